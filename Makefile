@@ -1,0 +1,47 @@
+# Quick start:
+#   make run    install what is missing, build, start the program
+#   make test   install what is missing, build, run every test (normal and sanitizer trees)
+
+JOBS      ?= $(shell nproc)
+BUILD     ?= build
+ASAN      ?= build-asan
+GENERATOR ?= Ninja
+
+export CCACHE_BASEDIR := $(CURDIR)
+
+.PHONY: all deps configure build run test test-normal test-asan bench clean
+
+all: build
+
+deps:
+	@bash tools/install-deps.sh
+
+$(BUILD)/build.ninja: | deps
+	cmake -S . -B $(BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+$(ASAN)/build.ninja: | deps
+	cmake -S . -B $(ASAN) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DKORVANI_SANITIZE=ON
+
+build: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	"$$(cat $(BUILD)/app-path.txt)"
+
+test-normal: build
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+test-asan: deps $(ASAN)/build.ninja
+	cmake --build $(ASAN) -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1 \
+	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0 \
+	ctest --test-dir $(ASAN) --output-on-failure -j $(JOBS)
+
+test: test-normal test-asan
+
+bench: build
+	$(BUILD)/bench/korvani_bench
+
+clean:
+	rm -rf $(BUILD) $(ASAN)

@@ -1,0 +1,74 @@
+# korvani_core: the one static library that holds the program and compiles
+# the JUCE modules once. The application, every test executable and the
+# benchmarks link it and get its include directories and definitions.
+
+find_package(PkgConfig REQUIRED)
+# Debian's JUCE uses the system codec libraries instead of bundling them.
+pkg_check_modules(KORVANI_CODECS REQUIRED IMPORTED_TARGET flac vorbis vorbisfile vorbisenc ogg zlib)
+
+set(KORVANI_JUCE_MODULES
+    juce::juce_core
+    juce::juce_events
+    juce::juce_data_structures
+    juce::juce_graphics
+    juce::juce_gui_basics
+    juce::juce_gui_extra
+    juce::juce_audio_basics
+    juce::juce_audio_devices
+    juce::juce_audio_formats
+    juce::juce_audio_processors
+    juce::juce_audio_utils
+    juce::juce_dsp
+    juce::juce_cryptography)
+
+# Every JUCE configuration switch of the program, in this one place. They are
+# PUBLIC so that every target sees the same module configuration.
+set(KORVANI_JUCE_DEFINITIONS
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_REPORT_APP_USAGE=0
+    JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=1
+    JUCE_LOAD_CURL_SYMBOLS_LAZILY=1
+    JUCE_ALSA=1
+    JUCE_JACK=1
+    JUCE_USE_FLAC=1
+    JUCE_USE_OGGVORBIS=1
+    JUCE_USE_MP3AUDIOFORMAT=1
+    JUCE_USE_LAME_AUDIO_FORMAT=0
+    JUCE_USE_WINDOWS_MEDIA_FORMAT=0
+    JUCE_STRICT_REFCOUNTEDPOINTER=1
+    JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
+
+function(korvani_add_core_library)
+    cmake_parse_arguments(ARG "" "" "SOURCES" ${ARGN})
+
+    add_library(korvani_core STATIC ${ARG_SOURCES})
+
+    target_compile_features(korvani_core PUBLIC cxx_std_17)
+    target_include_directories(korvani_core PUBLIC "${CMAKE_SOURCE_DIR}/src")
+
+    target_compile_definitions(korvani_core PUBLIC
+        ${KORVANI_JUCE_DEFINITIONS}
+        KORVANI_PRODUCT_NAME="${KORVANI_PRODUCT_NAME}"
+        KORVANI_VERSION_STRING="${PROJECT_VERSION}")
+
+    # The module sources are compiled here only; consumers get the module
+    # headers and definitions through the two INTERFACE re-exports below.
+    target_link_libraries(korvani_core
+        PRIVATE
+            ${KORVANI_JUCE_MODULES}
+            juce::juce_recommended_warning_flags
+        PUBLIC
+            juce::juce_recommended_config_flags
+            juce::pkgconfig_JUCE_CURL_LINUX_DEPS
+            juce::pkgconfig_JUCE_IMG_LINUX_DEPS
+            PkgConfig::KORVANI_CODECS)
+
+    target_include_directories(korvani_core INTERFACE
+        $<TARGET_PROPERTY:korvani_core,INCLUDE_DIRECTORIES>)
+    target_compile_definitions(korvani_core INTERFACE
+        $<TARGET_PROPERTY:korvani_core,COMPILE_DEFINITIONS>)
+
+    set_target_properties(korvani_core PROPERTIES POSITION_INDEPENDENT_CODE ON)
+endfunction()

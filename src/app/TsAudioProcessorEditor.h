@@ -1,0 +1,23 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+class TsAudioProcessor;
+
+/** The main editor. Message thread only. */
+class TsAudioProcessorEditor : public juce::AudioProcessorEditor
+{
+public:
+    explicit TsAudioProcessorEditor (TsAudioProcessor& processor);
+    ~TsAudioProcessorEditor() override;
+
+    void paint (juce::Graphics& g) override;
+
+    /** The text the editor shows: the product name and its version. */
+    static juce::String getTitleText();
+
+private:
+    TsAudioProcessor& processor;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TsAudioProcessorEditor)
+};

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# End-to-end test of the real application: a virtual display and JACK's dummy
+# audio backend, the program started with a temporary home, its window found,
+# a screenshot saved, a close request sent and a clean exit expected.
+# Everything started here is stopped on every path.
+set -u
+app="$1"
+out="$2"
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+
+mkdir -p "$out"
+rm -f "$out/screenshot.png" "$out/app.log"
+work="$(mktemp -d)"
+xvfb_pid=""; jack_pid=""; app_pid=""
+
+stop() {
+    local pid
+    for pid in "$app_pid" "$jack_pid" "$xvfb_pid"; do
+        [ -n "$pid" ] && kill "$pid" 2>/dev/null
+    done
+    for pid in "$app_pid" "$jack_pid" "$xvfb_pid"; do
+        if [ -n "$pid" ]; then
+            for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+            kill -9 "$pid" 2>/dev/null
+            wait "$pid" 2>/dev/null
+        fi
+    done
+    rm -rf "$work"
+}
+trap stop EXIT
+trap 'exit 1' INT TERM
+
+fail() { echo "FAIL: $*"; [ -f "$out/app.log" ] && tail -n 40 "$out/app.log"; exit 1; }
+
+# Virtual display on the first free number.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -n1 "$work/display")"
+/usr/bin/python3 "$here/x11_window.py" prepare || fail "cannot reach the virtual display"
+
+# A real audio device for a machine without a sound card.
+export JACK_DEFAULT_SERVER="korvani-e2e-$$"
+export JACK_NO_AUDIO_RESERVATION=1
+jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 >"$work/jack.log" 2>&1 &
+jack_pid=$!
+sleep 1
+kill -0 "$jack_pid" 2>/dev/null || fail "jackd did not start: $(cat "$work/jack.log")"
+
+# The program, with a home of its own.
+mkdir -p "$work/home/.config"
+HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" "$app" >"$out/app.log" 2>&1 &
+app_pid=$!
+
+window="$(/usr/bin/python3 "$here/x11_window.py" find Korvani 60)" || fail "no window titled Korvani appeared"
+echo "window $window on $DISPLAY"
+sleep 2
+
+import -display "$DISPLAY" -window "$window" "$out/screenshot.png" || fail "screenshot failed"
+colours="$(identify -format '%k' "$out/screenshot.png")"
+[ "${colours:-0}" -gt 1 ] || fail "the screenshot holds a single colour"
+echo "screenshot $out/screenshot.png with $colours colours"
+
+/usr/bin/python3 "$here/x11_window.py" close "$window" || fail "could not send the close request"
+
+status=""
+for _ in $(seq 300); do
+    if ! kill -0 "$app_pid" 2>/dev/null; then
+        wait "$app_pid"; status=$?
+        break
+    fi
+    sleep 0.1
+done
+app_pid_was="$app_pid"; app_pid=""
+[ -n "$status" ] || { app_pid="$app_pid_was"; fail "the program did not quit after the close request"; }
+[ "$status" -eq 0 ] || fail "the program exited with status $status"
+echo "PASS: window shown, screenshot taken, closed with status 0"

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+/** Each test process runs with HOME at a fresh temporary folder holding an
+    empty ".config" (XDG_CONFIG_HOME points there), so no test ever reads or
+    writes the user's own settings. The folder is removed when the process ends.
+*/
+namespace testEnvironment
+{
+/** Creates the temporary home and points HOME and XDG_CONFIG_HOME at it.
+    Call first thing in main, before JUCE is initialised. Returns false when the
+    folder could not be made (the tests must then not run). */
+bool enterTemporaryHome();
+
+/** Removes the temporary home with everything in it. */
+void leaveTemporaryHome();
+
+/** The temporary home of this process, empty before enterTemporaryHome. */
+const std::string& temporaryHome();
+
+/** HOME as it was when the process started. */
+const std::string& originalHome();
+
+/** Whether ".config" held nothing when the home was made. */
+bool configWasEmptyAtStart();
+} // namespace testEnvironment
