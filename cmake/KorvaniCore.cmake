@@ -71,4 +71,13 @@ function(korvani_add_core_library)
         $<TARGET_PROPERTY:korvani_core,COMPILE_DEFINITIONS>)
 
     set_target_properties(korvani_core PROPERTIES POSITION_INDEPENDENT_CODE ON)
+
+    if(KORVANI_SANITIZE)
+        # JUCE opens these with dlopen and closes them at shut-down, after which
+        # LeakSanitizer cannot name the library a leak came from. Linking them
+        # keeps them loaded, so tools/lsan.supp can name the third-party leaks.
+        pkg_check_modules(KORVANI_DLOPENED REQUIRED IMPORTED_TARGET
+            x11 xext xcursor xinerama xrender xrandr jack)
+        target_link_libraries(korvani_core PUBLIC PkgConfig::KORVANI_DLOPENED)
+    endif()
 endfunction()

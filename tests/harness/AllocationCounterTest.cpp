@@ -1,6 +1,6 @@
 #include "support/AllocationCounter.h"
 
-#include "model/Identifiers.h"
+#include "model/BoxKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,6 @@
 #include <thread>
 #include <vector>
 
-namespace ids = projectIdentifiers;
 
 TEST (HarnessAllocationCounter, SeesAGrowingVectorAllocate)
 {
@@ -49,14 +48,10 @@ TEST (HarnessAllocationCounter, CountsOnlyTheCallingThread)
 
 TEST (HarnessAllocationCounter, ReadingPadPressKeysThroughTheConstantsAllocatesNothing)
 {
-    auto* object = new juce::DynamicObject();
-    object->setProperty (ids::type, 5);
-    object->setProperty (ids::group, 3);
-    object->setProperty (ids::choke, juce::Array<juce::var> { 2, 7 });
-    object->setProperty (ids::loop, true);
-    object->setProperty (ids::bpm, 120);
-    object->setProperty (ids::filePath, "/music/kick.wav");
-    const juce::var box (object);
+    // Values as a restored project holds them: numbers and flags may be text.
+    const auto box = juce::JSON::parse (R"({"type": 5, "group": "3", "choke": [2, "7", 900], "loop": "1",
+                                            "bpm": 120.0, "filePath": "/music/kick.wav"})");
+    ASSERT_TRUE (box.isObject());
 
     int sum = 0;
     bool looping = false;
@@ -65,16 +60,12 @@ TEST (HarnessAllocationCounter, ReadingPadPressKeysThroughTheConstantsAllocatesN
     AllocationCounter counter;
     for (int i = 0; i < 1000; ++i)
     {
-        sum += (int) box[ids::type];
-        sum += (int) box[ids::group];
-        sum += (int) box[ids::bpm];
-        looping = (bool) box[ids::loop];
-
-        if (const auto* choke = box[ids::choke].getArray())
-            for (const auto& id : *choke)
-                sum += (int) id;
-
-        pathLength = box[ids::filePath].toString().length();
+        sum += static_cast<int> (BoxKeys::getType (box));
+        sum += BoxKeys::getGroup (box);
+        sum += BoxKeys::getBpm (box);
+        looping = BoxKeys::getLoop (box);
+        BoxKeys::forEachChokeId (box, [&sum] (int id) { sum += id; });
+        pathLength = BoxKeys::getFilePath (box).length();
     }
     const auto allocations = counter.count();
 
