@@ -3,6 +3,8 @@
 #include "model/BeatSteps.h"
 #include "model/Identifiers.h"
 
+#include "support/JsonHelpers.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,16 +13,9 @@ namespace
 {
 namespace ids = projectIdentifiers;
 
-juce::var parse (const char* json)
-{
-    return juce::JSON::parse (juce::String (json));
-}
+using testSupport::toJson;
 
-// One-line JSON keeps key order and value kinds, so equal texts mean equal trees.
-std::string toJson (const juce::var& value)
-{
-    return juce::JSON::toString (value, true).toStdString();
-}
+juce::var parse (const char* json) { return testSupport::parseJson (json); }
 
 std::string normalised (const char* json)
 {

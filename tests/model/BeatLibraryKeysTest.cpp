@@ -1,21 +1,17 @@
 #include "model/BeatLibraryKeys.h"
 #include "model/Identifiers.h"
 
+#include "support/JsonHelpers.h"
+
 #include <gtest/gtest.h>
 
 namespace
 {
 namespace ids = projectIdentifiers;
 
-juce::var parse (const char* json)
-{
-    return juce::JSON::parse (juce::String (json));
-}
+using testSupport::toJson;
 
-std::string toJson (const juce::var& value)
-{
-    return juce::JSON::toString (value, true).toStdString();
-}
+juce::var parse (const char* json) { return testSupport::parseJson (json); }
 
 //==============================================================================
 TEST (BeatLibraryKeysCollections, BuiltInCollectionsAreDefaultAndUser)

@@ -1,6 +1,8 @@
 #include "model/Identifiers.h"
 #include "model/KeyMapKeys.h"
 
+#include "support/JsonHelpers.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -10,15 +12,9 @@ namespace
 {
 namespace ids = projectIdentifiers;
 
-juce::var parse (const char* json)
-{
-    return juce::JSON::parse (juce::String (json));
-}
+using testSupport::toJson;
 
-std::string toJson (const juce::var& value)
-{
-    return juce::JSON::toString (value, true).toStdString();
-}
+juce::var parse (const char* json) { return testSupport::parseJson (json); }
 
 //==============================================================================
 TEST (KeyMapKeysDrumTypes, LegendHoldsTheThirtyEightBuiltInTypes)
