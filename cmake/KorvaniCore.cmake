@@ -58,12 +58,24 @@ function(korvani_add_core_library)
     target_link_libraries(korvani_core
         PRIVATE
             ${KORVANI_JUCE_MODULES}
-            juce::juce_recommended_warning_flags
         PUBLIC
             juce::juce_recommended_config_flags
             juce::pkgconfig_JUCE_CURL_LINUX_DEPS
             juce::pkgconfig_JUCE_IMG_LINUX_DEPS
             PkgConfig::KORVANI_CODECS)
+
+    # Our own sources get JUCE's recommended warnings; JUCE's module sources
+    # are third-party code compiled here, so their warnings are silenced.
+    set(own_sources ${ARG_SOURCES})
+    list(FILTER own_sources INCLUDE REGEX "\\.cpp$")
+    set_source_files_properties(${own_sources} TARGET_DIRECTORY korvani_core PROPERTIES
+        COMPILE_OPTIONS "$<TARGET_PROPERTY:juce::juce_recommended_warning_flags,INTERFACE_COMPILE_OPTIONS>")
+    foreach(module IN LISTS KORVANI_JUCE_MODULES)
+        get_target_property(module_sources ${module} INTERFACE_SOURCES)
+        if(module_sources)
+            set_source_files_properties(${module_sources} TARGET_DIRECTORY korvani_core PROPERTIES COMPILE_OPTIONS "-w")
+        endif()
+    endforeach()
 
     target_include_directories(korvani_core INTERFACE
         $<TARGET_PROPERTY:korvani_core,INCLUDE_DIRECTORIES>)

@@ -28,5 +28,7 @@ TEST (TestEnvironment, HomeIsAFreshTemporaryFolder)
 
     // Lets a script compare the homes of several test processes.
     if (const char* report = std::getenv ("KORVANI_HOME_REPORT"))
+    {
         EXPECT_TRUE (juce::File (report).replaceWithText (home));
+    }
 }
