@@ -1,5 +1,7 @@
 #include "app/CustomStandaloneFilterApp.h"
 
+#include "model/AppSettings.h"
+
 namespace juce
 {
 
@@ -28,9 +30,8 @@ PropertiesFile::Options CustomStandaloneFilterApp::getSettingsOptions()
 
 File CustomStandaloneFilterApp::getSettingsFile()
 {
-    // JUCE's own default on Linux is a dot-folder in home; the program keeps
-    // everything in the user's configuration folder instead.
-    return File::getSpecialLocation (File::userApplicationDataDirectory)
+    // Beside "config.ini", not in JUCE's default dot-folder in home.
+    return AppSettings::userApplicationDataFolder()
         .getChildFile (KORVANI_PRODUCT_NAME)
         .getChildFile (String (KORVANI_PRODUCT_NAME) + ".settings");
 }

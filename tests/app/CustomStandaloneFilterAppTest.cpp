@@ -14,7 +14,8 @@ TEST (AppApplication, NamesItselfKorvani120)
 TEST (AppApplication, KeepsTheWrapperSettingsInTheUsersConfigurationFolder)
 {
     const auto file = juce::CustomStandaloneFilterApp::getSettingsFile();
-    const auto config = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+    const auto config = juce::File (juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {}));
+    ASSERT_TRUE (config.isDirectory());
 
     EXPECT_EQ (file, config.getChildFile ("Korvani").getChildFile ("Korvani.settings"));
 

@@ -1,0 +1,36 @@
+#include "PlayerEventBus.h"
+
+#include "EventListenerList.h"
+
+namespace
+{
+EventListenerList<void (PlayerEvent&)>& listeners()
+{
+    // Built on first use, so subscribers constructed from other static
+    // objects find it ready.
+    static EventListenerList<void (PlayerEvent&)> list;
+    return list;
+}
+} // namespace
+
+int PlayerEventBus::subscribe (Callback callback)
+{
+    return listeners().subscribe (std::move (callback));
+}
+
+void PlayerEventBus::unsubscribe (int id)
+{
+    listeners().unsubscribe (id);
+}
+
+void PlayerEventBus::emit (int type, int value, int boxId, int extra, int page)
+{
+    PlayerEvent event;
+    event.type = type;
+    event.value = value;
+    event.boxId = boxId;
+    event.extra = extra;
+    event.page = page;
+
+    listeners().emit (event);
+}

@@ -1,0 +1,31 @@
+#include "PosInfoEventBus.h"
+
+#include "EventListenerList.h"
+
+namespace
+{
+// The spin lock is the writer lock: subscribers are short-lived editors and
+// previews, and emitting never takes it.
+using PosInfoListenerList = EventListenerList<void (PosInfo&), juce::SpinLock>;
+
+PosInfoListenerList& listeners()
+{
+    static PosInfoListenerList list; // built on first use
+    return list;
+}
+} // namespace
+
+int PosInfoEventBus::subscribe (Callback callback)
+{
+    return listeners().subscribe (std::move (callback));
+}
+
+void PosInfoEventBus::unsubscribe (int id)
+{
+    listeners().unsubscribe (id);
+}
+
+void PosInfoEventBus::emit (PosInfo info)
+{
+    listeners().emit (info);
+}

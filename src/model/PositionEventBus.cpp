@@ -1,0 +1,110 @@
+#include "PositionEventBus.h"
+
+#include "EventListenerList.h"
+
+#include <cmath>
+
+namespace
+{
+using PositionInfo = PositionEventBus::PositionInfo;
+
+struct PositionState
+{
+    EventListenerList<void (PositionInfo&)> listeners;
+    juce::SpinLock lock;
+    PositionInfo stored = PositionEventBus::defaultPosition(); // guarded by lock
+};
+
+PositionState& state()
+{
+    static PositionState s; // built on first use
+    return s;
+}
+
+// A host that reports NaN must not make every block look like a change.
+bool differs (double a, double b) noexcept
+{
+    return a != b && ! (std::isnan (a) && std::isnan (b));
+}
+
+bool transportDiffers (const PositionInfo& a, const PositionInfo& b) noexcept
+{
+    return differs (a.bpm, b.bpm)
+        || differs (a.ppqPosition, b.ppqPosition)
+        || differs (a.timeInSeconds, b.timeInSeconds)
+        || a.isPlaying != b.isPlaying
+        || a.isRecording != b.isRecording
+        || differs (a.ppqLoopStart, b.ppqLoopStart)
+        || differs (a.ppqLoopEnd, b.ppqLoopEnd);
+}
+} // namespace
+
+int PositionEventBus::subscribe (Callback callback)
+{
+    return state().listeners.subscribe (std::move (callback));
+}
+
+void PositionEventBus::unsubscribe (int id)
+{
+    state().listeners.unsubscribe (id);
+}
+
+bool PositionEventBus::emitIfChanged (const PositionInfo& info)
+{
+    auto& s = state();
+    PositionInfo record;
+
+    {
+        const juce::SpinLock::ScopedLockType lock (s.lock);
+
+        if (! transportDiffers (s.stored, info))
+            return false;
+
+        s.stored = info;
+        record = info;
+    }
+
+    // Listeners get their own copy on this stack: the stored record may be
+    // read or replaced by other threads while they run, and the lock is not
+    // held so that a listener may emit again.
+    s.listeners.emit (record);
+    return true;
+}
+
+void PositionEventBus::emit (const PositionInfo& info)
+{
+    auto& s = state();
+    PositionInfo record;
+
+    {
+        const juce::SpinLock::ScopedLockType lock (s.lock);
+        s.stored = info;
+        record = info;
+    }
+
+    s.listeners.emit (record);
+}
+
+PositionEventBus::PositionInfo PositionEventBus::getLastPosition()
+{
+    auto& s = state();
+    const juce::SpinLock::ScopedLockType lock (s.lock);
+    return s.stored;
+}
+
+PositionEventBus::PositionInfo PositionEventBus::defaultPosition() noexcept
+{
+    PositionInfo info;
+    info.bpm = 120.0;
+    info.timeSigNumerator = 4;
+    info.timeSigDenominator = 4;
+    info.timeInSamples = 0;
+    info.timeInSeconds = 0.0;
+    info.ppqPosition = 0.0;
+    info.isPlaying = false;
+    info.isRecording = false;
+    info.ppqLoopStart = 0.0;
+    info.ppqLoopEnd = 0.0;
+    info.isLooping = false;
+    return info;
+}

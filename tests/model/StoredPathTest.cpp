@@ -1,0 +1,109 @@
+#include "model/StoredPath.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+/** A file directly inside a folder, named without any interpretation of the name. */
+juce::File childNamed (const juce::File& folder, const char* name)
+{
+    return juce::File (folder.getFullPathName() + juce::File::getSeparatorString() + name);
+}
+
+TEST (StoredPath, TellsAbsoluteFromRelativeStoredPaths)
+{
+    const struct
+    {
+        const char* stored;
+        bool absolute;
+    } cases[] = {
+        { "/a.wav", true },
+        { "/", true },
+        { "C:\\a.wav", true },
+        { "C:/a.wav", true },
+        { "d:\\Songs\\a.wav", true },
+        { "Z:\\", true },
+        { "\\\\server\\share\\a.wav", true },
+        { "./loops/a.wav", false },
+        { ".\\loops\\a.wav", false },
+        { "../a.wav", false },
+        { ".hidden.wav", false },
+        { "loops\\a.wav", false },
+        { "loops/a.wav", false },
+        { "a.wav", false },
+        { "C:", false },          // a drive without a separator names no root
+        { "C:a.wav", false },
+        { "my:take.wav", false }, // a colon inside a name does not make it absolute
+        { "1:\\a.wav", false },   // drives are letters
+        { "\\a.wav", false },     // one backslash is not a network share
+        { "~/a.wav", false },
+        { " /a.wav", false },
+        { "", false },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (StoredPath::isAbsolute (c.stored), c.absolute) << c.stored;
+}
+
+TEST (StoredPath, ResolvesRelativePathsAgainstTheProjectFolder)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getChildFile ("StoredPathTest")
+                            .getChildFile ("Set1");
+    const auto docFolder = folder.getFullPathName();
+
+    const struct
+    {
+        const char* stored;
+        juce::File expected;
+    } cases[] = {
+        { "./loops/a.wav", folder.getChildFile ("loops").getChildFile ("a.wav") },
+        { "loops\\a.wav", folder.getChildFile ("loops").getChildFile ("a.wav") },
+        { ".\\loops\\a.wav", folder.getChildFile ("loops").getChildFile ("a.wav") },
+        { "loops/a.wav", folder.getChildFile ("loops").getChildFile ("a.wav") },
+        { "a.wav", folder.getChildFile ("a.wav") },
+        { "../a.wav", folder.getParentDirectory().getChildFile ("a.wav") },
+        { "..\\other\\a.wav", folder.getParentDirectory().getChildFile ("other").getChildFile ("a.wav") },
+        { "loops/../b.wav", folder.getChildFile ("b.wav") },
+        { "my:take.wav", childNamed (folder, "my:take.wav") },
+        { "C:a.wav", childNamed (folder, "C:a.wav") },
+        { "~a.wav", childNamed (folder, "~a.wav") }, // not the home folder
+        { "\\a.wav", folder.getChildFile ("a.wav") },
+    };
+
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (StoredPath::resolve (c.stored, docFolder).getFullPathName(), c.expected.getFullPathName()) << c.stored;
+        EXPECT_EQ (StoredPath::resolve (c.stored, docFolder + juce::File::getSeparatorString()).getFullPathName(),
+                   c.expected.getFullPathName())
+            << c.stored << " with a trailing separator on the folder";
+    }
+
+    EXPECT_EQ (StoredPath::resolve ("./loops/a.wav", "/Songs/Set1").getFullPathName(),
+               juce::File ("/Songs/Set1").getChildFile ("loops").getChildFile ("a.wav").getFullPathName());
+}
+
+TEST (StoredPath, TakesAbsolutePathsAsTheyStand)
+{
+    EXPECT_EQ (StoredPath::resolve ("/a.wav", "/Songs/Set1"), juce::File ("/a.wav"));
+    EXPECT_EQ (StoredPath::resolve ("/a.wav", ""), juce::File ("/a.wav"));
+
+   #if JUCE_WINDOWS
+    EXPECT_EQ (StoredPath::resolve ("D:\\a.wav", "C:\\Songs\\Set1"), juce::File ("D:\\a.wav"));
+    EXPECT_EQ (StoredPath::resolve ("./loops/a.wav", "C:\\Songs\\Set1"), juce::File ("C:\\Songs\\Set1\\loops\\a.wav"));
+   #else
+    // Drive and network paths name no file on this system.
+    EXPECT_EQ (StoredPath::resolve ("D:\\a.wav", "/Songs/Set1"), juce::File());
+    EXPECT_EQ (StoredPath::resolve ("\\\\server\\share\\a.wav", "/Songs/Set1"), juce::File());
+    EXPECT_EQ (StoredPath::resolve ("./loops/a.wav", "C:\\Songs\\Set1"), juce::File());
+   #endif
+}
+
+TEST (StoredPath, ResolvesNothingWithoutAPathOrAProjectFolder)
+{
+    EXPECT_EQ (StoredPath::resolve ("", "/Songs/Set1"), juce::File());
+    EXPECT_EQ (StoredPath::resolve ("a.wav", ""), juce::File());
+    EXPECT_EQ (StoredPath::resolve ("a.wav", "Songs/Set1"), juce::File()) << "a relative project folder";
+    EXPECT_EQ (StoredPath::resolve ("a.wav", "./Songs"), juce::File());
+}
+} // namespace
