@@ -40,6 +40,16 @@ set(KORVANI_JUCE_DEFINITIONS
     JUCE_STRICT_REFCOUNTEDPOINTER=1
     JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
 
+# The key mixed into every project-archive signature. Archives only verify
+# with the key they were written with, so keep the default unless a build must
+# not open other builds' projects. Exactly 21 printable ASCII characters.
+set(KORVANI_SIGNATURE_KEY "Kv7-LpQ2xW9zT4mN8sB3r" CACHE STRING "Project-archive signature key (21 printable ASCII characters)")
+string(LENGTH "${KORVANI_SIGNATURE_KEY}" korvani_signature_key_length)
+if(NOT korvani_signature_key_length EQUAL 21 OR NOT KORVANI_SIGNATURE_KEY MATCHES "^[!-~]+$"
+   OR KORVANI_SIGNATURE_KEY MATCHES "[\"\\]")
+    message(FATAL_ERROR "KORVANI_SIGNATURE_KEY must be 21 printable ASCII characters, without spaces, quotes or backslashes")
+endif()
+
 function(korvani_add_core_library)
     cmake_parse_arguments(ARG "" "" "SOURCES" ${ARGN})
 
@@ -51,7 +61,8 @@ function(korvani_add_core_library)
     target_compile_definitions(korvani_core PUBLIC
         ${KORVANI_JUCE_DEFINITIONS}
         KORVANI_PRODUCT_NAME="${KORVANI_PRODUCT_NAME}"
-        KORVANI_VERSION_STRING="${PROJECT_VERSION}")
+        KORVANI_VERSION_STRING="${PROJECT_VERSION}"
+        KORVANI_SIGNATURE_KEY="${KORVANI_SIGNATURE_KEY}")
 
     # The module sources are compiled here only; consumers get the module
     # headers and definitions through the two INTERFACE re-exports below.

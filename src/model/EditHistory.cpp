@@ -24,35 +24,60 @@ void EditHistory::push (const juce::var& projectData)
 
 bool EditHistory::undo (juce::var& projectData)
 {
-    return restore (undoStack, redoStack, projectData);
+    auto restored = takeUndo (projectData);
+
+    if (! restored.has_value())
+        return false;
+
+    projectData = std::move (*restored);
+    announceRestored();
+    return true;
 }
 
 bool EditHistory::redo (juce::var& projectData)
 {
-    return restore (redoStack, undoStack, projectData);
+    auto restored = takeRedo (projectData);
+
+    if (! restored.has_value())
+        return false;
+
+    projectData = std::move (*restored);
+    announceRestored();
+    return true;
 }
 
-bool EditHistory::restore (std::vector<juce::var>& from, std::vector<juce::var>& to, juce::var& projectData)
+std::optional<juce::var> EditHistory::takeUndo (const juce::var& currentData)
+{
+    return take (undoStack, redoStack, currentData);
+}
+
+std::optional<juce::var> EditHistory::takeRedo (const juce::var& currentData)
+{
+    return take (redoStack, undoStack, currentData);
+}
+
+std::optional<juce::var> EditHistory::take (std::vector<juce::var>& from, std::vector<juce::var>& to, const juce::var& currentData)
 {
     if (from.empty())
-        return false;
+        return std::nullopt;
 
     const auto restored = std::move (from.back());
     from.pop_back();
 
-    // A clone, like push: anything still holding the replaced tree must not
-    // be able to edit a stacked entry.
-    to.push_back (projectData.clone());
+    // Clones both ways: whoever still holds the replaced tree or the entry's
+    // object cannot edit a stacked entry or the live data.
+    to.push_back (currentData.clone());
     trimHistory();
 
-    // A fresh clone: whoever still holds the entry's object cannot edit the live data.
-    projectData = restored.clone();
+    return restored.clone();
+}
 
+void EditHistory::announceRestored()
+{
     LaunchpadEvent refresh;
     refresh.type = LaunchpadEvent::refreshAfterHistory;
     launchpadEvents.emit (refresh);
     modalEvents.emit (ModalTypes::SelectionChanged, juce::var());
-    return true;
 }
 
 void EditHistory::clearHistory()

@@ -5,6 +5,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
 #include <vector>
 
 /** Undo and redo of the project data through whole-document snapshots.
@@ -43,10 +44,10 @@ public:
     */
     void push (const juce::var& projectData);
 
-    /** Makes the newest undo entry the project data: the replaced data moves to
-        the redo side as it is, and projectData becomes a fresh deep clone of the
-        entry. Then emits the Launchpad refresh and SelectionChanged. Returns false,
-        changing and emitting nothing, when there is nothing to undo.
+    /** Makes the newest undo entry the project data: a deep clone of the
+        replaced data goes to the redo side, and projectData becomes a fresh deep
+        clone of the entry. Then emits the Launchpad refresh and SelectionChanged.
+        Returns false, changing and emitting nothing, when there is nothing to undo.
     */
     bool undo (juce::var& projectData);
 
@@ -54,6 +55,22 @@ public:
         replaced data to the undo side. Returns false when there is nothing to redo.
     */
     bool redo (juce::var& projectData);
+
+    /** The first half of undo(), for an owner that swaps the data in itself
+        (under its own lock): stores a clone of the current data on the redo
+        side and returns a fresh clone of the newest undo entry, without
+        emitting. Nothing (and no change) when there is nothing to undo.
+        Follow it with announceRestored() once the returned tree is in place.
+    */
+    std::optional<juce::var> takeUndo (const juce::var& currentData);
+
+    /** The first half of redo(); see takeUndo(). */
+    std::optional<juce::var> takeRedo (const juce::var& currentData);
+
+    /** The second half of undo() and redo(): emits the Launchpad refresh
+        (type 16) and then SelectionChanged.
+    */
+    void announceRestored();
 
     /** Destroys every entry of both sides. Emits nothing. */
     void clearHistory();
@@ -77,8 +94,8 @@ public:
     int getMaxSize() const noexcept { return maxSize; }
 
 private:
-    /** Moves the newest entry of `from` into projectData, and projectData onto `to`. */
-    bool restore (std::vector<juce::var>& from, std::vector<juce::var>& to, juce::var& projectData);
+    /** Moves the newest entry of `from` out, a clone of currentData onto `to`. */
+    std::optional<juce::var> take (std::vector<juce::var>& from, std::vector<juce::var>& to, const juce::var& currentData);
 
     void trim (std::vector<juce::var>& stack);
 

@@ -1,0 +1,410 @@
+#include "Context.h"
+
+#include "BoxAddress.h"
+#include "BoxKeys.h"
+#include "BoxType.h"
+#include "DefaultProjectData.h"
+#include "Identifiers.h"
+#include "StoredPath.h"
+#include "TimelineRebuild.h"
+#include "VarReader.h"
+
+#include <algorithm>
+#include <system_error>
+#include <utility>
+
+#ifndef KORVANI_SIGNATURE_KEY
+ #error "KORVANI_SIGNATURE_KEY must be defined by the build"
+#endif
+
+namespace
+{
+namespace ids = projectIdentifiers;
+
+// Project archives written with one key can only be checked with the same key.
+constexpr char builtInSignatureKey[] = KORVANI_SIGNATURE_KEY;
+static_assert (sizeof (builtInSignatureKey) == 22, "the signature key has 21 characters");
+
+constexpr int projectTrailerLength = 20;
+
+/** The folder "docFolder" names, or juce::File() when it is empty or no
+    absolute folder path of this system.
+*/
+juce::File documentFolder (const juce::String& docFolder)
+{
+    return StoredPath::isAbsolute (docFolder) ? StoredPath::resolve (docFolder, {}) : juce::File();
+}
+
+void setFilePath (juce::var& box, const juce::String& path)
+{
+    if (auto* object = box.getDynamicObject())
+        object->setProperty (ids::filePath, path);
+}
+} // namespace
+
+std::function<void()> Context::mediaDbLoadHook;
+
+//==============================================================================
+Context::Context()
+    : projectData (DefaultProjectData::defaultLaunchpadData()),
+      settings (ids::settings),
+      timeline (projectData, timelineLock),
+      pageModel (&settings),
+      history (modalEvents, launchpadEvents, EditHistory::defaultMaxSize),
+      signatureKey (builtInSignatureKey),
+      appSettings (makeAppSettings()),
+      selectableIconNumbers (makeSelectableIconNumbers())
+{
+    startMediaDbLoad();
+}
+
+Context::~Context()
+{
+    // The loader writes into mediaDb: it must be done before the save and
+    // before any member goes.
+    if (mediaDbLoader.joinable())
+        mediaDbLoader.join();
+
+    mediaDb.save();
+}
+
+AppSettings Context::makeAppSettings()
+{
+    AppSettings result;
+    result.prepareAppDataFolder();
+
+    // Rewriting at once leaves a file that holds every key after each start.
+    if (result.iniWritable)
+    {
+        result.load();
+        result.save();
+    }
+
+    return result;
+}
+
+juce::Array<int> Context::makeSelectableIconNumbers()
+{
+    juce::Array<int> numbers;
+    numbers.ensureStorageAllocated (226);
+    numbers.add (0);
+
+    for (int i = 40; i <= 125; ++i)
+        numbers.add (i);
+
+    numbers.add (264);
+
+    for (int i = 126; i <= 263; ++i)
+        numbers.add (i);
+
+    return numbers;
+}
+
+void Context::startMediaDbLoad()
+{
+    const auto folder = appSettings.appDataFolder;
+
+    if (! folder.isDirectory())
+    {
+        mediaDbLoaded.store (true, std::memory_order_release);
+        return;
+    }
+
+    try
+    {
+        mediaDbLoader = std::thread ([this, folder] { loadMediaDb (folder); });
+    }
+    catch (const std::system_error&)
+    {
+        // No thread to be had: load here rather than leave the loader waiting forever.
+        loadMediaDb (folder);
+    }
+}
+
+void Context::loadMediaDb (juce::File appDataFolder)
+{
+    if (mediaDbLoadHook != nullptr)
+        mediaDbLoadHook();
+
+    {
+        const juce::ScopedLock sl (mediaDb.lock);
+        mediaDb.databaseFile = appDataFolder.getChildFile (SampleInfoCache::databaseFileName);
+    }
+
+    mediaDbLoaded.store (true, std::memory_order_release);
+}
+
+//==============================================================================
+SampleSlot& Context::getSlot (int id) noexcept
+{
+    if (id < 1 || id > previewSlotId)
+        return defaultSlot;
+
+    for (auto& slot : slots)
+        if (slot.boxId == id)
+            return slot;
+
+    return defaultSlot;
+}
+
+bool Context::hasSlot (int id) const noexcept
+{
+    return indexOfSlot (id) >= 0;
+}
+
+int Context::indexOfSlot (int id) const noexcept
+{
+    for (size_t i = 0; i < slots.size(); ++i)
+        if (slots[i].boxId == id)
+            return static_cast<int> (i);
+
+    return -1;
+}
+
+void Context::removeSlot (int id)
+{
+    const auto index = indexOfSlot (id);
+
+    if (index >= 0)
+        slots.erase (slots.begin() + index);
+}
+
+void Context::syncClipSlots()
+{
+    const juce::ScopedLock sl (slotLock);
+
+    for (auto& copy : slots)
+    {
+        if (copy.boxId <= BoxAddress::maxBoxId || copy.boxId > maxCopySlotId)
+            continue;
+
+        const auto sourceId = BoxAddress::sourceBoxId (copy.boxId);
+
+        if (! hasSlot (sourceId))
+            continue;
+
+        const auto& source = getSlot (sourceId);
+
+        if (source.boxId != 0)
+        {
+            copy.bufferIndex = source.bufferIndex;
+            copy.endPosition = source.endPosition;
+        }
+    }
+}
+
+//==============================================================================
+juce::var& Context::getBoxData (int id)
+{
+    if (id < 1 || id > maxCopySlotId)
+        return detachedBox();
+
+    const auto address = BoxAddress::fromSlotId (id);
+
+    if (! address.has_value())
+        return detachedBox();
+
+    auto* document = projectData.getDynamicObject();
+    auto* pagesVar = document != nullptr ? document->getProperties().getVarPointer (ids::pages) : nullptr;
+    auto* pages = pagesVar != nullptr ? pagesVar->getArray() : nullptr;
+
+    if (pages == nullptr || address->page >= pages->size())
+        return detachedBox();
+
+    auto* boxes = pages->getReference (address->page).getArray();
+
+    if (boxes == nullptr || address->position >= boxes->size())
+        return detachedBox();
+
+    auto& box = boxes->getReference (address->position);
+    return box.isObject() ? box : detachedBox();
+}
+
+juce::var& Context::detachedBox()
+{
+    // One per thread, so the audio and message threads never share it. It is
+    // renewed once anything was written to it or anyone kept hold of it.
+    thread_local juce::var box;
+
+    auto* object = box.getDynamicObject();
+
+    if (object == nullptr || object->getProperties().size() != 0 || object->getReferenceCount() > 1)
+        box = juce::var (new juce::DynamicObject());
+
+    return box;
+}
+
+//==============================================================================
+bool Context::makeFilePathsRelative()
+{
+    const auto folder = documentFolder (VarReader::readText (settings, ids::docFolder, {}));
+
+    if (folder == juce::File())
+        return false;
+
+    rewriteAudioBoxPaths ([&folder] (const juce::String& path) -> juce::String
+    {
+        if (path.startsWithChar ('.') || ! StoredPath::isAbsolute (path))
+            return {};
+
+        const auto file = StoredPath::resolve (path, {});
+
+        // A drive or network path names nothing here and stays as it is.
+        return file != juce::File() ? file.getRelativePathFrom (folder) : juce::String();
+    });
+
+    return true;
+}
+
+bool Context::makeFilePathsAbsolute()
+{
+    const auto docFolder = VarReader::readText (settings, ids::docFolder, {});
+
+    if (documentFolder (docFolder) == juce::File())
+        return false;
+
+    rewriteAudioBoxPaths ([&docFolder] (const juce::String& path) -> juce::String
+    {
+        if (StoredPath::isAbsolute (path))
+            return {};
+
+        const auto file = StoredPath::resolve (path, docFolder);
+        return file != juce::File() ? file.getFullPathName() : juce::String();
+    });
+
+    return true;
+}
+
+void Context::rewriteAudioBoxPaths (const std::function<juce::String (const juce::String&)>& rewrite)
+{
+    for (int id = 1; id <= BoxAddress::maxBoxId; ++id)
+    {
+        auto& box = getBoxData (id);
+
+        if (! isAudioBoxType (BoxKeys::getType (box)))
+            continue;
+
+        const auto path = BoxKeys::getFilePath (box);
+
+        if (path.isEmpty())
+            continue;
+
+        // An empty result leaves the stored path as it is.
+        if (const auto rewritten = rewrite (path); rewritten.isNotEmpty())
+            setFilePath (box, rewritten);
+    }
+}
+
+//==============================================================================
+void Context::releaseUnusedBuffers()
+{
+    const juce::ScopedLock sl (slotLock);
+
+    // Tested under the lock: a loader job that starts meanwhile waits for it
+    // before it can assign a buffer.
+    if (loaderBusy.load())
+        return;
+
+    for (size_t i = 0; i < loadedSamples.size(); ++i)
+    {
+        auto& sample = loadedSamples[i];
+
+        if (sample.filePath.isEmpty())
+            continue;
+
+        const auto index = static_cast<int> (i);
+        const auto used = std::any_of (slots.begin(), slots.end(),
+                                       [index] (const SampleSlot& slot) { return slot.bufferIndex == index; });
+
+        if (! used)
+            sample.clear();
+    }
+}
+
+void Context::releaseUnusedSlots()
+{
+    const juce::ScopedLock sl (slotLock);
+
+    if (loaderBusy.load())
+        return;
+
+    std::array<bool, BoxAddress::maxBoxId + 1> named {};
+
+    for (int id = 1; id <= BoxAddress::maxBoxId; ++id)
+    {
+        const auto& box = getBoxData (id);
+
+        if (isAudioBoxType (BoxKeys::getType (box)))
+            named[static_cast<size_t> (BoxKeys::getId (box))] = true; // 0 when it has no valid id
+    }
+
+    slots.erase (std::remove_if (slots.begin(), slots.end(),
+                                 [&named] (const SampleSlot& slot)
+                                 {
+                                     if (slot.boxId > BoxAddress::maxBoxId)
+                                         return false;
+
+                                     return slot.boxId < 1 || ! named[static_cast<size_t> (slot.boxId)];
+                                 }),
+                 slots.end());
+
+    releaseUnusedBuffers();
+}
+
+//==============================================================================
+void Context::replaceProjectData (juce::var newData)
+{
+    {
+        const juce::ScopedLock sl (timelineLock);
+        std::swap (projectData, newData);
+    }
+
+    // newData now holds the old tree, released here outside the lock.
+}
+
+void Context::pushHistorySnapshot()
+{
+    history.push (projectData);
+}
+
+bool Context::undoHistory()
+{
+    return restoreHistory (history.takeUndo (projectData));
+}
+
+bool Context::redoHistory()
+{
+    return restoreHistory (history.takeRedo (projectData));
+}
+
+bool Context::restoreHistory (std::optional<juce::var> restored)
+{
+    if (! restored.has_value())
+        return false;
+
+    // The tree was cloned outside any lock; only the swap holds timelineLock,
+    // and the listeners hear of it after the swap.
+    replaceProjectData (std::move (*restored));
+    history.announceRestored();
+    return true;
+}
+
+void Context::rebuildTimeline()
+{
+    const juce::ScopedLock sl (timelineLock);
+    TimelineRebuild::rebuildTimeline (*this);
+}
+
+void Context::syncTimelineSlots()
+{
+    const juce::ScopedLock timelineScope (timelineLock);
+    const juce::ScopedLock slotScope (slotLock);
+    TimelineRebuild::syncTimelineSlots (*this);
+}
+
+//==============================================================================
+void stripProjectTrailer (juce::String& text)
+{
+    const auto count = text.length(); // code points, not bytes
+    text = count <= projectTrailerLength ? juce::String() : text.substring (0, count - projectTrailerLength);
+}

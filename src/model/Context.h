@@ -1,0 +1,273 @@
+#pragma once
+
+#include "AppSettings.h"
+#include "ClipEvent.h"
+#include "EditHistory.h"
+#include "LaunchpadEventBus.h"
+#include "LoadedSample.h"
+#include "ModalEventBus.h"
+#include "PageModel.h"
+#include "SampleInfoCache.h"
+#include "SampleSlot.h"
+#include "TimelineClip.h"
+#include "TimelineModel.h"
+
+#include <juce_core/juce_core.h>
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace juce
+{
+class MouseEvent;
+struct MouseWheelDetails;
+} // namespace juce
+
+/** The one shared state object of the program. The processor holds exactly one,
+    built before any engine object; every engine object keeps a reference to it
+    and every component reaches it through the processor.
+
+    It owns the project data and the settings tree, the sample slots and their
+    decoded buffers, the page and timeline models, the modal and Launchpad
+    buses, the edit history, the machine-wide settings, the media database, the
+    grid clipboard and selection, and atomic mirrors of the settings that the
+    audio thread reads instead of the tree. The members are public: the other
+    parts of the program use them directly.
+
+    Locks: slotLock guards slots and loadedSamples (the sample player holds it
+    on the audio thread for every block, so other holders only do list and
+    index updates under it); timelineLock guards the project data against
+    replacement and the clip arrays during a rebuild (the loop player only
+    tries it). Where both are needed, timelineLock is taken first.
+
+    Construction reads and rewrites "config.ini" and starts a thread that loads
+    the media database when the application-data folder exists; destruction
+    waits for that thread and then saves the database. Neither fails.
+    Not copyable.
+*/
+class Context
+{
+public:
+    /** The media explorer's preview slot. Above every copy slot id (513 to 4608), so it never clashes with one. */
+    static constexpr int previewSlotId = 4609;
+
+    /** The highest id of an arrangement copy slot: box 512 in the last lane. */
+    static constexpr int maxCopySlotId = 4608;
+
+    /** Number of arrangement tracks: 8 loop groups, then 4 sample tracks. */
+    static constexpr int numTracks = 12;
+
+    /** Every member at its initial value; "config.ini" prepared, read and
+        written back whole; then the media-database load started on a thread of
+        its own, or mediaDbLoaded set at once when the application-data folder
+        does not exist. Does not wait for the load. Never fails. Message thread.
+    */
+    Context();
+
+    /** Waits for the media-database load, saves the database, then destroys
+        the members in reverse order. Message thread.
+    */
+    ~Context();
+
+    //==============================================================================
+    /** The first slot with this box id; defaultSlot when id is outside 1 to
+        previewSlotId or no slot has it. Takes no lock: callers that can race
+        with the loader hold slotLock. Never allocates.
+    */
+    SampleSlot& getSlot (int id) noexcept;
+
+    /** Whether a slot has this box id. Takes no lock. */
+    bool hasSlot (int id) const noexcept;
+
+    /** Index in slots of the first slot with this box id, or -1. Takes no lock. */
+    int indexOfSlot (int id) const noexcept;
+
+    /** Erases the first slot with this box id, keeping the others in order;
+        nothing when there is none. Takes no lock: the caller holds slotLock.
+    */
+    void removeSlot (int id);
+
+    /** Under slotLock: every arrangement copy slot (513 to 4608) whose source
+        box ((id - 1) % 512 + 1) has a slot takes over that slot's bufferIndex
+        and endPosition, so copies play the box's current audio. Gains and play
+        state of the copies stay. The preview slot is never touched. Any thread
+        but the audio thread.
+    */
+    void syncClipSlots();
+
+    /** The box object of a slot id inside projectData: the box itself for
+        1 to 512, the source box for a copy id. Writes through it change the
+        project.
+
+        For any other id (the preview's included) and for a box that the
+        document lacks (or that is not an object) it returns an empty object
+        that belongs to no page: writes to it reach no project, and the next
+        such call on the same thread gets a fresh empty one. Never indexes
+        outside "pages". The reference stays valid until projectData is
+        replaced; hold timelineLock when another thread may replace it.
+    */
+    juce::var& getBoxData (int id);
+
+    /** Rewrites the absolute "filePath" of every sample and loop box (ids 1 to
+        512) as a path relative to the setting "docFolder". Paths that are
+        empty, begin with ".", are already relative, or name no file on this
+        system (a drive or network path here) are left as they are.
+        Returns false, changing nothing, when "docFolder" is empty or is not an
+        absolute folder path of this system. Message thread.
+    */
+    bool makeFilePathsRelative();
+
+    /** Rewrites every relative "filePath" of sample and loop boxes as the full
+        path it names inside "docFolder". Absolute paths, drive and network
+        paths included, stay as they are. Returns false, changing nothing, when
+        "docFolder" is empty or not an absolute folder path. Message thread.
+    */
+    bool makeFilePathsAbsolute();
+
+    /** Under slotLock, unless loaderBusy: empties (LoadedSample::clear) every
+        entry of loadedSamples that has a source path but no slot pointing at
+        it. Entries are never removed, so slot indices stay valid.
+        Any thread but the audio thread.
+    */
+    void releaseUnusedBuffers();
+
+    /** Under slotLock, unless loaderBusy: erases every slot with a box id up to
+        512 that no sample or loop box of the project names in its "id"; slots
+        above 512 (copies and the preview) stay. Then releaseUnusedBuffers().
+        Any thread but the audio thread.
+    */
+    void releaseUnusedSlots();
+
+    //==============================================================================
+    /** Makes newData the project data: swapped in under timelineLock, so a
+        rebuild never reads a released tree; the old tree is released after the
+        lock. Prepare (parse, clone) newData before calling. Message thread.
+    */
+    void replaceProjectData (juce::var newData);
+
+    /** Call before an edit of projectData: stores a deep clone on the undo side
+        of history (emptying the redo side) and emits SelectionChanged.
+        Message thread.
+    */
+    void pushHistorySnapshot();
+
+    /** Makes the newest undo snapshot the project data, under timelineLock;
+        history then announces it (Launchpad refresh, SelectionChanged) with
+        the new data in place. Returns false, changing nothing, when there is
+        nothing to undo. Message thread.
+    */
+    bool undoHistory();
+
+    /** The mirror image of undoHistory(). */
+    bool redoHistory();
+
+    /** Rebuilds the clip arrays, the clip slots and the clip list from the
+        project under timelineLock. Message or loader thread, never the audio
+        thread.
+    */
+    void rebuildTimeline();
+
+    /** Adds and removes the arrangement copy slots to match the last rebuild,
+        under timelineLock and then slotLock. Never the audio thread.
+    */
+    void syncTimelineSlots();
+
+    //==============================================================================
+    /** Test hook: when set, the media-database thread calls it before it reads
+        anything (tests use it to slow the load). Set it only while no Context
+        exists.
+    */
+    static std::function<void()> mediaDbLoadHook;
+
+    //==============================================================================
+    juce::String projectFileToOpen;               ///< a project archive handed over by the application
+    std::atomic<bool> loaderBusy { false };       ///< the sample loader runs a job; nothing is released meanwhile
+    std::atomic<bool> mediaDbLoaded { false };    ///< the media database has been read (or there is nothing to read)
+    juce::CriticalSection slotLock;               ///< guards slots and loadedSamples (re-entrant)
+    juce::CriticalSection timelineLock;           ///< guards projectData replacement and the clip arrays (re-entrant)
+
+    // Mirrors of settings for the audio thread; written by the processor only.
+    std::atomic<float> sampleOverallVol { 1.0f };
+    std::atomic<int> panelType { 0 };
+    std::atomic<float> outputLevelLeft { 0.0f };  ///< peak of the sample player's last block, left
+    std::atomic<float> outputLevelRight { 0.0f }; ///< peak of the sample player's last block, right
+    std::atomic<bool> blockControllerInput { false };
+    std::atomic<int> timeSigNumerator { 4 };
+    std::atomic<int> timeSigDenominator { 4 };
+    std::atomic<double> bpm { 120.0 };
+    std::atomic<bool> latencyCom { true };
+    std::atomic<bool> strictMode { false };
+    std::atomic<int> pageNo { 0 };
+    std::atomic<bool> timelineEndActive { false };
+    std::atomic<int> timelineEnd { 0 };
+    std::atomic<bool> timelineLoop { false };
+
+    double maxSampleSeconds = 32.0;               ///< longest audio file, in seconds, a box may take
+    bool isStandalone = true;                     ///< set by the processor from its wrapper type
+    bool clipboardFromCut = false;                ///< the grid clipboard came from a cut
+    std::vector<LoadedSample> loadedSamples;      ///< decoded buffers; slots refer to them by index
+    std::vector<SampleSlot> slots;                ///< the slot table, looked up by box id
+    std::vector<juce::var> clipboardBoxes;        ///< deep clones of the copied boxes, column by column
+    SampleSlot defaultSlot { SampleSlot::makeDefault() }; ///< what lookups of a missing id return
+    std::vector<SampleSlot> clipboardSlots;       ///< slots of the copied boxes, so a paste can reuse their buffers
+    int clipboardWidth = 0;                       ///< right minus left column of the copied rectangle
+    int clipboardHeight = 0;                      ///< bottom minus top row of the copied rectangle
+    bool selectionActive = false;
+    int selectionLeft = -1;
+    int selectionTop = -1;
+    int selectionRight = -1;
+    int selectionBottom = -1;
+    juce::var projectData;                        ///< the project document; replace it with replaceProjectData()
+    ModalEventBus modalEvents;
+    juce::ValueTree settings;                     ///< the settings tree; filled by the processor
+    std::array<std::atomic<bool>, numTracks> trackAudible { { true, true, true, true, true, true,
+                                                               true, true, true, true, true, true } }; ///< loop groups 0-7, sample tracks 8-11; true = audible
+    TimelineModel timeline;
+    PageModel pageModel;
+    LaunchpadEventBus launchpadEvents;
+    EditHistory history;
+    TimelineBars barClips;                        ///< per-bar clip arrays of the last rebuild
+    ClipEventList clipList;                       ///< sample starts and stops of the last rebuild, by position
+    int nextClip = 0;                             ///< the loop player's next clipList index
+    int clipCount = 0;                            ///< entries of clipList, written last by a rebuild
+    juce::String signatureKey;                    ///< key mixed into the project-file signature
+    AppSettings appSettings;                      ///< "config.ini", prepared, loaded and rewritten at construction
+    SampleInfoCache mediaDb;
+    std::atomic<bool> outputSuspended { false };  ///< the audio callback outputs silence
+    juce::Array<int> selectableIconNumbers;       ///< icons offered by the icon pickers, in order
+
+    std::function<void (juce::var)> onGridDragStart;
+    std::function<void (int, int)> onGridDragMove;
+    std::function<void()> onGridDragEnd;
+    std::function<void (const juce::MouseEvent&, const juce::MouseWheelDetails&)> onGridMouseWheel;
+
+private:
+    bool restoreHistory (std::optional<juce::var> restored);
+
+    /** Calls rewrite with the "filePath" of every sample and loop box and stores
+        what it returns, unless that is empty. */
+    void rewriteAudioBoxPaths (const std::function<juce::String (const juce::String&)>& rewrite);
+
+    static AppSettings makeAppSettings();
+    static juce::Array<int> makeSelectableIconNumbers();
+    static juce::var& detachedBox();
+
+    void startMediaDbLoad();
+    void loadMediaDb (juce::File appDataFolder);
+
+    // Declared last: joined in the destructor before anything it uses goes.
+    std::thread mediaDbLoader;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Context)
+};
+
+/** Removes the last 20 characters (code points, not bytes) of text in place:
+    the signature that follows the document in a project archive entry. A
+    text of 20 characters or fewer becomes empty. Any thread.
+*/
+void stripProjectTrailer (juce::String& text);
