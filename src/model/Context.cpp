@@ -247,10 +247,9 @@ bool Context::makeFilePathsRelative()
         if (path.startsWithChar ('.') || ! StoredPath::isAbsolute (path))
             return {};
 
-        const auto file = StoredPath::resolve (path, {});
-
-        // A drive or network path names nothing here and stays as it is.
-        return file != juce::File() ? file.getRelativePathFrom (folder) : juce::String();
+        // A drive or network path names nothing here and stays as it is, and so
+        // does one that shares only the root with the project folder.
+        return StoredPath::makeRelative (StoredPath::resolve (path, {}), folder);
     });
 
     return true;

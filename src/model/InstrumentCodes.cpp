@@ -1,10 +1,8 @@
 #include "InstrumentCodes.h"
 
-namespace
-{
 // In selector order, which groups instruments by family; the codes are what
 // files store, the order is only what the user sees.
-constexpr std::array<InstrumentCodes::Entry, InstrumentCodes::numCodes> entries { {
+const std::array<InstrumentCodes::Entry, InstrumentCodes::numCodes> InstrumentCodes::instrumentTypes { {
     { 1, "Kick" },
     { 2, "Snare" },
     { 3, "Clap" },
@@ -67,17 +65,16 @@ constexpr std::array<InstrumentCodes::Entry, InstrumentCodes::numCodes> entries 
     { 210, "Crowd/Atmosphere" },
     { 0, "Other" },
 } };
-} // namespace
 
 const std::array<InstrumentCodes::Entry, InstrumentCodes::numCodes>& InstrumentCodes::getSelectorOrder() noexcept
 {
-    return entries;
+    return instrumentTypes;
 }
 
 int InstrumentCodes::getSelectorIndex (int code) noexcept
 {
-    for (size_t i = 0; i < entries.size(); ++i)
-        if (entries[i].code == code)
+    for (size_t i = 0; i < instrumentTypes.size(); ++i)
+        if (instrumentTypes[i].code == code)
             return (int) i;
 
     return -1;
@@ -91,5 +88,5 @@ bool InstrumentCodes::isValidCode (int code) noexcept
 juce::String InstrumentCodes::getLabel (int code)
 {
     const auto index = getSelectorIndex (code);
-    return entries[(size_t) (index >= 0 ? index : getSelectorIndex (other))].label;
+    return instrumentTypes[(size_t) (index >= 0 ? index : getSelectorIndex (other))].label;
 }

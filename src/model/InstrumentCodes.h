@@ -23,9 +23,12 @@ struct InstrumentCodes
         const char* label;
     };
 
-    /** The 61 codes with their labels, in the order the selectors list them
-        (grouped by family, not by number; "Other" last).
+    /** The 61 instrument types, code and label, in the order the selectors list
+        them (grouped by family, not by number; "Other" last).
     */
+    static const std::array<Entry, numCodes> instrumentTypes;
+
+    /** instrumentTypes, for callers that walk the selector. */
     static const std::array<Entry, numCodes>& getSelectorOrder() noexcept;
 
     /** True for the 61 listed codes, 0 included. */

@@ -1,12 +1,14 @@
 #include "KeyCodes.h"
 
+// The order of the roots fixes their codes (root index + 1), so it must not change.
+const std::array<KeyCodes::KeyRoot, KeyCodes::numRoots> KeyCodes::keyRoots { {
+    { "C", 1, 21 }, { "C#", 2, 22 }, { "Db", 3, 23 }, { "D", 4, 24 }, { "D#", 5, 25 }, { "Eb", 6, 26 },
+    { "E", 7, 27 }, { "F", 8, 28 }, { "F#", 9, 29 }, { "Gb", 10, 30 }, { "G", 11, 31 }, { "G#", 12, 32 },
+    { "Ab", 13, 33 }, { "A", 14, 34 }, { "A#", 15, 35 }, { "Bb", 16, 36 }, { "B", 17, 37 },
+} };
+
 namespace
 {
-// The order of the roots fixes their codes (root index + 1), so it must not change.
-constexpr std::array<const char*, KeyCodes::numRoots> rootNames {
-    "C", "C#", "Db", "D", "D#", "Eb", "E", "F", "F#", "Gb", "G", "G#", "Ab", "A", "A#", "Bb", "B"
-};
-
 struct ChordFamily
 {
     int firstCode;
@@ -36,7 +38,7 @@ juce::String KeyCodes::getName (int code)
         return "-";
 
     if (const auto* family = familyOf (code))
-        return juce::String (rootNames[(size_t) (code - family->firstCode)]) + family->suffix;
+        return juce::String (keyRoots[(size_t) (code - family->firstCode)].name) + family->suffix;
 
     return {};
 }
@@ -57,4 +59,27 @@ const std::array<int, KeyCodes::numKeys + 1>& KeyCodes::getSelectorOrder() noexc
     }();
 
     return order;
+}
+
+int KeyCodes::parseKeyCode (const juce::String& text)
+{
+    if (text.isEmpty())
+        return noKey;
+
+    const auto trimmed = text.trim();
+    const auto lower = trimmed.toLowerCase();
+    const auto isMinor = lower.contains ("min") || lower.endsWithChar ('m');
+
+    // Reading index 1 of a one-character text gives its terminator, never past it.
+    const auto second = trimmed.isNotEmpty() ? trimmed[1] : 0;
+    const auto root = trimmed.substring (0, second == '#' || second == 'b' ? 2 : 1);
+
+    if (root.isEmpty())
+        return noKey;
+
+    for (const auto& entry : keyRoots)
+        if (root == entry.name)
+            return isMinor ? entry.minorCode : entry.majorCode;
+
+    return noKey;
 }

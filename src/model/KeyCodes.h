@@ -19,6 +19,19 @@ struct KeyCodes
     static constexpr int numRoots = 17;
     static constexpr int numKeys = 68;
 
+    /** A root with the codes of its major and minor key. */
+    struct KeyRoot
+    {
+        const char* name;
+        int majorCode;
+        int minorCode;
+    };
+
+    /** The 17 roots, sharps and flats distinct, in code order: "C" (1, 21) to "B" (17, 37).
+        Their order fixes every key code, so it must never change.
+    */
+    static const std::array<KeyRoot, numRoots> keyRoots;
+
     /** True for 0 (no key) and for the 68 codes that name a key. */
     static bool isValidKeyCode (int code) noexcept;
 
@@ -32,4 +45,15 @@ struct KeyCodes
         the 68 key codes ascending.
     */
     static const std::array<int, numKeys + 1>& getSelectorOrder() noexcept;
+
+    /** The code of a key name found in an audio file's metadata; 0 when the
+        name gives no root.
+
+        Blanks around the name are ignored. The root is the first character,
+        or the first two when the second is "#" or "b", matched case-sensitively
+        (so "c#m" and "H" give 0). The key is minor when the name contains "min"
+        or ends with "m", in any case. Only major and minor are told apart:
+        "Am7" gives A major (14), "Cmin7" C minor (21). Allocates (trimmed copies).
+    */
+    static int parseKeyCode (const juce::String& text);
 };

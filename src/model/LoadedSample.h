@@ -32,6 +32,28 @@ struct LoadedSample
     juce::String metadataJson;        ///< the program's own metadata text found in the file
     juce::String keyText;             ///< the key text found in the file's metadata
 
+    /** An entry without audio: no channels, 44100 Hz, no samples, empty texts. */
+    LoadedSample() = default;
+
+    /** A deep copy: the new entry owns a copy of the audio samples, even of a
+        buffer that only refers to memory owned elsewhere. Allocates.
+    */
+    LoadedSample (const LoadedSample& other);
+
+    /** Replaces every field with a deep copy of other's. Allocates. */
+    LoadedSample& operator= (const LoadedSample& other);
+
+    /** Takes the audio storage and the texts over without copying, leaving
+        other's buffer without channels and its texts empty (the list relies on
+        this when it grows).
+    */
+    LoadedSample (LoadedSample&& other) noexcept = default;
+
+    /** As the move constructor. */
+    LoadedSample& operator= (LoadedSample&& other) noexcept = default;
+
+    ~LoadedSample() = default;
+
     /** Empties the entry in place: the buffer gets no channels and no samples
         (its memory is freed), every text becomes empty and every number and
         flag 0, so no lookup by path or conversion key can match it again.

@@ -72,3 +72,26 @@ juce::File StoredPath::resolve (const juce::String& stored, const juce::String& 
     // "C:x" for an absolute path of its own; it is dropped again.
     return folder.getChildFile (juce::String::charToString ('.') + separator + relative);
 }
+
+juce::String StoredPath::makeRelative (const juce::File& file, const juce::File& folder)
+{
+    if (file == juce::File() || folder == juce::File())
+        return {};
+
+    // The first path component after the root: "home" of "/home/x", "C:" of "C:\\x".
+    const auto topComponent = [] (const juce::String& fullPath)
+    {
+        const auto separator = juce::File::getSeparatorString();
+        return fullPath.trimCharactersAtStart (separator).upToFirstOccurrenceOf (separator, false, false);
+    };
+
+    const auto fileTop = topComponent (file.getFullPathName());
+    const auto folderTop = topComponent (folder.getFullPathName());
+    const bool sameTop = juce::File::areFileNamesCaseSensitive() ? fileTop == folderTop
+                                                                 : fileTop.equalsIgnoreCase (folderTop);
+
+    if (folderTop.isNotEmpty() && ! sameTop)
+        return {};
+
+    return file.getRelativePathFrom (folder);
+}

@@ -33,4 +33,11 @@ struct StoredPath
         cannot name a file here).
     */
     static juce::File resolve (const juce::String& stored, const juce::String& docFolder);
+
+    /** The relative form of file against folder, for storing; an empty text when
+        the file must stay absolute because the two share no more than the root
+        (this system's counterpart of another drive: a chain of ".." up to "/"
+        would break as soon as the project moves).
+    */
+    static juce::String makeRelative (const juce::File& file, const juce::File& folder);
 };

@@ -25,6 +25,19 @@ TEST (InstrumentCodes, SelectorOrderIsTheListedOne)
     }
 }
 
+TEST (InstrumentCodes, InstrumentTypesIsTheSelectorTable)
+{
+    EXPECT_EQ (&InstrumentCodes::instrumentTypes, &InstrumentCodes::getSelectorOrder());
+    EXPECT_EQ (InstrumentCodes::instrumentTypes[0].code, 1);
+    EXPECT_STREQ (InstrumentCodes::instrumentTypes[0].label, "Kick");
+    EXPECT_EQ (InstrumentCodes::instrumentTypes[28].code, 102);
+    EXPECT_STREQ (InstrumentCodes::instrumentTypes[28].label, "Keys");
+    EXPECT_STREQ (InstrumentCodes::instrumentTypes[60].label, "Other");
+
+    // The analysis can produce 48, which has no row.
+    EXPECT_EQ (InstrumentCodes::getSelectorIndex (48), -1);
+}
+
 TEST (InstrumentCodes, LabelsAndUnknownCodes)
 {
     const struct

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 namespace
 {
 struct KeyCase
@@ -56,5 +58,57 @@ TEST (KeyCodes, SelectorListsNoKeyFirstThenTheCodesAscending)
         valid += KeyCodes::isValidKeyCode (code) ? 1 : 0;
 
     EXPECT_EQ (valid, 69);
+}
+
+TEST (KeyCodes, RootsCarryTheirMajorAndMinorCodes)
+{
+    const char* names[] = { "C", "C#", "Db", "D", "D#", "Eb", "E", "F", "F#", "Gb", "G", "G#", "Ab", "A", "A#", "Bb", "B" };
+
+    ASSERT_EQ (KeyCodes::keyRoots.size(), std::size (names));
+
+    for (size_t i = 0; i < std::size (names); ++i)
+    {
+        const auto& root = KeyCodes::keyRoots[i];
+        EXPECT_STREQ (root.name, names[i]);
+        EXPECT_EQ (root.majorCode, (int) i + 1) << names[i];
+        EXPECT_EQ (root.minorCode, (int) i + 21) << names[i];
+        EXPECT_EQ (KeyCodes::getName (root.majorCode), juce::String (names[i]));
+        EXPECT_EQ (KeyCodes::getName (root.minorCode), juce::String (names[i]) + "m");
+    }
+}
+
+TEST (KeyCodes, ParseKeyCodeTellsMajorFromMinorOnly)
+{
+    const struct
+    {
+        const char* text;
+        int code;
+    } cases[] = {
+        { "", 0 },
+        { "C", 1 },
+        { " F#m ", 29 },
+        { "\tF#m\n", 29 },
+        { "Dbmin", 23 },
+        { "Am", 34 },
+        { "AM", 34 },           // "m" in any case
+        { "Cmin7", 21 },
+        { "Am7", 14 },          // a seventh reads as its major key
+        { "Cm7", 1 },
+        { "Bb", 16 },
+        { "Bbm", 36 },
+        { "B", 17 },
+        { "Gb minor", 30 },
+        { "A#", 15 },
+        { "c#m", 0 },           // roots are case-sensitive
+        { "H", 0 },
+        { "   ", 0 },
+        { "#", 0 },
+        { "m", 0 },
+        { "Eb major", 6 },
+        { "Ebm", 26 },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (KeyCodes::parseKeyCode (c.text), c.code) << '"' << c.text << '"';
 }
 } // namespace

@@ -106,4 +106,27 @@ TEST (StoredPath, ResolvesNothingWithoutAPathOrAProjectFolder)
     EXPECT_EQ (StoredPath::resolve ("a.wav", "Songs/Set1"), juce::File()) << "a relative project folder";
     EXPECT_EQ (StoredPath::resolve ("a.wav", "./Songs"), juce::File());
 }
+#if ! JUCE_WINDOWS
+TEST (StoredPath, MakesRelativeFormsOnlyBelowTheSameTopFolder)
+{
+    const struct
+    {
+        const char* file;
+        const char* folder;
+        const char* expected;
+    } cases[] = {
+        { "/home/u/Songs/Set1/loops/a.wav", "/home/u/Songs/Set1", "loops/a.wav" },
+        { "/home/u/Samples/a.wav", "/home/u/Songs/Set1", "../../Samples/a.wav" },
+        { "/mnt/usb/a.wav", "/home/u/Songs/Set1", "" }, // shares only "/": stays absolute
+        { "/a.wav", "/home/u", "" },
+        { "/home/u/a.wav", "/", "home/u/a.wav" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (StoredPath::makeRelative (juce::File (c.file), juce::File (c.folder)), juce::String (c.expected))
+            << c.file << " against " << c.folder;
+
+    EXPECT_EQ (StoredPath::makeRelative (juce::File(), juce::File ("/home")), juce::String());
+}
+#endif
 } // namespace

@@ -1,0 +1,8 @@
+#include "SampleFile.h"
+
+SampleFile::SampleFile (juce::String message)
+    : hasFile (true),
+      errorMessage (std::move (message)),
+      hasError (true)
+{
+}
