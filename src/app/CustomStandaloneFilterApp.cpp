@@ -1,11 +1,20 @@
 #include "app/CustomStandaloneFilterApp.h"
 
+#include "app/TsAudioProcessor.h"
 #include "model/AppSettings.h"
+#include "model/Context.h"
+#include "model/ModalTypes.h"
 
 namespace juce
 {
 
-CustomStandaloneFilterApp::CustomStandaloneFilterApp() = default;
+CustomStandaloneFilterApp::CustomStandaloneFilterApp()
+    : quitHandler ([] { JUCEApplicationBase::quit(); })
+{
+    appProperties.setStorageParameters (getSettingsOptions());
+}
+
+CustomStandaloneFilterApp::~CustomStandaloneFilterApp() = default;
 
 const String CustomStandaloneFilterApp::getApplicationName()
 {
@@ -17,53 +26,220 @@ const String CustomStandaloneFilterApp::getApplicationVersion()
     return KORVANI_VERSION_STRING;
 }
 
+bool CustomStandaloneFilterApp::moreThanOneInstanceAllowed()
+{
+    return true;
+}
+
+//==============================================================================
 PropertiesFile::Options CustomStandaloneFilterApp::getSettingsOptions()
 {
     PropertiesFile::Options options;
     options.applicationName = KORVANI_PRODUCT_NAME;
     options.filenameSuffix = ".settings";
     options.osxLibrarySubFolder = "Application Support";
-    options.folderName = KORVANI_PRODUCT_NAME;
+    // An absolute folder: beside "config.ini" rather than JUCE's Linux default,
+    // a dot-folder in home.
+    options.folderName = AppSettings::userApplicationDataFolder().getChildFile (KORVANI_PRODUCT_NAME).getFullPathName();
+    options.commonToAllUsers = false;
+    options.ignoreCaseOfKeyNames = false;
+    options.doNotSave = false;
     options.millisecondsBeforeSaving = 3000;
+    options.storageFormat = PropertiesFile::storeAsXML;
+    options.processLock = nullptr;
     return options;
 }
 
 File CustomStandaloneFilterApp::getSettingsFile()
 {
-    // Beside "config.ini", not in JUCE's default dot-folder in home.
-    return AppSettings::userApplicationDataFolder()
-        .getChildFile (KORVANI_PRODUCT_NAME)
-        .getChildFile (String (KORVANI_PRODUCT_NAME) + ".settings");
+    return getSettingsOptions().getDefaultFile();
 }
 
+String CustomStandaloneFilterApp::getPreferredDeviceName (const PropertySet& settings)
+{
+    // A device the user chose once always wins.
+    if (settings.containsKey ("audioSetup"))
+        return {};
+
+    std::unique_ptr<AudioIODeviceType> jack (AudioIODeviceType::createAudioIODeviceType_JACK());
+
+    if (jack == nullptr)
+        return {};
+
+    // Finds only a server that already runs: the scan never starts one.
+    jack->scanForDevices();
+    const auto outputs = jack->getDeviceNames (false);
+    return outputs.isEmpty() ? String() : outputs[0];
+}
+
+File CustomStandaloneFilterApp::projectFileFromCommandLine (const String& commandLine)
+{
+    auto path = commandLine.trim();
+
+    if (path.startsWithChar ('"') || path.startsWithChar ('\''))
+        path = path.substring (1);
+
+    if (path.endsWithChar ('"') || path.endsWithChar ('\''))
+        path = path.dropLastCharacters (1);
+
+    if (path.isEmpty())
+        return {};
+
+    // A relative path is taken from the working folder, as a shell means it.
+    const auto file = File::getCurrentWorkingDirectory().getChildFile (path);
+
+    if (! file.existsAsFile() || ! file.hasFileExtension (".krv"))
+        return {};
+
+    return file;
+}
+
+//==============================================================================
+std::unique_ptr<StandaloneFilterWindow> CustomStandaloneFilterApp::createWindow()
+{
+    if (Desktop::getInstance().getDisplays().displays.isEmpty())
+        return nullptr;
+
+    auto* settings = appProperties.getUserSettings();
+
+    // JUCE's window builds its holder itself; it gets exactly the arguments
+    // that createPluginHolder() uses.
+    return std::make_unique<StandaloneFilterWindow> (getApplicationName(),
+                                                     LookAndFeel::getDefaultLookAndFeel().findColour (ResizableWindow::backgroundColourId),
+                                                     settings,
+                                                     false,
+                                                     getPreferredDeviceName (*settings),
+                                                     nullptr,
+                                                     Array<StandalonePluginHolder::PluginInOuts>(),
+                                                     false);
+}
+
+std::unique_ptr<StandalonePluginHolder> CustomStandaloneFilterApp::createPluginHolder()
+{
+    auto* settings = appProperties.getUserSettings();
+
+    return std::make_unique<StandalonePluginHolder> (settings,
+                                                     false,
+                                                     getPreferredDeviceName (*settings),
+                                                     nullptr,
+                                                     Array<StandalonePluginHolder::PluginInOuts>(),
+                                                     false);
+}
+
+StandalonePluginHolder* CustomStandaloneFilterApp::getPluginHolder() const noexcept
+{
+    if (mainWindow != nullptr)
+        return mainWindow->getPluginHolder();
+
+    return pluginHolder.get();
+}
+
+StandalonePluginHolder* CustomStandaloneFilterApp::getCurrentPluginHolder()
+{
+    if (auto* app = dynamic_cast<CustomStandaloneFilterApp*> (JUCEApplicationBase::getInstance()))
+        return app->getPluginHolder();
+
+    return nullptr;
+}
+
+//==============================================================================
 void CustomStandaloneFilterApp::initialise (const String&)
 {
-    auto settingsFile = getSettingsFile();
-    settingsFile.getParentDirectory().createDirectory();
+    // The settings file's folder may not exist on a first run, and the file
+    // is written there at the latest when the program quits.
+    getSettingsFile().getParentDirectory().createDirectory();
 
-    auto* settings = new PropertiesFile (settingsFile, getSettingsOptions());
+    mainWindow = createWindow();
 
-    mainWindow = std::make_unique<StandaloneFilterWindow> (getApplicationName(),
-                                                           LookAndFeel::getDefaultLookAndFeel().findColour (ResizableWindow::backgroundColourId),
-                                                           settings,
-                                                           true);
-    mainWindow->setVisible (true);
+    if (mainWindow != nullptr)
+    {
+        mainWindow->setVisible (true);
+
+        if (pendingProjectFile.isNotEmpty())
+        {
+            Timer::callAfterDelay (pendingOpenDelayMs, []
+            {
+                if (auto* app = dynamic_cast<CustomStandaloneFilterApp*> (JUCEApplicationBase::getInstance()))
+                    app->openPendingProjectFile();
+            });
+        }
+    }
+    else
+    {
+        pluginHolder = createPluginHolder();
+    }
+}
+
+void CustomStandaloneFilterApp::openPendingProjectFile()
+{
+    const File file (pendingProjectFile);
+    pendingProjectFile.clear();
+
+    // The file may have gone while we waited; it is then dropped silently.
+    if (file != File() && file.existsAsFile())
+        openProjectFile (file);
 }
 
 void CustomStandaloneFilterApp::shutdown()
 {
-    if (mainWindow != nullptr)
-        mainWindow->pluginHolder->savePluginState();
-
+    pluginHolder = nullptr;
     mainWindow = nullptr;
+    appProperties.saveIfNeeded();
+}
+
+void CustomStandaloneFilterApp::anotherInstanceStarted (const String& commandLine)
+{
+    const auto file = projectFileFromCommandLine (commandLine);
+
+    if (file == File())
+        return;
+
+    if (mainWindow != nullptr && mainWindow->getPluginHolder() != nullptr
+        && mainWindow->getPluginHolder()->processor != nullptr)
+        openProjectFile (file);
+    else
+        pendingProjectFile = file.getFullPathName();
+}
+
+void CustomStandaloneFilterApp::openProjectFile (const File& file)
+{
+    auto* holder = getPluginHolder();
+
+    if (holder == nullptr || holder->processor == nullptr)
+    {
+        pendingProjectFile = file.getFullPathName();
+        return;
+    }
+
+    if (auto* processor = dynamic_cast<TsAudioProcessor*> (holder->processor.get()))
+    {
+        auto& context = processor->getContext();
+        context.projectFileToOpen = file.getFullPathName();
+        context.modalEvents.emit (ModalTypes::OpenGivenProject);
+    }
 }
 
 void CustomStandaloneFilterApp::systemRequestedQuit()
 {
-    if (mainWindow != nullptr)
-        mainWindow->pluginHolder->savePluginState();
+    if (pluginHolder != nullptr)
+        pluginHolder->savePluginState();
 
-    quit();
+    if (mainWindow != nullptr && mainWindow->getPluginHolder() != nullptr)
+        mainWindow->getPluginHolder()->savePluginState();
+
+    if (ModalComponentManager::getInstance()->cancelAllModalComponents())
+    {
+        // The dismissed components leave asynchronously: look again shortly.
+        Timer::callAfterDelay (quitRetryDelayMs, []
+        {
+            if (auto* app = dynamic_cast<CustomStandaloneFilterApp*> (JUCEApplicationBase::getInstance()))
+                app->systemRequestedQuit();
+        });
+        return;
+    }
+
+    if (quitHandler != nullptr)
+        quitHandler();
 }
 
 } // namespace juce

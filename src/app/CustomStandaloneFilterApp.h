@@ -3,34 +3,130 @@
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
+#include <functional>
+
 namespace juce
 {
 
 /** The program's own application object: it runs the processor inside JUCE's
-    stand-alone holder and window. Message thread only.
+    stand-alone window and holder (or the holder alone when there is no
+    display), keeps the wrapper's settings file beside "config.ini" and opens
+    project archives handed to the running application.
+
+    Everything here runs on the message thread, the delayed open and the quit
+    retry included.
 */
 class CustomStandaloneFilterApp : public JUCEApplication
 {
 public:
     CustomStandaloneFilterApp();
 
+    /** Destroys the headless holder, then the window, then the settings. */
+    ~CustomStandaloneFilterApp() override;
+
     const String getApplicationName() override;
     const String getApplicationVersion() override;
-    bool moreThanOneInstanceAllowed() override { return true; }
+    bool moreThanOneInstanceAllowed() override;
 
+    /** Builds and shows the window (or, without a display, the holder alone).
+        A project archive handed over before the window existed is opened
+        pendingOpenDelayMs after the window is shown. The command line itself
+        is left to the processor's state restore.
+    */
     void initialise (const String& commandLine) override;
+
+    /** Destroys the headless holder, then the window (which stores its
+        position, stops the audio and destroys the editor and the processor),
+        then saves the settings file if it has unsaved changes.
+    */
     void shutdown() override;
+
+    /** Opens the project archive named by a command line handed to the
+        running application (see projectFileFromCommandLine); anything else is
+        ignored silently. Kept pending while there is no processor yet.
+    */
+    void anotherInstanceStarted (const String& commandLine) override;
+
+    /** The operating system's quit request and the main menu's exit item:
+        saves the plug-in state, dismisses every modal component with result 0
+        and, when there was one, tries again quitRetryDelayMs later; otherwise
+        calls quitHandler.
+    */
     void systemRequestedQuit() override;
-    void anotherInstanceStarted (const String&) override {}
 
-    /** The wrapper's settings file: "<app data>/Korvani/Korvani.settings". */
-    static File getSettingsFile();
+    /** A new visible-to-be stand-alone window titled with the application
+        name, with its own holder from createPluginHolder(); null when the
+        desktop has no display.
+    */
+    virtual std::unique_ptr<StandaloneFilterWindow> createWindow();
 
-    /** Options of the wrapper's settings file. */
+    /** A new holder on the user settings file of the application's settings
+        (which stays owned by the application). It prefers the device named by
+        getPreferredDeviceName() and opens no MIDI device by itself.
+    */
+    virtual std::unique_ptr<StandalonePluginHolder> createPluginHolder();
+
+    /** Hands a project archive to the processor: stores its path in the
+        processor's Context (projectFileToOpen) and emits OpenGivenProject.
+        Without a holder or a processor the path is kept pending instead; a
+        processor of another class is left alone.
+    */
+    void openProjectFile (const File& file);
+
+    /** The holder in use: the window's, or the headless one; may be null. */
+    StandalonePluginHolder* getPluginHolder() const noexcept;
+
+    /** The main window, or null before initialise() and without a display. */
+    StandaloneFilterWindow* getMainWindow() const noexcept { return mainWindow.get(); }
+
+    /** The full path of an archive waiting for the processor; empty when none. */
+    const String& getPendingProjectFile() const noexcept { return pendingProjectFile; }
+
+    /** The holder of the running application, or null (in plug-in builds, in
+        tests without an application object, and while none exists).
+    */
+    static StandalonePluginHolder* getCurrentPluginHolder();
+
+    /** The rule for handed-over command lines: trims white space, then one
+        leading and one trailing quote (double or single) when present; a
+        relative path counts from the working folder. Returns the file only
+        when it exists, is not a folder and has the extension ".krv" in any
+        case; otherwise File().
+    */
+    static File projectFileFromCommandLine (const String& commandLine);
+
+    /** The device the holder should prefer when the settings file holds no
+        saved "audioSetup": the first JACK device while a JACK server is
+        running (such a server normally holds the sound card, so the first
+        ALSA device would fail or stay silent). Empty otherwise, which leaves
+        JUCE's own default. Message thread; asks the JACK server, never starts
+        one.
+    */
+    static String getPreferredDeviceName (const PropertySet& settings);
+
+    /** Options of the wrapper's settings file: "<app data>/Korvani/Korvani.settings"
+        (beside "config.ini"), XML, saved 3000 ms after a change.
+    */
     static PropertiesFile::Options getSettingsOptions();
 
+    /** Where getSettingsOptions() puts the wrapper's settings file. */
+    static File getSettingsFile();
+
+    /** Ends the application once no modal component is left; JUCE's quit
+        unless replaced (tests count the calls instead of stopping the loop).
+    */
+    std::function<void()> quitHandler;
+
+    static constexpr int pendingOpenDelayMs = 500;
+    static constexpr int quitRetryDelayMs = 100;
+
 private:
+    void openPendingProjectFile();
+
+    ApplicationProperties appProperties;
     std::unique_ptr<StandaloneFilterWindow> mainWindow;
+    String pendingProjectFile;
+    std::unique_ptr<StandalonePluginHolder> pluginHolder;
 
     JUCE_DECLARE_NON_COPYABLE (CustomStandaloneFilterApp)
 };

@@ -1,58 +1,699 @@
 #include "app/TsAudioProcessor.h"
 
 #include "app/TsAudioProcessorEditor.h"
+#include "model/BoxKeys.h"
+#include "model/BoxTemplates.h"
+#include "model/BoxType.h"
+#include "model/DefaultProjectData.h"
+#include "model/EventPayloads.h"
+#include "model/Identifiers.h"
+#include "model/PlayerEventBus.h"
+#include "model/PositionEventBus.h"
+#include "model/ProjectSettingsKeys.h"
+#include "model/VarReader.h"
+#include "model/WorkingStateKeys.h"
 
-TsAudioProcessor::TsAudioProcessor()
-    : juce::AudioProcessor (makeBusesProperties())
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <algorithm>
+#include <climits>
+
+namespace
 {
+namespace ids = projectIdentifiers;
+
+constexpr int controllerPanelType = 1;
+constexpr int instrumentPanelType = 2;
+constexpr int numBoxes = 512;
+constexpr int boxesPerPage = 64;
+constexpr int stopAllPlayersEvent = 3;
+constexpr const char* darkThemeName = "Dark";
+constexpr const char* lightThemeName = "Light";
+
+/** The order in which a fresh processor writes its settings. Values come from
+    the working-state and project tables; only the order lives here. */
+std::vector<juce::Identifier> defaultSettingsOrder()
+{
+    std::vector<juce::Identifier> order {
+        ids::instanceId, ids::channelNo, ids::panelType, ids::groupNo, ids::launchpadType, ids::pageNo,
+        ids::ctrlColor, ids::boxEdited, ids::timelineEdited, ids::lastStopGroup, ids::notePreview, ids::lastNote,
+        ids::lastBeat,
+        ids::timeSigNumerator, ids::timeSigDenominator, ids::bpm, ids::sampleOverallVol, ids::offsetSteps,
+        ids::lastSample, ids::lastLoop
+    };
+
+    order.insert (order.end(), ids::clicks.begin(), ids::clicks.end());
+    order.push_back (ids::latencyCom);
+    order.push_back (ids::fade);
+    order.insert (order.end(), ids::groupChannels.begin(), ids::groupChannels.end());
+    order.insert (order.end(), ids::groupNames.begin(), ids::groupNames.end());
+
+    for (const auto& key : { ids::blockControllerInput, ids::docFolder, ids::lastLoopFolder, ids::newProjectName,
+                             ids::projectExtension, ids::fileName, ids::standalone, ids::minTimelineLen,
+                             ids::timelineActive,
+                             ids::timelineStartActive, ids::timelineStart, ids::timelineEndActive, ids::timelineEnd,
+                             ids::timelineLoop, ids::timelineTempStartActive, ids::timelineTempStart,
+                             ids::strictMode, ids::relativePaths, ids::projectNotes, ids::tmp })
+        order.push_back (key);
+
+    return order;
 }
 
-TsAudioProcessor::~TsAudioProcessor() = default;
+/** True when the desktop reports a dark appearance, or cannot tell: JUCE on
+    Linux answers false both for a light desktop and for one that says
+    nothing, and the program's first theme there is "Dark". */
+bool desktopPrefersDark()
+{
+   #if JUCE_LINUX || JUCE_BSD
+    return true;
+   #else
+    return juce::Desktop::getInstance().isDarkModeActive();
+   #endif
+}
+
+bool isConvertibleTempo (int tempo) noexcept
+{
+    return tempo >= TsAudioProcessor::minConvertTempo && tempo <= TsAudioProcessor::maxConvertTempo;
+}
+
+int toInt (const juce::var& value)
+{
+    int result = 0;
+    return VarReader::toInt (value, result) ? result : 0;
+}
+
+double toDouble (const juce::var& value)
+{
+    double result = 0.0;
+    return VarReader::toDouble (value, result) ? result : 0.0;
+}
+} // namespace
+
+//==============================================================================
+TsAudioProcessor::TsAudioProcessor()
+    : juce::AudioProcessor (makeBusesProperties()),
+      settings (&context.settings),
+      samplePlayer (context),
+      instrumentPanel (context),
+      beatPlayer (context),
+      loopPlayer (context),
+      controllerPanel (context, beatPlayer, loopPlayer),
+      projectKeys (ProjectSettingsKeys::projectKeyIdentifiers()),
+      positionInfo (defaultPositionInfo())
+{
+    formatManager.registerBasicFormats();
+
+    deferCall = [] (int delayMs, std::function<void()> step)
+    {
+        juce::Timer::callAfterDelay (delayMs, std::move (step));
+    };
+
+    constructor();
+}
+
+void TsAudioProcessor::constructor()
+{
+    isStandalone = wrapperType == wrapperType_Standalone;
+    context.replaceProjectData (DefaultProjectData::parseDefaultLaunchpadData());
+    context.isStandalone = isStandalone;
+    initDefaultSettings();
+    applyThemeSetting();
+    restoreDefaultCallbacks();
+    copySettingsToMirrors();
+    startTimer (timerPeriodMs);
+
+    // Last, so none of the writes above reach valueTreePropertyChanged.
+    settings->addListener (this);
+}
+
+TsAudioProcessor::~TsAudioProcessor()
+{
+    alive->store (false);
+    settings->removeListener (this);
+    stopTimer();
+    DefaultProjectData::releaseInstanceNumber (VarReader::readInt (*settings, ids::instanceId, 0, INT_MIN, INT_MAX));
+}
 
 juce::AudioProcessor::BusesProperties TsAudioProcessor::makeBusesProperties()
 {
     BusesProperties buses;
 
-    // Only the first pair is enabled by default, as a host would expect; the
-    // others are there for routing boxes to separate outputs.
     for (int i = 0; i < numOutputBuses; ++i)
-        buses = buses.withOutput ("Output " + juce::String (i + 1), juce::AudioChannelSet::stereo(), i == 0);
+        buses = buses.withOutput ("Output " + juce::String (i + 1), juce::AudioChannelSet::stereo(), true);
 
     return buses;
 }
 
+juce::AudioPlayHead::CurrentPositionInfo TsAudioProcessor::defaultPositionInfo() noexcept
+{
+    juce::AudioPlayHead::CurrentPositionInfo info;
+    info.frameRate = juce::AudioPlayHead::fps23976;
+    return info;
+}
+
+//==============================================================================
+void TsAudioProcessor::initDefaultSettings()
+{
+    auto& tree = *settings;
+    const auto working = WorkingStateKeys::workingStateKeys();
+    const auto project = ProjectSettingsKeys::projectKeys();
+    const auto& app = context.appSettings;
+
+    const auto initialValue = [&] (const juce::Identifier& key) -> juce::var
+    {
+        if (key == ids::instanceId)
+            return DefaultProjectData::acquireInstanceNumber();
+
+        if (key == ids::bpm)
+            return lastHostTempo;
+
+        if (key == ids::lastStopGroup)
+            return 1;
+
+        if (key == ids::notePreview)
+            return false;
+
+        if (key == ids::standalone)
+            return isStandalone;
+
+        if (std::find (ids::groupNames.begin(), ids::groupNames.end(), key) != ids::groupNames.end())
+            return juce::String();
+
+        for (const auto& entry : working)
+        {
+            if (entry.key != key)
+                continue;
+
+            if (entry.origin == WorkingStateKeys::Origin::boxTemplate)
+                return BoxTemplates::parse (key);
+
+            return entry.value;
+        }
+
+        for (const auto& entry : project)
+            if (entry.key == key)
+                return entry.defaultValue;
+
+        return {};
+    };
+
+    for (const auto& key : defaultSettingsOrder())
+        tree.setProperty (key, initialValue (key), nullptr);
+
+    // The machine-wide values from "config.ini".
+    tree.setProperty (ids::theme, WorkingStateKeys::initialTheme (app.theme, desktopPrefersDark()), nullptr);
+    tree.setProperty (ids::windowScale, app.windowScale, nullptr);
+
+    if (app.lastLoopFolder.isNotEmpty())
+        tree.setProperty (ids::lastLoopFolder, app.lastLoopFolder, nullptr);
+
+    if (app.lastSampleFolder.isNotEmpty())
+        tree.setProperty (ids::lastSampleFolder, app.lastSampleFolder, nullptr);
+
+    tree.setProperty (ids::autoConvertTempo, app.autoConvertTempo, nullptr);
+
+    for (const auto* family : { &ids::muteGroups, &ids::soloGroups })
+        for (const auto& key : *family)
+            tree.setProperty (key, false, nullptr);
+
+    for (const auto* family : { &ids::muteSamples, &ids::soloSamples })
+        for (const auto& key : *family)
+            tree.setProperty (key, false, nullptr);
+}
+
+void TsAudioProcessor::copySettingsToMirrors()
+{
+    for (const auto& key : { ids::panelType, ids::sampleOverallVol, ids::blockControllerInput, ids::timeSigNumerator,
+                             ids::timeSigDenominator, ids::bpm, ids::latencyCom, ids::strictMode, ids::pageNo,
+                             ids::timelineEndActive, ids::timelineEnd, ids::timelineLoop })
+    {
+        auto tree = *settings;
+        valueTreePropertyChanged (tree, key);
+    }
+}
+
+//==============================================================================
+void TsAudioProcessor::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
+{
+    const auto& value = tree.getProperty (property);
+    const auto order = std::memory_order_seq_cst;
+
+    if (property == ids::panelType)                 context.panelType.store (toInt (value), order);
+    else if (property == ids::sampleOverallVol)     context.sampleOverallVol.store (static_cast<float> (toDouble (value)), order);
+    else if (property == ids::blockControllerInput) context.blockControllerInput.store (VarReader::toFlag (value), order);
+    else if (property == ids::timeSigNumerator)     context.timeSigNumerator.store (toInt (value), order);
+    else if (property == ids::timeSigDenominator)   context.timeSigDenominator.store (toInt (value), order);
+    else if (property == ids::bpm)                  context.bpm.store (toDouble (value), order);
+    else if (property == ids::latencyCom)           context.latencyCom.store (VarReader::toFlag (value), order);
+    else if (property == ids::strictMode)           context.strictMode.store (VarReader::toFlag (value), order);
+    else if (property == ids::pageNo)               context.pageNo.store (toInt (value), order);
+    else if (property == ids::timelineEndActive)    context.timelineEndActive.store (VarReader::toFlag (value), order);
+    else if (property == ids::timelineEnd)          context.timelineEnd.store (toInt (value), order);
+    else if (property == ids::timelineLoop)         context.timelineLoop.store (VarReader::toFlag (value), order);
+    else
+    {
+        // The machine-wide keys rewrite "config.ini": message thread only.
+        if (! juce::MessageManager::existsAndIsCurrentThread())
+            return;
+
+        auto& app = context.appSettings;
+
+        if (property == ids::theme)                 app.theme = value.toString();
+        else if (property == ids::windowScale)      app.windowScale = toInt (value);
+        else if (property == ids::lastLoopFolder)   app.lastLoopFolder = value.toString();
+        else if (property == ids::lastSampleFolder) app.lastSampleFolder = value.toString();
+        else return;
+
+        app.save();
+    }
+}
+
+//==============================================================================
+void TsAudioProcessor::timerCallback()
+{
+    const auto autoConvert = [this] { return VarReader::readBool (*settings, ids::autoConvertTempo, true); };
+
+    if (hostInfoChanged.exchange (false))
+    {
+        const auto tempo = hostTempo.load();
+        const auto numerator = hostTimeSigNumerator.load();
+        const auto denominator = hostTimeSigDenominator.load();
+
+        if (tempo > 0.0 && tempo != lastHostTempo)
+        {
+            lastHostTempo = tempo;
+            settings->setProperty (ids::bpm, tempo, nullptr);
+
+            if (! isStandalone && autoConvert() && ! tempoConversionRunning)
+            {
+                // A tempo no loop can be converted to must not leave a playing
+                // host waiting in silence.
+                const auto convertible = isConvertibleTempo (static_cast<int> (tempo));
+                tempoConversionPending = convertible;
+
+                if (convertible)
+                    tempoChangeTime = juce::Time::getMillisecondCounterHiRes();
+            }
+        }
+
+        if (numerator > 0 && numerator != lastHostTimeSigNumerator)
+        {
+            lastHostTimeSigNumerator = numerator;
+            settings->setProperty (ids::timeSigNumerator, numerator, nullptr);
+        }
+
+        if (denominator > 0 && denominator != lastHostTimeSigDenominator)
+        {
+            lastHostTimeSigDenominator = denominator;
+            settings->setProperty (ids::timeSigDenominator, denominator, nullptr);
+        }
+    }
+
+    const auto playing = hostPlaying.load();
+
+    if (! isStandalone && autoConvert() && tempoConversionPending && ! tempoConversionRunning)
+    {
+        if (! playing)
+        {
+            const auto now = juce::Time::getMillisecondCounterHiRes();
+
+            if (hostWasPlaying)
+                tempoChangeTime = now;
+
+            if (now - tempoChangeTime >= context.appSettings.autoConvertDelay * 1000.0)
+                convertTempoAllAsync();
+        }
+        else if (! hostWasPlaying)
+        {
+            convertTempoAllAsync();
+        }
+    }
+
+    hostWasPlaying = playing;
+}
+
+void TsAudioProcessor::convertTempoAllAsync()
+{
+    const auto tempo = toInt (settings->getProperty (ids::bpm));
+
+    // Out of range: nothing converts, and a pending flag left set would keep
+    // a playing host silent for good.
+    if (! isConvertibleTempo (tempo))
+    {
+        tempoConversionPending = false;
+        return;
+    }
+
+    std::vector<int> boxIds;
+
+    for (int id = 1; id <= numBoxes; ++id)
+    {
+        const auto& box = context.projectData[ids::pages][(id - 1) / boxesPerPage][(id - 1) % boxesPerPage];
+        const auto boxTempo = BoxKeys::getBpm (box);
+
+        if (BoxKeys::getType (box) == BoxType::loop && boxTempo != 0 && boxTempo != tempo
+            && BoxKeys::getFilePath (box).isNotEmpty())
+            boxIds.push_back (id);
+    }
+
+    // Without a loader there is nothing to convert with: the loops keep their
+    // tempo and the output sounds again.
+    if (boxIds.empty() || tempoJobStarter == nullptr)
+    {
+        tempoConversionPending = false;
+        context.outputSuspended = false;
+        return;
+    }
+
+    PlayerEventBus::emit (stopAllPlayersEvent, 1, 0, 0, 0);
+
+    tempoConversionRunning = true;
+    tempoConversionPending = false;
+    context.outputSuspended = true;
+
+    auto token = alive;
+    const auto onDone = [this, token]
+    {
+        juce::MessageManager::callAsync ([this, token]
+        {
+            if (token->load())
+                tempoConversionFinished (true);
+        });
+    };
+
+    if (! tempoJobStarter (std::move (boxIds), tempo, onDone))
+    {
+        tempoConversionPending = true;
+        tempoConversionRunning = false;
+        context.outputSuspended = false;
+    }
+}
+
+void TsAudioProcessor::tempoConversionFinished (bool completed)
+{
+    if (completed)
+    {
+        context.syncClipSlots();
+        context.rebuildTimeline();
+    }
+
+    context.outputSuspended = false;
+    tempoConversionRunning = false;
+
+    if (completed)
+        context.modalEvents.emit (ModalTypes::ProjectReloaded);
+}
+
+//==============================================================================
 const juce::String TsAudioProcessor::getName() const
 {
     return KORVANI_PRODUCT_NAME;
 }
 
-void TsAudioProcessor::prepareToPlay (double, int)
+void TsAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
+    audioDeviceReady = true;
+
+    {
+        const juce::ScopedLock lock (context.slotLock);
+
+        for (auto& slot : context.slots)
+        {
+            slot.playing = false;
+            slot.fading = false;
+        }
+    }
+
+    if (! click.loaded)
+        click.prepare (clickSource.getData(), clickSource.getSize(), sampleRate);
+
+    controllerPanel.prepare (sampleRate, maximumExpectedSamplesPerBlock);
 }
 
 void TsAudioProcessor::releaseResources()
 {
+    const juce::ScopedLock lock (context.slotLock);
+
+    for (auto& slot : context.slots)
+    {
+        slot.playing = false;
+        slot.fading = false;
+    }
 }
 
 bool TsAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
-    if (! layouts.inputBuses.isEmpty())
-        return false;
-
-    for (const auto& bus : layouts.outputBuses)
-        if (! bus.isDisabled() && bus != juce::AudioChannelSet::stereo())
-            return false;
-
     return layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
+}
+
+//==============================================================================
+void TsAudioProcessor::readHostTransport()
+{
+    auto* currentPlayHead = getPlayHead();
+    const auto position = currentPlayHead != nullptr ? currentPlayHead->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo>();
+
+    if (! position.hasValue())
+    {
+        positionInfo = defaultPositionInfo();
+        return;
+    }
+
+    const auto tempo = position->getBpm();
+    const auto signature = position->getTimeSignature();
+
+    if (tempo.hasValue())
+        hostTempo = *tempo;
+
+    if (signature.hasValue())
+    {
+        hostTimeSigNumerator = signature->numerator;
+        hostTimeSigDenominator = signature->denominator;
+    }
+
+    hostPlaying = position->getIsPlaying();
+
+    if (tempo.hasValue() || signature.hasValue())
+        hostInfoChanged = true;
+
+    auto record = positionInfo;
+    record.bpm = tempo.orFallback (positionInfo.bpm);
+
+    if (signature.hasValue())
+    {
+        record.timeSigNumerator = signature->numerator;
+        record.timeSigDenominator = signature->denominator;
+    }
+
+    record.timeInSamples = position->getTimeInSamples().orFallback (positionInfo.timeInSamples);
+    record.timeInSeconds = position->getTimeInSeconds().orFallback (positionInfo.timeInSeconds);
+    record.editOriginTime = position->getEditOriginTime().orFallback (positionInfo.editOriginTime);
+    record.ppqPosition = position->getPpqPosition().orFallback (positionInfo.ppqPosition);
+    record.ppqPositionOfLastBarStart = position->getPpqPositionOfLastBarStart().orFallback (positionInfo.ppqPositionOfLastBarStart);
+
+    if (const auto loop = position->getLoopPoints())
+    {
+        record.ppqLoopStart = loop->ppqStart;
+        record.ppqLoopEnd = loop->ppqEnd;
+    }
+
+    record.isPlaying = position->getIsPlaying();
+    record.isRecording = position->getIsRecording();
+    record.isLooping = position->getIsLooping();
+    record.frameRate = juce::AudioPlayHead::fps23976;
+
+    const auto changed = record.ppqPosition != positionInfo.ppqPosition
+                      || record.isPlaying != positionInfo.isPlaying
+                      || record.isLooping != positionInfo.isLooping
+                      || record.ppqLoopStart != positionInfo.ppqLoopStart
+                      || record.ppqLoopEnd != positionInfo.ppqLoopEnd
+                      || record.bpm != positionInfo.bpm;
+
+    positionInfo = record;
+
+    if (changed)
+        PositionEventBus::emit (positionInfo);
 }
 
 void TsAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    juce::ScopedNoDenormals noDenormals;
-    buffer.clear();
-    midi.clear();
+    if (! isStandalone)
+        readHostTransport();
+
+    if (context.outputSuspended.load() || (! isStandalone && tempoConversionPending.load() && hostPlaying.load()))
+    {
+        buffer.clear();
+        return;
+    }
+
+    const juce::ScopedNoDenormals noDenormals;
+
+    if (! buffer.hasBeenCleared())
+        for (auto channel = getTotalNumInputChannels(); channel < buffer.getNumChannels(); ++channel)
+            buffer.clear (channel, 0, buffer.getNumSamples());
+
+    const auto panel = context.panelType.load();
+
+    if (panel == controllerPanelType)
+        controllerPanel.processMidiBlock (midi);
+    else if (panel == instrumentPanelType)
+        instrumentPanel.takePendingMidi (midi);
 }
 
+//==============================================================================
+void TsAudioProcessor::initModules()
+{
+    // A running wait already ends in a start or a question.
+    if (deviceWaitRunning)
+        return;
+
+    deviceWaitStep();
+}
+
+void TsAudioProcessor::schedule (int delayMs, std::function<void()> step)
+{
+    auto token = alive;
+    deferCall (delayMs, [token, step = std::move (step)]
+    {
+        if (token->load())
+            step();
+    });
+}
+
+void TsAudioProcessor::deviceWaitStep()
+{
+    if (audioDeviceReady.load())
+    {
+        deviceWaitRunning = false;
+        deviceWaitCount = 0;
+        showSpinnerProgress ("Loading samples", "Please wait...");
+
+        if (loadAllBoxesStarter != nullptr)
+            loadAllBoxesStarter();
+
+        samplePlayer.loadingRequested = true;
+        modulesInitialised = true;
+
+        LaunchpadEvent event;
+        event.type = LaunchpadEvent::reinitialise;
+        context.launchpadEvents.emit (event);
+        return;
+    }
+
+    deviceWaitRunning = true;
+    ++deviceWaitCount;
+
+    if (deviceWaitCount < deviceWaitTries)
+    {
+        const auto seconds = (deviceWaitTries - deviceWaitCount) * deviceWaitRetryMs / 1000;
+        showSpinner ("Waiting for audio device to initialize...",
+                     "Please select audio device from options menu (" + juce::String (seconds) + "s remaining)");
+        schedule (deviceWaitRetryMs, [this] { deviceWaitStep(); });
+        return;
+    }
+
+    hideSpinner();
+    schedule (deviceQuestionDelayMs, [this] { askDeviceQuestion(); });
+}
+
+void TsAudioProcessor::askDeviceQuestion()
+{
+    // The wait is over; an answer that may never come does not block a later
+    // initModules.
+    deviceWaitRunning = false;
+
+    if (confirmCallback == nullptr)
+        return;
+
+    auto token = alive;
+    confirmCallback ("Audio Device Error",
+                     "Failed to initialize audio device after 30 seconds. Would you like to open the audio settings to select a different device?",
+                     "Open Audio Settings",
+                     [this, token] (bool openSettings)
+                     {
+                         if (! token->load())
+                             return;
+
+                         if (openSettings && isStandalone)
+                         {
+                             if (showAudioSettings != nullptr)
+                                 showAudioSettings();
+
+                             // A wait started meanwhile by initModules carries on alone.
+                             if (! deviceWaitRunning)
+                             {
+                                 deviceWaitRunning = true;
+                                 deviceWaitCount = 0;
+                                 schedule (deviceRetryAfterSettingsMs, [this] { deviceWaitStep(); });
+                             }
+
+                             return;
+                         }
+
+                         modulesInitialised = true;
+                     });
+}
+
+//==============================================================================
+void TsAudioProcessor::showSpinner (const juce::String& title, const juce::String& message)
+{
+    context.modalEvents.emit (ModalTypes::ShowSpinner, EventPayloads::makeSpinnerPayload (title, message));
+}
+
+void TsAudioProcessor::showSpinnerProgress (const juce::String& title, const juce::String& message)
+{
+    showSpinner (title, message);
+}
+
+void TsAudioProcessor::hideSpinner()
+{
+    context.modalEvents.emit (ModalTypes::HideSpinner);
+}
+
+void TsAudioProcessor::sendGridCommand (int code)
+{
+    context.modalEvents.emit (ModalTypes::GridCommand, EventPayloads::makeGridCommandPayload (code));
+}
+
+void TsAudioProcessor::selectTheme (const juce::String& themeName)
+{
+    if (themeName == darkThemeName || themeName == lightThemeName)
+        currentThemeName = themeName;
+}
+
+void TsAudioProcessor::setTheme (const juce::String& themeName)
+{
+    selectTheme (themeName);
+    settings->setProperty (ids::theme, themeName, nullptr);
+
+    if (themeChangedCallback != nullptr)
+        themeChangedCallback();
+}
+
+void TsAudioProcessor::applyThemeSetting()
+{
+    selectTheme (VarReader::readText (*settings, ids::theme, {}));
+}
+
+void TsAudioProcessor::closeEditors()
+{
+    const auto pageEdited = VarReader::readBool (*settings, ids::pageEdited, false);
+    const auto boxEdited = VarReader::readBool (*settings, ids::boxEdited, false);
+
+    if (pageEdited)
+        context.modalEvents.emit (ModalTypes::ClosePageEditor);
+
+    if (boxEdited)
+        context.modalEvents.emit (ModalTypes::CloseBoxEditor);
+}
+
+void TsAudioProcessor::restoreDefaultCallbacks()
+{
+    alertCallback = [] (juce::String, juce::String) {};
+    confirmCallback = [] (juce::String, juce::String, juce::String, std::function<void (bool)>) {};
+    themeChangedCallback = nullptr;
+}
+
+//==============================================================================
 juce::AudioProcessorEditor* TsAudioProcessor::createEditor()
 {
     return new TsAudioProcessorEditor (*this);

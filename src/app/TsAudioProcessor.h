@@ -1,36 +1,83 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "app/ClickSample.h"
+#include "engine/players/BeatPlayerProcessor.h"
+#include "engine/players/ControllerPanelProcessor.h"
+#include "engine/players/InstrumentPanelProcessor.h"
+#include "engine/players/LoopPlayerProcessor.h"
+#include "engine/players/SamplePlayerProcessor.h"
+#include "model/Context.h"
 
-/** The plug-in processor: 16 stereo output buses ("Output 1" to "Output 16"),
-    MIDI in and MIDI out. It owns the program's state and engine; until those
-    exist it renders silence.
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_audio_utils/juce_audio_utils.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+/** The plug-in processor: owner of the Context and of every engine object, the
+    audio callback, the settings mirrors, the module start with its wait for the
+    audio device, and the services the user interface calls.
+
+    16 stereo output buses ("Output 1" to "Output 16"), no input, MIDI in and
+    out. Built and destroyed on the message thread; processBlock runs on the
+    audio thread, prepareToPlay and releaseResources on the device's thread
+    when the device starts and stops.
 */
-class TsAudioProcessor : public juce::AudioProcessor
+class TsAudioProcessor : public juce::AudioProcessor,
+                         public juce::ValueTree::Listener,
+                         public juce::Timer
 {
 public:
     static constexpr int numOutputBuses = 16;
+    static constexpr int timerPeriodMs = 30;
+    static constexpr int deviceWaitRetryMs = 100;
+    static constexpr int deviceWaitTries = 300;
+    static constexpr int deviceQuestionDelayMs = 500;
+    static constexpr int deviceRetryAfterSettingsMs = 500;
+    static constexpr int minConvertTempo = 40;
+    static constexpr int maxConvertTempo = 200;
 
+    /** Builds the Context with the default project and settings, the engine
+        objects, the mirrors, the 30 ms timer and finally the settings
+        listener, so none of its own writes reach valueTreePropertyChanged.
+        Never fails. Message thread.
+    */
     TsAudioProcessor();
+
+    /** Stops listening, releases the instance id, then destroys the members
+        in reverse order. A pending device-wait step finds the processor gone
+        and does nothing. Message thread.
+    */
     ~TsAudioProcessor() override;
 
-    /** Message thread. */
-    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
-    void releaseResources() override;
-    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    //==============================================================================
+    const juce::String getName() const override;
 
-    /** Audio thread: allocates nothing, locks nothing, any block size including 0. */
+    /** Marks the device ready, stops every slot, hands rate and block size to
+        the players, loads the click once and sets the LED refresh interval.
+        Device thread, never during processBlock.
+    */
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+
+    /** Stops every sample slot at once, under the slot lock. */
+    void releaseResources() override;
+
+    /** The audio callback. Audio thread: allocation-free, takes only try-locks
+        and the LED queue's short push lock.
+    */
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
 
-    juce::AudioProcessorEditor* createEditor() override;
-    bool hasEditor() const override { return true; }
-
-    const juce::String getName() const override;
+    double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return true; }
     bool isMidiEffect() const override { return false; }
-    double getTailLengthSeconds() const override { return 0.0; }
+
+    /** A new TsAudioProcessorEditor bound to this processor; the caller owns it. */
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
 
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
@@ -41,8 +88,196 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
+    /** True only when the main output is stereo; the other buses and inputs are not examined. */
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    //==============================================================================
+    /** Copies mirrored settings into the Context's atomics and the four
+        machine-wide ones into "config.ini". Message thread (a write of
+        another key from any thread is ignored).
+    */
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+
+    /** Every 30 ms: carries host tempo and time signature into the settings,
+        drives the tempo conversion. Message thread.
+    */
+    void timerCallback() override;
+
+    //==============================================================================
+    /** Starts the engine for an applied project once the audio device is
+        prepared: spinner, sample loading, event 9. Without a device it waits,
+        retrying every 100 ms up to 300 times, then asks whether to open the
+        audio settings. A call while such a wait runs does nothing (the wait
+        goes on). Message thread.
+    */
+    void initModules();
+
+    /** Whether a device-wait retry or question is pending. */
+    bool isDeviceWaitRunning() const noexcept { return deviceWaitRunning; }
+
+    //==============================================================================
+    /** Posts the busy spinner (modal code 20) with {"title", "message"}; the
+        texts arrive whole whatever they hold. Calling thread.
+    */
+    void showSpinner (const juce::String& title, const juce::String& message);
+
+    /** The same as showSpinner, for progress texts. */
+    void showSpinnerProgress (const juce::String& title, const juce::String& message);
+
+    /** Posts modal code 21 with a void payload. */
+    void hideSpinner();
+
+    /** Posts modal code 28 with {"msg": code}. */
+    void sendGridCommand (int code);
+
+    /** Makes "Dark" or "Light" current (another name leaves the theme), writes
+        the name into "theme" (and so into "config.ini") and calls
+        themeChangedCallback when set. Message thread.
+    */
+    void setTheme (const juce::String& themeName);
+
+    /** Makes the theme named by the setting "theme" current without writing
+        anything or calling back. Message thread.
+    */
+    void applyThemeSetting();
+
+    /** Name of the current theme: "Dark" or "Light". */
+    const juce::String& getCurrentThemeName() const noexcept { return currentThemeName; }
+
+    /** Posts 25 when "pageEdited" is true, then 23 when "boxEdited" is true. */
+    void closeEditors();
+
+    /** Puts the alert, confirm and theme-changed callbacks back to their
+        defaults (alert and confirm do nothing, theme-changed empty). Called by
+        the editor's destructor. Message thread.
+    */
+    void restoreDefaultCallbacks();
+
+    //==============================================================================
+    /** Converts every loop box whose tempo differs from the integer "bpm" to
+        it through tempoJobStarter. A "bpm" outside 40 to 200 clears the
+        pending flag and converts nothing. Message thread (timer only).
+    */
+    void convertTempoAllAsync();
+
+    /** Ends a tempo conversion: completed runs the timeline re-sync and
+        rebuild and emits 15; either way the rendering flag and
+        tempoConversionRunning clear. Message thread.
+    */
+    void tempoConversionFinished (bool completed);
+
+    //==============================================================================
+    /** The shared state, for the application object and the user interface. */
+    Context& getContext() noexcept { return context; }
+
+    /** The LED refresh interval in blocks: 10 until prepareToPlay, then
+        round (0.05 s / block duration), at least 1.
+    */
+    int getLedRefreshInterval() const noexcept { return controllerPanel.getLedRefreshPeriod(); }
+
+    /** The bytes of the metronome click (any basic-format stream) that
+        prepareToPlay decodes into the loop player until it succeeds once.
+        Message thread, before the device starts.
+    */
+    void setClickSource (juce::MemoryBlock bytes) { clickSource = std::move (bytes); }
+
+    //==============================================================================
+    Context context;
+    juce::ValueTree* settings = nullptr;
+    SamplePlayerProcessor samplePlayer;
+    juce::AudioFormatManager formatManager;
+    juce::AudioThumbnailCache thumbnailCache { 5 };
+    juce::AudioThumbnail thumbnail { 512, formatManager, thumbnailCache };
+    InstrumentPanelProcessor instrumentPanel;
+    BeatPlayerProcessor beatPlayer;
+    LoopPlayerProcessor loopPlayer;
+
+    // Dialog openers; the editor's dialog host fills them and clears them again.
+    std::function<void()> showExampleDialog;
+    std::function<void (juce::String, juce::String, int, int)> showGenericTextDialog;
+    std::function<void()> showChangeTempoDialog;
+    std::function<void()> showEditBoxDialog;
+    std::function<void()> showSettingsDialog;
+    std::function<void()> showAboutDialog;
+    std::function<void()> showProjectInfoDialog;
+    std::function<void (std::function<void (juce::String, int)>)> showRenderDialog;
+    std::function<void (juce::String, juce::String, juce::String)> showCheckForUpdatesDialog;
+
+    ControllerPanelProcessor controllerPanel;
+
+    /** The metronome click that prepareToPlay decodes; the loop player plays it. */
+    ClickSample click;
+
+    bool isStandalone = true;
+    std::atomic<bool> audioDeviceReady { false };
+    bool modulesInitialised = false;
+    int deviceWaitCount = 0;
+
+    std::function<void (juce::String, juce::String)> alertCallback;
+    std::function<void (juce::String, juce::String, juce::String, std::function<void (bool)>)> confirmCallback;
+    std::function<void()> themeChangedCallback;
+
+    std::atomic<double> hostTempo { 0.0 };
+    std::atomic<int> hostTimeSigNumerator { 0 };
+    std::atomic<int> hostTimeSigDenominator { 0 };
+    std::atomic<bool> hostPlaying { false };
+    std::atomic<bool> hostInfoChanged { false };
+    double lastHostTempo = 100.0;
+    int lastHostTimeSigNumerator = 4;
+    int lastHostTimeSigDenominator = 4;
+    double tempoChangeTime = 0.0;
+    std::atomic<bool> tempoConversionPending { false };
+    bool tempoConversionRunning = false;
+    bool hostWasPlaying = false;
+
+    /** The settings saved with a project, in document order. */
+    std::vector<juce::Identifier> projectKeys;
+
+    /** The transport record handed to the position listeners. Audio thread. */
+    juce::AudioPlayHead::CurrentPositionInfo positionInfo;
+
+    /** Posts a deferred step: (delay in ms, step). Defaults to
+        juce::Timer::callAfterDelay; tests replace it to drive waits by hand.
+    */
+    std::function<void (int, std::function<void()>)> deferCall;
+
+    /** Opens the stand-alone holder's audio settings dialog; set by the
+        application object, empty in plug-in builds.
+    */
+    std::function<void()> showAudioSettings;
+
+    /** Hands a tempo job (box ids, tempo, completion) to the sample loader;
+        returns false when the loader is busy. Set by the loader; while empty
+        there is nothing to convert with and the request is dropped.
+    */
+    std::function<bool (std::vector<int>, int, std::function<void()>)> tempoJobStarter;
+
+    /** Starts the loader's job that loads every box of the 8 pages, unless it
+        is busy. Set by the loader; empty means no loader.
+    */
+    std::function<void()> loadAllBoxesStarter;
+
 private:
     static BusesProperties makeBusesProperties();
+    static juce::AudioPlayHead::CurrentPositionInfo defaultPositionInfo() noexcept;
+
+    void constructor();
+    void initDefaultSettings();
+    void copySettingsToMirrors();
+    void readHostTransport();
+    void loadClickSample (double sampleRate);
+    void selectTheme (const juce::String& themeName);
+
+    void deviceWaitStep();
+    void askDeviceQuestion();
+    void schedule (int delayMs, std::function<void()> step);
+
+    juce::String currentThemeName { "Dark" };
+    juce::MemoryBlock clickSource;
+    bool deviceWaitRunning = false;
+
+    // Checked by deferred steps: false once the processor is gone.
+    std::shared_ptr<std::atomic<bool>> alive { std::make_shared<std::atomic<bool>> (true) };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TsAudioProcessor)
 };

@@ -6,9 +6,32 @@ TsAudioProcessorEditor::TsAudioProcessorEditor (TsAudioProcessor& p)
     : juce::AudioProcessorEditor (p), processor (p)
 {
     setSize (1024, 700);
+
+    processor.alertCallback = [] (juce::String title, juce::String message)
+    {
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message, "Close");
+    };
+
+    processor.confirmCallback = [] (juce::String title, juce::String message, juce::String confirmText,
+                                    std::function<void (bool)> onResult)
+    {
+        juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, title, message, confirmText,
+                                            "Cancel", nullptr,
+                                            juce::ModalCallbackFunction::create ([onResult] (int result)
+                                            {
+                                                if (onResult != nullptr)
+                                                    onResult (result != 0);
+                                            }));
+    };
+
+    processor.themeChangedCallback = [this] { repaint(); };
 }
 
-TsAudioProcessorEditor::~TsAudioProcessorEditor() = default;
+TsAudioProcessorEditor::~TsAudioProcessorEditor()
+{
+    // Nothing may reach this editor through the processor once it is gone.
+    processor.restoreDefaultCallbacks();
+}
 
 juce::String TsAudioProcessorEditor::getTitleText()
 {

@@ -4,7 +4,10 @@
 
 class TsAudioProcessor;
 
-/** The main editor. Message thread only. */
+/** The placeholder editor: shows the product name and version and installs
+    the processor's alert, confirm and theme-changed callbacks, which its
+    destructor puts back to their defaults. Message thread only.
+*/
 class TsAudioProcessorEditor : public juce::AudioProcessorEditor
 {
 public:

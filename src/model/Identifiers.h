@@ -223,6 +223,19 @@ inline const juce::Identifier system { "system" };
 inline const juce::Identifier folderId { "folderId" };
 inline const juce::Identifier ver { "ver" };
 
+// Working-state keys set by the processor's defaults
+inline const juce::Identifier lastStopGroup { "lastStopGroup" };
+inline const juce::Identifier notePreview { "notePreview" };
+inline const juce::Identifier group1name { "group1name" };
+inline const juce::Identifier group2name { "group2name" };
+inline const juce::Identifier group3name { "group3name" };
+inline const juce::Identifier group4name { "group4name" };
+inline const juce::Identifier group5name { "group5name" };
+inline const juce::Identifier group6name { "group6name" };
+inline const juce::Identifier group7name { "group7name" };
+inline const juce::Identifier group8name { "group8name" };
+inline const juce::Identifier standalone { "standalone" };
+
 // Numbered families in number order: index 0 is group, track or click 1.
 inline const std::array<juce::Identifier, 8> muteGroups { muteGroup1, muteGroup2, muteGroup3, muteGroup4,
                                                           muteGroup5, muteGroup6, muteGroup7, muteGroup8 };
@@ -233,9 +246,11 @@ inline const std::array<juce::Identifier, 4> soloSamples { soloSample1, soloSamp
 inline const std::array<juce::Identifier, 3> clicks { click1, click2, click3 };
 inline const std::array<juce::Identifier, 8> groupChannels { group1ch, group2ch, group3ch, group4ch,
                                                              group5ch, group6ch, group7ch, group8ch };
+inline const std::array<juce::Identifier, 8> groupNames { group1name, group2name, group3name, group4name,
+                                                          group5name, group6name, group7name, group8name };
 
 /** Every constant above, once, in declaration order. */
-inline const std::array<juce::Identifier, 195> all {
+inline const std::array<juce::Identifier, 206> all {
     name, out, no, group, active, color, type, pages, choke, data, saveData, preset, iconPresent, iconNo,
     icon, beat, loop, length, enableVel, off, filePath, version, error, warning, obpm, vol, pan, hpf, lpf,
     stretch, tempoRatio, transpose, id, flashing, pulsing, timeline, instrument, key, pageNo, launchpadType,
@@ -254,7 +269,8 @@ inline const std::array<juce::Identifier, 195> all {
     mapTypes, keyMaps, keyMapFolders, source, dest, defaultBeats, collections, lastCollectionId,
     lastBeatPresetId, lastBeatVariantId, category, variant, defaultKey, readOnly, midiMapping, midiMappings,
     tempo, sourceId, mappings, muted, solo, groupKeyMaps, i, l, s, v, vel, shift, offsetTime, offsetCol,
-    title, msg, message, tmp, description, humTime, system, folderId, ver
+    title, msg, message, tmp, description, humTime, system, folderId, ver, lastStopGroup, notePreview,
+    group1name, group2name, group3name, group4name, group5name, group6name, group7name, group8name, standalone
 };
 
 } // namespace projectIdentifiers

@@ -1,7 +1,67 @@
 #include "app/CustomStandaloneFilterApp.h"
 
+#include "app/TsAudioProcessor.h"
+#include "model/ModalTypes.h"
+
+#include "support/MessageLoop.h"
+
 #include <gtest/gtest.h>
 
+#include <vector>
+
+namespace
+{
+bool hasDisplay()
+{
+    return ! juce::Desktop::getInstance().getDisplays().displays.isEmpty();
+}
+
+/** A folder of handed-over candidates: two archives, a folder named like one
+    and a file of another type. */
+struct HandOverFiles
+{
+    HandOverFiles()
+    {
+        folder.createDirectory();
+        upper.replaceWithText ("archive");
+        lower.replaceWithText ("archive");
+        archiveFolder.createDirectory();
+        text.replaceWithText ("text");
+    }
+
+    ~HandOverFiles() { folder.deleteRecursively(); }
+
+    juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getNonexistentChildFile ("handover", {}) };
+    juce::File upper { folder.getChildFile ("My Song.KRV") };
+    juce::File lower { folder.getChildFile ("second.krv") };
+    juce::File archiveFolder { folder.getChildFile ("folder.krv") };
+    juce::File text { folder.getChildFile ("notes.txt") };
+};
+
+/** Records what reaches the processor's modal bus. */
+struct ModalRecorder
+{
+    explicit ModalRecorder (Context& c) : context (c)
+    {
+        id = context.modalEvents.subscribe ([this] (ModalTypes type, juce::var) { received.push_back (type); });
+    }
+
+    ~ModalRecorder() { context.modalEvents.unsubscribe (id); }
+
+    Context& context;
+    int id = -1;
+    std::vector<ModalTypes> received;
+};
+
+TsAudioProcessor* processorOf (juce::CustomStandaloneFilterApp& app)
+{
+    auto* holder = app.getPluginHolder();
+    return holder == nullptr ? nullptr : dynamic_cast<TsAudioProcessor*> (holder->processor.get());
+}
+} // namespace
+
+//==============================================================================
 TEST (AppApplication, NamesItselfKorvani120)
 {
     juce::CustomStandaloneFilterApp app;
@@ -23,14 +83,230 @@ TEST (AppApplication, KeepsTheWrapperSettingsInTheUsersConfigurationFolder)
     EXPECT_EQ (options.applicationName, "Korvani");
     EXPECT_EQ (options.filenameSuffix, ".settings");
     EXPECT_EQ (options.millisecondsBeforeSaving, 3000);
+    EXPECT_EQ (options.storageFormat, juce::PropertiesFile::storeAsXML);
+    EXPECT_FALSE (options.commonToAllUsers);
+    EXPECT_FALSE (options.ignoreCaseOfKeyNames);
+    EXPECT_FALSE (options.doNotSave);
 
     // Written through the options, the file lands where getSettingsFile says.
     file.getParentDirectory().createDirectory();
     {
-        juce::PropertiesFile settings (file, options);
+        juce::PropertiesFile settings (options);
         settings.setValue ("windowX", 42);
         ASSERT_TRUE (settings.saveIfNeeded());
     }
     juce::PropertiesFile reread (file, options);
     EXPECT_EQ (reread.getIntValue ("windowX"), 42);
+    file.deleteFile();
+}
+
+//==============================================================================
+TEST (AppShellCommandLine, TakesOnlyExistingKrvFilesQuotedOrNot)
+{
+    HandOverFiles files;
+    const auto upper = files.upper.getFullPathName();
+    const auto lower = files.lower.getFullPathName();
+
+    const struct
+    {
+        juce::String commandLine;
+        juce::File expected;
+    } cases[] = {
+        { upper, files.upper },
+        { "\"" + upper + "\"", files.upper },
+        { "  \"" + upper + "\"\n", files.upper },
+        { "'" + lower + "'", files.lower },
+        { lower, files.lower },
+        { "\"" + lower, files.lower },                      // only an opening quote
+        { files.archiveFolder.getFullPathName(), {} },      // a folder
+        { "\"" + files.text.getFullPathName() + "\"", {} }, // another extension
+        { files.folder.getChildFile ("gone.krv").getFullPathName(), {} },
+        { "", {} },
+        { "  ", {} },
+        { "\"\"", {} },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (juce::CustomStandaloneFilterApp::projectFileFromCommandLine (c.commandLine), c.expected)
+            << "command line [" << c.commandLine << "]";
+}
+
+TEST (AppShellCommandLine, KeepsTheLastArchiveHandedOverBeforeThereIsAProcessor)
+{
+    HandOverFiles files;
+    juce::CustomStandaloneFilterApp app;
+
+    app.anotherInstanceStarted ("\"" + files.upper.getFullPathName() + "\"");
+    EXPECT_EQ (app.getPendingProjectFile(), files.upper.getFullPathName());
+
+    app.anotherInstanceStarted (files.lower.getFullPathName());
+    EXPECT_EQ (app.getPendingProjectFile(), files.lower.getFullPathName());
+
+    // Nothing that is not taken replaces the pending archive.
+    for (const auto& ignored : { files.text.getFullPathName(), files.archiveFolder.getFullPathName(), juce::String() })
+    {
+        app.anotherInstanceStarted (ignored);
+        EXPECT_EQ (app.getPendingProjectFile(), files.lower.getFullPathName());
+    }
+}
+
+//==============================================================================
+TEST (AppShellHeadless, RunsTheHolderAloneAndHandsArchivesToTheProcessor)
+{
+    if (hasDisplay())
+        GTEST_SKIP() << "a display is present: the application builds its window";
+
+    HandOverFiles files;
+    juce::CustomStandaloneFilterApp app;
+    app.initialise ({});
+
+    EXPECT_EQ (app.getMainWindow(), nullptr);
+    auto* processor = processorOf (app);
+    ASSERT_NE (processor, nullptr);
+    EXPECT_EQ (juce::CustomStandaloneFilterApp::getCurrentPluginHolder(), app.getPluginHolder());
+
+    auto recorderOwner = std::make_unique<ModalRecorder> (processor->getContext());
+    auto& recorder = *recorderOwner;
+    app.openProjectFile (files.upper);
+    EXPECT_EQ (processor->getContext().projectFileToOpen, files.upper.getFullPathName());
+    EXPECT_EQ (recorder.received, std::vector<ModalTypes> { ModalTypes::OpenGivenProject });
+    EXPECT_TRUE (app.getPendingProjectFile().isEmpty());
+
+    // Without a window a handed-over archive only waits, and nothing opens it.
+    app.anotherInstanceStarted (files.lower.getFullPathName());
+    EXPECT_FALSE (testSupport::runMessageLoopUntil ([&] { return recorder.received.size() > 1; },
+                                                     juce::CustomStandaloneFilterApp::pendingOpenDelayMs + 200));
+    EXPECT_EQ (app.getPendingProjectFile(), files.lower.getFullPathName());
+    EXPECT_EQ (processor->getContext().projectFileToOpen, files.upper.getFullPathName());
+
+    recorderOwner.reset(); // before the processor goes
+    app.shutdown();
+    EXPECT_EQ (app.getPluginHolder(), nullptr);
+    EXPECT_EQ (juce::CustomStandaloneFilterApp::getCurrentPluginHolder(), nullptr);
+}
+
+TEST (AppShellHeadless, QuitSavesTheStateAndShutdownWritesTheSettingsFile)
+{
+    if (hasDisplay())
+        GTEST_SKIP() << "a display is present: the application builds its window";
+
+    const auto settingsFile = juce::CustomStandaloneFilterApp::getSettingsFile();
+    settingsFile.deleteFile();
+
+    int quits = 0;
+    juce::CustomStandaloneFilterApp app;
+    app.quitHandler = [&] { ++quits; };
+    app.initialise ({});
+
+    app.systemRequestedQuit();
+    EXPECT_EQ (quits, 1);
+    app.shutdown();
+
+    juce::PropertiesFile saved (settingsFile, juce::CustomStandaloneFilterApp::getSettingsOptions());
+    EXPECT_TRUE (settingsFile.existsAsFile());
+    EXPECT_TRUE (saved.containsKey ("filterState"));
+    EXPECT_TRUE (saved.containsKey ("audioSetup"));
+    settingsFile.deleteFile();
+}
+
+//==============================================================================
+TEST (AppShellQuit, ClosesOpenModalComponentsAndQuitsOnTheRetry)
+{
+    int quits = 0;
+    juce::CustomStandaloneFilterApp app;
+    app.quitHandler = [&] { ++quits; };
+
+    juce::Component dialog;
+    dialog.enterModalState (false);
+    ASSERT_TRUE (dialog.isCurrentlyModal());
+
+    app.systemRequestedQuit();
+
+    // JUCE's timer thread may fire a delayed call early, so only the order is
+    // checked: dismissed now, quit on the retry.
+    EXPECT_EQ (quits, 0);
+    EXPECT_FALSE (dialog.isCurrentlyModal());
+
+    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] { return quits > 0; }, 2000));
+
+    // The retry quits once and schedules nothing more.
+    testSupport::runMessageLoopUntil ([] { return false; }, 300);
+    EXPECT_EQ (quits, 1);
+}
+
+TEST (AppShellQuit, QuitsAtOnceWithoutModalComponents)
+{
+    int quits = 0;
+    juce::CustomStandaloneFilterApp app;
+    app.quitHandler = [&] { ++quits; };
+
+    app.systemRequestedQuit();
+    EXPECT_EQ (quits, 1);
+}
+
+//==============================================================================
+// These need a display; the end-to-end test runs them under its virtual one.
+TEST (AppShellWindow, OpensTheLastArchiveHandedOverBeforeTheWindow500msAfterItShows)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "no display";
+
+    HandOverFiles files;
+    juce::CustomStandaloneFilterApp app;
+    app.anotherInstanceStarted ("\"" + files.upper.getFullPathName() + "\"");
+    app.anotherInstanceStarted (files.lower.getFullPathName());
+
+    app.initialise ({});
+    ASSERT_NE (app.getMainWindow(), nullptr);
+    EXPECT_TRUE (app.getMainWindow()->isVisible());
+    EXPECT_EQ (app.getMainWindow()->getName(), "Korvani");
+
+    auto* processor = processorOf (app);
+    ASSERT_NE (processor, nullptr);
+    auto recorderOwner = std::make_unique<ModalRecorder> (processor->getContext());
+    auto& recorder = *recorderOwner;
+
+    // Not at once: the delayed open runs from the message loop. (JUCE's timer
+    // thread may fire a delayed call early, so the delay itself is not timed.)
+    EXPECT_TRUE (processor->getContext().projectFileToOpen.isEmpty());
+    EXPECT_EQ (app.getPendingProjectFile(), files.lower.getFullPathName());
+
+    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] { return ! recorder.received.empty(); }, 3000));
+    EXPECT_EQ (processor->getContext().projectFileToOpen, files.lower.getFullPathName());
+    EXPECT_TRUE (app.getPendingProjectFile().isEmpty());
+
+    testSupport::runMessageLoopUntil ([] { return false; }, 200);
+    EXPECT_EQ (recorder.received, std::vector<ModalTypes> { ModalTypes::OpenGivenProject });
+
+    // With the window up, an archive handed over opens at once.
+    processor->getContext().projectFileToOpen.clear();
+    app.anotherInstanceStarted ("'" + files.upper.getFullPathName() + "'");
+    EXPECT_EQ (processor->getContext().projectFileToOpen, files.upper.getFullPathName());
+    EXPECT_EQ (recorder.received.size(), 2u);
+
+    recorderOwner.reset(); // before the processor goes
+    app.shutdown();
+    EXPECT_EQ (app.getMainWindow(), nullptr);
+}
+
+TEST (AppShellWindow, DropsAPendingArchiveThatDisappearedBeforeTheDelay)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "no display";
+
+    HandOverFiles files;
+    juce::CustomStandaloneFilterApp app;
+    app.anotherInstanceStarted (files.lower.getFullPathName());
+    app.initialise ({});
+    files.lower.deleteFile();
+
+    auto* processor = processorOf (app);
+    ASSERT_NE (processor, nullptr);
+    ModalRecorder recorder (processor->getContext());
+
+    testSupport::runMessageLoopUntil ([&] { return app.getPendingProjectFile().isEmpty(); }, 3000);
+    testSupport::runMessageLoopUntil ([] { return false; }, 100);
+    EXPECT_TRUE (app.getPendingProjectFile().isEmpty());
+    EXPECT_TRUE (recorder.received.empty());
+    EXPECT_TRUE (processor->getContext().projectFileToOpen.isEmpty());
 }

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # End-to-end test of the real application: a virtual display and JACK's dummy
-# audio backend, the program started with a temporary home, its window found,
-# a screenshot saved, a close request sent and a clean exit expected.
-# Everything started here is stopped on every path.
+# audio backend, the program started with a temporary home, its window found
+# as the only top-level window, its output ports listed by the JACK server, a
+# screenshot saved, a close request sent, a clean exit and the wrapper's
+# settings file expected. Then the shell tests that need a real window run
+# under the same display. Everything started here is stopped on every path.
 set -u
 app="$1"
 out="$2"
@@ -59,6 +61,17 @@ window="$(/usr/bin/python3 "$here/x11_window.py" find Korvani 60)" || fail "no w
 echo "window $window on $DISPLAY"
 sleep 2
 
+# With no saved device setup and a JACK server running, the program plays
+# through JACK: its client's output ports are registered with the server.
+jack_lsp -s "$JACK_DEFAULT_SERVER" >"$work/ports" 2>"$work/jack_lsp.log" || fail "jack_lsp failed: $(cat "$work/jack_lsp.log")"
+program_ports="$(grep -v '^system:' "$work/ports" | grep -ci ':out' || true)"
+[ "${program_ports:-0}" -ge 2 ] || fail "the JACK server lists no output ports of the program: $(tr '\n' ' ' <"$work/ports")"
+echo "JACK ports: $(tr '\n' ' ' <"$work/ports")"
+
+# The editor's window is the only top-level window: no device error, no question.
+/usr/bin/python3 "$here/x11_window.py" toplevel >"$work/toplevel" || fail "cannot list the top-level windows"
+[ "$(cat "$work/toplevel")" = "Korvani" ] || fail "top-level windows other than the editor's: $(tr '\n' '|' <"$work/toplevel")"
+
 import -display "$DISPLAY" -window "$window" "$out/screenshot.png" || fail "screenshot failed"
 colours="$(identify -format '%k' "$out/screenshot.png")"
 [ "${colours:-0}" -gt 1 ] || fail "the screenshot holds a single colour"
@@ -77,4 +90,18 @@ done
 app_pid_was="$app_pid"; app_pid=""
 [ -n "$status" ] || { app_pid="$app_pid_was"; fail "the program did not quit after the close request"; }
 [ "$status" -eq 0 ] || fail "the program exited with status $status"
-echo "PASS: window shown, screenshot taken, closed with status 0"
+
+settings="$work/home/.config/Korvani/Korvani.settings"
+[ -f "$settings" ] || fail "no settings file at $settings"
+grep -q 'name="filterState"' "$settings" || fail "the settings file holds no saved plug-in state"
+grep -q 'name="audioSetup"' "$settings" || fail "the settings file holds no audio setup"
+echo "settings $settings written"
+
+# The shell's behaviours that need a real window, under this display.
+app_tests="$(dirname "$out")/tests/app_tests"
+[ -x "$app_tests" ] || fail "build the app_tests target first ($app_tests is missing)"
+"$app_tests" --gtest_filter='AppShellWindow*' >"$out/window_tests.log" 2>&1 \
+    || { tail -n 40 "$out/window_tests.log"; fail "the window tests failed"; }
+grep -q '\[  SKIPPED \]' "$out/window_tests.log" && { tail -n 20 "$out/window_tests.log"; fail "the window tests were skipped"; }
+grep -q '\[  PASSED  \] [1-9]' "$out/window_tests.log" || fail "no window test ran"
+echo "PASS: only the editor's window, JACK output ports, screenshot, closed with status 0, settings file kept, window tests passed"

@@ -4,6 +4,7 @@
   x11_window.py prepare             intern the window-manager atoms a desktop has
   x11_window.py find TITLE TIMEOUT   print the id of the mapped window titled TITLE
   x11_window.py close WINDOW_ID      send it a close request (WM_DELETE_WINDOW)
+  x11_window.py toplevel            print the title of every mapped top-level window, one a line
 """
 import sys
 import time
@@ -49,6 +50,18 @@ def find(title, timeout):
     return 1
 
 
+def toplevel():
+    # Without a window manager every top-level window is a child of the root.
+    d = display.Display()
+    for w in d.screen().root.query_tree().children:
+        try:
+            if w.get_attributes().map_state == X.IsViewable:
+                print(window_title(d, w))
+        except Exception:
+            continue
+    return 0
+
+
 def prepare():
     # A desktop's window manager creates these atoms; a bare virtual display has
     # none, and JUCE only offers the close protocol when they already exist.
@@ -74,6 +87,8 @@ def close(window_id):
 if __name__ == "__main__":
     if len(sys.argv) == 2 and sys.argv[1] == "prepare":
         sys.exit(prepare())
+    if len(sys.argv) == 2 and sys.argv[1] == "toplevel":
+        sys.exit(toplevel())
     if len(sys.argv) == 4 and sys.argv[1] == "find":
         sys.exit(find(sys.argv[2], float(sys.argv[3])))
     if len(sys.argv) == 3 and sys.argv[1] == "close":

@@ -36,7 +36,9 @@ const char* const expectedTexts[] = {
     "collections", "lastCollectionId", "lastBeatPresetId", "lastBeatVariantId", "category", "variant",
     "default", "readOnly", "midiMapping", "midiMappings", "tempo", "sourceId", "mappings", "muted", "solo",
     "groupKeyMaps", "i", "l", "s", "v", "vel", "shift", "offsetTime", "offsetCol", "title", "msg", "message",
-    "tmp", "description", "humTime", "system", "folderId", "ver"
+    "tmp", "description", "humTime", "system", "folderId", "ver",
+    "lastStopGroup", "notePreview", "group1name", "group2name", "group3name", "group4name", "group5name",
+    "group6name", "group7name", "group8name", "standalone"
 };
 } // namespace
 
@@ -60,7 +62,7 @@ TEST (Identifiers, EveryTextIsDefinedOnce)
     for (const auto& id : ids::all)
         EXPECT_TRUE (seen.insert (id.toString()).second) << id.toString();
 
-    EXPECT_EQ (seen.size(), 195u);
+    EXPECT_EQ (seen.size(), 206u);
 }
 
 TEST (Identifiers, CaseAndTrailingSpaceMakeAnotherKey)
@@ -101,6 +103,7 @@ TEST (Identifiers, NumberedFamiliesStopAtTheirLastMember)
         { ids::soloSamples.data(), ids::soloSamples.size(), "soloSample", "", 4 },
         { ids::clicks.data(), ids::clicks.size(), "click", "", 3 },
         { ids::groupChannels.data(), ids::groupChannels.size(), "group", "ch", 8 },
+        { ids::groupNames.data(), ids::groupNames.size(), "group", "name", 8 },
     };
 
     for (const auto& family : families)

@@ -1,0 +1,8 @@
+#include "BeatPlayerProcessor.h"
+
+BeatPlayerProcessor::BeatPlayerProcessor (Context& contextToUse)
+    : context (contextToUse)
+{
+}
+
+BeatPlayerProcessor::~BeatPlayerProcessor() = default;

@@ -1,0 +1,129 @@
+#include "LaunchpadInputMap.h"
+
+#include "../../model/Identifiers.h"
+#include "../../model/WorkingStateKeys.h"
+
+namespace ids = projectIdentifiers;
+
+namespace
+{
+// The white keys from C2 upwards play pads 0-31 of the current part.
+constexpr std::array<int, 32> padKeys { 36, 38, 40, 41, 43, 45, 47, 48, 50, 52, 53, 55, 57, 59, 60, 62,
+                                        64, 65, 67, 69, 71, 72, 74, 76, 77, 79, 81, 83, 84, 86, 88, 89 };
+
+// The first two black keys of the octaves at 36, 60 and 84 switch parts.
+constexpr std::array<int, 3> partZeroKeys { 37, 61, 85 };
+constexpr std::array<int, 3> partOneKeys { 39, 63, 87 };
+
+// The remaining black keys from 42 to 82: top buttons, then side buttons.
+constexpr std::array<int, 8> topButtonKeys { 42, 44, 46, 49, 51, 54, 56, 58 };
+constexpr std::array<int, 8> sideButtonKeys { 66, 68, 70, 73, 75, 78, 80, 82 };
+
+constexpr int noteOffNibble = 0x80;
+constexpr int noteOnNibble = 0x90;
+} // namespace
+
+LaunchpadInputMap::LaunchpadInputMap (Context& contextToUse)
+    : context (contextToUse)
+{
+    keyboardNotes.fill (unmapped);
+
+    for (size_t i = 0; i < padKeys.size(); ++i)
+        keyboardNotes[(size_t) padKeys[i]] = static_cast<int> (i);
+
+    for (auto key : partZeroKeys)
+        keyboardNotes[(size_t) key] = firstPartId;
+
+    for (auto key : partOneKeys)
+        keyboardNotes[(size_t) key] = firstPartId + 1;
+
+    for (size_t i = 0; i < topButtonKeys.size(); ++i)
+    {
+        keyboardNotes[(size_t) topButtonKeys[i]] = firstTopButtonId + static_cast<int> (i);
+        keyboardNotes[(size_t) sideButtonKeys[i]] = firstSideButtonId + static_cast<int> (i);
+    }
+
+    setKeyboardPart (WorkingStateKeys::readKbdPartNo (context.settings));
+}
+
+LaunchpadInputMap::~LaunchpadInputMap()
+{
+    cancelPendingUpdate();
+}
+
+int LaunchpadInputMap::keyboardButtonId (int noteNumber) const noexcept
+{
+    if (noteNumber < 0 || noteNumber >= tableSize)
+        return unmapped;
+
+    return keyboardNotes[(size_t) noteNumber];
+}
+
+void LaunchpadInputMap::setKeyboardPart (int part) noexcept
+{
+    keyboardPart.store (part == 1 ? 1 : 0, std::memory_order_relaxed);
+}
+
+LaunchpadEvent LaunchpadInputMap::decodeKeyboardMessage (const juce::MidiMessage& message, int sampleOffset)
+{
+    LaunchpadEvent event;
+    event.type = LaunchpadEvent::ignored;
+    event.sampleOffset = sampleOffset;
+
+    if (message.getRawDataSize() < 3)
+        return event;
+
+    const auto* data = message.getRawData();
+    const auto statusNibble = data[0] & 0xf0;
+
+    if (statusNibble != noteOffNibble && statusNibble != noteOnNibble)
+        return event;
+
+    const auto velocity = static_cast<juce::uint8> (data[2]);
+    const auto id = keyboardButtonId (data[1] & 0x7f);
+    const bool pressed = statusNibble == noteOnNibble && velocity != 0;
+
+    event.velocity = velocity;
+
+    if (id >= firstTopButtonId && id < firstTopButtonId + numButtons)
+    {
+        // Buttons go by the velocity byte alone, so a note-off with a release velocity presses.
+        event.type = velocity != 0 ? LaunchpadEvent::topButtonPressed : LaunchpadEvent::topButtonReleased;
+        event.index = id - firstTopButtonId;
+        return event;
+    }
+
+    if (id >= firstSideButtonId && id < firstSideButtonId + numButtons)
+    {
+        event.type = velocity != 0 ? LaunchpadEvent::sideButtonPressed : LaunchpadEvent::sideButtonReleased;
+        event.index = id - firstSideButtonId;
+        return event;
+    }
+
+    const auto action = WorkingStateKeys::mapKeyboardValue (id, getKeyboardPart());
+
+    if (action.type == WorkingStateKeys::KeyboardAction::Type::pad)
+    {
+        event.type = pressed ? LaunchpadEvent::padPressed : LaunchpadEvent::padReleased;
+        event.index = action.padPosition;
+    }
+    else if (action.type == WorkingStateKeys::KeyboardAction::Type::switchPart)
+    {
+        // The mirror changes now so the next key of this block already uses the
+        // new part; the settings tree belongs to the message thread.
+        keyboardPart.store (action.kbdPartNo, std::memory_order_relaxed);
+        triggerAsyncUpdate();
+
+        event.type = action.eventKind;
+        event.index = id;
+    }
+
+    return event;
+}
+
+void LaunchpadInputMap::handleAsyncUpdate()
+{
+    // Writes the part in effect now, so that two quick switches settle on the
+    // last one. The tree notifies its listeners only when the value changes.
+    context.settings.setProperty (ids::kbdPartNo, getKeyboardPart(), nullptr);
+}

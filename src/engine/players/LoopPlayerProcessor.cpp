@@ -1,0 +1,8 @@
+#include "LoopPlayerProcessor.h"
+
+LoopPlayerProcessor::LoopPlayerProcessor (Context& contextToUse)
+    : context (contextToUse)
+{
+}
+
+LoopPlayerProcessor::~LoopPlayerProcessor() = default;

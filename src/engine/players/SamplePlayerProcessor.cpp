@@ -1,0 +1,8 @@
+#include "SamplePlayerProcessor.h"
+
+SamplePlayerProcessor::SamplePlayerProcessor (Context& contextToUse)
+    : context (contextToUse)
+{
+}
+
+SamplePlayerProcessor::~SamplePlayerProcessor() = default;

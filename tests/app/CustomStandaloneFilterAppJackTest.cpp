@@ -1,0 +1,108 @@
+#include "app/CustomStandaloneFilterApp.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace
+{
+/** Points this process's JACK clients at a server name of its own, restoring
+    the previous one afterwards. */
+struct ScopedJackServerName
+{
+    explicit ScopedJackServerName (const juce::String& name)
+    {
+        if (const char* old = std::getenv ("JACK_DEFAULT_SERVER"))
+            previous = old;
+
+        setenv ("JACK_DEFAULT_SERVER", name.toRawUTF8(), 1);
+        setenv ("JACK_NO_AUDIO_RESERVATION", "1", 1);
+    }
+
+    ~ScopedJackServerName()
+    {
+        if (previous.isEmpty())
+            unsetenv ("JACK_DEFAULT_SERVER");
+        else
+            setenv ("JACK_DEFAULT_SERVER", previous.toRawUTF8(), 1);
+    }
+
+    juce::String previous;
+};
+
+/** A JACK server on the dummy backend, stopped with SIGTERM so that it
+    removes its shared-memory files. */
+struct DummyJackServer
+{
+    explicit DummyJackServer (const juce::String& name)
+    {
+        juce::StringArray args { "jackd", "--no-realtime", "-n", name, "-d", "dummy", "-r", "48000", "-p", "256" };
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back (const_cast<char*> (a.toRawUTF8()));
+        argv.push_back (nullptr);
+
+        if (posix_spawnp (&pid, "jackd", nullptr, nullptr, argv.data(), environ) != 0)
+            pid = -1;
+    }
+
+    ~DummyJackServer()
+    {
+        if (pid <= 0)
+            return;
+
+        kill (pid, SIGTERM);
+        int status = 0;
+        waitpid (pid, &status, 0);
+    }
+
+    pid_t pid = -1;
+};
+
+juce::String uniqueServerName()
+{
+    return "korvani-test-" + juce::String ((int) getpid()) + "-" + juce::String (juce::Random::getSystemRandom().nextInt (1000000));
+}
+
+juce::String waitForPreferredDevice (const juce::PropertySet& settings)
+{
+    for (int i = 0; i < 100; ++i)
+    {
+        const auto name = juce::CustomStandaloneFilterApp::getPreferredDeviceName (settings);
+        if (name.isNotEmpty())
+            return name;
+        juce::Thread::sleep (50);
+    }
+    return {};
+}
+} // namespace
+
+TEST (AppShellDevice, PrefersTheRunningJackServerOnlyWithoutASavedSetup)
+{
+    const auto name = uniqueServerName();
+    ScopedJackServerName serverName (name);
+
+    juce::PropertySet fresh;
+    juce::PropertySet chosen;
+    chosen.setValue ("audioSetup", "<DEVICESETUP deviceType=\"ALSA\"/>");
+
+    // No server under this name: JUCE's own default, and none is started.
+    EXPECT_EQ (juce::CustomStandaloneFilterApp::getPreferredDeviceName (fresh), "");
+
+    {
+        DummyJackServer server (name);
+        ASSERT_GT (server.pid, 0) << "jackd could not be started";
+
+        // The dummy backend's ports belong to the client "system".
+        EXPECT_EQ (waitForPreferredDevice (fresh), "system");
+        EXPECT_EQ (juce::CustomStandaloneFilterApp::getPreferredDeviceName (chosen), "");
+    }
+
+    EXPECT_EQ (juce::CustomStandaloneFilterApp::getPreferredDeviceName (fresh), "");
+}
