@@ -166,33 +166,15 @@ void ControllerPanelProcessor::refreshAnimatedPads()
 void ControllerPanelProcessor::moveFlashingToDevice (const std::array<int, numPads>& pads, int count)
 {
     for (int i = 0; i < count; ++i)
-    {
-        const auto pad = pads[(size_t) i];
-
-        if (launchpadOut.isFlashing (pad))
-            continue;
-
-        launchpadOut.clearStatic (pad);
-        launchpadOut.stopPulsing (pad);
-        launchpadOut.setFlashing (pad, true);
-        launchpadOut.setPadColour (flashingChannel, pad, launchpadOut.getPadColour (pad));
-    }
+        if (! launchpadOut.isFlashing (pads[(size_t) i]))
+            showFlashing (pads[(size_t) i]);
 }
 
 void ControllerPanelProcessor::movePulsingToDevice (const std::array<int, numPads>& pads, int count)
 {
     for (int i = 0; i < count; ++i)
-    {
-        const auto pad = pads[(size_t) i];
-
-        if (launchpadOut.isPulsing (pad))
-            continue;
-
-        launchpadOut.clearStatic (pad);
-        launchpadOut.stopFlashing (pad);
-        launchpadOut.setPulsing (pad, true);
-        launchpadOut.setPadColour (pulsingChannel, pad, launchpadOut.getPadColour (pad));
-    }
+        if (! launchpadOut.isPulsing (pads[(size_t) i]))
+            showPulsing (pads[(size_t) i]);
 }
 
 void ControllerPanelProcessor::settleFormerFlashing()
@@ -211,27 +193,9 @@ void ControllerPanelProcessor::settleFormerFlashing()
             continue;
 
         if (pageModel.isPulsing (pad))
-        {
-            launchpadOut.clearStatic (pad);
-            launchpadOut.stopFlashing (pad);
-
-            if (! launchpadOut.isPulsing (pad))
-            {
-                launchpadOut.setPulsing (pad, true);
-                launchpadOut.setPadColour (pulsingChannel, pad, launchpadOut.getPadColour (pad));
-            }
-        }
+            showPulsing (pad);
         else
-        {
-            launchpadOut.stopFlashing (pad);
-            launchpadOut.stopPulsing (pad);
-
-            if (! launchpadOut.isLit (pad))
-            {
-                launchpadOut.setLit (pad, true);
-                launchpadOut.setPadColour (staticChannel, pad, launchpadOut.getPadColour (pad));
-            }
-        }
+            showStatic (pad);
     }
 }
 
@@ -250,27 +214,45 @@ void ControllerPanelProcessor::settleFormerPulsing()
             continue;
 
         if (pageModel.isFlashing (pad))
-        {
-            launchpadOut.clearStatic (pad);
-            launchpadOut.stopPulsing (pad);
-
-            if (! launchpadOut.isFlashing (pad))
-            {
-                launchpadOut.setFlashing (pad, true);
-                launchpadOut.setPadColour (flashingChannel, pad, launchpadOut.getPadColour (pad));
-            }
-        }
+            showFlashing (pad);
         else
-        {
-            launchpadOut.stopFlashing (pad);
-            launchpadOut.stopPulsing (pad);
+            showStatic (pad);
+    }
+}
 
-            if (! launchpadOut.isLit (pad))
-            {
-                launchpadOut.setLit (pad, true);
-                launchpadOut.setPadColour (staticChannel, pad, launchpadOut.getPadColour (pad));
-            }
-        }
+void ControllerPanelProcessor::showFlashing (int pad)
+{
+    launchpadOut.clearStatic (pad);
+    launchpadOut.stopPulsing (pad);
+
+    if (! launchpadOut.isFlashing (pad))
+    {
+        launchpadOut.setFlashing (pad, true);
+        launchpadOut.setPadColour (flashingChannel, pad, launchpadOut.getPadColour (pad));
+    }
+}
+
+void ControllerPanelProcessor::showPulsing (int pad)
+{
+    launchpadOut.clearStatic (pad);
+    launchpadOut.stopFlashing (pad);
+
+    if (! launchpadOut.isPulsing (pad))
+    {
+        launchpadOut.setPulsing (pad, true);
+        launchpadOut.setPadColour (pulsingChannel, pad, launchpadOut.getPadColour (pad));
+    }
+}
+
+void ControllerPanelProcessor::showStatic (int pad)
+{
+    launchpadOut.stopFlashing (pad);
+    launchpadOut.stopPulsing (pad);
+
+    if (! launchpadOut.isLit (pad))
+    {
+        launchpadOut.setLit (pad, true);
+        launchpadOut.setPadColour (staticChannel, pad, launchpadOut.getPadColour (pad));
     }
 }
 

@@ -120,6 +120,12 @@ private:
     void settleFormerFlashing();
     void settleFormerPulsing();
 
+    /** Moves one pad's LED to flashing, pulsing or static light; a pad already
+        there gets no message. */
+    void showFlashing (int pad);
+    void showPulsing (int pad);
+    void showStatic (int pad);
+
     Context& context;
     BeatPlayerProcessor& beatPlayer;
     LoopPlayerProcessor& loopPlayer;
