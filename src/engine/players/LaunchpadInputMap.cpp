@@ -44,11 +44,14 @@ LaunchpadInputMap::LaunchpadInputMap (Context& contextToUse)
     }
 
     setKeyboardPart (WorkingStateKeys::readKbdPartNo (context.settings));
+
+    // The audio thread only raises a flag; the write waits for this poll.
+    startTimer (partWritePollMs);
 }
 
 LaunchpadInputMap::~LaunchpadInputMap()
 {
-    cancelPendingUpdate();
+    stopTimer();
 }
 
 int LaunchpadInputMap::keyboardButtonId (int noteNumber) const noexcept
@@ -112,7 +115,7 @@ LaunchpadEvent LaunchpadInputMap::decodeKeyboardMessage (const juce::MidiMessage
         // The mirror changes now so the next key of this block already uses the
         // new part; the settings tree belongs to the message thread.
         keyboardPart.store (action.kbdPartNo, std::memory_order_relaxed);
-        triggerAsyncUpdate();
+        partWritePending.store (true, std::memory_order_release);
 
         event.type = action.eventKind;
         event.index = id;
@@ -121,9 +124,10 @@ LaunchpadEvent LaunchpadInputMap::decodeKeyboardMessage (const juce::MidiMessage
     return event;
 }
 
-void LaunchpadInputMap::handleAsyncUpdate()
+void LaunchpadInputMap::timerCallback()
 {
     // Writes the part in effect now, so that two quick switches settle on the
     // last one. The tree notifies its listeners only when the value changes.
-    context.settings.setProperty (ids::kbdPartNo, getKeyboardPart(), nullptr);
+    if (partWritePending.exchange (false, std::memory_order_acquire))
+        context.settings.setProperty (ids::kbdPartNo, getKeyboardPart(), nullptr);
 }

@@ -20,7 +20,7 @@
     that the owner keeps in step with the settings tree; a part key updates the
     mirror at once and writes the setting later on the message thread.
 */
-class LaunchpadInputMap : private juce::AsyncUpdater
+class LaunchpadInputMap : private juce::Timer
 {
 public:
     static constexpr int tableSize = 128;
@@ -29,6 +29,7 @@ public:
     static constexpr int firstSideButtonId = 200;
     static constexpr int firstPartId = 300;
     static constexpr int numButtons = 8;
+    static constexpr int partWritePollMs = 50;
 
     /** Builds the tables and takes the keyboard part from the settings tree.
         Message thread. Never fails.
@@ -45,7 +46,7 @@ public:
         and gives kind 8 with the key's id, for presses and releases alike.
         Controllers, other statuses and unmapped keys give kind 1.
         The velocity is the third byte, sampleOffset is copied. Audio thread;
-        no allocation except when a part key posts the setting write.
+        never allocates, locks or posts messages.
     */
     LaunchpadEvent decodeKeyboardMessage (const juce::MidiMessage& message, int sampleOffset);
 
@@ -61,11 +62,13 @@ public:
     void setKeyboardPart (int part) noexcept;
 
 private:
-    void handleAsyncUpdate() override;
+    /** Message thread: writes a changed part into the settings tree. */
+    void timerCallback() override;
 
     Context& context;
     std::array<int, tableSize> keyboardNotes;
     std::atomic<int> keyboardPart { 0 };
+    std::atomic<bool> partWritePending { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LaunchpadInputMap)
 };
