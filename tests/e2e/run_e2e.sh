@@ -42,7 +42,7 @@ exec 3>&-
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$(head -n1 "$work/display")"
-/usr/bin/python3 "$here/x11_window.py" prepare || fail "cannot reach the virtual display"
+timeout 20 /usr/bin/python3 "$here/x11_window.py" prepare || fail "cannot reach the virtual display"
 
 # A real audio device for a machine without a sound card.
 export JACK_DEFAULT_SERVER="korvani-e2e-$$"
@@ -57,27 +57,27 @@ mkdir -p "$work/home/.config"
 HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" "$app" >"$out/app.log" 2>&1 &
 app_pid=$!
 
-window="$(/usr/bin/python3 "$here/x11_window.py" find Korvani 60)" || fail "no window titled Korvani appeared"
+window="$(timeout 90 /usr/bin/python3 "$here/x11_window.py" find Korvani 60)" || fail "no window titled Korvani appeared"
 echo "window $window on $DISPLAY"
 sleep 2
 
 # With no saved device setup and a JACK server running, the program plays
 # through JACK: its client's output ports are registered with the server.
-jack_lsp -s "$JACK_DEFAULT_SERVER" >"$work/ports" 2>"$work/jack_lsp.log" || fail "jack_lsp failed: $(cat "$work/jack_lsp.log")"
-program_ports="$(grep -v '^system:' "$work/ports" | grep -ci ':out' || true)"
+timeout 20 jack_lsp -s "$JACK_DEFAULT_SERVER" >"$work/ports" 2>"$work/jack_lsp.log" || fail "jack_lsp failed: $(cat "$work/jack_lsp.log")"
+program_ports="$(grep -c '^Korvani:out' "$work/ports" || true)"
 [ "${program_ports:-0}" -ge 2 ] || fail "the JACK server lists no output ports of the program: $(tr '\n' ' ' <"$work/ports")"
 echo "JACK ports: $(tr '\n' ' ' <"$work/ports")"
 
 # The editor's window is the only top-level window: no device error, no question.
-/usr/bin/python3 "$here/x11_window.py" toplevel >"$work/toplevel" || fail "cannot list the top-level windows"
+timeout 20 /usr/bin/python3 "$here/x11_window.py" toplevel >"$work/toplevel" || fail "cannot list the top-level windows"
 [ "$(cat "$work/toplevel")" = "Korvani" ] || fail "top-level windows other than the editor's: $(tr '\n' '|' <"$work/toplevel")"
 
-import -display "$DISPLAY" -window "$window" "$out/screenshot.png" || fail "screenshot failed"
-colours="$(identify -format '%k' "$out/screenshot.png")"
+timeout 30 import -display "$DISPLAY" -window "$window" "$out/screenshot.png" || fail "screenshot failed"
+colours="$(timeout 30 identify -format '%k' "$out/screenshot.png")"
 [ "${colours:-0}" -gt 1 ] || fail "the screenshot holds a single colour"
 echo "screenshot $out/screenshot.png with $colours colours"
 
-/usr/bin/python3 "$here/x11_window.py" close "$window" || fail "could not send the close request"
+timeout 20 /usr/bin/python3 "$here/x11_window.py" close "$window" || fail "could not send the close request"
 
 status=""
 for _ in $(seq 300); do
@@ -100,7 +100,7 @@ echo "settings $settings written"
 # The shell's behaviours that need a real window, under this display.
 app_tests="$(dirname "$out")/tests/app_tests"
 [ -x "$app_tests" ] || fail "build the app_tests target first ($app_tests is missing)"
-"$app_tests" --gtest_filter='AppShellWindow*' >"$out/window_tests.log" 2>&1 \
+timeout 120 "$app_tests" --gtest_filter='AppShellWindow*' >"$out/window_tests.log" 2>&1 \
     || { tail -n 40 "$out/window_tests.log"; fail "the window tests failed"; }
 grep -q '\[  SKIPPED \]' "$out/window_tests.log" && { tail -n 20 "$out/window_tests.log"; fail "the window tests were skipped"; }
 grep -q '\[  PASSED  \] [1-9]' "$out/window_tests.log" || fail "no window test ran"
