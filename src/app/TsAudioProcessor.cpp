@@ -99,7 +99,7 @@ TsAudioProcessor::TsAudioProcessor()
       loopPlayer (context),
       controllerPanel (context, beatPlayer, loopPlayer),
       projectKeys (ProjectSettingsKeys::projectKeyIdentifiers()),
-      positionInfo (defaultPositionInfo())
+      positionInfo (PositionEventBus::defaultPosition())
 {
     formatManager.registerBasicFormats();
 
@@ -142,13 +142,6 @@ juce::AudioProcessor::BusesProperties TsAudioProcessor::makeBusesProperties()
         buses = buses.withOutput ("Output " + juce::String (i + 1), juce::AudioChannelSet::stereo(), true);
 
     return buses;
-}
-
-juce::AudioPlayHead::CurrentPositionInfo TsAudioProcessor::defaultPositionInfo() noexcept
-{
-    juce::AudioPlayHead::CurrentPositionInfo info;
-    info.frameRate = juce::AudioPlayHead::fps23976;
-    return info;
 }
 
 //==============================================================================
@@ -454,7 +447,7 @@ void TsAudioProcessor::readHostTransport()
 
     if (! position.hasValue())
     {
-        positionInfo = defaultPositionInfo();
+        positionInfo = PositionEventBus::defaultPosition();
         return;
     }
 
@@ -501,17 +494,9 @@ void TsAudioProcessor::readHostTransport()
     record.isLooping = position->getIsLooping();
     record.frameRate = juce::AudioPlayHead::fps23976;
 
-    const auto changed = record.ppqPosition != positionInfo.ppqPosition
-                      || record.isPlaying != positionInfo.isPlaying
-                      || record.isLooping != positionInfo.isLooping
-                      || record.ppqLoopStart != positionInfo.ppqLoopStart
-                      || record.ppqLoopEnd != positionInfo.ppqLoopEnd
-                      || record.bpm != positionInfo.bpm;
-
+    // The bus decides what counts as a change and calls the listeners only then.
     positionInfo = record;
-
-    if (changed)
-        PositionEventBus::emit (positionInfo);
+    PositionEventBus::emitIfChanged (positionInfo);
 }
 
 void TsAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)

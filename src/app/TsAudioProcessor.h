@@ -259,7 +259,6 @@ public:
 
 private:
     static BusesProperties makeBusesProperties();
-    static juce::AudioPlayHead::CurrentPositionInfo defaultPositionInfo() noexcept;
 
     void constructor();
     void initDefaultSettings();

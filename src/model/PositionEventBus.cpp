@@ -34,6 +34,7 @@ bool transportDiffers (const PositionInfo& a, const PositionInfo& b) noexcept
         || differs (a.timeInSeconds, b.timeInSeconds)
         || a.isPlaying != b.isPlaying
         || a.isRecording != b.isRecording
+        || a.isLooping != b.isLooping
         || differs (a.ppqLoopStart, b.ppqLoopStart)
         || differs (a.ppqLoopEnd, b.ppqLoopEnd);
 }
@@ -56,11 +57,12 @@ bool PositionEventBus::emitIfChanged (const PositionInfo& info)
 
     {
         const juce::SpinLock::ScopedLockType lock (s.lock);
+        const auto changed = transportDiffers (s.stored, info);
+        s.stored = info;
 
-        if (! transportDiffers (s.stored, info))
+        if (! changed)
             return false;
 
-        s.stored = info;
         record = info;
     }
 
@@ -106,5 +108,6 @@ PositionEventBus::PositionInfo PositionEventBus::defaultPosition() noexcept
     info.ppqLoopStart = 0.0;
     info.ppqLoopEnd = 0.0;
     info.isLooping = false;
+    info.frameRate = juce::AudioPlayHead::fps23976;
     return info;
 }

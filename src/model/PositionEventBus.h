@@ -36,10 +36,10 @@ public:
     */
     static void unsubscribe (int id);
 
-    /** When the tempo, the position (ppq or seconds), the play or record
-        state or a loop point differs from the stored record, stores `info`
-        and calls every listener; otherwise does nothing. Other fields (time
-        signature, sample time, frame rate) alone do not count as a change.
+    /** Stores `info`, and calls every listener when the tempo, the position
+        (ppq or seconds), the play, record or looping state or a loop point
+        differs from the record stored before. Other fields (time signature,
+        sample time, frame rate) alone do not count as a change.
         Returns true when it emitted. Any thread; real-time safe.
     */
     static bool emitIfChanged (const PositionInfo& info);
@@ -53,7 +53,7 @@ public:
     static PositionInfo getLastPosition();
 
     /** The record used when no host transport is known: 120 BPM, 4/4, at
-        zero, not playing, recording or looping.
+        zero, not playing, recording or looping, 23.976 frames per second.
     */
     static PositionInfo defaultPosition() noexcept;
 };

@@ -77,7 +77,7 @@ TEST (PositionEventBus, EmitsOnlyWhenAComparedTransportValueChanges)
         { "nothing", [] (Info&) {}, false },
         { "time signature only", [] (Info& i) { i.timeSigNumerator = 7; i.timeSigDenominator = 8; }, false },
         { "sample time only", [] (Info& i) { i.timeInSamples = 99; }, false },
-        { "looping flag only", [] (Info& i) { i.isLooping = false; }, false },
+        { "looping flag", [] (Info& i) { i.isLooping = false; }, true },
     };
 
     for (const auto& row : table)
@@ -103,7 +103,8 @@ TEST (PositionEventBus, EmitsOnlyWhenAComparedTransportValueChanges)
         else
         {
             EXPECT_TRUE (listener.received.empty()) << row.change;
-            EXPECT_EQ (PositionEventBus::getLastPosition(), baseline()) << row.change;
+            // Stored all the same, without calling anybody.
+            EXPECT_EQ (PositionEventBus::getLastPosition(), changed) << row.change;
         }
     }
 }
