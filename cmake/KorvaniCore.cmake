@@ -5,6 +5,8 @@
 find_package(PkgConfig REQUIRED)
 # Debian's JUCE uses the system codec libraries instead of bundling them.
 pkg_check_modules(KORVANI_CODECS REQUIRED IMPORTED_TARGET flac vorbis vorbisfile vorbisenc ogg zlib)
+# Time-stretching (Rubber Band) and CAF reading (libsndfile).
+pkg_check_modules(KORVANI_AUDIO_LIBS REQUIRED IMPORTED_TARGET rubberband sndfile)
 
 set(KORVANI_JUCE_MODULES
     juce::juce_core
@@ -74,7 +76,8 @@ function(korvani_add_core_library)
             juce::juce_recommended_config_flags
             juce::pkgconfig_JUCE_CURL_LINUX_DEPS
             juce::pkgconfig_JUCE_IMG_LINUX_DEPS
-            PkgConfig::KORVANI_CODECS)
+            PkgConfig::KORVANI_CODECS
+            PkgConfig::KORVANI_AUDIO_LIBS)
 
     # Our own sources get JUCE's recommended warnings; JUCE's module sources
     # are third-party code compiled here, so their warnings are silenced.

@@ -1,9 +1,8 @@
 #include "AppSettings.h"
 
+#include "AtomicFile.h"
 #include "Identifiers.h"
 #include "VarReader.h"
-
-#include <cstdio>
 
 namespace
 {
@@ -45,17 +44,6 @@ juce::String lineValue (const juce::String& value)
     return value.removeCharacters ("\r\n");
 }
 
-/** Moves source over target in one step, or leaves both as they were. */
-bool replaceFile (const juce::File& source, const juce::File& target)
-{
-   #if JUCE_WINDOWS
-    return source.replaceFileIn (target);
-   #else
-    // Not File::replaceFileIn: when the rename fails it falls back to deleting
-    // the target and copying, which is neither atomic nor safe for a folder.
-    return std::rename (source.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0;
-   #endif
-}
 } // namespace
 
 //==============================================================================
@@ -261,11 +249,11 @@ bool AppSettings::save()
 
     // A uniquely named hidden sibling: same folder, so the rename below stays
     // on one file system and replaces the file in one step.
-    juce::TemporaryFile temporary (iniFile, juce::TemporaryFile::useHiddenFile);
+    const auto temporary = AtomicFile::uniqueSibling (iniFile);
     bool written = false;
 
     {
-        juce::FileOutputStream out (temporary.getFile());
+        juce::FileOutputStream out (temporary);
 
         if (out.openedOk() && out.writeText (fileText(), false, false, nullptr))
         {
@@ -274,9 +262,9 @@ bool AppSettings::save()
         }
     }
 
-    if (written && replaceFile (temporary.getFile(), iniFile))
+    if (written && AtomicFile::replace (temporary, iniFile))
         return true;
 
-    temporary.deleteTemporaryFile();
+    temporary.deleteFile();
     return fail();
 }

@@ -1,0 +1,467 @@
+#include "SampleConversion.h"
+
+#include "model/BoxKeys.h"
+#include "model/Identifiers.h"
+#include "model/VarReader.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <rubberband/RubberBandStretcher.h>
+
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <thread>
+#include <vector>
+
+namespace
+{
+namespace ids = projectIdentifiers;
+
+constexpr double maxFrames = (double) std::numeric_limits<int>::max();
+
+// Frames handed to the stretcher per study / process call: small enough that a
+// stop request is seen within a few tens of milliseconds, large enough to keep
+// the per-call overhead out of the profile.
+constexpr int stretchChunk = 8192;
+
+bool isPositiveFinite (double value) noexcept
+{
+    return std::isfinite (value) && value > 0.0;
+}
+
+bool stopRequested (const std::function<bool()>& shouldStop)
+{
+    return shouldStop != nullptr && shouldStop();
+}
+
+// A cut-off can only be realised strictly between 0 Hz and Nyquist.
+bool isUsableCutoff (float cutoff, double sampleRate) noexcept
+{
+    return std::isfinite (cutoff) && cutoff > 0.0f && (double) cutoff < sampleRate / 2.0;
+}
+
+// "lpf" / "hpf" as double, then float; NaN (filters nothing) when missing or not finite.
+float readCutoff (const juce::var& box, const juce::Identifier& key) noexcept
+{
+    const auto hz = VarReader::readNumber (box, key);
+
+    if (! hz.has_value())
+        return std::numeric_limits<float>::quiet_NaN();
+
+    // Out of float range would be undefined as a plain conversion; such a value is unusable anyway.
+    if (std::abs (*hz) > (double) std::numeric_limits<float>::max())
+        return *hz > 0.0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
+
+    return (float) *hz;
+}
+
+juce::int64 readCutoffAsInteger (const juce::var& box, const juce::Identifier& key) noexcept
+{
+    if (const auto* value = VarReader::find (box, key))
+        return VarReader::toInteger (*value).value_or (0);
+
+    return 0;
+}
+
+using FilterCoefficients = juce::dsp::IIR::Coefficients<float>;
+
+/** Runs one biquad over the whole buffer as a single block, a fresh state per channel. */
+void filterBuffer (juce::AudioBuffer<float>& buffer, double sampleRate, FilterCoefficients::Ptr coefficients)
+{
+    const auto numChannels = buffer.getNumChannels();
+    const auto numFrames = buffer.getNumSamples();
+
+    if (numChannels == 0 || numFrames == 0)
+        return;
+
+    juce::dsp::ProcessorDuplicator<juce::dsp::IIR::Filter<float>, FilterCoefficients> filter;
+    filter.state = std::move (coefficients);
+    filter.prepare ({ sampleRate, (juce::uint32) numFrames, (juce::uint32) numChannels });
+
+    juce::dsp::AudioBlock<float> block (buffer);
+    filter.process (juce::dsp::ProcessContextReplacing<float> (block));
+}
+
+void lowPass (juce::AudioBuffer<float>& buffer, double sampleRate, float cutoff)
+{
+    if (isUsableCutoff (cutoff, sampleRate))
+        filterBuffer (buffer, sampleRate, FilterCoefficients::makeLowPass (sampleRate, cutoff));
+}
+
+void highPass (juce::AudioBuffer<float>& buffer, double sampleRate, float cutoff)
+{
+    if (isUsableCutoff (cutoff, sampleRate))
+        filterBuffer (buffer, sampleRate, FilterCoefficients::makeHighPass (sampleRate, cutoff));
+}
+
+/** Every channel read from its first frame by a fresh Lagrange interpolator at
+    speedRatio input frames per output frame; input beyond the end reads as silence.
+*/
+juce::AudioBuffer<float> interpolate (const juce::AudioBuffer<float>& input, double speedRatio, int newLength)
+{
+    const auto numChannels = input.getNumChannels();
+    const auto numFrames = input.getNumSamples();
+    juce::AudioBuffer<float> output (numChannels, newLength);
+    output.clear();
+
+    if (numFrames == 0 || newLength == 0)
+        return output;
+
+    for (int channel = 0; channel < numChannels; ++channel)
+    {
+        juce::LagrangeInterpolator interpolator;
+        interpolator.process (speedRatio, input.getReadPointer (channel), output.getWritePointer (channel),
+                              newLength, numFrames, 0);
+    }
+
+    return output;
+}
+
+void setAudio (LoadedSample& record, juce::AudioBuffer<float>&& audio)
+{
+    record.buffer = std::move (audio);
+    record.numSamples = (juce::uint32) record.buffer.getNumSamples();
+}
+
+/** Fade length for the loader's rate; 0 when the rate gives none. */
+int fadeLength (double loaderRate) noexcept
+{
+    const auto frames = 0.01 * loaderRate;
+    return std::isfinite (frames) && frames >= 1.0 && frames <= maxFrames ? (int) frames : 0;
+}
+
+bool canFade (const juce::AudioBuffer<float>& buffer, int n) noexcept
+{
+    return n > 0 && 3 * (juce::int64) n <= (juce::int64) buffer.getNumSamples();
+}
+
+//==============================================================================
+/** Collects the stretcher's output into a buffer of the final length; frames
+    past that length are read and dropped.
+*/
+class StretchOutput
+{
+public:
+    StretchOutput (int numChannels, int finalLength)
+        : result (numChannels, finalLength),
+          spill (numChannels, stretchChunk),
+          pointers ((size_t) numChannels)
+    {
+        result.clear();
+    }
+
+    /** Retrieves what the stretcher has ready; returns available() as it was. */
+    int drain (const RubberBand::RubberBandStretcher& stretcher)
+    {
+        auto ready = stretcher.available();
+
+        while (ready > 0)
+        {
+            const auto room = result.getNumSamples() - written;
+            const auto toDestination = room > 0;
+            const auto frames = juce::jmin (ready, toDestination ? room : spill.getNumSamples());
+
+            for (size_t channel = 0; channel < pointers.size(); ++channel)
+                pointers[channel] = toDestination ? result.getWritePointer ((int) channel, written)
+                                                  : spill.getWritePointer ((int) channel);
+
+            const auto got = (int) stretcher.retrieve (pointers.data(), (size_t) frames);
+
+            if (toDestination)
+                written += got;
+
+            if (got == 0)
+                break;
+
+            ready = stretcher.available();
+        }
+
+        return ready;
+    }
+
+    bool isFull() const noexcept { return written >= result.getNumSamples(); }
+
+    juce::AudioBuffer<float> result;
+
+private:
+    juce::AudioBuffer<float> spill;
+    std::vector<float*> pointers;
+    int written = 0;
+};
+
+void feedStretcher (RubberBand::RubberBandStretcher& stretcher, const juce::AudioBuffer<float>& input,
+                    int start, int frames, bool isLast, bool studyPass)
+{
+    std::vector<const float*> pointers ((size_t) input.getNumChannels());
+
+    for (size_t channel = 0; channel < pointers.size(); ++channel)
+        pointers[channel] = input.getReadPointer ((int) channel, start);
+
+    if (studyPass)
+        stretcher.study (pointers.data(), (size_t) frames, isLast);
+    else
+        stretcher.process (pointers.data(), (size_t) frames, isLast);
+}
+} // namespace
+
+//==============================================================================
+int SampleConversion::getFilterMode (const juce::var& box)
+{
+    const auto hasLow = VarReader::hasProperty (box, ids::lpf);
+    const auto hasHigh = VarReader::hasProperty (box, ids::hpf);
+
+    if (hasLow && hasHigh)
+    {
+        const auto low = readCutoffAsInteger (box, ids::lpf);
+        const auto high = readCutoffAsInteger (box, ids::hpf);
+
+        if (low == high)
+            return noFilter;
+
+        return low > high ? bandPass : bandStop;
+    }
+
+    if (hasLow)
+        return lowPassOnly;
+
+    return hasHigh ? highPassOnly : noFilter;
+}
+
+double SampleConversion::readTempoRatio (const juce::var& box)
+{
+    return BoxKeys::getTempoRatio (box).value_or (1.0);
+}
+
+double SampleConversion::readStretch (const juce::var& box)
+{
+    return BoxKeys::getStretch (box).value_or (1.0);
+}
+
+float SampleConversion::readTranspose (const juce::var& box)
+{
+    return (float) BoxKeys::getTranspose (box).value_or (0.0);
+}
+
+//==============================================================================
+bool SampleConversion::stretchSample (LoadedSample& record, double tempoRatio, float semitones,
+                                      double loaderRate, const std::function<bool()>& shouldStop)
+{
+    if (! isPositiveFinite (tempoRatio))
+        tempoRatio = 1.0;
+
+    if (! std::isfinite (semitones))
+        semitones = 0.0f;
+
+    const auto inputLength = record.buffer.getNumSamples();
+    const auto numChannels = record.buffer.getNumChannels();
+    const auto exactLength = std::trunc ((double) inputLength * tempoRatio);
+
+    if (exactLength > maxFrames)
+        return false;
+
+    const auto finalLength = (int) exactLength;
+
+    if (numChannels == 0 || inputLength == 0)
+    {
+        record.buffer.setSize (numChannels, finalLength, true, true);
+        record.numSamples = (juce::uint32) finalLength;
+        return true;
+    }
+
+    // Rubber Band sizes its analysis windows from an integer rate.
+    const auto rate = isPositiveFinite (record.sampleRate) ? (size_t) std::lround (record.sampleRate) : (size_t) 44100;
+    const auto pitchScale = std::pow (2.0, (double) (semitones / 12.0f));
+
+    using Stretcher = RubberBand::RubberBandStretcher;
+    Stretcher stretcher (juce::jmax ((size_t) 1, rate), (size_t) numChannels,
+                         Stretcher::OptionProcessOffline | Stretcher::OptionEngineFiner | Stretcher::OptionChannelsTogether,
+                         tempoRatio, pitchScale);
+    stretcher.setExpectedInputDuration ((size_t) inputLength);
+    stretcher.setMaxProcessSize ((size_t) stretchChunk);
+
+    // Offline mode compensates its own start delay, so output frame 0 lines up with input frame 0.
+    for (int start = 0; start < inputLength; start += stretchChunk)
+    {
+        if (stopRequested (shouldStop))
+            return false;
+
+        const auto frames = juce::jmin (stretchChunk, inputLength - start);
+        feedStretcher (stretcher, record.buffer, start, frames, start + frames >= inputLength, true);
+    }
+
+    StretchOutput output (numChannels, finalLength);
+
+    for (int start = 0; start < inputLength; start += stretchChunk)
+    {
+        if (stopRequested (shouldStop))
+            return false;
+
+        const auto frames = juce::jmin (stretchChunk, inputLength - start);
+        feedStretcher (stretcher, record.buffer, start, frames, start + frames >= inputLength, false);
+        output.drain (stretcher);
+    }
+
+    // available() gives -1 once everything is out. 0 after the final block means
+    // output still being produced (a threaded engine), unless we already have all we keep.
+    using Clock = std::chrono::steady_clock;
+    auto lastProgress = Clock::now();
+
+    for (;;)
+    {
+        const auto ready = output.drain (stretcher);
+
+        if (ready < 0 || output.isFull())
+            break;
+
+        if (stopRequested (shouldStop))
+            return false;
+
+        if (ready == 0)
+        {
+            // Nothing more comes: keep what arrived and pad the rest with silence.
+            if (Clock::now() - lastProgress > std::chrono::seconds (5))
+                break;
+
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+            continue;
+        }
+
+        lastProgress = Clock::now();
+    }
+
+    setAudio (record, std::move (output.result));
+    fadeIn (record, loaderRate);
+    fadeOut (record, loaderRate);
+    return true;
+}
+
+void SampleConversion::fadeIn (LoadedSample& record, double loaderRate)
+{
+    const auto n = fadeLength (loaderRate);
+
+    if (! canFade (record.buffer, n))
+        return;
+
+    for (int channel = 0; channel < record.buffer.getNumChannels(); ++channel)
+    {
+        auto* samples = record.buffer.getWritePointer (channel);
+
+        for (int i = 0; i < n; ++i)
+            samples[i] *= (float) i / (float) n;
+    }
+}
+
+void SampleConversion::fadeOut (LoadedSample& record, double loaderRate)
+{
+    const auto n = fadeLength (loaderRate);
+
+    if (! canFade (record.buffer, n))
+        return;
+
+    const auto start = record.buffer.getNumSamples() - n;
+
+    for (int channel = 0; channel < record.buffer.getNumChannels(); ++channel)
+    {
+        auto* samples = record.buffer.getWritePointer (channel, start);
+
+        for (int i = 0; i < n; ++i)
+            samples[i] *= (float) (n - i) / (float) n;
+    }
+}
+
+//==============================================================================
+bool SampleConversion::convertSample (LoadedSample& record, double stretch)
+{
+    if (! isPositiveFinite (stretch))
+        stretch = 1.0;
+
+    const auto newLength = std::trunc ((double) record.buffer.getNumSamples() / stretch);
+
+    if (newLength > maxFrames)
+        return false;
+
+    setAudio (record, interpolate (record.buffer, stretch, (int) newLength));
+    record.duration = isPositiveFinite (record.sampleRate) ? (double) record.numSamples / record.sampleRate : 0.0;
+    return true;
+}
+
+bool SampleConversion::resample (LoadedSample& record, double targetRate)
+{
+    if (record.sampleRate == targetRate)
+        return true;
+
+    if (! isPositiveFinite (targetRate) || ! isPositiveFinite (record.sampleRate))
+        return false;
+
+    const auto newLength = std::ceil ((double) record.buffer.getNumSamples() * targetRate / record.sampleRate);
+
+    if (! (newLength <= maxFrames))
+        return false;
+
+    setAudio (record, interpolate (record.buffer, record.sampleRate / targetRate, (int) newLength));
+    record.sampleRate = targetRate;
+    return true;
+}
+
+//==============================================================================
+void SampleConversion::applyLowPass (LoadedSample& record, float cutoff)
+{
+    lowPass (record.buffer, record.sampleRate, cutoff);
+}
+
+void SampleConversion::applyHighPass (LoadedSample& record, float cutoff)
+{
+    highPass (record.buffer, record.sampleRate, cutoff);
+}
+
+void SampleConversion::applyFilters (LoadedSample& record, const juce::var& box)
+{
+    const auto mode = getFilterMode (box);
+
+    if (mode == noFilter)
+        return;
+
+    const auto lowCutoff = readCutoff (box, ids::lpf);
+    const auto highCutoff = readCutoff (box, ids::hpf);
+
+    if (mode != bandStop)
+    {
+        if (mode == lowPassOnly || mode == bandPass)
+            lowPass (record.buffer, record.sampleRate, lowCutoff);
+
+        if (mode == highPassOnly || mode == bandPass)
+            highPass (record.buffer, record.sampleRate, highCutoff);
+
+        return;
+    }
+
+    const auto lowUsable = isUsableCutoff (lowCutoff, record.sampleRate);
+    const auto highUsable = isUsableCutoff (highCutoff, record.sampleRate);
+
+    // Summing an unfiltered copy would double the level, so a band-stop with
+    // one unusable cut-off is just the other filter.
+    if (! (lowUsable && highUsable))
+    {
+        lowPass (record.buffer, record.sampleRate, lowCutoff);
+        highPass (record.buffer, record.sampleRate, highCutoff);
+        return;
+    }
+
+    // The record takes the low-passed copy; adding the high-passed one to it
+    // gives exactly the sum of the two copies.
+    juce::AudioBuffer<float> highPassed (record.buffer);
+    highPass (highPassed, record.sampleRate, highCutoff);
+    lowPass (record.buffer, record.sampleRate, lowCutoff);
+
+    const auto numFrames = record.buffer.getNumSamples();
+
+    for (int channel = 0; channel < record.buffer.getNumChannels(); ++channel)
+    {
+        if (channel < 2)
+            record.buffer.addFrom (channel, 0, highPassed, channel, 0, numFrames);
+        else
+            record.buffer.clear (channel, 0, numFrames);
+    }
+}

@@ -1,0 +1,387 @@
+#include "engine/samples/AudioFileMetadata.h"
+#include "engine/samples/AudioFormats.h"
+
+#include <gtest/gtest.h>
+
+#include <FLAC/metadata.h>
+#include <FLAC/stream_encoder.h>
+#include <vorbis/vorbisenc.h>
+
+#include <sys/stat.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+using Pairs = std::vector<std::pair<const char*, const char*>>;
+
+juce::StringPairArray makeMetadata (const Pairs& pairs)
+{
+    juce::StringPairArray metadata;
+
+    for (const auto& [key, value] : pairs)
+        metadata.set (juce::String::fromUTF8 (key), juce::String::fromUTF8 (value));
+
+    return metadata;
+}
+
+//==============================================================================
+struct TableCase
+{
+    const char* name;
+    Pairs metadata;
+    int tempo = 0, numerator = 0, denominator = 0, beats = 0, rootNote = 0;
+    const char* keyText = "";
+    const char* metadataJson = "";
+};
+
+TEST (AudioFileMetadataTable, AppliesTheRules)
+{
+    constexpr auto intMax = std::numeric_limits<int>::max();
+    constexpr auto intMin = std::numeric_limits<int>::min();
+
+    const TableCase cases[] = {
+        { "nothing", {} },
+        { "acid tempo is cut, ISFT object taken",
+          { { "acid tempo", "97.5" }, { "ISFT", "{\"name\":\"loop\"}" } },
+          97, 0, 0, 0, 0, "", "{\"name\":\"loop\"}" },
+        { "KORVANI_DATA wins over ISFT",
+          { { "acid tempo", "97.5" }, { "ISFT", "{\"name\":\"loop\"}" }, { "KORVANI_DATA", "{\"name\":\"own\"}" } },
+          97, 0, 0, 0, 0, "", "{\"name\":\"own\"}" },
+        { "empty KORVANI_DATA leaves ISFT",
+          { { "KORVANI_DATA", "" }, { "ISFT", "{}" } }, 0, 0, 0, 0, 0, "", "{}" },
+        { "tempo rounds up",        { { "tempo", "119.6" } }, 120 },
+        { "negative tempo ignored", { { "tempo", "-5" } } },
+        { "tempo half rounds away", { { "tempo", "120.5" } }, 121 },
+        { "tempo after acid zero",  { { "acid tempo", "0" }, { "tempo", "128" } }, 128 },
+        { "acid tempo wins",        { { "acid tempo", "100" }, { "tempo", "128" } }, 100 },
+        { "huge tempo saturates",   { { "tempo", "1e300" } }, intMax },
+        { "time signature",         { { "time signature", "6/8" } }, 0, 6, 8 },
+        { "no slash",               { { "time signature", "6-8" } } },
+        { "zero part",              { { "time signature", "0/4" } } },
+        { "spaces around parts",    { { "time signature", " 7 / 8 " } }, 0, 7, 8 },
+        { "acid metre wins",
+          { { "acid numerator", "3" }, { "acid denominator", "4" }, { "time signature", "6/8" } }, 0, 3, 4 },
+        { "half an acid metre is replaced",
+          { { "acid numerator", "3" }, { "time signature", "6/8" } }, 0, 6, 8 },
+        { "half an acid metre kept without a valid text",
+          { { "acid numerator", "3" }, { "time signature", "6-8" } }, 0, 3, 0 },
+        { "ISFT with leading spaces kept whole",
+          { { "ISFT", "  {\"a\":1}" } }, 0, 0, 0, 0, 0, "", "  {\"a\":1}" },
+        { "ISFT not starting with a brace", { { "ISFT", "x{" } } },
+        { "key signature trimmed",  { { "key signature", " Am " } }, 0, 0, 0, 0, 0, "Am" },
+        { "atoi prefix",            { { "acid beats", " -12abc" }, { "acid root note", "60" } }, 0, 0, 0, -12, 60 },
+        { "atoi saturates",         { { "acid beats", "99999999999" }, { "acid root note", "-99999999999" } },
+          0, 0, 0, intMax, intMin },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        LoadedSample record;
+        AudioFileMetadata::applyTo (makeMetadata (c.metadata), record);
+
+        EXPECT_EQ (record.tempo, c.tempo);
+        EXPECT_EQ (record.numerator, c.numerator);
+        EXPECT_EQ (record.denominator, c.denominator);
+        EXPECT_EQ (record.beats, c.beats);
+        EXPECT_EQ (record.rootNote, c.rootNote);
+        EXPECT_EQ (record.keyText, juce::String (c.keyText));
+        EXPECT_EQ (record.metadataJson, juce::String (c.metadataJson));
+    }
+}
+
+TEST (AudioFileMetadataTable, OverwritesItsSevenFieldsOnly)
+{
+    LoadedSample record;
+    record.tempo = record.numerator = record.denominator = record.beats = record.rootNote = 5;
+    record.keyText = "old key";
+    record.metadataJson = "{\"old\":1}";
+    record.filePath = "/a/b.wav";
+    record.numChannels = 2;
+    record.numSamples = 44100;
+    record.processKey = "key";
+
+    AudioFileMetadata::applyTo (makeMetadata ({ { "ISFT", "not json" } }), record);
+
+    EXPECT_EQ (record.tempo, 0);
+    EXPECT_EQ (record.numerator, 0);
+    EXPECT_EQ (record.denominator, 0);
+    EXPECT_EQ (record.beats, 0);
+    EXPECT_EQ (record.rootNote, 0);
+    EXPECT_EQ (record.keyText, "");
+    EXPECT_EQ (record.metadataJson, "");
+    EXPECT_EQ (record.filePath, "/a/b.wav");
+    EXPECT_EQ (record.numChannels, 2);
+    EXPECT_EQ (record.numSamples, 44100u);
+    EXPECT_EQ (record.processKey, "key");
+}
+
+TEST (AudioFileMetadataTable, ParsesIntegersAsAtoiDoes)
+{
+    const std::pair<const char*, int> cases[] = {
+        { "", 0 }, { "abc", 0 }, { "+7", 7 }, { "\t\n\v\f\r 42x", 42 }, { "- 5", 0 }, { "--5", 0 },
+        { "1.9", 1 }, { "-0", 0 }, { "007", 7 },
+        { "2147483647", 2147483647 }, { "2147483648", std::numeric_limits<int>::max() },
+        { "-2147483648", std::numeric_limits<int>::min() }, { "-2147483649", std::numeric_limits<int>::min() },
+    };
+
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ (AudioFileMetadata::parseInteger (text), expected) << '"' << text << '"';
+}
+
+//==============================================================================
+/** Writes one second of a quiet mono sine as Ogg Vorbis with the given comments. */
+void writeOggVorbis (const juce::File& file, const std::vector<std::string>& comments)
+{
+    constexpr int rate = 44100;
+    vorbis_info info;
+    vorbis_info_init (&info);
+    ASSERT_EQ (vorbis_encode_init_vbr (&info, 1, rate, 0.3f), 0);
+
+    vorbis_comment tags;
+    vorbis_comment_init (&tags);
+    for (const auto& comment : comments)
+        vorbis_comment_add (&tags, comment.c_str());
+
+    vorbis_dsp_state dsp;
+    vorbis_block block;
+    vorbis_analysis_init (&dsp, &info);
+    vorbis_block_init (&dsp, &block);
+
+    ogg_stream_state stream;
+    ogg_stream_init (&stream, 1);
+
+    juce::FileOutputStream out (file);
+    ASSERT_TRUE (out.openedOk());
+
+    auto writePage = [&out] (const ogg_page& page)
+    {
+        out.write (page.header, (size_t) page.header_len);
+        out.write (page.body, (size_t) page.body_len);
+    };
+
+    ogg_packet identification, commentPacket, codebooks;
+    vorbis_analysis_headerout (&dsp, &tags, &identification, &commentPacket, &codebooks);
+    ogg_stream_packetin (&stream, &identification);
+    ogg_stream_packetin (&stream, &commentPacket);
+    ogg_stream_packetin (&stream, &codebooks);
+
+    ogg_page page;
+    while (ogg_stream_flush (&stream, &page) != 0)
+        writePage (page);
+
+    float** channels = vorbis_analysis_buffer (&dsp, rate);
+    for (int i = 0; i < rate; ++i)
+        channels[0][i] = 0.25f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * i / rate);
+    vorbis_analysis_wrote (&dsp, rate);
+    vorbis_analysis_wrote (&dsp, 0);
+
+    while (vorbis_analysis_blockout (&dsp, &block) == 1)
+    {
+        vorbis_analysis (&block, nullptr);
+        vorbis_bitrate_addblock (&block);
+
+        ogg_packet packet;
+        while (vorbis_bitrate_flushpacket (&dsp, &packet) != 0)
+        {
+            ogg_stream_packetin (&stream, &packet);
+            while (ogg_stream_pageout (&stream, &page) != 0)
+                writePage (page);
+        }
+    }
+
+    while (ogg_stream_flush (&stream, &page) != 0)
+        writePage (page);
+
+    ogg_stream_clear (&stream);
+    vorbis_block_clear (&block);
+    vorbis_dsp_clear (&dsp);
+    vorbis_comment_clear (&tags);
+    vorbis_info_clear (&info);
+}
+
+/** Writes a short 16-bit mono FLAC file with the given Vorbis comments. */
+void writeFlac (const juce::File& file, const std::vector<std::string>& comments)
+{
+    auto* tags = FLAC__metadata_object_new (FLAC__METADATA_TYPE_VORBIS_COMMENT);
+    ASSERT_NE (tags, nullptr);
+
+    for (const auto& comment : comments)
+    {
+        FLAC__StreamMetadata_VorbisComment_Entry entry;
+        entry.length = (FLAC__uint32) comment.size();
+        entry.entry = reinterpret_cast<FLAC__byte*> (const_cast<char*> (comment.data()));
+        ASSERT_TRUE (FLAC__metadata_object_vorbiscomment_append_comment (tags, entry, true));
+    }
+
+    auto* encoder = FLAC__stream_encoder_new();
+    FLAC__stream_encoder_set_channels (encoder, 1);
+    FLAC__stream_encoder_set_bits_per_sample (encoder, 16);
+    FLAC__stream_encoder_set_sample_rate (encoder, 44100);
+    FLAC__stream_encoder_set_metadata (encoder, &tags, 1);
+    ASSERT_EQ (FLAC__stream_encoder_init_file (encoder, file.getFullPathName().toRawUTF8(), nullptr, nullptr),
+               FLAC__STREAM_ENCODER_INIT_STATUS_OK);
+
+    std::vector<FLAC__int32> samples (4410);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = (FLAC__int32) (8000.0 * std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * (double) i / 44100.0));
+
+    EXPECT_TRUE (FLAC__stream_encoder_process_interleaved (encoder, samples.data(), (uint32_t) samples.size()));
+    EXPECT_TRUE (FLAC__stream_encoder_finish (encoder));
+    FLAC__stream_encoder_delete (encoder);
+    FLAC__metadata_object_delete (tags);
+}
+
+class AudioFileMetadataFiles : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("AudioFileMetadataTest", {});
+        ASSERT_TRUE (folder.createDirectory());
+        AudioFormats::registerAll (manager);
+    }
+
+    void TearDown() override { folder.deleteRecursively(); }
+
+    std::unique_ptr<juce::AudioFormatReader> open (const juce::File& file)
+    {
+        return std::unique_ptr<juce::AudioFormatReader> (manager.createReaderFor (file));
+    }
+
+    juce::File writeWavWithMetadata (const juce::String& name)
+    {
+        const auto file = folder.getChildFile (name);
+        juce::StringPairArray values;
+        values.set ("acid tempo", "97.5");
+        values.set ("acid numerator", "3");
+        values.set ("acid denominator", "4");
+        values.set ("acid beats", "12");
+        values.set ("acid root set", "1");
+        values.set ("acid root note", "57");
+        values.set ("ISFT", "{\"name\":\"wav loop\"}");
+
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (file.createOutputStream().release(),
+                                                                              44100.0, 2, 16, values, 0));
+        EXPECT_NE (writer, nullptr);
+
+        if (writer != nullptr)
+        {
+            juce::AudioBuffer<float> silence (2, 1000);
+            silence.clear();
+            EXPECT_TRUE (writer->writeFromAudioSampleBuffer (silence, 0, 1000));
+        }
+
+        return file;
+    }
+
+    juce::File folder;
+    juce::AudioFormatManager manager;
+};
+
+const std::vector<std::string> taggedComments { "KORVANI_DATA={\"name\":\"x\"}", "KEY SIGNATURE=F#m", "TEMPO=128",
+                                                "Time Signature=7/8", "tempo=90", "MOOD=calm" };
+
+TEST_F (AudioFileMetadataFiles, WavAcidChunkAndInfoItem)
+{
+    const auto file = writeWavWithMetadata ("acid.wav");
+    const auto reader = open (file);
+    ASSERT_NE (reader, nullptr);
+
+    const auto metadata = AudioFileMetadata::read (file, *reader);
+
+    for (auto* key : { "acid tempo", "acid numerator", "acid denominator", "acid beats", "acid root note", "ISFT" })
+        EXPECT_TRUE (metadata.getAllKeys().contains (key, false)) << key;
+
+    LoadedSample record;
+    AudioFileMetadata::applyTo (metadata, record);
+    EXPECT_EQ (record.tempo, 97);
+    EXPECT_EQ (record.numerator, 3);
+    EXPECT_EQ (record.denominator, 4);
+    EXPECT_EQ (record.beats, 12);
+    EXPECT_EQ (record.rootNote, 57);
+    EXPECT_EQ (record.metadataJson, "{\"name\":\"wav loop\"}");
+    EXPECT_EQ (record.keyText, "");
+}
+
+TEST_F (AudioFileMetadataFiles, VorbisCommentsOfOggAndFlacUnderTheTableSpelling)
+{
+    struct Case { const char* fileName; bool ogg; };
+    const Case cases[] = { { "tagged.ogg", true }, { "tagged.flac", false }, { "UPPER.OGG", true }, { "UPPER.FLAC", false } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.fileName);
+        const auto file = folder.getChildFile (c.fileName);
+
+        if (c.ogg)
+            writeOggVorbis (file, taggedComments);
+        else
+            writeFlac (file, taggedComments);
+
+        const auto reader = open (file);
+        ASSERT_NE (reader, nullptr);
+
+        const auto metadata = AudioFileMetadata::read (file, *reader);
+        const auto keys = metadata.getAllKeys();
+
+        for (auto* key : { "KORVANI_DATA", "key signature", "tempo", "time signature", "MOOD" })
+            EXPECT_TRUE (keys.contains (key, false)) << key;
+
+        EXPECT_EQ (metadata["KORVANI_DATA"], "{\"name\":\"x\"}");
+        EXPECT_EQ (metadata["key signature"], "F#m");
+        EXPECT_EQ (metadata["tempo"], "128");  // the first of two
+        EXPECT_EQ (metadata["MOOD"], "calm");
+
+        LoadedSample record;
+        AudioFileMetadata::applyTo (metadata, record);
+        EXPECT_EQ (record.tempo, 128);
+        EXPECT_EQ (record.numerator, 7);
+        EXPECT_EQ (record.denominator, 8);
+        EXPECT_EQ (record.keyText, "F#m");
+        EXPECT_EQ (record.metadataJson, "{\"name\":\"x\"}");
+    }
+}
+
+TEST_F (AudioFileMetadataFiles, ReaderValuesWinOverComments)
+{
+    const auto file = folder.getChildFile ("reader.flac");
+    writeFlac (file, taggedComments);
+    const auto reader = open (file);
+    ASSERT_NE (reader, nullptr);
+    reader->metadataValues.set ("tempo", "99");
+
+    const auto metadata = AudioFileMetadata::read (file, *reader);
+    EXPECT_EQ (metadata["tempo"], "99");
+    EXPECT_EQ (metadata["key signature"], "F#m");
+}
+
+TEST_F (AudioFileMetadataFiles, UnreadableCommentsGiveTheReaderValues)
+{
+    // A WAV file under a ".flac" and an ".ogg" name, read through a stream,
+    // and a FIFO of that name (which must not block).
+    const auto wavFile = writeWavWithMetadata ("plain.wav");
+    const auto reader = open (wavFile);
+    ASSERT_NE (reader, nullptr);
+
+    for (auto* name : { "fake.flac", "fake.ogg" })
+    {
+        const auto fake = folder.getChildFile (name);
+        ASSERT_TRUE (wavFile.copyFileTo (fake));
+        EXPECT_EQ (AudioFileMetadata::read (fake, *reader), reader->metadataValues) << name;
+    }
+
+    const auto fifo = folder.getChildFile ("pipe.ogg");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    EXPECT_EQ (AudioFileMetadata::read (fifo, *reader), reader->metadataValues);
+
+    EXPECT_EQ (AudioFileMetadata::read (folder.getChildFile ("missing.flac"), *reader), reader->metadataValues);
+}
+} // namespace

@@ -1,0 +1,268 @@
+#include "model/AtomicFile.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <set>
+#include <thread>
+#include <vector>
+
+namespace
+{
+/** A fresh, empty folder per test, removed afterwards. */
+class AtomicFileFolder : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                     .getNonexistentChildFile ("AtomicFileTest", {}, false);
+        ASSERT_TRUE (folder.createDirectory());
+    }
+
+    void TearDown() override { folder.deleteRecursively(); }
+
+    juce::File write (const juce::String& name, const juce::String& content) const
+    {
+        const auto file = folder.getChildFile (name);
+        EXPECT_TRUE (file.replaceWithText (content));
+        return file;
+    }
+
+    /** Names of everything directly inside the folder, hidden temporaries included, sorted. */
+    juce::StringArray listing() const
+    {
+        juce::StringArray names;
+
+        for (const auto& entry : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
+            names.add (entry.getFileName());
+
+        names.sort (false);
+        return names;
+    }
+
+    juce::File folder;
+};
+
+using AtomicFileSibling = AtomicFileFolder;
+using AtomicFileReplace = AtomicFileFolder;
+using AtomicFilePlace = AtomicFileFolder;
+
+//==============================================================================
+TEST_F (AtomicFileSibling, NamesAreHiddenUniqueAndUnused)
+{
+    const auto target = folder.getChildFile ("config.ini");
+    std::set<juce::String> seen;
+
+    for (int i = 0; i < 200; ++i)
+    {
+        const auto sibling = AtomicFile::uniqueSibling (target);
+        EXPECT_EQ (sibling.getParentDirectory(), folder);
+        EXPECT_TRUE (sibling.getFileName().startsWith (".config.ini."));
+        EXPECT_TRUE (sibling.getFileName().endsWith (".tmp"));
+        EXPECT_FALSE (sibling.exists());
+        EXPECT_TRUE (seen.insert (sibling.getFullPathName()).second) << sibling.getFullPathName();
+    }
+
+    EXPECT_TRUE (listing().isEmpty()); // nothing is created on disk
+    EXPECT_EQ (AtomicFile::uniqueSibling (juce::File()), juce::File());
+}
+
+TEST_F (AtomicFileSibling, ThreadsNeverShareAName)
+{
+    const auto target = folder.getChildFile ("a.wav");
+    std::vector<std::vector<juce::String>> names (4);
+    std::vector<std::thread> threads;
+
+    for (auto& list : names)
+        threads.emplace_back ([&list, target]
+        {
+            for (int i = 0; i < 500; ++i)
+                list.push_back (AtomicFile::uniqueSibling (target).getFileName());
+        });
+
+    for (auto& thread : threads)
+        thread.join();
+
+    std::set<juce::String> all;
+
+    for (const auto& list : names)
+        all.insert (list.begin(), list.end());
+
+    EXPECT_EQ (all.size(), 2000u);
+}
+
+//==============================================================================
+TEST_F (AtomicFileReplace, MovesTheTemporaryOverTheTarget)
+{
+    const auto target = write ("config.ini", "old");
+    const auto temporary = write (".config.ini.1.tmp", "new");
+
+    EXPECT_TRUE (AtomicFile::replace (temporary, target));
+    EXPECT_EQ (target.loadFileAsString(), "new");
+    EXPECT_FALSE (temporary.exists());
+    EXPECT_EQ (listing(), juce::StringArray ("config.ini"));
+}
+
+TEST_F (AtomicFileReplace, CreatesAMissingTarget)
+{
+    const auto target = folder.getChildFile ("config.ini");
+    const auto temporary = write (".config.ini.1.tmp", "new");
+
+    EXPECT_TRUE (AtomicFile::replace (temporary, target));
+    EXPECT_EQ (target.loadFileAsString(), "new");
+    EXPECT_FALSE (temporary.exists());
+}
+
+TEST_F (AtomicFileReplace, FailureLeavesBothFilesAsTheyWere)
+{
+    struct Case
+    {
+        const char* what;
+        bool temporaryExists;
+        const char* targetName;  // inside the folder
+        bool targetIsFolder;
+    };
+
+    const Case cases[] = {
+        { "target's folder missing", true, "missing/config.ini", false },
+        { "temporary missing", false, "config.ini", false },
+        { "target is a folder with content", true, "config.ini", true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        folder.deleteRecursively();
+        ASSERT_TRUE (folder.createDirectory());
+
+        const auto target = folder.getChildFile (c.targetName);
+
+        if (c.targetIsFolder)
+        {
+            ASSERT_TRUE (target.createDirectory());
+            ASSERT_TRUE (target.getChildFile ("inside").replaceWithText ("kept"));
+        }
+        else if (target.getParentDirectory().isDirectory())
+        {
+            ASSERT_TRUE (target.replaceWithText ("old"));
+        }
+
+        const auto temporary = folder.getChildFile (".config.ini.1.tmp");
+
+        if (c.temporaryExists)
+        {
+            ASSERT_TRUE (temporary.replaceWithText ("new"));
+        }
+
+        EXPECT_FALSE (AtomicFile::replace (temporary, target));
+        EXPECT_EQ (temporary.existsAsFile(), c.temporaryExists);
+
+        if (c.temporaryExists)
+        {
+            EXPECT_EQ (temporary.loadFileAsString(), "new");
+        }
+
+        if (c.targetIsFolder)
+            EXPECT_EQ (target.getChildFile ("inside").loadFileAsString(), "kept");
+        else if (target.getParentDirectory().isDirectory())
+            EXPECT_EQ (target.loadFileAsString(), "old");
+        else
+            EXPECT_FALSE (target.exists());
+    }
+}
+
+//==============================================================================
+TEST_F (AtomicFilePlace, PlacesWhenTheTargetIsAbsent)
+{
+    const auto target = folder.getChildFile ("a.wav");
+    const auto temporary = write (".a.wav.1.tmp", "first");
+
+    EXPECT_TRUE (AtomicFile::placeIfAbsent (temporary, target));
+    EXPECT_EQ (target.loadFileAsString(), "first");
+    EXPECT_EQ (listing(), juce::StringArray ("a.wav"));
+}
+
+TEST_F (AtomicFilePlace, RefusesAndDropsTheTemporaryOtherwise)
+{
+    struct Case
+    {
+        const char* what;
+        const char* targetName;
+        bool targetIsFolder;
+    };
+
+    const Case cases[] = {
+        { "target exists", "a.wav", false },
+        { "target is a folder", "a.wav", true },
+        { "target's folder missing", "missing/a.wav", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        folder.deleteRecursively();
+        ASSERT_TRUE (folder.createDirectory());
+
+        const auto target = folder.getChildFile (c.targetName);
+
+        if (c.targetIsFolder)
+        {
+            ASSERT_TRUE (target.createDirectory());
+        }
+        else if (target.getParentDirectory().isDirectory())
+        {
+            ASSERT_TRUE (target.replaceWithText ("kept"));
+        }
+
+        const auto temporary = write (".a.wav.1.tmp", "second");
+
+        EXPECT_FALSE (AtomicFile::placeIfAbsent (temporary, target));
+        EXPECT_FALSE (temporary.exists());
+
+        if (c.targetIsFolder)
+            EXPECT_TRUE (target.isDirectory());
+        else if (target.getParentDirectory().isDirectory())
+            EXPECT_EQ (target.loadFileAsString(), "kept");
+        else
+            EXPECT_FALSE (target.exists());
+    }
+}
+
+TEST_F (AtomicFilePlace, OfManyRacingWritersExactlyOneWins)
+{
+    constexpr int numWriters = 8;
+    const auto target = folder.getChildFile ("a.wav");
+    std::vector<juce::File> temporaries;
+
+    for (int i = 0; i < numWriters; ++i)
+        temporaries.push_back (write (".a.wav." + juce::String (i) + ".tmp", "writer " + juce::String (i)));
+
+    std::atomic<bool> go { false };
+    std::atomic<int> winners { 0 };
+    std::atomic<int> winner { -1 };
+    std::vector<std::thread> threads;
+
+    for (int i = 0; i < numWriters; ++i)
+        threads.emplace_back ([&, i]
+        {
+            while (! go.load())
+                std::this_thread::yield();
+
+            if (AtomicFile::placeIfAbsent (temporaries[(size_t) i], target))
+            {
+                ++winners;
+                winner = i;
+            }
+        });
+
+    go = true;
+
+    for (auto& thread : threads)
+        thread.join();
+
+    ASSERT_EQ (winners.load(), 1);
+    EXPECT_EQ (target.loadFileAsString(), "writer " + juce::String (winner.load()));
+    EXPECT_EQ (listing(), juce::StringArray ("a.wav"));
+}
+} // namespace
