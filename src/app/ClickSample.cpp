@@ -1,5 +1,7 @@
 #include "app/ClickSample.h"
 
+#include "engine/samples/AudioFormats.h"
+
 #include <cmath>
 
 bool ClickSample::prepare (const void* data, size_t numBytes, double deviceRate)
@@ -20,7 +22,7 @@ bool ClickSample::decode (const void* data, size_t numBytes, double deviceRate, 
         return false;
 
     juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
+    AudioFormats::registerAll (formats);
 
     auto stream = std::make_unique<juce::MemoryInputStream> (data, numBytes, false);
     std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (std::move (stream)));

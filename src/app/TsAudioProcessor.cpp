@@ -1,6 +1,8 @@
 #include "app/TsAudioProcessor.h"
 
 #include "app/TsAudioProcessorEditor.h"
+#include "engine/samples/AudioFormats.h"
+#include "model/BoxAddress.h"
 #include "model/BoxKeys.h"
 #include "model/BoxTemplates.h"
 #include "model/BoxType.h"
@@ -101,7 +103,7 @@ TsAudioProcessor::TsAudioProcessor()
       projectKeys (ProjectSettingsKeys::projectKeyIdentifiers()),
       positionInfo (PositionEventBus::defaultPosition())
 {
-    formatManager.registerBasicFormats();
+    AudioFormats::registerAll (formatManager);
 
     deferCall = [] (int delayMs, std::function<void()> step)
     {
@@ -349,9 +351,7 @@ void TsAudioProcessor::convertTempoAllAsync()
             boxIds.push_back (id);
     }
 
-    // Without a loader there is nothing to convert with: the loops keep their
-    // tempo and the output sounds again.
-    if (boxIds.empty() || tempoJobStarter == nullptr)
+    if (boxIds.empty())
     {
         tempoConversionPending = false;
         context.outputSuspended = false;
@@ -374,7 +374,12 @@ void TsAudioProcessor::convertTempoAllAsync()
         });
     };
 
-    if (! tempoJobStarter (std::move (boxIds), tempo, onDone))
+    juce::Array<int> ids;
+
+    for (auto id : boxIds)
+        ids.add (id);
+
+    if (! samplePlayer.sampleLoader.startUpdateBpm (std::move (ids), tempo, onDone))
     {
         tempoConversionPending = true;
         tempoConversionRunning = false;
@@ -406,6 +411,11 @@ const juce::String TsAudioProcessor::getName() const
 void TsAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     audioDeviceReady = true;
+
+    // The rate first: the loader's first job starts converting once it sees the device prepared.
+    samplePlayer.sampleLoader.sampleRate = sampleRate;
+    samplePlayer.sampleLoader.devicePrepared = true;
+    samplePlayer.fadeLength = juce::roundToInt (0.01 * sampleRate);
 
     {
         const juce::ScopedLock lock (context.slotLock);
@@ -552,8 +562,7 @@ void TsAudioProcessor::deviceWaitStep()
         deviceWaitCount = 0;
         showSpinnerProgress ("Loading samples", "Please wait...");
 
-        if (loadAllBoxesStarter != nullptr)
-            loadAllBoxesStarter();
+        samplePlayer.sampleLoader.startLoadAllBoxes();
 
         samplePlayer.loadingRequested = true;
         modulesInitialised = true;
@@ -627,6 +636,49 @@ void TsAudioProcessor::showSpinner (const juce::String& title, const juce::Strin
 void TsAudioProcessor::showSpinnerProgress (const juce::String& title, const juce::String& message)
 {
     showSpinner (title, message);
+}
+
+void TsAudioProcessor::showLoaderProgress()
+{
+    constexpr int maxLength = 53;
+    constexpr int cutLength = 50;
+
+    auto text = samplePlayer.sampleLoader.getStatusText();
+
+    if (text.length() > maxLength)
+        text = text.substring (0, cutLength) + "...";
+
+    showSpinnerProgress (samplePlayer.sampleLoader.getStatusTitle(), text);
+}
+
+void TsAudioProcessor::cancelSampleLoading()
+{
+    hideSpinner();
+
+    if (! samplePlayer.sampleLoader.isBusy())
+        return;
+
+    samplePlayer.sampleLoader.cancel();
+
+    // A cancelled tempo job posts no completion; without this the output would stay silent.
+    if (tempoConversionRunning)
+        tempoConversionFinished (false);
+}
+
+void TsAudioProcessor::reportLoadErrors()
+{
+    const auto errors = samplePlayer.sampleLoader.takeLoadErrors();
+
+    if (errors.isEmpty())
+        return;
+
+    const auto page = VarReader::readInt (*settings, ids::pageNo, 0, 0, BoxAddress::numPages - 1);
+    context.pageModel.loadPage (context.projectData[ids::pages][page]);
+
+    if (showGenericTextDialog != nullptr)
+        showGenericTextDialog ("Error loading files",
+                               "Warning! Some files were not loaded properly. Please check if files exist.\n\n" + errors,
+                               500, 400);
 }
 
 void TsAudioProcessor::hideSpinner()

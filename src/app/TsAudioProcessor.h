@@ -127,6 +127,24 @@ public:
     /** Posts modal code 21 with a void payload. */
     void hideSpinner();
 
+    /** Shows the sample loader's status title and text in the spinner, the
+        text cut to 50 characters and "..." when longer than 53. Message thread.
+    */
+    void showLoaderProgress();
+
+    /** Hides the spinner and cancels a running loader job (waiting for it to
+        end); a tempo conversion it ends gives the output back. Message thread.
+    */
+    void cancelSampleLoading();
+
+    /** When the loader collected load errors: reloads the current page's pads
+        and shows the lines in a text dialog, then empties them. Message thread.
+    */
+    void reportLoadErrors();
+
+    /** The sample loader, owned by the sample player. */
+    SampleLoader& getSampleLoader() noexcept { return samplePlayer.sampleLoader; }
+
     /** Posts modal code 28 with {"msg": code}. */
     void sendGridCommand (int code);
 
@@ -155,7 +173,7 @@ public:
 
     //==============================================================================
     /** Converts every loop box whose tempo differs from the integer "bpm" to
-        it through tempoJobStarter. A "bpm" outside 40 to 200 clears the
+        it on the sample loader. A "bpm" outside 40 to 200 clears the
         pending flag and converts nothing. Message thread (timer only).
     */
     void convertTempoAllAsync();
@@ -245,17 +263,6 @@ public:
         application object, empty in plug-in builds.
     */
     std::function<void()> showAudioSettings;
-
-    /** Hands a tempo job (box ids, tempo, completion) to the sample loader;
-        returns false when the loader is busy. Set by the loader; while empty
-        there is nothing to convert with and the request is dropped.
-    */
-    std::function<bool (std::vector<int>, int, std::function<void()>)> tempoJobStarter;
-
-    /** Starts the loader's job that loads every box of the 8 pages, unless it
-        is busy. Set by the loader; empty means no loader.
-    */
-    std::function<void()> loadAllBoxesStarter;
 
 private:
     static BusesProperties makeBusesProperties();

@@ -3,6 +3,7 @@
 #include "model/Identifiers.h"
 
 #include "support/JsonHelpers.h"
+#include "support/ScopedTempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -98,20 +99,7 @@ public:
     ~ScopedLoadHook()                                      { Context::mediaDbLoadHook = nullptr; }
 };
 
-/** A fresh temporary folder, removed afterwards. */
-class ScopedTempFolder
-{
-public:
-    explicit ScopedTempFolder (const juce::String& name)
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile (name, {}))
-    {
-        folder.createDirectory();
-    }
-
-    ~ScopedTempFolder() { folder.deleteRecursively(); }
-
-    const juce::File folder;
-};
+using testSupport::ScopedTempFolder;
 } // namespace
 
 //==============================================================================

@@ -1,0 +1,1324 @@
+#include "SampleLoader.h"
+
+#include "AudioFileMetadata.h"
+#include "AudioFormats.h"
+#include "SampleCache.h"
+#include "SampleConversion.h"
+#include "../../model/BoxAddress.h"
+#include "../../model/BoxKeys.h"
+#include "../../model/Identifiers.h"
+#include "../../model/KeyCodes.h"
+#include "../../model/SampleMetadata.h"
+#include "../../model/StoredPath.h"
+#include "../../model/VarReader.h"
+
+#include <sys/stat.h>
+
+#include <condition_variable>
+#include <limits>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace ids = projectIdentifiers;
+
+namespace
+{
+constexpr int deviceWaitMs = 20;
+constexpr int defaultProjectTempo = 100;
+constexpr int defaultNumerator = 4;
+constexpr juce::int64 maxFrames = std::numeric_limits<int>::max();
+constexpr int fxCategory = 22; // "FX": effects are one-shots, every other category loops
+
+/** The key code whose name is exactly this text; 0 for none. */
+int keyCodeOfName (const juce::String& name)
+{
+    if (name.isEmpty())
+        return KeyCodes::noKey;
+
+    for (auto code : KeyCodes::getSelectorOrder())
+        if (code != KeyCodes::noKey && KeyCodes::getName (code) == name)
+            return code;
+
+    return KeyCodes::noKey;
+}
+
+juce::String withForwardSlashes (const juce::String& path)
+{
+    return path.replaceCharacter ('\\', '/');
+}
+
+/** The text after the last separator of either kind. */
+juce::String lastPathPart (const juce::String& path)
+{
+    return path.substring (juce::jmax (path.lastIndexOfChar ('\\'), path.lastIndexOfChar ('/')) + 1);
+}
+
+/** Only regular files are opened: a FIFO or a device would block the reading
+    thread, a folder reads as nothing.
+*/
+bool isRegularFile (const juce::File& file)
+{
+    struct stat info {};
+    return file.getFullPathName().isNotEmpty()
+        && ::stat (file.getFullPathName().toRawUTF8(), &info) == 0
+        && S_ISREG (info.st_mode);
+}
+
+/** A path this system can open: absolute by its own rules ("C:/..." is not). */
+bool isOpenablePath (const juce::String& path)
+{
+    return path.isNotEmpty() && juce::File::isAbsolutePath (path) && ! path.startsWithChar ('~');
+}
+
+bool hasKey (const juce::var& box, const juce::Identifier& key)
+{
+    return VarReader::hasProperty (box, key);
+}
+
+bool isAudioFileName (const juce::File& file)
+{
+    static const juce::StringArray extensions { ".wav", ".aif", ".aiff", ".mp3", ".ogg", ".caf" };
+
+    for (auto& extension : extensions)
+        if (file.getFileName().endsWithIgnoreCase (extension))
+            return true;
+
+    return false;
+}
+
+void setOrRemoveError (const juce::var& box, bool failed)
+{
+    if (auto* object = box.getDynamicObject())
+    {
+        if (failed)
+            object->setProperty (ids::error, true);
+        else if (object->hasProperty (ids::error))
+            object->removeProperty (ids::error);
+    }
+}
+
+/** Bars of a file at a tempo, snapped to the lengths a loop box offers. */
+int barsForDuration (double duration, int tempo, int numerator)
+{
+    const auto exact = duration / ((60.0 / tempo) * numerator);
+    auto bars = std::isfinite (exact) ? juce::roundToInt (juce::jlimit (-1.0e6, 1.0e6, exact)) : 1;
+
+    if (bars < 2)
+        return 1;
+
+    switch (bars)
+    {
+        case 3:  return 2;
+        case 5:  return 4;
+        case 9:  return 8;
+        case 13: return 12;
+        case 17: return 16;
+        default: return bars;
+    }
+}
+} // namespace
+
+//==============================================================================
+/** Conversions of jobs 2 and 4 running ahead of the commit on worker threads.
+    Files sharing a cache file are converted by one worker in box order, so
+    the second reads what the first wrote, as one worker alone would.
+*/
+struct SampleLoader::Prefetch
+{
+    struct Entry
+    {
+        juce::String path;
+        juce::var box;
+        bool done = false;
+        bool taken = false;
+        std::optional<LoadedSample> result;
+    };
+
+    std::mutex lock;
+    std::condition_variable changed;
+    std::map<juce::String, std::shared_ptr<Entry>> byKey;
+    std::vector<std::vector<std::shared_ptr<Entry>>> groups;
+    size_t nextGroup = 0;
+    std::vector<std::thread> workers;
+};
+
+//==============================================================================
+SampleLoader::SampleLoader (Context& contextToUse)
+    : juce::Thread ("SampleLoader"),
+      context (contextToUse),
+      boxTools (contextToUse),
+      nameAnalyser (boxTools.analyser)
+{
+    AudioFormats::registerAll (formatManager);
+}
+
+SampleLoader::~SampleLoader()
+{
+    cancel();
+
+    // A device wait that ended on its own exit request, or nothing at all.
+    signalThreadShouldExit();
+    notify();
+    waitForThreadToExit (-1);
+}
+
+//==============================================================================
+bool SampleLoader::beginStart()
+{
+    if (busy.load())
+        return false;
+
+    // A job that has cleared busy is returning from run(); starting the thread
+    // object again needs it ended.
+    if (isThreadRunning())
+        waitForThreadToExit (-1);
+
+    return true;
+}
+
+void SampleLoader::launch (int code)
+{
+    cancelRequested = false;
+    jobCode = code;
+    busy = true;
+    startThread();
+}
+
+void SampleLoader::startLoadAllBoxes()
+{
+    if (beginStart())
+        launch (loadAllBoxesJob);
+}
+
+bool SampleLoader::startLoadBox (juce::var box, bool force)
+{
+    if (! beginStart())
+        return false;
+
+    forceReload = force;
+    pendingBox = box;
+    launch (loadBoxJob);
+    return true;
+}
+
+void SampleLoader::startLoadBoxList (juce::Array<int> boxIds)
+{
+    if (! beginStart())
+        return;
+
+    pendingBoxIds = std::move (boxIds);
+    launch (loadBoxListJob);
+}
+
+void SampleLoader::openSampleWithProgress (int firstBox, juce::Array<juce::File> files,
+                                           std::function<void (SampleFile, juce::Array<int>)> callback)
+{
+    if (files.isEmpty() || ! beginStart())
+        return;
+
+    setStatusTitle ("Opening sample");
+    setStatusText (lastPathPart (files.getFirst().getFullPathName()));
+    pendingFiles = std::move (files);
+    targetBox = firstBox;
+    onFilesLoaded = std::move (callback);
+    onFileLoaded = nullptr;
+    launch (openSampleFilesJob);
+}
+
+void SampleLoader::startOpenSampleFolder (int firstBox, const juce::String& folderPath,
+                                          std::function<void (SampleFile, juce::Array<int>)> callback)
+{
+    setStatusTitle ("Opening sample directory");
+    setStatusText (withForwardSlashes (folderPath));
+
+    if (! beginStart())
+        return;
+
+    targetBox = firstBox;
+    onFilesLoaded = std::move (callback);
+    onFileLoaded = nullptr;
+    pendingFolder = withForwardSlashes (folderPath);
+    launch (openSampleFolderJob);
+}
+
+void SampleLoader::startOpenLoopFiles (int firstBox, juce::Array<juce::File> files, std::function<void (SampleFile)> callback)
+{
+    if (files.isEmpty() || ! beginStart())
+        return;
+
+    setStatusTitle ("Opening loop");
+    setStatusText (lastPathPart (files.getFirst().getFullPathName()));
+    pendingFiles = std::move (files);
+    targetBox = firstBox;
+    onFileLoaded = std::move (callback);
+    launch (openLoopFilesJob);
+}
+
+void SampleLoader::startOpenLoopFolder (int firstBox, const juce::String& folderPath, std::function<void (SampleFile)> callback)
+{
+    setStatusTitle ("Opening loop directory");
+    setStatusText (withForwardSlashes (folderPath));
+
+    if (! beginStart())
+        return;
+
+    targetBox = firstBox;
+    onFileLoaded = std::move (callback);
+    pendingFolder = withForwardSlashes (folderPath);
+    launch (openLoopFolderJob);
+}
+
+bool SampleLoader::startUpdateBpm (juce::Array<int> boxIds, int tempo, std::function<void()> callback)
+{
+    if (boxIds.isEmpty() || ! beginStart())
+        return false;
+
+    tempoBoxIds = std::move (boxIds);
+    newTempo = tempo;
+    onBpmUpdated = std::move (callback);
+    launch (updateBpmJob);
+    return true;
+}
+
+void SampleLoader::startClearCache()
+{
+    if (beginStart())
+        launch (clearCacheJob);
+}
+
+void SampleLoader::cancel()
+{
+    if (! busy.load())
+        return;
+
+    cancelRequested = true;
+    signalThreadShouldExit();
+    notify();
+    waitForThreadToExit (-1);
+
+    onBpmUpdated = nullptr;
+    onFileLoaded = nullptr;
+    busy = false;
+}
+
+bool SampleLoader::shouldStop() const
+{
+    return juce::Thread::currentThreadShouldExit() || cancelRequested.load();
+}
+
+void SampleLoader::finishJob()
+{
+    cancelRequested = false;
+    jobCode = idleJob;
+    onFileLoaded = nullptr;
+    onFilesLoaded = nullptr;
+    onBpmUpdated = nullptr;
+    setStatusText ({});
+    setStatusTitle ({});
+    pendingBox = juce::var();
+    busy = false;
+}
+
+//==============================================================================
+void SampleLoader::run()
+{
+    context.loaderBusy = true;
+
+    switch (jobCode.load())
+    {
+        case loadAllBoxesJob:
+            // Job 2 waits for the device first; an exit request during that
+            // wait leaves at once, without the end-of-job steps.
+            while (! devicePrepared.load())
+            {
+                if (threadShouldExit())
+                {
+                    context.loaderBusy = false;
+                    return;
+                }
+
+                wait (deviceWaitMs);
+            }
+
+            runLoadAllBoxes();
+            break;
+
+        case loadBoxJob:
+            loadBoxSample (pendingBox);
+            break;
+
+        case loadBoxListJob:   runLoadBoxList(); break;
+        case openSampleFilesJob: doOpenSampleFile(); break;
+        case openLoopFilesJob: doOpenLoopFile(); break;
+        case openSampleFolderJob: runOpenFolder (false); break;
+        case openLoopFolderJob: runOpenFolder (true); break;
+        case updateBpmJob:     doUpdateBpm(); break;
+        case clearCacheJob:    runClearCache(); break;
+        default:               break;
+    }
+
+    context.loaderBusy = false;
+    context.releaseUnusedSlots();
+    finishJob();
+}
+
+void SampleLoader::runLoadAllBoxes()
+{
+    juce::Array<juce::var> boxes;
+
+    {
+        const juce::ScopedLock lock (context.timelineLock);
+
+        for (int id = 1; id <= BoxAddress::maxBoxId; ++id)
+            boxes.add (BoxAddress::findBox (context.projectData, id));
+    }
+
+    if (loadBoxesInOrder (boxes))
+        context.rebuildTimeline();
+}
+
+void SampleLoader::runLoadBoxList()
+{
+    juce::Array<juce::var> boxes;
+
+    for (auto id : pendingBoxIds)
+        if (id >= 1)
+            boxes.add (lookUpBox (id));
+
+    if (loadBoxesInOrder (boxes))
+        context.rebuildTimeline();
+}
+
+juce::var SampleLoader::lookUpBox (int id)
+{
+    const juce::ScopedLock lock (context.timelineLock);
+    return BoxAddress::findBox (context.projectData, id);
+}
+
+bool SampleLoader::loadBoxesInOrder (const juce::Array<juce::var>& boxes)
+{
+    const auto requested = loadWorkers.load();
+    const auto workerCount = requested == 0 ? juce::jmax (1, juce::SystemStats::getNumCpus() - 1) : requested;
+
+    if (workerCount >= 1 && ! forceReload.load())
+    {
+        auto ahead = std::make_shared<Prefetch>();
+
+        // Distinct conversions not in memory yet, grouped by the cache file
+        // they share, in box order.
+        std::map<juce::String, size_t> groupOf;
+
+        for (auto& box : boxes)
+        {
+            const auto type = BoxKeys::getType (box);
+
+            if (type != BoxType::sample && type != BoxType::loop)
+                continue;
+
+            auto path = resolveBoxPath (box);
+
+            if (! isOpenablePath (path))
+                continue;
+
+            const auto key = makeCacheKey (path, box);
+
+            if (ahead->byKey.count (key) != 0 || findLoadedSample (key) >= 0)
+                continue;
+
+            auto entry = std::make_shared<Prefetch::Entry>();
+            entry->path = path;
+            entry->box = box;
+            ahead->byKey[key] = entry;
+
+            const auto group = SampleCache::wantsPitchAndTempo (box) ? getCacheFilePath (juce::File (path), box).getFullPathName()
+                                                                      : key;
+            const auto found = groupOf.find (group);
+
+            if (found == groupOf.end())
+            {
+                groupOf[group] = ahead->groups.size();
+                ahead->groups.push_back ({ entry });
+            }
+            else
+            {
+                ahead->groups[found->second].push_back (entry);
+            }
+        }
+
+        const auto threads = juce::jmin (workerCount, (int) ahead->groups.size());
+
+        for (int i = 0; i < threads; ++i)
+        {
+            ahead->workers.emplace_back ([this, ahead]
+            {
+                for (;;)
+                {
+                    std::vector<std::shared_ptr<Prefetch::Entry>> group;
+
+                    {
+                        const std::lock_guard<std::mutex> guard (ahead->lock);
+
+                        if (ahead->nextGroup >= ahead->groups.size())
+                            return;
+
+                        group = ahead->groups[ahead->nextGroup++];
+                    }
+
+                    for (auto& entry : group)
+                    {
+                        std::optional<LoadedSample> result;
+
+                        if (! shouldStop())
+                        {
+                            auto path = entry->path;
+                            result = prepareSample (path, entry->box, false);
+                        }
+
+                        const std::lock_guard<std::mutex> guard (ahead->lock);
+                        entry->result = std::move (result);
+                        entry->done = true;
+                        ahead->changed.notify_all();
+                    }
+                }
+            });
+        }
+
+        prefetch = ahead;
+    }
+
+    auto completed = true;
+
+    for (auto& box : boxes)
+    {
+        if (threadShouldExit() || cancelRequested.load())
+        {
+            completed = false;
+            break;
+        }
+
+        loadBoxSample (box);
+    }
+
+    if (auto ahead = std::exchange (prefetch, nullptr))
+    {
+        // Workers test for a stop between files and inside the stretcher.
+        for (auto& worker : ahead->workers)
+            worker.join();
+    }
+
+    return completed && ! (threadShouldExit() || cancelRequested.load());
+}
+
+void SampleLoader::runOpenFolder (bool loops)
+{
+    const juce::File folder (pendingFolder);
+
+    if (pendingFolder.isEmpty() || ! juce::File::isAbsolutePath (pendingFolder) || ! folder.isDirectory())
+        return;
+
+    pendingFiles.clearQuick();
+
+    // Extensions match in any case; links that lead back into the tree are not followed twice.
+    for (auto& file : folder.findChildFiles (juce::File::findFiles, true, "*", juce::File::FollowSymlinks::noCycles))
+        if (isAudioFileName (file))
+            pendingFiles.add (file);
+
+    if (loops)
+        doOpenLoopFile();
+    else
+        doOpenSampleFile();
+}
+
+void SampleLoader::doOpenSampleFile()
+{
+    SampleFile first;
+    setStatusTitle ("Loading samples");
+    const auto startBox = targetBox;
+    juce::Array<int> written;
+
+    {
+        const juce::ScopedLock lock (textLock);
+        skippedNames.clearQuick();
+    }
+
+    for (auto& file : pendingFiles)
+    {
+        if (shouldStop())
+            return;
+
+        if (targetBox < 1 || targetBox > BoxAddress::maxBoxId)
+            break;
+
+        setStatusText (lastPathPart (file.getFullPathName()));
+
+        if (shouldStop())
+            return;
+
+        const auto result = assignFile (file.getFullPathName(), targetBox);
+
+        if (shouldStop())
+            return;
+
+        if (result.hasError)
+        {
+            targetBox = boxTools.nextBoxNumber (targetBox);
+        }
+        else if (result.duration > context.maxSampleSeconds)
+        {
+            const juce::ScopedLock lock (textLock);
+            skippedNames.add (file.getFileNameWithoutExtension());
+        }
+        else
+        {
+            boxTools.writeSampleToBox (targetBox, result, static_cast<int> (BoxType::sample), false);
+            written.add (targetBox);
+
+            if (targetBox == startBox)
+                first = result;
+
+            targetBox = boxTools.nextBoxNumber (targetBox);
+        }
+    }
+
+    if (shouldStop())
+        return;
+
+    postFileCallbacks (first, written, true);
+}
+
+void SampleLoader::doOpenLoopFile()
+{
+    SampleFile first;
+    setStatusTitle ("Loading loops");
+    const auto startBox = targetBox;
+
+    {
+        const juce::ScopedLock lock (textLock);
+        skippedNames.clearQuick();
+    }
+
+    // No stop test here: after a stop every file fails at once in the reader,
+    // so the loop runs out and the callback still reports what was loaded.
+    for (auto& file : pendingFiles)
+    {
+        if (targetBox < 1 || targetBox > BoxAddress::maxBoxId)
+            break;
+
+        setStatusText (lastPathPart (file.getFullPathName()));
+        const auto result = assignFile (file.getFullPathName(), targetBox);
+
+        if (result.hasError)
+            continue;
+
+        if (result.duration > context.maxSampleSeconds)
+        {
+            const juce::ScopedLock lock (textLock);
+            skippedNames.add (file.getFileNameWithoutExtension());
+            continue;
+        }
+
+        boxTools.writeSampleToBox (targetBox, result, static_cast<int> (BoxType::loop), false);
+
+        if (targetBox == startBox)
+            first = result;
+
+        targetBox = boxTools.nextBoxNumber (targetBox);
+    }
+
+    postFileCallbacks (first, {}, false);
+}
+
+void SampleLoader::postFileCallbacks (const SampleFile& first, const juce::Array<int>& written, bool withList)
+{
+    if (withList && onFilesLoaded != nullptr)
+    {
+        juce::MessageManager::callAsync ([callback = onFilesLoaded, first, written] { callback (first, written); });
+    }
+    else if (onFileLoaded != nullptr)
+    {
+        juce::MessageManager::callAsync ([callback = onFileLoaded, first] { callback (first); });
+    }
+}
+
+void SampleLoader::doUpdateBpm()
+{
+    setStatusTitle ("Updating BPM");
+
+    for (auto id : tempoBoxIds)
+    {
+        if (shouldStop())
+            return;
+
+        if (id < 1)
+            continue;
+
+        auto box = lookUpBox (id);
+        const auto type = VarReader::readInt (box, ids::type, 0, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+
+        if (type != static_cast<int> (BoxType::sample) && type != static_cast<int> (BoxType::loop))
+            continue;
+
+        auto* object = box.getDynamicObject();
+
+        if (object == nullptr)
+            continue;
+
+        const auto bpm = VarReader::readNumber (box, ids::bpm).value_or (120.0);
+        const auto obpm = VarReader::readNumber (box, ids::obpm).value_or (bpm);
+
+        if (juce::approximatelyEqual (obpm, (double) newTempo) || newTempo <= 0)
+            object->removeProperty (ids::tempoRatio);
+        else
+            object->setProperty (ids::tempoRatio, obpm / newTempo);
+
+        object->setProperty (ids::bpm, newTempo);
+
+        if (shouldStop())
+            return;
+
+        loadBoxSample (box);
+    }
+
+    if (! shouldStop() && onBpmUpdated != nullptr)
+        juce::MessageManager::callAsync ([callback = onBpmUpdated] { callback(); });
+}
+
+void SampleLoader::runClearCache()
+{
+    setStatusTitle ("Clearing sample cache");
+
+    if (shouldStop())
+        return;
+
+    const auto path = context.appSettings.cacheFolder;
+
+    if (path.isEmpty() || ! juce::File::isAbsolutePath (path) || ! juce::File (path).isDirectory())
+        return;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (juce::File (path), false, "*", juce::File::findFiles))
+    {
+        if (shouldStop())
+            break;
+
+        // Only what this program wrote there: a mistyped cache folder must not cost the user files.
+        if (SampleCache::isCacheFileName (entry.getFile().getFileName()))
+            entry.getFile().deleteFile();
+
+        if (shouldStop())
+            break;
+    }
+}
+
+//==============================================================================
+juce::String SampleLoader::resolveBoxPath (const juce::var& box) const
+{
+    auto path = withForwardSlashes (BoxKeys::getFilePath (box));
+
+    if (path.isNotEmpty() && VarReader::readBool (context.settings, ids::relativePaths, false))
+    {
+        const auto folder = withForwardSlashes (VarReader::readText (context.settings, ids::docFolder, {}));
+        const auto resolved = StoredPath::resolve (path, folder);
+
+        if (resolved != juce::File())
+            path = resolved.getFullPathName();
+    }
+
+    return path;
+}
+
+void SampleLoader::loadBoxSample (juce::var box)
+{
+    const auto type = BoxKeys::getType (box);
+    const auto storedPath = BoxKeys::getFilePath (box);
+
+    if (storedPath.isEmpty() || (type != BoxType::sample && type != BoxType::loop))
+        return;
+
+    const auto id = BoxKeys::getId (box);
+    const auto pageId = id > BoxAddress::maxBoxId ? BoxAddress::sourceBoxId (id) : id;
+    const auto output = BoxKeys::getOut (box);
+    const auto path = resolveBoxPath (box);
+
+    const auto ok = loadFileToSlot (path, id, box, forceReload.load());
+    forceReload = false;
+
+    setBoxGain (id, BoxKeys::getVol (box), BoxKeys::getPan (box), output);
+    setOrRemoveError (box, ! ok);
+
+    if (! ok)
+    {
+        const auto page = (pageId - 1) / BoxAddress::boxesPerPage;
+        const auto position = pageId - BoxAddress::boxesPerPage * page;
+        appendLoadError ("Page: " + juce::String (page + 1) + ", box: " + juce::String (position)
+                         + ", file: " + (path.isEmpty() ? juce::String ("No file selected") : path) + "\n");
+    }
+}
+
+int SampleLoader::findLoadedSample (const juce::String& key)
+{
+    const juce::ScopedLock lock (context.slotLock);
+
+    for (size_t i = 0; i < context.loadedSamples.size(); ++i)
+    {
+        const auto& record = context.loadedSamples[i];
+
+        if (record.filePath.isNotEmpty() && record.numSamples != 0 && record.buffer.getNumSamples() > 0
+            && record.processKey == key)
+            return (int) i;
+    }
+
+    return -1;
+}
+
+bool SampleLoader::loadFileToSlot (juce::String path, int boxId, juce::var box, bool force)
+{
+    path = withForwardSlashes (path);
+
+    if (! StoredPath::isAbsolute (path) || path.startsWith ("//"))
+        return false;
+
+    auto index = force ? -1 : findLoadedSample (makeCacheKey (path, box));
+
+    bool had;
+
+    {
+        const juce::ScopedLock lock (context.slotLock);
+        had = context.hasSlot (boxId);
+    }
+
+    if (had)
+    {
+        if (onSlotReplaced != nullptr)
+            onSlotReplaced (boxId);
+
+        const juce::ScopedLock lock (context.slotLock);
+        context.removeSlot (boxId);
+    }
+
+    if (index < 0)
+    {
+        index = loadAudioFile (path, box, force);
+
+        if (index < 0)
+            return false;
+    }
+
+    {
+        const juce::ScopedLock lock (context.slotLock);
+
+        if (index >= (int) context.loadedSamples.size() || context.loadedSamples[(size_t) index].buffer.getNumSamples() <= 0)
+            return false;
+
+        SampleSlot slot;
+        slot.bufferIndex = index;
+        slot.boxId = boxId;
+        slot.endPosition = (int) context.loadedSamples[(size_t) index].numSamples;
+        slot.gainLeft = 1.0f;
+        slot.gainRight = 1.0f;
+        slot.output = 0;
+        slot.gainsChanged = true;
+        context.slots.push_back (slot);
+    }
+
+    if (had)
+        context.releaseUnusedSlots();
+
+    return true;
+}
+
+SampleFile SampleLoader::assignFile (const juce::String& path, int boxNumber)
+{
+    const auto shown = withForwardSlashes (path);
+    const auto name = lastPathPart (path);
+    const auto dot = name.lastIndexOfChar ('.');
+
+    SampleFile result;
+
+    try
+    {
+        const auto ok = loadFileToSlot (path, boxNumber, juce::var(), false);
+
+        if (! ok)
+            return SampleFile ("The file '" + shown + "' cannot be loaded.");
+
+        LoadedSample description;
+
+        {
+            const juce::ScopedLock lock (context.slotLock);
+
+            if (! context.hasSlot (boxNumber))
+                return SampleFile ("The file '" + shown + "' was loaded but the sample record was not found.");
+
+            const auto index = context.getSlot (boxNumber).bufferIndex;
+
+            if (index < 0 || index >= (int) context.loadedSamples.size())
+                return SampleFile ("The file '" + shown + "' was loaded but its bufferID is invalid.");
+
+            const auto& record = context.loadedSamples[(size_t) index];
+
+            if (record.filePath.isEmpty() || record.numSamples == 0)
+                return SampleFile ("The file '" + shown + "' was loaded but the buffer is empty.");
+
+            // The fields assignFile reads, without the audio.
+            description.numSamples = record.numSamples;
+            description.duration = record.duration;
+            description.tempo = record.tempo;
+            description.metadataJson = record.metadataJson;
+            description.keyText = record.keyText;
+        }
+
+        const auto projectTempo = VarReader::readInt (context.settings, ids::bpm, defaultProjectTempo, 1, 100000);
+        const auto tempo = juce::jlimit (FileNameAnalyser::minTempo, FileNameAnalyser::maxTempo,
+                                         (int) nameAnalyser.resolveTempo (shown, description.tempo, projectTempo, description.duration));
+        const auto numerator = VarReader::readInt (context.settings, ids::timeSigNumerator, defaultNumerator, 1, 64);
+        const auto bars = barsForDuration (description.duration, tempo, numerator);
+        const auto analysis = nameAnalyser.analyse (shown, projectTempo);
+
+        auto key = keyCodeOfName (analysis.key);
+
+        if (key == 0 && description.keyText.isNotEmpty())
+            key = KeyCodes::parseKeyCode (description.keyText);
+
+        result.loop = analysis.category != fxCategory;
+        result.id = boxNumber;
+        result.hasFile = true;
+        result.filePath = path;
+        result.fileSize = isRegularFile (juce::File (shown)) ? juce::File (shown).getSize() : 0;
+        result.fileSizeText = juce::File::descriptionOfSizeInBytes (result.fileSize);
+        result.fileName = dot > 0 ? name.substring (0, dot) : name;
+        result.extension = dot > 0 ? name.substring (dot) : juce::String();
+        result.name = analysis.name;
+        result.numSamples = (double) description.numSamples;
+        result.duration = description.duration;
+        result.fileTempo = description.tempo;
+        result.bpm = tempo;
+        result.obpm = tempo;
+        result.length = bars;
+        result.group = analysis.group;
+        result.color = analysis.colour;
+        result.icon = analysis.icon;
+        result.instrument = nameAnalyser.categoryToInstrument (analysis.category);
+        result.key = key;
+
+        // The file's own metadata wins; values outside the keys' ranges keep the analysis.
+        const auto fields = SampleMetadata::read (BoxTools::parseMetadataJson (description.metadataJson));
+        SampleMetadata::FileValues values;
+        values.name = result.name;
+        values.icon = result.icon;
+        values.color = result.color;
+        values.instrument = result.instrument;
+        values.key = result.key;
+        values.group = result.group;
+        values.length = result.length;
+        values.fileTempo = result.obpm;
+        values.playTempo = result.bpm;
+        values.loop = result.loop;
+        fields.applyTo (values);
+
+        result.name = values.name;
+        result.icon = values.icon;
+        result.color = values.color;
+        result.instrument = values.instrument;
+        result.key = values.key;
+        result.group = values.group;
+        result.length = values.length;
+        result.obpm = values.fileTempo;
+        result.bpm = values.playTempo;
+        result.loop = values.loop;
+        result.lengthMismatch = ! boxTools.isLengthInBars (result.length, result.bpm, result.duration);
+        return result;
+    }
+    catch (const std::exception&)
+    {
+        return SampleFile ("The file '" + shown + "' cannot be loaded.");
+    }
+}
+
+void SampleLoader::setBoxGain (int boxId, int volume, int pan, int output)
+{
+    const auto g = (float) volume / 100.0f;
+    auto left = g;
+    auto right = g;
+
+    if (pan > 0)
+        left = (float) (100 - pan) * g / 100.0f;
+    else if (pan < 0)
+        right = (float) (100 + pan) * g / 100.0f;
+
+    const auto apply = [&] (int id)
+    {
+        const auto index = context.indexOfSlot (id);
+
+        if (index < 0)
+            return;
+
+        auto& slot = context.slots[(size_t) index];
+        slot.gainLeft = left;
+        slot.gainRight = right;
+        slot.output = juce::jlimit (0, BoxKeys::maxOut, output);
+        slot.gainsChanged = true;
+    };
+
+    const juce::ScopedLock lock (context.slotLock);
+    apply (boxId);
+
+    if (boxId <= BoxAddress::maxBoxId)
+        for (int k = 1; k <= BoxAddress::numCopyLanes; ++k)
+            apply (boxId + BoxAddress::maxBoxId * k);
+}
+
+//==============================================================================
+int SampleLoader::loadAudioFile (juce::String& path, const juce::var& box, bool refreshCache)
+{
+    if (shouldStop())
+        return -1;
+
+    path = withForwardSlashes (path);
+
+    // Jobs 2 and 4: the conversion may already be done, or under way, on a worker.
+    if (auto ahead = prefetch; ahead != nullptr && ! refreshCache && juce::Thread::getCurrentThread() == this)
+    {
+        const auto found = ahead->byKey.find (makeCacheKey (path, box));
+
+        if (found != ahead->byKey.end() && ! found->second->taken)
+        {
+            auto& entry = *found->second;
+            std::unique_lock<std::mutex> guard (ahead->lock);
+
+            while (! entry.done)
+            {
+                if (shouldStop())
+                    return -1;
+
+                ahead->changed.wait_for (guard, std::chrono::milliseconds (10));
+            }
+
+            entry.taken = true;
+
+            if (! entry.result.has_value())
+                return -1;
+
+            auto record = std::move (*entry.result);
+            entry.result.reset();
+            guard.unlock();
+            return storeLoadedSample (record);
+        }
+    }
+
+    auto record = prepareSample (path, box, refreshCache);
+
+    if (! record.has_value())
+        return -1;
+
+    return storeLoadedSample (*record);
+}
+
+std::optional<LoadedSample> SampleLoader::prepareSample (juce::String& path, const juce::var& box, bool refreshCache)
+{
+    if (shouldStop())
+        return std::nullopt;
+
+    path = withForwardSlashes (path);
+
+    try
+    {
+        return decodeAndConvert (path, box, refreshCache);
+    }
+    catch (const std::exception&)
+    {
+        return std::nullopt;
+    }
+}
+
+std::optional<LoadedSample> SampleLoader::decodeAndConvert (const juce::String& path, const juce::var& box, bool refreshCache)
+{
+    if (! isOpenablePath (path))
+        return std::nullopt;
+
+    const juce::File source (path);
+
+    if (! isRegularFile (source))
+        return std::nullopt;
+
+    setStatusText (source.getFileName());
+    setStatusTitle ("Loading file");
+
+    const auto wantsStretch = hasKey (box, ids::stretch);
+    const auto wantsPitchAndTempo = SampleCache::wantsPitchAndTempo (box);
+
+    juce::File cacheFile;
+
+    if (wantsPitchAndTempo)
+    {
+        cacheFile = getCacheFilePath (source, box);
+
+        if (refreshCache && cacheFile != juce::File() && isRegularFile (cacheFile))
+            cacheFile.deleteFile();
+    }
+
+    auto fromCache = cacheFile != juce::File() && isRegularFile (cacheFile);
+
+    std::unique_ptr<juce::AudioFormatReader> reader;
+
+    if (fromCache)
+    {
+        reader.reset (formatManager.createReaderFor (cacheFile));
+
+        // A damaged cache file is replaced by a fresh conversion, once.
+        if (reader == nullptr || reader->lengthInSamples <= 0)
+        {
+            reader.reset();
+            cacheFile.deleteFile();
+            fromCache = false;
+        }
+    }
+
+    if (! fromCache)
+        reader.reset (formatManager.createReaderFor (source));
+
+    if (reader == nullptr || reader->lengthInSamples <= 0 || reader->lengthInSamples > maxFrames
+        || reader->numChannels <= 0 || reader->sampleRate <= 0.0)
+        return std::nullopt;
+
+    if (shouldStop())
+        return std::nullopt;
+
+    LoadedSample record;
+    record.fromCache = fromCache;
+    record.processKey = makeCacheKey (path, box);
+    record.numChannels = (int) reader->numChannels;
+
+    // A cache file carries no metadata: what the loop says about itself stays in its source.
+    if (fromCache)
+    {
+        if (std::unique_ptr<juce::AudioFormatReader> sourceReader { formatManager.createReaderFor (source) })
+            AudioFileMetadata::applyTo (AudioFileMetadata::read (source, *sourceReader), record);
+    }
+    else
+    {
+        AudioFileMetadata::applyTo (AudioFileMetadata::read (source, *reader), record);
+    }
+
+    record.filePath = path;
+    record.sampleRate = reader->sampleRate;
+    record.numSamples = (juce::uint32) reader->lengthInSamples;
+    record.buffer.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
+
+    if (! reader->read (&record.buffer, 0, (int) reader->lengthInSamples, 0, true, true))
+        return std::nullopt;
+
+    const auto readerRate = reader->sampleRate;
+    reader.reset();
+
+    if (shouldStop())
+        return std::nullopt;
+
+    if (! fromCache && wantsPitchAndTempo)
+    {
+        setStatusTitle ("Converting sample");
+
+        if (! SampleConversion::stretchSample (record, SampleConversion::readTempoRatio (box),
+                                               SampleConversion::readTranspose (box), sampleRate.load(),
+                                               [this] { return shouldStop(); }))
+            return std::nullopt;
+
+        if (shouldStop())
+            return std::nullopt;
+
+        writeCacheWav (record, source, box);
+    }
+
+    if (wantsStretch)
+    {
+        setStatusTitle ("Converting sample");
+
+        if (! SampleConversion::convertSample (record, SampleConversion::readStretch (box)))
+            return std::nullopt;
+    }
+
+    if (getFilterMode (box) != 0)
+    {
+        setStatusTitle ("Converting sample");
+        SampleConversion::applyFilters (record, box);
+    }
+
+    const auto targetRate = sampleRate.load();
+
+    if (readerRate != targetRate)
+    {
+        setStatusTitle ("Resample file");
+
+        if (! SampleConversion::resample (record, targetRate))
+            return std::nullopt;
+    }
+
+    record.duration = (double) record.numSamples / targetRate;
+
+    if (wantsPitchAndTempo)
+    {
+        const auto file = getCacheFilePath (source, box);
+        record.cacheFile = file == juce::File() ? juce::String() : file.getFullPathName();
+    }
+
+    return record;
+}
+
+int SampleLoader::storeLoadedSample (LoadedSample& record)
+{
+    const juce::ScopedLock lock (context.slotLock);
+    auto& list = context.loadedSamples;
+
+    for (size_t i = 0; i < list.size(); ++i)
+    {
+        if (list[i].filePath.isEmpty())
+        {
+            list[i] = std::move (record);
+            return (int) i;
+        }
+    }
+
+    list.push_back (std::move (record));
+    return (int) list.size() - 1;
+}
+
+//==============================================================================
+void SampleLoader::stretchSample (LoadedSample& record, double tempoRatio, float semitones)
+{
+    setStatusTitle ("Converting sample");
+    SampleConversion::stretchSample (record, tempoRatio, semitones, sampleRate.load(), [this] { return shouldStop(); });
+}
+
+void SampleLoader::fadeIn (LoadedSample& record)
+{
+    SampleConversion::fadeIn (record, sampleRate.load());
+}
+
+void SampleLoader::convertSample (LoadedSample& record, double stretch)
+{
+    setStatusTitle ("Converting sample");
+    SampleConversion::convertSample (record, stretch);
+}
+
+void SampleLoader::applyLowPass (LoadedSample& record, float cutoff)
+{
+    setStatusTitle ("Converting sample");
+    SampleConversion::applyLowPass (record, cutoff);
+}
+
+void SampleLoader::applyHighPass (LoadedSample& record, float cutoff)
+{
+    setStatusTitle ("Converting sample");
+    SampleConversion::applyHighPass (record, cutoff);
+}
+
+void SampleLoader::resample (LoadedSample& record, double targetRate)
+{
+    setStatusTitle ("Resample file");
+    SampleConversion::resample (record, targetRate);
+}
+
+int SampleLoader::getFilterMode (const juce::var& box)
+{
+    return SampleConversion::getFilterMode (box);
+}
+
+juce::String SampleLoader::getProcessKeyText (const juce::String& path, const juce::var& box)
+{
+    return SampleCache::processKeyText (path, box);
+}
+
+juce::String SampleLoader::makeCacheKey (const juce::String& path, const juce::var& box)
+{
+    return SampleCache::makeCacheKey (path, box);
+}
+
+juce::File SampleLoader::getCacheFilePath (const juce::File& file, const juce::var& box) const
+{
+    const auto folder = context.appSettings.cacheFolder;
+
+    // Without a usable cache folder nothing is cached.
+    if (folder.isEmpty() || ! juce::File::isAbsolutePath (folder))
+        return {};
+
+    return SampleCache::getCacheFilePath (juce::File (folder), file, box);
+}
+
+void SampleLoader::writeCacheWav (const LoadedSample& record, const juce::File& source, const juce::var& box)
+{
+    if (! SampleCache::wantsPitchAndTempo (box))
+        return;
+
+    const auto cacheFile = getCacheFilePath (source, box);
+
+    if (cacheFile == juce::File())
+        return;
+
+    if (SampleCache::writeCacheWav (record, cacheFile))
+    {
+        const juce::ScopedLock lock (textLock);
+        writtenCacheFiles.add (cacheFile.getFullPathName());
+    }
+}
+
+//==============================================================================
+void SampleLoader::setStatusTitle (const juce::String& text)
+{
+    const juce::ScopedLock lock (textLock);
+    statusTitle = text;
+}
+
+void SampleLoader::setStatusText (const juce::String& text)
+{
+    const juce::ScopedLock lock (textLock);
+    statusText = text;
+}
+
+void SampleLoader::appendLoadError (const juce::String& line)
+{
+    const juce::ScopedLock lock (textLock);
+    loadErrors << line;
+}
+
+juce::String SampleLoader::getStatusTitle() const
+{
+    const juce::ScopedLock lock (textLock);
+    return statusTitle;
+}
+
+juce::String SampleLoader::getStatusText() const
+{
+    const juce::ScopedLock lock (textLock);
+    return statusText;
+}
+
+juce::String SampleLoader::getLoadErrors() const
+{
+    const juce::ScopedLock lock (textLock);
+    return loadErrors;
+}
+
+juce::String SampleLoader::takeLoadErrors()
+{
+    const juce::ScopedLock lock (textLock);
+    return std::exchange (loadErrors, {});
+}
+
+juce::StringArray SampleLoader::getSkippedNames() const
+{
+    const juce::ScopedLock lock (textLock);
+    return skippedNames;
+}
+
+juce::StringArray SampleLoader::getWrittenCacheFiles() const
+{
+    const juce::ScopedLock lock (textLock);
+    return writtenCacheFiles;
+}
+
+void SampleLoader::clearWrittenCacheFiles()
+{
+    const juce::ScopedLock lock (textLock);
+    writtenCacheFiles.clearQuick();
+}

@@ -1,0 +1,218 @@
+#pragma once
+
+#include "BoxTools.h"
+#include "FileNameAnalyser.h"
+#include "SampleFile.h"
+#include "../../model/Context.h"
+#include "../../model/LoadedSample.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+
+/** The worker thread of the sample pipeline: loads, converts and caches the
+    audio of boxes and puts it into their playback slots.
+
+    One job per start. A start operation (message thread) stores the job's
+    data, marks the loader busy and starts the thread; run() carries the job
+    out, resets the loader at its very end and the thread ends. Jobs:
+    2 every box of the 8 pages, 3 one box, 4 a list of boxes, 5/6 sample files
+    or a sample folder into free boxes, 7/8 the same for loops, 9 a list of
+    boxes to a new tempo, 10 clear the converted-sample cache.
+
+    Jobs 2 and 4 decode and convert the distinct files ahead on a small pool of
+    workers and commit box by box in order, so slots, buffer sharing, "error"
+    marks and load-error lines come out as one worker would make them.
+
+    The box operations (loadBoxSample, loadFileToSlot, assignFile, setBoxGain)
+    and loadAudioFile also run on other threads (message thread, preview and
+    classification workers). Flags are atomics; texts and lists are guarded and
+    handed out as copies. Cancel and the destructor never kill the thread: they
+    ask it to stop and wait; every step, the pool and the stretcher test for it.
+*/
+class SampleLoader : public juce::Thread
+{
+public:
+    enum JobCode
+    {
+        idleJob = 1,
+        loadAllBoxesJob = 2,
+        loadBoxJob = 3,
+        loadBoxListJob = 4,
+        openSampleFilesJob = 5,
+        openSampleFolderJob = 6,
+        openLoopFilesJob = 7,
+        openLoopFolderJob = 8,
+        updateBpmJob = 9,
+        clearCacheJob = 10
+    };
+
+    /** Builds the members; the thread is not started. Message thread. */
+    explicit SampleLoader (Context& context);
+
+    /** Cancels a running job (asks the thread to stop and waits for it). */
+    ~SampleLoader() override;
+
+    //==============================================================================
+    // Start operations, message thread. A start while busy is refused and
+    // changes nothing (the folder starts still set the status texts first).
+
+    void startLoadAllBoxes();
+    bool startLoadBox (juce::var box, bool force);
+    void startLoadBoxList (juce::Array<int> boxIds);
+    void openSampleWithProgress (int firstBox, juce::Array<juce::File> files,
+                                 std::function<void (SampleFile, juce::Array<int>)> callback);
+    void startOpenSampleFolder (int firstBox, const juce::String& folderPath,
+                                std::function<void (SampleFile, juce::Array<int>)> callback);
+    void startOpenLoopFiles (int firstBox, juce::Array<juce::File> files, std::function<void (SampleFile)> callback);
+    void startOpenLoopFolder (int firstBox, const juce::String& folderPath, std::function<void (SampleFile)> callback);
+    bool startUpdateBpm (juce::Array<int> boxIds, int tempo, std::function<void()> callback);
+    void startClearCache();
+
+    /** When busy: requests the stop, waits for the thread to end, drops the
+        tempo and loop callbacks and clears busy. Nothing when idle. Message thread.
+    */
+    void cancel();
+
+    /** True when the calling thread has been asked to exit or a cancel was requested. Any thread. */
+    bool shouldStop() const;
+
+    //==============================================================================
+    // Box loading; any thread but the audio thread.
+
+    /** Loads the sample of a sample or loop box as it describes it; sets or
+        removes its "error" and appends a load-error line on failure.
+    */
+    void loadBoxSample (juce::var box);
+
+    /** Finds or loads the converted audio of a file for a box and (re)creates
+        the box's slot. True when the box has playable audio afterwards; on
+        failure the box has no slot.
+    */
+    bool loadFileToSlot (juce::String path, int boxId, juce::var box, bool force);
+
+    /** Loads a file into slot boxNumber and describes it; never throws: every
+        failure is a record with hasError and its message.
+    */
+    SampleFile assignFile (const juce::String& path, int boxNumber);
+
+    /** Gains and output of a box's slot and its arrangement copies, from volume (%) and pan (-100 to 100). */
+    void setBoxGain (int boxId, int volume, int pan, int output);
+
+    //==============================================================================
+    // Reading, conversion and cache; any thread, on a private record.
+
+    /** Decodes, converts and stores one file for a box; the index in the
+        loaded-sample list, or -1 (nothing stored). path comes back with "/".
+    */
+    int loadAudioFile (juce::String& path, const juce::var& box, bool refreshCache);
+
+    /** Moves the record into the first free entry of the loaded-sample list
+        (or appends it), under the slot lock. Returns the index used.
+    */
+    int storeLoadedSample (LoadedSample& record);
+
+    void stretchSample (LoadedSample& record, double tempoRatio, float semitones);
+    void fadeIn (LoadedSample& record);
+    void convertSample (LoadedSample& record, double stretch);
+    void applyLowPass (LoadedSample& record, float cutoff);
+    void applyHighPass (LoadedSample& record, float cutoff);
+    void resample (LoadedSample& record, double targetRate);
+    static int getFilterMode (const juce::var& box);
+
+    static juce::String getProcessKeyText (const juce::String& path, const juce::var& box);
+    static juce::String makeCacheKey (const juce::String& path, const juce::var& box);
+    juce::File getCacheFilePath (const juce::File& file, const juce::var& box) const;
+    void writeCacheWav (const LoadedSample& record, const juce::File& source, const juce::var& box);
+
+    //==============================================================================
+    // State read by the user interface; copies, any thread.
+
+    bool isBusy() const noexcept { return busy.load(); }
+    int getJobCode() const noexcept { return jobCode.load(); }
+    juce::String getStatusTitle() const;
+    juce::String getStatusText() const;
+    juce::String getLoadErrors() const;
+    /** Returns the collected load-error lines and empties them. */
+    juce::String takeLoadErrors();
+    /** Names (without folder or extension) the last open job skipped for their length. */
+    juce::StringArray getSkippedNames() const;
+    /** Every cache file this loader wrote, in order. */
+    juce::StringArray getWrittenCacheFiles() const;
+    void clearWrittenCacheFiles();
+
+    /** Worker threads of jobs 2 and 4: 0 picks (cores - 1, at least 1); 1 or
+        more uses that many; -1 loads one box after another on the loader
+        thread alone. Set while idle.
+    */
+    void setLoadWorkers (int count) noexcept { loadWorkers = count; }
+
+    //==============================================================================
+    std::function<void()> onBpmUpdated;
+    std::function<void (SampleFile)> onFileLoaded;
+    std::function<void (SampleFile, juce::Array<int>)> onFilesLoaded;
+    /** Called (on the loading thread, before the slot lock) when a box's slot is about to be replaced. */
+    std::function<void (int)> onSlotReplaced;
+
+    std::atomic<double> sampleRate { 44100.0 };   ///< rate loaded audio is converted to; set by prepareToPlay
+    std::atomic<bool> devicePrepared { false };   ///< set by prepareToPlay; job 2 waits for it
+    std::atomic<bool> forceReload { false };      ///< the next loadBoxSample converts again
+
+    juce::AudioFormatManager formatManager;
+
+private:
+    struct Prefetch;
+
+    void run() override;
+    void finishJob();
+    bool beginStart();
+    void launch (int code);
+
+    void runLoadAllBoxes();
+    void runLoadBoxList();
+    bool loadBoxesInOrder (const juce::Array<juce::var>& boxes);
+    void runOpenFolder (bool loops);
+    void doOpenSampleFile();
+    void doOpenLoopFile();
+    void doUpdateBpm();
+    void runClearCache();
+
+    juce::var lookUpBox (int id);
+    juce::String resolveBoxPath (const juce::var& box) const;
+    std::optional<LoadedSample> prepareSample (juce::String& path, const juce::var& box, bool refreshCache);
+    std::optional<LoadedSample> decodeAndConvert (const juce::String& path, const juce::var& box, bool refreshCache);
+    int findLoadedSample (const juce::String& key);
+    void setStatusTitle (const juce::String& text);
+    void setStatusText (const juce::String& text);
+    void appendLoadError (const juce::String& line);
+    void postFileCallbacks (const SampleFile& first, const juce::Array<int>& written, bool withList);
+
+    Context& context;
+    juce::String statusTitle;
+    juce::String statusText;
+    std::atomic<bool> busy { false };
+    BoxTools boxTools;
+    const FileNameAnalyser& nameAnalyser;
+    juce::String loadErrors;
+    juce::Array<juce::File> pendingFiles;
+    std::atomic<int> jobCode { idleJob };
+    std::atomic<bool> cancelRequested { false };
+    juce::var pendingBox;
+    juce::Array<int> pendingBoxIds;
+    juce::String pendingFolder;
+    int targetBox = 0;
+    int newTempo = 0;
+    juce::Array<int> tempoBoxIds;
+
+    juce::StringArray skippedNames;
+    juce::StringArray writtenCacheFiles;
+    std::atomic<int> loadWorkers { 0 };
+    std::shared_ptr<Prefetch> prefetch;   // jobs 2 and 4 only, loader thread only
+    mutable juce::CriticalSection textLock;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SampleLoader)
+};
