@@ -571,19 +571,22 @@ TEST (SampleConversionStretch, StopRequestEndsALongStretchQuickly)
     juce::Random random (99);
     auto record = makeRecord (2, 30 * 44100, rate44k, [&] (int, int) { return random.nextFloat() - 0.5f; });
 
-    const auto start = std::chrono::steady_clock::now();
-    const auto stopAfter = start + std::chrono::milliseconds (100);
+    // The stop comes after a few chunks, whatever the machine's speed; from
+    // then on the stretch must end within a second.
     std::atomic<int> polls { 0 };
+    std::chrono::steady_clock::time_point stoppedAt;
 
     const auto finished = SampleConversion::stretchSample (record, 0.833333, 0.0f, rate44k, [&]
                                                            {
-                                                               ++polls;
-                                                               return std::chrono::steady_clock::now() >= stopAfter;
+                                                               if (++polls == 3)
+                                                                   stoppedAt = std::chrono::steady_clock::now();
+
+                                                               return polls >= 3;
                                                            });
 
-    const auto elapsed = std::chrono::steady_clock::now() - start;
+    const auto elapsed = std::chrono::steady_clock::now() - stoppedAt;
     EXPECT_FALSE (finished);
-    EXPECT_GT (polls.load(), 1);
+    EXPECT_EQ (polls.load(), 3);
     EXPECT_LT (elapsed, std::chrono::seconds (1));
     EXPECT_EQ ((int) record.numSamples, record.buffer.getNumSamples());
 }
