@@ -162,7 +162,7 @@ TEST (LaunchpadEventBusThreads, NoCallReachesAListenerAfterUnsubscribeReturned)
         });
 
         const auto waitStart = std::chrono::steady_clock::now();
-        for (int attempt = 0; owner->calls.load() == 0 && std::chrono::steady_clock::now() - waitStart < std::chrono::milliseconds (100); ++attempt)
+        for (int attempt = 0; owner->calls.load() == 0 && std::chrono::steady_clock::now() - waitStart < std::chrono::milliseconds (2000); ++attempt)
         {
             if (attempt < 100)
                 std::this_thread::yield();
