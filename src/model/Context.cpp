@@ -126,11 +126,10 @@ void Context::loadMediaDb (juce::File appDataFolder)
     if (mediaDbLoadHook != nullptr)
         mediaDbLoadHook();
 
-    {
-        const juce::ScopedLock sl (mediaDb.lock);
-        mediaDb.databaseFile = appDataFolder.getChildFile (SampleInfoCache::databaseFileName);
-    }
+    // Holds the database's lock while it parses; callers of the database wait.
+    mediaDb.load (appDataFolder.getChildFile (SampleInfoCache::databaseFileName));
 
+    // Published after the lock is released and the file closed.
     mediaDbLoaded.store (true, std::memory_order_release);
 }
 

@@ -186,7 +186,7 @@ public:
 
     //==============================================================================
     juce::String projectFileToOpen;               ///< a project archive handed over by the application
-    std::atomic<bool> loaderBusy { false };       ///< the sample loader runs a job; nothing is released meanwhile
+    std::atomic<int> loaderBusy { 0 };            ///< sample work in progress: each worker (loader job, loop conversion) raises it (++) and lowers it (--) for itself; nothing is released while it is above 0
     std::atomic<bool> mediaDbLoaded { false };    ///< the media database has been read (or there is nothing to read)
     juce::CriticalSection slotLock;               ///< guards slots and loadedSamples (re-entrant)
     juce::CriticalSection timelineLock;           ///< guards projectData replacement and the clip arrays (re-entrant)

@@ -29,4 +29,15 @@ struct MediaExplorerFileData
 
     /** One byte per display column: high 4 bits the bar height 0 to 15, low 4 bits a colour index. */
     std::array<juce::uint8, waveformColumns> waveform {};
+
+    /** Field by field; the duration compares by value. */
+    bool operator== (const MediaExplorerFileData& other) const
+    {
+        return parsed == other.parsed && icon == other.icon && color == other.color && bpm == other.bpm
+            && key == other.key && group == other.group && isLoop == other.isLoop
+            && duration == other.duration && name == other.name && category == other.category
+            && hasError == other.hasError && errorText == other.errorText && waveform == other.waveform;
+    }
+
+    bool operator!= (const MediaExplorerFileData& other) const { return ! operator== (other); }
 };

@@ -34,6 +34,22 @@ trap 'exit 1' INT TERM
 
 fail() { echo "FAIL: $*"; [ -f "$out/app.log" ] && tail -n 40 "$out/app.log"; exit 1; }
 
+# Sends the window a close request and expects the program to end with status 0.
+close_and_wait() {
+    timeout 20 /usr/bin/python3 "$here/x11_window.py" close "$1" || fail "could not send the close request"
+    local status="" app_pid_was
+    for _ in $(seq 300); do
+        if ! kill -0 "$app_pid" 2>/dev/null; then
+            wait "$app_pid"; status=$?
+            break
+        fi
+        sleep 0.1
+    done
+    app_pid_was="$app_pid"; app_pid=""
+    [ -n "$status" ] || { app_pid="$app_pid_was"; fail "the program did not quit after the close request"; }
+    [ "$status" -eq 0 ] || fail "the program exited with status $status"
+}
+
 # Virtual display on the first free number.
 exec 3>"$work/display"
 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
@@ -52,8 +68,11 @@ jack_pid=$!
 sleep 1
 kill -0 "$jack_pid" 2>/dev/null || fail "jackd did not start: $(cat "$work/jack.log")"
 
-# The program, with a home of its own.
-mkdir -p "$work/home/.config"
+# The program, with a home of its own and a media database from an earlier run.
+mkdir -p "$work/home/.config/Korvani"
+mediadb="$work/home/.config/Korvani/mediadb.bin"
+timeout 20 /usr/bin/python3 "$here/make_mediadb.py" "$mediadb" || fail "could not write the media database"
+cp "$mediadb" "$work/mediadb.expected"
 HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" "$app" >"$out/app.log" 2>&1 &
 app_pid=$!
 
@@ -77,25 +96,26 @@ colours="$(timeout 30 identify -format '%k' "$out/screenshot.png")"
 [ "${colours:-0}" -gt 1 ] || fail "the screenshot holds a single colour"
 echo "screenshot $out/screenshot.png with $colours colours"
 
-timeout 20 /usr/bin/python3 "$here/x11_window.py" close "$window" || fail "could not send the close request"
-
-status=""
-for _ in $(seq 300); do
-    if ! kill -0 "$app_pid" 2>/dev/null; then
-        wait "$app_pid"; status=$?
-        break
-    fi
-    sleep 0.1
-done
-app_pid_was="$app_pid"; app_pid=""
-[ -n "$status" ] || { app_pid="$app_pid_was"; fail "the program did not quit after the close request"; }
-[ "$status" -eq 0 ] || fail "the program exited with status $status"
+close_and_wait "$window"
 
 settings="$work/home/.config/Korvani/Korvani.settings"
 [ -f "$settings" ] || fail "no settings file at $settings"
 grep -q 'name="filterState"' "$settings" || fail "the settings file holds no saved plug-in state"
 grep -q 'name="audioSetup"' "$settings" || fail "the settings file holds no audio setup"
 echo "settings $settings written"
+
+# Nothing changed the media database, so the quit left it as it was.
+cmp -s "$mediadb" "$work/mediadb.expected" || fail "the media database changed although nothing was analysed"
+echo "media database kept byte for byte"
+
+# A database cut inside its last record: the program starts and quits all the same.
+head -c "$(( $(stat -c %s "$work/mediadb.expected") * 2 / 3 ))" "$work/mediadb.expected" >"$mediadb"
+HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" "$app" >"$out/app_cut_mediadb.log" 2>&1 &
+app_pid=$!
+window="$(timeout 90 /usr/bin/python3 "$here/x11_window.py" find Korvani 60)" || fail "no window with a cut media database"
+sleep 1
+close_and_wait "$window"
+echo "started and quit with a cut media database"
 
 # The shell's behaviours that need a real window, under this display.
 app_tests="$(dirname "$out")/tests/app_tests"
@@ -104,4 +124,4 @@ timeout 120 "$app_tests" --gtest_filter='AppShellWindow*' >"$out/window_tests.lo
     || { tail -n 40 "$out/window_tests.log"; fail "the window tests failed"; }
 grep -q '\[  SKIPPED \]' "$out/window_tests.log" && { tail -n 20 "$out/window_tests.log"; fail "the window tests were skipped"; }
 grep -q '\[  PASSED  \] [1-9]' "$out/window_tests.log" || fail "no window test ran"
-echo "PASS: only the editor's window, JACK output ports, screenshot, closed with status 0, settings file kept, window tests passed"
+echo "PASS: only the editor's window, JACK output ports, screenshot, closed with status 0, settings file kept, media database kept, cut media database survived, window tests passed"

@@ -567,7 +567,8 @@ TEST_F (ContextRelease, BuffersWithoutSlotsGoAlone)
 TEST_F (ContextRelease, NothingHappensWhileTheLoaderIsBusy)
 {
     context.slots.erase (context.slots.begin() + 2); // leaves entry 3 unused
-    context.loaderBusy = true;
+    ++context.loaderBusy; // the loader
+    ++context.loaderBusy; // a loop conversion
 
     context.releaseUnusedSlots();
     context.releaseUnusedBuffers();
@@ -575,7 +576,11 @@ TEST_F (ContextRelease, NothingHappensWhileTheLoaderIsBusy)
     EXPECT_EQ (context.slots.size(), 6u);
     EXPECT_EQ (filledEntries(), (std::vector<bool> { true, true, true, true, false }));
 
-    context.loaderBusy = false;
+    --context.loaderBusy; // one of the two ends: still nothing is released
+    context.releaseUnusedBuffers();
+    EXPECT_EQ (filledEntries(), (std::vector<bool> { true, true, true, true, false }));
+
+    --context.loaderBusy;
     context.releaseUnusedBuffers();
     EXPECT_EQ (filledEntries(), (std::vector<bool> { true, true, true, false, false }));
 }

@@ -324,7 +324,7 @@ void SampleLoader::finishJob()
 //==============================================================================
 void SampleLoader::run()
 {
-    context.loaderBusy = true;
+    ++context.loaderBusy;
 
     switch (jobCode.load())
     {
@@ -335,7 +335,7 @@ void SampleLoader::run()
             {
                 if (threadShouldExit())
                 {
-                    context.loaderBusy = false;
+                    --context.loaderBusy;
                     return;
                 }
 
@@ -359,7 +359,7 @@ void SampleLoader::run()
         default:               break;
     }
 
-    context.loaderBusy = false;
+    --context.loaderBusy;
     context.releaseUnusedSlots();
     finishJob();
 }
