@@ -168,6 +168,18 @@ void CustomStandaloneFilterApp::initialise (const String&)
     {
         pluginHolder = createPluginHolder();
     }
+
+    // The holder restores a state only when one was saved; an archive on the
+    // command line of a first run must still be opened.
+    if (auto* holder = getPluginHolder())
+    {
+        auto* settings = appProperties.getUserSettings();
+        const auto hasSavedState = settings != nullptr && settings->getValue ("filterState").isNotEmpty();
+
+        if (! hasSavedState)
+            if (auto* processor = dynamic_cast<TsAudioProcessor*> (holder->processor.get()))
+                processor->setStateInformation (nullptr, 0);
+    }
 }
 
 void CustomStandaloneFilterApp::openPendingProjectFile()
@@ -182,6 +194,12 @@ void CustomStandaloneFilterApp::openPendingProjectFile()
 
 void CustomStandaloneFilterApp::shutdown()
 {
+    // The audio still runs here, so a Launchpad can still be told to leave
+    // programmer mode; both quit paths (close button, quit request) pass by.
+    if (auto* holder = getPluginHolder())
+        if (auto* processor = dynamic_cast<TsAudioProcessor*> (holder->processor.get()))
+            processor->releaseController();
+
     pluginHolder = nullptr;
     mainWindow = nullptr;
     appProperties.saveIfNeeded();

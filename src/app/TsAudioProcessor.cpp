@@ -1,5 +1,7 @@
 #include "app/TsAudioProcessor.h"
 
+#include "app/ProjectArchive.h"
+#include "app/ProjectDocument.h"
 #include "app/TsAudioProcessorEditor.h"
 #include "engine/samples/AudioFormats.h"
 #include "model/BoxAddress.h"
@@ -736,13 +738,134 @@ juce::AudioProcessorEditor* TsAudioProcessor::createEditor()
     return new TsAudioProcessorEditor (*this);
 }
 
+std::atomic<bool> TsAudioProcessor::commandLineArchiveTaken { false };
+
 void TsAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    destData.reset();
+    juce::MemoryOutputStream stream (destData, true);
+    juce::String document;
+    serialiseProject (document);
+    stream.writeString (document);
 }
 
-void TsAudioProcessor::setStateInformation (const void*, int)
+juce::File TsAudioProcessor::findCommandLineArchive (const juce::StringArray& parameters)
 {
+    for (const auto& parameter : parameters)
+    {
+        if (parameter.isEmpty() || ! juce::File::isAbsolutePath (parameter))
+            continue;
+
+        const juce::File file (parameter);
+
+        if (file.existsAsFile() && file.hasFileExtension (ProjectSettingsKeys::defaultProjectExtension))
+            return file;
+    }
+
+    return {};
+}
+
+void TsAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    juce::String savedText;
+
+    if (data != nullptr && sizeInBytes > 0)
+    {
+        juce::MemoryInputStream input (data, (size_t) sizeInBytes, false);
+        savedText = input.readEntireStreamAsString();
+    }
+
+    bool applied = false;
+
+    // Only the first restore of a stand-alone process takes the archive: a
+    // later "Load a saved state..." must apply the file the user chose.
+    if (isStandalone && ! commandLineArchiveTaken.exchange (true))
+    {
+        const auto parameters = getCommandLineParameters != nullptr ? getCommandLineParameters()
+                                                                    : juce::JUCEApplicationBase::getCommandLineParameterArray();
+        const auto archive = findCommandLineArchive (parameters);
+
+        if (archive != juce::File())
+        {
+            if (auto text = ProjectArchive::readProjectEntry (archive))
+            {
+                stripProjectTrailer (*text);
+                applied = applyProject (*text, archive.getParentDirectory().getFullPathName(), archive.getFileName());
+            }
+        }
+    }
+
+    if (! applied && ! applyProject (savedText, {}))
+        return;
+
+    updateNewProjectName();
+    updateTrackFlags();
+    applyThemeSetting();
+    context.modalEvents.emit (ModalTypes::ProjectReloaded);
+}
+
+void TsAudioProcessor::serialiseProject (juce::String& out)
+{
+    if (VarReader::readBool (*settings, ids::relativePaths, false))
+        context.makeFilePathsRelative();
+    else
+        context.makeFilePathsAbsolute();
+
+    out = ProjectDocument::serialise (context.projectData, *settings, projectKeys);
+}
+
+bool TsAudioProcessor::applyProject (juce::String documentText, juce::String docFolder, juce::String fileName)
+{
+    auto parsed = ProjectDocument::parse (documentText);
+
+    if (! parsed.has_value())
+        return false;
+
+    auto& tree = *settings;
+    tree.setProperty (ids::projectNotes, juce::String (ProjectSettingsKeys::defaultProjectNotes), nullptr);
+
+    // Validated on a copy, so listeners only ever see values in range.
+    auto incoming = parsed->attributes.createCopy();
+    ProjectDocument::sanitiseSettings (incoming);
+
+    for (const auto& key : projectKeys)
+        if (incoming.hasProperty (key))
+            tree.setProperty (key, incoming.getProperty (key), nullptr);
+
+    if (! ProjectDocument::isBareFileName (VarReader::readText (tree, ids::fileName, {})))
+        tree.setProperty (ids::fileName, fileName.isNotEmpty() ? fileName : ProjectSettingsKeys::defaultFileName(), nullptr);
+
+    if (parsed->hasData)
+        context.replaceProjectData (std::move (parsed->data));
+
+    // The archive actually read names the project, wherever it was saved.
+    if (docFolder.isNotEmpty())
+        tree.setProperty (ids::docFolder, docFolder, nullptr);
+
+    if (fileName.isNotEmpty())
+        tree.setProperty (ids::fileName, fileName, nullptr);
+
+    initModules();
+    return true;
+}
+
+void TsAudioProcessor::updateTrackFlags()
+{
+    const auto audible = ProjectSettingsKeys::computeTrackAudible (*settings);
+
+    for (size_t track = 0; track < audible.size(); ++track)
+        context.trackAudible[track].store (audible[track]);
+}
+
+void TsAudioProcessor::updateNewProjectName()
+{
+    const auto fileName = VarReader::readText (*settings, ids::fileName, {});
+    auto name = ProjectSettingsKeys::projectNameFromFileName (fileName);
+
+    // The name becomes a folder name on export: "." or ".." must not escape.
+    if (name.isNotEmpty() && ! ProjectDocument::isBareFileName (name))
+        name = ProjectSettingsKeys::newProjectBaseName;
+
+    settings->setProperty (ids::newProjectName, name, nullptr);
 }
 
 // The plug-in wrappers create the processor through this.

@@ -85,8 +85,64 @@ public:
     const juce::String getProgramName (int) override { return {}; }
     void changeProgramName (int, const juce::String&) override {}
 
+    /** Appends the project state document as UTF-8 and one zero byte to
+        destData. Leaves the live box paths converted (see serialiseProject).
+        Message thread.
+    */
     void getStateInformation (juce::MemoryBlock& destData) override;
+
+    /** Applies a state block (text up to its first zero byte). At the first
+        call of the process an existing ".krv" archive on the command line is
+        applied instead, its folder and present name becoming "docFolder" and
+        "fileName"; an unreadable or refused archive leaves the block to be
+        applied. A refused document changes nothing. Then "newProjectName",
+        the track flags and the theme follow the settings and modal code 15
+        is emitted. Message thread.
+    */
     void setStateInformation (const void* data, int sizeInBytes) override;
+
+    //==============================================================================
+    /** Writes the project state document into out: converts the live box
+        paths first (relative to "docFolder" when "relativePaths" is on,
+        absolute otherwise). Message thread.
+    */
+    void serialiseProject (juce::String& out);
+
+    /** Applies a document: projectNotes reset, the document's project keys
+        copied and validated, its "data" (validated) made the project data,
+        then the modules started. A non-empty docFolder becomes "docFolder"
+        and a non-empty fileName becomes "fileName" (the archive the document
+        came from); a stored "fileName" that is not a bare name is replaced by
+        fileName, or "New Project" + extension. Returns false, changing
+        nothing, for a refused document (DOCTYPE, not XML, bad "data").
+        Message thread.
+    */
+    bool applyProject (juce::String documentText, juce::String docFolder, juce::String fileName = {});
+
+    /** Recomputes the Context's trackAudible from the mute and solo keys:
+        with any solo only soloed, unmuted tracks play, otherwise every
+        unmuted one. Message thread.
+    */
+    void updateTrackFlags();
+
+    /** Sets "newProjectName" from "fileName": the text before its last ".". */
+    void updateNewProjectName();
+
+    /** The ".krv" archive to apply from command-line parameters: the first
+        that names an existing file (not a folder) with that extension in any
+        case; juce::File() when none does.
+    */
+    static juce::File findCommandLineArchive (const juce::StringArray& parameters);
+
+    /** The process's command-line parameters (without the program path);
+        tests replace it.
+    */
+    std::function<juce::StringArray()> getCommandLineParameters;
+
+    /** Set once the command-line archive has been taken: later state restores
+        apply their own block. Process-wide.
+    */
+    static std::atomic<bool> commandLineArchiveTaken;
 
     /** True only when the main output is stereo; the other buses and inputs are not examined. */
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
@@ -187,6 +243,16 @@ public:
     //==============================================================================
     /** The shared state, for the application object and the user interface. */
     Context& getContext() noexcept { return context; }
+
+    /** Before the program quits: with a Launchpad ("launchpadType" 3 in effect)
+        queues the leave-programmer-mode message and waits up to 200 ms for an
+        audio block to send it. Returns true when it was sent. Message thread,
+        while the audio device still runs (the destructor's own message never
+        reaches the device).
+    */
+    bool releaseController() { return controllerPanel.leaveProgrammerMode (controllerQuitWaitMs); }
+
+    static constexpr int controllerQuitWaitMs = 200;
 
     /** The LED refresh interval in blocks: 10 until prepareToPlay, then
         round (0.05 s / block duration), at least 1.

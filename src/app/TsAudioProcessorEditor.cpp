@@ -25,10 +25,15 @@ TsAudioProcessorEditor::TsAudioProcessorEditor (TsAudioProcessor& p)
     };
 
     processor.themeChangedCallback = [this] { repaint(); };
+
+    fileHandler = std::make_unique<ProjectFileHandler> (processor);
+    addChildComponent (*fileHandler);
 }
 
 TsAudioProcessorEditor::~TsAudioProcessorEditor()
 {
+    fileHandler.reset();
+
     // Nothing may reach this editor through the processor once it is gone.
     processor.restoreDefaultCallbacks();
 }

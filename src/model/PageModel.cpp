@@ -42,6 +42,7 @@ PageModel::PageModel (juce::ValueTree* settingsTree)
     // std::atomic's default constructor leaves the value unset.
     fillAll (topButtonColours, 0);
     fillAll (pageButtonColours, 0);
+    fillAll (groupStates, 0);
     fillAll (padColours, 0);
     fillAll (flashingPads, false);
     fillAll (pulsingPads, false);
@@ -122,6 +123,17 @@ void PageModel::setTopButtonColour (int index, int colour) noexcept
 {
     if (isButtonIndex (index))
         topButtonColours[(size_t) index].store (colour, relaxed);
+}
+
+int PageModel::getGroupState (int group) const noexcept
+{
+    return isButtonIndex (group - 1) ? groupStates[(size_t) (group - 1)].load (relaxed) : 0;
+}
+
+void PageModel::setGroupState (int group, int state) noexcept
+{
+    if (isButtonIndex (group - 1))
+        groupStates[(size_t) (group - 1)].store (state, relaxed);
 }
 
 //==============================================================================

@@ -85,6 +85,14 @@ public:
     /** Sets top-row button index 0 to 7; other indices are ignored. Any thread. */
     void setTopButtonColour (int index, int colour) noexcept;
 
+    /** State of group 1 to 8: 0 idle, 1 playing, 2 stopping at the next bar;
+        0 for any other group. Any thread, no allocation.
+    */
+    int getGroupState (int group) const noexcept;
+
+    /** Sets the state of group 1 to 8; other groups are ignored. Any thread, no allocation. */
+    void setGroupState (int group, int state) noexcept;
+
     //==============================================================================
     /** The Launchpad programmer-mode note of pad index: 81 to 88 for the top
         row down to 11 to 18 for the bottom row; 0 for an index outside 0 to 63.
@@ -161,6 +169,7 @@ private:
 
     std::array<std::atomic<int>, numButtons> topButtonColours;
     std::array<std::atomic<int>, numButtons> pageButtonColours;
+    std::array<std::atomic<int>, numButtons> groupStates;
     std::array<std::atomic<int>, numPads> padColours;
     std::array<PadState, numPads> pads;
     std::array<juce::String, numPads> padNoteNames;

@@ -1,6 +1,7 @@
 #include "app/CustomStandaloneFilterApp.h"
 
 #include "app/TsAudioProcessor.h"
+#include "app/TsAudioProcessorEditor.h"
 #include "model/ModalTypes.h"
 
 #include "support/MessageLoop.h"
@@ -266,23 +267,37 @@ TEST (AppShellWindow, OpensTheLastArchiveHandedOverBeforeTheWindow500msAfterItSh
     auto recorderOwner = std::make_unique<ModalRecorder> (processor->getContext());
     auto& recorder = *recorderOwner;
 
+    // The editor's file handler opens what is handed over; these files are no
+    // archives, so each open ends in the loading error (recorded, not shown).
+    auto* editor = dynamic_cast<TsAudioProcessorEditor*> (processor->getActiveEditor());
+    ASSERT_NE (editor, nullptr);
+    juce::StringArray alerts;
+    processor->alertCallback = [&alerts] (juce::String title, juce::String) { alerts.add (title); };
+
+    const auto opened = [&recorder]
+    {
+        return std::count (recorder.received.begin(), recorder.received.end(), ModalTypes::OpenGivenProject);
+    };
+
     // Not at once: the delayed open runs from the message loop. (JUCE's timer
     // thread may fire a delayed call early, so the delay itself is not timed.)
     EXPECT_TRUE (processor->getContext().projectFileToOpen.isEmpty());
     EXPECT_EQ (app.getPendingProjectFile(), files.lower.getFullPathName());
 
     ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] { return ! recorder.received.empty(); }, 3000));
-    EXPECT_EQ (processor->getContext().projectFileToOpen, files.lower.getFullPathName());
     EXPECT_TRUE (app.getPendingProjectFile().isEmpty());
 
     testSupport::runMessageLoopUntil ([] { return false; }, 200);
-    EXPECT_EQ (recorder.received, std::vector<ModalTypes> { ModalTypes::OpenGivenProject });
+    EXPECT_EQ (opened(), 1);
+    EXPECT_EQ (editor->getFileHandler().currentFileName, files.lower.getFileName());
+    EXPECT_TRUE (processor->getContext().projectFileToOpen.isEmpty());
+    EXPECT_EQ (alerts, juce::StringArray { "File Loading Error" });
 
     // With the window up, an archive handed over opens at once.
-    processor->getContext().projectFileToOpen.clear();
     app.anotherInstanceStarted ("'" + files.upper.getFullPathName() + "'");
-    EXPECT_EQ (processor->getContext().projectFileToOpen, files.upper.getFullPathName());
-    EXPECT_EQ (recorder.received.size(), 2u);
+    EXPECT_EQ (opened(), 2);
+    EXPECT_EQ (editor->getFileHandler().currentFileName, files.upper.getFileName());
+    EXPECT_EQ (alerts.size(), 2);
 
     recorderOwner.reset(); // before the processor goes
     app.shutdown();

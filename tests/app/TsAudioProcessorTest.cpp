@@ -16,7 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <deque>
 
 namespace
@@ -518,8 +521,11 @@ TEST_F (CallbackFixture, RoutesMidiByPanelTypeAndRenderingFlag)
 
     const auto instrumentNote = juce::MidiMessage::noteOn (10, 60, (juce::uint8) 100);
 
+    // The controller panel sends a note event of no group on channel 4.
+    const auto controllerNote = juce::MidiMessage::noteOn (4, 60, (juce::uint8) 100);
+
     const Case cases[] {
-        { "controller panel", 1, false, { led, queuedNote }, 1, 0, true },
+        { "controller panel", 1, false, { led, queuedNote, controllerNote }, 1, 0, true },
         { "instrument panel", 2, false, { instrumentNote }, 0, 1, true },
         { "other panel", 3, false, { input }, 0, 1, true },
         { "rendering", 1, true, { input }, 0, 1, true },
@@ -693,6 +699,62 @@ TEST_F (CallbackFixture, HostPlayHeadCallsPositionListenersOnlyOnAChange)
     EXPECT_FALSE (processor.positionInfo.isPlaying);
 
     PositionEventBus::unsubscribe (id);
+}
+
+TEST_F (CallbackFixture, ReinitialiseRedrawsTheLaunchpadInTheNextBlock)
+{
+    // Page 0 emptied, a Launchpad selected, defaults for the rest.
+    auto project = processor.context.projectData.clone();
+    auto* page = project[ids::pages][0].getArray();
+    ASSERT_NE (page, nullptr);
+
+    for (int pad = 0; pad < page->size(); ++pad)
+        page->set (pad, juce::var (new juce::DynamicObject()));
+
+    processor.context.replaceProjectData (project);
+    processor.settings->setProperty (ids::launchpadType, 3, nullptr);
+    processor.settings->setProperty (ids::panelType, 1, nullptr);
+    processor.settings->setProperty (ids::pageNo, 0, nullptr);
+    processor.settings->setProperty (ids::ctrlColor, 41, nullptr);
+
+    LaunchpadEvent event;
+    event.type = LaunchpadEvent::reinitialise;
+    processor.context.launchpadEvents.emit (event);
+
+    midi.clear();
+    runBlock();
+
+    const auto output = messagesOf (midi);
+    ASSERT_EQ (output.size(), 211u);
+    EXPECT_TRUE (output[0].isSysEx());
+    EXPECT_EQ (output[3].getRawData()[1], 0x51);
+    EXPECT_EQ (output[203].getRawData()[0], 0x90);
+    EXPECT_EQ (output[203].getRawData()[2], 0x27);
+
+    // Quitting while the audio runs gets the leave message out.
+    std::atomic<bool> running { true };
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> audioBuffer (2, 512);
+        juce::MidiBuffer blockMidi;
+        blockMidi.ensureSize (1024);
+
+        while (running)
+        {
+            blockMidi.clear();
+            processor.processBlock (audioBuffer, blockMidi);
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        }
+    });
+
+    EXPECT_TRUE (processor.releaseController());
+    running = false;
+    audio.join();
+
+    // Without a running device the wait gives up after 200 ms.
+    const auto start = juce::Time::getMillisecondCounter();
+    EXPECT_FALSE (processor.releaseController());
+    EXPECT_GE (juce::Time::getMillisecondCounter() - start, 190u);
 }
 
 //==============================================================================

@@ -13,60 +13,13 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 mkdir -p "$out"
 rm -f "$out/screenshot.png" "$out/app.log"
 work="$(mktemp -d)"
-xvfb_pid=""; jack_pid=""; app_pid=""
-
-stop() {
-    local pid
-    for pid in "$app_pid" "$jack_pid" "$xvfb_pid"; do
-        [ -n "$pid" ] && kill "$pid" 2>/dev/null
-    done
-    for pid in "$app_pid" "$jack_pid" "$xvfb_pid"; do
-        if [ -n "$pid" ]; then
-            for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-            kill -9 "$pid" 2>/dev/null
-            wait "$pid" 2>/dev/null
-        fi
-    done
-    rm -rf "$work"
-}
-trap stop EXIT
-trap 'exit 1' INT TERM
 
 fail() { echo "FAIL: $*"; [ -f "$out/app.log" ] && tail -n 40 "$out/app.log"; exit 1; }
 
-# Sends the window a close request and expects the program to end with status 0.
-close_and_wait() {
-    timeout 20 /usr/bin/python3 "$here/x11_window.py" close "$1" || fail "could not send the close request"
-    local status="" app_pid_was
-    for _ in $(seq 300); do
-        if ! kill -0 "$app_pid" 2>/dev/null; then
-            wait "$app_pid"; status=$?
-            break
-        fi
-        sleep 0.1
-    done
-    app_pid_was="$app_pid"; app_pid=""
-    [ -n "$status" ] || { app_pid="$app_pid_was"; fail "the program did not quit after the close request"; }
-    [ "$status" -eq 0 ] || fail "the program exited with status $status"
-}
+source "$here/e2e_common.sh"
 
-# Virtual display on the first free number.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
-timeout 20 /usr/bin/python3 "$here/x11_window.py" prepare || fail "cannot reach the virtual display"
-
-# A real audio device for a machine without a sound card.
-export JACK_DEFAULT_SERVER="korvani-e2e-$$"
-export JACK_NO_AUDIO_RESERVATION=1
-jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 >"$work/jack.log" 2>&1 &
-jack_pid=$!
-sleep 1
-kill -0 "$jack_pid" 2>/dev/null || fail "jackd did not start: $(cat "$work/jack.log")"
+start_display
+start_jack "korvani-e2e-$$"
 
 # The program, with a home of its own and a media database from an earlier run.
 mkdir -p "$work/home/.config/Korvani"

@@ -1,6 +1,11 @@
 #include "ControllerPanelProcessor.h"
 
+#include "MidiBlockAppend.h"
+
+#include "../../model/BoxType.h"
 #include "../../model/Identifiers.h"
+#include "../../model/NamedColour.h"
+#include "../../model/NoteEventBus.h"
 #include "../../model/VarReader.h"
 #include "../../model/WorkingStateKeys.h"
 
@@ -11,16 +16,27 @@ namespace ids = projectIdentifiers;
 
 namespace
 {
-constexpr int staticChannel = 1;
-constexpr int flashingChannel = 2;
-constexpr int pulsingChannel = 3;
+constexpr int controllerPanelType = 1;
+constexpr int programmerDevice = 2;
+constexpr int launchpadDevice = 3;
+constexpr int keyboardDevice = 4;
 
 constexpr int noteOffNibble = 0x80;
 constexpr int noteOnNibble = 0x90;
 constexpr int controllerNibble = 0xb0;
 
-// Room for the notes of a burst of previews, so appending rarely allocates.
-constexpr size_t initialNoteCapacity = 256;
+constexpr int stopBoxPlayingLed = namedColours::coralRed.ledIndex;
+constexpr int stopBoxIdleLed = namedColours::darkRed.ledIndex;
+
+// Set while this thread runs a block step: events emitted meanwhile come from
+// the device and are handled here and now.
+thread_local int blockStepDepth = 0;
+
+struct ScopedBlockStep
+{
+    ScopedBlockStep() noexcept     { ++blockStepDepth; }
+    ~ScopedBlockStep() noexcept    { --blockStepDepth; }
+};
 
 bool isControllerInput (const juce::uint8* data, int numBytes) noexcept
 {
@@ -30,8 +46,14 @@ bool isControllerInput (const juce::uint8* data, int numBytes) noexcept
     const auto nibble = data[0] & 0xf0;
     return nibble == noteOffNibble || nibble == noteOnNibble || nibble == controllerNibble;
 }
+
+juce::uint8 limitVelocity (int velocity) noexcept
+{
+    return static_cast<juce::uint8> (juce::jlimit (0, 127, velocity));
+}
 } // namespace
 
+//==============================================================================
 ControllerPanelProcessor::ControllerPanelProcessor (Context& contextToUse, BeatPlayerProcessor& beats,
                                                     LoopPlayerProcessor& loops)
     : inputMap (contextToUse),
@@ -40,58 +62,114 @@ ControllerPanelProcessor::ControllerPanelProcessor (Context& contextToUse, BeatP
       beatPlayer (beats),
       loopPlayer (loops)
 {
-    noteMessages.reserve (initialNoteCapacity);
+    noteMessages.reserve ((size_t) maxQueuedNotes);
 
     for (auto& page : stopPadsByPage)
         for (auto& flag : page)
             flag.store (false);
 
+    for (auto& channel : groupChannels)
+        channel.store (WorkingStateKeys::fallbackGroupChannel);
+
     readMirrors();
+    compileBoxes();
+
     context.settings.addListener (this);
+
+    launchpadSubscriptionId = context.launchpadEvents.subscribe ([this] (LaunchpadEvent& e) { handleLaunchpadEvent (e); });
+
+    if (noteSubscriptionId == -1)
+        noteSubscriptionId = NoteEventBus::subscribe ([this] (int t, bool on, int note, int velocity, int group)
+                                                      { handleNoteEvent (t, on, note, velocity, group); });
+
+    // Every edit that matters for the pads reloads the page model.
+    pageModelListenerId = context.pageModel.addListener ([this] { compileBoxes(); });
+
+    startTimer (handOverPollMs);
 }
 
 ControllerPanelProcessor::~ControllerPanelProcessor()
 {
+    stopTimer();
+    context.pageModel.removeListener (pageModelListenerId);
+
+    if (launchpadSubscriptionId != -1)
+        context.launchpadEvents.unsubscribe (launchpadSubscriptionId);
+
+    if (noteSubscriptionId != -1)
+        NoteEventBus::unsubscribe (noteSubscriptionId);
+
+    launchpadSubscriptionId = noteSubscriptionId = -1;
     context.settings.removeListener (this);
 }
 
 //==============================================================================
 void ControllerPanelProcessor::processMidiBlock (juce::MidiBuffer& midi)
 {
-    const bool blocked = context.blockControllerInput.load (std::memory_order_relaxed);
+    const ScopedBlockStep scope;
 
-    decodeAndEmit (midi, blocked);
+    // The grid's presses first, in the order they came.
+    LaunchpadEvent handedOver;
+
+    while (gridEvents.pop (handedOver))
+        handleOnAudioThread (handedOver);
+
+    decodeAndEmit (midi, context.blockControllerInput.load (std::memory_order_relaxed));
 
     // Incoming MIDI never reaches the output in this panel.
     midi.clear();
     launchpadOut.drainInto (midi);
 
+    // Dropped LED messages: redraw once the device has taken everything queued.
+    if (launchpadOut.isStale() && launchpadOut.getNumQueued() == 0)
+        redrawPending.store (true);
+
+    // Everything in midi sits at position 0 now, so the notes append at the end.
+    for (int i = 0; i < numDeviceNotes; ++i)
+        MidiBlockAppend::appendAtStart (midi, deviceNotes[(size_t) i].bytes.data(), deviceNotes[(size_t) i].size);
+
+    numDeviceNotes = 0;
+
     {
-        // The note list is filled from the message thread; never wait for it here.
+        // Filled from the message thread; never wait for it here.
         const juce::ScopedTryLock stl (noteLock);
 
         if (stl.isLocked())
         {
-            for (const auto& message : noteMessages)
-                midi.addEvent (message, 0);
+            for (const auto& note : noteMessages)
+                MidiBlockAppend::appendAtStart (midi, note.bytes.data(), note.size);
 
             noteMessages.clear();
         }
     }
 
-    ++blockCounter;
+    const auto counter = blockCounter.fetch_add (1, std::memory_order_relaxed) + 1;
 
-    if (blockCounter % getLedRefreshPeriod() == 0)
-        refreshAnimatedPads();
+    if (counter % getLedRefreshPeriod() == 0)
+        ledWorkDue = true;
+
+    if (ledWorkDue)
+        runLedWork();
+}
+
+void ControllerPanelProcessor::runLedWork()
+{
+    // Another thread redrawing holds the lock: try again next block.
+    const juce::ScopedTryLock stl (launchpadOut.getLock());
+
+    if (! stl.isLocked())
+        return;
+
+    ledWorkDue = false;
+    refreshAnimatedPads();
+    updateGroupStates();
 }
 
 void ControllerPanelProcessor::decodeAndEmit (const juce::MidiBuffer& midi, bool blocked)
 {
     const auto deviceType = getLaunchpadType();
 
-    // Launchpad programmer-mode decoding (types 2 and 3) joins here with the
-    // Launchpad input; until then only a MIDI keyboard is understood.
-    if (deviceType != keyboardDevice)
+    if (deviceType != programmerDevice && deviceType != launchpadDevice && deviceType != keyboardDevice)
         return;
 
     for (const auto metadata : midi)
@@ -99,17 +177,194 @@ void ControllerPanelProcessor::decodeAndEmit (const juce::MidiBuffer& midi, bool
         if (! isControllerInput (metadata.data, metadata.numBytes))
             continue;
 
-        const auto event = inputMap.decodeKeyboardMessage (metadata.getMessage(), metadata.samplePosition);
+        const auto message = metadata.getMessage();
+        const auto event = deviceType == keyboardDevice
+                               ? inputMap.decodeKeyboardMessage (message, metadata.samplePosition)
+                               : inputMap.decodeMessage (message, metadata.samplePosition);
 
-        // The decoding itself has already switched a keyboard part, blocked or not.
+        // A keyboard part key has switched already, blocked or not.
         if (event.type != LaunchpadEvent::ignored && ! blocked)
             context.launchpadEvents.emit (event);
     }
 }
 
 //==============================================================================
+void ControllerPanelProcessor::handleLaunchpadEvent (LaunchpadEvent& event)
+{
+    if (blockStepDepth > 0)
+    {
+        handleOnAudioThread (event);
+        return;
+    }
+
+    switch (event.type)
+    {
+        case LaunchpadEvent::padPressed:
+        case LaunchpadEvent::padReleased:
+        case LaunchpadEvent::topButtonPressed:
+        case LaunchpadEvent::topButtonReleased:
+            // All pad actions run on the audio thread; nothing waits for a
+            // panel that is not shown.
+            if (context.panelType.load() == controllerPanelType)
+                gridEvents.push (event);
+            break;
+
+        case LaunchpadEvent::sideButtonPressed:
+            switchPage (event.index);
+            break;
+
+        case LaunchpadEvent::reinitialise:
+            reinitialise();
+            break;
+
+        case LaunchpadEvent::refreshAfterHistory:
+            refreshPage();
+            break;
+
+        default:
+            break;
+    }
+}
+
+void ControllerPanelProcessor::handleOnAudioThread (const LaunchpadEvent& event)
+{
+    switch (event.type)
+    {
+        case LaunchpadEvent::padPressed:
+        case LaunchpadEvent::padReleased:
+            if (! boxEdited.load (std::memory_order_relaxed))
+                handlePad (event);
+            break;
+
+        case LaunchpadEvent::topButtonPressed:
+            // Stops group index + 1 in the loop and beat players once they connect here.
+            break;
+
+        case LaunchpadEvent::sideButtonPressed:
+            if (event.index >= 0 && event.index < numPages)
+            {
+                // The page switches now; the setting and the redraw follow on the message thread.
+                currentPage.store (event.index);
+                pendingPage.store (event.index);
+            }
+            break;
+
+        default:
+            break;
+    }
+}
+
+void ControllerPanelProcessor::handlePad (const LaunchpadEvent& event)
+{
+    const BoxRecordTable::ScopedRead boxes (boxRecords);
+    const auto& box = boxes.box (getCurrentPage(), event.index);
+
+    switch (static_cast<BoxType> (box.type))
+    {
+        case BoxType::note:
+            addDeviceNote (makeNote (event.type == LaunchpadEvent::padPressed, box.group, box.note, event.velocity));
+            break;
+
+        // Beat, stop, sample, loop and tempo boxes act through their players,
+        // which connect here; program and empty boxes do nothing.
+        case BoxType::beat:
+        case BoxType::stop:
+        case BoxType::sample:
+        case BoxType::loop:
+        case BoxType::tempo:
+        case BoxType::program:
+        case BoxType::empty:
+            break;
+    }
+}
+
+void ControllerPanelProcessor::addDeviceNote (const NoteBytes& note) noexcept
+{
+    if (numDeviceNotes < maxQueuedNotes)
+        deviceNotes[(size_t) numDeviceNotes++] = note;
+}
+
+ControllerPanelProcessor::NoteBytes ControllerPanelProcessor::makeNote (bool noteOn, int group, int note,
+                                                                        int velocity) const noexcept
+{
+    NoteBytes message;
+    message.bytes[0] = WorkingStateKeys::noteStatusByte (noteOn, getGroupChannel (group));
+    message.bytes[1] = static_cast<juce::uint8> (note & 0x7f);
+    message.bytes[2] = limitVelocity (velocity);
+    message.size = 3;
+    return message;
+}
+
+int ControllerPanelProcessor::getGroupChannel (int group) const noexcept
+{
+    if (notePreview.load (std::memory_order_relaxed))
+        return WorkingStateKeys::fallbackGroupChannel;
+
+    if (group >= 1 && group <= numGroups)
+        return groupChannels[(size_t) (group - 1)].load (std::memory_order_relaxed);
+
+    return WorkingStateKeys::fallbackGroupChannel;
+}
+
+//==============================================================================
+void ControllerPanelProcessor::handleNoteEvent (int, bool noteOn, int note, int velocity, int group)
+{
+    // Queued only while the panel is shown, so no stale burst follows later.
+    if (context.panelType.load() != controllerPanelType)
+        return;
+
+    const auto message = makeNote (noteOn, group, note, velocity);
+
+    const juce::ScopedLock sl (noteLock);
+
+    if ((int) noteMessages.size() < maxQueuedNotes)
+        noteMessages.push_back (message);
+}
+
+void ControllerPanelProcessor::addNoteMessage (const juce::MidiMessage& message)
+{
+    const auto size = message.getRawDataSize();
+
+    if (context.panelType.load() != controllerPanelType || size <= 0 || size > 3)
+        return;
+
+    NoteBytes note;
+    std::copy (message.getRawData(), message.getRawData() + size, note.bytes.begin());
+    note.size = size;
+
+    const juce::ScopedLock sl (noteLock);
+
+    if ((int) noteMessages.size() < maxQueuedNotes)
+        noteMessages.push_back (note);
+}
+
+int ControllerPanelProcessor::getNumQueuedNotes() const
+{
+    const juce::ScopedLock sl (noteLock);
+    return static_cast<int> (noteMessages.size());
+}
+
+//==============================================================================
+int ControllerPanelProcessor::getBeatSlotCode (int slot) const noexcept
+{
+    if (! beatPlayer.isRunning || slot < 0 || slot >= BeatPlayerProcessor::numSlots)
+        return slotIdle;
+
+    const auto& beat = beatPlayer.beatSlots[(size_t) slot];
+
+    if (beat.isActive)
+        return beat.stopPos == -1.0 ? slotPlaying : slotStopping;
+
+    if (beat.isLoaded && beat.startPos > beatPlayer.position)
+        return slotQueued;
+
+    return slotIdle;
+}
+
 void ControllerPanelProcessor::refreshAnimatedPads()
 {
+    const juce::ScopedLock sl (launchpadOut.getLock());
+
     auto& pageModel = context.pageModel;
     const auto page = getCurrentPage();
 
@@ -149,32 +404,25 @@ void ControllerPanelProcessor::refreshAnimatedPads()
             pageModel.setFlashing (pad, true);
 
     std::array<int, numPads> pads {};
+    auto count = pageModel.getFlashingPads (pads);
 
-    moveFlashingToDevice (pads, pageModel.getFlashingPads (pads));
-
-    // After the step above every flashing pad of the model flashes on the
-    // device, so equal counts mean equal sets and nothing needs to stop.
-    if (pageModel.getFlashingPads (pads) != launchpadOut.countFlashing())
-        settleFormerFlashing();
-
-    movePulsingToDevice (pads, pageModel.getPulsingPads (pads));
-
-    if (pageModel.getPulsingPads (pads) != launchpadOut.countPulsing())
-        settleFormerPulsing();
-}
-
-void ControllerPanelProcessor::moveFlashingToDevice (const std::array<int, numPads>& pads, int count)
-{
     for (int i = 0; i < count; ++i)
         if (! launchpadOut.isFlashing (pads[(size_t) i]))
-            showFlashing (pads[(size_t) i]);
-}
+            launchpadOut.showFlashing (pads[(size_t) i]);
 
-void ControllerPanelProcessor::movePulsingToDevice (const std::array<int, numPads>& pads, int count)
-{
+    // Every model-flashing pad flashes on the device now, so equal counts
+    // mean equal sets: a refresh without change sends nothing.
+    if (count != launchpadOut.countFlashing())
+        settleFormerFlashing();
+
+    count = pageModel.getPulsingPads (pads);
+
     for (int i = 0; i < count; ++i)
         if (! launchpadOut.isPulsing (pads[(size_t) i]))
-            showPulsing (pads[(size_t) i]);
+            launchpadOut.showPulsing (pads[(size_t) i]);
+
+    if (count != launchpadOut.countPulsing())
+        settleFormerPulsing();
 }
 
 void ControllerPanelProcessor::settleFormerFlashing()
@@ -193,9 +441,9 @@ void ControllerPanelProcessor::settleFormerFlashing()
             continue;
 
         if (pageModel.isPulsing (pad))
-            showPulsing (pad);
+            launchpadOut.showPulsing (pad);
         else
-            showStatic (pad);
+            launchpadOut.showStatic (pad);
     }
 }
 
@@ -214,46 +462,173 @@ void ControllerPanelProcessor::settleFormerPulsing()
             continue;
 
         if (pageModel.isFlashing (pad))
-            showFlashing (pad);
+            launchpadOut.showFlashing (pad);
         else
-            showStatic (pad);
+            launchpadOut.showStatic (pad);
     }
 }
 
-void ControllerPanelProcessor::showFlashing (int pad)
+void ControllerPanelProcessor::updateGroupStates()
 {
-    launchpadOut.clearStatic (pad);
-    launchpadOut.stopPulsing (pad);
+    const juce::ScopedLock sl (launchpadOut.getLock());
 
-    if (! launchpadOut.isFlashing (pad))
+    auto& pageModel = context.pageModel;
+    bool changed = false;
+
+    for (int group = 1; group <= numGroups; ++group)
     {
-        launchpadOut.setFlashing (pad, true);
-        launchpadOut.setPadColour (flashingChannel, pad, launchpadOut.getPadColour (pad));
+        const auto b = getBeatSlotCode (2 * group - 2);
+        const auto c = getBeatSlotCode (2 * group - 1);
+        const auto activeState = loopPlayer.active[(size_t) (group - 1)].state;
+        const auto pendingState = loopPlayer.pending[(size_t) (group - 1)].state;
+
+        const auto old = pageModel.getGroupState (group);
+        auto state = old;
+
+        if (b == slotIdle && c == slotIdle && activeState == LoopPlayerProcessor::stateIdle)
+            state = groupIdle;
+        else if (b == slotPlaying || c == slotPlaying || (b == slotStopping && c == slotQueued)
+                 || (b == slotQueued && c == slotStopping)
+                 || (activeState == LoopPlayerProcessor::stateStart && pendingState != LoopPlayerProcessor::stateStop))
+            state = groupPlaying;
+        else if (b == slotStopping || c == slotStopping || pendingState == LoopPlayerProcessor::stateStop)
+            state = groupStopping;
+
+        if (state != old)
+        {
+            pageModel.setGroupState (group, state);
+            changed = true;
+        }
     }
+
+    if (changed)
+        refreshStopBoxLeds();
 }
 
-void ControllerPanelProcessor::showPulsing (int pad)
+void ControllerPanelProcessor::refreshStopBoxLeds()
 {
-    launchpadOut.clearStatic (pad);
-    launchpadOut.stopFlashing (pad);
+    const juce::ScopedLock sl (launchpadOut.getLock());
 
-    if (! launchpadOut.isPulsing (pad))
+    const auto& pageModel = context.pageModel;
+    const auto page = getCurrentPage();
+    const BoxRecordTable::ScopedRead boxes (boxRecords);
+
+    for (int pad = 0; pad < numPads; ++pad)
     {
-        launchpadOut.setPulsing (pad, true);
-        launchpadOut.setPadColour (pulsingChannel, pad, launchpadOut.getPadColour (pad));
+        const auto& box = boxes.box (page, pad);
+
+        if (box.type != static_cast<int> (BoxType::stop))
+            continue;
+
+        const auto state = pageModel.getGroupState (box.group);
+
+        if (state == groupStopping)
+        {
+            setStopPadFlashing (page, pad, true);
+        }
+        else
+        {
+            setStopPadFlashing (page, pad, false);
+            launchpadOut.setPadColourAnimated (pad, state == groupPlaying ? stopBoxPlayingLed : stopBoxIdleLed);
+        }
     }
+
+    for (int button = 0; button < numGroups; ++button)
+        launchpadOut.showTopButtonState (button, pageModel.getGroupState (button + 1));
 }
 
-void ControllerPanelProcessor::showStatic (int pad)
+//==============================================================================
+void ControllerPanelProcessor::refreshPage()
 {
-    launchpadOut.stopFlashing (pad);
-    launchpadOut.stopPulsing (pad);
+    auto& pageModel = context.pageModel;
+    const auto colour = VarReader::readInt (context.settings, ids::ctrlColor, 0, std::numeric_limits<int>::min(),
+                                            std::numeric_limits<int>::max());
+    const auto page = readPageNo();
 
-    if (! launchpadOut.isLit (pad))
+    for (int button = 0; button < numPages; ++button)
+        pageModel.setPageButtonColour (button, button == page ? colour : 0);
+
+    pageModel.notifyListeners();
+    launchpadOut.refreshSideButtons();
+
+    const juce::var noPage;
+    const auto* pages = VarReader::find (context.projectData, ids::pages);
+    const auto* pageList = pages != nullptr ? pages->getArray() : nullptr;
+    pageModel.loadPage (pageList != nullptr && page < pageList->size() ? pageList->getReference (page) : noPage);
+
+    launchpadOut.refreshPads();
+}
+
+void ControllerPanelProcessor::switchPage (int page)
+{
+    if (page < 0 || page >= numPages)
+        return;
+
+    currentPage.store (page);
+    context.settings.setProperty (ids::pageNo, page, nullptr);
+    refreshPage();
+    refreshStopBoxLeds();
+}
+
+void ControllerPanelProcessor::reinitialise()
+{
+    auto& pageModel = context.pageModel;
+
+    currentPage.store (readPageNo());
+
+    // Every pad, pad colour, top and side colour back to none.
+    pageModel.resetToDefaults();
+    pageModel.notifyListeners();
+
+    refreshPage();
+    launchpadOut.reinitialise();
+
+    // The key maps rebuild their note tables here once they exist.
+    context.rebuildTimeline();
+}
+
+void ControllerPanelProcessor::compileBoxes()
+{
+    compiledProject = context.projectData;
+    boxRecords.publish (compiledProject);
+}
+
+bool ControllerPanelProcessor::leaveProgrammerMode (int timeoutMs)
+{
+    if (! launchpadOut.leaveProgrammerMode())
+        return false;
+
+    // Only a running block moves the queue to the device.
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, timeoutMs);
+
+    while (launchpadOut.getNumQueued() > 0 && juce::Time::getMillisecondCounter() < deadline)
+        juce::Thread::sleep (2);
+
+    return launchpadOut.getNumQueued() == 0;
+}
+
+void ControllerPanelProcessor::timerCallback()
+{
+    if (const auto page = pendingPage.exchange (-1); page >= 0)
     {
-        launchpadOut.setLit (pad, true);
-        launchpadOut.setPadColour (staticChannel, pad, launchpadOut.getPadColour (pad));
+        // currentPage already follows the device; a later press wins over this one.
+        context.settings.setProperty (ids::pageNo, page, nullptr);
+        refreshPage();
+        refreshStopBoxLeds();
     }
+
+    if (redrawPending.exchange (false))
+    {
+        launchpadOut.redraw();
+        refreshStopBoxLeds();
+    }
+
+    // Loads, undo and redo replace the whole document.
+    if (compiledProject.getDynamicObject() != context.projectData.getDynamicObject()
+        || compiledProject.getArray() != context.projectData.getArray())
+        compileBoxes();
+
+    boxRecords.freeRetired();
 }
 
 //==============================================================================
@@ -271,19 +646,6 @@ void ControllerPanelProcessor::prepare (double sampleRate, int blockSize) noexce
 {
     if (sampleRate > 0.0 && blockSize > 0)
         ledRefreshPeriod.store (refreshIntervalFor (sampleRate, blockSize), std::memory_order_relaxed);
-}
-
-//==============================================================================
-void ControllerPanelProcessor::addNoteMessage (const juce::MidiMessage& message)
-{
-    const juce::ScopedLock sl (noteLock);
-    noteMessages.push_back (message);
-}
-
-int ControllerPanelProcessor::getNumQueuedNotes() const
-{
-    const juce::ScopedLock sl (noteLock);
-    return static_cast<int> (noteMessages.size());
 }
 
 void ControllerPanelProcessor::setCurrentPage (int page) noexcept
@@ -307,29 +669,55 @@ void ControllerPanelProcessor::setStopPadFlashing (int page, int pad, bool shoul
 }
 
 //==============================================================================
-void ControllerPanelProcessor::readLaunchpadType()
+int ControllerPanelProcessor::readPageNo() const
 {
-    // Absent or unreadable means no controller: every message is dropped.
-    launchpadType.store (VarReader::readInt (context.settings, ids::launchpadType, 0,
-                                             std::numeric_limits<int>::min(), std::numeric_limits<int>::max()),
-                         std::memory_order_relaxed);
+    // A project key: anything outside 0-7 reads as page 0.
+    return VarReader::readInt (context.settings, ids::pageNo, 0, 0, numPages - 1);
+}
+
+void ControllerPanelProcessor::readMirror (const juce::Identifier& property)
+{
+    const auto& settings = context.settings;
+
+    if (property == ids::launchpadType)
+    {
+        // Absent or unreadable means no controller: every message is dropped.
+        launchpadType.store (VarReader::readInt (settings, ids::launchpadType, 0, std::numeric_limits<int>::min(),
+                                                 std::numeric_limits<int>::max()));
+    }
+    else if (property == ids::kbdPartNo)
+    {
+        inputMap.setKeyboardPart (WorkingStateKeys::readKbdPartNo (settings));
+    }
+    else if (property == ids::boxEdited)
+    {
+        boxEdited.store (VarReader::readBool (settings, ids::boxEdited, false));
+    }
+    else if (property == ids::notePreview)
+    {
+        notePreview.store (VarReader::readBool (settings, ids::notePreview, false));
+    }
+    else
+    {
+        for (int group = 1; group <= numGroups; ++group)
+            if (property == ids::groupChannels[(size_t) (group - 1)])
+                groupChannels[(size_t) (group - 1)].store (WorkingStateKeys::groupChannel (settings, group));
+    }
 }
 
 void ControllerPanelProcessor::readMirrors()
 {
-    readLaunchpadType();
-    inputMap.setKeyboardPart (WorkingStateKeys::readKbdPartNo (context.settings));
+    for (const auto& key : { ids::launchpadType, ids::kbdPartNo, ids::boxEdited, ids::notePreview })
+        readMirror (key);
+
+    for (const auto& key : ids::groupChannels)
+        readMirror (key);
 }
 
 void ControllerPanelProcessor::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
-    if (tree != context.settings)
-        return;
-
-    if (property == ids::launchpadType)
-        readLaunchpadType();
-    else if (property == ids::kbdPartNo)
-        inputMap.setKeyboardPart (WorkingStateKeys::readKbdPartNo (context.settings));
+    if (tree == context.settings)
+        readMirror (property);
 }
 
 void ControllerPanelProcessor::valueTreeRedirected (juce::ValueTree&)

@@ -19,14 +19,43 @@ constexpr std::array<int, 3> partOneKeys { 39, 63, 87 };
 constexpr std::array<int, 8> topButtonKeys { 42, 44, 46, 49, 51, 54, 56, 58 };
 constexpr std::array<int, 8> sideButtonKeys { 66, 68, 70, 73, 75, 78, 80, 82 };
 
+// Side buttons, top to bottom, as notes and as controllers.
+constexpr std::array<int, 8> sideButtonNumbers { 89, 79, 69, 59, 49, 39, 29, 19 };
+
+// Two controller ranges for the top row: the newer models and the older ones.
+constexpr int firstTopController = 91;
+constexpr int firstOldTopController = 104;
+
 constexpr int noteOffNibble = 0x80;
 constexpr int noteOnNibble = 0x90;
+constexpr int controllerNibble = 0xb0;
+
+bool isPadId (int id) noexcept          { return id >= 0 && id < 64; }
+bool isTopButtonId (int id) noexcept    { return id >= LaunchpadInputMap::firstTopButtonId && id < LaunchpadInputMap::firstTopButtonId + 8; }
+bool isSideButtonId (int id) noexcept   { return id >= LaunchpadInputMap::firstSideButtonId && id < LaunchpadInputMap::firstSideButtonId + 8; }
 } // namespace
 
 LaunchpadInputMap::LaunchpadInputMap (Context& contextToUse)
     : context (contextToUse)
 {
+    programmerNotes.fill (unmapped);
+    programmerControllers.fill (unmapped);
     keyboardNotes.fill (unmapped);
+
+    // Pad row r, column c answers on note 10 * (8 - r) + c + 1.
+    for (int pad = 0; pad < 64; ++pad)
+        programmerNotes[(size_t) (10 * (8 - pad / 8) + pad % 8 + 1)] = pad;
+
+    for (size_t i = 0; i < sideButtonNumbers.size(); ++i)
+    {
+        const auto id = firstSideButtonId + static_cast<int> (i);
+        programmerNotes[(size_t) sideButtonNumbers[i]] = id;
+        programmerControllers[(size_t) sideButtonNumbers[i]] = id;
+        programmerControllers[(size_t) (firstTopController + static_cast<int> (i))] = firstTopButtonId + static_cast<int> (i);
+        programmerControllers[(size_t) (firstOldTopController + static_cast<int> (i))] = firstTopButtonId + static_cast<int> (i);
+    }
+
+    // 127 stays unmapped in every table: no key of either device sends it.
 
     for (size_t i = 0; i < padKeys.size(); ++i)
         keyboardNotes[(size_t) padKeys[i]] = static_cast<int> (i);
@@ -54,12 +83,59 @@ LaunchpadInputMap::~LaunchpadInputMap()
     stopTimer();
 }
 
-int LaunchpadInputMap::keyboardButtonId (int noteNumber) const noexcept
+int LaunchpadInputMap::lookUp (const std::array<int, tableSize>& table, int number) noexcept
 {
-    if (noteNumber < 0 || noteNumber >= tableSize)
+    if (number < 0 || number >= tableSize)
         return unmapped;
 
-    return keyboardNotes[(size_t) noteNumber];
+    return table[(size_t) number];
+}
+
+int LaunchpadInputMap::keyboardButtonId (int noteNumber) const noexcept          { return lookUp (keyboardNotes, noteNumber); }
+int LaunchpadInputMap::programmerNoteId (int noteNumber) const noexcept          { return lookUp (programmerNotes, noteNumber); }
+int LaunchpadInputMap::programmerControllerId (int controllerNumber) const noexcept { return lookUp (programmerControllers, controllerNumber); }
+
+LaunchpadEvent LaunchpadInputMap::decodeMessage (const juce::MidiMessage& message, int sampleOffset) const noexcept
+{
+    LaunchpadEvent event;
+    event.type = LaunchpadEvent::ignored;
+    event.sampleOffset = sampleOffset;
+
+    if (message.getRawDataSize() < 3)
+        return event;
+
+    const auto* data = message.getRawData();
+    const auto statusNibble = data[0] & 0xf0;
+    const auto value = static_cast<juce::uint8> (data[2]);
+
+    int id = unmapped;
+
+    if (statusNibble == noteOffNibble || statusNibble == noteOnNibble)
+        id = programmerNoteId (data[1]);
+    else if (statusNibble == controllerNibble)
+        id = programmerControllerId (data[1]);
+
+    // Pads exist only as notes (the controller table holds none).
+    if (isPadId (id))
+    {
+        event.type = (statusNibble == noteOnNibble && value != 0) ? LaunchpadEvent::padPressed
+                                                                  : LaunchpadEvent::padReleased;
+        event.index = id;
+        event.velocity = value;
+    }
+    else if (isTopButtonId (id))
+    {
+        // Buttons go by the third byte alone: harmless, as a repeated press is idempotent.
+        event.type = value != 0 ? LaunchpadEvent::topButtonPressed : LaunchpadEvent::topButtonReleased;
+        event.index = id - firstTopButtonId;
+    }
+    else if (isSideButtonId (id))
+    {
+        event.type = value != 0 ? LaunchpadEvent::sideButtonPressed : LaunchpadEvent::sideButtonReleased;
+        event.index = id - firstSideButtonId;
+    }
+
+    return event;
 }
 
 void LaunchpadInputMap::setKeyboardPart (int part) noexcept

@@ -9,7 +9,8 @@
 #include <array>
 #include <atomic>
 
-/** Turns one incoming controller MIDI message into a LaunchpadEvent.
+/** Turns one incoming controller MIDI message into a LaunchpadEvent, for a
+    Launchpad in programmer mode or for a plain MIDI keyboard.
 
     The tables map a MIDI number (0-127) to a button id: 0-63 pads (a MIDI
     keyboard reaches 0-31, offset by its part), 100-107 top buttons, 200-207
@@ -38,6 +39,17 @@ public:
 
     ~LaunchpadInputMap() override;
 
+    /** Launchpad programmer-mode decoding ("launchpadType" 2 and 3).
+        Notes: a pad presses on a note-on with a velocity above 0 and releases
+        otherwise, velocity = the third byte; a side button presses whenever
+        the third byte is above 0 (a note-off with a release velocity counts as
+        a press), velocity 0. Controllers: top buttons (91-98 and 104-111) and
+        side buttons, by the third byte likewise. Everything else, number 127
+        included, gives kind 1. The MIDI channel is ignored; sampleOffset is
+        copied. Any thread; reads only the tables.
+    */
+    LaunchpadEvent decodeMessage (const juce::MidiMessage& message, int sampleOffset) const noexcept;
+
     /** MIDI keyboard decoding. Note-on with a velocity above 0 on a pad key is
         a press (kind 2), anything else on it a release (kind 3), index = id +
         32 * part. Top and side buttons press when the velocity byte is above 0
@@ -53,6 +65,12 @@ public:
     /** The keyboard table's id for a note; -1 outside 0-127 or when unmapped. */
     int keyboardButtonId (int noteNumber) const noexcept;
 
+    /** The programmer-mode note table's id; -1 outside 0-127 or when unmapped. */
+    int programmerNoteId (int noteNumber) const noexcept;
+
+    /** The programmer-mode controller table's id; -1 outside 0-127 or when unmapped. */
+    int programmerControllerId (int controllerNumber) const noexcept;
+
     /** The keyboard part in effect, 0 or 1. Any thread. */
     int getKeyboardPart() const noexcept    { return keyboardPart.load (std::memory_order_relaxed); }
 
@@ -65,7 +83,11 @@ private:
     /** Message thread: writes a changed part into the settings tree. */
     void timerCallback() override;
 
+    static int lookUp (const std::array<int, tableSize>& table, int number) noexcept;
+
     Context& context;
+    std::array<int, tableSize> programmerNotes;
+    std::array<int, tableSize> programmerControllers;
     std::array<int, tableSize> keyboardNotes;
     std::atomic<int> keyboardPart { 0 };
     std::atomic<bool> partWritePending { false };

@@ -2,10 +2,14 @@
 
 #include "MidiTestHelpers.h"
 #include "model/Identifiers.h"
+#include "model/NoteEventBus.h"
 #include "support/AllocationCounter.h"
 #include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 namespace ids = projectIdentifiers;
 using playersTest::eventsOf;
@@ -24,6 +28,7 @@ struct ControllerFixture : ::testing::Test
 
     ControllerFixture()
     {
+        context.panelType = 1;
         subscription = context.launchpadEvents.subscribe ([this] (LaunchpadEvent& e) { received.push_back (e); });
     }
 
@@ -358,4 +363,564 @@ TEST_F (ControllerPanelLedRefresh, OtherDevicesQueueNothingButTheFlagsFollow)
 
     EXPECT_EQ (controller.launchpadOut.getNumQueued(), 0);
 }
+} // namespace
+
+//==============================================================================
+namespace
+{
+/** 8 pages of 64 empty box objects. */
+juce::var makeProject()
+{
+    juce::Array<juce::var> pages;
+
+    for (int page = 0; page < 8; ++page)
+    {
+        juce::Array<juce::var> boxes;
+
+        for (int pad = 0; pad < 64; ++pad)
+            boxes.add (juce::var (new juce::DynamicObject()));
+
+        pages.add (boxes);
+    }
+
+    auto* root = new juce::DynamicObject();
+    root->setProperty (ids::pages, pages);
+    return juce::var (root);
+}
+
+void setBox (juce::var& project, int page, int pad, std::initializer_list<std::pair<juce::Identifier, juce::var>> keys)
+{
+    auto* box = new juce::DynamicObject();
+
+    for (const auto& key : keys)
+        box->setProperty (key.first, key.second);
+
+    project[ids::pages][page].getArray()->set (pad, juce::var (box));
+}
+
+/** A controller on a fresh context with a project, the defaults the
+    processor sets, and a Launchpad ("launchpadType" 3). */
+struct ControllerWithProject : ControllerFixture
+{
+    juce::var project = makeProject();
+
+    void SetUp() override
+    {
+        auto& settings = context.settings;
+        settings.setProperty (ids::launchpadType, 3, nullptr);
+        settings.setProperty (ids::pageNo, 0, nullptr);
+        settings.setProperty (ids::ctrlColor, 41, nullptr);
+        settings.setProperty (ids::boxEdited, false, nullptr);
+        settings.setProperty (ids::notePreview, false, nullptr);
+
+        for (int group = 1; group <= 8; ++group)
+            settings.setProperty (ids::groupChannels[(size_t) (group - 1)], group + 3, nullptr);
+
+        applyProject();
+    }
+
+    void applyProject()
+    {
+        context.replaceProjectData (project);
+        controller.compileBoxes();
+    }
+
+    std::vector<MidiEvent> runBlock (juce::MidiBuffer input = {})
+    {
+        controller.processMidiBlock (input);
+        return eventsOf (input);
+    }
+
+    void reinitialise()
+    {
+        LaunchpadEvent event;
+        event.type = LaunchpadEvent::reinitialise;
+        context.launchpadEvents.emit (event);
+    }
+
+    void emitFromGrid (int type, int index, int velocity)
+    {
+        LaunchpadEvent event;
+        event.type = type;
+        event.index = index;
+        event.velocity = (juce::uint8) velocity;
+        context.launchpadEvents.emit (event);
+    }
+};
+
+MidiEvent at0 (std::vector<int> bytes)
+{
+    return { std::move (bytes), 0 };
+}
+
+//==============================================================================
+using ControllerPanelReinitialise = ControllerWithProject;
+
+TEST_F (ControllerPanelReinitialise, NextBlockCarriesExactlyTheFullRedraw)
+{
+    reinitialise();
+    const auto output = runBlock();
+
+    std::vector<MidiEvent> expected;
+
+    for (int i = 0; i < 3; ++i)
+        expected.push_back (at0 ({ 0xf0, 0x00, 0x20, 0x29, 0x02, 0x0c, 0x0e, 0x01, 0xf7 }));
+
+    for (int pad = 0; pad < 64; ++pad)
+        for (int status : { 0x90, 0x91, 0x92 })
+            expected.push_back (at0 ({ status, 10 * (8 - pad / 8) + pad % 8 + 1, 0 }));
+
+    for (int note = 0x5b; note <= 0x62; ++note)
+        expected.push_back (at0 ({ 0x80, note, 0 }));
+
+    expected.push_back (at0 ({ 0x90, 0x59, 0x27 }));
+
+    for (int note : { 0x4f, 0x45, 0x3b, 0x31, 0x27, 0x1d, 0x13 })
+        expected.push_back (at0 ({ 0x80, note, 0 }));
+
+    ASSERT_EQ (output.size(), 211u);
+    EXPECT_EQ (output, expected);
+    EXPECT_EQ (output[3], at0 ({ 0x90, 0x51, 0 }));
+    EXPECT_EQ (output[4], at0 ({ 0x91, 0x51, 0 }));
+    EXPECT_EQ (output[5], at0 ({ 0x92, 0x51, 0 }));
+    EXPECT_EQ (output[194], at0 ({ 0x92, 0x12, 0 }));
+    EXPECT_EQ (controller.launchpadOut.getDeviceType(), 3);
+
+    // A second block has nothing left to send.
+    EXPECT_TRUE (runBlock().empty());
+}
+
+TEST_F (ControllerPanelReinitialise, LightsThePageBoxesAndTakesThePageFromTheSettings)
+{
+    setBox (project, 2, 0, { { ids::type, 1 }, { ids::color, 22 }, { ids::group, 1 }, { ids::no, 60 } });
+    setBox (project, 2, 1, { { ids::type, 3 }, { ids::group, 1 } });
+    setBox (project, 2, 2, { { ids::type, 3 }, { ids::group, 1 }, { ids::active, true } });
+    setBox (project, 2, 3, { { ids::type, 7 } });
+    setBox (project, 2, 4, { { ids::type, 1 }, { ids::color, 99 } }); // out of range reads as "off"
+    applyProject();
+    context.settings.setProperty (ids::pageNo, 2, nullptr);
+
+    reinitialise();
+    const auto output = runBlock();
+
+    EXPECT_EQ (controller.getCurrentPage(), 2);
+    ASSERT_EQ (output.size(), 3u + 192u + 5u + 8u + 8u);
+    const std::vector<MidiEvent> pads (output.begin() + 195, output.begin() + 200);
+    EXPECT_EQ (pads, (std::vector<MidiEvent> { at0 ({ 0x90, 81, 5 }), at0 ({ 0x90, 82, 7 }), at0 ({ 0x90, 83, 5 }),
+                                               at0 ({ 0x90, 84, 1 }), at0 ({ 0x90, 85, 0 }) }));
+    EXPECT_EQ (output[208 + 2], at0 ({ 0x90, 69, 39 })); // side button 2 in "Cyan"
+}
+
+//==============================================================================
+using ControllerPanelNotes = ControllerWithProject;
+
+TEST_F (ControllerPanelNotes, NoteBoxesSendOnTheirGroupsChannel)
+{
+    setBox (project, 0, 9, { { ids::type, 1 }, { ids::group, 2 }, { ids::no, 60 } });
+    setBox (project, 0, 10, { { ids::type, 1 }, { ids::no, 60 } });
+    setBox (project, 0, 11, { { ids::type, 4 }, { ids::group, 2 }, { ids::no, 60 } });
+    applyProject();
+
+    const struct
+    {
+        const char* what;
+        bool preview;
+        std::vector<int> input;
+        std::vector<MidiEvent> expected;
+    } table[] {
+        { "press, group 2", false, { 0x90, 72, 100 }, { at0 ({ 0x94, 0x3c, 0x64 }) } },
+        { "release", false, { 0x90, 72, 0 }, { at0 ({ 0x84, 0x3c, 0x00 }) } },
+        { "note-off keeps its velocity", false, { 0x80, 72, 64 }, { at0 ({ 0x84, 0x3c, 0x40 }) } },
+        { "note preview", true, { 0x90, 72, 100 }, { at0 ({ 0x93, 0x3c, 0x64 }) } },
+        { "no group", false, { 0x90, 73, 100 }, { at0 ({ 0x93, 0x3c, 0x64 }) } },
+        { "program box", false, { 0x90, 74, 100 }, {} },
+        { "empty pad", false, { 0x90, 75, 100 }, {} },
+    };
+
+    for (const auto& row : table)
+    {
+        SCOPED_TRACE (row.what);
+        context.settings.setProperty (ids::notePreview, row.preview, nullptr);
+
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage (row.input[0], row.input[1], row.input[2]), 40);
+        EXPECT_EQ (runBlock (midi), row.expected);
+    }
+}
+
+TEST_F (ControllerPanelNotes, NoteEventsFollowTheGroupAndOnlyWhileThePanelShows)
+{
+    NoteEventBus::emit (0, true, 60, 100, 3);
+    NoteEventBus::emit (1, false, 60, 0, 0);
+    EXPECT_EQ (runBlock(), (std::vector<MidiEvent> { at0 ({ 0x95, 60, 100 }), at0 ({ 0x83, 60, 0 }) }));
+
+    // Nothing waits for a panel that is not shown.
+    context.panelType = 2;
+    NoteEventBus::emit (0, true, 61, 100, 3);
+    context.panelType = 1;
+    EXPECT_TRUE (runBlock().empty());
+}
+
+TEST_F (ControllerPanelNotes, GridPressesRunInTheNextBlockInArrivalOrder)
+{
+    setBox (project, 0, 0, { { ids::type, 1 }, { ids::group, 1 }, { ids::no, 36 } });
+    setBox (project, 0, 1, { { ids::type, 1 }, { ids::group, 1 }, { ids::no, 38 } });
+    applyProject();
+
+    emitFromGrid (2, 1, 127);
+    emitFromGrid (2, 0, 127);
+    emitFromGrid (3, 1, 0);
+    EXPECT_EQ (received.size(), 3u); // every listener saw them at once
+
+    juce::MidiBuffer device;
+    device.addEvent (juce::MidiMessage (0x90, 81, 90), 3);
+    EXPECT_EQ (runBlock (device), (std::vector<MidiEvent> { at0 ({ 0x93, 38, 127 }), at0 ({ 0x93, 36, 127 }),
+                                                            at0 ({ 0x83, 38, 0 }), at0 ({ 0x93, 36, 90 }) }));
+}
+
+//==============================================================================
+using ControllerPanelPages = ControllerWithProject;
+
+TEST_F (ControllerPanelPages, SideButtonFromTheGridSwitchesEverythingAtOnce)
+{
+    setBox (project, 3, 0, { { ids::type, 1 }, { ids::color, 22 }, { ids::no, 50 } });
+    applyProject();
+    reinitialise();
+    runBlock();
+
+    emitFromGrid (6, 3, 127);
+
+    EXPECT_EQ (controller.getCurrentPage(), 3);
+    EXPECT_EQ ((int) context.settings[ids::pageNo], 3);
+    EXPECT_EQ (context.pageModel.getPadState (0).type, 1);
+
+    for (int button = 0; button < 8; ++button)
+        EXPECT_EQ (context.pageModel.getPageButtonColour (button), button == 3 ? 41 : 0);
+
+    const auto output = runBlock();
+    EXPECT_EQ (output, (std::vector<MidiEvent> { at0 ({ 0x80, 89, 0 }), at0 ({ 0x90, 59, 39 }), at0 ({ 0x90, 81, 5 }) }));
+}
+
+TEST_F (ControllerPanelPages, SideButtonFromTheDeviceSwitchesNowAndRedrawsOnTheMessageThread)
+{
+    setBox (project, 5, 0, { { ids::type, 1 }, { ids::group, 1 }, { ids::no, 50 } });
+    applyProject();
+
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage (0xb0, 39, 127), 0); // side button 5
+    midi.addEvent (juce::MidiMessage (0x90, 81, 100), 1); // pad 0 of the new page
+    EXPECT_EQ (runBlock (midi), (std::vector<MidiEvent> { at0 ({ 0x93, 50, 100 }) }));
+    EXPECT_EQ (controller.getCurrentPage(), 5);
+    EXPECT_EQ ((int) context.settings[ids::pageNo], 0);
+
+    controller.runHandOver();
+    EXPECT_EQ ((int) context.settings[ids::pageNo], 5);
+    EXPECT_EQ (context.pageModel.getPageButtonColour (5), 41);
+}
+
+TEST_F (ControllerPanelPages, OpenBoxEditorGatesPadsButNotButtons)
+{
+    setBox (project, 0, 0, { { ids::type, 1 }, { ids::no, 50 } });
+    applyProject();
+    context.settings.setProperty (ids::boxEdited, true, nullptr);
+
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage (0x90, 81, 100), 0);
+    midi.addEvent (juce::MidiMessage (0x90, 19, 100), 1); // side button 7
+    EXPECT_TRUE (runBlock (midi).empty());
+    EXPECT_EQ (controller.getCurrentPage(), 7);
+
+    context.settings.setProperty (ids::boxEdited, false, nullptr);
+    controller.setCurrentPage (0);
+    juce::MidiBuffer again;
+    again.addEvent (juce::MidiMessage (0x90, 81, 100), 0);
+    EXPECT_EQ (runBlock (again), (std::vector<MidiEvent> { at0 ({ 0x93, 50, 100 }) }));
+}
+
+//==============================================================================
+using ControllerPanelGroups = ControllerWithProject;
+
+TEST_F (ControllerPanelGroups, StatesFollowBeatSlotsAndLoopRecords)
+{
+    using Loop = LoopPlayerProcessor;
+    const BeatPlayerProcessor::BeatSlot playing { 0, 0, true, true, 0.0, -1.0 };
+    const BeatPlayerProcessor::BeatSlot stopping { 0, 0, true, true, 0.0, 64.0 };
+    const BeatPlayerProcessor::BeatSlot queued { 1, 0, true, false, 64.0, -1.0 };
+    const BeatPlayerProcessor::BeatSlot idle {};
+
+    const struct
+    {
+        const char* what;
+        BeatPlayerProcessor::BeatSlot first, second;
+        int activeState, pendingState;
+        int before, after;
+    } table[] {
+        { "all idle", idle, idle, Loop::stateIdle, Loop::stateIdle, 1, 0 },
+        { "beat plays", playing, idle, Loop::stateIdle, Loop::stateIdle, 0, 1 },
+        { "second slot plays", idle, playing, Loop::stateIdle, Loop::stateIdle, 0, 1 },
+        { "beat hands over (8, 6)", stopping, queued, Loop::stateIdle, Loop::stateIdle, 0, 1 },
+        { "beat hands over (6, 8)", queued, stopping, Loop::stateIdle, Loop::stateIdle, 0, 1 },
+        { "beat stopping", stopping, idle, Loop::stateIdle, Loop::stateIdle, 0, 2 },
+        { "loop plays", idle, idle, Loop::stateStart, Loop::stateIdle, 0, 1 },
+        { "loop plays, start queued", idle, idle, Loop::stateStart, Loop::stateStart, 0, 1 },
+        { "loop stop queued", idle, idle, Loop::stateStart, Loop::stateStop, 0, 2 },
+        { "only queued: keeps its state", queued, idle, Loop::stateIdle, Loop::stateIdle, 2, 2 },
+        { "loop stop queued beside a queued beat", queued, idle, Loop::stateStart, Loop::stateStop, 1, 2 },
+    };
+
+    beats.isRunning = true;
+    beats.position = 16.0;
+
+    for (const auto& row : table)
+    {
+        SCOPED_TRACE (row.what);
+        context.pageModel.setGroupState (3, row.before);
+        beats.beatSlots[4] = row.first;
+        beats.beatSlots[5] = row.second;
+        loops.active[2].state = row.activeState;
+        loops.pending[2].state = row.pendingState;
+
+        controller.updateGroupStates();
+        EXPECT_EQ (context.pageModel.getGroupState (3), row.after);
+    }
+
+    // A stopped beat player reads every slot as idle.
+    beats.isRunning = false;
+    EXPECT_EQ (controller.getBeatSlotCode (4), 7);
+}
+
+TEST_F (ControllerPanelGroups, StopBoxesAndTopButtonsShowTheGroupState)
+{
+    setBox (project, 0, 9, { { ids::type, 3 }, { ids::group, 2 } });
+    applyProject();
+    reinitialise();
+    runBlock();
+
+    using Loop = LoopPlayerProcessor;
+    constexpr int note = 72, top = 0x5c; // pad 9; top button 1
+
+    const struct
+    {
+        const char* what;
+        int activeState, pendingState;
+        std::vector<MidiEvent> leds;
+        bool stopPadFlashes;
+    } steps[] {
+        { "plays", Loop::stateStart, Loop::stateIdle,
+          { at0 ({ 0x90, note, 5 }), at0 ({ 0x90, top, 7 }) }, false },
+        { "plays on", Loop::stateStart, Loop::stateIdle, {}, false },
+        { "stopping", Loop::stateStart, Loop::stateStop,
+          { at0 ({ 0x80, top, 0 }), at0 ({ 0x91, top, 7 }), at0 ({ 0x90, note, 0 }), at0 ({ 0x91, note, 5 }) }, true },
+        // The colour changes on the layer the pad shows, then the flash ends.
+        { "idle", Loop::stateIdle, Loop::stateIdle,
+          { at0 ({ 0x91, note, 7 }), at0 ({ 0x81, top, 0 }), at0 ({ 0x91, note, 0 }), at0 ({ 0x90, note, 7 }) }, false },
+    };
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.what);
+        // The loop's own pad lies on another page.
+        loops.active[1] = { step.activeState, 74, 1.0, 1, 9 };
+        loops.pending[1] = { step.pendingState, 74, 1.0, 1, 9 };
+
+        // The group state changes in one refresh, the stop pad's flash follows in the next.
+        controller.updateGroupStates();
+        controller.refreshAnimatedPads();
+        EXPECT_EQ (drainLeds(), step.leds);
+        EXPECT_EQ (controller.isStopPadFlashing (0, 9), step.stopPadFlashes);
+    }
+}
+
+//==============================================================================
+using ControllerPanelRefresh = ControllerWithProject;
+
+TEST_F (ControllerPanelRefresh, RunsOnBlocks10And20And30AndIsSilentWithoutChange)
+{
+    reinitialise();
+    runBlock();
+    controller.launchpadOut.storePadColour (9, 21);
+    loops.pending[0] = { LoopPlayerProcessor::stateStart, 10, 1.0, 0, 9 };
+
+    std::vector<int> blocksWithLeds;
+
+    for (int block = 2; block <= 35; ++block)
+    {
+        if (block == 15)
+            loops.pending[0].state = LoopPlayerProcessor::stateIdle;
+
+        runBlock();
+
+        // The refresh queues after the drain: its messages leave with the next block.
+        if (controller.launchpadOut.getNumQueued() > 0)
+            blocksWithLeds.push_back (block);
+    }
+
+    // Block 10 starts the flash, 20 stops it, 30 has nothing to change.
+    EXPECT_EQ (blocksWithLeds, (std::vector<int> { 10, 20 }));
+    EXPECT_EQ (controller.getBlockCounter(), 35);
+}
+
+TEST_F (ControllerPanelRefresh, OverflowMarksStaleAndRedrawsOnceDrained)
+{
+    setBox (project, 0, 0, { { ids::type, 1 }, { ids::color, 22 } });
+    applyProject();
+    reinitialise();
+    runBlock();
+
+    for (int i = 0; i < 5000; ++i)
+        controller.launchpadOut.enqueue (juce::MidiMessage::noteOn (1, 11, (juce::uint8) 3));
+
+    EXPECT_TRUE (controller.launchpadOut.isStale());
+    EXPECT_EQ (runBlock().size(), 4095u);
+
+    controller.runHandOver();
+    EXPECT_FALSE (controller.launchpadOut.isStale());
+
+    // The redraw: no mode messages, 192 clears, the pads, top and side buttons.
+    const auto redraw = runBlock();
+    ASSERT_EQ (redraw.size(), 192u + 1u + 8u + 8u);
+    EXPECT_EQ (redraw[0], at0 ({ 0x90, 81, 0 }));
+    EXPECT_EQ (redraw[192], at0 ({ 0x90, 81, 5 }));
+}
+
+//==============================================================================
+using ControllerPanelRealTime = ControllerWithProject;
+
+TEST_F (ControllerPanelRealTime, PressesAndRefreshAllocateNothing)
+{
+    setBox (project, 0, 0, { { ids::type, 1 }, { ids::group, 1 }, { ids::no, 36 } });
+    applyProject();
+    reinitialise();
+    controller.prepare (44100.0, 8192); // refresh every block
+    received.reserve (64);
+
+    juce::MidiBuffer midi;
+    midi.ensureSize (8192);
+    controller.processMidiBlock (midi);
+
+    for (int block = 0; block < 6; ++block)
+    {
+        midi.clear();
+        midi.addEvent (juce::MidiMessage (0x90, 81, 100), 0);              // note box
+        midi.addEvent (juce::MidiMessage (0x80, 81, 0), 1);
+        midi.addEvent (juce::MidiMessage (0xb0, block % 2 ? 89 : 79, 127), 2); // side buttons
+        loops.pending[0] = { block % 2 ? LoopPlayerProcessor::stateStart : LoopPlayerProcessor::stateIdle, 1, 1.0, 0, 3 };
+
+        AllocationCounter counter;
+        controller.processMidiBlock (midi);
+        EXPECT_EQ (counter.count(), 0u) << "block " << block;
+        EXPECT_GE (midi.getNumEvents(), 2);
+        controller.setCurrentPage (0);
+    }
+}
+
+TEST_F (ControllerPanelRealTime, HeldLocksNeverStallABlock)
+{
+    setBox (project, 0, 0, { { ids::type, 1 }, { ids::group, 1 }, { ids::no, 36 } });
+    applyProject();
+    reinitialise();
+    runBlock();
+    controller.prepare (48000.0, 256);
+    controller.launchpadOut.storePadColour (3, 21);
+    loops.pending[0] = { LoopPlayerProcessor::stateStart, 4, 1.0, 0, 3 };
+
+    std::atomic<bool> holding { false };
+    std::thread holder ([&]
+    {
+        const juce::ScopedLock leds (controller.launchpadOut.getLock());
+        const juce::ScopedLock notes (controller.getNoteLock());
+        NoteEventBus::emit (0, true, 70, 100, 1); // re-enters the held note lock
+        holding = true;
+        std::this_thread::sleep_for (std::chrono::milliseconds (100));
+    });
+
+    while (! holding)
+        std::this_thread::yield();
+
+    std::vector<MidiEvent> collected;
+    double worstMs = 0.0;
+
+    for (int block = 0; block < 20; ++block)
+    {
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage (0x90, 81, 100), 0);
+        const auto start = std::chrono::steady_clock::now();
+        controller.processMidiBlock (midi);
+        worstMs = std::max (worstMs, std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count());
+
+        // The device press goes out at once, whatever is held.
+        const auto events = eventsOf (midi);
+        EXPECT_NE (std::find (events.begin(), events.end(), at0 ({ 0x93, 36, 100 })), events.end());
+        collected.insert (collected.end(), events.begin(), events.end());
+    }
+
+    holder.join();
+
+    // 256 frames at 48 kHz last 5.3 ms; a block that waited would take 100 ms.
+    EXPECT_LT (worstMs, 5.3);
+    EXPECT_FALSE (controller.launchpadOut.isFlashing (3));
+
+    for (int block = 0; block < 20; ++block)
+        for (const auto& e : runBlock())
+            collected.push_back (e);
+
+    EXPECT_TRUE (controller.launchpadOut.isFlashing (3));
+    EXPECT_NE (std::find (collected.begin(), collected.end(), at0 ({ 0x91, 84, 21 })), collected.end());
+    EXPECT_NE (std::find (collected.begin(), collected.end(), at0 ({ 0x93, 70, 100 })), collected.end());
+}
+TEST_F (ControllerPanelRealTime, ReplacingTheProjectWhilePressesStreamIsSafe)
+{
+    context.launchpadEvents.unsubscribe (subscription);
+    subscription = -1;
+    controller.prepare (44100.0, 64);
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> blocks { 0 }, notesOut { 0 };
+
+    std::thread audio ([&]
+    {
+        juce::MidiBuffer midi;
+        midi.ensureSize (4096);
+
+        while (! stop.load())
+        {
+            midi.clear();
+
+            for (int pad = 0; pad < 8; ++pad)
+                midi.addEvent (juce::MidiMessage (0x90, 81 + pad, 100), pad);
+
+            controller.processMidiBlock (midi);
+            notesOut += midi.getNumEvents();
+            ++blocks;
+        }
+    });
+
+    for (int round = 0; round < 1000; ++round)
+    {
+        auto next = makeProject();
+        setBox (next, 0, round % 8, { { ids::type, 1 }, { ids::group, 1 + round % 8 }, { ids::no, round % 128 } });
+        context.replaceProjectData (next);
+
+        if (round % 2 == 0)
+            controller.compileBoxes();
+        else
+            controller.runHandOver(); // notices the replaced document itself
+    }
+
+    while (blocks.load() < 10)
+        std::this_thread::yield();
+
+    stop = true;
+    audio.join();
+
+    controller.runHandOver();
+    EXPECT_EQ (controller.boxRecords.getNumRetired(), 0);
+    EXPECT_GT (notesOut.load(), 0);
+
+    // The last document is what the pads play now.
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage (0x90, 81 + 999 % 8, 100), 0);
+    EXPECT_EQ (runBlock (midi), (std::vector<MidiEvent> { at0 ({ 0x90 + (999 % 8) + 3, 999 % 128, 100 }) }));
+}
+
 } // namespace

@@ -1,4 +1,5 @@
 #include "engine/players/LaunchpadInputMap.h"
+#include "engine/players/LaunchpadOut.h"
 
 #include "model/Identifiers.h"
 #include "support/MessageLoop.h"
@@ -154,5 +155,84 @@ TEST_F (LaunchpadKeyboard, StartsInThePartOfTheSettings)
     context.settings.setProperty (ids::kbdPartNo, 7, nullptr); // out of range reads as 0
     LaunchpadInputMap third (context);
     EXPECT_EQ (third.getKeyboardPart(), 0);
+}
+} // namespace
+
+//==============================================================================
+namespace
+{
+struct LaunchpadProgrammer : ::testing::Test
+{
+    Context context;
+    LaunchpadInputMap map { context };
+};
+
+TEST_F (LaunchpadProgrammer, DecodesPadsAndButtons)
+{
+    const struct
+    {
+        const char* what;
+        int status, data1, data2;
+        int kind, index, velocity;
+    } table[] {
+        { "note-on velocity 0 on a pad releases", 0x90, 0x51, 0x00, 3, 0, 0 },
+        { "note-off keeps its release velocity", 0x80, 0x12, 0x40, 3, 63, 64 },
+        { "note-off with velocity presses a side button", 0x80, 0x59, 0x40, 6, 0, 0 },
+        { "older top-row controller", 0xb0, 0x68, 0x7f, 4, 0, 0 },
+        { "top-row controller 98 released", 0xb0, 0x62, 0x00, 5, 7, 0 },
+        { "side-button controller", 0xb0, 0x13, 0x7f, 6, 7, 0 },
+        { "any channel", 0x9f, 0x51, 0x64, 2, 0, 100 },
+        { "top-row controller 91", 0xb5, 91, 1, 4, 0, 0 },
+        { "older top-row controller 111", 0xb0, 111, 0, 5, 7, 0 },
+        { "side-button note released", 0x90, 19, 0, 7, 7, 0 },
+        { "pad 8", 0x90, 71, 1, 2, 8, 1 },
+    };
+
+    for (const auto& row : table)
+    {
+        SCOPED_TRACE (row.what);
+        const auto event = map.decodeMessage (juce::MidiMessage (row.status, row.data1, row.data2), 123);
+        EXPECT_EQ (event.type, row.kind);
+        EXPECT_EQ (event.index, row.index);
+        EXPECT_EQ (event.velocity, row.velocity);
+        EXPECT_EQ (event.sampleOffset, 123);
+    }
+}
+
+TEST_F (LaunchpadProgrammer, UnmappedNumbersGiveNothing)
+{
+    const struct
+    {
+        int status, data1, data2;
+    } table[] {
+        { 0x90, 0x5a, 0x64 }, { 0x90, 0x63, 0x64 }, { 0xb0, 0x51, 0x7f }, { 0xa0, 0x51, 0x40 },
+        { 0x90, 0x7f, 0x7f }, { 0xb0, 0x7f, 0x7f }, { 0x80, 0x7f, 0x00 }, { 0x90, 10, 1 },
+        { 0xe0, 0x51, 0x40 }, { 0xb0, 99, 127 }, { 0xb0, 103, 127 }, { 0xb0, 112, 127 },
+    };
+
+    for (const auto& row : table)
+        EXPECT_EQ (map.decodeMessage (juce::MidiMessage (row.status, row.data1, row.data2), 0).type,
+                   LaunchpadEvent::ignored) << std::hex << row.status << " " << row.data1;
+
+    EXPECT_EQ (map.decodeMessage (juce::MidiMessage::programChange (1, 0x51), 0).type, LaunchpadEvent::ignored);
+    EXPECT_EQ (map.programmerNoteId (127), -1);
+    EXPECT_EQ (map.programmerControllerId (127), -1);
+    EXPECT_EQ (map.programmerNoteId (128), -1);
+}
+
+TEST_F (LaunchpadProgrammer, EveryPadsLedNoteDecodesBackToThatPad)
+{
+    LaunchpadOut out (context);
+
+    for (int pad = 0; pad < 64; ++pad)
+    {
+        const auto event = map.decodeMessage (juce::MidiMessage (0x90, out.getPadNote (pad), 1), 0);
+        EXPECT_EQ (event.type, LaunchpadEvent::padPressed);
+        EXPECT_EQ (event.index, pad);
+    }
+
+    // Side buttons answer on the notes their LEDs use: 89 - 10 j.
+    for (int button = 0; button < 8; ++button)
+        EXPECT_EQ (map.programmerNoteId (89 - 10 * button), 200 + button);
 }
 } // namespace

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
+#include <thread>
+
 namespace ids = projectIdentifiers;
 using playersTest::eventsOf;
 using playersTest::MidiEvent;
@@ -34,6 +38,18 @@ struct LaunchpadOutFixture : ::testing::Test
 juce::MidiMessage numbered (int n)
 {
     return juce::MidiMessage::noteOn (1, n & 0x7f, (juce::uint8) ((n >> 7) & 0x7f));
+}
+
+/** What clearAll sends: velocity 0 on channels 1, 2 and 3 of every pad, pad by pad. */
+std::vector<MidiEvent> clearingMessages()
+{
+    std::vector<MidiEvent> messages;
+
+    for (int pad = 0; pad < 64; ++pad)
+        for (int status : { 0x90, 0x91, 0x92 })
+            messages.push_back ({ { status, 10 * (8 - pad / 8) + pad % 8 + 1, 0 }, 0 });
+
+    return messages;
 }
 
 int numberOf (const MidiEvent& event)
@@ -180,6 +196,166 @@ TEST_F (LaunchpadOutLeds, StopAndClearSendOnlyForASetFlag)
     out.stopFlashing (4);
     EXPECT_FALSE (out.isFlashing (4));
     EXPECT_TRUE (drain().empty());
+}
+
+//==============================================================================
+TEST_F (LaunchpadOutLeds, PadOperationsSendOnlyWhatChanges)
+{
+    selectDevice (3);
+    constexpr int pad = 9, note = 72;
+
+    const struct
+    {
+        const char* what;
+        std::function<void (LaunchpadOut&)> action;
+        std::vector<MidiEvent> expected;
+    } steps[] {
+        { "static colour", [] (LaunchpadOut& o) { o.setPadStatic (pad, 5); }, { { { 0x90, note, 5 }, 0 } } },
+        { "same colour again", [] (LaunchpadOut& o) { o.setPadStatic (pad, 5); }, {} },
+        { "stored colour on a lit pad", [] (LaunchpadOut& o) { o.setPadStatic (pad, -1); }, {} },
+        { "clearAll keeps the flags", [] (LaunchpadOut& o) { o.clearAll(); o.setPadStatic (pad, 5); },
+          clearingMessages() },
+        { "unlit pad resends its stored colour", [] (LaunchpadOut& o) { o.clearStatic (pad); o.setPadStatic (pad, -1); },
+          { { { 0x90, note, 0 }, 0 }, { { 0x90, note, 5 }, 0 } } },
+        { "animated colour on the static layer", [] (LaunchpadOut& o) { o.setPadColourAnimated (pad, 7); },
+          { { { 0x90, note, 7 }, 0 } } },
+        { "animated colour unchanged", [] (LaunchpadOut& o) { o.setPadColourAnimated (pad, 7); }, {} },
+        { "animated colour while flashing", [] (LaunchpadOut& o) { o.showFlashing (pad); o.setPadColourAnimated (pad, 200); },
+          { { { 0x90, note, 0 }, 0 }, { { 0x91, note, 7 }, 0 }, { { 0x91, note, 127 }, 0 } } },
+        { "pulsing layer", [] (LaunchpadOut& o) { o.showPulsing (pad); o.setPadColourAnimated (pad, 21); },
+          { { { 0x91, note, 0 }, 0 }, { { 0x92, note, 127 }, 0 }, { { 0x92, note, 21 }, 0 } } },
+        { "static again stops the animation", [] (LaunchpadOut& o) { o.setPadStatic (pad, 21); },
+          { { { 0x92, note, 0 }, 0 }, { { 0x90, note, 21 }, 0 } } },
+        { "top button", [] (LaunchpadOut& o) { o.setTopButtonColour (2, 9); o.setTopButtonColour (2, 9); },
+          { { { 0x90, 93, 9 }, 0 } } },
+        { "top button colour clamped", [] (LaunchpadOut& o) { o.setTopButtonColour (2, 200); },
+          { { { 0x90, 93, 127 }, 0 } } },
+    };
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.what);
+        step.action (out);
+        EXPECT_EQ (drain(), step.expected);
+    }
+}
+
+TEST_F (LaunchpadOutLeds, OtherDevicesKeepTheBookkeepingOnly)
+{
+    selectDevice (1);
+    out.setPadColourAnimated (4, 9);
+    out.setPadStatic (5, 3);
+    out.setTopButtonColour (0, 9);
+    out.clearAll();
+    out.reinitialise();
+
+    EXPECT_EQ (out.getPadColour (4), -1); // reinitialise forgot it
+    EXPECT_EQ (out.getTopColour (0), -1);
+    EXPECT_EQ (out.getNumQueued(), 0);
+
+    out.setPadColourAnimated (4, 9);
+    EXPECT_EQ (out.getPadColour (4), 9);
+    EXPECT_EQ (out.getNumQueued(), 0);
+}
+
+TEST_F (LaunchpadOutLeds, SideButtonsFollowThePageModel)
+{
+    selectDevice (3);
+    context.pageModel.setPageButtonColour (1, 22);
+    context.pageModel.setPageButtonColour (2, -1);
+    context.pageModel.setPageButtonColour (3, 99); // out of range: "off", LED 0
+
+    out.refreshSideButtons();
+    const std::vector<MidiEvent> first { { { 0x80, 89, 0 }, 0 }, { { 0x90, 79, 5 }, 0 }, { { 0x80, 69, 0 }, 0 },
+                                         { { 0x90, 59, 0 }, 0 }, { { 0x80, 49, 0 }, 0 }, { { 0x80, 39, 0 }, 0 },
+                                         { { 0x80, 29, 0 }, 0 }, { { 0x80, 19, 0 }, 0 } };
+    EXPECT_EQ (drain(), first);
+
+    out.refreshSideButtons();
+    EXPECT_TRUE (drain().empty());
+}
+
+TEST_F (LaunchpadOutLeds, ReinitialiseSendsTheModeBeforeAnyColour)
+{
+    context.settings.setProperty (ids::launchpadType, 3, nullptr);
+    context.pageModel.setTopButtonColour (4, 22);
+    EXPECT_EQ (out.getDeviceType(), -1);
+
+    out.reinitialise();
+    const auto events = drain();
+    ASSERT_EQ (events.size(), 3u + 192u + 8u + 8u);
+
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ (events[(size_t) i].bytes, (std::vector<int> { 0xf0, 0x00, 0x20, 0x29, 0x02, 0x0c, 0x0e, 0x01, 0xf7 }));
+
+    EXPECT_EQ (events[3].bytes, (std::vector<int> { 0x90, 81, 0 }));
+    EXPECT_EQ (events[195 + 4].bytes, (std::vector<int> { 0x90, 95, 5 }));
+
+    // Leaving programmer mode is queued only for a Launchpad.
+    EXPECT_TRUE (out.leaveProgrammerMode());
+    EXPECT_EQ (drain()[0].bytes, (std::vector<int> { 0xf0, 0x00, 0x20, 0x29, 0x02, 0x0c, 0x0e, 0x00, 0xf7 }));
+    selectDevice (1);
+    EXPECT_FALSE (out.leaveProgrammerMode());
+}
+
+//==============================================================================
+TEST_F (LaunchpadOutFifo, AReaderNeverSeesPartOfABatch)
+{
+    selectDevice (3);
+    constexpr int batches = 300;
+    std::atomic<bool> done { false };
+    std::vector<int> drained;
+    drained.reserve (batches);
+
+    std::thread reader ([&]
+    {
+        juce::MidiBuffer midi;
+        midi.ensureSize (200000);
+
+        while (! done.load() || out.getNumQueued() > 0)
+        {
+            midi.clear();
+            out.drainInto (midi);
+            drained.push_back (midi.getNumEvents());
+        }
+    });
+
+    // Each batch is the 192 clearing messages of clearAll.
+    for (int i = 0; i < batches; ++i)
+    {
+        while (out.getNumQueued() > 4095 - 192)
+            std::this_thread::yield();
+
+        out.clearAll();
+    }
+
+    done = true;
+    reader.join();
+
+    int total = 0;
+
+    for (auto count : drained)
+    {
+        EXPECT_EQ (count % 192, 0);
+        total += count;
+    }
+
+    EXPECT_EQ (total, batches * 192);
+    EXPECT_FALSE (out.isStale());
+}
+
+TEST_F (LaunchpadOutFifo, OverflowMarksTheLedsStale)
+{
+    for (int i = 0; i < 4095; ++i)
+        out.enqueue (numbered (i));
+
+    EXPECT_FALSE (out.isStale());
+    out.enqueue (numbered (1));
+    EXPECT_TRUE (out.isStale());
+
+    drain();
+    out.redraw();
+    EXPECT_FALSE (out.isStale());
 }
 
 } // namespace

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# End-to-end test of the project state: the real application under a virtual
+# display and JACK's dummy backend is started with a project archive (written
+# by the program's own writer) on its command line, quits cleanly, and its
+# settings file then holds a plug-in state with the archive's marker and
+# folder. A second start without arguments restores that state, and a start
+# with a damaged archive quits cleanly too. Everything started here is stopped
+# on every path.
+set -u
+app="$1"
+app_tests="$2"
+out="$3"
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+
+mkdir -p "$out"
+rm -f "$out"/*.log
+work="$(mktemp -d)"
+
+fail() { echo "FAIL: $*"; for f in "$out"/*.log; do [ -f "$f" ] && { echo "== $f"; tail -n 30 "$f"; }; done; exit 1; }
+
+source "$here/e2e_common.sh"
+
+[ -x "$app_tests" ] || fail "build the app_tests target first ($app_tests is missing)"
+
+# Runs one of the end-to-end steps of app_tests; it must run, not skip.
+run_step() {
+    local name="$1" log="$out/$1.log"
+    timeout 120 "$app_tests" --gtest_filter="ProjectStateEndToEnd.$name" >"$log" 2>&1 \
+        || fail "step $name failed"
+    grep -q '\[  SKIPPED \]' "$log" && fail "step $name was skipped"
+    grep -q '\[  PASSED  \] 1 test' "$log" || fail "step $name did not run"
+}
+
+# Starts the program with the given arguments, waits for its window, closes
+# it and expects status 0.
+start_and_quit() {
+    local log="$out/$1.log"; shift
+    HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" "$app" "$@" >"$log" 2>&1 &
+    app_pid=$!
+    local window
+    window="$(timeout 90 /usr/bin/python3 "$here/x11_window.py" find Korvani 60)" || fail "no window titled Korvani appeared"
+    sleep 3
+    close_and_wait "$window"
+}
+
+start_display
+start_jack "korvani-e2e-state-$$"
+
+mkdir -p "$work/home/.config/Korvani" "$work/projects"
+archive="$work/projects/Marker Song.krv"
+export KORVANI_E2E_MARKER="e2e marker $$ $(date +%s%N)"
+export KORVANI_E2E_ARCHIVE="$archive"
+run_step WritesTheMarkerArchive
+[ -f "$archive" ] || fail "no archive was written"
+
+settings="$work/home/.config/Korvani/Korvani.settings"
+export KORVANI_E2E_SETTINGS="$settings"
+export KORVANI_E2E_DOCFOLDER="$work/projects"
+export KORVANI_E2E_FILENAME="Marker Song.krv"
+
+start_and_quit app_with_archive "$archive"
+[ -f "$settings" ] || fail "no settings file at $settings"
+run_step SavedStateCarriesTheMarker
+echo "the archive on the command line was applied and saved"
+
+start_and_quit app_restored
+run_step SavedStateCarriesTheMarker
+echo "a start without arguments restored the saved state"
+
+damaged="$work/projects/Damaged.krv"
+printf 'PK\003\004 not really an archive' >"$damaged"
+start_and_quit app_damaged "$damaged"
+run_step SavedStateCarriesTheMarker
+echo "PASS: archive applied and saved with its folder, state restored, damaged archive survived"
