@@ -1,10 +1,13 @@
 #include "app/ProjectArchive.h"
 #include "app/TsAudioProcessor.h"
 
+#include "model/BoxType.h"
 #include "model/DefaultProjectData.h"
 #include "model/Identifiers.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 // Steps of the end-to-end run (tests/e2e/run_project_state.sh): the script
 // sets the environment, so outside it these cases are skipped.
@@ -34,11 +37,37 @@ TEST (ProjectStateEndToEnd, WritesTheMarkerArchive)
     settings.setProperty (ids::docFolder, "/folder/it/was/saved/in", nullptr);
     settings.setProperty (ids::relativePaths, true, nullptr);
 
+    // A loop beside the archive, stored relative to it and at another tempo,
+    // so that loading the project converts it into the cache.
+    const juce::File archive (path);
+    ASSERT_TRUE (archive.getParentDirectory().createDirectory());
+    {
+        const auto loop = archive.getSiblingFile ("loop.wav");
+        juce::WavAudioFormat format;
+        std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (new juce::FileOutputStream (loop), 44100.0, 2, 16, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        juce::AudioBuffer<float> audio (2, 88200);
+
+        for (int i = 0; i < audio.getNumSamples(); ++i)
+            for (int c = 0; c < 2; ++c)
+                audio.setSample (c, i, i % 22050 < 400 ? 0.8f * std::exp (-(float) (i % 22050) / 60.0f) : 0.0f);
+
+        ASSERT_TRUE (writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()));
+    }
+
+    auto* box = processor.context.getBoxData (1).getDynamicObject();
+    ASSERT_NE (box, nullptr);
+    box->setProperty (ids::type, static_cast<int> (BoxType::loop));
+    box->setProperty (ids::id, 1);
+    box->setProperty (ids::filePath, "loop.wav");
+    box->setProperty (ids::vol, 100);
+    box->setProperty (ids::bpm, 120);
+    box->setProperty (ids::obpm, 100);
+    box->setProperty (ids::tempoRatio, 100.0 / 120.0);
+
     juce::String document;
     processor.serialiseProject (document);
 
-    const juce::File archive (path);
-    ASSERT_TRUE (archive.getParentDirectory().createDirectory());
     ASSERT_TRUE (ProjectArchive::writeProjectState (archive, document, processor.context.signatureKey).wasOk());
 }
 

@@ -31,15 +31,18 @@ run_step() {
     grep -q '\[  PASSED  \] 1 test' "$log" || fail "step $name did not run"
 }
 
-# Starts the program with the given arguments, waits for its window, closes
-# it and expects status 0.
-start_and_quit() {
+# Starts the program with the given arguments and waits for its window ($window).
+start_app() {
     local log="$out/$1.log"; shift
     HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" "$app" "$@" >"$log" 2>&1 &
     app_pid=$!
-    local window
     window="$(timeout 90 /usr/bin/python3 "$here/x11_window.py" find Korvani 60)" || fail "no window titled Korvani appeared"
     sleep 3
+}
+
+# The same, then closes the window and expects status 0.
+start_and_quit() {
+    start_app "$@"
     close_and_wait "$window"
 }
 
@@ -58,7 +61,13 @@ export KORVANI_E2E_SETTINGS="$settings"
 export KORVANI_E2E_DOCFOLDER="$work/projects"
 export KORVANI_E2E_FILENAME="Marker Song.krv"
 
-start_and_quit app_with_archive "$archive"
+# Applying the archive loads every box once the audio device is prepared:
+# its loop, at another tempo, ends up converted in the cache.
+cache="$work/home/.config/Korvani/cache"
+start_app app_with_archive "$archive"
+for _ in $(seq 300); do ls "$cache" 2>/dev/null | grep -Eq '^[0-9a-f]{64}\.wav$' && break; sleep 0.1; done
+ls "$cache" 2>/dev/null | grep -Eq '^[0-9a-f]{64}\.wav$' || fail "the archive's loop was not converted into the cache"
+close_and_wait "$window"
 [ -f "$settings" ] || fail "no settings file at $settings"
 run_step SavedStateCarriesTheMarker
 echo "the archive on the command line was applied and saved"
@@ -71,4 +80,4 @@ damaged="$work/projects/Damaged.krv"
 printf 'PK\003\004 not really an archive' >"$damaged"
 start_and_quit app_damaged "$damaged"
 run_step SavedStateCarriesTheMarker
-echo "PASS: archive applied and saved with its folder, state restored, damaged archive survived"
+echo "PASS: archive applied (its loop converted into the cache) and saved with its folder, state restored, damaged archive survived"
