@@ -1,6 +1,7 @@
-# korvani_core: the one static library that holds the program and compiles
-# the JUCE modules once. The application, every test executable and the
-# benchmarks link it and get its include directories and definitions.
+# korvani_core: the one static library that holds the program. The
+# application, every test executable and the benchmarks link it and get its
+# include directories and definitions, JUCE's included (through korvani_juce,
+# which compiles the JUCE modules once).
 
 find_package(PkgConfig REQUIRED)
 # Debian's JUCE uses the system codec libraries instead of bundling them.
@@ -53,49 +54,76 @@ if(NOT korvani_signature_key_length EQUAL 21 OR NOT KORVANI_SIGNATURE_KEY MATCHE
     message(FATAL_ERROR "KORVANI_SIGNATURE_KEY must be 21 printable ASCII characters, without spaces, quotes or backslashes")
 endif()
 
-function(korvani_add_core_library)
-    cmake_parse_arguments(ARG "" "" "SOURCES" ${ARGN})
+# Where the build writes the files it generates (cmake/KorvaniResources.cmake).
+set(KORVANI_GENERATED_DIR "${CMAKE_BINARY_DIR}/generated")
 
-    add_library(korvani_core STATIC ${ARG_SOURCES})
+# korvani_juce: the JUCE modules, compiled once per build tree. It is an
+# internal library: korvani_core links it PUBLIC and hands its headers and
+# definitions on; the build-time generators link it alone, so that they never
+# depend on the bundle they produce.
 
-    target_compile_features(korvani_core PUBLIC cxx_std_17)
-    target_include_directories(korvani_core PUBLIC "${CMAKE_SOURCE_DIR}/src")
+function(korvani_add_juce_library)
+    add_library(korvani_juce STATIC)
 
-    target_compile_definitions(korvani_core PUBLIC
-        ${KORVANI_JUCE_DEFINITIONS}
-        KORVANI_PRODUCT_NAME="${KORVANI_PRODUCT_NAME}"
-        KORVANI_VERSION_STRING="${PROJECT_VERSION}"
-        KORVANI_SIGNATURE_KEY="${KORVANI_SIGNATURE_KEY}")
+    target_compile_features(korvani_juce PUBLIC cxx_std_17)
+    target_compile_definitions(korvani_juce PUBLIC ${KORVANI_JUCE_DEFINITIONS})
 
     # The module sources are compiled here only; consumers get the module
     # headers and definitions through the two INTERFACE re-exports below.
-    target_link_libraries(korvani_core
+    target_link_libraries(korvani_juce
         PRIVATE
             ${KORVANI_JUCE_MODULES}
         PUBLIC
             juce::juce_recommended_config_flags
             juce::pkgconfig_JUCE_CURL_LINUX_DEPS
             juce::pkgconfig_JUCE_IMG_LINUX_DEPS
-            PkgConfig::KORVANI_CODECS
+            PkgConfig::KORVANI_CODECS)
+
+    # JUCE's module sources are third-party code: their warnings are silenced.
+    foreach(module IN LISTS KORVANI_JUCE_MODULES)
+        get_target_property(module_sources ${module} INTERFACE_SOURCES)
+        if(module_sources)
+            set_source_files_properties(${module_sources} TARGET_DIRECTORY korvani_juce PROPERTIES COMPILE_OPTIONS "-w")
+        endif()
+    endforeach()
+
+    target_include_directories(korvani_juce INTERFACE
+        $<TARGET_PROPERTY:korvani_juce,INCLUDE_DIRECTORIES>)
+    target_compile_definitions(korvani_juce INTERFACE
+        $<TARGET_PROPERTY:korvani_juce,COMPILE_DEFINITIONS>)
+
+    set_target_properties(korvani_juce PROPERTIES POSITION_INDEPENDENT_CODE ON)
+endfunction()
+
+# SOURCES: our own files (JUCE's recommended warnings). GENERATED: files the
+# build writes (embedded data, generated constants), compiled without them.
+function(korvani_add_core_library)
+    cmake_parse_arguments(ARG "" "" "SOURCES;GENERATED" ${ARGN})
+
+    add_library(korvani_core STATIC ${ARG_SOURCES} ${ARG_GENERATED})
+
+    target_compile_features(korvani_core PUBLIC cxx_std_17)
+    # src/ for our headers; generated/ for the headers the build writes
+    # (resources/EmbeddedResources.h, resources/MaterialIconGlyphs.h).
+    target_include_directories(korvani_core PUBLIC
+        "${CMAKE_SOURCE_DIR}/src"
+        "${KORVANI_GENERATED_DIR}")
+
+    target_compile_definitions(korvani_core PUBLIC
+        KORVANI_PRODUCT_NAME="${KORVANI_PRODUCT_NAME}"
+        KORVANI_VERSION_STRING="${PROJECT_VERSION}"
+        KORVANI_SIGNATURE_KEY="${KORVANI_SIGNATURE_KEY}")
+
+    target_link_libraries(korvani_core
+        PUBLIC
+            korvani_juce
             PkgConfig::KORVANI_AUDIO_LIBS)
 
-    # Our own sources get JUCE's recommended warnings; JUCE's module sources
-    # are third-party code compiled here, so their warnings are silenced.
+    # Our own sources get JUCE's recommended warnings.
     set(own_sources ${ARG_SOURCES})
     list(FILTER own_sources INCLUDE REGEX "\\.cpp$")
     set_source_files_properties(${own_sources} TARGET_DIRECTORY korvani_core PROPERTIES
         COMPILE_OPTIONS "$<TARGET_PROPERTY:juce::juce_recommended_warning_flags,INTERFACE_COMPILE_OPTIONS>")
-    foreach(module IN LISTS KORVANI_JUCE_MODULES)
-        get_target_property(module_sources ${module} INTERFACE_SOURCES)
-        if(module_sources)
-            set_source_files_properties(${module_sources} TARGET_DIRECTORY korvani_core PROPERTIES COMPILE_OPTIONS "-w")
-        endif()
-    endforeach()
-
-    target_include_directories(korvani_core INTERFACE
-        $<TARGET_PROPERTY:korvani_core,INCLUDE_DIRECTORIES>)
-    target_compile_definitions(korvani_core INTERFACE
-        $<TARGET_PROPERTY:korvani_core,COMPILE_DEFINITIONS>)
 
     set_target_properties(korvani_core PROPERTIES POSITION_INDEPENDENT_CODE ON)
 

@@ -16,6 +16,7 @@
 #include "model/ProjectSettingsKeys.h"
 #include "model/VarReader.h"
 #include "model/WorkingStateKeys.h"
+#include "resources/EmbeddedResources.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -429,8 +430,14 @@ void TsAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamp
         }
     }
 
+    // The embedded click, read in place, unless other bytes were handed in.
     if (! click.loaded)
-        click.prepare (clickSource.getData(), clickSource.getSize(), sampleRate);
+    {
+        if (clickSource.isEmpty())
+            click.prepare (embeddedResources::_38802992_mp3, embeddedResources::_38802992_mp3Size, sampleRate);
+        else
+            click.prepare (clickSource.getData(), clickSource.getSize(), sampleRate);
+    }
 
     controllerPanel.prepare (sampleRate, maximumExpectedSamplesPerBlock);
 }

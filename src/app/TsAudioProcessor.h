@@ -259,9 +259,10 @@ public:
     */
     int getLedRefreshInterval() const noexcept { return controllerPanel.getLedRefreshPeriod(); }
 
-    /** The bytes of the metronome click (any basic-format stream) that
-        prepareToPlay decodes into the loop player until it succeeds once.
-        Message thread, before the device starts.
+    /** Bytes of a metronome click (any registered format) that prepareToPlay
+        decodes into the loop player, until it succeeds once, in place of the
+        embedded click it decodes otherwise. Message thread, before the device
+        starts.
     */
     void setClickSource (juce::MemoryBlock bytes) { clickSource = std::move (bytes); }
 

@@ -8,6 +8,7 @@
 #include "StoredPath.h"
 #include "TimelineRebuild.h"
 #include "VarReader.h"
+#include "resources/IconTable.h"
 
 #include <algorithm>
 #include <system_error>
@@ -53,7 +54,7 @@ Context::Context()
       history (modalEvents, launchpadEvents, EditHistory::defaultMaxSize),
       signatureKey (builtInSignatureKey),
       appSettings (makeAppSettings()),
-      selectableIconNumbers (makeSelectableIconNumbers())
+      selectableIconNumbers (::selectableIconNumbers.data(), (int) ::selectableIconNumbers.size())
 {
     startMediaDbLoad();
 }
@@ -81,23 +82,6 @@ AppSettings Context::makeAppSettings()
     }
 
     return result;
-}
-
-juce::Array<int> Context::makeSelectableIconNumbers()
-{
-    juce::Array<int> numbers;
-    numbers.ensureStorageAllocated (226);
-    numbers.add (0);
-
-    for (int i = 40; i <= 125; ++i)
-        numbers.add (i);
-
-    numbers.add (264);
-
-    for (int i = 126; i <= 263; ++i)
-        numbers.add (i);
-
-    return numbers;
 }
 
 void Context::startMediaDbLoad()

@@ -239,7 +239,7 @@ public:
     AppSettings appSettings;                      ///< "config.ini", prepared, loaded and rewritten at construction
     SampleInfoCache mediaDb;
     std::atomic<bool> outputSuspended { false };  ///< the audio callback outputs silence
-    juce::Array<int> selectableIconNumbers;       ///< icons offered by the icon pickers, in order
+    juce::Array<int> selectableIconNumbers;       ///< copy of ::selectableIconNumbers: the icons the pickers offer, in order
 
     std::function<void (juce::var)> onGridDragStart;
     std::function<void (int, int)> onGridDragMove;
@@ -254,7 +254,6 @@ private:
     void rewriteAudioBoxPaths (const std::function<juce::String (const juce::String&)>& rewrite);
 
     static AppSettings makeAppSettings();
-    static juce::Array<int> makeSelectableIconNumbers();
     static juce::var& detachedBox();
 
     void startMediaDbLoad();

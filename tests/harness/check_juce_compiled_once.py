@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Checks the build tree's compile commands: every JUCE module source is
 compiled exactly once, and (except the plug-in wrapper's own sources, which
-belong to the application target) in korvani_core."""
+belong to the application target) in korvani_juce, the internal library that
+korvani_core and the build-time generators link."""
 import json
 import os
 import sys
@@ -21,12 +22,12 @@ for entry in commands:
         continue
     counts[source] += 1
     command = entry.get("command") or " ".join(entry.get("arguments", []))
-    in_core = "korvani_core.dir" in command
+    in_core = "korvani_juce.dir" in command
     if not in_core and "/juce_audio_plugin_client/" not in source:
         outside_core.append(source)
 
 failures = [f"{source} compiled {n} times" for source, n in counts.items() if n != 1]
-failures += [f"{source} compiled outside korvani_core" for source in outside_core]
+failures += [f"{source} compiled outside korvani_juce" for source in outside_core]
 
 if not counts:
     failures.append("no JUCE module source in the compile commands")
