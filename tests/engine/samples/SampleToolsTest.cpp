@@ -418,6 +418,9 @@ TEST_F (SampleToolsFixture, ASecondConversionRequestOnlyCallsBack)
     EXPECT_EQ (context().loaderBusy.load(), 1);
     EXPECT_EQ (BoxKeys::getType (box (3)), BoxType::sample);
 
+    // The pass has begun (and seen the flag) before the loader job starts.
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return recorder.flagDuringPass.load() != -1; }, 5000));
+
     // A loader job that ends meanwhile leaves the conversion's flag up.
     loader().startLoadBox (box (3), false);
     ASSERT_TRUE (waitIdle());
