@@ -112,6 +112,7 @@ TEST (LaunchpadEventBusThreads, NoCallReachesAListenerAfterUnsubscribeReturned)
     };
 
     constexpr int maxRounds = 20000;
+    constexpr int minRounds = 100; // run at least this many, however slow the machine
     const auto timeLimit = std::chrono::seconds (2);
 
     LaunchpadEventBus bus;
@@ -148,7 +149,7 @@ TEST (LaunchpadEventBusThreads, NoCallReachesAListenerAfterUnsubscribeReturned)
     int rounds = 0;
     int calledBeforeUnsubscribe = 0;
 
-    for (; rounds < maxRounds && std::chrono::steady_clock::now() - start < timeLimit; ++rounds)
+    for (; rounds < maxRounds && (rounds < minRounds || std::chrono::steady_clock::now() - start < timeLimit); ++rounds)
     {
         auto owner = std::make_unique<Owner>();
         auto* flag = &gone[(size_t) rounds];
@@ -182,7 +183,6 @@ TEST (LaunchpadEventBusThreads, NoCallReachesAListenerAfterUnsubscribeReturned)
     audio.join();
 
     EXPECT_EQ (lateCalls.load(), 0);
-    EXPECT_GE (rounds, 100); // 20000 on an idle machine; far fewer when both threads share one core
     EXPECT_EQ (calledBeforeUnsubscribe, rounds); // each round really raced a running emitter
     EXPECT_GT (emissions.load(), (long) rounds);
 }
