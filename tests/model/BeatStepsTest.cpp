@@ -53,7 +53,7 @@ std::string toJson (const juce::var& value)
     return juce::JSON::toString (value, true).toStdString();
 }
 
-// The spec's every-step pattern: 100, then 31 times (128, 100).
+// The every-step pattern: 100, then 31 times (128, 100).
 const char* const everyStepRunCoded =
     "[100,128,100,128,100,128,100,128,100,128,100,128,100,128,100,128,100,128,100,128,100,128,100,128,"
     "100,128,100,128,100,128,100,128,100,128,100,128,100,128,100,128,100,128,100,128,100,128,100,128,"
