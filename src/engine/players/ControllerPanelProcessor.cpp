@@ -1,5 +1,7 @@
 #include "ControllerPanelProcessor.h"
 
+#include "LaunchpadProtocol.h"
+
 #include "MidiBlockAppend.h"
 
 #include "../../model/BoxType.h"
@@ -21,13 +23,6 @@ constexpr int programmerDevice = 2;
 constexpr int launchpadDevice = 3;
 constexpr int keyboardDevice = 4;
 
-constexpr int noteOffNibble = 0x80;
-constexpr int noteOnNibble = 0x90;
-constexpr int controllerNibble = 0xb0;
-
-constexpr int stopBoxPlayingLed = namedColours::coralRed.ledIndex;
-constexpr int stopBoxIdleLed = namedColours::darkRed.ledIndex;
-
 // Set while this thread runs a block step: events emitted meanwhile come from
 // the device and are handled here and now.
 thread_local int blockStepDepth = 0;
@@ -44,7 +39,7 @@ bool isControllerInput (const juce::uint8* data, int numBytes) noexcept
         return false;
 
     const auto nibble = data[0] & 0xf0;
-    return nibble == noteOffNibble || nibble == noteOnNibble || nibble == controllerNibble;
+    return nibble == LaunchpadProtocol::noteOffStatus || nibble == LaunchpadProtocol::noteOnStatus || nibble == LaunchpadProtocol::controllerStatus;
 }
 
 juce::uint8 limitVelocity (int velocity) noexcept
@@ -529,7 +524,7 @@ void ControllerPanelProcessor::refreshStopBoxLeds()
         else
         {
             setStopPadFlashing (page, pad, false);
-            launchpadOut.setPadColourAnimated (pad, state == groupPlaying ? stopBoxPlayingLed : stopBoxIdleLed);
+            launchpadOut.setPadColourAnimated (pad, state == groupPlaying ? LaunchpadProtocol::stopBoxActiveLed : LaunchpadProtocol::stopBoxIdleLed);
         }
     }
 

@@ -1,5 +1,7 @@
 #include "LaunchpadInputMap.h"
 
+#include "LaunchpadProtocol.h"
+
 #include "../../model/Identifiers.h"
 #include "../../model/WorkingStateKeys.h"
 
@@ -26,9 +28,6 @@ constexpr std::array<int, 8> sideButtonNumbers { 89, 79, 69, 59, 49, 39, 29, 19 
 constexpr int firstTopController = 91;
 constexpr int firstOldTopController = 104;
 
-constexpr int noteOffNibble = 0x80;
-constexpr int noteOnNibble = 0x90;
-constexpr int controllerNibble = 0xb0;
 
 bool isPadId (int id) noexcept          { return id >= 0 && id < 64; }
 bool isTopButtonId (int id) noexcept    { return id >= LaunchpadInputMap::firstTopButtonId && id < LaunchpadInputMap::firstTopButtonId + 8; }
@@ -110,15 +109,15 @@ LaunchpadEvent LaunchpadInputMap::decodeMessage (const juce::MidiMessage& messag
 
     int id = unmapped;
 
-    if (statusNibble == noteOffNibble || statusNibble == noteOnNibble)
+    if (statusNibble == LaunchpadProtocol::noteOffStatus || statusNibble == LaunchpadProtocol::noteOnStatus)
         id = programmerNoteId (data[1]);
-    else if (statusNibble == controllerNibble)
+    else if (statusNibble == LaunchpadProtocol::controllerStatus)
         id = programmerControllerId (data[1]);
 
     // Pads exist only as notes (the controller table holds none).
     if (isPadId (id))
     {
-        event.type = (statusNibble == noteOnNibble && value != 0) ? LaunchpadEvent::padPressed
+        event.type = (statusNibble == LaunchpadProtocol::noteOnStatus && value != 0) ? LaunchpadEvent::padPressed
                                                                   : LaunchpadEvent::padReleased;
         event.index = id;
         event.velocity = value;
@@ -155,12 +154,12 @@ LaunchpadEvent LaunchpadInputMap::decodeKeyboardMessage (const juce::MidiMessage
     const auto* data = message.getRawData();
     const auto statusNibble = data[0] & 0xf0;
 
-    if (statusNibble != noteOffNibble && statusNibble != noteOnNibble)
+    if (statusNibble != LaunchpadProtocol::noteOffStatus && statusNibble != LaunchpadProtocol::noteOnStatus)
         return event;
 
     const auto velocity = static_cast<juce::uint8> (data[2]);
     const auto id = keyboardButtonId (data[1] & 0x7f);
-    const bool pressed = statusNibble == noteOnNibble && velocity != 0;
+    const bool pressed = statusNibble == LaunchpadProtocol::noteOnStatus && velocity != 0;
 
     event.velocity = velocity;
 

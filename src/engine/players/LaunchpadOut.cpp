@@ -1,5 +1,7 @@
 #include "LaunchpadOut.h"
 
+#include "LaunchpadProtocol.h"
+
 #include "MidiBlockAppend.h"
 
 #include "../../model/BoxType.h"
@@ -19,17 +21,12 @@ constexpr int staticChannel = 1;
 constexpr int flashingChannel = 2;
 constexpr int pulsingChannel = 3;
 
-constexpr int noteOff = 0x80;
-constexpr int noteOn = 0x90;
-
 constexpr int firstTopNote = 91;
 constexpr int firstSideNote = 89;
 
 // LED colour of a group's top button while it plays or stops.
 constexpr int groupPlayingLed = 7;
 
-constexpr int stopBoxActiveLed = namedColours::coralRed.ledIndex;
-constexpr int stopBoxIdleLed = namedColours::darkRed.ledIndex;
 constexpr int tempoBoxLed = 1;
 
 // Programmer mode on and off: F0 00 20 29 02 0C 0E 0x F7.
@@ -64,7 +61,7 @@ int padStaticLed (const PadState& pad) noexcept
         case BoxType::program:  return NamedColour::ledIndexOf (pad.program.colour);
         case BoxType::sample:   return NamedColour::ledIndexOf (pad.sample.colour);
         case BoxType::loop:     return NamedColour::ledIndexOf (pad.loop.colour);
-        case BoxType::stop:     return pad.active ? stopBoxActiveLed : stopBoxIdleLed;
+        case BoxType::stop:     return pad.active ? LaunchpadProtocol::stopBoxActiveLed : LaunchpadProtocol::stopBoxIdleLed;
         case BoxType::tempo:    return tempoBoxLed;
         case BoxType::empty:    break;
     }
@@ -249,7 +246,7 @@ int LaunchpadOut::getNumQueued() const noexcept
 void LaunchpadOut::setPadColour (int channel, int pad, int colour)
 {
     if (isPad (pad))
-        send (noteOn | (juce::jlimit (1, 16, channel) - 1), padNotes[(size_t) pad], colourVelocity (colour));
+        send (LaunchpadProtocol::noteOnStatus | (juce::jlimit (1, 16, channel) - 1), padNotes[(size_t) pad], colourVelocity (colour));
 }
 
 void LaunchpadOut::setPadColourAnimated (int pad, int colour)
@@ -406,11 +403,11 @@ void LaunchpadOut::refreshSideButtons()
             const auto led = NamedColour::ledIndexOf (position);
 
             if (shown.exchange (led) != led)
-                send (noteOn, sideNote (button), colourVelocity (led));
+                send (LaunchpadProtocol::noteOnStatus, sideNote (button), colourVelocity (led));
         }
         else if (shown.exchange (0) != 0)
         {
-            send (noteOff, sideNote (button), 0);
+            send (LaunchpadProtocol::noteOffStatus, sideNote (button), 0);
         }
     }
 }
@@ -423,7 +420,7 @@ void LaunchpadOut::setTopButtonColour (int button, int colour)
     const juce::ScopedLock sl (outputLock);
 
     if (topColours[(size_t) button].exchange (colour) != colour)
-        send (noteOn, topNote (button), colourVelocity (colour));
+        send (LaunchpadProtocol::noteOnStatus, topNote (button), colourVelocity (colour));
 }
 
 void LaunchpadOut::showTopButtonState (int button, int groupState)
@@ -439,23 +436,23 @@ void LaunchpadOut::showTopButtonState (int button, int groupState)
     {
         case 0:
             if (flashes.exchange (false))
-                send (noteOff | (flashingChannel - 1), topNote (button), 0);
+                send (LaunchpadProtocol::noteOffStatus | (flashingChannel - 1), topNote (button), 0);
 
             if (colour.exchange (0) != 0)
-                send (noteOff, topNote (button), 0);
+                send (LaunchpadProtocol::noteOffStatus, topNote (button), 0);
             break;
 
         case 1:
             if (colour.exchange (groupPlayingLed) != groupPlayingLed)
-                send (noteOn, topNote (button), groupPlayingLed);
+                send (LaunchpadProtocol::noteOnStatus, topNote (button), groupPlayingLed);
             break;
 
         case 2:
             if (colour.exchange (0) != 0)
-                send (noteOff, topNote (button), 0);
+                send (LaunchpadProtocol::noteOffStatus, topNote (button), 0);
 
             if (! flashes.exchange (true))
-                send (noteOn | (flashingChannel - 1), topNote (button), groupPlayingLed);
+                send (LaunchpadProtocol::noteOnStatus | (flashingChannel - 1), topNote (button), groupPlayingLed);
             break;
 
         default:
@@ -505,7 +502,7 @@ void LaunchpadOut::redrawAll()
             if (position != 0 && position != -1)
                 setTopButtonColour (button, NamedColour::ledIndexOf (position));
             else if (topColours[(size_t) button].exchange (0) != 0)
-                send (noteOff, topNote (button), 0);
+                send (LaunchpadProtocol::noteOffStatus, topNote (button), 0);
         }
     }
 
