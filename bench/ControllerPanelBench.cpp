@@ -1,6 +1,7 @@
 // The controller's block step runs inside every audio callback: with 64 pad
 // presses, a refresh that moves all 64 pads and a full-redraw drain (211 LED
 // messages) it must stay under 1 % of a 256-frame block at 48 kHz, 53 us.
+#include "BenchConfigFolder.h"
 #include "engine/players/ControllerPanelProcessor.h"
 #include "model/Identifiers.h"
 
@@ -14,19 +15,6 @@ namespace
 {
 namespace ids = projectIdentifiers;
 
-/** Settings and caches of the benchmark go to a folder of its own, never the user's. */
-void useOwnConfigFolder()
-{
-    static const bool done = []
-    {
-        auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("korvani-bench-controller");
-        folder.deleteRecursively();
-        folder.getChildFile ("config").createDirectory();
-        ::setenv ("XDG_CONFIG_HOME", folder.getChildFile ("config").getFullPathName().toRawUTF8(), 1);
-        return true;
-    }();
-    juce::ignoreUnused (done);
-}
 
 /** 64 note boxes on page 0, empty boxes elsewhere. */
 juce::var makeProject()
@@ -62,13 +50,14 @@ juce::var makeProject()
 
 void controllerBlockStep (benchmark::State& state)
 {
-    useOwnConfigFolder();
+    benchSupport::useOwnConfigFolder ("controller");
     const juce::ScopedJuceInitialiser_GUI juce;
 
     Context context;
     BeatPlayerProcessor beats (context);
-    LoopPlayerProcessor loops (context);
-    ControllerPanelProcessor controller (context, beats, loops);
+    SamplePlayerProcessor samples (context);
+    LoopPlayerProcessor loops (context, samples);
+    ControllerPanelProcessor controller (context, beats, samples, loops);
 
     context.settings.setProperty (ids::launchpadType, 3, nullptr);
     context.settings.setProperty (ids::ctrlColor, 41, nullptr);

@@ -8,6 +8,14 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(KORVANI_CODECS REQUIRED IMPORTED_TARGET flac vorbis vorbisfile vorbisenc ogg zlib)
 # Time-stretching (Rubber Band) and CAF reading (libsndfile).
 pkg_check_modules(KORVANI_AUDIO_LIBS REQUIRED IMPORTED_TARGET rubberband sndfile)
+# MP3 encoding (rendered audio; the click generator reuses this result): LAME,
+# which ships no pkg-config file. Cached, so the search runs once per build tree.
+find_path(KORVANI_LAME_INCLUDE lame/lame.h)
+find_library(KORVANI_LAME_LIBRARY mp3lame)
+if(NOT KORVANI_LAME_INCLUDE OR NOT KORVANI_LAME_LIBRARY)
+    message(FATAL_ERROR "Missing LAME from the Debian package libmp3lame-dev: run `bash tools/install-deps.sh` "
+                        "(or `make deps`), or `apt-get install libmp3lame-dev`.")
+endif()
 
 set(KORVANI_JUCE_MODULES
     juce::juce_core
@@ -108,6 +116,7 @@ function(korvani_add_core_library)
     target_include_directories(korvani_core PUBLIC
         "${CMAKE_SOURCE_DIR}/src"
         "${KORVANI_GENERATED_DIR}")
+    target_include_directories(korvani_core PUBLIC "${KORVANI_LAME_INCLUDE}")
 
     target_compile_definitions(korvani_core PUBLIC
         KORVANI_PRODUCT_NAME="${KORVANI_PRODUCT_NAME}"
@@ -117,7 +126,8 @@ function(korvani_add_core_library)
     target_link_libraries(korvani_core
         PUBLIC
             korvani_juce
-            PkgConfig::KORVANI_AUDIO_LIBS)
+            PkgConfig::KORVANI_AUDIO_LIBS
+            "${KORVANI_LAME_LIBRARY}")
 
     # Our own sources get JUCE's recommended warnings.
     set(own_sources ${ARG_SOURCES})

@@ -81,14 +81,7 @@ function(korvani_add_resources)
     endforeach()
 
     #---------------------------------------------------------------------------
-    # The click: LAME (libmp3lame-dev).
-    find_path(KORVANI_LAME_INCLUDE lame/lame.h)
-    find_library(KORVANI_LAME_LIBRARY mp3lame)
-    if(NOT KORVANI_LAME_INCLUDE OR NOT KORVANI_LAME_LIBRARY)
-        message(FATAL_ERROR "Missing LAME from the Debian package libmp3lame-dev: ${korvani_install_hint}, "
-                            "or `apt-get install libmp3lame-dev`.")
-    endif()
-
+    # The click: LAME, found with the core library's dependencies.
     korvani_add_tool(korvani_make_click "${CMAKE_SOURCE_DIR}/tools/resources/MakeClick.cpp")
     target_include_directories(korvani_make_click PRIVATE "${KORVANI_LAME_INCLUDE}")
     target_link_libraries(korvani_make_click PRIVATE "${KORVANI_LAME_LIBRARY}")

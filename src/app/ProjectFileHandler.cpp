@@ -17,6 +17,9 @@ namespace ids = projectIdentifiers;
 
 constexpr int stopEvent = 3;
 
+/** The rendered file's name when the project has none usable as a file name. */
+const char* const defaultRenderName = "MySong";
+
 /** A file for a stored folder or path; juce::File() for a relative or empty text. */
 juce::File fileFromPath (const juce::String& path)
 {
@@ -65,7 +68,7 @@ void ProjectFileHandler::subscribeEvents()
 
 void ProjectFileHandler::handleCommand (int code)
 {
-    // Render (40) is handled by the render dialog; other codes are not commands.
+    // Other codes are not commands.
     const auto type = static_cast<ModalTypes> (code);
 
     if (type == ModalTypes::NewProject)             newProject();
@@ -75,6 +78,7 @@ void ProjectFileHandler::handleCommand (int code)
     else if (type == ModalTypes::SaveProjectAs)     saveAsProject();
     else if (type == ModalTypes::OpenGivenProject)  openPendingProject();
     else if (type == ModalTypes::ExportProject)     exportProject();
+    else if (type == ModalTypes::RenderProject)     renderProject();
 }
 
 void ProjectFileHandler::sendStopEvent()
@@ -84,9 +88,7 @@ void ProjectFileHandler::sendStopEvent()
 
 void ProjectFileHandler::unloadSamples()
 {
-    const juce::ScopedLock lock (processor.context.slotLock);
-    processor.context.slots.clear();
-    processor.context.loadedSamples.clear();
+    processor.context.unloadAllSamples();
 }
 
 juce::String ProjectFileHandler::projectExtension() const
@@ -350,6 +352,116 @@ void ProjectFileHandler::exportProject()
 }
 
 //==============================================================================
+bool ProjectFileHandler::arrangementHasContent() const
+{
+    const juce::ScopedLock lock (processor.context.timelineLock);
+
+    for (const auto& bar : processor.context.barClips)
+        for (const auto& entry : bar)
+            if (entry.active && entry.slotId > 0)
+                return true;
+
+    return false;
+}
+
+void ProjectFileHandler::renderProject()
+{
+    if (! arrangementHasContent())
+    {
+        alert ("No content to render", "Please add loops or samples to the Arrangement window to begin.");
+        return;
+    }
+
+    if (processor.showRenderDialog == nullptr)
+        return;
+
+    juce::Component::SafePointer<ProjectFileHandler> safe (this);
+    processor.showRenderDialog ([safe] (juce::String format, int bitrate)
+    {
+        if (safe != nullptr)
+            safe->renderWithFormat (format, bitrate);
+    });
+}
+
+void ProjectFileHandler::renderWithFormat (const juce::String& format, int bitrate)
+{
+    auto& context = processor.context;
+    context.outputSuspended = true;
+    processor.showSpinner ("Rendering project...", {});
+
+    auto name = VarReader::readText (*processor.settings, ids::newProjectName, defaultRenderName);
+
+    // The name becomes the suggested file name: never a path.
+    if (! ProjectDocument::isBareFileName (name))
+        name = defaultRenderName;
+
+    auto rendered = std::make_shared<juce::AudioBuffer<float>> (processor.loopPlayer.renderArrangement());
+    const auto sampleRate = processor.loopPlayer.sampleRate;
+    processor.hideSpinner();
+
+    // The offline render has cleared the flag already; the chooser's wait is audible either way.
+    context.outputSuspended = false;
+
+    if (rendered->getNumSamples() == 0)
+    {
+        alert ("Render Project", "The project is empty. Nothing to render.");
+        return;
+    }
+
+    juce::String extension (".wav"), pattern ("*.wav");
+
+    if (format == "AIF")
+    {
+        extension = ".aiff";
+        pattern = "*.aif;*.aiff";
+    }
+    else if (format == "MP3")
+    {
+        extension = ".mp3";
+        pattern = "*.mp3";
+    }
+
+    auto folder = fileFromPath (VarReader::readText (*processor.settings, ids::docFolder, {}));
+
+    if (folder == juce::File())
+        folder = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+
+    juce::Component::SafePointer<ProjectFileHandler> safe (this);
+    chooser->chooseFileToSave ("Save Rendered Audio", folder.getChildFile (name + extension), pattern,
+                               [safe, rendered, sampleRate, bitrate] (juce::File chosen)
+                               {
+                                   if (safe == nullptr)
+                                       return;
+
+                                   if (chosen == juce::File())
+                                   {
+                                       safe->processor.context.outputSuspended = false;
+                                       return;
+                                   }
+
+                                   safe->saveRenderedAudio (chosen, *rendered, sampleRate, bitrate);
+                               });
+}
+
+void ProjectFileHandler::saveRenderedAudio (const juce::File& target, const juce::AudioBuffer<float>& audio,
+                                            double sampleRate, int bitrate)
+{
+    processor.showSpinner ("Saving file...", {});
+    const auto result = RenderedAudioWriter::write (audio, sampleRate, bitrate, target, openRenderStream);
+    processor.hideSpinner();
+    processor.context.outputSuspended = false;
+
+    if (result.failed())
+        alert ("Save Error", result.getErrorMessage());
+}
+
+void ProjectFileHandler::alert (const juce::String& title, const juce::String& message)
+{
+    if (processor.alertCallback != nullptr)
+        processor.alertCallback (title, message);
+}
+
+//==============================================================================
 void ProjectFileHandler::openProjectFile()
 {
     if (projectFile.getFullPathName().isEmpty())
@@ -409,17 +521,22 @@ void ProjectFileHandler::loadProjectData()
     processor.updateTrackFlags();
 
     processor.context.modalEvents.emit (ModalTypes::ProjectReloaded);
-    processor.samplePlayer.loadingRequested = true;
+    processor.samplePlayer.loadPending = true;
     startTimer (progressIntervalMs);
 }
 
 void ProjectFileHandler::timerCallback()
 {
-    if (processor.samplePlayer.loadingRequested.load())
+    auto& player = processor.samplePlayer;
+
+    // The mix's loading watch clears the flag once the loader has finished.
+    if (player.loadPending.load())
     {
         processor.showLoaderProgress();
         return;
     }
+
+    player.loadFinished = false;
 
     stopTimer();
     processor.context.modalEvents.emit (ModalTypes::HideSpinner);

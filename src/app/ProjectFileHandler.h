@@ -2,6 +2,7 @@
 
 #include "app/ProjectArchive.h"
 #include "app/ProjectChooser.h"
+#include "app/RenderedAudioWriter.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -11,10 +12,10 @@
 class TsAudioProcessor;
 
 /** Carries out the project commands that arrive on the Context's modal bus:
-    new (35), open (36), reload (37), save (38), save as (39), open a
-    handed-over path (41) and export (46). Reads and writes ".krv" archives,
-    applies documents and shows the loading progress every 100 ms until the
-    samples are loaded.
+    new (35), open (36), reload (37), save (38), save as (39), render (40),
+    open a handed-over path (41) and export (46). Reads and writes ".krv"
+    archives, applies documents and shows the loading progress every 100 ms
+    until the samples are loaded.
 
     Users are told of problems through the processor's alertCallback and asked
     through its confirmCallback; choosers sit behind a ProjectChooser. A
@@ -59,6 +60,29 @@ public:
     /** 46: asks for a folder and exports the project into it. */
     void exportProject();
 
+    /** 40: when the arrangement holds a clip, opens the render dialog
+        (processor.showRenderDialog, when set) with renderWithFormat as its
+        callback; otherwise alerts "No content to render". Sends no stop: the
+        offline render silences the voices itself.
+    */
+    void renderProject();
+
+    /** The render dialog's callback (format "WAV", "AIF" or "MP3"; bitrate in
+        kbps, used for MP3). Renders the arrangement offline with the audio
+        callback silenced, then asks for a file ("Save Rendered Audio") and
+        writes the result there with RenderedAudioWriter; the extension of the
+        chosen file decides the format, the dialog's only suggests it. An empty
+        render alerts "Render Project"; a failed write alerts "Save Error" with
+        the writer's text and keeps any existing file. The rendering flag
+        (Context::outputSuspended) is clear after every path.
+    */
+    void renderWithFormat (const juce::String& format, int bitrate);
+
+    /** Whether any bar of the Context's clip arrays holds a clip in any of its
+        12 lanes (an active entry with a slot id). Takes the timeline lock.
+    */
+    bool arrangementHasContent() const;
+
     //==============================================================================
     /** Reads projectFile's entry; with a valid signature loads it, otherwise
         asks first. A missing or unreadable entry reports "File Loading
@@ -89,6 +113,9 @@ public:
     /** Opens the archive streams; empty means files (tests make writes fail). */
     ProjectArchive::StreamOpener openArchiveStream;
 
+    /** Opens the streams rendered audio is written to; empty means files (tests make writes fail). */
+    RenderedAudioWriter::StreamOpener openRenderStream;
+
 private:
     void timerCallback() override;
     void handleCommand (int code);
@@ -98,6 +125,8 @@ private:
     void unloadSamples();
     juce::String projectExtension() const;
     bool saveDocumentTo (const juce::File& target, const juce::String& name);
+    void saveRenderedAudio (const juce::File& target, const juce::AudioBuffer<float>& audio, double sampleRate, int bitrate);
+    void alert (const juce::String& title, const juce::String& message);
 
     /** The stored paths of every box that has one, to undo a refused save as. */
     std::map<int, juce::var> capturePaths();

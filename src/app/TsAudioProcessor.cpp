@@ -35,6 +35,15 @@ constexpr int stopAllPlayersEvent = 3;
 constexpr const char* darkThemeName = "Dark";
 constexpr const char* lightThemeName = "Light";
 
+/** Counts an audio callback in for its whole run. */
+struct CallbackMark
+{
+    explicit CallbackMark (std::atomic<int>& counterToUse) noexcept : counter (counterToUse) { ++counter; }
+    ~CallbackMark() { --counter; }
+
+    std::atomic<int>& counter;
+};
+
 /** The order in which a fresh processor writes its settings. Values come from
     the working-state and project tables; only the order lives here. */
 std::vector<juce::Identifier> defaultSettingsOrder()
@@ -101,8 +110,8 @@ TsAudioProcessor::TsAudioProcessor()
       samplePlayer (context),
       instrumentPanel (context),
       beatPlayer (context),
-      loopPlayer (context),
-      controllerPanel (context, beatPlayer, loopPlayer),
+      loopPlayer (context, samplePlayer),
+      controllerPanel (context, beatPlayer, samplePlayer, loopPlayer),
       projectKeys (ProjectSettingsKeys::projectKeyIdentifiers()),
       positionInfo (PositionEventBus::defaultPosition())
 {
@@ -223,7 +232,9 @@ void TsAudioProcessor::copySettingsToMirrors()
 {
     for (const auto& key : { ids::panelType, ids::sampleOverallVol, ids::blockControllerInput, ids::timeSigNumerator,
                              ids::timeSigDenominator, ids::bpm, ids::latencyCom, ids::strictMode, ids::pageNo,
-                             ids::timelineEndActive, ids::timelineEnd, ids::timelineLoop })
+                             ids::timelineEndActive, ids::timelineEnd, ids::timelineLoop, ids::timelineActive,
+                             ids::timelineStartActive, ids::timelineStart, ids::timelineTempStartActive,
+                             ids::timelineTempStart })
     {
         auto tree = *settings;
         valueTreePropertyChanged (tree, key);
@@ -248,6 +259,11 @@ void TsAudioProcessor::valueTreePropertyChanged (juce::ValueTree& tree, const ju
     else if (property == ids::timelineEndActive)    context.timelineEndActive.store (VarReader::toFlag (value), order);
     else if (property == ids::timelineEnd)          context.timelineEnd.store (toInt (value), order);
     else if (property == ids::timelineLoop)         context.timelineLoop.store (VarReader::toFlag (value), order);
+    else if (property == ids::timelineActive)       context.timelineActive.store (VarReader::toFlag (value), order);
+    else if (property == ids::timelineStartActive)  context.timelineStartActive.store (VarReader::toFlag (value), order);
+    else if (property == ids::timelineStart)        context.timelineStart.store (toInt (value), order);
+    else if (property == ids::timelineTempStartActive) context.timelineTempStartActive.store (VarReader::toFlag (value), order);
+    else if (property == ids::timelineTempStart)    context.timelineTempStart.store (toDouble (value), order);
     else
     {
         // The machine-wide keys rewrite "config.ini": message thread only.
@@ -269,6 +285,9 @@ void TsAudioProcessor::valueTreePropertyChanged (juce::ValueTree& tree, const ju
 //==============================================================================
 void TsAudioProcessor::timerCallback()
 {
+    // Buffers the loader replaced go once the mix has let go of them.
+    context.freeRetiredBuffers();
+
     const auto autoConvert = [this] { return VarReader::readBool (*settings, ids::autoConvertTempo, true); };
 
     if (hostInfoChanged.exchange (false))
@@ -382,7 +401,7 @@ void TsAudioProcessor::convertTempoAllAsync()
     for (auto id : boxIds)
         ids.add (id);
 
-    if (! samplePlayer.sampleLoader.startUpdateBpm (std::move (ids), tempo, onDone))
+    if (! samplePlayer.loader.startUpdateBpm (std::move (ids), tempo, onDone))
     {
         tempoConversionPending = true;
         tempoConversionRunning = false;
@@ -415,20 +434,20 @@ void TsAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamp
 {
     audioDeviceReady = true;
 
+    const auto previousRate = samplePlayer.sampleRate;
+    const auto hadRendered = samplePlayer.hasRendered.load();
+
+    // Stops every voice and empties the player's view, so the buffers below can change.
+    samplePlayer.prepare (sampleRate, maximumExpectedSamplesPerBlock, getTotalNumOutputChannels());
+
+    if (hadRendered && sampleRate > 0.0 && previousRate != sampleRate)
+        resampleLoadedSamples (sampleRate);
+
     // The rate first: the loader's first job starts converting once it sees the device prepared.
-    samplePlayer.sampleLoader.sampleRate = sampleRate;
-    samplePlayer.sampleLoader.devicePrepared = true;
-    samplePlayer.fadeLength = juce::roundToInt (0.01 * sampleRate);
+    samplePlayer.loader.sampleRate = sampleRate;
+    samplePlayer.loader.devicePrepared = true;
 
-    {
-        const juce::ScopedLock lock (context.slotLock);
-
-        for (auto& slot : context.slots)
-        {
-            slot.playing = false;
-            slot.fading = false;
-        }
-    }
+    loopPlayer.prepare (sampleRate, maximumExpectedSamplesPerBlock);
 
     // The embedded click, read in place, unless other bytes were handed in.
     if (! click.loaded)
@@ -442,15 +461,50 @@ void TsAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamp
     controllerPanel.prepare (sampleRate, maximumExpectedSamplesPerBlock);
 }
 
-void TsAudioProcessor::releaseResources()
+void TsAudioProcessor::resampleLoadedSamples (double newRate)
 {
     const juce::ScopedLock lock (context.slotLock);
 
-    for (auto& slot : context.slots)
+    for (size_t index = 0; index < context.loadedSamples.size(); ++index)
     {
-        slot.playing = false;
-        slot.fading = false;
+        auto& sample = context.loadedSamples[index];
+        const auto oldRate = sample.sampleRate;
+        const auto oldLength = (int) sample.numSamples;
+
+        if (oldLength <= 0 || sample.buffer.getNumChannels() == 0 || ! (oldRate > 0.0) || oldRate == newRate)
+            continue;
+
+        const auto ratio = oldRate / newRate;
+        const auto newLength = (int) std::ceil ((double) oldLength * newRate / oldRate);
+        juce::AudioBuffer<float> resampled (sample.buffer.getNumChannels(), newLength);
+
+        for (int channel = 0; channel < sample.buffer.getNumChannels(); ++channel)
+        {
+            juce::LagrangeInterpolator interpolator;
+            interpolator.reset();
+            // The interpolator reads a little past what it consumes: it gets the whole channel.
+            interpolator.process (ratio, sample.buffer.getReadPointer (channel), resampled.getWritePointer (channel),
+                                  newLength, oldLength, 0);
+        }
+
+        context.retireBuffer (sample.buffer);
+        sample.buffer = std::move (resampled);
+        sample.numSamples = (juce::uint32) newLength;
+        sample.sampleRate = newRate;
+        sample.duration = (double) newLength / newRate;
+
+        // Slots that play the whole buffer keep doing so.
+        for (auto& slot : context.slots)
+            if (slot.bufferIndex == (int) index && slot.endPosition == oldLength)
+                slot.endPosition = newLength;
     }
+
+    context.freeRetiredBuffers();
+}
+
+void TsAudioProcessor::releaseResources()
+{
+    samplePlayer.stopAllVoicesNow();
 }
 
 bool TsAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -523,6 +577,10 @@ void TsAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     if (! isStandalone)
         readHostTransport();
 
+    // Announced before the silence check: an offline render that raises the
+    // flag waits until no callback is past this point.
+    const CallbackMark mark (context.audioCallbacksInside);
+
     if (context.outputSuspended.load() || (! isStandalone && tempoConversionPending.load() && hostPlaying.load()))
     {
         buffer.clear();
@@ -537,10 +595,17 @@ void TsAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
 
     const auto panel = context.panelType.load();
 
+    samplePlayer.render (buffer);
+
     if (panel == controllerPanelType)
+    {
         controllerPanel.processMidiBlock (midi);
+        loopPlayer.process (buffer, midi, getPlayHead());
+    }
     else if (panel == instrumentPanelType)
+    {
         instrumentPanel.takePendingMidi (midi);
+    }
 }
 
 //==============================================================================
@@ -571,9 +636,9 @@ void TsAudioProcessor::deviceWaitStep()
         deviceWaitCount = 0;
         showSpinnerProgress ("Loading samples", "Please wait...");
 
-        samplePlayer.sampleLoader.startLoadAllBoxes();
+        samplePlayer.loader.startLoadAllBoxes();
 
-        samplePlayer.loadingRequested = true;
+        samplePlayer.loadPending = true;
         modulesInitialised = true;
 
         LaunchpadEvent event;
@@ -652,22 +717,22 @@ void TsAudioProcessor::showLoaderProgress()
     constexpr int maxLength = 53;
     constexpr int cutLength = 50;
 
-    auto text = samplePlayer.sampleLoader.getStatusText();
+    auto text = samplePlayer.loader.getStatusText();
 
     if (text.length() > maxLength)
         text = text.substring (0, cutLength) + "...";
 
-    showSpinnerProgress (samplePlayer.sampleLoader.getStatusTitle(), text);
+    showSpinnerProgress (samplePlayer.loader.getStatusTitle(), text);
 }
 
 void TsAudioProcessor::cancelSampleLoading()
 {
     hideSpinner();
 
-    if (! samplePlayer.sampleLoader.isBusy())
+    if (! samplePlayer.loader.isBusy())
         return;
 
-    samplePlayer.sampleLoader.cancel();
+    samplePlayer.loader.cancel();
 
     // A cancelled tempo job posts no completion; without this the output would stay silent.
     if (tempoConversionRunning)
@@ -676,7 +741,7 @@ void TsAudioProcessor::cancelSampleLoading()
 
 void TsAudioProcessor::reportLoadErrors()
 {
-    const auto errors = samplePlayer.sampleLoader.takeLoadErrors();
+    const auto errors = samplePlayer.loader.takeLoadErrors();
 
     if (errors.isEmpty())
         return;

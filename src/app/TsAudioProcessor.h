@@ -199,7 +199,7 @@ public:
     void reportLoadErrors();
 
     /** The sample loader, owned by the sample player. */
-    SampleLoader& getSampleLoader() noexcept { return samplePlayer.sampleLoader; }
+    SampleLoader& getSampleLoader() noexcept { return samplePlayer.loader; }
 
     /** Posts modal code 28 with {"msg": code}. */
     void sendGridCommand (int code);
@@ -338,6 +338,11 @@ private:
     void initDefaultSettings();
     void copySettingsToMirrors();
     void readHostTransport();
+
+    /** Converts every loaded buffer at another rate to newRate (Lagrange), and
+        the end of the slots that play it whole. Not concurrent with the mix.
+    */
+    void resampleLoadedSamples (double newRate);
     void loadClickSample (double sampleRate);
     void selectTheme (const juce::String& themeName);
 

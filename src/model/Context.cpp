@@ -299,8 +299,59 @@ void Context::releaseUnusedBuffers()
                                        [index] (const SampleSlot& slot) { return slot.bufferIndex == index; });
 
         if (! used)
-            sample.clear();
+            retireLoadedSample (i);
     }
+
+    freeRetiredBuffers();
+}
+
+void Context::retireBuffer (juce::AudioBuffer<float>& buffer)
+{
+    if (buffer.getNumChannels() == 0)
+        return;
+
+    const auto generation = retireGeneration.load() + 1;
+    retiredBuffers.emplace_back (generation, juce::AudioBuffer<float>());
+    std::swap (retiredBuffers.back().second, buffer);
+    retireGeneration.store (generation);
+}
+
+void Context::retireLoadedSample (size_t index)
+{
+    if (index >= loadedSamples.size())
+        return;
+
+    retireBuffer (loadedSamples[index].buffer);
+    loadedSamples[index].clear();
+}
+
+void Context::unloadAllSamples()
+{
+    const juce::ScopedLock sl (slotLock);
+
+    for (size_t i = 0; i < loadedSamples.size(); ++i)
+        retireBuffer (loadedSamples[i].buffer);
+
+    loadedSamples.clear();
+    slots.clear();
+    freeRetiredBuffers();
+}
+
+void Context::freeRetiredBuffers()
+{
+    const juce::ScopedLock sl (slotLock);
+
+    const auto released = mixHoldsView.load() ? mixReleasedGeneration.load() : retireGeneration.load();
+
+    retiredBuffers.erase (std::remove_if (retiredBuffers.begin(), retiredBuffers.end(),
+                                          [released] (const auto& entry) { return entry.first <= released; }),
+                          retiredBuffers.end());
+}
+
+int Context::getNumRetiredBuffers() const
+{
+    const juce::ScopedLock sl (slotLock);
+    return (int) retiredBuffers.size();
 }
 
 void Context::releaseUnusedSlots()

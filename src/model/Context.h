@@ -136,6 +136,29 @@ public:
     */
     void releaseUnusedBuffers();
 
+    /** Takes a buffer out of use without freeing it: its storage moves to the
+        retired list (buffer is left empty) until the sample player's mix has
+        let go of it. Caller holds slotLock. Any thread but the audio thread.
+    */
+    void retireBuffer (juce::AudioBuffer<float>& buffer);
+
+    /** Retires the buffer of loadedSamples[index], then clears the entry. Caller holds slotLock. */
+    void retireLoadedSample (size_t index);
+
+    /** Retires every buffer of loadedSamples and empties both loadedSamples
+        and slots, under slotLock. Any thread but the audio thread.
+    */
+    void unloadAllSamples();
+
+    /** Frees the retired buffers that the mix no longer uses (all of them
+        while no mix holds a view), under slotLock. Any thread but the audio
+        thread.
+    */
+    void freeRetiredBuffers();
+
+    /** Retired buffers not freed yet. Takes slotLock. */
+    int getNumRetiredBuffers() const;
+
     /** Under slotLock, unless loaderBusy: erases every slot with a box id up to
         512 that no sample or loop box of the project names in its "id"; slots
         above 512 (copies and the preview) stay. Then releaseUnusedBuffers().
@@ -192,7 +215,7 @@ public:
     juce::CriticalSection timelineLock;           ///< guards projectData replacement and the clip arrays (re-entrant)
 
     // Mirrors of settings for the audio thread; written by the processor only.
-    std::atomic<float> sampleOverallVol { 1.0f };
+    std::atomic<float> sampleOverallVol { 1.0f };   ///< the setting in percent; the processor copies it in
     std::atomic<int> panelType { 0 };
     std::atomic<float> outputLevelLeft { 0.0f };  ///< peak of the sample player's last block, left
     std::atomic<float> outputLevelRight { 0.0f }; ///< peak of the sample player's last block, right
@@ -206,12 +229,18 @@ public:
     std::atomic<bool> timelineEndActive { false };
     std::atomic<int> timelineEnd { 0 };
     std::atomic<bool> timelineLoop { false };
+    std::atomic<bool> timelineActive { false };
+    std::atomic<bool> timelineStartActive { false };
+    std::atomic<int> timelineStart { 0 };
+    std::atomic<bool> timelineTempStartActive { false };
+    std::atomic<double> timelineTempStart { 0.0 };
 
     double maxSampleSeconds = 32.0;               ///< longest audio file, in seconds, a box may take
     bool isStandalone = true;                     ///< set by the processor from its wrapper type
     bool clipboardFromCut = false;                ///< the grid clipboard came from a cut
     std::vector<LoadedSample> loadedSamples;      ///< decoded buffers; slots refer to them by index
     std::vector<SampleSlot> slots;                ///< the slot table, looked up by box id
+    std::vector<std::pair<juce::uint64, juce::AudioBuffer<float>>> retiredBuffers; ///< (generation, storage), guarded by slotLock
     std::vector<juce::var> clipboardBoxes;        ///< deep clones of the copied boxes, column by column
     SampleSlot defaultSlot { SampleSlot::makeDefault() }; ///< what lookups of a missing id return
     std::vector<SampleSlot> clipboardSlots;       ///< slots of the copied boxes, so a paste can reuse their buffers
@@ -239,6 +268,16 @@ public:
     AppSettings appSettings;                      ///< "config.ini", prepared, loaded and rewritten at construction
     SampleInfoCache mediaDb;
     std::atomic<bool> outputSuspended { false };  ///< the audio callback outputs silence
+    std::atomic<int> audioCallbacksInside { 0 };  ///< audio callbacks running past their silence check
+
+    /** Retirement bookkeeping: retireGeneration counts retirements (under
+        slotLock); the mix stores into mixReleasedGeneration the count up to
+        which it holds no retired buffer, and sets mixHoldsView while its view
+        may refer to buffers.
+    */
+    std::atomic<juce::uint64> retireGeneration { 0 };
+    std::atomic<juce::uint64> mixReleasedGeneration { 0 };
+    std::atomic<bool> mixHoldsView { false };
     juce::Array<int> selectableIconNumbers;       ///< copy of ::selectableIconNumbers: the icons the pickers offer, in order
 
     std::function<void (juce::var)> onGridDragStart;

@@ -205,7 +205,7 @@ struct ProjectFileHandlerFixture : public ::testing::Test
     /** Lets the loader "finish" and waits for the progress timer to end the load. */
     void finishLoading()
     {
-        processor->samplePlayer.loadingRequested = false;
+        processor->samplePlayer.loadPending = false;
         EXPECT_TRUE (testSupport::runMessageLoopUntil ([this] { return ! handler->isShowingProgress(); }, 3000));
     }
 

@@ -919,7 +919,7 @@ TEST_F (DeviceWaitFixture, PreparedDeviceStartsLoadingAtOnce)
     EXPECT_EQ (events[0].velocity, 0);
     EXPECT_EQ (events[0].sampleOffset, 0);
     EXPECT_TRUE (processor->modulesInitialised);
-    EXPECT_TRUE (processor->samplePlayer.loadingRequested.load());
+    EXPECT_TRUE (processor->samplePlayer.loadPending.load());
     EXPECT_TRUE (steps.empty());
 }
 

@@ -50,11 +50,12 @@ juce::uint8 limitVelocity (int velocity) noexcept
 
 //==============================================================================
 ControllerPanelProcessor::ControllerPanelProcessor (Context& contextToUse, BeatPlayerProcessor& beats,
-                                                    LoopPlayerProcessor& loops)
+                                                    SamplePlayerProcessor& samples, LoopPlayerProcessor& loops)
     : inputMap (contextToUse),
       launchpadOut (contextToUse),
       context (contextToUse),
       beatPlayer (beats),
+      samplePlayer (samples),
       loopPlayer (loops)
 {
     noteMessages.reserve ((size_t) maxQueuedNotes);
@@ -68,6 +69,7 @@ ControllerPanelProcessor::ControllerPanelProcessor (Context& contextToUse, BeatP
 
     readMirrors();
     compileBoxes();
+    loopPlayer.setBoxRecords (&boxRecords);
 
     context.settings.addListener (this);
 
@@ -85,6 +87,7 @@ ControllerPanelProcessor::ControllerPanelProcessor (Context& contextToUse, BeatP
 
 ControllerPanelProcessor::~ControllerPanelProcessor()
 {
+    loopPlayer.setBoxRecords (nullptr);
     stopTimer();
     context.pageModel.removeListener (pageModelListenerId);
 
@@ -232,7 +235,9 @@ void ControllerPanelProcessor::handleOnAudioThread (const LaunchpadEvent& event)
             break;
 
         case LaunchpadEvent::topButtonPressed:
-            // Stops group index + 1 in the loop and beat players once they connect here.
+            // The beat player's half joins with the beat player.
+            if (event.index >= 0 && event.index < numGroups)
+                loopPlayer.stopGroup (event.index + 1);
             break;
 
         case LaunchpadEvent::sideButtonPressed:
@@ -260,17 +265,67 @@ void ControllerPanelProcessor::handlePad (const LaunchpadEvent& event)
             addDeviceNote (makeNote (event.type == LaunchpadEvent::padPressed, box.group, box.note, event.velocity));
             break;
 
-        // Beat, stop, sample, loop and tempo boxes act through their players,
-        // which connect here; program and empty boxes do nothing.
-        case BoxType::beat:
-        case BoxType::stop:
         case BoxType::sample:
+            handleSamplePad (event, box);
+            break;
+
         case BoxType::loop:
+            if (event.type == LaunchpadEvent::padPressed)
+                loopPlayer.toggleLoop (box, -1, -1, 0.0);
+            break;
+
         case BoxType::tempo:
+            handleTempoPad (event, box);
+            break;
+
+        case BoxType::stop:
+            // A stop box without a valid group stops nothing. The beat player's
+            // half joins with the beat player.
+            if (event.type == LaunchpadEvent::padPressed && box.group != 0)
+                loopPlayer.forceStopGroup (box.group);
+            break;
+
+        // Beat boxes act through the beat player, which connects here; program
+        // and empty boxes do nothing.
+        case BoxType::beat:
         case BoxType::program:
         case BoxType::empty:
             break;
     }
+}
+
+void ControllerPanelProcessor::handleSamplePad (const LaunchpadEvent& event, const BoxRecord& box)
+{
+    if (box.error)
+        return;
+
+    if (event.type == LaunchpadEvent::padReleased)
+    {
+        if (box.off)
+            samplePlayer.stop (box.id);
+
+        return;
+    }
+
+    if (! box.hasFile)
+        return;
+
+    for (int i = 0; i < box.numChokes; ++i)
+        samplePlayer.stop (box.chokes[(size_t) i]);
+
+    samplePlayer.play (box.id, event.velocity, 0, 0, 0, false);
+}
+
+void ControllerPanelProcessor::handleTempoPad (const LaunchpadEvent& event, const BoxRecord& box)
+{
+    // A host transport sets the tempo; a box without a tempo has nothing to set.
+    if (event.type != LaunchpadEvent::padPressed || loopPlayer.followingHost || box.bpm <= 0)
+        return;
+
+    if (! loopPlayer.running)
+        loopPlayer.applyTempo (box.bpm);
+
+    loopPlayer.stopOtherGroups (box.bpm);
 }
 
 void ControllerPanelProcessor::addDeviceNote (const NoteBytes& note) noexcept

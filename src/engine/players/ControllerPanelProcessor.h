@@ -5,6 +5,7 @@
 #include "LaunchpadInputMap.h"
 #include "LaunchpadOut.h"
 #include "LoopPlayerProcessor.h"
+#include "SamplePlayerProcessor.h"
 #include "SingleReaderQueue.h"
 
 #include "../../model/Context.h"
@@ -71,7 +72,8 @@ public:
         buses and the page model. The players must outlive this object.
         Message thread. Never fails.
     */
-    ControllerPanelProcessor (Context& context, BeatPlayerProcessor& beatPlayer, LoopPlayerProcessor& loopPlayer);
+    ControllerPanelProcessor (Context& context, BeatPlayerProcessor& beatPlayer, SamplePlayerProcessor& samplePlayer,
+                              LoopPlayerProcessor& loopPlayer);
 
     /** Unsubscribes, then destroys the LED output (which queues the
         leave-programmer-mode message for type 3). Message thread.
@@ -218,6 +220,8 @@ private:
 
     void handleOnAudioThread (const LaunchpadEvent& event);
     void handlePad (const LaunchpadEvent& event);
+    void handleSamplePad (const LaunchpadEvent& event, const BoxRecord& box);
+    void handleTempoPad (const LaunchpadEvent& event, const BoxRecord& box);
     void decodeAndEmit (const juce::MidiBuffer& midi, bool blocked);
     void addDeviceNote (const NoteBytes& note) noexcept;
     void runLedWork();
@@ -232,6 +236,7 @@ private:
 
     Context& context;
     BeatPlayerProcessor& beatPlayer;
+    SamplePlayerProcessor& samplePlayer;
     LoopPlayerProcessor& loopPlayer;
 
     // Message-thread notes (note previews), guarded by noteLock; reserved to maxQueuedNotes.

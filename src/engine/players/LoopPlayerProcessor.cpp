@@ -1,8 +1,1480 @@
 #include "LoopPlayerProcessor.h"
 
-LoopPlayerProcessor::LoopPlayerProcessor (Context& contextToUse)
-    : context (contextToUse)
+#include "../../model/BoxAddress.h"
+#include "../../model/Identifiers.h"
+#include "../../model/ModalTypes.h"
+#include "../../model/PlayerEventBus.h"
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+namespace
 {
+constexpr int fallbackTempo = 100;          // "bpm" missing or unusable
+constexpr int idleTempo = 82;               // tempo of an idle group record
+constexpr int maxRenderTempo = 999;         // the render's length bound starts here
+constexpr int maxRenderBars = 999;          // the arranger offers no more bars
+constexpr int maxSlotId = Context::maxCopySlotId;
+
+// The ended mark of a loop entry: the clip runs past the length of a loop
+// that does not repeat. The rebuild writes this text with error set.
+const char* const endedMessage = "Incorrect loop length";
+
+/** What a missing entry of the clip arrays reads as. */
+const TimelineClip& emptyTimelineClip() noexcept
+{
+    static const TimelineClip empty;
+    return empty;
 }
 
-LoopPlayerProcessor::~LoopPlayerProcessor() = default;
+bool isFiniteNumber (double value) noexcept
+{
+    return std::isfinite (value);
+}
+
+LoopPlayerProcessor::GroupSlot stopRecord() noexcept
+{
+    LoopPlayerProcessor::GroupSlot slot;
+    slot.state = LoopPlayerProcessor::stateStop;
+    return slot;
+}
+
+int roundToInt (double value) noexcept
+{
+    // Halves away from zero, as the timing examples count offsets.
+    return (int) std::llround (value);
+}
+} // namespace
+
+//==============================================================================
+LoopPlayerProcessor::LoopPlayerProcessor (Context& c, SamplePlayerProcessor& s)
+    : context (c), samplePlayer (s)
+{
+    for (int lane = 0; lane < numLoopLanes; ++lane)
+        laneGroups[(size_t) lane] = lane + 1;
+
+    updateTiming();
+
+    playerSubscriptionId = PlayerEventBus::subscribe ([this] (PlayerEvent& event)
+    {
+        if (event.type != PlayerEvent::play && event.type != PlayerEvent::stopAll && event.type != PlayerEvent::beatStarted)
+            return;
+
+        if (actsHere())
+        {
+            handlePlayerEvent (event);
+            return;
+        }
+
+        HandOver item;
+        item.kind = handOverEvent;
+        item.event = event;
+        handOver (item);
+    });
+
+    modalSubscriptionId = context.modalEvents.subscribe ([this] (ModalTypes type, juce::var)
+    {
+        if (type != ModalTypes::SettingsSaved)
+            return;
+
+        if (actsHere())
+            updateTiming();
+        else
+            timingChanged = true;
+    });
+
+    // Polls for the message-thread half of an audio-thread tempo start; the
+    // audio thread itself never starts a timer.
+    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+        startTimer (followUpPollMs);
+}
+
+LoopPlayerProcessor::~LoopPlayerProcessor()
+{
+    stopTimer();
+    PlayerEventBus::unsubscribe (playerSubscriptionId);
+    context.modalEvents.unsubscribe (modalSubscriptionId);
+}
+
+void LoopPlayerProcessor::setBoxRecords (BoxRecordTable* table) noexcept
+{
+    boxRecords = table;
+}
+
+void LoopPlayerProcessor::prepare (double newSampleRate, int newBlockSize)
+{
+    if (isFiniteNumber (newSampleRate) && newSampleRate > 0.0)
+        sampleRate = newSampleRate;
+
+    if (newBlockSize > 0)
+    {
+        blockSize = newBlockSize;
+        preparedBlockSize = newBlockSize;
+    }
+
+    latencyCompensation = context.latencyCom.load();
+    updateTiming();
+}
+
+//==============================================================================
+bool LoopPlayerProcessor::actsHere() const noexcept
+{
+    return samplePlayer.isOwnerThread();
+}
+
+bool LoopPlayerProcessor::callActsHere() const noexcept
+{
+    // Before the first render no other thread runs the players, and a call
+    // carried out later would land after calls made meanwhile.
+    return samplePlayer.isOwnerThread() || ! samplePlayer.hasRendered.load();
+}
+
+bool LoopPlayerProcessor::onMessageThread() const noexcept
+{
+    return juce::MessageManager::existsAndIsCurrentThread();
+}
+
+void LoopPlayerProcessor::handOver (const HandOver& item) noexcept
+{
+    // A full queue drops the call: 64 pending calls between two blocks only
+    // happen when nothing renders, and then nothing is lost that would sound.
+    handedOverEvents.push (item);
+}
+
+void LoopPlayerProcessor::runHandedOver() noexcept
+{
+    if (timingChanged.exchange (false))
+        updateTiming();
+
+    HandOver item;
+
+    while (handedOverEvents.pop (item))
+        carryOut (item);
+}
+
+void LoopPlayerProcessor::carryOut (const HandOver& item)
+{
+    switch (item.kind)
+    {
+        case handOverEvent:           handlePlayerEvent (item.event); break;
+        case handOverToggleLoop:      doToggleLoop (item.box, item.group, item.slotId, item.bars); break;
+        case handOverStopGroup:       doStopGroup (item.group); break;
+        case handOverForceStopGroup:  doForceStopGroup (item.group); break;
+        case handOverStopOtherGroups: doStopOtherGroups (item.tempo); break;
+        case handOverCutSlot:         doCutSlotToBars (item.slotId); break;
+        case handOverApplyTempo:      doApplyTempo (item.tempo); break;
+        case handOverStopAll:         doStopAll(); break;
+        case handOverResetTransport:  doResetTransport(); break;
+        case handOverRebuildTimeline: doRebuildTimeline(); break;
+        default: break;
+    }
+}
+
+void LoopPlayerProcessor::handlePlayerEvent (const PlayerEvent& event)
+{
+    // A host transport drives the clock; the transport controls do not.
+    if (followingHost)
+        return;
+
+    switch (event.type)
+    {
+        case PlayerEvent::play:
+        {
+            const auto tempo = currentTempo();
+
+            if (tempo != bpm)
+            {
+                bpm = tempo;
+                doStopOtherGroups (bpm);
+                updateTiming();
+            }
+
+            doApplyTempo (-1);
+            break;
+        }
+
+        case PlayerEvent::stopAll:
+            doStopAll();
+            beatsSinceChange = 0.0;
+            break;
+
+        case PlayerEvent::beatStarted:
+            doStopGroup (event.value);
+            break;
+
+        default:
+            break;
+    }
+}
+
+//==============================================================================
+void LoopPlayerProcessor::process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, juce::AudioPlayHead* playHead)
+{
+    juce::ignoreUnused (midi);
+
+    runHandedOver();
+
+    const auto numSamples = buffer.getNumSamples();
+
+    if (numSamples <= 0)
+        return;
+
+    if (numSamples != blockSize)
+    {
+        blockSize = numSamples;
+        updateTiming();
+    }
+
+    // A rebuild in progress only delays the arrangement steps: the clock and
+    // the groups go on without the clips (see schedule).
+    const juce::ScopedTryLock timelineScope (context.timelineLock);
+    timelineHeld = timelineScope.isLocked();
+
+    auto hostPlaying = false;
+    auto hostPosition = 0.0;
+    auto hostTempo = 0.0;
+
+    if (playHead != nullptr)
+    {
+        if (const auto info = playHead->getPosition())
+        {
+            hostPlaying = info->getIsPlaying();
+
+            if (hostPlaying)
+            {
+                const auto ppq = info->getPpqPosition();
+
+                if (ppq.hasValue() && isFiniteNumber (*ppq))
+                    hostPosition = *ppq;
+                else if (lastHostPosition > -9999.0)
+                    hostPosition = lastHostPosition + beatsPerBlock; // keeps counting where the host said nothing
+                else
+                    hostPosition = 0.0;
+
+                if (const auto tempo = info->getBpm(); tempo.hasValue() && isFiniteNumber (*tempo) && *tempo >= 1.0)
+                    hostTempo = *tempo;
+            }
+        }
+    }
+
+    if (followingHost)
+        position = latencyCompensation ? hostPosition + beatsPerBlock : hostPosition;
+    else
+        position = blockCounter * beatsPerBlock - clockEpsilon + clockOffset;
+
+    if (hostPlaying && resyncDone && std::abs (hostPosition - lastHostPosition) > jumpTolerance)
+    {
+        doResetTransport();
+        hostTempoDiffers = false;
+        running = false;
+        doRebuildTimeline();
+    }
+
+    auto scheduleNow = hostPlaying || running;
+
+    if (hostPlaying != followingHost)
+    {
+        followingHost = hostPlaying;
+
+        if (hostPlaying)
+        {
+            // Without a tempo from the host the own one stays.
+            hostBpm = hostTempo > 0.0 ? (int) hostTempo : bpm;
+            hostTempoDiffers = false;
+            running = false;
+            doRebuildTimeline();
+            scheduleNow = true;
+        }
+        else
+        {
+            doResetTransport();
+            scheduleNow = running;
+        }
+    }
+
+    if (scheduleNow)
+    {
+        schedule (hostPosition);
+        lastHostPosition = hostPosition;
+
+        // A start inside the schedule has set the counter for its first block.
+        if (! transportRestarted)
+            blockCounter += 1.0;
+
+        transportRestarted = false;
+    }
+
+    timelineHeld = false;
+}
+
+//==============================================================================
+void LoopPlayerProcessor::schedule (double hostPosition)
+{
+    juce::ignoreUnused (hostPosition);
+
+    transportRestarted = false;
+    const auto blockEnd = position + beatsPerBlock;
+
+    if (running)
+        beatsSinceChange += beatsPerBlock;
+
+    if (firstBlockPending)
+    {
+        firstBlockPending = false;
+        startPosition = position;
+    }
+
+    nextBoundary = std::ceil (position / beatsPerBar) * beatsPerBar;
+
+    const auto arrangement = timelineActive;
+    const auto readsClips = arrangement && timelineHeld;
+    const auto barLineInBlock = position <= nextBoundary && nextBoundary <= blockEnd;
+
+    // A bar line exactly on a block boundary is seen by two blocks; the
+    // second one must change nothing.
+    const auto barLine = barLineInBlock && nextBoundary != lastBarLine;
+
+    if (arrangement && ! timelineHeld)
+    {
+        if (! arrangementBehind)
+        {
+            arrangementBehind = true;
+            missedFrom = position;
+        }
+
+        if (barLine)
+        {
+            missedBarLineValid = true;
+            missedBarLine = nextBoundary;
+        }
+    }
+
+    if (readsClips && arrangementBehind)
+    {
+        catchUpArrangement();
+
+        if (transportRestarted || ! running)
+            return;
+
+        nextBoundary = std::ceil (position / beatsPerBar) * beatsPerBar;
+    }
+
+    if (readsClips)
+        playHits (blockEnd);
+
+    if (! barLine)
+    {
+        if (readsClips && ! resyncDone && ! barLineInBlock)
+            joinMidBar();
+
+        return;
+    }
+
+    lastBarLine = nextBoundary;
+
+    applyPendingTempo();
+    const auto samplesPerBeatAtBar = samplesPerBeat;
+
+    if (readsClips)
+    {
+        runLanesAtBar();
+
+        if (transportRestarted)
+            return;
+
+        applyPendingTempo();
+    }
+
+    const auto offset = juce::jmin (blockSize, roundToInt ((nextBoundary - position) * samplesPerBeatAtBar));
+    runGroupsAtBarLine (juce::jmax (0, offset));
+
+    const auto barBeats = juce::jmax (beatsPerBar, 1.0);
+    nextBoundary = std::floor (juce::jmax (position, 0.0) / barBeats) * barBeats + barBeats;
+
+    if (followingHost)
+        hostTempoDiffers = hostBpm != bpm;
+}
+
+void LoopPlayerProcessor::runGroupsAtBarLine (int offset)
+{
+    auto anyHandled = false;
+
+    for (int g = 0; g < numGroups; ++g)
+    {
+        auto& queued = pending[(size_t) g];
+        auto& playing = active[(size_t) g];
+
+        if (queued.state == stateIdle && playing.state == stateIdle)
+            continue;
+
+        if (queued.state == stateIdle)
+        {
+            if (playing.startBeat > nextBoundary)
+            {
+                // The clock went back: the loop no longer belongs here.
+                samplePlayer.release (playing.boxId, 0);
+                playing = GroupSlot();
+                queued = GroupSlot();
+                anyHandled = true;
+            }
+            else if (playing.endBeat <= nextBoundary)
+            {
+                const auto lengthBeats = std::trunc (playing.endBeat - playing.startBeat);
+
+                if (playing.loop)
+                {
+                    // The old voice hands the frames before the bar line over,
+                    // so the bar line passes at constant gain.
+                    samplePlayer.playAt (playing.boxId, 0, (int) std::trunc (lengthBeats * samplesPerBeat),
+                                         seamlessOffset (playing.boxId, offset), false);
+                    playing.startBeat = nextBoundary;
+                    playing.endBeat = nextBoundary + lengthBeats;
+                }
+                else
+                {
+                    samplePlayer.release (playing.boxId, offset);
+                    playing = GroupSlot();
+                }
+
+                anyHandled = true;
+            }
+
+            continue;
+        }
+
+        if (queued.state == stateStart)
+        {
+            if (playing.state == stateStart && playing.boxId != queued.boxId)
+                samplePlayer.release (playing.boxId, offset);
+
+            const auto startFrame = juce::jmax (0, roundToInt ((nextBoundary - queued.startBeat) * samplesPerBeat));
+            const auto lengthBeats = std::trunc (queued.endBeat - queued.startBeat);
+            samplePlayer.playAt (queued.boxId, startFrame, (int) std::trunc (lengthBeats * samplesPerBeat), offset, true);
+            playing = queued;
+            queued = GroupSlot();
+            anyHandled = true;
+            continue;
+        }
+
+        // A queued stop. A group that plays nothing has nothing to release.
+        if (playing.state == stateStart)
+            samplePlayer.release (playing.boxId, offset);
+
+        playing = GroupSlot();
+        queued = GroupSlot();
+        anyHandled = true;
+    }
+
+    if (anyHandled)
+        beatsSinceChange = 0.0;
+}
+
+int LoopPlayerProcessor::seamlessOffset (int slotId, int offset) const noexcept
+{
+    // The bar line's offset is rounded from a clock that runs in beats, so
+    // it may differ by a frame from where the old voice ends; a loop
+    // restarting one frame off would leave a frame of silence or cut one.
+    const auto* voice = samplePlayer.findOwnSlot (slotId);
+
+    if (voice == nullptr || ! voice->playing || voice->startOffset != 0)
+        return offset;
+
+    const auto remaining = (juce::int64) voice->endPosition - voice->position;
+    return std::abs (remaining - offset) <= 1 && remaining > 0 && remaining <= blockSize ? (int) remaining : offset;
+}
+
+void LoopPlayerProcessor::applyPendingTempo()
+{
+    if (pendingBpm == bpm || pendingBpm <= 0)
+        return;
+
+    bpm = pendingBpm;
+    updateTiming();
+
+    // Re-based so that the clock continues from the current position.
+    const auto rebased = blockCounter * beatsPerBlock - clockEpsilon + clockOffset;
+    clockOffset += position - rebased;
+}
+
+//==============================================================================
+void LoopPlayerProcessor::playHits (double blockEnd)
+{
+    const auto count = juce::jmin (context.clipCount, (int) context.clipList.size());
+
+    while (context.nextClip >= 0 && context.nextClip < count)
+    {
+        const auto& hit = context.clipList[(size_t) context.nextClip];
+
+        if (hit.position > blockEnd)
+            break;
+
+        // Hits of blocks that could not read the list play now, at once.
+        const auto late = arrangementBehind && hit.position >= missedFrom && hit.position < position;
+
+        if (hit.position >= position || late)
+        {
+            if (hit.velocity == 0)
+            {
+                samplePlayer.stop (hit.slotId);
+            }
+            else
+            {
+                const auto offset = late ? 0 : juce::jlimit (0, blockSize, roundToInt ((hit.position - position) * samplesPerBeat));
+                samplePlayer.play (hit.slotId, hit.velocity, 0, 0, offset, false);
+            }
+        }
+
+        ++context.nextClip;
+    }
+
+    if (arrangementBehind && ! missedBarLineValid)
+        forgetMissedArrangement();
+}
+
+void LoopPlayerProcessor::catchUpArrangement()
+{
+    if (missedBarLineValid)
+    {
+        const auto currentBoundary = nextBoundary;
+        nextBoundary = missedBarLine;
+        lateGroups = 0;
+        catchingUp = true;
+        runLanesAtBar();
+        catchingUp = false;
+        nextBoundary = currentBoundary;
+
+        if (transportRestarted || ! running)
+        {
+            forgetMissedArrangement();
+            return;
+        }
+
+        applyPendingTempo();
+        startLateGroups();
+        missedBarLineValid = false;
+    }
+
+    // The hits of the missed window follow in playHits, then the state goes.
+}
+
+void LoopPlayerProcessor::startLateGroups()
+{
+    for (int g = 0; g < numGroups; ++g)
+    {
+        if ((lateGroups & (1u << (unsigned int) g)) == 0)
+            continue;
+
+        auto& queued = pending[(size_t) g];
+        auto& playing = active[(size_t) g];
+
+        if (queued.state == stateStart)
+        {
+            if (playing.state == stateStart && playing.boxId != queued.boxId)
+                samplePlayer.stop (playing.boxId);
+
+            // In phase: the frame that belongs at the start of the next render.
+            const auto lengthBeats = std::trunc (queued.endBeat - queued.startBeat);
+            const auto endFrame = (int) std::trunc (lengthBeats * samplesPerBeat);
+            const auto startFrame = juce::jmax (0, roundToInt ((position - queued.startBeat) * samplesPerBeat));
+
+            if (startFrame < endFrame)
+                samplePlayer.playAt (queued.boxId, startFrame, endFrame, 0, true);
+
+            playing = queued;
+            queued = GroupSlot();
+        }
+        else if (queued.state == stateStop)
+        {
+            if (playing.state == stateStart)
+                samplePlayer.stop (playing.boxId);
+
+            playing = GroupSlot();
+            queued = GroupSlot();
+        }
+    }
+
+    lateGroups = 0;
+}
+
+void LoopPlayerProcessor::forgetMissedArrangement() noexcept
+{
+    arrangementBehind = false;
+    missedBarLineValid = false;
+    missedFrom = 0.0;
+    missedBarLine = 0.0;
+    lateGroups = 0;
+}
+
+//==============================================================================
+const TimelineClip* LoopPlayerProcessor::findClip (int bar, int lane) const noexcept
+{
+    if (bar < 0 || bar >= context.barClips.size())
+        return nullptr;
+
+    const auto& entries = context.barClips.getReference (bar);
+
+    if (lane < 0 || lane >= entries.size())
+        return nullptr;
+
+    return &entries.getReference (lane);
+}
+
+bool LoopPlayerProcessor::holdsLoop (const TimelineClip& clip) noexcept
+{
+    // Entries of other box types (a sample box in a loop lane, an empty box)
+    // count as an empty lane.
+    return clip.kind == TimelineClip::kindLoop && clip.active && clip.slotId > 0 && clip.slotId <= maxSlotId
+        && clip.boxType == TimelineClip::kindLoop;
+}
+
+bool LoopPlayerProcessor::isEndedAt (const TimelineClip& clip, int bar) noexcept
+{
+    if (! clip.error || clip.message != endedMessage)
+        return false;
+
+    // The rebuild marks every bar of such a clip; only the bars past the
+    // loop's own length are ended.
+    return (juce::int64) bar - clip.startBar >= juce::jmax (1, clip.lengthBars);
+}
+
+void LoopPlayerProcessor::storeLaneClip (TimelineClip& target, const TimelineClip& source) noexcept
+{
+    // Field by field: the strings stay empty, so nothing is shared with the
+    // clip arrays and nothing is freed on the audio thread.
+    target.kind = source.kind;
+    target.boxType = source.boxType;
+    target.active = source.active;
+    target.icon = source.icon;
+    target.colour = source.colour;
+    target.slotId = source.slotId;
+    target.loop = source.loop;
+    target.velocity = source.velocity;
+    target.shift = source.shift;
+    target.firstBar = source.firstBar;
+    target.startBar = source.startBar;
+    target.endBar = source.endBar;
+    target.group = source.group;
+    target.lane = source.lane;
+    target.error = source.error;
+    target.lengthBars = source.lengthBars;
+    target.sampleLength = source.sampleLength;
+    target.sampleBars = source.sampleBars;
+    target.off = source.off;
+}
+
+void LoopPlayerProcessor::clearLaneClip (TimelineClip& target) noexcept
+{
+    storeLaneClip (target, emptyTimelineClip());
+}
+
+void LoopPlayerProcessor::runLanesAtBar()
+{
+    const auto bar = (int) std::floor (nextBoundary / beatsPerBar);
+
+    if (bar < 0)
+        return;
+
+    const auto strict = context.strictMode.load();
+    const auto end = context.timelineEnd.load();
+    const auto endValid = context.timelineEndActive.load() && ! followingHost && startBar < end;
+
+    if (bar >= context.barClips.size() || (running && endValid && bar >= end))
+    {
+        tempStartUsed = false;
+
+        if (running)
+        {
+            doStopAll();
+
+            // The render ends at its end bar; it never starts over.
+            if (context.timelineLoop.load() && ! rendering)
+            {
+                doApplyTempo (-1);
+                transportRestarted = true;
+            }
+        }
+
+        return;
+    }
+
+    for (int lane = 0; lane < numLoopLanes; ++lane)
+    {
+        if (! context.trackAudible[(size_t) lane].load())
+            continue;
+
+        const auto* found = findClip (bar, lane);
+        const auto& clip = found != nullptr ? *found : emptyTimelineClip();
+        auto& playingClip = laneClips[(size_t) lane];
+
+        const auto clipHolds = holdsLoop (clip);
+        const auto laneHeld = holdsLoop (playingClip);
+        const auto sameClip = clipHolds == laneHeld && (! clipHolds || clip.slotId == playingClip.slotId)
+                              && clip.startBar == playingClip.startBar;
+
+        if (sameClip && clipHolds)
+        {
+            // The lane continues.
+        }
+        else if (clipHolds)
+        {
+            const auto box = lookupBox (clip.slotId);
+            const auto group = strict ? box.loopGroup : lane + 1;
+
+            if (isEndedAt (clip, bar))
+            {
+                doForceStopGroup (group);
+            }
+            else
+            {
+                const auto length = juce::jmax (1, box.length);
+                auto into = ((juce::int64) bar - clip.startBar) % length;
+
+                if (into < 0)
+                    into += length;
+
+                doToggleLoop (box, group, clip.slotId, (double) into);
+            }
+
+            laneGroups[(size_t) lane] = group;
+        }
+        else if (laneHeld)
+        {
+            doForceStopGroup (laneGroups[(size_t) lane]);
+        }
+
+        storeLaneClip (playingClip, clip);
+    }
+
+    tempStartUsed = false;
+}
+
+void LoopPlayerProcessor::joinMidBar()
+{
+    applyPendingTempo();
+
+    const auto bar = (int) std::floor (position / beatsPerBar);
+
+    if (bar >= 0)
+    {
+        for (int lane = 0; lane < numLoopLanes; ++lane)
+        {
+            if (! context.trackAudible[(size_t) lane].load())
+                continue;
+
+            const auto* clip = findClip (bar, lane);
+
+            if (clip == nullptr || ! holdsLoop (*clip) || isEndedAt (*clip, bar))
+                continue;
+
+            const auto& playingClip = laneClips[(size_t) lane];
+
+            if (holdsLoop (playingClip) && clip->slotId == playingClip.slotId && clip->startBar == playingClip.startBar)
+                continue;
+
+            const auto loopBeats = juce::jmax (1, clip->lengthBars) * beatsPerBar;
+            auto into = position - clip->startBar * beatsPerBar;
+            into -= std::floor (into / loopBeats) * loopBeats;
+
+            const auto startFrame = roundToInt (into * samplesPerBeat);
+            const auto endFrame = roundToInt (std::ceil (into / beatsPerBar) * beatsPerBar * samplesPerBeat);
+
+            // An end of 0 would mean "to the end of the buffer".
+            if (endFrame > startFrame)
+                samplePlayer.play (clip->slotId, 127, startFrame, endFrame, 0, false);
+        }
+    }
+
+    // Samples sounding at this point are joined at their frame. Hits at or
+    // after the first block's position are the hit list's, never joined.
+    const auto bars = position / beatsPerBar;
+    const auto lastBar = juce::jmin ((int) std::floor (bars), context.barClips.size() - 1);
+
+    for (int b = 0; b <= lastBar; ++b)
+    {
+        for (int lane = numLoopLanes; lane < Context::numTracks; ++lane)
+        {
+            if (! context.trackAudible[(size_t) lane].load())
+                continue;
+
+            const auto* clip = findClip (b, lane);
+
+            if (clip == nullptr || clip->kind != TimelineClip::kindSample || ! clip->active || clip->error
+                || clip->slotId <= 0)
+                continue;
+
+            const auto start = (double) ((float) b + clip->shift);
+
+            if (start * beatsPerBar >= startPosition)
+                continue;
+
+            if (start <= bars && bars <= start + clip->sampleBars)
+            {
+                const auto startFrame = roundToInt (juce::jmax (bars - start, 0.0) * samplesPerBar);
+                samplePlayer.play (clip->slotId, juce::jlimit (1, 127, clip->velocity), startFrame, 0, 0, false);
+            }
+        }
+    }
+
+    resyncDone = true;
+}
+
+//==============================================================================
+void LoopPlayerProcessor::toggleLoop (const BoxRecord& box, int group, int slotId, double barsIntoLoop)
+{
+    if (callActsHere())
+    {
+        doToggleLoop (box, group, slotId, barsIntoLoop);
+        return;
+    }
+
+    HandOver item;
+    item.kind = handOverToggleLoop;
+    item.box = box;
+    item.group = group;
+    item.slotId = slotId;
+    item.bars = barsIntoLoop;
+    handOver (item);
+}
+
+void LoopPlayerProcessor::doToggleLoop (const BoxRecord& box, int group, int slotId, double barsIntoLoop)
+{
+    if (box.error)
+        return;
+
+    const auto id = slotId == -1 ? box.id : slotId;
+
+    // Nothing to play: no box, or an id that names no slot of a box.
+    if (id < 1 || id > maxSlotId)
+        return;
+
+    const auto loopGroup = juce::jlimit (1, numGroups, group == -1 ? box.loopGroup : group);
+    const auto length = juce::jmax (1, box.length);
+    const auto bars = isFiniteNumber (barsIntoLoop) ? juce::jmax (0.0, barsIntoLoop) : 0.0;
+    beatsSinceChange = 0.0;
+
+    if (box.bpm > 0 && box.bpm != pendingBpm)
+        doStopOtherGroups (box.bpm);
+
+    if (! running && ! followingHost)
+        doApplyTempo (box.bpm > 0 ? box.bpm : -1);
+
+    // A loop without a valid tempo counts as made for the tempo in effect.
+    const auto tempo = box.bpm > 0 ? box.bpm : pendingBpm;
+
+    const auto address = BoxAddress::fromSlotId (id);
+    auto& queued = pending[(size_t) (loopGroup - 1)];
+    queued.state = stateStart;
+    queued.boxId = id;
+    queued.startBeat = nextBoundary - beatsPerBar * bars;
+    queued.endBeat = queued.startBeat + length * beatsPerBar;
+    queued.loop = box.loop;
+    queued.page = address.has_value() ? address->page : 0;
+    queued.index = address.has_value() ? address->position : 0;
+    queued.bpm = tempo > 0 ? tempo : idleTempo;
+
+    if (catchingUp)
+        lateGroups |= 1u << (unsigned int) (loopGroup - 1);
+
+    const auto& playing = active[(size_t) (loopGroup - 1)];
+
+    if (playing.state == stateStart)
+        doCutSlotToBars (playing.boxId);
+
+    PlayerEventBus::emit (PlayerEvent::loopStarted, loopGroup, 0, 0, 0);
+}
+
+void LoopPlayerProcessor::stopGroup (int group)
+{
+    if (callActsHere())
+    {
+        doStopGroup (group);
+        return;
+    }
+
+    HandOver item;
+    item.kind = handOverStopGroup;
+    item.group = group;
+    handOver (item);
+}
+
+void LoopPlayerProcessor::doStopGroup (int group)
+{
+    if (group < 1 || group > numGroups)
+        return;
+
+    auto& queued = pending[(size_t) (group - 1)];
+    const auto& playing = active[(size_t) (group - 1)];
+
+    if (playing.state == stateStart && queued.state != stateStop)
+        queued = stopRecord();
+
+    if (queued.state == stateStart)
+        queued = GroupSlot();
+
+    if (playing.state == stateStart)
+        doCutSlotToBars (playing.boxId);
+}
+
+void LoopPlayerProcessor::forceStopGroup (int group)
+{
+    if (callActsHere())
+    {
+        doForceStopGroup (group);
+        return;
+    }
+
+    HandOver item;
+    item.kind = handOverForceStopGroup;
+    item.group = group;
+    handOver (item);
+}
+
+void LoopPlayerProcessor::doForceStopGroup (int group)
+{
+    if (group < 1 || group > numGroups)
+        return;
+
+    pending[(size_t) (group - 1)] = stopRecord();
+
+    if (catchingUp)
+        lateGroups |= 1u << (unsigned int) (group - 1);
+
+    const auto& playing = active[(size_t) (group - 1)];
+
+    if (playing.state == stateStart)
+        doCutSlotToBars (playing.boxId);
+}
+
+void LoopPlayerProcessor::stopOtherGroups (int tempo)
+{
+    if (callActsHere())
+    {
+        doStopOtherGroups (tempo);
+        return;
+    }
+
+    HandOver item;
+    item.kind = handOverStopOtherGroups;
+    item.tempo = tempo;
+    handOver (item);
+}
+
+void LoopPlayerProcessor::doStopOtherGroups (int tempo)
+{
+    // A tempo of 0 or below never becomes the clock's.
+    if (tempo <= 0)
+        return;
+
+    pendingBpm = tempo;
+
+    for (int g = 0; g < numGroups; ++g)
+    {
+        const auto& playing = active[(size_t) g];
+
+        if (playing.state == stateStart && playing.bpm != tempo)
+        {
+            pending[(size_t) g] = stopRecord();
+            doCutSlotToBars (playing.boxId);
+        }
+    }
+}
+
+void LoopPlayerProcessor::cutSlotToBars (int slotId)
+{
+    if (callActsHere())
+    {
+        doCutSlotToBars (slotId);
+        return;
+    }
+
+    HandOver item;
+    item.kind = handOverCutSlot;
+    item.slotId = slotId;
+    handOver (item);
+}
+
+void LoopPlayerProcessor::doCutSlotToBars (int slotId)
+{
+    if (slotId < 1 || slotId > maxSlotId)
+        return;
+
+    samplePlayer.cutSlotToBars (slotId, samplesPerBar);
+}
+
+//==============================================================================
+void LoopPlayerProcessor::applyTempo (int tempo)
+{
+    if (callActsHere())
+    {
+        doApplyTempo (tempo);
+        return;
+    }
+
+    HandOver item;
+    item.kind = handOverApplyTempo;
+    item.tempo = tempo;
+    handOver (item);
+}
+
+void LoopPlayerProcessor::doApplyTempo (int tempo)
+{
+    if (running)
+        return;
+
+    const auto here = onMessageThread();
+
+    if (here)
+        context.rebuildTimeline();
+    else
+        rebuildWanted = true;
+
+    if (tempo > 0 && tempo != projectTempo())
+    {
+        if (here)
+        {
+            context.settings.setProperty (projectIdentifiers::bpm, tempo, nullptr);
+            context.bpm = (double) tempo;
+            tempoToWrite = 0;
+        }
+        else
+        {
+            tempoToWrite = tempo;
+        }
+
+        bpm = tempo;
+        updateTiming();
+    }
+
+    doRebuildTimeline();
+    PlayerEventBus::emit (PlayerEvent::timingRestarted, 1, 0, 0, 0);
+}
+
+void LoopPlayerProcessor::runFollowUps()
+{
+    if (const auto tempo = tempoToWrite.load(); tempo > 0)
+    {
+        context.settings.setProperty (projectIdentifiers::bpm, tempo, nullptr);
+
+        // The mirror agrees at once, before the processor's listener runs.
+        context.bpm = (double) tempo;
+
+        // A newer tempo handed over meanwhile stays for the next poll.
+        auto written = tempo;
+        tempoToWrite.compare_exchange_strong (written, 0);
+    }
+
+    if (tempStartToClear.load())
+    {
+        context.settings.setProperty (projectIdentifiers::timelineTempStartActive, false, nullptr);
+        context.timelineTempStartActive = false;
+        tempStartToClear = false;
+    }
+
+    if (rebuildWanted.exchange (false))
+        context.rebuildTimeline();
+}
+
+void LoopPlayerProcessor::timerCallback()
+{
+    if (tempoToWrite.load() > 0 || tempStartToClear.load() || rebuildWanted.load())
+        runFollowUps();
+}
+
+//==============================================================================
+void LoopPlayerProcessor::stopAll()
+{
+    if (callActsHere())
+    {
+        doStopAll();
+        return;
+    }
+
+    HandOver item;
+    item.kind = handOverStopAll;
+    handOver (item);
+}
+
+void LoopPlayerProcessor::doStopAll()
+{
+    if (! running)
+        return;
+
+    context.nextClip = 0;
+    resetGroups();
+    running = false;
+    forgetMissedArrangement();
+
+    PlayerEventBus::emit (PlayerEvent::stopAll, 1, 0, 0, 0);
+    PlayerEventBus::emit (PlayerEvent::stopped, 1, 0, 0, 0);
+
+    samplePlayer.stopAllButPreview();
+    resetGroupBoxList();
+    context.nextClip = 0;
+}
+
+void LoopPlayerProcessor::resetTransport()
+{
+    if (callActsHere())
+    {
+        doResetTransport();
+        return;
+    }
+
+    HandOver item;
+    item.kind = handOverResetTransport;
+    handOver (item);
+}
+
+void LoopPlayerProcessor::doResetTransport()
+{
+    followingHost = false;
+    position = 0.0;
+    context.nextClip = 0;
+    timelineActive = context.timelineActive.load();
+    resetGroups();
+    resetGroupBoxList();
+    doStopAll();
+}
+
+void LoopPlayerProcessor::resetGroups()
+{
+    pending.fill (GroupSlot());
+    active.fill (GroupSlot());
+}
+
+void LoopPlayerProcessor::resetGroupBoxList()
+{
+    for (auto& clip : laneClips)
+        clearLaneClip (clip);
+
+    for (int lane = 0; lane < numLoopLanes; ++lane)
+        laneGroups[(size_t) lane] = lane + 1;
+}
+
+void LoopPlayerProcessor::updateTiming()
+{
+    const auto tempo = bpm > 0 ? bpm : fallbackTempo;
+    const auto numerator = context.timeSigNumerator.load();
+
+    beatsPerSecond = tempo / 60.0;
+    beatsPerBlock = blockSize * beatsPerSecond / sampleRate;
+    jumpTolerance = 2.0 * beatsPerBlock;
+    beatsPerSample = beatsPerSecond / sampleRate;
+    blocksPerSecond = blockSize > 0 ? sampleRate / blockSize : 0.0;
+    beatsPerBar = numerator >= 1 ? (double) numerator : 4.0;
+    barsPerBlock = beatsPerBlock / beatsPerBar;
+    samplesPerBeat = 1.0 / beatsPerSample;
+    latencyCompensation = context.latencyCom.load();
+    samplesPerBar = beatsPerBar * samplesPerBeat;
+}
+
+//==============================================================================
+void LoopPlayerProcessor::rebuildTimeline()
+{
+    if (callActsHere())
+    {
+        doRebuildTimeline();
+        return;
+    }
+
+    HandOver item;
+    item.kind = handOverRebuildTimeline;
+    handOver (item);
+}
+
+void LoopPlayerProcessor::doRebuildTimeline()
+{
+    bpm = pendingBpm = currentTempo();
+    hostTempoDiffers = false;
+    running = true;
+    timelineActive = context.timelineActive.load();
+    context.nextClip = 0;
+    resetGroups();
+    resetGroupBoxList();
+    forgetMissedArrangement();
+
+    PlayerEventBus::emit (PlayerEvent::play, 1, 0, 0, 0);
+
+    updateTiming();
+
+    const auto start = timelineStartBars();
+    blockCounter = beatsPerBlock > 0.0 ? beatsPerBar * start / beatsPerBlock : 0.0;
+    startBar = (int) std::llround (start);
+    clockOffset = 0.0;
+    nextBoundary = beatsPerBar * start;
+    position = nextBoundary - beatsPerBar;
+    resyncDone = false;
+    firstBlockPending = true;
+    lastBarLine = std::numeric_limits<double>::lowest();
+    transportRestarted = true;
+}
+
+double LoopPlayerProcessor::timelineStartBars() noexcept
+{
+    tempStartUsed = false;
+
+    if (! timelineActive)
+        return 0.0;
+
+    if (context.timelineTempStartActive.load() && ! tempStartToClear.load())
+    {
+        tempStartUsed = true;
+        const auto start = context.timelineTempStart.load();
+        setTimelineTempStartConsumed();
+        return isFiniteNumber (start) ? juce::jmax (0.0, start) : 0.0;
+    }
+
+    if (context.timelineStartActive.load())
+        return (double) juce::jmax (0, context.timelineStart.load());
+
+    return 0.0;
+}
+
+void LoopPlayerProcessor::setTimelineTempStartConsumed()
+{
+    if (onMessageThread())
+    {
+        context.settings.setProperty (projectIdentifiers::timelineTempStartActive, false, nullptr);
+        context.timelineTempStartActive = false;
+    }
+    else
+    {
+        // Until the timer clears the setting, the mirror's value is spent.
+        tempStartToClear = true;
+    }
+}
+
+//==============================================================================
+BoxRecord LoopPlayerProcessor::lookupBox (int slotId) const noexcept
+{
+    auto* table = boxRecords.load();
+    const auto boxId = BoxAddress::sourceBoxId (slotId);
+
+    if (table == nullptr || ! BoxAddress::isValidBoxId (boxId))
+        return {};
+
+    const BoxRecordTable::ScopedRead read (*table);
+    return read.box ((boxId - 1) / BoxAddress::boxesPerPage, (boxId - 1) % BoxAddress::boxesPerPage);
+}
+
+int LoopPlayerProcessor::projectTempo() const noexcept
+{
+    if (const auto written = tempoToWrite.load(); written > 0)
+        return written;
+
+    const auto tempo = context.bpm.load();
+
+    if (! isFiniteNumber (tempo) || tempo < 1.0 || tempo > (double) std::numeric_limits<int>::max())
+        return fallbackTempo;
+
+    return (int) tempo;
+}
+
+int LoopPlayerProcessor::currentTempo() const
+{
+    const auto tempo = projectTempo();
+
+    if (! context.timelineActive.load())
+        return tempo;
+
+    // The message thread may wait for a rebuild; any other thread only tries
+    // (inside process the lock is held already, and it is re-entrant).
+    if (onMessageThread())
+    {
+        const juce::ScopedLock sl (context.timelineLock);
+        return firstLoopClipTempo (tempo);
+    }
+
+    const juce::ScopedTryLock sl (context.timelineLock);
+    return sl.isLocked() ? firstLoopClipTempo (tempo) : tempo;
+}
+
+int LoopPlayerProcessor::firstLoopClipTempo (int fallback) const noexcept
+{
+    const auto start = context.timelineStartActive.load() ? juce::jmax (0, context.timelineStart.load()) : 0;
+
+    for (int bar = start; bar < context.barClips.size(); ++bar)
+    {
+        for (int lane = 0; lane < numLoopLanes; ++lane)
+        {
+            if (const auto* clip = findClip (bar, lane); clip != nullptr && holdsLoop (*clip))
+            {
+                const auto boxTempo = lookupBox (clip->slotId).bpm;
+                return boxTempo > 0 ? boxTempo : fallback;
+            }
+        }
+    }
+
+    return fallback;
+}
+
+//==============================================================================
+juce::AudioBuffer<float> LoopPlayerProcessor::renderArrangement()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    // The callback outputs silence from here on; once no callback is past
+    // its check, the voices are this thread's.
+    context.outputSuspended = true;
+
+    while (context.audioCallbacksInside.load() > 0)
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
+    samplePlayer.claimOwnership();
+    runHandedOver();
+
+    context.rebuildTimeline();
+
+    const auto startBarOfRange = context.timelineStartActive.load() ? juce::jmax (0, context.timelineStart.load()) : 0;
+    int endBarOfRange = 0;
+
+    {
+        const juce::ScopedLock sl (context.timelineLock);
+        endBarOfRange = context.timelineEndActive.load() ? context.timelineEnd.load() : context.barClips.size();
+    }
+
+    endBarOfRange = juce::jmin (endBarOfRange, startBarOfRange + maxRenderBars);
+    const auto bars = endBarOfRange - startBarOfRange;
+
+    if (bars <= 0)
+    {
+        samplePlayer.releaseOwnership();
+        context.outputSuspended = false;
+        return juce::AudioBuffer<float> (2, 0);
+    }
+
+    const auto savedTimelineActive = context.timelineActive.load();
+    const auto savedBlockSize = blockSize;
+    const auto savedFollowingHost = followingHost;
+    juce::ignoreUnused (savedFollowingHost);
+
+    // The tempo the schedule runs at, read before the arrangement is forced on.
+    const auto tempo = currentTempo();
+
+    // The length bound: the slowest positive box tempo of the range.
+    auto minTempo = maxRenderTempo;
+    auto anyEntry = false;
+
+    {
+        const juce::ScopedLock sl (context.timelineLock);
+
+        for (int bar = startBarOfRange; bar < juce::jmin (endBarOfRange, context.barClips.size()); ++bar)
+        {
+            const auto& entries = context.barClips.getReference (bar);
+
+            for (const auto& entry : entries)
+            {
+                if (entry.slotId < 1)
+                    continue;
+
+                anyEntry = true;
+                const auto boxTempo = lookupBox (entry.slotId).bpm;
+                minTempo = juce::jmin (minTempo, boxTempo > 0 ? boxTempo : tempo);
+            }
+        }
+    }
+
+    if (! anyEntry)
+        minTempo = tempo;
+
+    minTempo = juce::jmax (1, minTempo);
+
+    const auto barBeats = (double) (context.timeSigNumerator.load() >= 1 ? context.timeSigNumerator.load() : 4);
+    const auto maxSamplesExact = std::ceil (sampleRate * 60.0 / minTempo * barBeats * bars);
+    const auto maxSamples = (int) juce::jmin (maxSamplesExact, (double) std::numeric_limits<int>::max());
+
+    juce::AudioBuffer<float> result (2, maxSamples);
+    result.clear();
+
+    samplePlayer.stopAllVoicesNow();
+
+    // A fresh timeline start, driven block by block from here.
+    rendering = true;
+    followingHost = false;
+    resetGroupBoxList();
+    context.nextClip = 0;
+    resyncDone = false;
+    tempStartUsed = false;
+    clockOffset = 0.0;
+    running = true;
+    timelineActive = true;
+    resetGroups();
+    forgetMissedArrangement();
+    firstBlockPending = true;
+    lastBarLine = std::numeric_limits<double>::lowest();
+    startBar = startBarOfRange;
+
+    bpm = pendingBpm = tempo;
+    blockSize = preparedBlockSize;
+    updateTiming();
+    position = startBarOfRange * beatsPerBar;
+
+    context.settings.setProperty (projectIdentifiers::timelineActive, true, nullptr);
+    context.timelineActive = true;
+
+    const auto numChannels = juce::jmax (2, samplePlayer.outputChannels + (samplePlayer.outputChannels % 2));
+    juce::AudioBuffer<float> block (numChannels, blockSize);
+    const auto endBeat = endBarOfRange * beatsPerBar;
+    auto written = 0;
+
+    while (position < endBeat && running)
+    {
+        block.clear();
+
+        {
+            const juce::ScopedLock sl (context.timelineLock);
+            timelineHeld = true;
+            schedule (0.0);
+            timelineHeld = false;
+        }
+
+        samplePlayer.render (block);
+
+        const auto count = juce::jmin (maxSamples - written, blockSize);
+
+        if (count > 0 && ! block.hasBeenCleared())
+            for (int channel = 0; channel < numChannels; ++channel)
+                result.addFrom (channel % 2, written, block, channel, 0, count);
+
+        written += juce::jmax (0, count);
+        position += beatsPerBlock;
+
+        if (written >= maxSamples)
+            break;
+    }
+
+    result.setSize (2, written, true);
+
+    // Back to a stopped transport.
+    samplePlayer.stopAllVoicesNow();
+    resetGroups();
+    resetGroupBoxList();
+    blockSize = savedBlockSize;
+    updateTiming();
+    running = false;
+    followingHost = false;
+    context.nextClip = 0;
+    resyncDone = false;
+    tempStartUsed = false;
+    forgetMissedArrangement();
+    latencyCompensation = context.latencyCom.load();
+    timelineActive = savedTimelineActive;
+    rendering = false;
+
+    auto& pages = context.pageModel;
+    pages.clearFlags();
+
+    for (int group = 1; group <= numGroups; ++group)
+        pages.setGroupState (group, 0);
+
+    pages.notifyListeners();
+
+    context.settings.setProperty (projectIdentifiers::timelineActive, savedTimelineActive, nullptr);
+    context.timelineActive = savedTimelineActive;
+
+    // The callback takes the voices back with its next block.
+    samplePlayer.releaseOwnership();
+    context.outputSuspended = false;
+    return result;
+}

@@ -1,55 +1,294 @@
 #pragma once
 
+#include "BoxRecordTable.h"
+#include "SamplePlayerProcessor.h"
+#include "SingleReaderQueue.h"
+
 #include "../../model/Context.h"
+#include "../../model/PlayerEvent.h"
+#include "../../model/TimelineClip.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_events/juce_events.h>
 
 #include <array>
+#include <atomic>
+#include <limits>
 
-/** Plays loop boxes in time, one loop per group, starting and stopping them on
-    bar lines.
+/** Keeps the musical clock and plays loop boxes in time: 8 groups, each
+    playing at most one loop; a launched loop is queued for its group's next
+    bar line, a queued stop ends a group's loop there. With the arrangement
+    active it also plays the timeline's loop lanes and sample hits on the same
+    clock, and it renders the arrangement offline.
 
-    For now it holds the per-group records that the pad LED refresh reads: for
-    each of the 8 groups what is queued for the next bar line (pending) and what
-    plays (active). The clock and the schedule join it with the players.
+    The player makes no sound itself: it starts, restarts and stops slots of
+    the SamplePlayerProcessor, which mixes them in the next block.
 
-    Threads: the records are written by the player (audio thread) and by the
-    controller's pad actions, and read without a lock by the LED refresh on the
-    audio thread; a reader can at worst see a record one block late.
+    Threads. The owner of the sample player's voices (the audio thread, or the
+    offline render) runs process(), schedule() and every group operation.
+    Player events and settings-saved notices arriving on other threads are
+    handed over and carried out at the start of the next process(). What must
+    happen on the message thread after an audio-thread tempo start (writing
+    "bpm", clearing "timelineTempStartActive", rebuilding the timeline) is
+    flagged and done by a timer there. Settings are read from the Context's
+    atomic mirrors, boxes from the compiled BoxRecordTable, clips in place
+    under the timeline lock, which process() only tries: a block that finds
+    it held still advances the clock and runs the groups; its arrangement
+    steps follow in the next block.
 */
-class LoopPlayerProcessor
+class LoopPlayerProcessor : private juce::Timer
 {
 public:
     static constexpr int numGroups = 8;
+    static constexpr int numLoopLanes = 8;
 
     /** The state of a group record. */
     static constexpr int stateIdle = 1;
     static constexpr int stateStart = 2;   ///< pending: a start is queued; active: the loop plays
     static constexpr int stateStop = 3;    ///< pending only: a stop is queued
 
+    /** Message-thread poll for the work an audio-thread tempo start hands over. */
+    static constexpr int followUpPollMs = 15;
+
     /** One group's record in pending or active. Page and index always follow
-        from the box the slot id belongs to.
+        from the box the slot id belongs to. The default is the idle record.
     */
     struct GroupSlot
     {
         int state = stateIdle;
         int boxId = 1;            ///< slot id of the loop: box id or arrangement copy id
         double startBeat = 1.0;   ///< clock beat at which the loop's first frame belongs
+        double endBeat = 1.0;     ///< clock beat at which the loop's length ends
+        bool loop = true;         ///< the loop starts again when its length ends
         int page = 0;             ///< page of the box, 0-7
         int index = 0;            ///< position of the box on its page, 0-63
+        int bpm = 82;             ///< the tempo the loop was launched for
     };
 
-    /** Every record idle. Never fails. Message thread. */
-    explicit LoopPlayerProcessor (Context& context);
+    /** Every record idle, the timing computed for 44.1 kHz and 64-frame
+        blocks; subscribes to the player-event and modal buses. Never fails.
+        Message thread.
+    */
+    LoopPlayerProcessor (Context& context, SamplePlayerProcessor& samplePlayer);
 
-    ~LoopPlayerProcessor();
+    /** Unsubscribes both buses and stops the follow-up timer. Message thread. */
+    ~LoopPlayerProcessor() override;
 
-    /** Requests for the next bar line, group g at g - 1. */
+    /** The compiled boxes that loop, tempo and arrangement lookups read; the
+        controller sets it and clears it (nullptr) before it goes. Without it
+        every box reads as empty.
+    */
+    void setBoxRecords (BoxRecordTable* table) noexcept;
+
+    /** Device preparation: rate and block size, the "latencyCom" mirror and
+        the timing. Never concurrent with process().
+    */
+    void prepare (double newSampleRate, int newBlockSize);
+
+    //==============================================================================
+    /** One block of the clock and the schedule (audio thread, while
+        "panelType" is 1). Allocation-free; only tries the timeline lock.
+    */
+    void process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, juce::AudioPlayHead* playHead);
+
+    /** The per-block work of a running transport at the current position. */
+    void schedule (double hostPosition);
+
+    /** Queues a loop for its group's next bar line. group -1 = the box's own
+        group, slotId -1 = the box's id.
+    */
+    void toggleLoop (const BoxRecord& box, int group, int slotId, double barsIntoLoop);
+
+    /** Queues a stop of a playing group, or cancels a queued start. */
+    void stopGroup (int group);
+
+    /** Queues a stop whatever the group does. */
+    void forceStopGroup (int group);
+
+    /** Sets the pending tempo and queues a stop of every group playing a loop
+        launched for another tempo.
+    */
+    void stopOtherGroups (int tempo);
+
+    /** Makes a playing loop slot end at its next bar line. */
+    void cutSlotToBars (int slotId);
+
+    /** When stopped: optionally changes the tempo (-1 keeps it), then starts
+        the transport. On the audio thread the "bpm" write and the timeline
+        rebuild follow on the message thread.
+    */
+    void applyTempo (int tempo);
+
+    /** Stops the transport and every sounding slot but the preview. */
+    void stopAll();
+
+    /** Back to the stopped state at position 0. */
+    void resetTransport();
+
+    /** Every pending and active record becomes idle. */
+    void resetGroups();
+
+    /** The 8 lane clips become empty. */
+    void resetGroupBoxList();
+
+    /** Recomputes the timing values from bpm, blockSize, sampleRate and the mirrors. */
+    void updateTiming();
+
+    /** Starts the transport at the start position. */
+    void rebuildTimeline();
+
+    /** The tempo in effect for a start: "bpm", or with the arrangement active
+        the "bpm" of the first loop clip from the start bar on.
+    */
+    int currentTempo() const;
+
+    /** Renders the arrangement offline into 2 channels (0 samples when the
+        range is empty). Message thread; the audio callback is silent
+        meanwhile. Leaves the transport stopped.
+    */
+    juce::AudioBuffer<float> renderArrangement();
+
+    /** Does the message-thread follow-ups of an audio-thread tempo start at
+        once (the timer does this every followUpPollMs). Message thread.
+    */
+    void runFollowUps();
+
+    //==============================================================================
+    // Read by the views and the LED refresh without locks.
+    int bpm = 120;
+    int hostBpm = 120;
+    bool hostTempoDiffers = false;
+    bool followingHost = false;
+    bool running = false;
+    double beatsSinceChange = 0.0;
+    double position = -1.0;
+    bool timelineActive = false;
     std::array<GroupSlot, numGroups> pending;
-
-    /** What each group plays, group g at g - 1. */
     std::array<GroupSlot, numGroups> active;
+    std::array<TimelineClip, numLoopLanes> laneClips;
+    bool tempStartUsed = false;
+    bool resyncDone = false;
+    double clockOffset = 0.0;
+    int startBar = 0;
+    bool latencyCompensation = true;
+    double blocksPerSecond = 64.0;
+    double beatsPerBar = 4.0;
+    double beatsPerSecond = 2.0;
+    double beatsPerSample = 0.0;
+    double beatsPerBlock = 0.0;
+    double jumpTolerance = 0.0;
+    double barsPerBlock = 0.0;
+    double samplesPerBeat = 0.0;
+    double samplesPerBar = 0.0;
+    double nextBoundary = 0.0;
+    double lastHostPosition = -9999.0;
+    double blockCounter = 0.0;
+    double clockEpsilon = 0.01;
+    int blockSize = 64;
+    int pendingBpm = 80;
+    double sampleRate = 44100.0;
 
 private:
+    /** A call made on a thread that does not own the voices, carried out by
+        the owner at the start of its next process(). Plain data, so handing
+        it over neither locks nor allocates on the owner's side.
+    */
+    struct HandOver
+    {
+        int kind = 0;
+        PlayerEvent event;
+        int group = 0;
+        int slotId = 0;
+        double bars = 0.0;
+        int tempo = 0;
+        BoxRecord box;
+    };
+
+    enum HandOverKind
+    {
+        handOverEvent = 1,
+        handOverToggleLoop,
+        handOverStopGroup,
+        handOverForceStopGroup,
+        handOverStopOtherGroups,
+        handOverCutSlot,
+        handOverApplyTempo,
+        handOverStopAll,
+        handOverResetTransport,
+        handOverRebuildTimeline
+    };
+
+    void timerCallback() override;
+
+    bool actsHere() const noexcept;
+    bool callActsHere() const noexcept;
+    void handOver (const HandOver& item) noexcept;
+    void runHandedOver() noexcept;
+    void carryOut (const HandOver& item);
+    void handlePlayerEvent (const PlayerEvent& event);
+
+    void doToggleLoop (const BoxRecord& box, int group, int slotId, double barsIntoLoop);
+    void doStopGroup (int group);
+    void doForceStopGroup (int group);
+    void doStopOtherGroups (int tempo);
+    void doCutSlotToBars (int slotId);
+    void doApplyTempo (int tempo);
+    void doStopAll();
+    void doResetTransport();
+    void doRebuildTimeline();
+
+    void applyPendingTempo();
+    int seamlessOffset (int slotId, int offset) const noexcept;
+    void runGroupsAtBarLine (int offset);
+    void runLanesAtBar();
+    void joinMidBar();
+    void playHits (double blockEnd);
+    void catchUpArrangement();
+    void startLateGroups();
+    void forgetMissedArrangement() noexcept;
+
+    BoxRecord lookupBox (int slotId) const noexcept;
+    int projectTempo() const noexcept;
+    int firstLoopClipTempo (int fallback) const noexcept;
+    double timelineStartBars() noexcept;
+    static bool holdsLoop (const TimelineClip& clip) noexcept;
+    static bool isEndedAt (const TimelineClip& clip, int bar) noexcept;
+    const TimelineClip* findClip (int bar, int lane) const noexcept;
+    static void storeLaneClip (TimelineClip& target, const TimelineClip& source) noexcept;
+    static void clearLaneClip (TimelineClip& target) noexcept;
+    void setTimelineTempStartConsumed();
+    bool onMessageThread() const noexcept;
+
     Context& context;
+    SamplePlayerProcessor& samplePlayer;
+    std::atomic<BoxRecordTable*> boxRecords { nullptr };
+    SingleReaderQueue<HandOver, 64> handedOverEvents;
+    std::atomic<bool> timingChanged { false };
+    int playerSubscriptionId = -1;
+    int modalSubscriptionId = -1;
+
+    // Message-thread work of an audio-thread tempo start (see runFollowUps).
+    std::atomic<int> tempoToWrite { 0 };           ///< "bpm" still to be written; 0 = none
+    std::atomic<bool> tempStartToClear { false };  ///< "timelineTempStartActive" still to be cleared
+    std::atomic<bool> rebuildWanted { false };     ///< Context::rebuildTimeline still to run
+
+    int preparedBlockSize = 64;
+    bool timelineHeld = false;          ///< this block holds the timeline lock: clips may be read
+    bool transportRestarted = false;    ///< the transport started again inside this block's schedule
+    bool rendering = false;             ///< inside renderArrangement
+    bool firstBlockPending = true;      ///< no block scheduled since the last start
+    double startPosition = 0.0;         ///< position of the first block after the last start
+    double lastBarLine = std::numeric_limits<double>::lowest(); ///< the bar line handled last
+    std::array<int, numLoopLanes> laneGroups {}; ///< the group each lane's loop plays in
+
+    // Arrangement work of blocks that could not read the clips.
+    bool arrangementBehind = false;
+    double missedFrom = 0.0;            ///< position of the first block that missed its arrangement steps
+    bool missedBarLineValid = false;
+    double missedBarLine = 0.0;         ///< the last bar line whose lanes were missed
+    bool catchingUp = false;
+    unsigned int lateGroups = 0;        ///< bit g - 1: group g was queued by the late lane step
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LoopPlayerProcessor)
 };

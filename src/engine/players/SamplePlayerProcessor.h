@@ -2,44 +2,264 @@
 
 #include "../../model/Context.h"
 #include "../samples/SampleLoader.h"
+#include "SingleReaderQueue.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
 #include <atomic>
+#include <thread>
+#include <vector>
 
-/** Plays the sample slots of the Context into the audio output.
+/** The one voice engine: every sample, loop, arrangement hit and preview
+    sounds through a slot of the Context that this player mixes.
 
-    For now it holds the state that the processor's start-up and the project
-    loader share with it: the loading-requested flag and the sample loader,
-    whose slot replacements it fades out. Rendering and the timing fields join
-    it with the players.
+    A slot plays one buffer from a start frame to an end frame with a velocity
+    gain, left and right gains, a linear end fade where its end cuts into the
+    sound, an optional repeat and a routing to one stereo output pair. A
+    restarted or stopped voice is handed to the slot's fade voice, which plays
+    on from where it was and fades to silence over fadeLength frames.
+
+    Threads. One thread owns the voices: the one that calls render() (the
+    audio thread, or the offline render while the callback is silent). The
+    voice state lives in the player's own view of the slots; the owner acts on
+    it directly. Starts and stops asked for on any other thread are handed
+    over through a bounded queue, without lock or allocation on the owner's
+    side, and carried out at the start of the next render().
+
+    render() only tries the Context's slotLock. When it gets it, the view takes
+    over the slots' configuration (buffer, output, gains; slots created,
+    recreated or removed by the loader), the slots' voice fields are written
+    back for readers, and the buffers the view no longer uses may be freed.
+    When the lock is held elsewhere, the block is mixed from the view as it
+    stands: no block is ever dropped and no voice pauses. A sounding voice
+    whose slot disappears (loader replacement, unload) fades out from the
+    view. Buffers taken out of the Context are only freed once the view has
+    let go of them (Context::retireBuffer).
 */
 class SamplePlayerProcessor
 {
 public:
-    /** Builds the loader and installs its slot-replacement fade. Message thread. */
+    static constexpr double fadeSeconds = 0.01;
+    static constexpr int maxHandOvers = 1024;
+
+    /** Builds the loader and installs the fade it asks for before it replaces
+        a box's slot. Message thread.
+    */
     explicit SamplePlayerProcessor (Context& context);
 
-    /** Stops a running loader job (waiting for it) before anything it uses goes. */
+    /** Stops the loader's job and thread before anything it uses goes. */
     ~SamplePlayerProcessor();
 
-    /** Fades the playing voice of a box's slot out over fadeLength frames (at
-        most to the end of its sample), so a replaced sample never clicks.
-        Takes the slot lock. Any thread but the audio thread.
+    //==============================================================================
+    /** Device preparation: block size, rate, the processor's output channel
+        count, fadeLength = round(0.01 * rate), checkPeriod = max(1,
+        trunc(rate / 10 / blockSize)); every voice stops at once and the view
+        is emptied. Never concurrent with render().
     */
-    void fadeOutSlot (int boxId);
+    void prepare (double newSampleRate, int newBlockSize, int newOutputChannels);
 
-    /** Set on the message thread when a sample load has been asked for (module
-        start, project load); cleared by the player once the loader is idle
-        again. Read by the project loader's timer.
+    /** Both voices of every slot (and of the view) stop at once, without fade,
+        under the slot lock. Never concurrent with render().
     */
-    std::atomic<bool> loadingRequested { false };
+    void stopAllVoicesNow();
 
-    /** Frames of the fade of a replaced slot: round (0.01 * rate). */
-    std::atomic<int> fadeLength { 441 };
+    //==============================================================================
+    /** Starts the main voice of a slot; a sounding main voice is handed to the
+        fade voice first. endFrame 0 = to the end of the buffer. Returns false
+        when the slot does not exist, has no valid buffer or is routed to an
+        output pair the device lacks (and for velocity 0: a velocity-0 hit only
+        stops its slot). Any thread.
+    */
+    bool play (int boxId, int velocity, int startFrame, int endFrame, int startOffset, bool repeat);
 
-    SampleLoader sampleLoader;
+    /** The loop player's start of a loop slot at a bar line. Any thread. */
+    void playAt (int boxId, int startFrame, int endFrame, int startOffset, bool restart);
+
+    /** The main voice stops and fades out over fadeLength frames. Any thread. */
+    void stop (int boxId);
+
+    /** The loop player's end of a loop slot: the main voice stops, fading out
+        when handOver is not 0. Meant for the owner thread, where it takes no
+        lock; called on another thread it is handed over like a stop.
+    */
+    void release (int boxId, int handOver);
+
+    /** Both voices stop at once, without fade. Any thread. */
+    void stopSlot (int boxId);
+
+    /** Every sounding main voice but the preview's fades out as by stop().
+        Any thread.
+    */
+    void stopAllButPreview();
+
+    /** Makes a playing loop slot end at its next bar line: e = round(ceil(
+        position / samplesPerBar) * samplesPerBar), capped at the buffer length;
+        a slot without buffer is left alone; an end of 0 or e = 0 stops the
+        main voice; samplesPerBar <= 0 does nothing. Meant for the owner
+        thread, where it takes no lock; called on another thread it is handed
+        over like a stop.
+    */
+    void cutSlotToBars (int boxId, double samplesPerBar);
+
+    /** Mixes every sounding slot into output (adding, or copying into a buffer
+        marked clear), sets the Context's peak levels and runs the loading
+        watch. Allocation-free; only tries the slot lock. The calling thread
+        becomes the owner.
+    */
+    void render (juce::AudioBuffer<float>& output);
+
+    //==============================================================================
+    /** Makes the calling thread the owner (render() does this itself). */
+    void claimOwnership() noexcept;
+
+    /** Nobody owns the voices until the next render(): calls from any thread
+        are handed over. The offline render gives them back this way.
+    */
+    void releaseOwnership() noexcept;
+
+    /** Whether the calling thread owns the voices. */
+    bool isOwnerThread() const noexcept;
+
+    /** Starts and stops waiting for the owner. */
+    int getNumHandOvers() const noexcept    { return handOvers.size(); }
+
+    /** The view's record of a slot: its voice state as the owner sees it;
+        nullptr when the view has no such slot. Owner thread only.
+    */
+    const SampleSlot* findOwnSlot (int boxId) const noexcept;
+
+    /** Frames of the buffer the owner's view plays for a slot; 0 when none.
+        Owner thread only.
+    */
+    int getOwnBufferLength (int boxId) const noexcept;
+
+    //==============================================================================
+    int blockSize = 64;                     ///< samples per block, from prepare()
+    double sampleRate = 44100.0;            ///< device rate, from prepare()
+    int outputChannels = 2;                 ///< the processor's output channel count, from prepare()
+
+    SampleLoader loader;
+
+    juce::int64 blockCounter = 0;           ///< blocks rendered
+    int checkPeriod = 4;                    ///< blocks between two checks of the loading watch
+    std::atomic<int> fadeLength { 1000 };   ///< frames of every fade: round(0.01 * rate)
+
+    /** Set on the message thread when a load whose end must be reported starts
+        (module start, project load); the loading watch clears it and raises
+        loadFinished once the loader is idle.
+    */
+    std::atomic<bool> loadPending { false };
+    std::atomic<bool> loadFinished { false };
+
+    /** Set by render(); tells prepareToPlay that loaded buffers follow the device rate. */
+    std::atomic<bool> hasRendered { false };
 
 private:
+    /** One start or stop handed over by a thread that does not own the voices. */
+    struct HandOver
+    {
+        int kind = 0;
+        int boxId = 0;
+        int velocity = 0;
+        int startFrame = 0;
+        int endFrame = 0;
+        int startOffset = 0;
+        bool flag = false;   ///< repeat (play) or restart (playAt)
+        double amount = 0.0; ///< samples per bar (cutSlotToBars)
+    };
+
+    enum HandOverKind
+    {
+        handOverPlay = 1,
+        handOverPlayAt,
+        handOverStop,
+        handOverStopSlot,
+        handOverStopAllButPreview,
+        handOverRelease,
+        handOverCut
+    };
+
+    /** The owner's record of one slot id: the slot as the mix sees it, the
+        audio it plays and how its voices end.
+    */
+    struct OwnSlot
+    {
+        SampleSlot slot;                      ///< configuration from the Context, voice state of the owner
+        const float* identity = nullptr;      ///< first channel of the buffer: a changed buffer is a new slot
+        const float* sourceLeft = nullptr;    ///< source channel of the pair's left side
+        const float* sourceRight = nullptr;   ///< source channel of the pair's right side
+        juce::uint32 length = 0;              ///< readable frames of the buffer; 0 = nothing to play
+        juce::uint64 seen = 0;                ///< refresh in which the Context last listed the slot
+        juce::uint64 written = 0;             ///< publication in which its voices were last written back
+        bool present = false;                 ///< the Context has this slot
+        bool endFade = true;                  ///< the main voice fades over its last fadeLength frames
+        bool flatFade = false;                ///< the fade voice keeps its gain (a seamless hand-over)
+    };
+
+    /** A voice that lost its slot (replaced, removed) while sounding: it fades
+        out from the old audio, which stays alive until it ends.
+    */
+    struct Orphan
+    {
+        const float* sourceLeft = nullptr;
+        const float* sourceRight = nullptr;
+        juce::uint32 position = 0;
+        juce::uint32 end = 0;
+        double gain = 1.0;
+        float velocityGain = 1.0f;
+        float gainLeft = 0.0f;
+        float gainRight = 0.0f;
+        int output = 0;
+        int boxId = 0;
+        bool velocityEnabled = false;
+        bool flat = false;
+        bool active = false;
+    };
+
+    static constexpr int numSlotIds = Context::previewSlotId + 1;
+    static constexpr int maxOrphans = 64;
+
+    OwnSlot* findPlayable (int boxId) noexcept;
+    bool decidePlay (int boxId, int velocity) const;
+
+    bool doPlay (int boxId, int velocity, int startFrame, int endFrame, int startOffset, bool repeat) noexcept;
+    void doPlayAt (int boxId, int startFrame, int endFrame, int startOffset, bool restart) noexcept;
+    void doStop (int boxId) noexcept;
+    void doStopSlot (int boxId) noexcept;
+    void doStopAllButPreview() noexcept;
+    void doRelease (int boxId, int handOver) noexcept;
+    void doCutSlotToBars (int boxId, double samplesPerBar) noexcept;
+    void apply (const HandOver& handOver) noexcept;
+    void applyHandOvers() noexcept;
+
+    void startMain (OwnSlot& own, float velocityGain, int startFrame, juce::uint32 endFrame, int startOffset) noexcept;
+    void handToFade (OwnSlot& own) noexcept;
+    void orphanVoices (OwnSlot& own) noexcept;
+    void takeBuffer (OwnSlot& own, const SampleSlot& source) noexcept;
+
+    void refreshView() noexcept;
+    void publishView() noexcept;
+    void clearView() noexcept;
+
+    void mixSlot (OwnSlot& own, juce::AudioBuffer<float>& output, float master, int numFrames) noexcept;
+    void mixOrphan (Orphan& orphan, juce::AudioBuffer<float>& output, float master, int numFrames) noexcept;
+    void prepareForWriting (juce::AudioBuffer<float>& output) noexcept;
+    int getFadeLength() const noexcept;
+
     Context& context;
+    SingleReaderQueue<HandOver, maxHandOvers> handOvers;
+    std::atomic<std::thread::id> owner {};
+
+    // The owner's view: preallocated for every slot id, never resized after construction.
+    std::vector<OwnSlot> view;
+    std::vector<int> order;                 ///< ids of the view's slots, in the Context's list order
+    std::vector<int> nextOrder;             ///< scratch list of a refresh
+    int orderCount = 0;
+    std::array<Orphan, maxOrphans> orphans {};
+    juce::uint64 refreshStamp = 0;
+    juce::uint64 publishStamp = 0;
+    bool outputNeedsClearing = false;       ///< the block's buffer was marked clear and nothing was mixed yet
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SamplePlayerProcessor)
 };

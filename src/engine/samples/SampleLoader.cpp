@@ -1174,6 +1174,8 @@ int SampleLoader::storeLoadedSample (LoadedSample& record)
     {
         if (list[i].filePath.isEmpty())
         {
+            // The mix may still read what a free entry held.
+            context.retireBuffer (list[i].buffer);
             list[i] = std::move (record);
             return (int) i;
         }

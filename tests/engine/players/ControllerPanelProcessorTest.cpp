@@ -1,6 +1,7 @@
 #include "engine/players/ControllerPanelProcessor.h"
 
 #include "MidiTestHelpers.h"
+#include "support/SampleSlots.h"
 #include "model/Identifiers.h"
 #include "model/NoteEventBus.h"
 #include "support/AllocationCounter.h"
@@ -17,12 +18,25 @@ using playersTest::MidiEvent;
 
 namespace
 {
+/** A loop-group record with the fields the LED code reads. */
+LoopPlayerProcessor::GroupSlot groupSlot (int state, int boxId, double startBeat, int page, int index)
+{
+    LoopPlayerProcessor::GroupSlot slot;
+    slot.state = state;
+    slot.boxId = boxId;
+    slot.startBeat = startBeat;
+    slot.page = page;
+    slot.index = index;
+    return slot;
+}
+
 struct ControllerFixture : ::testing::Test
 {
     Context context;
     BeatPlayerProcessor beats { context };
-    LoopPlayerProcessor loops { context };
-    ControllerPanelProcessor controller { context, beats, loops };
+    SamplePlayerProcessor samples { context };
+    LoopPlayerProcessor loops { context, samples };
+    ControllerPanelProcessor controller { context, beats, samples, loops };
     std::vector<LaunchpadEvent> received;
     int subscription = -1;
 
@@ -165,7 +179,7 @@ TEST_F (ControllerPanelBlock, SteadyStateBlocksAllocateNothing)
         midi.clear();
         midi.addEvent (juce::MidiMessage (0x90, 36, 100), 0);
         controller.addNoteMessage (juce::MidiMessage::noteOn (6, 60, (juce::uint8) 90));
-        loops.pending[2] = { state, 10, 5.0, 0, 9 };
+        loops.pending[2] = groupSlot (state, 10, 5.0, 0, 9);
 
         AllocationCounter counter;
         controller.processMidiBlock (midi);
@@ -204,7 +218,7 @@ TEST_F (ControllerPanelRefreshInterval, TenBlocksUntilPrepared)
 {
     selectDevice (3);
     EXPECT_EQ (controller.getLedRefreshPeriod(), 10);
-    loops.pending[0] = { LoopPlayerProcessor::stateStart, 1, 1.0, 0, 0 };
+    loops.pending[0] = groupSlot (LoopPlayerProcessor::stateStart, 1, 1.0, 0, 0);
 
     juce::MidiBuffer midi;
 
@@ -226,7 +240,7 @@ TEST_F (ControllerPanelRefreshInterval, LongBlocksRefreshEveryBlock)
     for (int block = 0; block < 4; ++block)
     {
         const bool queued = block % 2 == 0;
-        loops.pending[0] = { queued ? LoopPlayerProcessor::stateStart : LoopPlayerProcessor::stateIdle, 1, 1.0, 0, 0 };
+        loops.pending[0] = groupSlot (queued ? LoopPlayerProcessor::stateStart : LoopPlayerProcessor::stateIdle, 1, 1.0, 0, 0);
 
         controller.processMidiBlock (midi);
         EXPECT_EQ (controller.launchpadOut.isFlashing (0), queued) << "block " << block;
@@ -248,7 +262,7 @@ struct ControllerPanelLedRefresh : ControllerFixture
 
     void setLoop (std::array<LoopPlayerProcessor::GroupSlot, 8>& records, int state, int page = 0)
     {
-        records[2] = { state, page * 64 + pad + 1, 5.0, page, pad };
+        records[2] = groupSlot (state, page * 64 + pad + 1, 5.0, page, pad);
     }
 };
 
@@ -720,8 +734,8 @@ TEST_F (ControllerPanelGroups, StopBoxesAndTopButtonsShowTheGroupState)
     {
         SCOPED_TRACE (step.what);
         // The loop's own pad lies on another page.
-        loops.active[1] = { step.activeState, 74, 1.0, 1, 9 };
-        loops.pending[1] = { step.pendingState, 74, 1.0, 1, 9 };
+        loops.active[1] = groupSlot (step.activeState, 74, 1.0, 1, 9);
+        loops.pending[1] = groupSlot (step.pendingState, 74, 1.0, 1, 9);
 
         // The group state changes in one refresh, the stop pad's flash follows in the next.
         controller.updateGroupStates();
@@ -739,7 +753,7 @@ TEST_F (ControllerPanelRefresh, RunsOnBlocks10And20And30AndIsSilentWithoutChange
     reinitialise();
     runBlock();
     controller.launchpadOut.storePadColour (9, 21);
-    loops.pending[0] = { LoopPlayerProcessor::stateStart, 10, 1.0, 0, 9 };
+    loops.pending[0] = groupSlot (LoopPlayerProcessor::stateStart, 10, 1.0, 0, 9);
 
     std::vector<int> blocksWithLeds;
 
@@ -804,7 +818,7 @@ TEST_F (ControllerPanelRealTime, PressesAndRefreshAllocateNothing)
         midi.addEvent (juce::MidiMessage (0x90, 81, 100), 0);              // note box
         midi.addEvent (juce::MidiMessage (0x80, 81, 0), 1);
         midi.addEvent (juce::MidiMessage (0xb0, block % 2 ? 89 : 79, 127), 2); // side buttons
-        loops.pending[0] = { block % 2 ? LoopPlayerProcessor::stateStart : LoopPlayerProcessor::stateIdle, 1, 1.0, 0, 3 };
+        loops.pending[0] = groupSlot (block % 2 ? LoopPlayerProcessor::stateStart : LoopPlayerProcessor::stateIdle, 1, 1.0, 0, 3);
 
         AllocationCounter counter;
         controller.processMidiBlock (midi);
@@ -822,7 +836,7 @@ TEST_F (ControllerPanelRealTime, HeldLocksNeverStallABlock)
     runBlock();
     controller.prepare (48000.0, 256);
     controller.launchpadOut.storePadColour (3, 21);
-    loops.pending[0] = { LoopPlayerProcessor::stateStart, 4, 1.0, 0, 3 };
+    loops.pending[0] = groupSlot (LoopPlayerProcessor::stateStart, 4, 1.0, 0, 3);
 
     std::atomic<bool> holding { false };
     std::thread holder ([&]
@@ -924,3 +938,201 @@ TEST_F (ControllerPanelRealTime, ReplacingTheProjectWhilePressesStreamIsSafe)
 }
 
 } // namespace
+
+//==============================================================================
+/** Pads that act through the sample and loop players: one block is the
+    processor's order (sample player, controller, loop player).
+*/
+struct ControllerPanelPadActions : ControllerWithProject
+{
+    juce::AudioBuffer<float> audio { 2, 512 };
+
+    void SetUp() override
+    {
+        ControllerWithProject::SetUp();
+        context.bpm = 120.0;
+        samples.prepare (44100.0, 512, 2);
+        loops.prepare (44100.0, 512);
+    }
+
+    /** A one-second mono buffer of 0.5 in a slot for each box id. */
+    void addSlots (std::initializer_list<int> boxIds)
+    {
+        for (const auto id : boxIds)
+            testSupport::addSampleSlot (context, id, 44100, 44100.0, [] (int) { return 0.5f; });
+    }
+
+    void block()
+    {
+        audio.clear();
+        samples.render (audio);
+        runBlock();
+        juce::MidiBuffer midi;
+        loops.process (audio, midi, nullptr);
+    }
+
+    bool sounds (int boxId)
+    {
+        const auto* slot = samples.findOwnSlot (boxId);
+        return slot != nullptr && slot->playing;
+    }
+
+    bool fades (int boxId)
+    {
+        const auto* slot = samples.findOwnSlot (boxId);
+        return slot != nullptr && ! slot->playing && slot->fading;
+    }
+};
+
+TEST_F (ControllerPanelPadActions, SampleBoxChokesThenPlaysAndStopsOnReleaseOnlyWithOff)
+{
+    setBox (project, 0, 0, { { ids::type, 5 }, { ids::id, 1 }, { ids::filePath, "/audio/1.wav" },
+                             { ids::choke, juce::Array<juce::var> { 12, 13 } } });
+    setBox (project, 0, 1, { { ids::type, 5 }, { ids::id, 2 }, { ids::filePath, "/audio/2.wav" }, { ids::off, true } });
+    applyProject();
+    addSlots ({ 1, 2, 12, 13 });
+    block();
+
+    samples.play (12, 100, 0, 0, 0, false);
+    samples.play (13, 100, 0, 0, 0, false);
+    block();
+    ASSERT_TRUE (sounds (12) && sounds (13));
+
+    emitFromGrid (LaunchpadEvent::padPressed, 0, 64);
+    emitFromGrid (LaunchpadEvent::padPressed, 1, 100);
+    block();
+    EXPECT_TRUE (fades (12));
+    EXPECT_TRUE (fades (13));
+    EXPECT_TRUE (sounds (1));
+    EXPECT_TRUE (sounds (2));
+    ASSERT_NE (samples.findOwnSlot (1), nullptr);
+    EXPECT_FLOAT_EQ (samples.findOwnSlot (1)->velocityGain, 64.0f / 127.0f);
+
+    emitFromGrid (LaunchpadEvent::padReleased, 0, 0);
+    emitFromGrid (LaunchpadEvent::padReleased, 1, 0);
+    block();
+    EXPECT_TRUE (sounds (1));  // no "off": plays on
+    EXPECT_TRUE (fades (2));   // "off": stops with a fade
+}
+
+TEST_F (ControllerPanelPadActions, SampleBoxInErrorOrWithoutFileDoesNothing)
+{
+    struct Case
+    {
+        const char* what;
+        std::initializer_list<std::pair<juce::Identifier, juce::var>> keys;
+    };
+
+    const Case cases[] {
+        { "error", { { ids::type, 5 }, { ids::id, 1 }, { ids::filePath, "/audio/1.wav" }, { ids::error, true } } },
+        { "no file", { { ids::type, 5 }, { ids::id, 1 } } },
+        { "empty file", { { ids::type, 5 }, { ids::id, 1 }, { ids::filePath, "" } } },
+        { "program box", { { ids::type, 4 }, { ids::id, 1 } } },
+    };
+
+    addSlots ({ 1 });
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        setBox (project, 0, 0, c.keys);
+        applyProject();
+        emitFromGrid (LaunchpadEvent::padPressed, 0, 100);
+        block();
+        EXPECT_FALSE (sounds (1));
+    }
+}
+
+TEST_F (ControllerPanelPadActions, LoopBoxQueuesInItsGroupAndStartsTheTransport)
+{
+    setBox (project, 0, 3, { { ids::type, 6 }, { ids::id, 4 }, { ids::group, 3 }, { ids::bpm, 100 },
+                             { ids::filePath, "/audio/4.wav" } });
+    applyProject();
+    addSlots ({ 4 });
+
+    emitFromGrid (LaunchpadEvent::padPressed, 3, 100);
+    block();
+
+    // Launched while stopped: the transport starts at the loop's tempo and
+    // the loop starts on the first bar line, inside that very block.
+    EXPECT_TRUE (loops.running);
+    EXPECT_EQ (loops.bpm, 100);
+    EXPECT_EQ (loops.active[2].state, LoopPlayerProcessor::stateStart);
+    EXPECT_EQ (loops.active[2].boxId, 4);
+    EXPECT_EQ (loops.active[2].index, 3);
+
+    // Pressed again while it plays: queued for the next bar line.
+    emitFromGrid (LaunchpadEvent::padPressed, 3, 100);
+    block();
+    EXPECT_EQ (loops.pending[2].state, LoopPlayerProcessor::stateStart);
+    EXPECT_EQ (loops.pending[2].boxId, 4);
+}
+
+TEST_F (ControllerPanelPadActions, TempoBoxStartsAtItsTempoUnlessItHasNone)
+{
+    struct Case
+    {
+        const char* what;
+        juce::var bpm;
+        bool starts;
+    };
+
+    const Case cases[] { { "tempo 90", 90, true }, { "no tempo", juce::var(), false }, { "tempo 0", 0, false },
+                         { "negative", -20, false } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        loops.resetTransport();
+        setBox (project, 0, 5, { { ids::type, 7 }, { ids::bpm, c.bpm } });
+        applyProject();
+
+        emitFromGrid (LaunchpadEvent::padPressed, 5, 100);
+        block();
+
+        EXPECT_EQ (loops.running, c.starts);
+
+        if (c.starts)
+            EXPECT_EQ (loops.bpm, 90);
+    }
+}
+
+TEST_F (ControllerPanelPadActions, StopBoxAndTopButtonQueueTheGroupsStop)
+{
+    setBox (project, 0, 0, { { ids::type, 6 }, { ids::id, 1 }, { ids::group, 2 }, { ids::bpm, 120 },
+                             { ids::filePath, "/audio/1.wav" } });
+    setBox (project, 0, 1, { { ids::type, 3 }, { ids::group, 2 } });
+    setBox (project, 0, 2, { { ids::type, 3 } }); // no group: stops nothing
+    applyProject();
+    addSlots ({ 1 });
+
+    // The transport runs, so a press is queued for the next bar line.
+    loops.applyTempo (-1);
+    block();
+    block();
+
+    // Queued but not started: the top button cancels the start.
+    emitFromGrid (LaunchpadEvent::padPressed, 0, 100);
+    block();
+    ASSERT_EQ (loops.pending[1].state, LoopPlayerProcessor::stateStart);
+    emitFromGrid (LaunchpadEvent::topButtonPressed, 1, 127);
+    block();
+    EXPECT_EQ (loops.pending[1].state, LoopPlayerProcessor::stateIdle);
+
+    // The stop box queues a stop whatever the group does; one without a group touches no group.
+    emitFromGrid (LaunchpadEvent::padPressed, 2, 100);
+    block();
+
+    for (const auto& record : loops.pending)
+        EXPECT_EQ (record.state, LoopPlayerProcessor::stateIdle);
+
+    emitFromGrid (LaunchpadEvent::padPressed, 1, 100);
+    block();
+    EXPECT_EQ (loops.pending[1].state, LoopPlayerProcessor::stateStop);
+
+    // With a box editor open the pads do nothing, the top buttons still act.
+    context.settings.setProperty (ids::boxEdited, true, nullptr);
+    emitFromGrid (LaunchpadEvent::padPressed, 0, 100);
+    block();
+    EXPECT_EQ (loops.pending[1].state, LoopPlayerProcessor::stateStop);
+}
