@@ -57,7 +57,8 @@ void controllerBlockStep (benchmark::State& state)
     BeatPlayerProcessor beats (context);
     SamplePlayerProcessor samples (context);
     LoopPlayerProcessor loops (context, samples);
-    ControllerPanelProcessor controller (context, beats, samples, loops);
+    MidiMapping keyMaps (context);
+    ControllerPanelProcessor controller (context, keyMaps, beats, samples, loops);
 
     context.settings.setProperty (ids::launchpadType, 3, nullptr);
     context.settings.setProperty (ids::ctrlColor, 41, nullptr);

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <functional>
 #include <cstdlib>
 
 namespace
@@ -105,12 +106,12 @@ void addSlot (Context& context, int boxId, int bufferIndex, int length)
     context.slots.push_back (slot);
 }
 
-void processBlockBusyStage (benchmark::State& state)
+/** The processor on a 32-channel device at 48 kHz with 256-frame blocks, the
+    controller on a Launchpad, 120 bpm in 4/4, master volume 100, playing
+    project.
+*/
+void prepareStage (TsAudioProcessor& processor, juce::var project)
 {
-    benchSupport::useOwnConfigFolder ("players");
-    const juce::ScopedJuceInitialiser_GUI juce;
-
-    TsAudioProcessor processor;
     auto& context = processor.getContext();
     auto& settings = context.settings;
 
@@ -120,8 +121,36 @@ void processBlockBusyStage (benchmark::State& state)
     settings.setProperty (ids::timeSigNumerator, 4, nullptr);
     settings.setProperty (ids::sampleOverallVol, 100, nullptr);
 
-    context.replaceProjectData (makeProject());
+    context.replaceProjectData (project);
     processor.controllerPanel.compileBoxes();
+}
+
+/** Prepares the device; blocks of the returned runner clear the output, run
+    the callback and empty the MIDI buffer.
+*/
+std::function<void()> startDevice (TsAudioProcessor& processor, juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    processor.setPlayConfigDetails (0, 32, rate, blockSize);
+    processor.prepareToPlay (rate, blockSize);
+    buffer.setSize (processor.getTotalNumOutputChannels(), blockSize);
+    midi.ensureSize (8192);
+
+    return [&processor, &buffer, &midi]
+    {
+        buffer.clear();
+        processor.processBlock (buffer, midi);
+        midi.clear();
+    };
+}
+
+void processBlockBusyStage (benchmark::State& state)
+{
+    benchSupport::useOwnConfigFolder ("players");
+    const juce::ScopedJuceInitialiser_GUI juce;
+
+    TsAudioProcessor processor;
+    auto& context = processor.getContext();
+    prepareStage (processor, makeProject());
 
     const auto samplesPerBar = (int) std::lround (4 * 60.0 / tempo * rate);
 
@@ -142,19 +171,9 @@ void processBlockBusyStage (benchmark::State& state)
             addSlot (context, 65 + i, 2, samplesPerBar);
     }
 
-    processor.setPlayConfigDetails (0, 32, rate, blockSize);
-    processor.prepareToPlay (rate, blockSize);
-
-    juce::AudioBuffer<float> buffer (processor.getTotalNumOutputChannels(), blockSize);
+    juce::AudioBuffer<float> buffer;
     juce::MidiBuffer midi;
-    midi.ensureSize (4096);
-
-    const auto runBlock = [&]
-    {
-        buffer.clear();
-        processor.processBlock (buffer, midi);
-        midi.clear();
-    };
+    const auto runBlock = startDevice (processor, buffer, midi);
 
     // Launch the loops and the repeating voices, then let everything settle
     // into its steady state (the first bar lines, the LED cache, the views).
@@ -203,6 +222,110 @@ void processBlockBusyStage (benchmark::State& state)
 
     processor.releaseResources();
 }
+
+/** Page 0: beat boxes of groups 1-8 on pads 0-7, each with 8 tracks of the kit's
+    notes and a hit on most sixteenths, so that the kit's 16 voices stay busy.
+*/
+juce::var makeBeatProject()
+{
+    juce::Array<juce::var> pages;
+
+    for (int page = 0; page < 8; ++page)
+    {
+        juce::Array<juce::var> boxes;
+
+        for (int pad = 0; pad < 64; ++pad)
+        {
+            auto* box = new juce::DynamicObject();
+
+            if (page == 0 && pad < 8)
+            {
+                juce::Array<juce::var> tracks;
+
+                for (int t = 0; t < 8; ++t)
+                {
+                    juce::Array<juce::var> steps;
+
+                    for (int step = 0; step < 16; ++step)
+                    {
+                        const auto hit = (step + t + pad) % 3 != 0;
+                        steps.add (hit ? 90 + (step * 7 + t) % 30 : 0);
+                        steps.add ((step + t) % 5 - 2);
+                    }
+
+                    auto* track = new juce::DynamicObject();
+                    track->setProperty (ids::n, 35 + (pad * 8 + t) % 47);
+                    track->setProperty (ids::d, steps);
+                    track->setProperty (ids::u, 20);
+                    tracks.add (juce::var (track));
+                }
+
+                auto* pattern = new juce::DynamicObject();
+                pattern->setProperty (ids::q, 16);
+                pattern->setProperty (ids::s, 16);
+                pattern->setProperty (ids::g, tracks);
+
+                box->setProperty (ids::type, 2);
+                box->setProperty (ids::id, pad + 1);
+                box->setProperty (ids::group, pad + 1);
+                box->setProperty (ids::loop, true);
+                box->setProperty (ids::data, juce::var (pattern));
+            }
+
+            boxes.add (juce::var (box));
+        }
+
+        pages.add (boxes);
+    }
+
+    auto* root = new juce::DynamicObject();
+    root->setProperty (ids::pages, pages);
+    return juce::var (root);
+}
+
+void processBlockEightBeats (benchmark::State& state)
+{
+    benchSupport::useOwnConfigFolder ("beats");
+    const juce::ScopedJuceInitialiser_GUI juce;
+
+    TsAudioProcessor processor;
+    prepareStage (processor, makeBeatProject());
+
+    juce::AudioBuffer<float> buffer;
+    juce::MidiBuffer midi;
+    const auto runBlock = startDevice (processor, buffer, midi);
+
+    for (int pad = 0; pad < 8; ++pad)
+        midi.addEvent (juce::MidiMessage::noteOn (1, padNote (pad), (juce::uint8) 100), 0);
+
+    // Two bars: the beats start on the first bar line and fill the kit's voices.
+    for (int i = 0; i < 2 * (int) (4 * 60.0 / tempo * rate) / blockSize; ++i)
+        runBlock();
+
+    AllocationCounter allocations;
+    juce::int64 blocks = 0;
+    int busiest = 0;
+    const auto start = std::clock();
+
+    for (auto _ : state)
+    {
+        runBlock();
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        ++blocks;
+    }
+
+    const auto cpuSeconds = (double) (std::clock() - start) / CLOCKS_PER_SEC;
+
+    for (int v = 0; v < processor.kitSynth.synth.getNumVoices(); ++v)
+        busiest += processor.kitSynth.synth.getVoice (v)->isVoiceActive() ? 1 : 0;
+
+    state.counters["allocations"] = (double) allocations.count();
+    state.counters["budget_percent"] = blocks > 0 ? 100.0 * cpuSeconds / (double) blocks / (blockSize / rate) : 0.0;
+    state.counters["kit_voices"] = (double) busiest;
+
+    processor.releaseResources();
+}
 } // namespace
 
 BENCHMARK (processBlockBusyStage)->Unit (benchmark::kMicrosecond);
+BENCHMARK (processBlockEightBeats)->Unit (benchmark::kMicrosecond);

@@ -107,11 +107,14 @@ double toDouble (const juce::var& value)
 TsAudioProcessor::TsAudioProcessor()
     : juce::AudioProcessor (makeBusesProperties()),
       settings (&context.settings),
+      midiMapping (context),
+      beatLibrary (context),
       samplePlayer (context),
       instrumentPanel (context),
-      beatPlayer (context),
+      beatPreview (context, kitSynth),
+      beatPlayer (context, kitSynth, samplePlayer),
       loopPlayer (context, samplePlayer),
-      controllerPanel (context, beatPlayer, samplePlayer, loopPlayer),
+      controllerPanel (context, midiMapping, beatPlayer, samplePlayer, loopPlayer),
       projectKeys (ProjectSettingsKeys::projectKeyIdentifiers()),
       positionInfo (PositionEventBus::defaultPosition())
 {
@@ -131,6 +134,9 @@ void TsAudioProcessor::constructor()
     context.replaceProjectData (DefaultProjectData::parseDefaultLaunchpadData());
     context.isStandalone = isStandalone;
     initDefaultSettings();
+    midiMapping.setDefaults();
+    controllerPanel.compileBoxes(); // the beats' key-map translations follow the defaults
+    beatPreview.groupChannel = [this] (int group) { return controllerPanel.getGroupChannel (group); };
     applyThemeSetting();
     restoreDefaultCallbacks();
     copySettingsToMirrors();
@@ -448,6 +454,9 @@ void TsAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamp
     samplePlayer.loader.devicePrepared = true;
 
     loopPlayer.prepare (sampleRate, maximumExpectedSamplesPerBlock);
+    beatPlayer.prepare (sampleRate, maximumExpectedSamplesPerBlock);
+    beatPreview.prepare (sampleRate, maximumExpectedSamplesPerBlock);
+    kitSynth.prepare (sampleRate, maximumExpectedSamplesPerBlock);
 
     // The embedded click, read in place, unless other bytes were handed in.
     if (! click.loaded)
@@ -601,11 +610,18 @@ void TsAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     {
         controllerPanel.processMidiBlock (midi);
         loopPlayer.process (buffer, midi, getPlayHead());
+        beatPlayer.process (midi, loopPlayer);
     }
     else if (panel == instrumentPanelType)
     {
         instrumentPanel.takePendingMidi (midi);
     }
+
+    if (panel == controllerPanelType || panel == instrumentPanelType)
+        beatPreview.process (midi, buffer.getNumSamples());
+
+    // Beats and the preview sound through the kit on the first output pair.
+    kitSynth.render (buffer, buffer.getNumSamples(), juce::jmax (0.0f, context.sampleOverallVol.load()) / 100.0f);
 }
 
 //==============================================================================
@@ -753,6 +769,12 @@ void TsAudioProcessor::reportLoadErrors()
         showGenericTextDialog ("Error loading files",
                                "Warning! Some files were not loaded properly. Please check if files exist.\n\n" + errors,
                                500, 400);
+}
+
+void TsAudioProcessor::showStartupWarnings()
+{
+    if (const auto warning = beatLibrary.takeLoadWarning(); warning.has_value() && alertCallback != nullptr)
+        alertCallback (warning->first, warning->second);
 }
 
 void TsAudioProcessor::hideSpinner()

@@ -1,10 +1,14 @@
 #pragma once
 
 #include "app/ClickSample.h"
+#include "engine/players/BeatLibrary.h"
 #include "engine/players/BeatPlayerProcessor.h"
+#include "engine/players/BeatPreviewPlayer.h"
 #include "engine/players/ControllerPanelProcessor.h"
+#include "engine/players/DefaultKitSynth.h"
 #include "engine/players/InstrumentPanelProcessor.h"
 #include "engine/players/LoopPlayerProcessor.h"
+#include "engine/players/MidiMapping.h"
 #include "engine/players/SamplePlayerProcessor.h"
 #include "model/Context.h"
 
@@ -201,6 +205,12 @@ public:
     /** The sample loader, owned by the sample player. */
     SampleLoader& getSampleLoader() noexcept { return samplePlayer.loader; }
 
+    /** Shows, through alertCallback, what went wrong at start-up and could not
+        be told then (saved beats that could not be read). The editor calls
+        it once its callbacks are in place. Message thread.
+    */
+    void showStartupWarnings();
+
     /** Posts modal code 28 with {"msg": code}. */
     void sendGridCommand (int code);
 
@@ -269,11 +279,15 @@ public:
     //==============================================================================
     Context context;
     juce::ValueTree* settings = nullptr;
+    MidiMapping midiMapping;
+    BeatLibrary beatLibrary;
+    DefaultKitSynth kitSynth;
     SamplePlayerProcessor samplePlayer;
     juce::AudioFormatManager formatManager;
     juce::AudioThumbnailCache thumbnailCache { 5 };
     juce::AudioThumbnail thumbnail { 512, formatManager, thumbnailCache };
     InstrumentPanelProcessor instrumentPanel;
+    BeatPreviewPlayer beatPreview;
     BeatPlayerProcessor beatPlayer;
     LoopPlayerProcessor loopPlayer;
 

@@ -28,6 +28,8 @@ TsAudioProcessorEditor::TsAudioProcessorEditor (TsAudioProcessor& p)
 
     fileHandler = std::make_unique<ProjectFileHandler> (processor);
     addChildComponent (*fileHandler);
+
+    processor.showStartupWarnings();
 }
 
 TsAudioProcessorEditor::~TsAudioProcessorEditor()

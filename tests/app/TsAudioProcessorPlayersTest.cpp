@@ -1,6 +1,10 @@
 #include "app/TsAudioProcessor.h"
-#include "support/SampleSlots.h"
 #include "model/Identifiers.h"
+#include "model/PlayerEventBus.h"
+#include "support/SampleSlots.h"
+#include "support/AllocationCounter.h"
+#include "support/JsonHelpers.h"
+#include "support/ProjectPages.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +16,18 @@ namespace ids = projectIdentifiers;
 namespace
 {
 constexpr int launchpadPad0 = 81; // programmer-mode note of the top-left pad
+const char* const sampleBox = R"({"type": 5, "id": 1, "filePath": "/audio/hit.wav"})";
+
+/** A project whose page 0 starts with the given boxes (JSON texts), pad 0 first. */
+juce::var page0Project (std::initializer_list<const char*> boxesOfPage0)
+{
+    std::vector<std::pair<int, const char*>> boxes;
+
+    for (const auto* box : boxesOfPage0)
+        boxes.push_back ({ (int) boxes.size() + 1, box });
+
+    return testSupport::makePagesProject (boxes);
+}
 
 /** A processor on a stereo device with a Launchpad, one page of boxes and
     one-second buffers of 0.5 for the slots it is given.
@@ -32,34 +48,10 @@ struct ProcessorWithPlayers : ::testing::Test
         midi.ensureSize (1024);
     }
 
-    void setBoxes (std::initializer_list<juce::var> boxesOfPage0)
+    void setBoxes (std::initializer_list<const char*> boxesOfPage0)
     {
-        juce::Array<juce::var> pages;
-
-        for (int page = 0; page < 8; ++page)
-        {
-            juce::Array<juce::var> boxes;
-
-            for (int pad = 0; pad < 64; ++pad)
-                boxes.add (page == 0 && pad < (int) boxesOfPage0.size() ? boxesOfPage0.begin()[pad]
-                                                                         : juce::var (new juce::DynamicObject()));
-
-            pages.add (boxes);
-        }
-
-        auto* root = new juce::DynamicObject();
-        root->setProperty (ids::pages, pages);
-        context.replaceProjectData (juce::var (root));
+        context.replaceProjectData (page0Project (boxesOfPage0));
         processor.controllerPanel.compileBoxes();
-    }
-
-    static juce::var sampleBox (int id)
-    {
-        auto* box = new juce::DynamicObject();
-        box->setProperty (ids::type, 5);
-        box->setProperty (ids::id, id);
-        box->setProperty (ids::filePath, "/audio/hit.wav");
-        return juce::var (box);
     }
 
     void addSlot (int boxId, double rate = 44100.0, int length = 44100)
@@ -79,7 +71,7 @@ struct ProcessorWithPlayers : ::testing::Test
 
 TEST_F (ProcessorWithPlayers, PadPressSoundsFromTheNextBlockOnEveryPanelButTheLoopPlayerOnlyOnTheController)
 {
-    setBoxes ({ sampleBox (1) });
+    setBoxes ({ sampleBox });
     addSlot (1);
 
     EXPECT_EQ (runBlock(), 0.0f);
@@ -105,7 +97,7 @@ TEST_F (ProcessorWithPlayers, PadPressSoundsFromTheNextBlockOnEveryPanelButTheLo
 
 TEST_F (ProcessorWithPlayers, RenderingFlagSilencesAndEveryCallbackCountsItselfOut)
 {
-    setBoxes ({ sampleBox (1) });
+    setBoxes ({ sampleBox });
     addSlot (1);
     processor.samplePlayer.play (1, 127, 0, 0, 0, false);
     EXPECT_GT (runBlock(), 0.0f);
@@ -194,7 +186,7 @@ TEST_F (ProcessorWithPlayers, NewDeviceRateConvertsLoadedBuffersOnlyAfterTheyPla
 
 TEST_F (ProcessorWithPlayers, ReleasingTheDeviceStopsEveryVoiceAtOnce)
 {
-    setBoxes ({ sampleBox (1) });
+    setBoxes ({ sampleBox });
     addSlot (1);
     processor.samplePlayer.play (1, 127, 0, 0, 0, false);
     EXPECT_GT (runBlock(), 0.0f);
@@ -208,4 +200,191 @@ TEST_F (ProcessorWithPlayers, ReleasingTheDeviceStopsEveryVoiceAtOnce)
     }
 
     EXPECT_EQ (runBlock(), 0.0f);
+}
+
+//==============================================================================
+namespace
+{
+/** A processor at 48 kHz with 480-frame blocks on a 4-channel device, whose
+    page 0 holds the given boxes, driven block by block; the MIDI output and
+    the frame each event went out at are collected.
+*/
+struct BeatProcessorRig
+{
+    static constexpr int blockSize = 480;
+
+    TsAudioProcessor processor;
+    Context& context = processor.getContext();
+    juce::AudioBuffer<float> buffer { 4, blockSize };
+    juce::MidiBuffer midi;
+    std::vector<std::pair<juce::int64, std::vector<int>>> sent;
+    std::vector<float> kitChannel;
+    juce::int64 frame = 0;
+
+    explicit BeatProcessorRig (std::initializer_list<const char*> boxesOfPage0)
+    {
+        processor.setPlayConfigDetails (0, 4, 48000.0, blockSize);
+        processor.prepareToPlay (48000.0, blockSize);
+        processor.settings->setProperty (ids::launchpadType, 3, nullptr);
+        processor.settings->setProperty (ids::panelType, 1, nullptr);
+        processor.settings->setProperty (ids::bpm, 120, nullptr);
+        midi.ensureSize (8192);
+
+        context.replaceProjectData (page0Project (boxesOfPage0));
+        processor.controllerPanel.compileBoxes();
+    }
+
+    void press (int pad)
+    {
+        midi.addEvent (juce::MidiMessage::noteOn (1, (8 - pad / 8) * 10 + pad % 8 + 1, (juce::uint8) 100), 0);
+    }
+
+    void run (int blocks)
+    {
+        for (int b = 0; b < blocks; ++b)
+        {
+            buffer.clear();
+            processor.processBlock (buffer, midi);
+
+            for (const auto metadata : midi)
+            {
+                const auto* data = metadata.data;
+
+                if ((data[0] & 0xf0) == 0x90 || (data[0] & 0xf0) == 0x80)
+                    sent.push_back ({ frame + metadata.samplePosition, { data[0], data[1], data[2] } });
+            }
+
+            // Channel 0 carries the kit alone here.
+            for (int i = 0; i < blockSize; ++i)
+                kitChannel.push_back (buffer.getSample (0, i));
+
+            midi.clear();
+            frame += blockSize;
+        }
+    }
+
+    std::vector<juce::int64> framesOf (int status) const
+    {
+        std::vector<juce::int64> frames;
+
+        for (const auto& [at, bytes] : sent)
+            if (bytes[0] == status)
+                frames.push_back (at);
+
+        return frames;
+    }
+
+    /** The largest magnitude of the kit's channel over [start, start + length). */
+    float kitPeak (juce::int64 start, int length) const
+    {
+        float peak = 0.0f;
+
+        for (auto i = juce::jmax ((juce::int64) 0, start); i < start + length && i < (juce::int64) kitChannel.size(); ++i)
+            peak = juce::jmax (peak, std::abs (kitChannel[(size_t) i]));
+
+        return peak;
+    }
+};
+
+const char* const kickEveryBeat =
+    R"({"type": 2, "id": 1, "group": 1, "loop": true,
+        "data": {"q": 16, "s": 16, "g": [{"n": 36, "d": [100, 0, 133, 100, 0, 133, 100, 0, 133, 100], "e": 0, "u": 0}]}})";
+} // namespace
+
+TEST (ProcessorBeats, BeatBoxPlaysTheKitAndSendsItsGroupsNotesEveryBeat)
+{
+    BeatProcessorRig rig ({ kickEveryBeat });
+    rig.press (0);
+    rig.run (400); // two bars at 120 bpm
+
+    const auto ons = rig.framesOf (0x93);
+    const auto offs = rig.framesOf (0x83);
+    ASSERT_GE (ons.size(), 7u);
+    ASSERT_GE (offs.size(), 7u);
+
+    for (size_t i = 1; i < ons.size(); ++i)
+        EXPECT_NEAR ((double) (ons[i] - ons[i - 1]), 24000.0, 1.0) << "note-on " << i;
+
+    for (size_t i = 0; i < offs.size() && i < ons.size(); ++i)
+        EXPECT_NEAR ((double) (offs[i] - ons[i]), 1500.0, 1.0);
+
+    for (const auto& [at, bytes] : rig.sent)
+        if (bytes[0] == 0x93)
+            EXPECT_EQ (bytes, (std::vector<int> { 0x93, 36, 100 }));
+
+    // The kit on the first pair is silent until the first note-on and rises
+    // above -60 dBFS within a millisecond (48 frames) of each.
+    EXPECT_EQ (rig.kitPeak (0, (int) ons[0]), 0.0f);
+
+    for (size_t i = 0; i < ons.size(); ++i)
+        EXPECT_GT (rig.kitPeak (ons[i], 48), 0.001f) << "note-on " << i;
+
+    // A stop all sends the pending note-offs and the beats stay silent.
+    PlayerEventBus::emit (PlayerEvent::stopAll, 1, 0, 0, 0);
+    rig.run (2);
+    const auto onsAtStop = rig.framesOf (0x93).size();
+    rig.run (200);
+    EXPECT_EQ (rig.framesOf (0x93).size(), onsAtStop);
+    EXPECT_EQ (rig.framesOf (0x83).size(), rig.framesOf (0x93).size());
+}
+
+TEST (ProcessorBeats, SteadyBlocksWithEightGroupsOfBeatsAllocateNothing)
+{
+    std::vector<juce::String> boxes;
+
+    for (int group = 1; group <= 8; ++group)
+    {
+        juce::String tracks;
+
+        for (int t = 0; t < 8; ++t)
+            tracks << (t > 0 ? "," : "") << R"({"n": )" << (35 + 5 * t + group) << R"(, "d": [100, 3, 90, 0, 80, -3, 70], "u": 20})";
+
+        boxes.push_back (R"({"type": 2, "id": )" + juce::String (group) + R"(, "group": )" + juce::String (group)
+                         + R"(, "data": {"q": 16, "s": 4, "g": [)" + tracks + "]}}");
+    }
+
+    BeatProcessorRig rig ({ boxes[0].toRawUTF8(), boxes[1].toRawUTF8(), boxes[2].toRawUTF8(), boxes[3].toRawUTF8(),
+                            boxes[4].toRawUTF8(), boxes[5].toRawUTF8(), boxes[6].toRawUTF8(), boxes[7].toRawUTF8() });
+
+    for (int pad = 0; pad < 8; ++pad)
+        rig.press (pad);
+
+    rig.run (300);
+    ASSERT_GT (rig.framesOf (0x9a).size(), 10u) << "group 8 plays on channel 11";
+
+    AllocationCounter counter;
+
+    for (int b = 0; b < 200; ++b)
+    {
+        rig.buffer.clear();
+        rig.processor.processBlock (rig.buffer, rig.midi);
+        rig.midi.clear();
+    }
+
+    EXPECT_EQ (counter.count(), 0u);
+}
+
+TEST (ProcessorBeats, UnreadableSavedBeatsAreReportedOnceTheEditorCanShowIt)
+{
+    juce::File saved;
+
+    {
+        TsAudioProcessor first;
+        saved = first.beatLibrary.getUserBeatsFile();
+    }
+
+    ASSERT_TRUE (saved.getParentDirectory().createDirectory());
+    ASSERT_TRUE (saved.replaceWithText ("{ not json"));
+
+    TsAudioProcessor second;
+    std::vector<juce::String> alerts;
+    second.alertCallback = [&alerts] (juce::String title, juce::String message) { alerts.push_back (title + "|" + message); };
+
+    second.showStartupWarnings();
+    second.showStartupWarnings();
+
+    ASSERT_EQ (alerts.size(), 1u);
+    EXPECT_TRUE (alerts[0].startsWith ("Saved beats|Your saved beats could not be read. The file was kept as "));
+    EXPECT_FALSE (saved.existsAsFile()) << "moved aside";
+    EXPECT_EQ (saved.getParentDirectory().findChildFiles (juce::File::findFiles, false, "*.damaged").size(), 1);
 }

@@ -28,6 +28,7 @@ struct BoxRecord
     bool error = false; ///< "error"
     bool off = false;   ///< sample box: stops on release
     bool hasFile = false; ///< has an "id" and a non-empty "filePath"
+    int beatIndex = -1; ///< beat box: its compiled pattern in the published table; -1 = none
     int numChokes = 0;  ///< entries used in chokes
     std::array<juce::int16, (size_t) maxChokes> chokes {}; ///< "choke": box ids 1-512, in stored order
 

@@ -1,5 +1,7 @@
 #include "BoxRecordTable.h"
 
+#include "../../model/BoxKeys.h"
+#include "../../model/BoxType.h"
 #include "../../model/Identifiers.h"
 #include "../../model/VarReader.h"
 
@@ -37,6 +39,17 @@ const BoxRecord& BoxRecordTable::ScopedRead::box (int page, int pad) const noexc
     return pinned->boxes[(size_t) (page * padsPerPage + pad)];
 }
 
+const CompiledBeat* BoxRecordTable::ScopedRead::beat (int page, int pad) const noexcept
+{
+    const auto& record = box (page, pad);
+
+    if (pinned == nullptr || record.type != static_cast<int> (BoxType::beat) || record.beatIndex < 0
+        || record.beatIndex >= (int) pinned->beats.size())
+        return nullptr;
+
+    return &pinned->beats[(size_t) record.beatIndex];
+}
+
 //==============================================================================
 BoxRecordTable::BoxRecordTable()
 {
@@ -53,6 +66,13 @@ void BoxRecordTable::publish (const juce::var& projectData)
 {
     auto next = std::make_unique<Table>();
 
+    NoteTranslator translator;
+
+    {
+        const std::lock_guard<std::mutex> lock (writerLock);
+        translator = noteTranslator;
+    }
+
     if (const auto* pages = VarReader::find (projectData, ids::pages))
     {
         if (const auto* pageList = pages->getArray())
@@ -65,7 +85,22 @@ void BoxRecordTable::publish (const juce::var& projectData)
                     continue;
 
                 for (int pad = 0; pad < padsPerPage && pad < boxes->size(); ++pad)
-                    next->boxes[(size_t) (page * padsPerPage + pad)] = BoxRecord::fromBox (boxes->getReference (pad));
+                {
+                    const auto& boxVar = boxes->getReference (pad);
+                    auto& record = next->boxes[(size_t) (page * padsPerPage + pad)];
+                    record = BoxRecord::fromBox (boxVar);
+
+                    if (record.type != static_cast<int> (BoxType::beat))
+                        continue;
+
+                    auto beat = CompiledBeat::compile (BoxKeys::getData (boxVar));
+
+                    if (translator)
+                        beat.midiNotes = translator (record.loopGroup, beat.keyMapId);
+
+                    record.beatIndex = (int) next->beats.size();
+                    next->beats.push_back (std::move (beat));
+                }
             }
         }
     }
@@ -90,6 +125,12 @@ void BoxRecordTable::freeRetired()
         if (readers.load (std::memory_order_seq_cst) == 0)
             unreachable.swap (retired);
     }
+}
+
+void BoxRecordTable::setNoteTranslator (NoteTranslator translator)
+{
+    const std::lock_guard<std::mutex> lock (writerLock);
+    noteTranslator = std::move (translator);
 }
 
 int BoxRecordTable::getNumRetired() const

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "BoxRecord.h"
+#include "CompiledBeat.h"
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -23,10 +25,19 @@ public:
     static constexpr int numPages = 8;
     static constexpr int padsPerPage = 64;
 
-    /** One compiled project: box (page, pad) at page * 64 + pad. */
+    /** The MIDI note sent for each of a beat's 128 pattern notes, given the
+        beat box's group (1-8) and the beat's key-map id ("m", "1" when
+        missing). Called on the writer's thread while a table is compiled.
+    */
+    using NoteTranslator = std::function<std::array<juce::uint8, 128> (int group, const juce::String& keyMapId)>;
+
+    /** One compiled project: box (page, pad) at page * 64 + pad, and the
+        patterns of its beat boxes (BoxRecord::beatIndex).
+    */
     struct Table
     {
         std::array<BoxRecord, (size_t) (numPages * padsPerPage)> boxes {};
+        std::vector<CompiledBeat> beats;
     };
 
     /** Pins the current table while it lives. Reader thread; no allocation, no lock. */
@@ -38,6 +49,11 @@ public:
 
         /** The box under pad 0-63 of page 0-7; an empty record for other indices. */
         const BoxRecord& box (int page, int pad) const noexcept;
+
+        /** The compiled pattern of the beat box under pad 0-63 of page 0-7;
+            nullptr for any other box or index.
+        */
+        const CompiledBeat* beat (int page, int pad) const noexcept;
 
     private:
         BoxRecordTable& table;
@@ -59,6 +75,12 @@ public:
     */
     void publish (const juce::var& projectData);
 
+    /** Sets the translation every later publish() gives each beat box (the
+        identity when none is set or the function is empty). Writer side;
+        takes effect at the next publish().
+    */
+    void setNoteTranslator (NoteTranslator translator);
+
     /** Frees the replaced tables that no reader can reach any more. Writer side. */
     void freeRetired();
 
@@ -71,6 +93,7 @@ private:
 
     mutable std::mutex writerLock;
     std::vector<std::unique_ptr<const Table>> retired;
+    NoteTranslator noteTranslator;
 
     JUCE_DECLARE_NON_COPYABLE (BoxRecordTable)
 };

@@ -8,6 +8,7 @@
 #include "../../model/Identifiers.h"
 #include "../../model/NamedColour.h"
 #include "../../model/NoteEventBus.h"
+#include "../../model/PlayerEventBus.h"
 #include "../../model/VarReader.h"
 #include "../../model/WorkingStateKeys.h"
 
@@ -49,11 +50,12 @@ juce::uint8 limitVelocity (int velocity) noexcept
 } // namespace
 
 //==============================================================================
-ControllerPanelProcessor::ControllerPanelProcessor (Context& contextToUse, BeatPlayerProcessor& beats,
+ControllerPanelProcessor::ControllerPanelProcessor (Context& contextToUse, MidiMapping& mapping, BeatPlayerProcessor& beats,
                                                     SamplePlayerProcessor& samples, LoopPlayerProcessor& loops)
     : inputMap (contextToUse),
       launchpadOut (contextToUse),
       context (contextToUse),
+      keyMaps (mapping),
       beatPlayer (beats),
       samplePlayer (samples),
       loopPlayer (loops)
@@ -68,8 +70,14 @@ ControllerPanelProcessor::ControllerPanelProcessor (Context& contextToUse, BeatP
         channel.store (WorkingStateKeys::fallbackGroupChannel);
 
     readMirrors();
+
+    // Beat boxes send their notes through their group's key map.
+    boxRecords.setNoteTranslator ([&mapping] (int group, const juce::String& keyMapId)
+                                  { return mapping.makeTranslationTable (group, keyMapId); });
     compileBoxes();
     loopPlayer.setBoxRecords (&boxRecords);
+    beatPlayer.setBoxRecords (&boxRecords);
+    beatPlayer.groupChannel = [this] (int group) { return getGroupChannel (group); };
 
     context.settings.addListener (this);
 
@@ -88,6 +96,8 @@ ControllerPanelProcessor::ControllerPanelProcessor (Context& contextToUse, BeatP
 ControllerPanelProcessor::~ControllerPanelProcessor()
 {
     loopPlayer.setBoxRecords (nullptr);
+    beatPlayer.setBoxRecords (nullptr);
+    beatPlayer.groupChannel = nullptr;
     stopTimer();
     context.pageModel.removeListener (pageModelListenerId);
 
@@ -235,9 +245,11 @@ void ControllerPanelProcessor::handleOnAudioThread (const LaunchpadEvent& event)
             break;
 
         case LaunchpadEvent::topButtonPressed:
-            // The beat player's half joins with the beat player.
             if (event.index >= 0 && event.index < numGroups)
+            {
                 loopPlayer.stopGroup (event.index + 1);
+                beatPlayer.stopGroup (event.index + 1);
+            }
             break;
 
         case LaunchpadEvent::sideButtonPressed:
@@ -279,15 +291,20 @@ void ControllerPanelProcessor::handlePad (const LaunchpadEvent& event)
             break;
 
         case BoxType::stop:
-            // A stop box without a valid group stops nothing. The beat player's
-            // half joins with the beat player.
+            // A stop box without a valid group stops nothing.
             if (event.type == LaunchpadEvent::padPressed && box.group != 0)
+            {
+                stopBeatOfGroup (event, box.group);
                 loopPlayer.forceStopGroup (box.group);
+            }
             break;
 
-        // Beat boxes act through the beat player, which connects here; program
-        // and empty boxes do nothing.
         case BoxType::beat:
+            if (event.type == LaunchpadEvent::padPressed)
+                handleBeatPad (event, box, boxes.beat (getCurrentPage(), event.index));
+            break;
+
+        // Program and empty boxes do nothing.
         case BoxType::program:
         case BoxType::empty:
             break;
@@ -326,6 +343,64 @@ void ControllerPanelProcessor::handleTempoPad (const LaunchpadEvent& event, cons
         loopPlayer.applyTempo (box.bpm);
 
     loopPlayer.stopOtherGroups (box.bpm);
+}
+
+void ControllerPanelProcessor::handleBeatPad (const LaunchpadEvent& event, const BoxRecord& box,
+                                              const CompiledBeat* beat)
+{
+    // A group outside 1-8 plays in the nearest one.
+    const auto group = box.loopGroup;
+
+    if (! beatPlayer.isRunning)
+        beatPlayer.start();
+
+    const auto first = 2 * group - 2;
+    const auto launchIndex = beatPlayer.beatSlots[(size_t) first].isActive ? first + 1 : first;
+    auto& launch = beatPlayer.beatSlots[(size_t) launchIndex];
+    auto& other = beatPlayer.beatSlots[(size_t) (launchIndex == first ? first + 1 : first)];
+
+    // The pattern's "q" (16 when missing or not above 0) and "s" (1-32).
+    const auto quantization = beat != nullptr ? beat->quantization : CompiledBeat::absentQuantization;
+    const auto steps = beat != nullptr ? beat->steps : CompiledBeat::absentSteps;
+
+    launch.quantization = quantization;
+    launch.beatGroup = group;
+
+    const auto start = beatPlayer.isRunning ? beatPlayer.currentBarStart() : 0.0;
+
+    if (launch.launchState == BeatPlayerProcessor::launchQueued)
+        PlayerEventBus::emit (PlayerEvent::queuedBeatReplaced, group, launch.padIndex, launchIndex, launch.boxPage);
+
+    launch.launchState = BeatPlayerProcessor::launchQueued;
+    launch.padIndex = event.index;
+    launch.boxPage = getCurrentPage();
+
+    const auto stop = box.loop ? -1.0 : start + (double) ((steps * 16) / quantization);
+    beatPlayer.startBeat (launchIndex, launch.boxPage, event.index, start, stop);
+
+    // The playing beat ends where the new one begins.
+    if (other.isActive)
+        other.stopPos = start;
+
+    PlayerEventBus::emit (PlayerEvent::beatQueued, group, event.index, launchIndex, launch.boxPage);
+    PlayerEventBus::emit (PlayerEvent::beatStarted, group, 0, 0, 0);
+}
+
+void ControllerPanelProcessor::stopBeatOfGroup (const LaunchpadEvent& event, int group)
+{
+    if (group < 1 || group > numGroups)
+        return;
+
+    const auto first = 2 * group - 2;
+    const auto index = beatPlayer.beatSlots[(size_t) first].isActive ? first : first + 1;
+    auto& slot = beatPlayer.beatSlots[(size_t) index];
+
+    if (! slot.isActive)
+        return;
+
+    slot.launchState = BeatPlayerProcessor::launchStopping;
+    slot.stopPos = beatPlayer.currentBarStart();
+    PlayerEventBus::emit (PlayerEvent::beatStopping, group, event.index, index, slot.boxPage);
 }
 
 void ControllerPanelProcessor::addDeviceNote (const NoteBytes& note) noexcept
@@ -633,7 +708,9 @@ void ControllerPanelProcessor::reinitialise()
     refreshPage();
     launchpadOut.reinitialise();
 
-    // The key maps rebuild their note tables here once they exist.
+    // A project may assign other key maps: the note tables and the beats' translations follow.
+    keyMaps.rebuildNoteTables();
+    compileBoxes();
     context.rebuildTimeline();
 }
 

@@ -5,6 +5,7 @@
 #include "LaunchpadInputMap.h"
 #include "LaunchpadOut.h"
 #include "LoopPlayerProcessor.h"
+#include "MidiMapping.h"
 #include "SamplePlayerProcessor.h"
 #include "SingleReaderQueue.h"
 
@@ -72,8 +73,8 @@ public:
         buses and the page model. The players must outlive this object.
         Message thread. Never fails.
     */
-    ControllerPanelProcessor (Context& context, BeatPlayerProcessor& beatPlayer, SamplePlayerProcessor& samplePlayer,
-                              LoopPlayerProcessor& loopPlayer);
+    ControllerPanelProcessor (Context& context, MidiMapping& keyMaps, BeatPlayerProcessor& beatPlayer,
+                              SamplePlayerProcessor& samplePlayer, LoopPlayerProcessor& loopPlayer);
 
     /** Unsubscribes, then destroys the LED output (which queues the
         leave-programmer-mode message for type 3). Message thread.
@@ -222,6 +223,8 @@ private:
     void handlePad (const LaunchpadEvent& event);
     void handleSamplePad (const LaunchpadEvent& event, const BoxRecord& box);
     void handleTempoPad (const LaunchpadEvent& event, const BoxRecord& box);
+    void handleBeatPad (const LaunchpadEvent& event, const BoxRecord& box, const CompiledBeat* beat);
+    void stopBeatOfGroup (const LaunchpadEvent& event, int group);
     void decodeAndEmit (const juce::MidiBuffer& midi, bool blocked);
     void addDeviceNote (const NoteBytes& note) noexcept;
     void runLedWork();
@@ -235,6 +238,7 @@ private:
     NoteBytes makeNote (bool noteOn, int group, int note, int velocity) const noexcept;
 
     Context& context;
+    MidiMapping& keyMaps;
     BeatPlayerProcessor& beatPlayer;
     SamplePlayerProcessor& samplePlayer;
     LoopPlayerProcessor& loopPlayer;

@@ -1314,6 +1314,10 @@ juce::AudioBuffer<float> LoopPlayerProcessor::renderArrangement()
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
+    // The arrangement holds no beats: the beat player stops as on a transport
+    // stop, or it would stay bound to a clock the render resets.
+    PlayerEventBus::emit (PlayerEvent::stopAll, 1, 0, 0, 0);
+
     // The callback outputs silence from here on; once no callback is past
     // its check, the voices are this thread's.
     context.outputSuspended = true;

@@ -1,5 +1,6 @@
 #include "engine/players/LoopPlayerProcessor.h"
 
+#include "support/ProjectPages.h"
 #include "support/SampleSlots.h"
 #include "model/Identifiers.h"
 #include "model/PlayerEventBus.h"
@@ -75,21 +76,6 @@ struct ArrangementRig
     void setProject (std::initializer_list<std::pair<int, const char*>> boxes, int numBars,
                      std::initializer_list<Cell> cells, std::initializer_list<Item> items = {})
     {
-        juce::Array<juce::var> pages;
-
-        for (int p = 0; p < 8; ++p)
-        {
-            juce::Array<juce::var> page;
-
-            for (int i = 0; i < 64; ++i)
-                page.add (testSupport::parseJson (R"({"type": 0})"));
-
-            pages.add (page);
-        }
-
-        for (const auto& [id, json] : boxes)
-            pages.getReference ((id - 1) / 64).getArray()->set ((id - 1) % 64, testSupport::parseJson (json));
-
         juce::Array<juce::var> bars;
 
         for (int b = 0; b < numBars; ++b)
@@ -116,10 +102,9 @@ struct ArrangementRig
             bars.add (juce::var (bar));
         }
 
-        auto* object = new juce::DynamicObject();
-        object->setProperty (ids::pages, pages);
-        object->setProperty (ids::timeline, bars);
-        context.replaceProjectData (juce::var (object));
+        auto project = testSupport::makePagesProject (boxes);
+        project.getDynamicObject()->setProperty (ids::timeline, bars);
+        context.replaceProjectData (project);
         records.publish (context.projectData);
         context.rebuildTimeline();
     }

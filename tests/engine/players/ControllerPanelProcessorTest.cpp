@@ -36,7 +36,8 @@ struct ControllerFixture : ::testing::Test
     BeatPlayerProcessor beats { context };
     SamplePlayerProcessor samples { context };
     LoopPlayerProcessor loops { context, samples };
-    ControllerPanelProcessor controller { context, beats, samples, loops };
+    MidiMapping keyMaps { context };
+    ControllerPanelProcessor controller { context, keyMaps, beats, samples, loops };
     std::vector<LaunchpadEvent> received;
     int subscription = -1;
 
@@ -1093,7 +1094,9 @@ TEST_F (ControllerPanelPadActions, TempoBoxStartsAtItsTempoUnlessItHasNone)
         EXPECT_EQ (loops.running, c.starts);
 
         if (c.starts)
+        {
             EXPECT_EQ (loops.bpm, 90);
+        }
     }
 }
 
@@ -1135,4 +1138,118 @@ TEST_F (ControllerPanelPadActions, StopBoxAndTopButtonQueueTheGroupsStop)
     emitFromGrid (LaunchpadEvent::padPressed, 0, 100);
     block();
     EXPECT_EQ (loops.pending[1].state, LoopPlayerProcessor::stateStop);
+}
+
+//==============================================================================
+/** Beat and stop boxes through the beat player (without kit). */
+struct ControllerPanelBeatPads : ControllerPanelPadActions
+{
+    std::vector<std::vector<int>> beatEvents;
+    int beatSubscription = -1;
+
+    void SetUp() override
+    {
+        ControllerPanelPadActions::SetUp();
+        beats.setBoxRecords (&controller.boxRecords);
+        beatSubscription = PlayerEventBus::subscribe ([this] (PlayerEvent& e)
+        {
+            if (e.type >= 6 && e.type <= 8)
+                beatEvents.push_back ({ e.type, e.value, e.boxId, e.extra, e.page });
+        });
+    }
+
+    void TearDown() override
+    {
+        PlayerEventBus::unsubscribe (beatSubscription);
+        beats.setBoxRecords (nullptr);
+    }
+
+    void setBeatBox (int pad, int group, const char* extra)
+    {
+        setBox (project, 0, pad, { { ids::type, 2 }, { ids::group, group }, { ids::data, juce::JSON::parse (extra) } });
+    }
+};
+
+TEST_F (ControllerPanelBeatPads, BeatBoxesQueueReplaceAndStopTheirGroupsBeat)
+{
+    setBeatBox (0, 1, R"({"g": []})");
+    setBeatBox (1, 1, R"({"g": []})");
+    setBox (project, 0, 2, { { ids::type, 3 }, { ids::group, 1 } });
+    setBeatBox (3, 12, R"({"g": []})");
+    applyProject();
+
+    emitFromGrid (LaunchpadEvent::padPressed, 0, 100);
+    runBlock();
+    EXPECT_TRUE (beats.isRunning);
+    EXPECT_TRUE (beats.beatSlots[0].isLoaded);
+    EXPECT_EQ (beats.beatSlots[0].startPos, 0.0);
+    EXPECT_EQ (beatEvents, (std::vector<std::vector<int>> { { 6, 1, 0, 0, 0 } }));
+
+    // Slot 0 plays: the next press loads slot 1 and ends slot 0 at the same bar.
+    beats.beatSlots[0].isActive = true;
+    beats.position = 20.0;
+    beatEvents.clear();
+    emitFromGrid (LaunchpadEvent::padPressed, 1, 100);
+    runBlock();
+    EXPECT_EQ (beats.beatSlots[1].startPos, 32.0);
+    EXPECT_EQ (beats.beatSlots[0].stopPos, 32.0);
+
+    // Replaced before its bar: 7 names the previous pad first.
+    emitFromGrid (LaunchpadEvent::padPressed, 0, 100);
+    runBlock();
+    EXPECT_EQ (beatEvents, (std::vector<std::vector<int>> { { 6, 1, 1, 1, 0 }, { 7, 1, 1, 1, 0 }, { 6, 1, 0, 1, 0 } }));
+
+    // The stop box stops the active slot at the next bar; a group outside 1-8 plays in group 8.
+    beatEvents.clear();
+    beats.beatSlots[0].stopPos = -1.0;
+    emitFromGrid (LaunchpadEvent::padPressed, 2, 100);
+    emitFromGrid (LaunchpadEvent::padPressed, 3, 100);
+    runBlock();
+    EXPECT_EQ (beats.beatSlots[0].launchState, BeatPlayerProcessor::launchStopping);
+    EXPECT_EQ (beats.beatSlots[0].stopPos, 32.0);
+    EXPECT_EQ (beatEvents, (std::vector<std::vector<int>> { { 8, 1, 2, 0, 0 }, { 6, 8, 3, 14, 0 } }));
+}
+
+TEST_F (ControllerPanelBeatPads, NonLoopingBeatsStopAfterTheirStepsAndTopButtonsStopBeats)
+{
+    struct Case
+    {
+        const char* data;
+        double length;
+    };
+
+    const Case cases[] = {
+        { R"({"s": 32, "q": 8, "g": []})", 64.0 },
+        { R"({"s": 32, "q": 32, "g": []})", 16.0 },
+        { R"({"s": 16, "q": 0, "g": []})", 16.0 },
+        { R"({"s": 40, "q": 16, "g": []})", 32.0 },
+    };
+
+    beats.start();
+
+    for (const auto& c : cases)
+    {
+        setBox (project, 0, 4, { { ids::type, 2 }, { ids::group, 3 }, { ids::loop, false }, { ids::data, juce::JSON::parse (c.data) } });
+        applyProject();
+        beats.position = 5.0;
+        emitFromGrid (LaunchpadEvent::padPressed, 4, 100);
+        runBlock();
+        EXPECT_EQ (beats.beatSlots[4].stopPos, 16.0 + c.length) << c.data;
+    }
+
+    // A stop box of a group with nothing playing sends nothing but still stops the loop group.
+    setBox (project, 0, 5, { { ids::type, 3 }, { ids::group, 4 } });
+    applyProject();
+    beatEvents.clear();
+    emitFromGrid (LaunchpadEvent::padPressed, 5, 100);
+    runBlock();
+    EXPECT_TRUE (beatEvents.empty());
+    EXPECT_EQ (loops.pending[3].state, LoopPlayerProcessor::stateStop);
+
+    // Top button 2 stops group 3's playing beat.
+    beats.beatSlots[4].isActive = true;
+    emitFromGrid (LaunchpadEvent::topButtonPressed, 2, 127);
+    runBlock();
+    EXPECT_EQ (beats.beatSlots[4].launchState, BeatPlayerProcessor::launchStopping);
+    EXPECT_EQ (beatEvents, (std::vector<std::vector<int>> { { 8, 3, 4, 4, 0 } }));
 }

@@ -1,5 +1,6 @@
 #include "engine/players/LoopPlayerProcessor.h"
 
+#include "support/ProjectPages.h"
 #include "support/SampleSlots.h"
 #include "model/Identifiers.h"
 #include "model/PlayerEventBus.h"
@@ -54,24 +55,7 @@ struct LoopRig
     /** Boxes by id, every other box {"type": 0}. */
     void setBoxes (std::initializer_list<std::pair<int, const char*>> boxes)
     {
-        juce::Array<juce::var> pages;
-
-        for (int p = 0; p < 8; ++p)
-        {
-            juce::Array<juce::var> page;
-
-            for (int i = 0; i < 64; ++i)
-                page.add (testSupport::parseJson (R"({"type": 0})"));
-
-            pages.add (page);
-        }
-
-        for (const auto& [id, json] : boxes)
-            pages.getReference ((id - 1) / 64).getArray()->set ((id - 1) % 64, testSupport::parseJson (json));
-
-        auto* object = new juce::DynamicObject();
-        object->setProperty (ids::pages, pages);
-        context.replaceProjectData (juce::var (object));
+        context.replaceProjectData (testSupport::makePagesProject (boxes));
         records.publish (context.projectData);
     }
 

@@ -1,0 +1,163 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class Context;
+
+/** Sets up and keeps the beat library: the built-in beats and the beats the
+    user saves, grouped into collections, held in the Context's settings tree
+    ("collections", "defaultBeats", "lastCollectionId", "lastBeatPresetId",
+    "lastBeatVariantId") for the beat windows and editors.
+
+    Saved beats outlive the program: "userbeats.json" in the application's data
+    folder holds every collection and beat that the built-in library does not
+    make itself. It is read once at construction and replaced atomically
+    whenever writeCollections() changes what it would hold.
+
+    What the file holds:
+    - collections: every collection whose "id" is not one of those present
+      after the built-in library was set up ("1", "2" and the "3" to "5" that
+      the built-in beats name); built-in collections are never stored, so
+      edits to them do not persist;
+    - beats: every beat of "defaultBeats" whose "id" is numBuiltInBeats or
+      more (the built-in beats hold 0 to 101); a beat appended with an
+      explicit lower id is not stored.
+
+    Reading it, entries are outside input: an entry of the wrong type (a
+    collection without a text "id", a beat that is no object, whose "y", "a",
+    "b", "c" or "m" is not text, whose "g" is no array of objects and texts or
+    holds more than maxTracksPerBeat tracks) is skipped; a collection whose id
+    already exists is skipped; a beat "id" that is not a whole number from
+    numBuiltInBeats to maxStoredId, or that an earlier beat already has, is
+    dropped so the beat gets a new one. At most maxStoredCollections collections
+    and maxStoredBeats beats are read (the rest is dropped and the next save
+    leaves it out). A file that does not parse, is not an object, holds
+    "collections" or "defaultBeats" that are not arrays, nests deeper than
+    maxNestingDepth or is larger than maxFileSize is moved aside under a
+    time-stamped ".damaged" name with its bytes intact, the built-in library is
+    used, and one warning is kept for the user (takeLoadWarning()).
+
+    Message thread only. The players never read the library: beats reach them
+    through box data.
+*/
+class BeatLibrary
+{
+public:
+    static constexpr int numBuiltInBeats = 102;
+    static constexpr const char* userBeatsFileName = "userbeats.json";
+    static constexpr int userBeatsFileVersion = 1;
+
+    static constexpr int maxStoredBeats = 10000;
+    static constexpr int maxStoredCollections = 1000;
+    static constexpr int maxTracksPerBeat = 128;
+    static constexpr int maxCollectionIdLength = 256;
+    static constexpr juce::int64 maxStoredId = 1 << 30;
+    static constexpr juce::int64 maxFileSize = 64 * 1024 * 1024;
+    static constexpr int maxNestingDepth = 64;
+
+    static constexpr const char* undefinedCollectionName = "Undefined";
+    static constexpr const char* loadWarningTitle = "Saved beats";
+
+    /** Keeps the references, fills the templates and key lists, writes the five
+        library settings (built-in collections and beats) without an undo
+        manager, and calls writeCollections(), which gives the built-in beats
+        the ids 0 to 101. Then adds the saved collections and beats of
+        "userbeats.json" and calls writeCollections() again, which stores the
+        file when its content changed. Never fails: an unreadable file leaves
+        a warning (takeLoadWarning()). Message thread.
+    */
+    explicit BeatLibrary (Context& context);
+
+    /** Gives every beat of "defaultBeats" whose "id" is missing or -1 the next
+        free id (one above the largest, counting from 0), appends an
+        "Undefined" collection (then "Undefined 1", "Undefined 2", ... within
+        one call) for every collection id a beat names in "c" ("1" when
+        missing) that "collections" lacks, then sorts collections by "name" and
+        beats by "y" (text comparison by character codes; a missing or
+        non-text value counts as its text, or empty). Works in place on the
+        two arrays of the settings tree, without change notifications.
+
+        After construction's first call it also stores the saved beats (see the
+        class description) when they differ from the file; the outcome is
+        getLastSaveResult(). A failed write keeps the previous file.
+        Message thread.
+    */
+    void writeCollections();
+
+    /** Index in "collections" of the collection whose "id" is
+        "lastCollectionId"; -1 when the setting is missing or no collection
+        has that id. Message thread.
+    */
+    int findLastCollection() const;
+
+    /** The "name" of every collection in array order, "Undefined" for a
+        collection without one. Message thread.
+    */
+    std::vector<juce::String> getCollectionNames() const;
+
+    /** -1 for "-1"; otherwise the index of the first collection whose "id",
+        as text (empty when missing), equals id; -1 when none does. Reads the
+        settings tree only. Message thread.
+    */
+    int findCollectionIndex (const juce::String& id) const;
+
+    /** The warning about an unreadable "userbeats.json" as (title, message),
+        once: later calls return nothing. Message thread.
+    */
+    std::optional<std::pair<juce::String, juce::String>> takeLoadWarning();
+
+    /** The outcome of the last store of "userbeats.json"; ok when nothing was
+        stored yet or nothing needed storing. Message thread.
+    */
+    juce::Result getLastSaveResult() const { return lastSaveResult; }
+
+    /** The file the saved beats live in. */
+    juce::File getUserBeatsFile() const { return userBeatsFile; }
+
+    //==============================================================================
+    Context& context;
+    juce::ValueTree& settings;
+
+    /** An empty object, cloned to start a new beat. */
+    const juce::var beatTemplate;
+
+    /** An empty array, cloned to start a new list. */
+    const juce::var listTemplate;
+
+    /** Beat keys copied when a library beat is taken into a box. */
+    const std::vector<juce::Identifier> beatKeys;
+
+    /** Track keys copied likewise (besides "n" and the converted "d"). */
+    const std::vector<juce::Identifier> trackKeys;
+
+    /** Writes text completely into temporary (a new sibling of the saved-beats
+        file) and returns whether every byte reached the disk. The library then
+        puts the temporary file in place, or deletes it when this returns false.
+        Replaceable to simulate a failing disk; when empty, the built-in
+        writer is used.
+    */
+    std::function<bool (const juce::File& temporary, const juce::String& text)> writeTemporaryFile;
+
+private:
+    void loadUserBeats();
+    bool addStoredEntries (const juce::var& stored);
+    void keepDamagedFile();
+    void saveUserBeats();
+    juce::var makeStoredData() const;
+
+    static bool writeTextFile (const juce::File& file, const juce::String& text);
+
+    juce::File userBeatsFile;
+    juce::StringArray builtInCollectionIds;
+    bool persistent = false;
+    juce::Result lastSaveResult = juce::Result::ok();
+    std::optional<std::pair<juce::String, juce::String>> loadWarning;
+
+    JUCE_DECLARE_NON_COPYABLE (BeatLibrary)
+};

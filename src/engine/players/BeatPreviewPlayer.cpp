@@ -1,0 +1,221 @@
+#include "BeatPreviewPlayer.h"
+
+#include "../../model/WorkingStateKeys.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr int maxPassesPerBlock = 256;
+constexpr int fallbackBpm = 120;
+} // namespace
+
+BeatPreviewPlayer::BeatPreviewPlayer (Context& contextToUse, DefaultKitSynth& kitToUse)
+    : context (contextToUse),
+      kit (kitToUse)
+{
+    for (int note = 0; note < numNotes; ++note)
+        translationTable[(size_t) note] = remapTable[(size_t) note] = note;
+}
+
+BeatPreviewPlayer::~BeatPreviewPlayer()
+{
+    delete incoming.exchange (nullptr);
+    delete retired.exchange (nullptr);
+    delete current;
+}
+
+void BeatPreviewPlayer::prepare (double newSampleRate, int newBlockSize)
+{
+    if (! (newSampleRate > 0.0) || newBlockSize <= 0)
+        return;
+
+    sampleRate = newSampleRate;
+    blockSize = newBlockSize;
+    updateTiming();
+}
+
+void BeatPreviewPlayer::updateTiming() noexcept
+{
+    const auto beatsPerSecond = bpm / 60.0;
+    beatsPerBlock = blockSize * beatsPerSecond / sampleRate;
+    beatsPerSample = beatsPerSecond / sampleRate;
+    stepsPerBlock = quantization * 0.25 * beatsPerBlock;
+}
+
+void BeatPreviewPlayer::freeRetired()
+{
+    delete retired.exchange (nullptr);
+}
+
+void BeatPreviewPlayer::load (const juce::var& pattern)
+{
+    auto beat = std::make_unique<CompiledBeat> (CompiledBeat::compile (pattern));
+
+    stepCount = beat->steps;
+    patternName = beat->name;
+    trackCount = (int) beat->tracks.size();
+    quantization = beat->quantization;
+
+    // Not loadable: previewed as silence.
+    if (! beat->isLoadable())
+        beat->tracks.clear();
+
+    freeRetired();
+
+    // A pattern the audio thread never took is ours to free.
+    delete incoming.exchange (beat.release());
+}
+
+void BeatPreviewPlayer::start (int newBpm)
+{
+    freeRetired();
+    bpm = newBpm >= 1 ? newBpm : fallbackBpm;
+    blockCount = 0.0;
+    updateTiming();
+    isPlaying = true;
+    commands.push ({ commandStart, bpm });
+}
+
+void BeatPreviewPlayer::stop()
+{
+    freeRetired();
+    isPlaying = false;
+    commands.push ({ commandStop, 0 });
+}
+
+int BeatPreviewPlayer::translateNote (int note) const noexcept
+{
+    if (note < 0 || note >= numNotes)
+        return note;
+
+    if (useRemap.load())
+        note = remapTable[(size_t) note];
+
+    if (useTranslation.load() && translationLoaded.load() && note >= 0 && note < numNotes)
+        note = translationTable[(size_t) note];
+
+    return note;
+}
+
+//==============================================================================
+void BeatPreviewPlayer::takeNewPattern() noexcept
+{
+    // The message thread has not freed the last one yet: take it next block.
+    if (retired.load() != nullptr)
+        return;
+
+    if (auto* beat = incoming.exchange (nullptr))
+    {
+        retired.store (current);
+        current = beat;
+    }
+}
+
+void BeatPreviewPlayer::sendEvent (juce::MidiBuffer& midi, const StepEvent& event, int frame)
+{
+    const auto channel = groupChannel ? groupChannel (event.beatGroup) : defaultGroupChannel;
+    const auto note = juce::jlimit (0, numNotes - 1, translateNote (event.midiNote));
+    const juce::uint8 bytes[] = { WorkingStateKeys::noteStatusByte (event.isNoteOn, channel), (juce::uint8) note,
+                                  WorkingStateKeys::limitVelocity (event.velocity) };
+    midi.addEvent (bytes, 3, frame);
+    kit.queueNote (event.isNoteOn, event.midiNote, event.velocity, frame);
+}
+
+void BeatPreviewPlayer::releaseSounding (juce::MidiBuffer& midi)
+{
+    for (int i = 0; i < numStepEvents; ++i)
+        if (! stepEvents[(size_t) i].isNoteOn && stepEvents[(size_t) i].onSent)
+            sendEvent (midi, stepEvents[(size_t) i], 0);
+
+    numStepEvents = 0;
+}
+
+void BeatPreviewPlayer::process (juce::MidiBuffer& midi, int numSamples)
+{
+    takeNewPattern();
+
+    Command command;
+
+    while (commands.pop (command))
+    {
+        releaseSounding (midi);
+
+        if (command.kind == commandStart)
+        {
+            running = true;
+            runningBpm = command.bpm >= 1 ? command.bpm : fallbackBpm;
+            position = 0.0;
+            nextPass = 0.0;
+            lastStep = -1;
+        }
+        else
+        {
+            running = false;
+        }
+    }
+
+    if (! running || numSamples <= 0 || ! (sampleRate > 0.0))
+        return;
+
+    const auto sixteenthsPerSample = runningBpm / 60.0 * 4.0 / sampleRate;
+    const auto windowEnd = position + numSamples * sixteenthsPerSample;
+    const auto group = juce::jlimit (1, 8, beatGroup.load());
+
+    if (current != nullptr)
+    {
+        const auto q = current->quantization;
+        const auto spacing = CompiledBeat::passSpacing (q);
+        const auto ahead = CompiledBeat::lookahead (q);
+        const auto length = (float) (noteLength * CompiledBeat::stepScale (q));
+
+        for (int n = 0; n < maxPassesPerBlock && nextPass - ahead < windowEnd; ++n)
+        {
+            std::array<CompiledBeat::PassStep, 2> steps;
+            lastStep = -1;
+            const auto count = CompiledBeat::stepsOfPass (q, current->steps, nextPass, lastStep, steps);
+
+            for (int i = 0; i < count; ++i)
+            {
+                const auto before = numStepEvents;
+                const auto& s = steps[(size_t) i];
+                numStepEvents = current->buildStepEvents ((int) current->tracks.size(), s.step, 0, s.scale, s.offset,
+                                                          length, group, stepEvents.data(), numStepEvents, maxEvents);
+
+                for (int e = before; e < numStepEvents; ++e)
+                    stepEvents[(size_t) e].basePosition = nextPass + ahead;
+            }
+
+            nextPass += spacing;
+        }
+    }
+
+    auto kept = 0;
+    auto onMovedOut = false;
+
+    for (int i = 0; i < numStepEvents; ++i)
+    {
+        auto event = stepEvents[(size_t) i];
+
+        if (onMovedOut && ! event.isNoteOn)
+            event.onSent = true;
+
+        onMovedOut = false;
+        const auto when = event.basePosition + (double) event.eventTime;
+
+        if (when < windowEnd)
+        {
+            const auto frame = juce::roundToInt (juce::jlimit (0.0, (double) (numSamples - 1),
+                                                               (when - position) / sixteenthsPerSample));
+            sendEvent (midi, event, frame);
+            onMovedOut = event.isNoteOn;
+            continue;
+        }
+
+        stepEvents[(size_t) kept++] = event;
+    }
+
+    numStepEvents = kept;
+    position = windowEnd;
+    blockCount += 1.0;
+}

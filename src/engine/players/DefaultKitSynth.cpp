@@ -1,0 +1,151 @@
+#include "DefaultKitSynth.h"
+
+namespace
+{
+    // A MidiBuffer event is stored as a 32-bit frame, a 16-bit size and the message bytes.
+    constexpr int bytesPerQueuedNote = (int) (sizeof (juce::int32) + sizeof (juce::uint16) + 3);
+}
+
+DefaultKitSynth::DefaultKitSynth() : DefaultKitSynth (defaultKit()) {}
+
+DefaultKitSynth::DefaultKitSynth (const SamplePack& pack) : kit (pack)
+{
+    formatManager.registerBasicFormats();
+
+    for (int i = 0; i < voiceCount; ++i)
+        synth.addVoice (new juce::SamplerVoice());
+
+    // The queued notes carry their own frames: start every note exactly there,
+    // instead of up to 31 frames early as the synthesiser's default sub-blocks would.
+    synth.setMinimumRenderingSubdivisionSize (1, true);
+
+    for (const auto& sample : kit.kitSamples)
+        addKitSound (sample);
+}
+
+// The sounds hold their own decoded audio, so the order the members go in does not matter.
+DefaultKitSynth::~DefaultKitSynth() = default;
+
+void DefaultKitSynth::addKitSound (const KitSample& sample)
+{
+    if (sample.oggData.isEmpty() || ! juce::isPositiveAndBelow (sample.midiNote, 128))
+        return;
+
+    auto* format = formatManager.findFormatForFileExtension ("ogg");
+
+    if (format == nullptr)
+        return;
+
+    // The stream reads the pack's bytes in place; the reader owns the stream, and
+    // deletes it too when the data does not open.
+    std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (
+        new juce::MemoryInputStream (sample.oggData.getData(), sample.oggData.getSize(), false), true));
+
+    // A file that does not decode leaves its note silent; the rest of the kit still loads.
+    // A sound without audio would be played from an empty buffer, so it is left out as well.
+    if (reader == nullptr || reader->sampleRate <= 0.0 || reader->lengthInSamples <= 0 || reader->numChannels == 0)
+        return;
+
+    juce::BigInteger notes;
+    notes.setBit (sample.midiNote);
+
+    synth.addSound (new juce::SamplerSound (sample.longName, *reader, notes, sample.midiNote,
+                                            attackSeconds, sample.releaseTime, maxSampleSeconds));
+}
+
+void DefaultKitSynth::prepare (double sampleRate, int maxBlockSize)
+{
+    prepared = false;
+    synth.allNotesOff (0, false);
+    synth.setCurrentPlaybackSampleRate (sampleRate);
+
+    const auto frames = juce::jmax (1, maxBlockSize);
+    scratch.setSize (2, frames, false, true, false);
+    queuedNotes.clear();
+    chunkNotes.clear();
+    queuedNotes.ensureSize ((size_t) (maxQueuedNotes * bytesPerQueuedNote));
+    chunkNotes.ensureSize ((size_t) (maxQueuedNotes * bytesPerQueuedNote));
+    numQueued = 0;
+    prepared = sampleRate > 0.0;
+}
+
+void DefaultKitSynth::queueNote (bool isNoteOn, int note, int velocity, int sampleOffset) noexcept
+{
+    if (! juce::isPositiveAndBelow (note, 128) || numQueued >= maxQueuedNotes)
+        return;
+
+    // Raw bytes on channel 1: the sounds answer on every channel. A note-on keeps a
+    // velocity of at least 1, as velocity 0 would read as a note-off.
+    const juce::uint8 bytes[] { (juce::uint8) (isNoteOn ? 0x90 : 0x80),
+                                (juce::uint8) note,
+                                (juce::uint8) (isNoteOn ? juce::jlimit (1, 127, velocity) : 0) };
+
+    queuedNotes.addEvent (bytes, 3, juce::jmax (0, sampleOffset));
+    ++numQueued;
+}
+
+void DefaultKitSynth::render (juce::AudioBuffer<float>& output, int numSamples, float gain) noexcept
+{
+    numSamples = juce::jmin (numSamples, output.getNumSamples());
+
+    if (! prepared || numSamples <= 0 || output.getNumChannels() == 0)
+    {
+        // Notes of a block that is not rendered are dropped rather than played late.
+        queuedNotes.clear();
+        numQueued = 0;
+        return;
+    }
+
+    const auto chunkSize = scratch.getNumSamples();
+
+    // A host may pass a longer block than it prepared for: play it in scratch-sized chunks.
+    for (int start = 0; start < numSamples; start += chunkSize)
+        renderChunk (output, start, juce::jmin (chunkSize, numSamples - start), numSamples - 1, gain);
+
+    queuedNotes.clear();
+    numQueued = 0;
+}
+
+void DefaultKitSynth::renderChunk (juce::AudioBuffer<float>& output, int startFrame, int numFrames,
+                                   int lastFrame, float gain) noexcept
+{
+    chunkNotes.clear();
+
+    for (const auto metadata : queuedNotes)
+    {
+        // A note queued past the block plays at its last frame rather than not at all.
+        const auto frame = juce::jmin (metadata.samplePosition, lastFrame);
+
+        if (frame >= startFrame && frame < startFrame + numFrames)
+            chunkNotes.addEvent (metadata.data, metadata.numBytes, frame - startFrame);
+    }
+
+    scratch.clear (0, numFrames);
+
+    // renderNextBlock takes the synthesiser's own lock. Nothing but this object's
+    // audio-thread functions touches the synthesiser after construction, so that
+    // lock is never contended and never waits.
+    synth.renderNextBlock (scratch, chunkNotes, 0, numFrames);
+
+    output.addFrom (0, startFrame, scratch, 0, 0, numFrames, gain);
+
+    if (output.getNumChannels() > 1)
+        output.addFrom (1, startFrame, scratch, 1, 0, numFrames, gain);
+}
+
+void DefaultKitSynth::allNotesOff() noexcept
+{
+    synth.allNotesOff (0, true);
+    queuedNotes.clear();
+    numQueued = 0;
+}
+
+const juce::SamplerSound* DefaultKitSynth::findSound (int note) const
+{
+    for (int i = 0; i < synth.getNumSounds(); ++i)
+        if (auto* sound = dynamic_cast<juce::SamplerSound*> (synth.getSound (i).get()))
+            if (sound->appliesToNote (note))
+                return sound;
+
+    return nullptr;
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "SamplePack.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+
+/** The built-in drum kit as an instrument: a juce::Synthesiser with 16
+    sampler voices and one sampler sound per kit sample, answering to the
+    sample's note only.
+
+    The beat player and the beat preview queue their notes for the current
+    block (queueNote) and the processor renders the kit once per block
+    (render) into the first output pair. Both run on the audio thread and
+    allocate nothing once prepare() has run.
+*/
+class DefaultKitSynth
+{
+public:
+    static constexpr int voiceCount = 16;
+    static constexpr double attackSeconds = 0.001;   ///< short enough to keep every drum transient
+    static constexpr double maxSampleSeconds = 10.0;
+    static constexpr int maxQueuedNotes = 512;
+
+    /** Registers the basic formats, adds the 16 voices, then one sound per
+        kit sample in kit order; a sample that does not decode is left out
+        (its note stays silent) and construction goes on. Message thread.
+    */
+    DefaultKitSynth();
+
+    /** The same, over another pack (tests feed it damaged entries). The pack
+        must outlive the synthesiser. Message thread.
+    */
+    explicit DefaultKitSynth (const SamplePack& pack);
+
+    ~DefaultKitSynth();
+
+    /** Sets the synthesiser's playback rate and sizes the scratch buffers for
+        blocks of up to maxBlockSize frames. Never concurrent with render().
+    */
+    void prepare (double sampleRate, int maxBlockSize);
+
+    /** Queues a note-on (velocity 1-127) or note-off of a kit note at a frame
+        of the current block; notes outside 0-127 and notes beyond
+        maxQueuedNotes are dropped. Audio thread.
+    */
+    void queueNote (bool isNoteOn, int note, int velocity, int sampleOffset) noexcept;
+
+    /** Plays the queued notes at their frames and adds numSamples frames of
+        the kit, times gain, into channels 0 and 1 of output (channel 0 only
+        for a mono buffer), then empties the queue. Audio thread.
+    */
+    void render (juce::AudioBuffer<float>& output, int numSamples, float gain) noexcept;
+
+    /** Every voice releases (with its release tail); queued notes are dropped. Audio thread. */
+    void allNotesOff() noexcept;
+
+    /** The sound of a note, nullptr when the kit has none (tests). */
+    const juce::SamplerSound* findSound (int note) const;
+
+    const SamplePack& kit;
+    juce::AudioFormatManager formatManager;
+    juce::Synthesiser synth;
+
+private:
+    void addKitSound (const KitSample& sample);
+
+    void renderChunk (juce::AudioBuffer<float>& output, int startFrame, int numFrames, int lastFrame, float gain) noexcept;
+
+    juce::MidiBuffer queuedNotes;
+    juce::MidiBuffer chunkNotes;         // the queued notes of one scratch-sized chunk, shifted to its start
+    juce::AudioBuffer<float> scratch;
+    int numQueued = 0;
+    bool prepared = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DefaultKitSynth)
+};

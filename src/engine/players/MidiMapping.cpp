@@ -1,0 +1,258 @@
+#include "MidiMapping.h"
+
+#include "KeyMapData.h"
+
+#include "../../model/Identifiers.h"
+#include "../../model/KeyMapKeys.h"
+#include "../../model/NoteNames.h"
+#include "../../model/RandomSeed.h"
+#include "../../model/VarReader.h"
+
+namespace
+{
+namespace ids = projectIdentifiers;
+
+constexpr const char* undefinedGroupName = "Undefined";
+
+int clampGroupIndex (int groupIndex) noexcept
+{
+    return juce::jlimit (0, MidiMapping::numGroups - 1, groupIndex);
+}
+
+bool isMidiNote (int note) noexcept
+{
+    return note >= 0 && note < MidiMapping::numNotes;
+}
+
+juce::DynamicObject* makeEmptyObject()
+{
+    return new juce::DynamicObject();
+}
+} // namespace
+
+//==============================================================================
+MidiMapping::MidiMapping (Context& contextToUse)
+    : context (contextToUse),
+      settings (contextToUse.settings),
+      groupNameIds (ids::groupNames),
+      emptyKeyMap (makeEmptyObject())
+{
+    for (int note = 0; note < numNotes; ++note)
+        midiNoteNames[(size_t) note] = NoteNames::getNoteWithScale (note);
+}
+
+void MidiMapping::setDefaults()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    settings.setProperty (ids::groupKeyMaps, KeyMapData::createDefaultGroupKeyMaps(), nullptr);
+    settings.setProperty (ids::mapTypes, KeyMapKeys::createBuiltInMapTypes(), nullptr);
+    settings.setProperty (ids::keyMapFolders, KeyMapKeys::createBuiltInFolders(), nullptr);
+    settings.setProperty (ids::keyMaps, KeyMapData::createBuiltInKeyMaps(), nullptr);
+    rebuildNoteTables();
+}
+
+void MidiMapping::rebuildNoteTables()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    groupNoteNames.clear();
+    groupNoteAbbreviations.clear();
+    groupNoteTypes.clear();
+
+    for (int groupIndex = 0; groupIndex < numGroups; ++groupIndex)
+    {
+        const auto keyMap = findGroupKeyMap (groupIndex);
+
+        // The first entry of a note wins, as in getNoteEntry; indexing the
+        // list once keeps the rebuild linear in its length.
+        std::array<juce::var, numNotes> entries;
+
+        if (const auto* data = KeyMapKeys::getNoteEntries (keyMap).getArray())
+        {
+            for (const auto& entry : *data)
+            {
+                const auto note = KeyMapKeys::getEntryNote (entry);
+
+                if (isMidiNote (note) && entries[(size_t) note].isVoid())
+                    entries[(size_t) note] = entry;
+            }
+        }
+
+        std::vector<juce::String> names, abbreviations;
+        std::vector<int> types;
+        names.reserve (numNotes);
+        abbreviations.reserve (numNotes);
+        types.reserve (numNotes);
+
+        for (int note = 0; note < numNotes; ++note)
+        {
+            const auto& found = entries[(size_t) note];
+            const auto entry = found.isVoid() ? makeDefaultNoteEntry (note) : found;
+            names.push_back (KeyMapKeys::getEntryName (entry));
+            abbreviations.push_back (KeyMapKeys::getEntryAbbreviation (entry));
+            types.push_back (KeyMapKeys::getEntryDrumType (entry));
+        }
+
+        groupNoteNames.push_back (std::move (names));
+        groupNoteAbbreviations.push_back (std::move (abbreviations));
+        groupNoteTypes.push_back (std::move (types));
+    }
+}
+
+//==============================================================================
+const juce::var& MidiMapping::getGroupKeyMap (int group) const
+{
+    const auto* keyMaps = settings.getProperty (ids::keyMaps).getArray();
+
+    if (keyMaps == nullptr || keyMaps->isEmpty())
+        return emptyKeyMap;
+
+    const auto assignedId = getAssignedKeyMapId (clampGroupIndex (group - 1));
+
+    for (const auto& keyMap : *keyMaps)
+        if (VarReader::readText (keyMap, ids::id, KeyMapData::generalMidiId) == assignedId)
+            return keyMap;
+
+    return keyMaps->getReference (0);
+}
+
+juce::String MidiMapping::getGroupKeyMapId (int group) const
+{
+    return VarReader::readText (getGroupKeyMap (group), ids::id, KeyMapData::generalMidiId);
+}
+
+juce::String MidiMapping::getGroupName (int group) const
+{
+    const auto& nameId = groupNameIds[(size_t) clampGroupIndex (group - 1)];
+    const auto userName = VarReader::readText (settings, nameId, {});
+
+    if (userName.isNotEmpty())
+        return userName;
+
+    const auto mapName = KeyMapKeys::getKeyMapName (getGroupKeyMap (group));
+    return mapName.isNotEmpty() ? mapName : juce::String (undefinedGroupName);
+}
+
+int MidiMapping::randomNoteOfSameType (int note, int group) const
+{
+    if (! isMidiNote (note))
+        return note;
+
+    const auto* data = KeyMapKeys::getNoteEntries (getGroupKeyMap (group)).getArray();
+
+    if (data == nullptr)
+        return note;
+
+    auto type = KeyMapKeys::noDrumType;
+
+    for (const auto& entry : *data)
+    {
+        if (KeyMapKeys::getEntryNote (entry) == note)
+        {
+            type = KeyMapKeys::getEntryDrumType (entry);
+            break;
+        }
+    }
+
+    if (type == KeyMapKeys::noDrumType)
+        return note;
+
+    juce::Array<int> candidates;
+
+    for (const auto& entry : *data)
+    {
+        const auto candidate = KeyMapKeys::getEntryNote (entry);
+
+        // An entry without a valid "no" is not a note to pick.
+        if (isMidiNote (candidate) && KeyMapKeys::getEntryDrumType (entry) == type)
+            candidates.add (candidate);
+    }
+
+    if (candidates.isEmpty())
+        return note;
+
+    return candidates[RandomSeed::pick (candidates.size())];
+}
+
+juce::String MidiMapping::getAssignedKeyMapId (int groupIndex) const
+{
+    const auto* assigned = settings.getProperty (ids::groupKeyMaps).getArray();
+    const auto index = clampGroupIndex (groupIndex);
+
+    if (assigned == nullptr || index >= assigned->size())
+        return KeyMapData::generalMidiId;
+
+    return VarReader::readText (assigned->getReference (index), KeyMapData::generalMidiId);
+}
+
+juce::var MidiMapping::findGroupKeyMap (int groupIndex) const
+{
+    return getGroupKeyMap (clampGroupIndex (groupIndex) + 1);
+}
+
+juce::var MidiMapping::getNoteEntry (const juce::var& keyMap, int note) const
+{
+    if (isMidiNote (note))
+        if (const auto* data = KeyMapKeys::getNoteEntries (keyMap).getArray())
+            for (const auto& entry : *data)
+                if (KeyMapKeys::getEntryNote (entry) == note)
+                    return entry;
+
+    return makeDefaultNoteEntry (note);
+}
+
+juce::var MidiMapping::makeDefaultNoteEntry (int note) const
+{
+    const auto name = isMidiNote (note) ? midiNoteNames[(size_t) note] : NoteNames::getNoteWithScale (note);
+
+    auto* entry = new juce::DynamicObject();
+    juce::var result (entry);
+    entry->setProperty (ids::no, note);
+    entry->setProperty (ids::name, name);
+    entry->setProperty (ids::abbr, name);
+    entry->setProperty (ids::type, KeyMapKeys::noDrumType);
+    return result;
+}
+
+std::array<juce::uint8, 128> MidiMapping::makeTranslationTable (int group, const juce::String& sourceKeyMapId) const
+{
+    std::array<juce::uint8, numNotes> table {};
+
+    for (int note = 0; note < numNotes; ++note)
+        table[(size_t) note] = (juce::uint8) note;
+
+    const auto sourceId = sourceKeyMapId.isEmpty() ? juce::String (KeyMapData::generalMidiId) : sourceKeyMapId;
+    const auto* translations = KeyMapKeys::getTranslations (getGroupKeyMap (group)).getArray();
+
+    if (translations == nullptr)
+        return table;
+
+    for (const auto& translation : *translations)
+    {
+        if (KeyMapKeys::getTranslationSourceId (translation) != sourceId)
+            continue;
+
+        if (const auto* pairs = KeyMapKeys::getTranslationPairs (translation).getArray())
+        {
+            // The first pair of a source note wins; later ones are shadowed.
+            std::array<bool, numNotes> mapped {};
+
+            for (const auto& pair : *pairs)
+            {
+                const auto source = KeyMapKeys::getPairSource (pair);
+                const auto dest = KeyMapKeys::getPairDest (pair);
+
+                if (isMidiNote (source) && isMidiNote (dest) && ! mapped[(size_t) source])
+                {
+                    table[(size_t) source] = (juce::uint8) dest;
+                    mapped[(size_t) source] = true;
+                }
+            }
+        }
+
+        break;
+    }
+
+    return table;
+}
