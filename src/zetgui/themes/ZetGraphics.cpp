@@ -1,0 +1,62 @@
+#include "zetgui/themes/ZetGraphics.h"
+
+#include <cmath>
+
+void ZetGraphics::drawBox (juce::Graphics& g, juce::Colour fill, juce::Colour stroke, float x, float y, float w, float h,
+                           float strokeWidth, float radius) const
+{
+    if (radius > 0.0f && strokeWidth > 0.0f)
+    {
+        drawRoundedBox (g, fill, stroke, x, y, w, h, radius, strokeWidth);
+        return;
+    }
+
+    if (radius > 0.0f)
+    {
+        g.setColour (fill);
+        g.fillRoundedRectangle (x, y, w, h, radius);
+        return;
+    }
+
+    if (strokeWidth > 0.0f)
+    {
+        // Inset by half the stroke, so the border's outer edge is the box's edge.
+        const auto hs = strokeWidth / 2.0f;
+        juce::Path border;
+        border.startNewSubPath (x + hs, y + hs);
+        border.lineTo (x + w - hs, y + hs);
+        border.lineTo (x + w - hs, y + h - hs);
+        border.lineTo (x + hs, y + h - hs);
+        border.closeSubPath();
+
+        g.setColour (fill);
+        g.fillPath (border);
+        g.setColour (stroke);
+        g.strokePath (border, juce::PathStrokeType (strokeWidth, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+        return;
+    }
+
+    g.setColour (fill);
+    g.fillRect (x, y, w, h);
+}
+
+void ZetGraphics::drawRoundedBox (juce::Graphics& g, juce::Colour fill, juce::Colour stroke, float x, float y, float w,
+                                  float h, float radius, float strokeWidth) const
+{
+    const auto hs = strokeWidth / 2.0f;
+
+    g.setColour (fill);
+    g.fillRoundedRectangle (x + hs, y + hs, w - strokeWidth, h - strokeWidth, radius);
+    g.setColour (stroke);
+    g.drawRoundedRectangle (x + hs, y + hs, w - strokeWidth - 0.5f, h - strokeWidth - 0.5f, radius, strokeWidth);
+}
+
+float ZetGraphics::getTextWidth (const juce::String& text, const juce::Font& font) const
+{
+    if (text.isEmpty())
+        return 0.0f;
+
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText (font, text, 0.0f, 0.0f);
+    return std::ceil (glyphs.getBoundingBox (0, -1, true).getWidth());
+}

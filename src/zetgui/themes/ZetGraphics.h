@@ -1,0 +1,31 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+/** The standard box of the program's widgets (a fill with an optional
+    border and optional rounded corners) and one-line text measurement.
+
+    No data and no virtual functions: the look-and-feel, the widgets and the
+    editors derive from it to call these unqualified. Message thread, where
+    painting happens.
+*/
+struct ZetGraphics
+{
+    /** A box: rounded (radius > 0) or square, with a border of strokeWidth
+        (> 0) whose outer edge lies on the box's edge, or a plain fill.
+    */
+    void drawBox (juce::Graphics& g, juce::Colour fill, juce::Colour stroke, float x, float y, float w, float h,
+                  float strokeWidth, float radius) const;
+
+    /** A rounded box: the fill inset by half the stroke width, the outline
+        half a pixel narrower and lower than the fill. Note the argument
+        order: radius before stroke width, the reverse of drawBox.
+    */
+    void drawRoundedBox (juce::Graphics& g, juce::Colour fill, juce::Colour stroke, float x, float y, float w, float h,
+                         float radius, float strokeWidth) const;
+
+    /** Width of text laid out on one line in font, trailing spaces included,
+        rounded up to a whole number; 0 for an empty text.
+    */
+    float getTextWidth (const juce::String& text, const juce::Font& font) const;
+};

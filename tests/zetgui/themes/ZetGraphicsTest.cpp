@@ -1,0 +1,123 @@
+#include "zetgui/themes/ZetGraphics.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+const juce::Colour red (0xffff0000);
+const juce::Colour blue (0xff0000ff);
+
+/** A transparent image of 24 × 14 with a box drawn at (0, 0, 20, 10). */
+template <typename Draw>
+juce::Image render (Draw&& draw)
+{
+    juce::Image image (juce::Image::ARGB, 24, 14, true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    draw (g);
+    return image;
+}
+
+bool same (const juce::Image& a, const juce::Image& b)
+{
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+
+    return true;
+}
+} // namespace
+
+TEST (ZetGraphicsBox, SquareBorderEndsExactlyOnTheBoxEdge)
+{
+    const ZetGraphics graphics;
+    const auto image = render ([&] (juce::Graphics& g) { graphics.drawBox (g, red, blue, 0, 0, 20, 10, 2, 0); });
+
+    struct Pixel
+    {
+        int x, y;
+        juce::Colour expected;
+    };
+
+    const Pixel pixels[] {
+        { 0, 5, blue }, { 1, 5, blue }, { 2, 5, red }, { 17, 5, red }, { 18, 5, blue }, { 19, 5, blue },
+        { 10, 0, blue }, { 10, 1, blue }, { 10, 2, red }, { 10, 8, blue }, { 10, 9, blue },
+        { 20, 5, juce::Colours::transparentBlack }, { 10, 10, juce::Colours::transparentBlack },
+    };
+
+    for (const auto& p : pixels)
+        EXPECT_EQ (image.getPixelAt (p.x, p.y).getARGB(), p.expected.getARGB()) << p.x << ", " << p.y;
+}
+
+TEST (ZetGraphicsBox, PlainAndRoundedFillsWithoutBorder)
+{
+    const ZetGraphics graphics;
+    const auto plain = render ([&] (juce::Graphics& g) { graphics.drawBox (g, red, blue, 0, 0, 20, 10, 0, 0); });
+    const auto rounded = render ([&] (juce::Graphics& g) { graphics.drawBox (g, red, blue, 0, 0, 20, 10, 0, 4); });
+
+    // No border anywhere: the plain box is red to its corners, the rounded one
+    // leaves its corners open.
+    EXPECT_EQ (plain.getPixelAt (0, 0).getARGB(), red.getARGB());
+    EXPECT_EQ (plain.getPixelAt (19, 9).getARGB(), red.getARGB());
+    EXPECT_EQ (plain.getPixelAt (20, 9).getARGB(), 0u);
+    EXPECT_EQ (rounded.getPixelAt (10, 0).getARGB(), red.getARGB());
+    EXPECT_LT (rounded.getPixelAt (0, 0).getAlpha(), 128);
+    EXPECT_EQ (rounded.getPixelAt (10, 5).getARGB(), red.getARGB());
+
+    for (const auto& image : { plain, rounded })
+        for (int y = 0; y < 14; ++y)
+            for (int x = 0; x < 24; ++x)
+                EXPECT_EQ (image.getPixelAt (x, y).getBlue(), 0) << x << ", " << y;
+}
+
+TEST (ZetGraphicsBox, RoundedBorderIsTheRoundedBox)
+{
+    const ZetGraphics graphics;
+    const auto viaBox = render ([&] (juce::Graphics& g) { graphics.drawBox (g, red, blue, 0, 0, 20, 10, 2, 3); });
+    const auto direct = render ([&] (juce::Graphics& g) { graphics.drawRoundedBox (g, red, blue, 0, 0, 20, 10, 3, 2); });
+
+    EXPECT_TRUE (same (viaBox, direct));
+}
+
+TEST (ZetGraphicsBox, RoundedBoxOutlineIsHalfAPixelNarrowerAndLowerThanItsFill)
+{
+    // (0, 0, 20, 10), stroke 2: fill (1, 1, 18, 8), outline (1, 1, 17.5, 7.5),
+    // so the left and top lines cover whole pixels, the right and bottom ones
+    // end half-way through the last pixel.
+    const ZetGraphics graphics;
+    const auto image = render ([&] (juce::Graphics& g) { graphics.drawRoundedBox (g, red, blue, 0, 0, 20, 10, 0.5f, 2); });
+
+    EXPECT_EQ (image.getPixelAt (0, 5).getARGB(), blue.getARGB());
+    EXPECT_EQ (image.getPixelAt (10, 0).getARGB(), blue.getARGB());
+    EXPECT_EQ (image.getPixelAt (18, 5).getARGB(), blue.getARGB());
+    EXPECT_EQ (image.getPixelAt (10, 8).getARGB(), blue.getARGB());
+    EXPECT_EQ (image.getPixelAt (10, 5).getARGB(), red.getARGB());
+
+    for (const auto& [x, y] : { std::pair { 19, 5 }, std::pair { 10, 9 } })
+    {
+        const auto alpha = image.getPixelAt (x, y).getAlpha();
+        EXPECT_GT (alpha, 64) << x << ", " << y;
+        EXPECT_LT (alpha, 192) << x << ", " << y;
+    }
+
+    EXPECT_EQ (image.getPixelAt (20, 5).getARGB(), 0u);
+}
+
+TEST (ZetGraphicsText, WidthsAreWholeAndCountTrailingSpaces)
+{
+    const ZetGraphics graphics;
+    const juce::Font font (14.0f);
+
+    EXPECT_EQ (graphics.getTextWidth ({}, font), 0.0f);
+
+    for (const auto* text : { "a", "Tempo", "Hi-Hat Closed", "W" })
+    {
+        SCOPED_TRACE (text);
+        const auto width = graphics.getTextWidth (text, font);
+        EXPECT_EQ (width, std::ceil (width));
+        EXPECT_GE (width, font.getStringWidthFloat (text) - 1.0f);
+        EXPECT_GT (graphics.getTextWidth (juce::String (text) + "  ", font), width);
+    }
+}
