@@ -32,8 +32,6 @@ constexpr int instrumentPanelType = 2;
 constexpr int numBoxes = 512;
 constexpr int boxesPerPage = 64;
 constexpr int stopAllPlayersEvent = 3;
-constexpr const char* darkThemeName = "Dark";
-constexpr const char* lightThemeName = "Light";
 
 /** Counts an audio callback in for its whole run. */
 struct CallbackMark
@@ -789,8 +787,10 @@ void TsAudioProcessor::sendGridCommand (int code)
 
 void TsAudioProcessor::selectTheme (const juce::String& themeName)
 {
-    if (themeName == darkThemeName || themeName == lightThemeName)
-        currentThemeName = themeName;
+    // Exact names only; anything else keeps the current theme.
+    auto& themes = zet::Themes::getInstance();
+    themes.selectThemeByName (themeName);
+    currentTheme = themes.theme;
 }
 
 void TsAudioProcessor::setTheme (const juce::String& themeName)

@@ -11,6 +11,7 @@
 #include "engine/players/MidiMapping.h"
 #include "engine/players/SamplePlayerProcessor.h"
 #include "model/Context.h"
+#include "zetgui/themes/Themes.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -226,7 +227,10 @@ public:
     void applyThemeSetting();
 
     /** Name of the current theme: "Dark" or "Light". */
-    const juce::String& getCurrentThemeName() const noexcept { return currentThemeName; }
+    const juce::String& getCurrentThemeName() const noexcept { return currentTheme->name; }
+
+    /** The registry's current theme, as the processor last selected it. */
+    zet::Theme& getCurrentTheme() const noexcept { return *currentTheme; }
 
     /** Posts 25 when "pageEdited" is true, then 23 when "boxEdited" is true. */
     void closeEditors();
@@ -364,7 +368,7 @@ private:
     void askDeviceQuestion();
     void schedule (int delayMs, std::function<void()> step);
 
-    juce::String currentThemeName { "Dark" };
+    zet::Theme* currentTheme = zet::Themes::getInstance().theme;
     juce::MemoryBlock clickSource;
     bool deviceWaitRunning = false;
 

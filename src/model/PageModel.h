@@ -2,6 +2,8 @@
 
 #include "PadState.h"
 
+#include "zetgui/themes/Icons.h"
+
 #include <juce_core/juce_core.h>
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -27,7 +29,7 @@
     an unsynchronised reader can only see a stale value. Nothing here throws:
     indices outside the pads or buttons are ignored and read as defaults.
 */
-class PageModel // The theme model's icon path list (zet::Icons) becomes the base class here.
+class PageModel : public zet::Icons // the icon paths the pads draw with
 {
 public:
     static constexpr int numPads = 64;

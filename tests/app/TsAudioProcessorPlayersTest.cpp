@@ -309,8 +309,12 @@ TEST (ProcessorBeats, BeatBoxPlaysTheKitAndSendsItsGroupsNotesEveryBeat)
         EXPECT_NEAR ((double) (offs[i] - ons[i]), 1500.0, 1.0);
 
     for (const auto& [at, bytes] : rig.sent)
+    {
         if (bytes[0] == 0x93)
+        {
             EXPECT_EQ (bytes, (std::vector<int> { 0x93, 36, 100 }));
+        }
+    }
 
     // The kit on the first pair is silent until the first note-on and rises
     // above -60 dBFS within a millisecond (48 frames) of each.

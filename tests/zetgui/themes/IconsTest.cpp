@@ -1,5 +1,6 @@
 #include "zetgui/themes/Icons.h"
 
+#include "model/PageModel.h"
 #include "resources/IconTable.h"
 
 #include <gtest/gtest.h>
@@ -116,4 +117,14 @@ TEST (ZetIcons, TheTableIsParsedOnceAndShared)
     b.join();
     EXPECT_EQ (seen[0], seen[1]);
     EXPECT_EQ (seen[0]->paths.get(), first.paths.get());
+}
+
+TEST (ZetIcons, ThePageModelDrawsWithTheSharedIconPaths)
+{
+    juce::ValueTree settings ("settings");
+    const PageModel pages (&settings);
+    const zet::Icons& icons = pages;
+
+    EXPECT_EQ (icons.paths.get(), zet::Icons::getInstance().paths.get());
+    EXPECT_EQ (icons.getIcon (25).getBounds(), zet::Icons::getInstance().getIcon (25).getBounds());
 }

@@ -1,0 +1,565 @@
+#include "Theme.h"
+
+// The default look of all Button variants in all five states. Variant 0 is
+// built first; every other variant starts from variant 0's record of the same
+// state, takes its shared change sets, its own all-state values and then its
+// per-state values. Colours derived from the accent are computed from the
+// theme's accentColor when the builder runs; every other colour is a constant
+// of the default look (the derivation is noted beside it).
+
+namespace zet
+{
+namespace
+{
+    using Style = Theme::ButtonStyle;
+    using Colour = juce::Colour;
+
+    constexpr int numStates = 5;
+    constexpr int lastVariant = 28;
+
+    enum State
+    {
+        normal = 0,
+        hover = 1,
+        pressed = 2,
+        disabled = 3,
+        selected = 4
+    };
+
+    constexpr int justifyLeft = juce::Justification::left;        // 1
+    constexpr int justifyCentred = juce::Justification::centred;  // 36
+
+    template <typename Map>
+    typename Map::mapped_type& entry (Map& map, int key)
+    {
+        return map[static_cast<typename Map::key_type> (key)];
+    }
+
+    //==============================================================================
+    // Change sets shared by several variants.
+
+    void applyBoxless (Style& s)
+    {
+        s.backgroundVisible = false;
+        s.shadowVisible = false;
+        s.paddingLeft = 0.0f;
+        s.paddingRight = 0.0f;
+        s.marginX = 0.0f;
+        s.marginY = 0.0f;
+        s.justification = justifyLeft;
+    }
+
+    void applyRow (Style& s)
+    {
+        s.backgroundVisible = false;
+        s.borderVisible = false;
+        s.shadowVisible = false;
+        s.marginX = 0.0f;
+        s.marginY = 0.0f;
+        s.justification = justifyLeft;
+        s.iconSize = 10.2f;
+        s.iconGap = 5.1f;
+        s.borderWidth = 0.0f;
+        s.radius = 3.4f;
+        s.backgroundGradient = false;
+        s.borderGradient = false;
+        s.boldWhenSelected = true;
+    }
+
+    void applySmall (Style& s)
+    {
+        s.height = 17.0f;
+        s.fontHeight = 11.05f;
+        s.paddingLeft = 6.8f;
+        s.paddingRight = 6.8f;
+        s.iconGap = 3.4f;
+        s.iconSize = 11.9f;
+        s.radius = 3.4f;
+        s.textOffsetY = 0.85f;
+    }
+
+    void applyIconOnly (Style& s)
+    {
+        s.backgroundVisible = false;
+        s.shadowVisible = false;
+        s.paddingLeft = 0.0f;
+        s.paddingRight = 0.0f;
+        s.iconGap = 0.0f;
+        s.borderWidth = 0.0f;
+        s.radius = 0.0f;
+        s.marginX = 0.0f;
+        s.marginY = 0.0f;
+        s.fontHeight = 0.0f;
+        s.justification = justifyCentred;
+    }
+
+    void applyTag (Style& s)
+    {
+        s.bold = true;
+        s.height = 11.9f;
+        s.fontHeight = 10.2f;
+        s.paddingLeft = 0.0f;
+        s.paddingRight = 0.0f;
+        s.iconGap = 0.0f;
+        s.iconSize = 0.0f;
+        s.radius = 1.7f;
+        s.textOffsetY = 0.0f;
+        s.backgroundVisible = false;
+        s.borderVisible = false;
+        s.shadowVisible = false;
+        s.backgroundGradient = false;
+        s.borderGradient = false;
+        s.borderWidth = 0.0f;
+        s.marginX = 0.0f;
+        s.marginY = 0.0f;
+        s.textColor = Colour (0xffbbbbbb);
+        s.justification = justifyCentred;
+    }
+
+    /** The accent border: accent darker 0.2 as the plain border, and lit and
+        shaded from it for the gradient border. */
+    void applyAccentBorder (Style& s, Colour accent)
+    {
+        const auto base = accent.darker (0.2f);
+        s.borderColor = base;
+        s.borderTopColor = base.brighter (2.0f);
+        s.borderBottomColor = base.darker (1.0f);
+    }
+
+    void applyPrimary (Style& s, Colour accent)
+    {
+        s.textColor = Colour (0xffeeeeee);
+        s.backgroundColor = Colour (0xff2289ba);
+        s.backgroundTopColor = Colour (0xff3e98c3);    // 0xff2289ba brighter 0.15
+        s.backgroundBottomColor = Colour (0xff1d77a1); // 0xff2289ba darker 0.15
+        s.backgroundGradient = true;
+        applyAccentBorder (s, accent);
+    }
+
+    /** Variant 0's disabled look, which the primary variants take back. */
+    void applyPlainDisabled (Style& s)
+    {
+        s.backgroundColor = Colour (0xffeeeeee);
+        s.textColor = Colour (0xffbbbbbb);
+        s.borderColor = Colour (0xffcccccc);
+        s.borderTopColor = Colour (0xffa2a2a2);    // 0xff999999 brighter 0.1
+        s.borderBottomColor = Colour (0xff8b8b8b); // 0xff999999 darker 0.1
+        s.backgroundGradient = false;
+    }
+
+    void applyPrimaryStates (Style& s, int state, Colour accent)
+    {
+        switch (state)
+        {
+            case hover:
+                s.backgroundColor = Colour (0xff4ea0c7);       // 0xff2289ba brighter 0.25
+                s.backgroundTopColor = Colour (0xff4ea0c7);    // 0xff2289ba brighter 0.25
+                s.backgroundBottomColor = Colour (0xff2082b1); // 0xff2289ba darker 0.05
+                s.textColor = Colour (0xffffffff);
+                break;
+            case pressed:
+                s.textColor = Colour (0xffffffff);
+                break;
+            case disabled:
+                applyPlainDisabled (s);
+                break;
+            case selected:
+            {
+                const auto base = accent.darker (0.2f);
+                s.backgroundColor = base;
+                s.backgroundTopColor = base.brighter (0.15f);
+                s.backgroundBottomColor = base.darker (0.15f);
+                break;
+            }
+            default:
+                break;
+        }
+    }
+
+    /** Hover shows the normal dark text, pressed black; selected keeps the given
+        text colour and never turns bold. */
+    void applyTextToggleStates (Style& s, int state, Colour selectedText)
+    {
+        switch (state)
+        {
+            case hover:
+                s.textColor = Colour (0xff494848);
+                break;
+            case pressed:
+                s.textColor = Colour (0xff000000);
+                break;
+            case selected:
+                s.textColor = selectedText;
+                s.boldWhenSelected = false;
+                break;
+            default:
+                break;
+        }
+    }
+
+    /** Tags: coloured text on hover and press, filled with the colour when selected. */
+    void applyTagStates (Style& s, int state, Colour colour, bool fillWithColour)
+    {
+        switch (state)
+        {
+            case hover:
+            case pressed:
+                s.textColor = colour;
+                break;
+            case selected:
+                s.backgroundVisible = true;
+                if (fillWithColour)
+                    s.backgroundColor = colour;
+                s.textColor = Colour (0xffffffff);
+                break;
+            default:
+                break;
+        }
+    }
+
+    /** Icon-only buttons darken on hover and turn accent blue when pressed or selected. */
+    void applyFadedIconStates (Style& s, int state)
+    {
+        if (state == hover)
+            s.textColor = Colour (0xff494848);
+        else if (state == pressed || state == selected)
+            s.textColor = Colour (0xff2289ba);
+    }
+
+    //==============================================================================
+    void buildVariantZero (Style& s, int state, Colour accent)
+    {
+        s = Style();
+
+        switch (state)
+        {
+            case hover:
+                s.textColor = Colour (0xff2289ba);
+                break;
+            case pressed:
+                s.textColor = Colour (0xff2289ba);
+                s.backgroundColor = Colour (0xfff7f7f7); // 0xffffffff darker 0.03
+                s.shadowVisible = false;
+                break;
+            case disabled:
+                s.textColor = Colour (0xffbbbbbb);
+                s.backgroundColor = Colour (0xffeeeeee);
+                s.backgroundGradient = false;
+                s.borderColor = Colour (0xffcccccc);
+                s.borderTopColor = Colour (0xffa2a2a2);    // 0xff999999 brighter 0.1
+                s.borderBottomColor = Colour (0xff8b8b8b); // 0xff999999 darker 0.1
+                s.shadowVisible = false;
+                break;
+            case selected:
+                s.boldWhenSelected = true;
+                s.textColor = Colour (0xffe0e0e0);
+                s.backgroundColor = Colour (0xff2289ba);
+                s.backgroundTopColor = Colour (0xff3e98c3);    // 0xff2289ba brighter 0.15
+                s.backgroundBottomColor = Colour (0xff1d77a1); // 0xff2289ba darker 0.15
+                applyAccentBorder (s, accent);
+                break;
+            default:
+                break;
+        }
+    }
+
+    /** Changes of variant 1 to 28 on a copy of variant 0's record of the same state. */
+    void buildVariant (Style& s, int variant, int state, Colour accent)
+    {
+        switch (variant)
+        {
+            case 1: // primary push button
+                applyPrimary (s, accent);
+                applyPrimaryStates (s, state, accent);
+                break;
+
+            case 2: // text button
+                applyBoxless (s);
+                applyTextToggleStates (s, state, Colour (0xff2289ba));
+                break;
+
+            case 3: // underlined link
+                applyBoxless (s);
+                s.underlined = true;
+                applyTextToggleStates (s, state, Colour (0xff494848));
+                break;
+
+            case 4: // link underlined while hovered or pressed
+                applyBoxless (s);
+                applyTextToggleStates (s, state, Colour (0xff494848));
+                if (state == hover || state == pressed)
+                    s.underlined = true;
+                break;
+
+            case 5: // icon button with a box only while hovered, pressed or selected
+                applyBoxless (s);
+                s.paddingLeft = 5.1f;
+                s.paddingRight = 5.1f;
+                s.iconGap = 0.0f;
+                s.borderWidth = 0.0f;
+                s.radius = 2.55f;
+                s.backgroundGradient = false;
+                s.borderGradient = false;
+                s.backgroundColor = Colour (0xffe3e3e3);
+
+                if (state == hover)
+                {
+                    s.textColor = Colour (0xff494848);
+                    s.backgroundVisible = true;
+                }
+                else if (state == pressed)
+                {
+                    s.backgroundVisible = true;
+                }
+                else if (state == disabled)
+                {
+                    s.textColor = Colour (0xff999999);
+                }
+                else if (state == selected)
+                {
+                    s.textColor = Colour (0xff2289ba);
+                    s.boldWhenSelected = false;
+                    s.backgroundColor = Colour (0xfff7f7f7); // 0xffffffff darker 0.03
+                    s.backgroundVisible = true;
+                }
+                break;
+
+            case 6: // list row, wide right padding
+                applyRow (s);
+                s.paddingLeft = 1.7f;
+                s.paddingRight = 13.6f;
+                applyTextToggleStates (s, state, Colour (0xff2289ba));
+                break;
+
+            case 7:
+                applyRow (s);
+                s.paddingLeft = 6.8f;
+                s.paddingRight = 6.8f;
+                applyTextToggleStates (s, state, Colour (0xff2289ba));
+                break;
+
+            case 8: // list row whose records also carry fills for the look-and-feel
+                applyRow (s);
+                s.paddingLeft = 5.1f;
+                s.paddingRight = 5.1f;
+                applyTextToggleStates (s, state, Colour (0xff2289ba));
+
+                if (state == hover || state == pressed)
+                    s.backgroundColor = Colour (0xffeeeeee);
+                else if (state == selected)
+                    s.backgroundColor = accent.brighter (0.2f).brighter (2.5f);
+                break;
+
+            case 9: // checkbox
+                applyBoxless (s);
+                applyTextToggleStates (s, state, Colour (0xff494848));
+                break;
+
+            case 10: // light-grey icon button
+                applyBoxless (s);
+                s.iconSize = 11.9f;
+                s.textColor = Colour (0xffa4a3a3); // 0xff494848 brighter 1
+                applyTextToggleStates (s, state, Colour (0xff494848));
+                break;
+
+            case 11: // tile with the icon above the text
+                s.paddingLeft = 1.7f;
+                s.paddingRight = 1.7f;
+                s.iconAbove = true;
+                s.iconSize = 22.1f;
+                s.height = 59.5f;
+                s.iconGap = 4.25f;
+                s.stackOffsetY = 3.4f;
+                s.shadowRadius = 1.7f;
+                s.marginX = 1.7f;
+                s.marginY = 4.25f;
+                s.shadowOffsetX = 1.27f;
+                s.shadowOffsetY = 1.27f;
+                s.shadowColor = Colour (0x28000000);
+                s.textColor = Colour (0xff666666);
+
+                if (state == disabled)
+                    s.textColor = Colour (0xffaaaaaa);
+                break;
+
+            case 12: // small flat square button
+                s.radius = 0.0f;
+                s.fontHeight = 11.9f;
+                s.height = 17.0f;
+                s.paddingLeft = 1.7f;
+                s.paddingRight = 0.0f;
+                s.backgroundColor = Colour (0xffececec);
+                s.backgroundGradient = false;
+                s.borderGradient = false;
+                s.borderColor = Colour (0xff222222);
+                s.shadowVisible = false;
+
+                if (state == hover)
+                {
+                    s.textColor = Colour (0xff494848);
+                    s.backgroundColor = Colour (0xffffffff);
+                }
+                else if (state == pressed)
+                {
+                    s.textColor = Colour (0xff000000);
+                }
+                break;
+
+            case 13: // small standard button
+                applySmall (s);
+                break;
+
+            case 14: // small grey checkbox
+                applyBoxless (s);
+                s.textColor = Colour (0xff666666);
+                s.fontHeight = 11.9f;
+                s.iconSize = 11.9f;
+
+                if (state == hover)
+                    s.textColor = Colour (0xff494848);
+                else if (state == selected)
+                    s.boldWhenSelected = false;
+                break;
+
+            case 15: // bold text toggle, accent fill while selected
+                applyTag (s);
+                applyTagStates (s, state, Colour (0xff2289ba), false);
+                break;
+
+            case 16: // standard button with narrow paddings
+                s.paddingLeft = 5.1f;
+                s.paddingRight = 5.1f;
+                s.iconGap = 0.0f;
+                break;
+
+            case 17: // transport icon
+                applyIconOnly (s);
+                s.iconSize = 11.9f;
+                s.height = 11.9f;
+
+                if (state == hover)
+                    s.textColor = Colour (0xff494848);
+                else if (state == selected)
+                    s.textColor = Colour (0xff2289ba);
+                break;
+
+            case 18: // small square-cornered button
+                applySmall (s);
+                s.radius = 0.0f;
+                s.shadowVisible = false;
+                s.borderTopColor = Colour (0xffbbbbbb); // 0xff999999 brighter 0.5
+                s.borderBottomColor = Colour (0xff999999);
+
+                if (state == pressed)
+                {
+                    s.backgroundGradient = false;
+                    s.backgroundColor = Colour (0xffffffff);
+                }
+                break;
+
+            case 19: // small primary button
+                applySmall (s);
+                applyPrimary (s, accent);
+                applyPrimaryStates (s, state, accent);
+                break;
+
+            case 20: // small bold button on orange
+                applySmall (s);
+                s.backgroundColor = Colour (0xffffa500);
+                s.borderVisible = false;
+                s.textColor = Colour (0xffffffff);
+                s.backgroundGradient = false;
+                s.bold = true;
+
+                if (state == hover)
+                    s.backgroundColor = Colour (0xffffb42a); // 0xffffa500 brighter 0.2
+                break;
+
+            case 21: // small bold button on red
+                applySmall (s);
+                s.backgroundColor = Colour (0xffff0000);
+                s.borderVisible = false;
+                s.textColor = Colour (0xffffffff);
+                s.backgroundGradient = false;
+                s.bold = true;
+
+                if (state == hover)
+                    s.backgroundColor = Colour (0xffff2a2a); // 0xffff0000 brighter 0.2
+                break;
+
+            case 22: // large icon toggle with text
+                applyBoxless (s);
+                s.iconSize = 17.0f;
+                s.fontHeight = 15.3f;
+                applyTextToggleStates (s, state, Colour (0xff2289ba));
+                break;
+
+            case 23: // solo toggle
+                applyTag (s);
+                applyTagStates (s, state, Colour (0xff38c071), true);
+                break;
+
+            case 24: // mute toggle
+                applyTag (s);
+                applyTagStates (s, state, Colour (0xffe34646), true);
+                break;
+
+            case 25: // centred text toggle
+                applyBoxless (s);
+                s.justification = justifyCentred;
+                applyTextToggleStates (s, state, Colour (0xff494848));
+                break;
+
+            case 26: // accent icon in every state
+                applyIconOnly (s);
+                s.iconSize = 11.9f;
+                s.height = 11.9f;
+                s.textColor = Colour (0xff2289ba);
+                break;
+
+            case 27: // icon at 75 % opacity
+                applyIconOnly (s);
+                s.iconSize = 16.15f;
+                s.height = 16.15f;
+                s.textColor = Colour (0xbf494848); // 0xff494848 with alpha 0.75
+                applyFadedIconStates (s, state);
+                break;
+
+            case 28: // small icon at 70 % opacity
+                applyIconOnly (s);
+                s.paddingLeft = 1.7f;
+                s.paddingRight = 1.7f;
+                s.iconSize = 8.5f;
+                s.height = 10.2f;
+                s.textColor = Colour (0xb2494848); // 0xff494848 with alpha 0.7 (178.5 rounds to even)
+                applyFadedIconStates (s, state);
+                break;
+
+            default:
+                break;
+        }
+    }
+} // namespace
+
+//==============================================================================
+void Theme::initButtonStyles()
+{
+    const auto accent = accentColor;
+
+    auto& base = entry (buttonStyles, 0);
+    for (int state = 0; state < numStates; ++state)
+        buildVariantZero (entry (base, state), state, accent);
+
+    for (int variant = 1; variant <= lastVariant; ++variant)
+    {
+        auto& states = entry (buttonStyles, variant);
+        for (int state = 0; state < numStates; ++state)
+        {
+            auto& record = entry (states, state);
+            record = entry (base, state);
+            buildVariant (record, variant, state, accent);
+        }
+    }
+}
+
+} // namespace zet
