@@ -50,7 +50,7 @@ juce::var makeProject()
 
 void controllerBlockStep (benchmark::State& state)
 {
-    benchSupport::useOwnConfigFolder ("controller");
+    benchSupport::useOwnConfigFolder();
     const juce::ScopedJuceInitialiser_GUI juce;
 
     Context context;

@@ -145,7 +145,7 @@ std::function<void()> startDevice (TsAudioProcessor& processor, juce::AudioBuffe
 
 void processBlockBusyStage (benchmark::State& state)
 {
-    benchSupport::useOwnConfigFolder ("players");
+    benchSupport::useOwnConfigFolder();
     const juce::ScopedJuceInitialiser_GUI juce;
 
     TsAudioProcessor processor;
@@ -285,7 +285,7 @@ juce::var makeBeatProject()
 
 void processBlockEightBeats (benchmark::State& state)
 {
-    benchSupport::useOwnConfigFolder ("beats");
+    benchSupport::useOwnConfigFolder();
     const juce::ScopedJuceInitialiser_GUI juce;
 
     TsAudioProcessor processor;

@@ -3,6 +3,7 @@
 // rubberband tool with the same engine on the same file. A warm load (cache
 // file) must be at least 10x faster than a cold one, and the pooled project
 // load faster than one worker alone.
+#include "BenchConfigFolder.h"
 #include "engine/samples/SampleConversion.h"
 #include "engine/samples/SampleLoader.h"
 #include "model/BoxType.h"
@@ -24,15 +25,7 @@ constexpr double ratio = 0.833333;
 /** The benchmarks' own folder; settings and caches go there, never into the user's. */
 const juce::File& benchFolder()
 {
-    static const juce::File folder = []
-    {
-        auto f = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("korvani-bench");
-        f.deleteRecursively();
-        f.getChildFile ("config").createDirectory();
-        ::setenv ("XDG_CONFIG_HOME", f.getChildFile ("config").getFullPathName().toRawUTF8(), 1);
-        return f;
-    }();
-    return folder;
+    return benchSupport::benchFolder();
 }
 
 /** A stereo drum-like loop: clicks on the beat over a low tone. */
@@ -220,7 +213,11 @@ void projectLoad (benchmark::State& state)
         state.PauseTiming();
 
         if (rig.context.slots.size() != 16)
+        {
+            // A skipped run must leave the loop without resuming the timer.
             state.SkipWithError ("not every loop was loaded");
+            break;
+        }
 
         state.ResumeTiming();
     }

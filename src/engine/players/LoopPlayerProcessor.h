@@ -9,7 +9,6 @@
 #include "../../model/TimelineClip.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
-#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
 
 #include <array>
