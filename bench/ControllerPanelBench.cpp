@@ -1,7 +1,7 @@
 // The controller's block step runs inside every audio callback: with 64 pad
 // presses, a refresh that moves all 64 pads and a full-redraw drain (211 LED
 // messages) it must stay under 1 % of a 256-frame block at 48 kHz, 53 us.
-#include "BenchConfigFolder.h"
+#include "BenchSupport.h"
 #include "engine/players/ControllerPanelProcessor.h"
 #include "model/Identifiers.h"
 
@@ -19,33 +19,16 @@ namespace ids = projectIdentifiers;
 /** 64 note boxes on page 0, empty boxes elsewhere. */
 juce::var makeProject()
 {
-    juce::Array<juce::var> pages;
-
-    for (int page = 0; page < 8; ++page)
+    return benchSupport::makePagesProject ([] (juce::DynamicObject& box, int page, int pad)
     {
-        juce::Array<juce::var> boxes;
+        if (page != 0)
+            return;
 
-        for (int pad = 0; pad < 64; ++pad)
-        {
-            auto* box = new juce::DynamicObject();
-
-            if (page == 0)
-            {
-                box->setProperty (ids::type, 1);
-                box->setProperty (ids::group, 1 + pad % 8);
-                box->setProperty (ids::no, 36 + pad);
-                box->setProperty (ids::color, 1 + pad % 52);
-            }
-
-            boxes.add (juce::var (box));
-        }
-
-        pages.add (boxes);
-    }
-
-    auto* root = new juce::DynamicObject();
-    root->setProperty (ids::pages, pages);
-    return juce::var (root);
+        box.setProperty (ids::type, 1);
+        box.setProperty (ids::group, 1 + pad % 8);
+        box.setProperty (ids::no, 36 + pad);
+        box.setProperty (ids::color, 1 + pad % 52);
+    });
 }
 
 void controllerBlockStep (benchmark::State& state)
@@ -54,8 +37,9 @@ void controllerBlockStep (benchmark::State& state)
     const juce::ScopedJuceInitialiser_GUI juce;
 
     Context context;
-    BeatPlayerProcessor beats (context);
+    DefaultKitSynth kit;
     SamplePlayerProcessor samples (context);
+    BeatPlayerProcessor beats (context, kit, samples);
     LoopPlayerProcessor loops (context, samples);
     MidiMapping keyMaps (context);
     ControllerPanelProcessor controller (context, keyMaps, beats, samples, loops);

@@ -2,7 +2,7 @@
 // them loops restarting at their groups' bar lines), 16 one-shots retriggered
 // from the Launchpad every bar, 48 kHz, 256-frame blocks. A block's budget is
 // 5.33 ms; the callback must stay under 5 % of it and allocate nothing.
-#include "BenchConfigFolder.h"
+#include "BenchSupport.h"
 #include "app/TsAudioProcessor.h"
 #include "model/Identifiers.h"
 #include "support/AllocationCounter.h"
@@ -39,43 +39,27 @@ int padNote (int pad)
 /** Page 0: 8 two-bar loops (groups 1-8) on pads 0-7, 16 one-shots on pads 8-23. */
 juce::var makeProject()
 {
-    juce::Array<juce::var> pages;
-
-    for (int page = 0; page < 8; ++page)
+    return benchSupport::makePagesProject ([] (juce::DynamicObject& box, int page, int pad)
     {
-        juce::Array<juce::var> boxes;
+        const auto id = page * 64 + pad + 1;
 
-        for (int pad = 0; pad < 64; ++pad)
+        if (page == 0 && pad < numLoops)
         {
-            auto* box = new juce::DynamicObject();
-            const auto id = page * 64 + pad + 1;
-
-            if (page == 0 && pad < numLoops)
-            {
-                box->setProperty (ids::type, 6);
-                box->setProperty (ids::id, id);
-                box->setProperty (ids::group, pad + 1);
-                box->setProperty (ids::bpm, tempo);
-                box->setProperty (ids::length, 2);
-                box->setProperty (ids::loop, true);
-                box->setProperty (ids::filePath, "/bench/loop.wav");
-            }
-            else if (page == 0 && pad >= firstOneShotPad && pad < firstOneShotPad + numOneShots)
-            {
-                box->setProperty (ids::type, 5);
-                box->setProperty (ids::id, id);
-                box->setProperty (ids::filePath, "/bench/hit.wav");
-            }
-
-            boxes.add (juce::var (box));
+            box.setProperty (ids::type, 6);
+            box.setProperty (ids::id, id);
+            box.setProperty (ids::group, pad + 1);
+            box.setProperty (ids::bpm, tempo);
+            box.setProperty (ids::length, 2);
+            box.setProperty (ids::loop, true);
+            box.setProperty (ids::filePath, "/bench/loop.wav");
         }
-
-        pages.add (boxes);
-    }
-
-    auto* root = new juce::DynamicObject();
-    root->setProperty (ids::pages, pages);
-    return juce::var (root);
+        else if (page == 0 && pad >= firstOneShotPad && pad < firstOneShotPad + numOneShots)
+        {
+            box.setProperty (ids::type, 5);
+            box.setProperty (ids::id, id);
+            box.setProperty (ids::filePath, "/bench/hit.wav");
+        }
+    });
 }
 
 /** A stereo buffer of a quiet chord, length frames. */
@@ -228,59 +212,42 @@ void processBlockBusyStage (benchmark::State& state)
 */
 juce::var makeBeatProject()
 {
-    juce::Array<juce::var> pages;
-
-    for (int page = 0; page < 8; ++page)
+    return benchSupport::makePagesProject ([] (juce::DynamicObject& box, int page, int pad)
     {
-        juce::Array<juce::var> boxes;
+        if (page != 0 || pad >= 8)
+            return;
 
-        for (int pad = 0; pad < 64; ++pad)
+        juce::Array<juce::var> tracks;
+
+        for (int t = 0; t < 8; ++t)
         {
-            auto* box = new juce::DynamicObject();
+            juce::Array<juce::var> steps;
 
-            if (page == 0 && pad < 8)
+            for (int step = 0; step < 16; ++step)
             {
-                juce::Array<juce::var> tracks;
-
-                for (int t = 0; t < 8; ++t)
-                {
-                    juce::Array<juce::var> steps;
-
-                    for (int step = 0; step < 16; ++step)
-                    {
-                        const auto hit = (step + t + pad) % 3 != 0;
-                        steps.add (hit ? 90 + (step * 7 + t) % 30 : 0);
-                        steps.add ((step + t) % 5 - 2);
-                    }
-
-                    auto* track = new juce::DynamicObject();
-                    track->setProperty (ids::n, 35 + (pad * 8 + t) % 47);
-                    track->setProperty (ids::d, steps);
-                    track->setProperty (ids::u, 20);
-                    tracks.add (juce::var (track));
-                }
-
-                auto* pattern = new juce::DynamicObject();
-                pattern->setProperty (ids::q, 16);
-                pattern->setProperty (ids::s, 16);
-                pattern->setProperty (ids::g, tracks);
-
-                box->setProperty (ids::type, 2);
-                box->setProperty (ids::id, pad + 1);
-                box->setProperty (ids::group, pad + 1);
-                box->setProperty (ids::loop, true);
-                box->setProperty (ids::data, juce::var (pattern));
+                const auto hit = (step + t + pad) % 3 != 0;
+                steps.add (hit ? 90 + (step * 7 + t) % 30 : 0);
+                steps.add ((step + t) % 5 - 2);
             }
 
-            boxes.add (juce::var (box));
+            auto* track = new juce::DynamicObject();
+            track->setProperty (ids::n, 35 + (pad * 8 + t) % 47);
+            track->setProperty (ids::d, steps);
+            track->setProperty (ids::u, 20);
+            tracks.add (juce::var (track));
         }
 
-        pages.add (boxes);
-    }
+        auto* pattern = new juce::DynamicObject();
+        pattern->setProperty (ids::q, 16);
+        pattern->setProperty (ids::s, 16);
+        pattern->setProperty (ids::g, tracks);
 
-    auto* root = new juce::DynamicObject();
-    root->setProperty (ids::pages, pages);
-    return juce::var (root);
+        box.setProperty (ids::type, 2);
+        box.setProperty (ids::id, pad + 1);
+        box.setProperty (ids::group, pad + 1);
+        box.setProperty (ids::loop, true);
+        box.setProperty (ids::data, juce::var (pattern));
+    });
 }
 
 void processBlockEightBeats (benchmark::State& state)

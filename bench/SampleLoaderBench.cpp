@@ -3,7 +3,7 @@
 // rubberband tool with the same engine on the same file. A warm load (cache
 // file) must be at least 10x faster than a cold one, and the pooled project
 // load faster than one worker alone.
-#include "BenchConfigFolder.h"
+#include "BenchSupport.h"
 #include "engine/samples/SampleConversion.h"
 #include "engine/samples/SampleLoader.h"
 #include "model/BoxType.h"

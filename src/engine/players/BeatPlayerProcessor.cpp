@@ -15,14 +15,9 @@ constexpr int maxPassesPerBlock = 256;
 //==============================================================================
 BeatPlayerProcessor::BeatPlayerProcessor (Context& contextToUse, DefaultKitSynth& kitToUse,
                                           SamplePlayerProcessor& samplePlayerToUse)
-    : BeatPlayerProcessor (contextToUse)
-{
-    kit = &kitToUse;
-    samplePlayer = &samplePlayerToUse;
-}
-
-BeatPlayerProcessor::BeatPlayerProcessor (Context& contextToUse)
-    : context (contextToUse)
+    : context (contextToUse),
+      kit (kitToUse),
+      samplePlayer (samplePlayerToUse)
 {
     for (int i = 0; i < numSlots; ++i)
     {
@@ -61,11 +56,7 @@ bool BeatPlayerProcessor::actsHere() const noexcept
 {
     // Before the first block nobody else drives the player, and a call carried
     // out later would land after calls made meanwhile.
-    if (samplePlayer != nullptr)
-        return samplePlayer->isOwnerThread() || ! samplePlayer->hasRendered.load();
-
-    const auto owner = ownerThread.load();
-    return owner == nullptr || owner == juce::Thread::getCurrentThreadId();
+    return samplePlayer.isOwnerThread() || ! samplePlayer.hasRendered.load();
 }
 
 void BeatPlayerProcessor::runHandedOver()
@@ -346,8 +337,7 @@ void BeatPlayerProcessor::sendNote (juce::MidiBuffer& midi, const ReadyEvent& ev
                                   WorkingStateKeys::limitVelocity (event.velocity) };
     midi.addEvent (bytes, 3, frame);
 
-    if (kit != nullptr)
-        kit->queueNote (event.isNoteOn, event.kitNote, event.velocity, frame);
+    kit.queueNote (event.isNoteOn, event.kitNote, event.velocity, frame);
 }
 
 void BeatPlayerProcessor::playReady (juce::MidiBuffer& midi, int numFrames)
@@ -402,8 +392,7 @@ void BeatPlayerProcessor::flushNoteOffs (juce::MidiBuffer& midi)
     }
 
     // Releases every kit voice, ours and the preview's alike.
-    if (kit != nullptr)
-        kit->allNotesOff();
+    kit.allNotesOff();
 }
 
 void BeatPlayerProcessor::collectDue (BeatSlot& slot, const CompiledBeat* beat, double windowEnd16,
@@ -445,9 +434,6 @@ void BeatPlayerProcessor::collectDue (BeatSlot& slot, const CompiledBeat* beat, 
 
 void BeatPlayerProcessor::process (juce::MidiBuffer& midi, const LoopPlayerProcessor& clock)
 {
-    if (samplePlayer == nullptr)
-        ownerThread.store (juce::Thread::getCurrentThreadId());
-
     runHandedOver();
 
     const auto numFrames = juce::jmax (1, clock.blockSize);

@@ -82,11 +82,6 @@ public:
     */
     BeatPlayerProcessor (Context& context, DefaultKitSynth& kit, SamplePlayerProcessor& samplePlayer);
 
-    /** A player without kit (notes go out as MIDI only) whose owner thread is
-        the one that last ran process(). Message thread.
-    */
-    explicit BeatPlayerProcessor (Context& context);
-
     /** Unsubscribes. Message thread. */
     ~BeatPlayerProcessor();
 
@@ -204,11 +199,10 @@ private:
     int channelOf (int group) const;
 
     Context& context;
-    DefaultKitSynth* kit = nullptr;
-    SamplePlayerProcessor* samplePlayer = nullptr;
+    DefaultKitSynth& kit;
+    SamplePlayerProcessor& samplePlayer;
     std::atomic<BoxRecordTable*> boxRecords { nullptr };
     SingleReaderQueue<HandOver, 64> handedOver;
-    std::atomic<juce::Thread::ThreadID> ownerThread { nullptr };
 
     std::array<ReadyEvent, (size_t) maxReadyEvents> ready {};
     int numReady = 0;

@@ -1350,8 +1350,6 @@ juce::AudioBuffer<float> LoopPlayerProcessor::renderArrangement()
 
     const auto savedTimelineActive = context.timelineActive.load();
     const auto savedBlockSize = blockSize;
-    const auto savedFollowingHost = followingHost;
-    juce::ignoreUnused (savedFollowingHost);
 
     // The tempo the schedule runs at, read before the arrangement is forced on.
     const auto tempo = currentTempo();

@@ -187,10 +187,13 @@ TEST (BeatPlayerBars, CurrentBarStartRoundsUpToTheNextBarLine)
         { 3, 13.0, 24.0 }, { 0, 5.3, 16.0 }, { -2, 17.0, 32.0 },
     };
 
+    DefaultKitSynth kit;
+
     for (const auto& c : cases)
     {
         Context context;
-        BeatPlayerProcessor beats (context);
+        SamplePlayerProcessor samples (context);
+        BeatPlayerProcessor beats (context, kit, samples);
         context.timeSigNumerator = c.numerator;
         beats.position = c.position;
         EXPECT_DOUBLE_EQ (beats.currentBarStart(), c.expected) << c.numerator << " / " << c.position;
@@ -199,14 +202,15 @@ TEST (BeatPlayerBars, CurrentBarStartRoundsUpToTheNextBarLine)
 
 //==============================================================================
 /** A beat player on its own: no loop player answers its events. The clock
-    is a loop player that never runs (its sample player never renders).
+    is a loop player whose transport never starts.
 */
 struct BeatPlayerEvents : ::testing::Test
 {
     Context context;
     BoxRecordTable records;
-    BeatPlayerProcessor beats { context };
+    DefaultKitSynth kit;
     SamplePlayerProcessor samples { context };
+    BeatPlayerProcessor beats { context, kit, samples };
     LoopPlayerProcessor clock { context, samples };
     juce::var project = emptyProject();
     std::vector<PlayerEvent> events;
@@ -229,8 +233,13 @@ struct BeatPlayerEvents : ::testing::Test
         records.publish (project);
     }
 
+    /** One block as the processor runs it: the mix (which makes this thread
+        the players' owner), then the beat player. */
     void process()
     {
+        juce::AudioBuffer<float> audio (2, 64);
+        audio.clear();
+        samples.render (audio);
         juce::MidiBuffer midi;
         beats.process (midi, clock);
     }

@@ -33,8 +33,9 @@ LoopPlayerProcessor::GroupSlot groupSlot (int state, int boxId, double startBeat
 struct ControllerFixture : ::testing::Test
 {
     Context context;
-    BeatPlayerProcessor beats { context };
+    DefaultKitSynth kit;
     SamplePlayerProcessor samples { context };
+    BeatPlayerProcessor beats { context, kit, samples };
     LoopPlayerProcessor loops { context, samples };
     MidiMapping keyMaps { context };
     ControllerPanelProcessor controller { context, keyMaps, beats, samples, loops };

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "model/Identifiers.h"
+
 #include <juce_core/juce_core.h>
+
+#include <functional>
 
 #include <cstdlib>
 #include <unistd.h>
@@ -36,5 +40,31 @@ inline const juce::File& benchFolder()
 inline void useOwnConfigFolder()
 {
     juce::ignoreUnused (benchFolder());
+}
+
+/** A project document of 8 pages of 64 boxes; fill (box, page, pad) writes
+    each box's keys (an untouched box stays empty).
+*/
+inline juce::var makePagesProject (const std::function<void (juce::DynamicObject& box, int page, int pad)>& fill)
+{
+    juce::Array<juce::var> pages;
+
+    for (int page = 0; page < 8; ++page)
+    {
+        juce::Array<juce::var> boxes;
+
+        for (int pad = 0; pad < 64; ++pad)
+        {
+            auto* box = new juce::DynamicObject();
+            fill (*box, page, pad);
+            boxes.add (juce::var (box));
+        }
+
+        pages.add (boxes);
+    }
+
+    auto* root = new juce::DynamicObject();
+    root->setProperty (projectIdentifiers::pages, pages);
+    return juce::var (root);
 }
 } // namespace benchSupport
