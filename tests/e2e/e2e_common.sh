@@ -32,7 +32,13 @@ close_and_wait() {
         sleep 0.1
     done
     app_pid_was="$app_pid"; app_pid=""
-    [ -n "$status" ] || { app_pid="$app_pid_was"; fail "the program did not quit after the close request"; }
+    if [ -z "$status" ]; then
+        app_pid="$app_pid_was"
+        # Where every thread of the program waits, for the log of the run.
+        timeout 60 gdb -p "$app_pid" -batch -ex "thread apply all bt" >"$out/hang.txt" 2>&1
+        grep -E '^(Thread|#)' "$out/hang.txt" | head -n 150
+        fail "the program did not quit after the close request"
+    fi
     [ "$status" -eq 0 ] || fail "the program exited with status $status"
 }
 
