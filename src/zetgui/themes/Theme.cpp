@@ -1,27 +1,10 @@
 #include "zetgui/themes/Theme.h"
 
 #include "model/NamedColour.h"
+#include "zetgui/themes/StyleMaps.h"
 
 namespace zet
 {
-namespace
-{
-/** Look-up-or-insert with any int, INT_MIN and INT_MAX included: std::map
-    keys are plain values, so no number can index outside anything.
-*/
-template <typename Record>
-Record& lookUp (std::map<int, Record>& map, int variant)
-{
-    return map[variant];
-}
-
-template <typename Record>
-Record& lookUp (std::map<int, std::map<int, Record>>& map, int variant, int state)
-{
-    return map[variant][state];
-}
-} // namespace
-
 //==============================================================================
 Theme::Theme()
 {
@@ -144,23 +127,23 @@ void Theme::initSpinnerStyles()
 }
 
 //==============================================================================
-Theme::PanelStyle& Theme::getPanelStyle (int variant)                                 { return lookUp (panelStyles, variant); }
-Theme::SpinnerStyle& Theme::getSpinnerStyle (int variant)                             { return lookUp (spinnerStyles, variant); }
-Theme::ButtonStyle& Theme::getButtonStyle (int variant, int state)                    { return lookUp (buttonStyles, variant, state); }
-Theme::ScrollbarStyle& Theme::getScrollbarStyle (int variant, int state)              { return lookUp (scrollbarStyles, variant, state); }
-Theme::SelectStyle& Theme::getSelectStyle (int variant, int state)                    { return lookUp (selectStyles, variant, state); }
-Theme::TextFieldStyle& Theme::getTextFieldStyle (int variant, int state)              { return lookUp (textFieldStyles, variant, state); }
-Theme::ColorGridStyle& Theme::getColorGridStyle (int variant)                         { return lookUp (colorGridStyles, variant); }
-Theme::ColorPickerStyle& Theme::getColorPickerStyle (int variant, int state)          { return lookUp (colorPickerStyles, variant, state); }
-Theme::IconGridStyle& Theme::getIconGridStyle (int variant)                           { return lookUp (iconGridStyles, variant); }
-Theme::IconGridFilterStyle& Theme::getIconGridFilterStyle (int variant)               { return lookUp (iconGridFilterStyles, variant); }
-Theme::IconPickerStyle& Theme::getIconPickerStyle (int variant, int state)            { return lookUp (iconPickerStyles, variant, state); }
-Theme::KnobStyle& Theme::getKnobStyle (int variant, int state)                        { return lookUp (knobStyles, variant, state); }
-Theme::DialogStyle& Theme::getDialogStyle (int variant)                               { return lookUp (dialogStyles, variant); }
-Theme::ListStyle& Theme::getListStyle (int variant)                                   { return lookUp (listStyles, variant); }
-Theme::ListScrollableStyle& Theme::getListScrollableStyle (int variant)               { return lookUp (listScrollableStyles, variant); }
-Theme::ListFilterStyle& Theme::getListFilterStyle (int variant)                       { return lookUp (listFilterStyles, variant); }
-Theme::SearchableSelectStyle& Theme::getSearchableSelectStyle (int variant, int state) { return lookUp (searchableSelectStyles, variant, state); }
-Theme::IconGridScrollableStyle& Theme::getIconGridScrollableStyle (int variant)       { return lookUp (iconGridScrollableStyles, variant); }
+Theme::PanelStyle& Theme::getPanelStyle (int variant)                                 { return StyleMaps::entry (panelStyles, variant); }
+Theme::SpinnerStyle& Theme::getSpinnerStyle (int variant)                             { return StyleMaps::entry (spinnerStyles, variant); }
+Theme::ButtonStyle& Theme::getButtonStyle (int variant, int state)                    { return StyleMaps::entry (buttonStyles, variant, state); }
+Theme::ScrollbarStyle& Theme::getScrollbarStyle (int variant, int state)              { return StyleMaps::entry (scrollbarStyles, variant, state); }
+Theme::SelectStyle& Theme::getSelectStyle (int variant, int state)                    { return StyleMaps::entry (selectStyles, variant, state); }
+Theme::TextFieldStyle& Theme::getTextFieldStyle (int variant, int state)              { return StyleMaps::entry (textFieldStyles, variant, state); }
+Theme::ColorGridStyle& Theme::getColorGridStyle (int variant)                         { return StyleMaps::entry (colorGridStyles, variant); }
+Theme::ColorPickerStyle& Theme::getColorPickerStyle (int variant, int state)          { return StyleMaps::entry (colorPickerStyles, variant, state); }
+Theme::IconGridStyle& Theme::getIconGridStyle (int variant)                           { return StyleMaps::entry (iconGridStyles, variant); }
+Theme::IconGridFilterStyle& Theme::getIconGridFilterStyle (int variant)               { return StyleMaps::entry (iconGridFilterStyles, variant); }
+Theme::IconPickerStyle& Theme::getIconPickerStyle (int variant, int state)            { return StyleMaps::entry (iconPickerStyles, variant, state); }
+Theme::KnobStyle& Theme::getKnobStyle (int variant, int state)                        { return StyleMaps::entry (knobStyles, variant, state); }
+Theme::DialogStyle& Theme::getDialogStyle (int variant)                               { return StyleMaps::entry (dialogStyles, variant); }
+Theme::ListStyle& Theme::getListStyle (int variant)                                   { return StyleMaps::entry (listStyles, variant); }
+Theme::ListScrollableStyle& Theme::getListScrollableStyle (int variant)               { return StyleMaps::entry (listScrollableStyles, variant); }
+Theme::ListFilterStyle& Theme::getListFilterStyle (int variant)                       { return StyleMaps::entry (listFilterStyles, variant); }
+Theme::SearchableSelectStyle& Theme::getSearchableSelectStyle (int variant, int state) { return StyleMaps::entry (searchableSelectStyles, variant, state); }
+Theme::IconGridScrollableStyle& Theme::getIconGridScrollableStyle (int variant)       { return StyleMaps::entry (iconGridScrollableStyles, variant); }
 
 } // namespace zet

@@ -735,8 +735,46 @@ struct Theme
     */
     void initPanelStyles();
 
-    /** The default Spinner variant 0. */
+    /** The default Spinner variant 0 (the built-in themes share it). */
     void initSpinnerStyles();
+
+    //==============================================================================
+    // Builders of the built-in themes. Like the default builders, each
+    // rewrites its kind's records in full and reads the palette as it is when
+    // it runs, so the caller sets the palette first.
+
+    /** Dark Panel variants 0 to 8 (reading surfaceColor, borderRadius,
+        borderWidth, greys[3] and greys[5] now).
+    */
+    void initDarkPanelStyles();
+
+    /** Dark Button variants 0 to 28 in states 0 to 4: variant 0 first, every
+        other variant state by state a copy of the finished variant 0.
+    */
+    void initDarkButtonStyles();
+
+    void initDarkScrollbarStyles();
+    void initDarkSelectStyles();
+    void initDarkTextFieldStyles();
+    void initDarkColorPickerStyles();
+    void initDarkIconGridStyles();
+    void initDarkIconGridFilterStyles();
+    void initDarkIconPickerStyles();
+    void initDarkKnobStyles();
+
+    /** Dark Dialog variant 0; its background is backgroundColor as it is now. */
+    void initDarkDialogStyles();
+
+    void initDarkSearchableSelectStyles();
+
+    /** Light Panel variants 0 to 8. */
+    void initLightPanelStyles();
+
+    /** Light Button variants 0 to 28 in states 0 to 4. */
+    void initLightButtonStyles();
+
+    /** Light TextField variants 0 to 3 in states 0 and 1. */
+    void initLightTextFieldStyles();
 
 private:
     JUCE_DECLARE_NON_COPYABLE (Theme)

@@ -1,4 +1,5 @@
-#include "Theme.h"
+#include "zetgui/themes/Theme.h"
+#include "zetgui/themes/StyleMaps.h"
 
 #include "resources/EmbeddedFonts.h"
 
@@ -11,40 +12,17 @@ namespace zet
 {
 namespace
 {
-    /** Look-up-or-insert in one map level, whatever the map's key type. */
-    template <typename Map>
-    typename Map::mapped_type& entry (Map& map, int key)
-    {
-        return map[static_cast<typename Map::key_type> (key)];
-    }
-
-    /** Look-up-or-insert in a two-level (variant, state) map. */
-    template <typename Map>
-    auto& entry (Map& map, int variant, int state)
-    {
-        return entry (entry (map, variant), state);
-    }
-
-    /** Resets a record to its defaults (move from a fresh one, as the records
-        are meant to be stored) and returns it for the builder's own values. */
-    template <typename Style>
-    Style& resetToDefaults (Style& record)
-    {
-        record = Style();
-        return record;
-    }
-
     /** Select and SearchableSelect share their fields and their default values. */
     template <typename Map>
     void buildSelectRecords (Map& map, juce::Colour white)
     {
-        auto& normal = resetToDefaults (entry (map, 0, 0));
+        auto& normal = StyleMaps::resetToDefaults (StyleMaps::entry (map, 0, 0));
         normal.backgroundColor = white;
         normal.backgroundTopColor = white;
         normal.backgroundBottomColor = white;
 
         const auto openFill = white.brighter (0.5f);
-        auto& open = resetToDefaults (entry (map, 0, 1));
+        auto& open = StyleMaps::resetToDefaults (StyleMaps::entry (map, 0, 1));
         open.textColor = juce::Colour (0xff303030);
         open.borderTopColor = juce::Colour (0xffafafaf);
         open.borderBottomColor = juce::Colour (0xffafafaf);
@@ -52,7 +30,7 @@ namespace
         open.backgroundTopColor = openFill;
         open.backgroundBottomColor = openFill;
 
-        auto& disabled = resetToDefaults (entry (map, 0, 2));
+        auto& disabled = StyleMaps::resetToDefaults (StyleMaps::entry (map, 0, 2));
         disabled.textColor = juce::Colour (0xff999999);
         disabled.backgroundGradient = false;
         disabled.borderGradient = false;
@@ -65,21 +43,21 @@ namespace
 void Theme::initScrollbarStyles()
 {
     for (int state = 0; state < 3; ++state)
-        resetToDefaults (entry (scrollbarStyles, 0, state));
+        StyleMaps::resetToDefaults (StyleMaps::entry (scrollbarStyles, 0, state));
 
-    entry (scrollbarStyles, 0, 1).thumbColor = juce::Colour (0xffbbbbbb);
-    entry (scrollbarStyles, 0, 2).thumbColor = juce::Colour (0xff2289ba);
+    StyleMaps::entry (scrollbarStyles, 0, 1).thumbColor = juce::Colour (0xffbbbbbb);
+    StyleMaps::entry (scrollbarStyles, 0, 2).thumbColor = juce::Colour (0xff2289ba);
 
     for (int state = 0; state < 3; ++state)
     {
-        const auto& base = entry (scrollbarStyles, 0, state);
+        const auto& base = StyleMaps::entry (scrollbarStyles, 0, state);
 
-        auto& wide = entry (scrollbarStyles, 1, state);
+        auto& wide = StyleMaps::entry (scrollbarStyles, 1, state);
         wide = base;
         wide.thickness = 10.2f;
         wide.trackVisible = false;
 
-        auto& slim = entry (scrollbarStyles, 2, state);
+        auto& slim = StyleMaps::entry (scrollbarStyles, 2, state);
         slim = base;
         slim.thickness = 8.5f;
         slim.trackVisible = false;
@@ -94,33 +72,33 @@ void Theme::initSelectStyles()
 
 void Theme::initTextFieldStyles()
 {
-    auto& normal = resetToDefaults (entry (textFieldStyles, 0, 0));
+    auto& normal = StyleMaps::resetToDefaults (StyleMaps::entry (textFieldStyles, 0, 0));
     normal.backgroundColor = greys[15];
 
-    auto& disabled = resetToDefaults (entry (textFieldStyles, 0, 1));
+    auto& disabled = StyleMaps::resetToDefaults (StyleMaps::entry (textFieldStyles, 0, 1));
     disabled.textColor = juce::Colour (0xff999999);
     disabled.backgroundColor = juce::Colour (0xffeeeeee);
     disabled.borderColor = juce::Colour (0xffbbbbbb);
 
     for (int state = 0; state < 2; ++state)
     {
-        const auto& base = entry (textFieldStyles, 0, state);
+        const auto& base = StyleMaps::entry (textFieldStyles, 0, state);
 
         // Variants 1 to 3 are frameless fields; 2 and 3 only change size and font.
         for (int variant = 1; variant <= 3; ++variant)
         {
-            auto& field = entry (textFieldStyles, variant, state);
+            auto& field = StyleMaps::entry (textFieldStyles, variant, state);
             field = base;
             field.textInsetX = 0.0f;
             field.backgroundVisible = false;
             field.radius = 0.0f;
         }
 
-        auto& small = entry (textFieldStyles, 2, state);
+        auto& small = StyleMaps::entry (textFieldStyles, 2, state);
         small.height = 16.49f;
         small.fontHeight = 11.9f;
 
-        auto& large = entry (textFieldStyles, 3, state);
+        auto& large = StyleMaps::entry (textFieldStyles, 3, state);
         large.font = EmbeddedFonts::robotoMonoSemiBoldFont();
         large.height = 25.5f;
         large.fontHeight = 18.7f;
@@ -129,19 +107,19 @@ void Theme::initTextFieldStyles()
 
 void Theme::initColorGridStyles()
 {
-    resetToDefaults (entry (colorGridStyles, 0));
+    StyleMaps::resetToDefaults (StyleMaps::entry (colorGridStyles, 0));
 }
 
 void Theme::initColorPickerStyles()
 {
     const auto white = greys[15];
-    auto& normal = resetToDefaults (entry (colorPickerStyles, 0, 0));
+    auto& normal = StyleMaps::resetToDefaults (StyleMaps::entry (colorPickerStyles, 0, 0));
     normal.backgroundColor = white;
     normal.backgroundTopColor = white;
     normal.backgroundBottomColor = white;
 
     const auto openFill = white.brighter (0.5f);
-    auto& open = resetToDefaults (entry (colorPickerStyles, 0, 1));
+    auto& open = StyleMaps::resetToDefaults (StyleMaps::entry (colorPickerStyles, 0, 1));
     open.borderColor = juce::Colour (0xffafafaf);
     open.borderTopColor = juce::Colour (0xffafafaf);
     open.borderBottomColor = juce::Colour (0xffafafaf);
@@ -151,7 +129,7 @@ void Theme::initColorPickerStyles()
     open.backgroundTopColor = openFill;
     open.backgroundBottomColor = openFill;
 
-    auto& disabled = resetToDefaults (entry (colorPickerStyles, 0, 2));
+    auto& disabled = StyleMaps::resetToDefaults (StyleMaps::entry (colorPickerStyles, 0, 2));
     disabled.backgroundColor = juce::Colour (0xff555555);
     disabled.backgroundTopColor = juce::Colour (0xff555555);
     disabled.backgroundBottomColor = juce::Colour (0xff555555);
@@ -163,28 +141,28 @@ void Theme::initColorPickerStyles()
 
 void Theme::initIconGridStyles()
 {
-    const auto& base = resetToDefaults (entry (iconGridStyles, 0));
+    const auto& base = StyleMaps::resetToDefaults (StyleMaps::entry (iconGridStyles, 0));
 
-    auto& bare = entry (iconGridStyles, 1);
+    auto& bare = StyleMaps::entry (iconGridStyles, 1);
     bare = base;
     bare.panelVisible = false;
 }
 
 void Theme::initIconGridFilterStyles()
 {
-    resetToDefaults (entry (iconGridFilterStyles, 0));
+    StyleMaps::resetToDefaults (StyleMaps::entry (iconGridFilterStyles, 0));
 }
 
 void Theme::initIconPickerStyles()
 {
     const auto white = greys[15];
-    auto& normal = resetToDefaults (entry (iconPickerStyles, 0, 0));
+    auto& normal = StyleMaps::resetToDefaults (StyleMaps::entry (iconPickerStyles, 0, 0));
     normal.backgroundColor = white;
     normal.backgroundTopColor = white;
     normal.backgroundBottomColor = white;
 
     const auto openFill = white.brighter (0.5f);
-    auto& open = resetToDefaults (entry (iconPickerStyles, 0, 1));
+    auto& open = StyleMaps::resetToDefaults (StyleMaps::entry (iconPickerStyles, 0, 1));
     open.textColor = juce::Colour (0xff303030);
     open.borderColor = juce::Colour (0xffafafaf);
     open.borderTopColor = juce::Colour (0xffafafaf);
@@ -193,7 +171,7 @@ void Theme::initIconPickerStyles()
     open.backgroundTopColor = openFill;
     open.backgroundBottomColor = openFill;
 
-    auto& disabled = resetToDefaults (entry (iconPickerStyles, 0, 2));
+    auto& disabled = StyleMaps::resetToDefaults (StyleMaps::entry (iconPickerStyles, 0, 2));
     disabled.textColor = juce::Colour (0xff999999);
     disabled.borderColor = juce::Colour (0xff717171);
     disabled.borderTopColor = juce::Colour (0xff717171);
@@ -204,7 +182,7 @@ void Theme::initIconPickerStyles()
 
 void Theme::initKnobStyles()
 {
-    auto& normal = resetToDefaults (entry (knobStyles, 0, 0));
+    auto& normal = StyleMaps::resetToDefaults (StyleMaps::entry (knobStyles, 0, 0));
     normal.bodyColor = greys[15];
 
     // Disabled knobs are flat grey in every variant.
@@ -221,14 +199,14 @@ void Theme::initKnobStyles()
         knob.indicatorColor = juce::Colour (0xff999999);
     };
 
-    applyDisabledLook (resetToDefaults (entry (knobStyles, 0, 1)));
+    applyDisabledLook (StyleMaps::resetToDefaults (StyleMaps::entry (knobStyles, 0, 1)));
 
     for (int state = 0; state < 2; ++state)
     {
-        const auto& base = entry (knobStyles, 0, state);
+        const auto& base = StyleMaps::entry (knobStyles, 0, state);
         for (int variant = 1; variant <= 3; ++variant)
         {
-            auto& knob = entry (knobStyles, variant, state);
+            auto& knob = StyleMaps::entry (knobStyles, variant, state);
             knob = base;
             knob.bodyGradient = false;
             knob.borderGradient = false;
@@ -237,7 +215,7 @@ void Theme::initKnobStyles()
 
     // Variant 1: flat dark grey knob.
     {
-        auto& knob = entry (knobStyles, 1, 0);
+        auto& knob = StyleMaps::entry (knobStyles, 1, 0);
         knob.bodyColor = juce::Colour (0xff777777);
         knob.borderColor = juce::Colour (0xff717171);
         knob.pointerColor = juce::Colour (0xffcccccc);
@@ -250,7 +228,7 @@ void Theme::initKnobStyles()
     {
         for (int state = 0; state < 2; ++state)
         {
-            auto& knob = entry (knobStyles, variant, state);
+            auto& knob = StyleMaps::entry (knobStyles, variant, state);
             knob.shadowVisible = false;
             knob.textVisible = false;
             knob.ticksVisible = false;
@@ -274,7 +252,7 @@ void Theme::initKnobStyles()
     }
 
     {
-        auto& knob = entry (knobStyles, 2, 0);
+        auto& knob = StyleMaps::entry (knobStyles, 2, 0);
         knob.bodyColor = juce::Colour (0xffbbbbbb);
         knob.borderColor = juce::Colour (0xff717171);
         knob.pointerColor = juce::Colour (0xff666666);
@@ -282,7 +260,7 @@ void Theme::initKnobStyles()
     }
 
     {
-        auto& knob = entry (knobStyles, 3, 0);
+        auto& knob = StyleMaps::entry (knobStyles, 3, 0);
         knob.bodyColor = juce::Colour (0xff777777);
         knob.borderColor = juce::Colour (0xff717171);
         knob.pointerColor = juce::Colour (0xffcccccc);
@@ -293,50 +271,50 @@ void Theme::initKnobStyles()
 
 void Theme::initDialogStyles()
 {
-    resetToDefaults (entry (dialogStyles, 0));
+    StyleMaps::resetToDefaults (StyleMaps::entry (dialogStyles, 0));
 }
 
 void Theme::initListStyles()
 {
-    const auto& base = resetToDefaults (entry (listStyles, 0));
+    const auto& base = StyleMaps::resetToDefaults (StyleMaps::entry (listStyles, 0));
 
     for (int variant = 1; variant <= 4; ++variant)
-        entry (listStyles, variant) = base;
+        StyleMaps::entry (listStyles, variant) = base;
 
-    entry (listStyles, 1).panelVisible = false;
+    StyleMaps::entry (listStyles, 1).panelVisible = false;
 
-    entry (listStyles, 2).panelVisible = false;
-    entry (listStyles, 2).padding = 1.7f;
+    StyleMaps::entry (listStyles, 2).panelVisible = false;
+    StyleMaps::entry (listStyles, 2).padding = 1.7f;
 
-    auto& compact = entry (listStyles, 3);
+    auto& compact = StyleMaps::entry (listStyles, 3);
     compact.panelVisible = false;
     compact.padding = 1.7f;
     compact.buttonVariant = 8;
     compact.checkIcons = false;
 
-    auto& plainRows = entry (listStyles, 4);
+    auto& plainRows = StyleMaps::entry (listStyles, 4);
     plainRows.buttonVariant = 8;
     plainRows.checkIcons = false;
 }
 
 void Theme::initListScrollableStyles()
 {
-    const auto& base = resetToDefaults (entry (listScrollableStyles, 0));
+    const auto& base = StyleMaps::resetToDefaults (StyleMaps::entry (listScrollableStyles, 0));
 
     for (int variant = 1; variant <= 3; ++variant)
-        entry (listScrollableStyles, variant) = base;
+        StyleMaps::entry (listScrollableStyles, variant) = base;
 
-    auto& tight = entry (listScrollableStyles, 1);
+    auto& tight = StyleMaps::entry (listScrollableStyles, 1);
     tight.listVariant = 3;
     tight.scrollbarGap = 0.0f;
 
-    auto& bare = entry (listScrollableStyles, 2);
+    auto& bare = StyleMaps::entry (listScrollableStyles, 2);
     bare.listVariant = 3;
     bare.scrollbarGap = 0.0f;
     bare.panelVariant = 5;
     bare.padding = 0.0f;
 
-    auto& embedded = entry (listScrollableStyles, 3);
+    auto& embedded = StyleMaps::entry (listScrollableStyles, 3);
     embedded.listVariant = 1;
     embedded.scrollbarGap = 0.0f;
     embedded.padding = 0.0f;
@@ -345,7 +323,7 @@ void Theme::initListScrollableStyles()
 
 void Theme::initListFilterStyles()
 {
-    resetToDefaults (entry (listFilterStyles, 0));
+    StyleMaps::resetToDefaults (StyleMaps::entry (listFilterStyles, 0));
 }
 
 void Theme::initSearchableSelectStyles()
@@ -355,9 +333,9 @@ void Theme::initSearchableSelectStyles()
 
 void Theme::initIconGridScrollableStyles()
 {
-    const auto& base = resetToDefaults (entry (iconGridScrollableStyles, 0));
+    const auto& base = StyleMaps::resetToDefaults (StyleMaps::entry (iconGridScrollableStyles, 0));
 
-    auto& bare = entry (iconGridScrollableStyles, 1);
+    auto& bare = StyleMaps::entry (iconGridScrollableStyles, 1);
     bare = base;
     bare.padding = 0.0f;
     bare.panelVisible = false;

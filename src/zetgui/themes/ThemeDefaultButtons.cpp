@@ -1,4 +1,5 @@
-#include "Theme.h"
+#include "zetgui/themes/Theme.h"
+#include "zetgui/themes/StyleMaps.h"
 
 // The default look of all Button variants in all five states. Variant 0 is
 // built first; every other variant starts from variant 0's record of the same
@@ -28,12 +29,6 @@ namespace
 
     constexpr int justifyLeft = juce::Justification::left;        // 1
     constexpr int justifyCentred = juce::Justification::centred;  // 36
-
-    template <typename Map>
-    typename Map::mapped_type& entry (Map& map, int key)
-    {
-        return map[static_cast<typename Map::key_type> (key)];
-    }
 
     //==============================================================================
     // Change sets shared by several variants.
@@ -546,17 +541,17 @@ void Theme::initButtonStyles()
 {
     const auto accent = accentColor;
 
-    auto& base = entry (buttonStyles, 0);
+    auto& base = StyleMaps::entry (buttonStyles, 0);
     for (int state = 0; state < numStates; ++state)
-        buildVariantZero (entry (base, state), state, accent);
+        buildVariantZero (StyleMaps::entry (base, state), state, accent);
 
     for (int variant = 1; variant <= lastVariant; ++variant)
     {
-        auto& states = entry (buttonStyles, variant);
+        auto& states = StyleMaps::entry (buttonStyles, variant);
         for (int state = 0; state < numStates; ++state)
         {
-            auto& record = entry (states, state);
-            record = entry (base, state);
+            auto& record = StyleMaps::entry (states, state);
+            record = StyleMaps::entry (base, state);
             buildVariant (record, variant, state, accent);
         }
     }

@@ -121,8 +121,8 @@ TEST (StyleLookup, InsertedPanelHasRecordDefaults)
     const auto& p = theme.getPanelStyle (42);
     EXPECT_EQ (p.backgroundColor.getARGB(), 0xffffffffu);
     EXPECT_EQ (p.borderColor.getARGB(), 0xffbbbbbbu);
-    EXPECT_FLOAT_EQ (p.radius, 5.1f);
-    EXPECT_FLOAT_EQ (p.borderWidth, 0.85f);
+    EXPECT_EQ (p.radius, 5.1f);
+    EXPECT_EQ (p.borderWidth, 0.85f);
     EXPECT_FALSE (p.backgroundGradient);
 }
 
@@ -139,7 +139,7 @@ TEST (StyleLookup, UndefinedSelectVariantGetsItsOwnStateMap)
     EXPECT_EQ (record.textColor.getARGB(), 0xff494848u);
     EXPECT_EQ (record.borderTopColor.getARGB(), 0xff9b9b9bu);
     EXPECT_EQ (record.borderBottomColor.getARGB(), 0xff717171u);
-    EXPECT_FLOAT_EQ (record.fontHeight, 13.17f);
+    EXPECT_EQ (record.fontHeight, 13.17f);
     EXPECT_EQ (record.justification, 1);
 }
 
@@ -161,10 +161,10 @@ TEST (StyleLookup, UndefinedButtonKeysGiveDefaultRecordsNotCopies)
         EXPECT_EQ (b.name, "Button") << where;
         EXPECT_TRUE (b.backgroundVisible) << where;
         EXPECT_TRUE (b.shadowVisible) << where;
-        EXPECT_FLOAT_EQ (b.height, 21.25f) << where;
-        EXPECT_FLOAT_EQ (b.paddingLeft, 10.2f) << where;
-        EXPECT_FLOAT_EQ (b.borderWidth, 0.42f) << where;
-        EXPECT_FLOAT_EQ (b.textOffsetY, -0.21f) << where;
+        EXPECT_EQ (b.height, 21.25f) << where;
+        EXPECT_EQ (b.paddingLeft, 10.2f) << where;
+        EXPECT_EQ (b.borderWidth, 0.42f) << where;
+        EXPECT_EQ (b.textOffsetY, -0.21f) << where;
         EXPECT_EQ (b.justification, 36) << where;
         EXPECT_EQ (b.textColor.getARGB(), 0xff494848u) << where;
         EXPECT_EQ (b.backgroundBottomColor.getARGB(), 0xfff2f2f2u) << where;
@@ -240,8 +240,8 @@ TEST (StyleRecords, CopiedSpinnerKeepsFontsAfterSourceDies)
 
     EXPECT_EQ (copy.name, "Spinner");
     EXPECT_EQ (copy.titleFont.getTypefacePtr().get(), EmbeddedFonts::robotoRegularTypeface().get());
-    EXPECT_FLOAT_EQ (copy.titleFont.getHeight(), 20.0f);
-    EXPECT_FLOAT_EQ (copy.messageFont.getHeight(), 14.0f);
+    EXPECT_EQ (copy.titleFont.getHeight(), 20.0f);
+    EXPECT_EQ (copy.messageFont.getHeight(), 14.0f);
     EXPECT_GT (copy.titleFont.getStringWidthFloat ("Loading"), 0.0f);
     EXPECT_EQ (copy.overlayColor.getARGB(), 0x7f000000u);
 }
@@ -259,9 +259,9 @@ TEST (StyleRecords, MoveAssignmentExchangesNamesAndCopiesTheRest)
 
         EXPECT_EQ (target.name, "source");
         EXPECT_EQ (source.name, "target");
-        EXPECT_FLOAT_EQ (target.height, 30.0f);
+        EXPECT_EQ (target.height, 30.0f);
         EXPECT_EQ (target.textColor.getARGB(), 0xff010203u);
-        EXPECT_FLOAT_EQ (source.height, 30.0f); // plain fields are copied, not cleared
+        EXPECT_EQ (source.height, 30.0f); // plain fields are copied, not cleared
     }
 
     {
@@ -274,7 +274,7 @@ TEST (StyleRecords, MoveAssignmentExchangesNamesAndCopiesTheRest)
 
         EXPECT_EQ (target.pointerShape, "Triangle");
         EXPECT_EQ (source.pointerShape, "Dot");
-        EXPECT_FLOAT_EQ (target.size, 17.0f);
+        EXPECT_EQ (target.size, 17.0f);
     }
 
     {
@@ -299,7 +299,7 @@ TEST (StyleRecords, CopyAssignmentCopiesEveryField)
     EXPECT_EQ (copy.name, "Other");
     EXPECT_EQ (source.name, "Other");
     EXPECT_EQ (copy.font.getTypefacePtr().get(), EmbeddedFonts::robotoMonoSemiBoldTypeface().get());
-    EXPECT_FLOAT_EQ (copy.fontHeight, 18.7f);
+    EXPECT_EQ (copy.fontHeight, 18.7f);
     EXPECT_EQ (copy.caretColor.getARGB(), 0xff00ff00u);
 }
 

@@ -17,11 +17,11 @@ TEST (ThemeDefaults, IdentitySizesAndPalette)
 
     EXPECT_EQ (theme.name, "");
     EXPECT_EQ (theme.id, 0);
-    EXPECT_FLOAT_EQ (theme.fontSize, 12.75f);
-    EXPECT_FLOAT_EQ (theme.heading1Size, 22.1f);
-    EXPECT_FLOAT_EQ (theme.heading6Size, 11.05f);
-    EXPECT_FLOAT_EQ (theme.borderRadius, 5.1f);
-    EXPECT_FLOAT_EQ (theme.borderWidth, 0.85f);
+    EXPECT_EQ (theme.fontSize, 12.75f);
+    EXPECT_EQ (theme.heading1Size, 22.1f);
+    EXPECT_EQ (theme.heading6Size, 11.05f);
+    EXPECT_EQ (theme.borderRadius, 5.1f);
+    EXPECT_EQ (theme.borderWidth, 0.85f);
     EXPECT_EQ (theme.backgroundColor.getARGB(), 0xffd9d9dau);
     EXPECT_EQ (theme.accentColor.getARGB(), 0xff2289bau);
     EXPECT_EQ (theme.badgeTextColor.getARGB(), 0xffffffffu);
@@ -65,7 +65,7 @@ TEST (ThemeDefaults, FontsAreHeight14CopiesOfTheEmbeddedFaces)
     for (const auto& c : cases)
     {
         EXPECT_EQ (c.font.getTypefacePtr().get(), c.face.get()) << c.field;
-        EXPECT_FLOAT_EQ (c.font.getHeight(), 14.0f) << c.field;
+        EXPECT_EQ (c.font.getHeight(), 14.0f) << c.field;
     }
 }
 
@@ -154,8 +154,8 @@ void expectPanels (const Theme& theme, const PanelExpectation* cases, size_t cou
         EXPECT_EQ (p.name, "Panel") << "variant " << c.variant;
         EXPECT_EQ (p.backgroundColor.getARGB(), c.background) << "variant " << c.variant;
         EXPECT_EQ (p.borderColor.getARGB(), c.border) << "variant " << c.variant;
-        EXPECT_FLOAT_EQ (p.radius, c.radius) << "variant " << c.variant;
-        EXPECT_FLOAT_EQ (p.borderWidth, c.borderWidth) << "variant " << c.variant;
+        EXPECT_EQ (p.radius, c.radius) << "variant " << c.variant;
+        EXPECT_EQ (p.borderWidth, c.borderWidth) << "variant " << c.variant;
         EXPECT_EQ (p.backgroundGradient, c.gradients) << "variant " << c.variant;
         EXPECT_EQ (p.borderGradient, c.gradients) << "variant " << c.variant;
         EXPECT_EQ (p.backgroundTopColor.getARGB(), top) << "variant " << c.variant;
@@ -234,8 +234,8 @@ TEST (ThemeDefaults, TooltipRecord)
     EXPECT_EQ (t.name, "Tooltip");
     EXPECT_EQ (t.backgroundColor.getARGB(), 0xff000000u);
     EXPECT_EQ (t.font.getTypefacePtr().get(), EmbeddedFonts::robotoRegularTypeface().get());
-    EXPECT_FLOAT_EQ (t.fontHeight, 11.9f);
-    EXPECT_FLOAT_EQ (t.shadowRadius, 1.27f);
+    EXPECT_EQ (t.fontHeight, 11.9f);
+    EXPECT_EQ (t.shadowRadius, 1.27f);
     EXPECT_TRUE (t.shadowVisible);
 }
 

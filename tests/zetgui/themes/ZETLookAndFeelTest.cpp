@@ -515,7 +515,7 @@ TEST_F (LookAndFeelTest, TickedItemShowsTheCheckIconUnlessItHasAnIcon)
 TEST_F (LookAndFeelTest, MenuFontsAndEmptyBackgrounds)
 {
     zet::ZETLookAndFeel lf;
-    EXPECT_FLOAT_EQ (lf.getPopupMenuFont().getHeight(), 14.0f);
+    EXPECT_EQ (lf.getPopupMenuFont().getHeight(), 14.0f);
     EXPECT_EQ (lf.getPopupMenuFont().getTypefaceName(), juce::Font::getDefaultSansSerifFontName());
 
     juce::MenuBarComponent bar;
@@ -524,7 +524,7 @@ TEST_F (LookAndFeelTest, MenuFontsAndEmptyBackgrounds)
     {
         bar.setSize (300, height);
         const auto font = lf.getMenuBarFont (bar, 0, "File");
-        EXPECT_FLOAT_EQ (font.getHeight(), 13.0f) << height;
+        EXPECT_EQ (font.getHeight(), 13.0f) << height;
         EXPECT_EQ (font.getTypefaceName(), juce::Font::getDefaultSansSerifFontName());
     }
 
