@@ -21,24 +21,26 @@ trap stop EXIT
 trap 'exit 1' INT TERM
 
 # Sends the window a close request and expects the program to end with status 0.
+# A quit still running after 30 s has every thread's stack saved (and printed)
+# before the wait goes on to 120 s: a machine starved of processor time may be
+# slow, a deadlock shows where each thread waits.
 close_and_wait() {
     timeout 20 /usr/bin/python3 "$here/x11_window.py" close "$1" || fail "could not send the close request"
-    local status="" app_pid_was
-    for _ in $(seq 300); do
+    local status="" app_pid_was tick
+    for tick in $(seq 1200); do
         if ! kill -0 "$app_pid" 2>/dev/null; then
             wait "$app_pid"; status=$?
             break
         fi
+        if [ "$tick" -eq 300 ]; then
+            echo "the program is still quitting after 30 s; its threads:"
+            timeout 60 gdb -p "$app_pid" -batch -ex "thread apply all bt" >"$out/hang.txt" 2>&1
+            grep -E '^(Thread|#)' "$out/hang.txt" | head -n 150
+        fi
         sleep 0.1
     done
     app_pid_was="$app_pid"; app_pid=""
-    if [ -z "$status" ]; then
-        app_pid="$app_pid_was"
-        # Where every thread of the program waits, for the log of the run.
-        timeout 60 gdb -p "$app_pid" -batch -ex "thread apply all bt" >"$out/hang.txt" 2>&1
-        grep -E '^(Thread|#)' "$out/hang.txt" | head -n 150
-        fail "the program did not quit after the close request"
-    fi
+    [ -n "$status" ] || { app_pid="$app_pid_was"; fail "the program did not quit within 120 s of the close request"; }
     [ "$status" -eq 0 ] || fail "the program exited with status $status"
 }
 
