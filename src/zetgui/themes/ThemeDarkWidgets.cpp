@@ -12,13 +12,15 @@ namespace zet
 {
 namespace
 {
-    /** The dark drop-down box shared by Select and SearchableSelect. The name
-        is left as the record's default. */
-    void writeDarkSelectBase (Theme::SelectStyle& s)
+    /** The dark drop-down box shared by the Select, SearchableSelect,
+        ColorPicker and IconPicker records (same field names, their own
+        left padding). The name is left as the record's default. */
+    template <typename Record>
+    void writeDarkDropDownBox (Record& s, float paddingLeft)
     {
         s.bold = false;
         s.height = 21.25f;
-        s.paddingLeft = 10.2f;
+        s.paddingLeft = paddingLeft;
         s.paddingRight = 3.4f;
         s.iconGap = 6.8f;
         s.fontHeight = 13.17f;
@@ -134,7 +136,7 @@ void Theme::initDarkScrollbarStyles()
 void Theme::initDarkSelectStyles()
 {
     for (int state = 0; state < 3; ++state)
-        writeDarkSelectBase (StyleMaps::resetToDefaults (StyleMaps::entry (selectStyles, 0, state)));
+        writeDarkDropDownBox (StyleMaps::resetToDefaults (StyleMaps::entry (selectStyles, 0, state)), 10.2f);
 
     auto& hover = StyleMaps::entry (selectStyles, 0, 1);
     hover.textColor = juce::Colour (0xffeaeaea);
@@ -152,7 +154,7 @@ void Theme::initDarkSelectStyles()
 void Theme::initDarkSearchableSelectStyles()
 {
     for (int state = 0; state < 3; ++state)
-        writeDarkSelectBase (StyleMaps::resetToDefaults (StyleMaps::entry (searchableSelectStyles, 0, state)));
+        writeDarkDropDownBox (StyleMaps::resetToDefaults (StyleMaps::entry (searchableSelectStyles, 0, state)), 10.2f);
 
     // Unlike the select, hovering lightens the box and darkens the text.
     auto& hover = StyleMaps::entry (searchableSelectStyles, 0, 1);
@@ -240,29 +242,12 @@ void Theme::initDarkColorPickerStyles()
     for (int state = 0; state < 3; ++state)
     {
         auto& picker = StyleMaps::resetToDefaults (StyleMaps::entry (colorPickerStyles, 0, state));
-        picker.bold = false;
-        picker.height = 21.25f;
-        picker.paddingLeft = 6.8f;
-        picker.paddingRight = 3.4f;
-        picker.iconGap = 6.8f;
-        picker.fontHeight = 13.17f;
-        picker.iconSize = 13.6f;
-        picker.backgroundVisible = true;
-        picker.borderVisible = true;
-        picker.backgroundGradient = true;
-        picker.borderGradient = true;
-        picker.underlined = false;
-        picker.borderWidth = 0.42f;
-        picker.radius = 5.1f;
+        writeDarkDropDownBox (picker, 6.8f);
         picker.swatchWidth = 25.5f;
         picker.swatchHeight = 13.6f;
         picker.swatchGap = 6.8f;
         picker.swatchRadius = 2.55f;
         picker.swatchBorderWidth = 0.0f;
-        picker.justification = juce::Justification::left;
-        setBackground (picker, juce::Colour (0xff646465), juce::Colour (0xff646465), juce::Colour (0xff646465));
-        setBorder (picker, juce::Colour (0xff888888), juce::Colour (0xff9b9b9b), juce::Colour (0xff717171));
-        picker.textColor = juce::Colour (0xffe0e0e0);
         picker.swatchBorderColor = juce::Colour (0xff888888);
     }
 
@@ -320,30 +305,13 @@ void Theme::initDarkIconPickerStyles()
     for (int state = 0; state < 3; ++state)
     {
         auto& picker = StyleMaps::resetToDefaults (StyleMaps::entry (iconPickerStyles, 0, state));
-        picker.bold = false;
-        picker.height = 21.25f;
+        writeDarkDropDownBox (picker, 6.8f);
         picker.popupWidth = 187.0f;
-        picker.paddingLeft = 6.8f;
-        picker.paddingRight = 3.4f;
-        picker.iconGap = 6.8f;
-        picker.fontHeight = 13.17f;
-        picker.iconSize = 13.6f;
-        picker.backgroundVisible = true;
-        picker.borderVisible = true;
-        picker.backgroundGradient = true;
-        picker.borderGradient = true;
-        picker.underlined = false;
-        picker.borderWidth = 0.42f;
-        picker.radius = 5.1f;
         picker.previewSize = 18.7f;
         picker.previewGap = 6.8f;
         picker.previewRadius = 2.55f;
         picker.previewBorderWidth = 0.0f;
         picker.previewBorderColor = juce::Colour (0xff000000);
-        picker.justification = juce::Justification::left;
-        picker.textColor = juce::Colour (0xffe0e0e0);
-        setBackground (picker, juce::Colour (0xff646465), juce::Colour (0xff646465), juce::Colour (0xff646465));
-        setBorder (picker, juce::Colour (0xff888888), juce::Colour (0xff9b9b9b), juce::Colour (0xff717171));
     }
 
     auto& hover = StyleMaps::entry (iconPickerStyles, 0, 1);
