@@ -1,4 +1,5 @@
 #include "zetgui/themes/Theme.h"
+#include "zetgui/themes/ButtonShapes.h"
 #include "zetgui/themes/StyleMaps.h"
 
 // The dark look of all Button variants in all five states. Variant 0 is built
@@ -49,72 +50,20 @@ namespace
     //==============================================================================
     // Change sets shared by several variants.
 
-    /** Text (or icon) only: no box, shadow, paddings or margins, text at the left. */
-    void applyBoxless (Style& s)
-    {
-        s.paddingLeft = 0.0f;
-        s.paddingRight = 0.0f;
-        s.backgroundVisible = false;
-        s.justification = justifyLeft;
-        s.shadowVisible = false;
-        s.marginX = 0.0f;
-        s.marginY = 0.0f;
-    }
-
     /** List rows: flat and boxless, bold unless selected (the blue text marks that). */
     void applyRow (Style& s, int state, float paddingLeft, float paddingRight)
     {
+        ButtonShapes::row (s);
         s.paddingLeft = paddingLeft;
         s.paddingRight = paddingRight;
-        s.iconGap = 5.1f;
-        s.iconSize = 10.2f;
-        s.backgroundVisible = false;
-        s.borderVisible = false;
-        s.backgroundGradient = false;
-        s.borderGradient = false;
-        s.borderWidth = 0.0f;
-        s.radius = 3.4f;
-        s.justification = justifyLeft;
-        s.shadowVisible = false;
-        s.marginX = 0.0f;
-        s.marginY = 0.0f;
         s.boldWhenSelected = (state != selected);
-    }
-
-    /** The compact box: shorter, smaller text and icon, tighter corners. */
-    void applyCompact (Style& s)
-    {
-        s.height = 17.0f;
-        s.paddingLeft = 6.8f;
-        s.paddingRight = 6.8f;
-        s.iconGap = 3.4f;
-        s.fontHeight = 11.05f;
-        s.iconSize = 11.9f;
-        s.radius = 3.4f;
-        s.textOffsetY = 0.85f;
     }
 
     /** Small bold text toggles whose box shows only when selected. */
     void applyTag (Style& s, int state)
     {
-        s.bold = true;
-        s.height = 11.9f;
-        s.paddingLeft = 0.0f;
-        s.paddingRight = 0.0f;
-        s.iconGap = 0.0f;
-        s.fontHeight = 10.2f;
-        s.iconSize = 0.0f;
+        ButtonShapes::tag (s);
         s.backgroundVisible = (state == selected);
-        s.borderVisible = false;
-        s.backgroundGradient = false;
-        s.borderGradient = false;
-        s.borderWidth = 0.0f;
-        s.radius = 1.7f;
-        s.justification = justifyCentred;
-        s.shadowVisible = false;
-        s.marginX = 0.0f;
-        s.marginY = 0.0f;
-        s.textOffsetY = 0.0f;
     }
 
     /** Grey text, the colour on hover and press, a flat fill of it under black
@@ -139,19 +88,9 @@ namespace
     /** Icon buttons: the icon in textColor, square, no text, no box. */
     void applyIconOnly (Style& s, float size)
     {
+        ButtonShapes::iconOnly (s);
         s.height = size;
-        s.paddingLeft = 0.0f;
-        s.paddingRight = 0.0f;
-        s.iconGap = 0.0f;
-        s.fontHeight = 0.0f;
         s.iconSize = size;
-        s.backgroundVisible = false;
-        s.borderWidth = 0.0f;
-        s.radius = 0.0f;
-        s.justification = justifyCentred;
-        s.shadowVisible = false;
-        s.marginX = 0.0f;
-        s.marginY = 0.0f;
     }
 
     /** Dimmed at rest, light on hover, blue when pressed or selected. */
@@ -340,20 +279,20 @@ namespace
                 break;
 
             case 2: // blue text button
-                applyBoxless (s);
+                ButtonShapes::boxless (s);
                 applyTextToggleColours (s, state, white, blue);
                 if (state == normal || state == disabled)
                     s.textColor = blue;
                 break;
 
             case 3: // underlined link
-                applyBoxless (s);
+                ButtonShapes::boxless (s);
                 s.underlined = true;
                 applyTextToggleColours (s, state, black, lightText);
                 break;
 
             case 4: // link underlined while hovered or pressed
-                applyBoxless (s);
+                ButtonShapes::boxless (s);
                 applyTextToggleColours (s, state, black, lightText);
                 if (state == hover || state == pressed)
                     s.underlined = true;
@@ -433,12 +372,12 @@ namespace
                 break;
 
             case 9: // check-box toggle
-                applyBoxless (s);
+                ButtonShapes::boxless (s);
                 applyTextToggleColours (s, state, white, lightText);
                 break;
 
             case 10: // small dimmed icon button
-                applyBoxless (s);
+                ButtonShapes::boxless (s);
                 s.iconSize = 11.9f;
                 applyTextToggleColours (s, state, white, lightText);
                 if (state == normal || state == disabled)
@@ -492,11 +431,11 @@ namespace
                 break;
 
             case 13: // compact standard button
-                applyCompact (s);
+                ButtonShapes::compact (s);
                 break;
 
             case 14: // small check-box toggle, one text colour
-                applyBoxless (s);
+                ButtonShapes::boxless (s);
                 s.fontHeight = 11.9f;
                 s.iconSize = 11.9f;
                 s.textColor = lightText;
@@ -536,7 +475,7 @@ namespace
                 break;
 
             case 18: // compact square box, flat grey fill
-                applyCompact (s);
+                ButtonShapes::compact (s);
                 s.backgroundGradient = false;
                 s.radius = 0.0f;
                 s.borderTopColor = Colour (0xff777777).brighter (0.5f); // 0xffa4a4a4
@@ -546,7 +485,7 @@ namespace
                 break;
 
             case 19: // compact confirming button, light flat look when disabled
-                applyCompact (s);
+                ButtonShapes::compact (s);
                 applyBlueColours (s, state);
                 if (state == disabled)
                 {
@@ -562,7 +501,7 @@ namespace
             case 21: // compact bold button on red
             {
                 const auto fill = variant == 20 ? Colour (0xffffa500) : Colour (0xffff0000);
-                applyCompact (s);
+                ButtonShapes::compact (s);
                 s.bold = true;
                 s.borderVisible = false;
                 s.backgroundGradient = false;
@@ -572,7 +511,7 @@ namespace
             }
 
             case 22: // icon toggle with larger text
-                applyBoxless (s);
+                ButtonShapes::boxless (s);
                 s.fontHeight = 15.3f;
                 s.iconSize = 17.0f;
                 applyTextToggleColours (s, state, white, blue);
@@ -589,7 +528,7 @@ namespace
                 break;
 
             case 25: // centred text toggle
-                applyBoxless (s);
+                ButtonShapes::boxless (s);
                 s.justification = justifyCentred;
                 applyTextToggleColours (s, state, lightText, lightText);
                 break;

@@ -1,4 +1,5 @@
 #include "zetgui/themes/Theme.h"
+#include "zetgui/themes/ButtonShapes.h"
 #include "zetgui/themes/StyleMaps.h"
 
 // The default look of all Button variants in all five states. Variant 0 is
@@ -27,88 +28,21 @@ namespace
         selected = 4
     };
 
-    constexpr int justifyLeft = juce::Justification::left;        // 1
     constexpr int justifyCentred = juce::Justification::centred;  // 36
 
     //==============================================================================
     // Change sets shared by several variants.
 
-    void applyBoxless (Style& s)
-    {
-        s.backgroundVisible = false;
-        s.shadowVisible = false;
-        s.paddingLeft = 0.0f;
-        s.paddingRight = 0.0f;
-        s.marginX = 0.0f;
-        s.marginY = 0.0f;
-        s.justification = justifyLeft;
-    }
-
     void applyRow (Style& s)
     {
-        s.backgroundVisible = false;
-        s.borderVisible = false;
-        s.shadowVisible = false;
-        s.marginX = 0.0f;
-        s.marginY = 0.0f;
-        s.justification = justifyLeft;
-        s.iconSize = 10.2f;
-        s.iconGap = 5.1f;
-        s.borderWidth = 0.0f;
-        s.radius = 3.4f;
-        s.backgroundGradient = false;
-        s.borderGradient = false;
+        ButtonShapes::row (s);
         s.boldWhenSelected = true;
-    }
-
-    void applySmall (Style& s)
-    {
-        s.height = 17.0f;
-        s.fontHeight = 11.05f;
-        s.paddingLeft = 6.8f;
-        s.paddingRight = 6.8f;
-        s.iconGap = 3.4f;
-        s.iconSize = 11.9f;
-        s.radius = 3.4f;
-        s.textOffsetY = 0.85f;
-    }
-
-    void applyIconOnly (Style& s)
-    {
-        s.backgroundVisible = false;
-        s.shadowVisible = false;
-        s.paddingLeft = 0.0f;
-        s.paddingRight = 0.0f;
-        s.iconGap = 0.0f;
-        s.borderWidth = 0.0f;
-        s.radius = 0.0f;
-        s.marginX = 0.0f;
-        s.marginY = 0.0f;
-        s.fontHeight = 0.0f;
-        s.justification = justifyCentred;
     }
 
     void applyTag (Style& s)
     {
-        s.bold = true;
-        s.height = 11.9f;
-        s.fontHeight = 10.2f;
-        s.paddingLeft = 0.0f;
-        s.paddingRight = 0.0f;
-        s.iconGap = 0.0f;
-        s.iconSize = 0.0f;
-        s.radius = 1.7f;
-        s.textOffsetY = 0.0f;
-        s.backgroundVisible = false;
-        s.borderVisible = false;
-        s.shadowVisible = false;
-        s.backgroundGradient = false;
-        s.borderGradient = false;
-        s.borderWidth = 0.0f;
-        s.marginX = 0.0f;
-        s.marginY = 0.0f;
+        ButtonShapes::tag (s);
         s.textColor = Colour (0xffbbbbbb);
-        s.justification = justifyCentred;
     }
 
     /** The accent border: accent darker 0.2 as the plain border, and lit and
@@ -269,25 +203,25 @@ namespace
                 break;
 
             case 2: // text button
-                applyBoxless (s);
+                ButtonShapes::boxless (s);
                 applyTextToggleStates (s, state, Colour (0xff2289ba));
                 break;
 
             case 3: // underlined link
-                applyBoxless (s);
+                ButtonShapes::boxless (s);
                 s.underlined = true;
                 applyTextToggleStates (s, state, Colour (0xff494848));
                 break;
 
             case 4: // link underlined while hovered or pressed
-                applyBoxless (s);
+                ButtonShapes::boxless (s);
                 applyTextToggleStates (s, state, Colour (0xff494848));
                 if (state == hover || state == pressed)
                     s.underlined = true;
                 break;
 
             case 5: // icon button with a box only while hovered, pressed or selected
-                applyBoxless (s);
+                ButtonShapes::boxless (s);
                 s.paddingLeft = 5.1f;
                 s.paddingRight = 5.1f;
                 s.iconGap = 0.0f;
@@ -346,12 +280,12 @@ namespace
                 break;
 
             case 9: // checkbox
-                applyBoxless (s);
+                ButtonShapes::boxless (s);
                 applyTextToggleStates (s, state, Colour (0xff494848));
                 break;
 
             case 10: // light-grey icon button
-                applyBoxless (s);
+                ButtonShapes::boxless (s);
                 s.iconSize = 11.9f;
                 s.textColor = Colour (0xffa4a3a3); // 0xff494848 brighter 1
                 applyTextToggleStates (s, state, Colour (0xff494848));
@@ -401,11 +335,11 @@ namespace
                 break;
 
             case 13: // small standard button
-                applySmall (s);
+                ButtonShapes::compact (s);
                 break;
 
             case 14: // small grey checkbox
-                applyBoxless (s);
+                ButtonShapes::boxless (s);
                 s.textColor = Colour (0xff666666);
                 s.fontHeight = 11.9f;
                 s.iconSize = 11.9f;
@@ -428,7 +362,7 @@ namespace
                 break;
 
             case 17: // transport icon
-                applyIconOnly (s);
+                ButtonShapes::iconOnly (s);
                 s.iconSize = 11.9f;
                 s.height = 11.9f;
 
@@ -439,7 +373,7 @@ namespace
                 break;
 
             case 18: // small square-cornered button
-                applySmall (s);
+                ButtonShapes::compact (s);
                 s.radius = 0.0f;
                 s.shadowVisible = false;
                 s.borderTopColor = Colour (0xffbbbbbb); // 0xff999999 brighter 0.5
@@ -453,13 +387,13 @@ namespace
                 break;
 
             case 19: // small primary button
-                applySmall (s);
+                ButtonShapes::compact (s);
                 applyPrimary (s, accent);
                 applyPrimaryStates (s, state, accent);
                 break;
 
             case 20: // small bold button on orange
-                applySmall (s);
+                ButtonShapes::compact (s);
                 s.backgroundColor = Colour (0xffffa500);
                 s.borderVisible = false;
                 s.textColor = Colour (0xffffffff);
@@ -471,7 +405,7 @@ namespace
                 break;
 
             case 21: // small bold button on red
-                applySmall (s);
+                ButtonShapes::compact (s);
                 s.backgroundColor = Colour (0xffff0000);
                 s.borderVisible = false;
                 s.textColor = Colour (0xffffffff);
@@ -483,7 +417,7 @@ namespace
                 break;
 
             case 22: // large icon toggle with text
-                applyBoxless (s);
+                ButtonShapes::boxless (s);
                 s.iconSize = 17.0f;
                 s.fontHeight = 15.3f;
                 applyTextToggleStates (s, state, Colour (0xff2289ba));
@@ -500,20 +434,20 @@ namespace
                 break;
 
             case 25: // centred text toggle
-                applyBoxless (s);
+                ButtonShapes::boxless (s);
                 s.justification = justifyCentred;
                 applyTextToggleStates (s, state, Colour (0xff494848));
                 break;
 
             case 26: // accent icon in every state
-                applyIconOnly (s);
+                ButtonShapes::iconOnly (s);
                 s.iconSize = 11.9f;
                 s.height = 11.9f;
                 s.textColor = Colour (0xff2289ba);
                 break;
 
             case 27: // icon at 75 % opacity
-                applyIconOnly (s);
+                ButtonShapes::iconOnly (s);
                 s.iconSize = 16.15f;
                 s.height = 16.15f;
                 s.textColor = Colour (0xbf494848); // 0xff494848 with alpha 0.75
@@ -521,7 +455,7 @@ namespace
                 break;
 
             case 28: // small icon at 70 % opacity
-                applyIconOnly (s);
+                ButtonShapes::iconOnly (s);
                 s.paddingLeft = 1.7f;
                 s.paddingRight = 1.7f;
                 s.iconSize = 8.5f;
