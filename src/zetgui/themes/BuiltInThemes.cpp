@@ -17,20 +17,6 @@ void constructDefault (Theme& theme) noexcept
     new (&theme) Theme();
 }
 
-/** The inline IconGridScrollable records of both built-in themes: variant 1
-    is variant 0 without padding and panel.
-*/
-void writeIconGridScrollableStyles (Theme& theme)
-{
-    auto& base = theme.getIconGridScrollableStyle (0);
-    base = Theme::IconGridScrollableStyle();
-
-    auto& noPanel = theme.getIconGridScrollableStyle (1);
-    noPanel = base;
-    noPanel.panelVisible = false;
-    noPanel.padding = 0.0f;
-}
-
 /** The dark header after name and id: sizes, fonts, grey ramp and the 68
     colours in declared order. The sizes, fonts and greys equal the default
     record's; they are written again so the dark record stands on its own.
@@ -186,7 +172,7 @@ void createDarkTheme (Theme& theme)
     listFilter.searchIconColor = juce::Colour (0xffe0e0e0).brighter (1.0f);
 
     theme.initDarkSearchableSelectStyles();
-    writeIconGridScrollableStyles (theme);
+    theme.initIconGridScrollableStyles();
 }
 
 void createLightTheme (Theme& theme)
@@ -205,8 +191,9 @@ void createLightTheme (Theme& theme)
     theme.initSelectStyles();
     theme.initLightTextFieldStyles();
 
-    // The light ColorGrid and ListFilter records are the records' defaults.
-    theme.getColorGridStyle (0) = Theme::ColorGridStyle();
+    // The light ColorGrid, ListFilter and IconGridScrollable records are the
+    // default ones.
+    theme.initColorGridStyles();
 
     theme.initColorPickerStyles();
     theme.initIconGridStyles();
@@ -217,10 +204,10 @@ void createLightTheme (Theme& theme)
     theme.initListStyles();
     theme.initListScrollableStyles();
 
-    theme.getListFilterStyle (0) = Theme::ListFilterStyle();
+    theme.initListFilterStyles();
 
     theme.initSearchableSelectStyles();
-    writeIconGridScrollableStyles (theme);
+    theme.initIconGridScrollableStyles();
 }
 
 } // namespace zet

@@ -227,10 +227,9 @@ void ZETLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle
     else if (isTicked)
     {
         const auto tickArea = iconArea.reduced (iconArea.getWidth() / 5.0f, 0.0f);
-        const auto tick = Icons::getInstance().getIcon (tickIconNumber);
 
-        if (! tick.isEmpty() && ! tickArea.isEmpty())
-            g.fillPath (tick, tick.getTransformToScaleToFit (tickArea, true));
+        if (! tickArea.isEmpty())
+            Icons::getInstance().drawIcon (g, tickIconNumber, tickArea.getX(), tickArea.getY(), tickArea.getWidth(), tickArea.getHeight());
     }
 
     if (hasSubMenu)
