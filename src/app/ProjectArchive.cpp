@@ -39,15 +39,6 @@ juce::String ProjectArchive::toCrlf (const juce::String& text)
     return result;
 }
 
-std::unique_ptr<juce::OutputStream> ProjectArchive::openFileStream (const juce::File& file)
-{
-    auto stream = std::make_unique<juce::FileOutputStream> (file, 32768);
-
-    if (stream->failedToOpen())
-        return {};
-
-    return stream;
-}
 
 juce::Result ProjectArchive::writeProjectState (const juce::File& target, const juce::String& document,
                                                 const juce::String& key, const StreamOpener& openStream)
@@ -68,7 +59,7 @@ juce::Result ProjectArchive::writeProjectState (const juce::File& target, const 
     };
 
     {
-        auto stream = openStream != nullptr ? openStream (temporary) : openFileStream (temporary);
+        auto stream = openStream != nullptr ? openStream (temporary) : AtomicFile::openForWriting (temporary);
 
         if (stream == nullptr)
             return fail ("Cannot create " + temporary.getFullPathName());

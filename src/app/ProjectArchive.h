@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "model/AtomicFile.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -49,14 +51,11 @@ struct ProjectArchive
     static juce::String toCrlf (const juce::String& text);
 
     /** Opens the stream an archive is written to; null when it cannot. */
-    using StreamOpener = std::function<std::unique_ptr<juce::OutputStream> (const juce::File&)>;
-
-    /** A buffered juce::FileOutputStream on the file, or null when it cannot be opened. */
-    static std::unique_ptr<juce::OutputStream> openFileStream (const juce::File& file);
+    using StreamOpener = AtomicFile::StreamOpener;
 
     /** Signs document with key, turns its line feeds into CRLF and writes the
         archive to target: first to a uniquely named sibling (through
-        openStream, openFileStream when empty), which then replaces target in
+        openStream, AtomicFile::openForWriting when empty), which then replaces target in
         one rename. On any failure the previous archive stays untouched, the
         sibling is removed and the failure is returned.
     */

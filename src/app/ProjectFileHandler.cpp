@@ -521,6 +521,8 @@ void ProjectFileHandler::loadProjectData()
     processor.updateTrackFlags();
 
     processor.context.modalEvents.emit (ModalTypes::ProjectReloaded);
+    // A finish left from an earlier job must not end this watch early.
+    processor.samplePlayer.loadFinished = false;
     processor.samplePlayer.loadPending = true;
     startTimer (progressIntervalMs);
 }
@@ -529,14 +531,12 @@ void ProjectFileHandler::timerCallback()
 {
     auto& player = processor.samplePlayer;
 
-    // The mix's loading watch clears the flag once the loader has finished.
-    if (player.loadPending.load())
+    // The mix's loading watch raises the flag once the loader has finished.
+    if (! player.loadFinished.exchange (false))
     {
         processor.showLoaderProgress();
         return;
     }
-
-    player.loadFinished = false;
 
     stopTimer();
     processor.context.modalEvents.emit (ModalTypes::HideSpinner);

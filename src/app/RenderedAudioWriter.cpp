@@ -149,7 +149,7 @@ juce::Result encodeMp3 (const juce::AudioBuffer<float>& buffer, double sampleRat
 
     juce::HeapBlock<unsigned char> mp3Buffer (RenderedAudioWriter::mp3BufferBytes, true);
 
-    auto opened = openStream != nullptr ? openStream (temporary) : RenderedAudioWriter::openFileStream (temporary);
+    auto opened = openStream (temporary);
 
     if (opened == nullptr)
         return juce::Result::fail ("Cannot create output file: " + target.getFullPathName());
@@ -190,27 +190,13 @@ bool RenderedAudioWriter::isMp3 (const juce::File& file)
     return file.getFileExtension().equalsIgnoreCase (".mp3");
 }
 
-std::unique_ptr<juce::OutputStream> RenderedAudioWriter::openFileStream (const juce::File& file)
-{
-    auto stream = std::make_unique<juce::FileOutputStream> (file, fileBufferBytes);
-
-    if (stream->failedToOpen())
-        return {};
-
-    // A file stream opens at the end of an existing file: start it empty.
-    if (! stream->setPosition (0) || stream->truncate().failed())
-        return {};
-
-    return stream;
-}
-
 juce::Result RenderedAudioWriter::write (const juce::AudioBuffer<float>& buffer, double sampleRate, int bitrate,
                                          const juce::File& target, const StreamOpener& openStream)
 {
     const auto temporary = AtomicFile::uniqueSibling (target);
     const auto open = [&openStream] (const juce::File& file)
     {
-        return openStream != nullptr ? openStream (file) : openFileStream (file);
+        return openStream != nullptr ? openStream (file) : AtomicFile::openForWriting (file);
     };
 
     if (temporary == juce::File())

@@ -3,6 +3,8 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
 
+#include "model/AtomicFile.h"
+
 #include <functional>
 #include <memory>
 
@@ -28,9 +30,8 @@ struct RenderedAudioWriter
     RenderedAudioWriter() = delete;
 
     /** Opens the stream a file is written to; null when it cannot. */
-    using StreamOpener = std::function<std::unique_ptr<juce::OutputStream> (const juce::File&)>;
+    using StreamOpener = AtomicFile::StreamOpener;
 
-    static constexpr int fileBufferBytes = 32768;     ///< output buffering of the file stream
     static constexpr int bitsPerSample = 24;          ///< sample format of the JUCE writers
     static constexpr int mp3FrameSamples = 1152;      ///< samples per channel handed to LAME at a time
     static constexpr int mp3BufferBytes = 25024;      ///< LAME's output buffer, allocated once per file
@@ -52,11 +53,8 @@ struct RenderedAudioWriter
         "LAME encoding error (code N)",
         "Could not write the file: " + target path (a write or flush failed),
         "Could not replace the file: " + target path (the final move failed).
-        openStream opens the sibling (openFileStream when empty).
+        openStream opens the sibling (AtomicFile::openForWriting when empty).
     */
     static juce::Result write (const juce::AudioBuffer<float>& buffer, double sampleRate, int bitrate,
                                const juce::File& target, const StreamOpener& openStream = {});
-
-    /** A juce::FileOutputStream with a 32 KiB buffer, or null when the file cannot be opened. */
-    static std::unique_ptr<juce::OutputStream> openFileStream (const juce::File& file);
 };

@@ -41,6 +41,20 @@ bool removeIfPresent (const juce::File& file)
 } // namespace
 
 //==============================================================================
+std::unique_ptr<juce::OutputStream> AtomicFile::openForWriting (const juce::File& file)
+{
+    auto stream = std::make_unique<juce::FileOutputStream> (file, 32768);
+
+    if (stream->failedToOpen())
+        return {};
+
+    // A file stream opens at the end of an existing file: start it empty.
+    if (! stream->setPosition (0) || stream->truncate().failed())
+        return {};
+
+    return stream;
+}
+
 juce::File AtomicFile::uniqueSibling (const juce::File& target)
 {
     if (target == juce::File())

@@ -2,6 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
+#include <memory>
+
 /** The one place where a finished temporary file is put in place of its target.
 
     Every file the program writes is first written completely to a uniquely
@@ -23,6 +26,14 @@ struct AtomicFile
         Gives juce::File() for juce::File().
     */
     static juce::File uniqueSibling (const juce::File& target);
+
+    /** Opens how a writer's sibling is opened: tests hand in failing streams. */
+    using StreamOpener = std::function<std::unique_ptr<juce::OutputStream> (const juce::File&)>;
+
+    /** Opens file for writing from its start (a file that exists is emptied),
+        buffered; nullptr when it cannot be opened.
+    */
+    static std::unique_ptr<juce::OutputStream> openForWriting (const juce::File& file);
 
     /** Moves temporary over target in one step (a rename), replacing a target
         that exists. Returns false and leaves both files as they were when the

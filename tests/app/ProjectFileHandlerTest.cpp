@@ -202,10 +202,12 @@ struct ProjectFileHandlerFixture : public ::testing::Test
         return std::find (all.begin(), all.end(), code) != all.end();
     }
 
-    /** Lets the loader "finish" and waits for the progress timer to end the load. */
+    /** Does what the mix's loading watch does once the loader is idle, and
+        waits for the progress timer to end the load. */
     void finishLoading()
     {
         processor->samplePlayer.loadPending = false;
+        processor->samplePlayer.loadFinished = true;
         EXPECT_TRUE (testSupport::runMessageLoopUntil ([this] { return ! handler->isShowingProgress(); }, 3000));
     }
 
@@ -239,6 +241,9 @@ TEST_F (ProjectFileHandlerFixture, OpensAMatchingArchiveAndShowsProgress)
                                                                       { "relativePaths", "1" },
                                                                       { "projectNotes", "opened" } }));
         events.clear();
+
+        // A finish left over from an earlier loading job does not end this one.
+        processor->samplePlayer.loadFinished = true;
         open (archive);
 
         EXPECT_TRUE (questions.isEmpty());

@@ -306,7 +306,7 @@ TEST (RenderedAudioWriter, FailuresKeepTheTargetAndLeaveNoTemporary)
                 return {};
 
             opened->add (file.getFullPathName());
-            return RenderedAudioWriter::openFileStream (file);
+            return AtomicFile::openForWriting (file);
         });
     };
 
