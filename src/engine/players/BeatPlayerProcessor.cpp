@@ -263,9 +263,18 @@ void BeatPlayerProcessor::buildInto (int slotIndex, const CompiledBeat* beat, in
         return;
 
     auto& slot = beatSlots[(size_t) slotIndex];
+    const auto before = slot.numStepEvents;
     slot.numStepEvents = beat->buildStepEvents (slot.trackCount, step, baseTime, scale, offset, slot.noteLength,
                                                 slot.beatGroup, slot.stepEvents.data(), slot.numStepEvents,
                                                 maxSlotEvents);
+
+    // The MIDI note is fixed now: a note-off goes out as the note its note-on
+    // went out as, even when the slot moves to another box or the key map changes.
+    for (int e = before; e < slot.numStepEvents; ++e)
+    {
+        auto& event = slot.stepEvents[(size_t) e];
+        event.midiOutNote = beat->midiNotes[(size_t) (event.midiNote & 0x7f)];
+    }
 }
 
 void BeatPlayerProcessor::stepPass (double p)
@@ -310,19 +319,6 @@ void BeatPlayerProcessor::passSlot (int slotIndex, double p, const CompiledBeat*
     }
 }
 
-int BeatPlayerProcessor::getDisplayState (int slotIndex) const noexcept
-{
-    if (! isRunning || slotIndex < 0 || slotIndex >= numSlots)
-        return launchIdle;
-
-    const auto& slot = beatSlots[(size_t) slotIndex];
-
-    if (slot.isActive)
-        return slot.stopPos == -1.0 ? launchPlaying : launchStopping;
-
-    return slot.isLoaded && slot.startPos > position ? launchQueued : launchIdle;
-}
-
 //==============================================================================
 int BeatPlayerProcessor::channelOf (int group) const
 {
@@ -350,12 +346,6 @@ void BeatPlayerProcessor::playReady (juce::MidiBuffer& midi, int numFrames)
 
 void BeatPlayerProcessor::flushNoteOffs (juce::MidiBuffer& midi)
 {
-    auto* table = boxRecords.load();
-    std::optional<BoxRecordTable::ScopedRead> boxes;
-
-    if (table != nullptr)
-        boxes.emplace (*table);
-
     for (int i = 0; i < numReady; ++i)
     {
         auto event = ready[(size_t) i];
@@ -371,8 +361,6 @@ void BeatPlayerProcessor::flushNoteOffs (juce::MidiBuffer& midi)
 
     for (auto& slot : beatSlots)
     {
-        const auto* beat = beatOf (boxes ? &*boxes : nullptr, slot);
-
         for (int i = 0; i < slot.numStepEvents; ++i)
         {
             const auto& pending = slot.stepEvents[(size_t) i];
@@ -382,7 +370,7 @@ void BeatPlayerProcessor::flushNoteOffs (juce::MidiBuffer& midi)
 
             ReadyEvent event;
             event.kitNote = pending.midiNote;
-            event.midiNote = beat != nullptr ? beat->midiNotes[(size_t) (pending.midiNote & 0x7f)] : pending.midiNote;
+            event.midiNote = pending.midiOutNote;
             event.velocity = pending.velocity;
             event.group = pending.beatGroup;
             sendNote (midi, event, 1);
@@ -395,7 +383,7 @@ void BeatPlayerProcessor::flushNoteOffs (juce::MidiBuffer& midi)
     kit.allNotesOff();
 }
 
-void BeatPlayerProcessor::collectDue (BeatSlot& slot, const CompiledBeat* beat, double windowEnd16,
+void BeatPlayerProcessor::collectDue (BeatSlot& slot, double windowEnd16,
                                       const LoopPlayerProcessor& clock)
 {
     auto kept = 0;
@@ -418,7 +406,7 @@ void BeatPlayerProcessor::collectDue (BeatSlot& slot, const CompiledBeat* beat, 
             out.frame = juce::roundToInt (juce::jlimit (-1.0e6, 1.0e6, (when * 0.25 - clock.position) * clock.samplesPerBeat));
             out.isNoteOn = event.isNoteOn;
             out.kitNote = event.midiNote;
-            out.midiNote = beat != nullptr ? beat->midiNotes[(size_t) (event.midiNote & 0x7f)] : event.midiNote;
+            out.midiNote = event.midiOutNote;
             out.velocity = event.velocity;
             out.group = event.beatGroup;
             ready[(size_t) numReady++] = out;
@@ -481,7 +469,7 @@ void BeatPlayerProcessor::process (juce::MidiBuffer& midi, const LoopPlayerProce
         }
 
         if (slot.numStepEvents > 0)
-            collectDue (slot, beat, windowEnd16, clock);
+            collectDue (slot, windowEnd16, clock);
     }
 
     position = windowEnd16;

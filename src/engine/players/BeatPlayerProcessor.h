@@ -146,9 +146,6 @@ public:
     */
     void stepPass (double p);
 
-    /** The display code of a slot: 5 playing, 8 stopping, 6 queued, 7 idle. */
-    int getDisplayState (int slot) const noexcept;
-
     /** The MIDI channel of a group's notes; the processor sets it to the
         controller's getGroupChannel. Unset: 4 for every group.
     */
@@ -191,7 +188,7 @@ private:
     void resetSlots() noexcept;
     void passSlot (int slot, double p, const CompiledBeat* beat, bool everyPassBuilds);
     void buildInto (int slot, const CompiledBeat* beat, int step, int baseTime, double scale, double offset);
-    void collectDue (BeatSlot& slot, const CompiledBeat* beat, double windowEnd16, const LoopPlayerProcessor& clock);
+    void collectDue (BeatSlot& slot, double windowEnd16, const LoopPlayerProcessor& clock);
     void playReady (juce::MidiBuffer& midi, int numFrames);
     void flushNoteOffs (juce::MidiBuffer& midi);
     void sendNote (juce::MidiBuffer& midi, const ReadyEvent& event, int numFrames);

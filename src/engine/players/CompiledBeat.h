@@ -45,6 +45,7 @@ struct CompiledBeat
         int beatGroup = 1;
         double basePosition = 0.0;
         bool onSent = false;   ///< note-off whose note-on has gone out already
+        int midiOutNote = 0;   ///< the MIDI note sent for it (after the key map), fixed when scheduled
     };
 
     /** One track of "g" with its values read. */

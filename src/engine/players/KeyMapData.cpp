@@ -391,13 +391,3 @@ juce::var KeyMapData::createBuiltInKeyMaps()
     jassert (maps.size() == numBuiltInKeyMaps);
     return juce::var (std::move (maps));
 }
-
-juce::var KeyMapData::createDefaultGroupKeyMaps()
-{
-    juce::Array<juce::var> groupKeyMaps;
-
-    for (int group = 0; group < numGroups; ++group)
-        groupKeyMaps.add (juce::String (generalMidiId));
-
-    return juce::var (std::move (groupKeyMaps));
-}

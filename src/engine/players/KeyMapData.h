@@ -31,7 +31,4 @@ struct KeyMapData
         the map translates from General MIDI, "midiMappings".
     */
     static juce::var createBuiltInKeyMaps();
-
-    /** A new "groupKeyMaps" array: eight times the General MIDI id. */
-    static juce::var createDefaultGroupKeyMaps();
 };

@@ -1,6 +1,8 @@
 #include "MidiMapping.h"
 
+#include "CompiledBeat.h"
 #include "KeyMapData.h"
+#include "../../model/BeatLibraryKeys.h"
 
 #include "../../model/Identifiers.h"
 #include "../../model/KeyMapKeys.h"
@@ -45,7 +47,7 @@ void MidiMapping::setDefaults()
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
-    settings.setProperty (ids::groupKeyMaps, KeyMapData::createDefaultGroupKeyMaps(), nullptr);
+    settings.setProperty (ids::groupKeyMaps, BeatLibraryKeys::createDefaultGroupKeyMaps(), nullptr);
     settings.setProperty (ids::mapTypes, KeyMapKeys::createBuiltInMapTypes(), nullptr);
     settings.setProperty (ids::keyMapFolders, KeyMapKeys::createBuiltInFolders(), nullptr);
     settings.setProperty (ids::keyMaps, KeyMapData::createBuiltInKeyMaps(), nullptr);
@@ -177,13 +179,7 @@ int MidiMapping::randomNoteOfSameType (int note, int group) const
 
 juce::String MidiMapping::getAssignedKeyMapId (int groupIndex) const
 {
-    const auto* assigned = settings.getProperty (ids::groupKeyMaps).getArray();
-    const auto index = clampGroupIndex (groupIndex);
-
-    if (assigned == nullptr || index >= assigned->size())
-        return KeyMapData::generalMidiId;
-
-    return VarReader::readText (assigned->getReference (index), KeyMapData::generalMidiId);
+    return BeatLibraryKeys::getGroupKeyMapId (settings, clampGroupIndex (groupIndex) + 1);
 }
 
 juce::var MidiMapping::findGroupKeyMap (int groupIndex) const
@@ -217,10 +213,7 @@ juce::var MidiMapping::makeDefaultNoteEntry (int note) const
 
 std::array<juce::uint8, 128> MidiMapping::makeTranslationTable (int group, const juce::String& sourceKeyMapId) const
 {
-    std::array<juce::uint8, numNotes> table {};
-
-    for (int note = 0; note < numNotes; ++note)
-        table[(size_t) note] = (juce::uint8) note;
+    auto table = CompiledBeat::identityNotes();
 
     const auto sourceId = sourceKeyMapId.isEmpty() ? juce::String (KeyMapData::generalMidiId) : sourceKeyMapId;
     const auto* translations = KeyMapKeys::getTranslations (getGroupKeyMap (group)).getArray();

@@ -499,6 +499,38 @@ TEST (BeatPlayerClock, TheKeyMapTranslatesTheMidiNoteWhileTheKitPlaysThePatternN
     EXPECT_TRUE (kitPlays42);
 }
 
+TEST (BeatPlayerClock, ANoteOffGoesOutAsItsNoteOnWhenTheKeyMapChangesBetweenThem)
+{
+    BeatRig rig;
+    rig.keyMaps.setDefaults();
+    auto assigned = rig.context.settings[projectIdentifiers::groupKeyMaps];
+    ASSERT_TRUE (assigned.isArray());
+    const auto untranslated = assigned[0];
+    assigned.getArray()->set (0, "2a08be1fea6c0697d4f0b9aa8dbf6e7d06a40780");
+    rig.controller.compileBoxes();
+
+    rig.setBox (0, R"({"type": 2, "group": 1, "data": {"q": 16, "s": 16, "g": [{"n": 42, "d": [100], "e": 0}]}})");
+    rig.press (0);
+
+    while (rig.notesWithStatus (0x93).empty() && rig.blocksRun < 100)
+        rig.block();
+
+    ASSERT_EQ (rig.notesWithStatus (0x93).size(), 1u);
+    ASSERT_TRUE (rig.notesWithStatus (0x83).empty());
+
+    // The box is republished without the translation while its note sounds.
+    assigned.getArray()->set (0, untranslated);
+    rig.controller.compileBoxes();
+
+    while (rig.notesWithStatus (0x83).empty() && rig.blocksRun < 200)
+        rig.block();
+
+    const auto offs = rig.notesWithStatus (0x83);
+    ASSERT_FALSE (offs.empty());
+    EXPECT_EQ (rig.notesWithStatus (0x93)[0].bytes[1], 40);
+    EXPECT_EQ (offs[0].bytes[1], 40);
+}
+
 //==============================================================================
 TEST (BeatPlayerRealTime, EightGroupsOfEightTrackBeatsAllocateNothing)
 {

@@ -132,6 +132,9 @@ TEST (BeatStepEvents, AbsentHumanisationVariesTheVelocityByOnePercent)
         seen.insert (events[0].velocity);
     }
 
+    // 200 draws from three values: all equal would mean no humanisation.
+    EXPECT_GT (seen.size(), 1u);
+
     for (const auto velocity : seen)
         EXPECT_TRUE (velocity >= 99 && velocity <= 101) << velocity;
 }

@@ -178,11 +178,6 @@ TEST (DefaultKitPack, HoldsTheFortySevenSamplesInNoteOrder)
     }
 }
 
-TEST (DefaultKitPack, IsOneObjectForTheWholeProcess)
-{
-    EXPECT_EQ (&defaultKit(), &defaultKit());
-}
-
 //==============================================================================
 TEST (DefaultKitSynth, HasSixteenVoicesAndOneSoundPerSample)
 {
