@@ -1,9 +1,12 @@
 #include "app/TsAudioProcessor.h"
 
+#include "engine/samples/SampleConversion.h"
+
 #include "app/ProjectArchive.h"
 #include "app/ProjectDocument.h"
 #include "app/TsAudioProcessorEditor.h"
 #include "engine/samples/AudioFormats.h"
+#include "engine/samples/SampleConversion.h"
 #include "model/BoxAddress.h"
 #include "model/BoxKeys.h"
 #include "model/BoxTemplates.h"
@@ -470,43 +473,26 @@ void TsAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamp
 
 void TsAudioProcessor::resampleLoadedSamples (double newRate)
 {
+    // The player's view was just emptied and no block runs during prepareToPlay,
+    // so the old storage can go at once.
     const juce::ScopedLock lock (context.slotLock);
 
     for (size_t index = 0; index < context.loadedSamples.size(); ++index)
     {
         auto& sample = context.loadedSamples[index];
-        const auto oldRate = sample.sampleRate;
         const auto oldLength = (int) sample.numSamples;
 
-        if (oldLength <= 0 || sample.buffer.getNumChannels() == 0 || ! (oldRate > 0.0) || oldRate == newRate)
+        if (oldLength <= 0 || sample.buffer.getNumChannels() == 0 || sample.sampleRate == newRate
+            || ! SampleConversion::resample (sample, newRate))
             continue;
 
-        const auto ratio = oldRate / newRate;
-        const auto newLength = (int) std::ceil ((double) oldLength * newRate / oldRate);
-        juce::AudioBuffer<float> resampled (sample.buffer.getNumChannels(), newLength);
-
-        for (int channel = 0; channel < sample.buffer.getNumChannels(); ++channel)
-        {
-            juce::LagrangeInterpolator interpolator;
-            interpolator.reset();
-            // The interpolator reads a little past what it consumes: it gets the whole channel.
-            interpolator.process (ratio, sample.buffer.getReadPointer (channel), resampled.getWritePointer (channel),
-                                  newLength, oldLength, 0);
-        }
-
-        context.retireBuffer (sample.buffer);
-        sample.buffer = std::move (resampled);
-        sample.numSamples = (juce::uint32) newLength;
-        sample.sampleRate = newRate;
-        sample.duration = (double) newLength / newRate;
+        sample.duration = (double) sample.numSamples / newRate;
 
         // Slots that play the whole buffer keep doing so.
         for (auto& slot : context.slots)
             if (slot.bufferIndex == (int) index && slot.endPosition == oldLength)
-                slot.endPosition = newLength;
+                slot.endPosition = (int) sample.numSamples;
     }
-
-    context.freeRetiredBuffers();
 }
 
 void TsAudioProcessor::releaseResources()

@@ -339,13 +339,21 @@ void Context::unloadAllSamples()
 
 void Context::freeRetiredBuffers()
 {
-    const juce::ScopedLock sl (slotLock);
+    // Freed after the lock is let go: the mix only tries the lock, and a long
+    // deallocation under it would make whole blocks miss their refresh.
+    std::vector<juce::AudioBuffer<float>> expired;
 
-    const auto released = mixHoldsView.load() ? mixReleasedGeneration.load() : retireGeneration.load();
+    {
+        const juce::ScopedLock sl (slotLock);
+        const auto released = mixHoldsView.load() ? mixReleasedGeneration.load() : retireGeneration.load();
+        const auto firstKept = std::stable_partition (retiredBuffers.begin(), retiredBuffers.end(),
+                                                      [released] (const auto& entry) { return entry.first <= released; });
 
-    retiredBuffers.erase (std::remove_if (retiredBuffers.begin(), retiredBuffers.end(),
-                                          [released] (const auto& entry) { return entry.first <= released; }),
-                          retiredBuffers.end());
+        for (auto it = retiredBuffers.begin(); it != firstKept; ++it)
+            expired.push_back (std::move (it->second));
+
+        retiredBuffers.erase (retiredBuffers.begin(), firstKept);
+    }
 }
 
 int Context::getNumRetiredBuffers() const
