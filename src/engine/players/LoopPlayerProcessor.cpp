@@ -153,6 +153,14 @@ void LoopPlayerProcessor::runHandedOver() noexcept
         carryOut (item);
 }
 
+void LoopPlayerProcessor::submit (const HandOver& item)
+{
+    if (callActsHere())
+        carryOut (item);
+    else
+        handOver (item);
+}
+
 void LoopPlayerProcessor::carryOut (const HandOver& item)
 {
     switch (item.kind)
@@ -822,19 +830,13 @@ void LoopPlayerProcessor::joinMidBar()
 //==============================================================================
 void LoopPlayerProcessor::toggleLoop (const BoxRecord& box, int group, int slotId, double barsIntoLoop)
 {
-    if (callActsHere())
-    {
-        doToggleLoop (box, group, slotId, barsIntoLoop);
-        return;
-    }
-
     HandOver item;
     item.kind = handOverToggleLoop;
     item.box = box;
     item.group = group;
     item.slotId = slotId;
     item.bars = barsIntoLoop;
-    handOver (item);
+    submit (item);
 }
 
 void LoopPlayerProcessor::doToggleLoop (const BoxRecord& box, int group, int slotId, double barsIntoLoop)
@@ -886,16 +888,10 @@ void LoopPlayerProcessor::doToggleLoop (const BoxRecord& box, int group, int slo
 
 void LoopPlayerProcessor::stopGroup (int group)
 {
-    if (callActsHere())
-    {
-        doStopGroup (group);
-        return;
-    }
-
     HandOver item;
     item.kind = handOverStopGroup;
     item.group = group;
-    handOver (item);
+    submit (item);
 }
 
 void LoopPlayerProcessor::doStopGroup (int group)
@@ -918,16 +914,10 @@ void LoopPlayerProcessor::doStopGroup (int group)
 
 void LoopPlayerProcessor::forceStopGroup (int group)
 {
-    if (callActsHere())
-    {
-        doForceStopGroup (group);
-        return;
-    }
-
     HandOver item;
     item.kind = handOverForceStopGroup;
     item.group = group;
-    handOver (item);
+    submit (item);
 }
 
 void LoopPlayerProcessor::doForceStopGroup (int group)
@@ -948,16 +938,10 @@ void LoopPlayerProcessor::doForceStopGroup (int group)
 
 void LoopPlayerProcessor::stopOtherGroups (int tempo)
 {
-    if (callActsHere())
-    {
-        doStopOtherGroups (tempo);
-        return;
-    }
-
     HandOver item;
     item.kind = handOverStopOtherGroups;
     item.tempo = tempo;
-    handOver (item);
+    submit (item);
 }
 
 void LoopPlayerProcessor::doStopOtherGroups (int tempo)
@@ -982,16 +966,10 @@ void LoopPlayerProcessor::doStopOtherGroups (int tempo)
 
 void LoopPlayerProcessor::cutSlotToBars (int slotId)
 {
-    if (callActsHere())
-    {
-        doCutSlotToBars (slotId);
-        return;
-    }
-
     HandOver item;
     item.kind = handOverCutSlot;
     item.slotId = slotId;
-    handOver (item);
+    submit (item);
 }
 
 void LoopPlayerProcessor::doCutSlotToBars (int slotId)
@@ -1005,16 +983,10 @@ void LoopPlayerProcessor::doCutSlotToBars (int slotId)
 //==============================================================================
 void LoopPlayerProcessor::applyTempo (int tempo)
 {
-    if (callActsHere())
-    {
-        doApplyTempo (tempo);
-        return;
-    }
-
     HandOver item;
     item.kind = handOverApplyTempo;
     item.tempo = tempo;
-    handOver (item);
+    submit (item);
 }
 
 void LoopPlayerProcessor::doApplyTempo (int tempo)
@@ -1084,15 +1056,9 @@ void LoopPlayerProcessor::timerCallback()
 //==============================================================================
 void LoopPlayerProcessor::stopAll()
 {
-    if (callActsHere())
-    {
-        doStopAll();
-        return;
-    }
-
     HandOver item;
     item.kind = handOverStopAll;
-    handOver (item);
+    submit (item);
 }
 
 void LoopPlayerProcessor::doStopAll()
@@ -1115,15 +1081,9 @@ void LoopPlayerProcessor::doStopAll()
 
 void LoopPlayerProcessor::resetTransport()
 {
-    if (callActsHere())
-    {
-        doResetTransport();
-        return;
-    }
-
     HandOver item;
     item.kind = handOverResetTransport;
-    handOver (item);
+    submit (item);
 }
 
 void LoopPlayerProcessor::doResetTransport()
@@ -1172,15 +1132,9 @@ void LoopPlayerProcessor::updateTiming()
 //==============================================================================
 void LoopPlayerProcessor::rebuildTimeline()
 {
-    if (callActsHere())
-    {
-        doRebuildTimeline();
-        return;
-    }
-
     HandOver item;
     item.kind = handOverRebuildTimeline;
-    handOver (item);
+    submit (item);
 }
 
 void LoopPlayerProcessor::doRebuildTimeline()

@@ -225,6 +225,9 @@ private:
     void handOver (const HandOver& item) noexcept;
     void runHandedOver() noexcept;
     void carryOut (const HandOver& item);
+
+    /** Carries the call out when this thread acts for the player, else hands it over. */
+    void submit (const HandOver& item);
     void handlePlayerEvent (const PlayerEvent& event);
 
     void doToggleLoop (const BoxRecord& box, int group, int slotId, double barsIntoLoop);

@@ -154,54 +154,22 @@ void SamplePlayerProcessor::playAt (int boxId, int startFrame, int endFrame, int
         publishView();
 }
 
-void SamplePlayerProcessor::stop (int boxId)
+void SamplePlayerProcessor::submit (const HandOver& request)
 {
-    const HandOver handOver { handOverStop, boxId, 0, 0, 0, 0, false };
-
-    if (isOwnerThread())
-        apply (handOver);
-    else
-        handOvers.push (handOver);
-}
-
-void SamplePlayerProcessor::release (int boxId, int handOver)
-{
-    const HandOver request { handOverRelease, boxId, 0, 0, 0, handOver, false, 0.0 };
-
     if (isOwnerThread())
         apply (request);
     else
         handOvers.push (request);
 }
 
-void SamplePlayerProcessor::stopSlot (int boxId)
-{
-    const HandOver handOver { handOverStopSlot, boxId, 0, 0, 0, 0, false };
-
-    if (isOwnerThread())
-        apply (handOver);
-    else
-        handOvers.push (handOver);
-}
-
-void SamplePlayerProcessor::stopAllButPreview()
-{
-    const HandOver handOver { handOverStopAllButPreview, 0, 0, 0, 0, 0, false };
-
-    if (isOwnerThread())
-        apply (handOver);
-    else
-        handOvers.push (handOver);
-}
+void SamplePlayerProcessor::stop (int boxId)                  { submit ({ handOverStop, boxId, 0, 0, 0, 0, false }); }
+void SamplePlayerProcessor::release (int boxId, int handOver) { submit ({ handOverRelease, boxId, 0, 0, 0, handOver, false, 0.0 }); }
+void SamplePlayerProcessor::stopSlot (int boxId)              { submit ({ handOverStopSlot, boxId, 0, 0, 0, 0, false }); }
+void SamplePlayerProcessor::stopAllButPreview()               { submit ({ handOverStopAllButPreview, 0, 0, 0, 0, 0, false }); }
 
 void SamplePlayerProcessor::cutSlotToBars (int boxId, double samplesPerBar)
 {
-    const HandOver request { handOverCut, boxId, 0, 0, 0, 0, false, samplesPerBar };
-
-    if (isOwnerThread())
-        apply (request);
-    else
-        handOvers.push (request);
+    submit ({ handOverCut, boxId, 0, 0, 0, 0, false, samplesPerBar });
 }
 
 //==============================================================================

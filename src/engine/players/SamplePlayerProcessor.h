@@ -231,6 +231,9 @@ private:
     void doRelease (int boxId, int handOver) noexcept;
     void doCutSlotToBars (int boxId, double samplesPerBar) noexcept;
     void apply (const HandOver& handOver) noexcept;
+
+    /** Carries the request out on the owner thread, else queues it for the next block. */
+    void submit (const HandOver& request);
     void applyHandOvers() noexcept;
 
     void startMain (OwnSlot& own, float velocityGain, int startFrame, juce::uint32 endFrame, int startOffset) noexcept;
