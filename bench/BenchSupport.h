@@ -1,38 +1,31 @@
 #pragma once
 
-#include "model/Identifiers.h"
+#include "support/TestEnvironment.h"
 
 #include <juce_core/juce_core.h>
 
-#include <functional>
-
-#include <cstdlib>
-#include <unistd.h>
-
 namespace benchSupport
 {
-/** The benchmarks' own folder, one per process (runs side by side never share
-    it), with XDG_CONFIG_HOME pointed at its "config" child so that settings
-    and caches never touch the user's. Made on first use, deleted at exit.
+/** The benchmarks' own folder: the temporary home the tests use (HOME and
+    XDG_CONFIG_HOME point into it, so settings and caches never touch the
+    user's), one per process, made on first use and removed at exit.
 */
 inline const juce::File& benchFolder()
 {
-    struct Folder
+    struct Home
     {
-        Folder()
+        Home()
         {
-            folder.deleteRecursively();
-            folder.getChildFile ("config").createDirectory();
-            ::setenv ("XDG_CONFIG_HOME", folder.getChildFile ("config").getFullPathName().toRawUTF8(), 1);
+            if (! testEnvironment::enterTemporaryHome())
+                std::abort();
         }
 
-        ~Folder() { folder.deleteRecursively(); }
+        ~Home() { testEnvironment::leaveTemporaryHome(); }
 
-        const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                      .getChildFile ("korvani-bench-" + juce::String ((int) ::getpid()));
+        const juce::File folder { juce::String (testEnvironment::temporaryHome()) };
     };
 
-    static const Folder instance;
+    static const Home instance;
     return instance.folder;
 }
 
@@ -40,31 +33,5 @@ inline const juce::File& benchFolder()
 inline void useOwnConfigFolder()
 {
     juce::ignoreUnused (benchFolder());
-}
-
-/** A project document of 8 pages of 64 boxes; fill (box, page, pad) writes
-    each box's keys (an untouched box stays empty).
-*/
-inline juce::var makePagesProject (const std::function<void (juce::DynamicObject& box, int page, int pad)>& fill)
-{
-    juce::Array<juce::var> pages;
-
-    for (int page = 0; page < 8; ++page)
-    {
-        juce::Array<juce::var> boxes;
-
-        for (int pad = 0; pad < 64; ++pad)
-        {
-            auto* box = new juce::DynamicObject();
-            fill (*box, page, pad);
-            boxes.add (juce::var (box));
-        }
-
-        pages.add (boxes);
-    }
-
-    auto* root = new juce::DynamicObject();
-    root->setProperty (projectIdentifiers::pages, pages);
-    return juce::var (root);
 }
 } // namespace benchSupport

@@ -4,6 +4,7 @@
 #include "BenchSupport.h"
 #include "engine/players/ControllerPanelProcessor.h"
 #include "model/Identifiers.h"
+#include "support/ProjectPages.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -19,7 +20,7 @@ namespace ids = projectIdentifiers;
 /** 64 note boxes on page 0, empty boxes elsewhere. */
 juce::var makeProject()
 {
-    return benchSupport::makePagesProject ([] (juce::DynamicObject& box, int page, int pad)
+    return testSupport::makePagesProject ([] (juce::DynamicObject& box, int page, int pad)
     {
         if (page != 0)
             return;

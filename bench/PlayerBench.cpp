@@ -6,6 +6,7 @@
 #include "app/TsAudioProcessor.h"
 #include "model/Identifiers.h"
 #include "support/AllocationCounter.h"
+#include "support/ProjectPages.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -39,7 +40,7 @@ int padNote (int pad)
 /** Page 0: 8 two-bar loops (groups 1-8) on pads 0-7, 16 one-shots on pads 8-23. */
 juce::var makeProject()
 {
-    return benchSupport::makePagesProject ([] (juce::DynamicObject& box, int page, int pad)
+    return testSupport::makePagesProject ([] (juce::DynamicObject& box, int page, int pad)
     {
         const auto id = page * 64 + pad + 1;
 
@@ -212,7 +213,7 @@ void processBlockBusyStage (benchmark::State& state)
 */
 juce::var makeBeatProject()
 {
-    return benchSupport::makePagesProject ([] (juce::DynamicObject& box, int page, int pad)
+    return testSupport::makePagesProject ([] (juce::DynamicObject& box, int page, int pad)
     {
         if (page != 0 || pad >= 8)
             return;

@@ -22,16 +22,10 @@ namespace ids = projectIdentifiers;
 constexpr double rate = 44100.0;
 constexpr double ratio = 0.833333;
 
-/** The benchmarks' own folder; settings and caches go there, never into the user's. */
-const juce::File& benchFolder()
-{
-    return benchSupport::benchFolder();
-}
-
 /** A stereo drum-like loop: clicks on the beat over a low tone. */
 juce::File makeLoop (const juce::String& name, double seconds, double frequency)
 {
-    const auto file = benchFolder().getChildFile (name);
+    const auto file = benchSupport::benchFolder().getChildFile (name);
 
     if (file.existsAsFile())
         return file;
@@ -76,7 +70,7 @@ struct Rig
 
     ~Rig() { cache.deleteRecursively(); }
 
-    juce::File cache = benchFolder().getChildFile ("cache");
+    juce::File cache = benchSupport::benchFolder().getChildFile ("cache");
     Context context;
     SampleLoader loader { context };
 };
@@ -130,7 +124,7 @@ void stretchOnly (benchmark::State& state)
 void rubberBandTool (benchmark::State& state)
 {
     const auto file = makeLoop ("loop30.wav", 30.0, 55.0);
-    const auto out = benchFolder().getChildFile ("rubberband-out.wav");
+    const auto out = benchSupport::benchFolder().getChildFile ("rubberband-out.wav");
 
     for (auto _ : state)
     {
