@@ -529,8 +529,12 @@ TEST_F (ProjectFileHandlerRender, TheDialogCallbackRunsTheWholeCommand)
     EXPECT_EQ (filesInFolder(), juce::StringArray ("from-dialog.wav"));
     EXPECT_GT (temp.folder.getChildFile ("from-dialog.wav").getSize(), (juce::int64) fourBarSamples * 2 * 3);
 
-    // A handler that is gone leaves the dialog's callback harmless.
+    // A handler that is gone leaves the dialog's callback harmless: no render
+    // starts (no spinner, no alert), no file appears.
     handler.reset();
+    const auto eventsBefore = events.size();
     renderCallback ("WAV", 128);
     EXPECT_EQ (filesInFolder(), juce::StringArray ("from-dialog.wav"));
+    EXPECT_EQ (events.size(), eventsBefore);
+    EXPECT_TRUE (alerts.isEmpty()) << alerts.joinIntoString ("\n");
 }
