@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -45,6 +46,7 @@ struct ArrangementRig
     juce::MidiBuffer midi;
     juce::AudioBuffer<float> block { 2, blockFrames };
     std::vector<PlayerEvent> events;
+    std::mutex eventsLock;
     int subscription = -1;
 
     ArrangementRig()
@@ -59,7 +61,12 @@ struct ArrangementRig
         loops.prepare (rate, blockFrames);
         loops.setBoxRecords (&records);
         samples.claimOwnership();
-        subscription = PlayerEventBus::subscribe ([this] (PlayerEvent& e) { events.push_back (e); });
+        // One test emits from a callback thread and its own thread at once.
+        subscription = PlayerEventBus::subscribe ([this] (PlayerEvent& e)
+        {
+            const std::lock_guard<std::mutex> lock (eventsLock);
+            events.push_back (e);
+        });
     }
 
     ~ArrangementRig()
