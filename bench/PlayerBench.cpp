@@ -3,7 +3,7 @@
 // from the Launchpad every bar, 48 kHz, 256-frame blocks. A block's budget is
 // 5.33 ms; the callback must stay under 5 % of it and allocate nothing.
 #include "BenchSupport.h"
-#include "app/TsAudioProcessor.h"
+#include "processor/TsAudioProcessor.h"
 #include "model/Identifiers.h"
 #include "support/AllocationCounter.h"
 #include "support/ProjectPages.h"

@@ -103,39 +103,59 @@ function(korvani_add_juce_library)
     set_target_properties(korvani_juce PROPERTIES POSITION_INDEPENDENT_CODE ON)
 endfunction()
 
-# SOURCES: our own files (JUCE's recommended warnings). GENERATED: files the
-# build writes (embedded data, generated constants), compiled without them.
-function(korvani_add_core_library)
-    cmake_parse_arguments(ARG "" "" "SOURCES;GENERATED" ${ARGN})
+# One static library per layer of the program, each linking only the layers
+# below it (resources -> model -> engine -> processor -> zetgui -> ui -> app);
+# every folder's README names what its files may include, and a harness test
+# checks it. SOURCES: our own files (JUCE's recommended warnings). GENERATED:
+# files the build writes (embedded data, generated constants), compiled without
+# them. DEPENDS: the layers and libraries below.
+function(korvani_add_layer name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;GENERATED;DEPENDS" ${ARGN})
 
-    add_library(korvani_core STATIC ${ARG_SOURCES} ${ARG_GENERATED})
+    add_library(${name} STATIC ${ARG_SOURCES} ${ARG_GENERATED})
+    target_compile_features(${name} PUBLIC cxx_std_17)
+    target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
 
-    target_compile_features(korvani_core PUBLIC cxx_std_17)
+    set(own_sources ${ARG_SOURCES})
+    list(FILTER own_sources INCLUDE REGEX "\\.cpp$")
+    set_source_files_properties(${own_sources} TARGET_DIRECTORY ${name} PROPERTIES
+        COMPILE_OPTIONS "$<TARGET_PROPERTY:juce::juce_recommended_warning_flags,INTERFACE_COMPILE_OPTIONS>")
+
+    set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+endfunction()
+
+# The program's layers and korvani_core, the umbrella the application, the
+# tests and the benchmarks link. sources_root: the src/ folder.
+function(korvani_add_core_library sources_root)
+    cmake_parse_arguments(ARG "" "" "GENERATED" ${ARGN})
+
+    foreach(layer IN ITEMS resources model engine processor zetgui ui app)
+        file(GLOB_RECURSE layer_sources CONFIGURE_DEPENDS
+            "${sources_root}/${layer}/*.cpp" "${sources_root}/${layer}/*.h")
+        set(${layer}_sources ${layer_sources})
+    endforeach()
+
+    korvani_add_layer(korvani_resources SOURCES ${resources_sources} GENERATED ${ARG_GENERATED} DEPENDS korvani_juce)
     # src/ for our headers; generated/ for the headers the build writes
     # (resources/EmbeddedResources.h, resources/MaterialIconGlyphs.h).
-    target_include_directories(korvani_core PUBLIC
-        "${CMAKE_SOURCE_DIR}/src"
-        "${KORVANI_GENERATED_DIR}")
-    target_include_directories(korvani_core PUBLIC "${KORVANI_LAME_INCLUDE}")
-
-    target_compile_definitions(korvani_core PUBLIC
+    target_include_directories(korvani_resources PUBLIC "${sources_root}" "${KORVANI_GENERATED_DIR}")
+    target_compile_definitions(korvani_resources PUBLIC
         KORVANI_PRODUCT_NAME="${KORVANI_PRODUCT_NAME}"
         KORVANI_VERSION_STRING="${PROJECT_VERSION}"
         KORVANI_SIGNATURE_KEY="${KORVANI_SIGNATURE_KEY}")
 
-    target_link_libraries(korvani_core
-        PUBLIC
-            korvani_juce
-            PkgConfig::KORVANI_AUDIO_LIBS
-            "${KORVANI_LAME_LIBRARY}")
+    korvani_add_layer(korvani_model SOURCES ${model_sources} DEPENDS korvani_resources)
+    # Time-stretching (Rubber Band), CAF reading (libsndfile).
+    korvani_add_layer(korvani_engine SOURCES ${engine_sources} DEPENDS korvani_model PkgConfig::KORVANI_AUDIO_LIBS)
+    # MP3 encoding of rendered audio (LAME).
+    korvani_add_layer(korvani_processor SOURCES ${processor_sources} DEPENDS korvani_engine "${KORVANI_LAME_LIBRARY}")
+    target_include_directories(korvani_processor PUBLIC "${KORVANI_LAME_INCLUDE}")
+    korvani_add_layer(korvani_zetgui SOURCES ${zetgui_sources} DEPENDS korvani_processor)
+    korvani_add_layer(korvani_ui SOURCES ${ui_sources} DEPENDS korvani_zetgui)
+    korvani_add_layer(korvani_app SOURCES ${app_sources} DEPENDS korvani_ui)
 
-    # Our own sources get JUCE's recommended warnings.
-    set(own_sources ${ARG_SOURCES})
-    list(FILTER own_sources INCLUDE REGEX "\\.cpp$")
-    set_source_files_properties(${own_sources} TARGET_DIRECTORY korvani_core PROPERTIES
-        COMPILE_OPTIONS "$<TARGET_PROPERTY:juce::juce_recommended_warning_flags,INTERFACE_COMPILE_OPTIONS>")
-
-    set_target_properties(korvani_core PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    add_library(korvani_core INTERFACE)
+    target_link_libraries(korvani_core INTERFACE korvani_app)
 
     if(KORVANI_SANITIZE)
         # JUCE opens these with dlopen and closes them at shut-down, after which
@@ -143,6 +163,6 @@ function(korvani_add_core_library)
         # keeps them loaded, so tools/lsan.supp can name the third-party leaks.
         pkg_check_modules(KORVANI_DLOPENED REQUIRED IMPORTED_TARGET
             x11 xext xcursor xinerama xrender xrandr jack)
-        target_link_libraries(korvani_core PUBLIC PkgConfig::KORVANI_DLOPENED)
+        target_link_libraries(korvani_core INTERFACE PkgConfig::KORVANI_DLOPENED)
     endif()
 endfunction()

@@ -1,6 +1,6 @@
 #include "app/CustomStandaloneFilterApp.h"
 
-#include "app/TsAudioProcessor.h"
+#include "processor/TsAudioProcessor.h"
 #include "model/AppSettings.h"
 #include "model/Context.h"
 #include "model/ModalTypes.h"

@@ -1,8 +1,8 @@
 #include "app/ProjectFileHandler.h"
 
-#include "app/ProjectDocument.h"
-#include "app/ProjectExport.h"
-#include "app/TsAudioProcessor.h"
+#include "processor/ProjectDocument.h"
+#include "processor/ProjectExport.h"
+#include "processor/TsAudioProcessor.h"
 #include "model/BoxAddress.h"
 #include "model/BoxKeys.h"
 #include "model/DefaultProjectData.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/ProjectArchive.h"
+#include "processor/ProjectArchive.h"
 #include "app/ProjectChooser.h"
-#include "app/RenderedAudioWriter.h"
+#include "processor/RenderedAudioWriter.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

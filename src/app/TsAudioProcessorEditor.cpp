@@ -1,6 +1,6 @@
 #include "app/TsAudioProcessorEditor.h"
 
-#include "app/TsAudioProcessor.h"
+#include "processor/TsAudioProcessor.h"
 
 TsAudioProcessorEditor::TsAudioProcessorEditor (TsAudioProcessor& p)
     : juce::AudioProcessorEditor (p), processor (p)

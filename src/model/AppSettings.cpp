@@ -1,8 +1,8 @@
-#include "AppSettings.h"
+#include "model/AppSettings.h"
 
-#include "AtomicFile.h"
-#include "Identifiers.h"
-#include "VarReader.h"
+#include "model/AtomicFile.h"
+#include "model/Identifiers.h"
+#include "model/VarReader.h"
 
 namespace
 {

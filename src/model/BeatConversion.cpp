@@ -1,9 +1,9 @@
-#include "BeatConversion.h"
+#include "model/BeatConversion.h"
 
-#include "BeatKeys.h"
-#include "BeatSteps.h"
-#include "Identifiers.h"
-#include "VarReader.h"
+#include "model/BeatKeys.h"
+#include "model/BeatSteps.h"
+#include "model/Identifiers.h"
+#include "model/VarReader.h"
 
 #include <initializer_list>
 

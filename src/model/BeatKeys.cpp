@@ -1,8 +1,8 @@
-#include "BeatKeys.h"
+#include "model/BeatKeys.h"
 
-#include "BeatSteps.h"
-#include "Identifiers.h"
-#include "VarReader.h"
+#include "model/BeatSteps.h"
+#include "model/Identifiers.h"
+#include "model/VarReader.h"
 
 #include <limits>
 

@@ -1,7 +1,7 @@
-#include "BeatLibraryKeys.h"
+#include "model/BeatLibraryKeys.h"
 
-#include "Identifiers.h"
-#include "VarReader.h"
+#include "model/Identifiers.h"
+#include "model/VarReader.h"
 
 #include <limits>
 

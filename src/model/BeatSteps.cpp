@@ -1,8 +1,8 @@
-#include "BeatSteps.h"
+#include "model/BeatSteps.h"
 
-#include "BeatKeys.h"
-#include "Identifiers.h"
-#include "VarReader.h"
+#include "model/BeatKeys.h"
+#include "model/Identifiers.h"
+#include "model/VarReader.h"
 
 #include <algorithm>
 #include <limits>

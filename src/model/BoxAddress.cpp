@@ -1,6 +1,6 @@
-#include "BoxAddress.h"
+#include "model/BoxAddress.h"
 
-#include "Identifiers.h"
+#include "model/Identifiers.h"
 
 int BoxAddress::boxIdOf (int pageIndex, int positionIndex) noexcept
 {

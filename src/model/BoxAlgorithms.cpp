@@ -1,9 +1,9 @@
-#include "BoxAlgorithms.h"
+#include "model/BoxAlgorithms.h"
 
-#include "BoxAddress.h"
-#include "BoxKeys.h"
-#include "VarReader.h"
-#include "Identifiers.h"
+#include "model/BoxAddress.h"
+#include "model/BoxKeys.h"
+#include "model/VarReader.h"
+#include "model/Identifiers.h"
 
 #include <cmath>
 

@@ -1,9 +1,9 @@
-#include "BoxFactory.h"
+#include "model/BoxFactory.h"
 
-#include "BoxKeys.h"
-#include "VarReader.h"
-#include "BoxType.h"
-#include "Identifiers.h"
+#include "model/BoxKeys.h"
+#include "model/VarReader.h"
+#include "model/BoxType.h"
+#include "model/Identifiers.h"
 
 #include <initializer_list>
 

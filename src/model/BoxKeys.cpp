@@ -1,7 +1,7 @@
-#include "BoxKeys.h"
+#include "model/BoxKeys.h"
 
-#include "InstrumentCodes.h"
-#include "KeyCodes.h"
+#include "model/InstrumentCodes.h"
+#include "model/KeyCodes.h"
 
 #include <algorithm>
 #include <limits>

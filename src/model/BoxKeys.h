@@ -1,9 +1,9 @@
 #pragma once
 
-#include "BoxAddress.h"
-#include "BoxType.h"
-#include "Identifiers.h"
-#include "VarReader.h"
+#include "model/BoxAddress.h"
+#include "model/BoxType.h"
+#include "model/Identifiers.h"
+#include "model/VarReader.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,6 +1,6 @@
-#include "BoxTemplates.h"
+#include "model/BoxTemplates.h"
 
-#include "Identifiers.h"
+#include "model/Identifiers.h"
 #include "resources/EmbeddedResources.h"
 
 // The texts are the embedded template files, byte for byte.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Identifiers.h"
-#include "VarReader.h"
+#include "model/Identifiers.h"
+#include "model/VarReader.h"
 
 #include <juce_core/juce_core.h>
 

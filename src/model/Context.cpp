@@ -1,13 +1,14 @@
-#include "Context.h"
+#include "model/Context.h"
 
-#include "BoxAddress.h"
-#include "BoxKeys.h"
-#include "BoxType.h"
-#include "DefaultProjectData.h"
-#include "Identifiers.h"
-#include "StoredPath.h"
-#include "TimelineRebuild.h"
-#include "VarReader.h"
+#include "model/ThreadChecks.h"
+#include "model/BoxAddress.h"
+#include "model/BoxKeys.h"
+#include "model/BoxType.h"
+#include "model/DefaultProjectData.h"
+#include "model/Identifiers.h"
+#include "model/StoredPath.h"
+#include "model/TimelineRebuild.h"
+#include "model/VarReader.h"
 #include "resources/IconTable.h"
 
 #include <algorithm>
@@ -220,6 +221,8 @@ juce::var& Context::detachedBox()
 //==============================================================================
 bool Context::makeFilePathsRelative()
 {
+    KORVANI_ASSERT_MESSAGE_THREAD
+
     const auto folder = documentFolder (VarReader::readText (settings, ids::docFolder, {}));
 
     if (folder == juce::File())
@@ -240,6 +243,8 @@ bool Context::makeFilePathsRelative()
 
 bool Context::makeFilePathsAbsolute()
 {
+    KORVANI_ASSERT_MESSAGE_THREAD
+
     const auto docFolder = VarReader::readText (settings, ids::docFolder, {});
 
     if (documentFolder (docFolder) == juce::File())
@@ -259,6 +264,8 @@ bool Context::makeFilePathsAbsolute()
 
 void Context::rewriteAudioBoxPaths (const std::function<juce::String (const juce::String&)>& rewrite)
 {
+    KORVANI_ASSERT_MESSAGE_THREAD
+
     for (int id = 1; id <= BoxAddress::maxBoxId; ++id)
     {
         auto& box = getBoxData (id);
@@ -395,6 +402,8 @@ void Context::releaseUnusedSlots()
 //==============================================================================
 void Context::replaceProjectData (juce::var newData)
 {
+    KORVANI_ASSERT_MESSAGE_THREAD
+
     {
         const juce::ScopedLock sl (timelineLock);
         std::swap (projectData, newData);
@@ -405,21 +414,29 @@ void Context::replaceProjectData (juce::var newData)
 
 void Context::pushHistorySnapshot()
 {
+    KORVANI_ASSERT_MESSAGE_THREAD
+
     history.push (projectData);
 }
 
 bool Context::undoHistory()
 {
+    KORVANI_ASSERT_MESSAGE_THREAD
+
     return restoreHistory (history.takeUndo (projectData));
 }
 
 bool Context::redoHistory()
 {
+    KORVANI_ASSERT_MESSAGE_THREAD
+
     return restoreHistory (history.takeRedo (projectData));
 }
 
 bool Context::restoreHistory (std::optional<juce::var> restored)
 {
+    KORVANI_ASSERT_MESSAGE_THREAD
+
     if (! restored.has_value())
         return false;
 

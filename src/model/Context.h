@@ -1,16 +1,16 @@
 #pragma once
 
-#include "AppSettings.h"
-#include "ClipEvent.h"
-#include "EditHistory.h"
-#include "LaunchpadEventBus.h"
-#include "LoadedSample.h"
-#include "ModalEventBus.h"
-#include "PageModel.h"
-#include "SampleInfoCache.h"
-#include "SampleSlot.h"
-#include "TimelineClip.h"
-#include "TimelineModel.h"
+#include "model/AppSettings.h"
+#include "model/ClipEvent.h"
+#include "model/EditHistory.h"
+#include "model/LaunchpadEventBus.h"
+#include "model/LoadedSample.h"
+#include "model/ModalEventBus.h"
+#include "model/PageModel.h"
+#include "model/SampleInfoCache.h"
+#include "model/SampleSlot.h"
+#include "model/TimelineClip.h"
+#include "model/TimelineModel.h"
 
 #include <juce_core/juce_core.h>
 #include <juce_data_structures/juce_data_structures.h>

@@ -1,4 +1,4 @@
-#include "DefaultProjectData.h"
+#include "model/DefaultProjectData.h"
 
 #include "resources/EmbeddedResources.h"
 

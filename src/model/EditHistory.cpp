@@ -1,7 +1,7 @@
-#include "EditHistory.h"
+#include "model/EditHistory.h"
 
-#include "LaunchpadEvent.h"
-#include "ModalTypes.h"
+#include "model/LaunchpadEvent.h"
+#include "model/ModalTypes.h"
 
 #include <algorithm>
 #include <utility>

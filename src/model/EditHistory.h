@@ -1,7 +1,7 @@
 #pragma once
 
-#include "LaunchpadEventBus.h"
-#include "ModalEventBus.h"
+#include "model/LaunchpadEventBus.h"
+#include "model/ModalEventBus.h"
 
 #include <juce_core/juce_core.h>
 

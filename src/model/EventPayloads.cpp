@@ -1,6 +1,6 @@
-#include "EventPayloads.h"
+#include "model/EventPayloads.h"
 
-#include "Identifiers.h"
+#include "model/Identifiers.h"
 
 namespace
 {

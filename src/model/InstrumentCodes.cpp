@@ -1,4 +1,4 @@
-#include "InstrumentCodes.h"
+#include "model/InstrumentCodes.h"
 
 // In selector order, which groups instruments by family; the codes are what
 // files store, the order is only what the user sees.

@@ -1,4 +1,4 @@
-#include "KeyCodes.h"
+#include "model/KeyCodes.h"
 
 // The order of the roots fixes their codes (root index + 1), so it must not change.
 const std::array<KeyCodes::KeyRoot, KeyCodes::numRoots> KeyCodes::keyRoots { {

@@ -1,7 +1,7 @@
-#include "KeyMapKeys.h"
+#include "model/KeyMapKeys.h"
 
-#include "Identifiers.h"
-#include "VarReader.h"
+#include "model/Identifiers.h"
+#include "model/VarReader.h"
 
 #include <limits>
 

@@ -1,4 +1,4 @@
-#include "LaunchpadEventBus.h"
+#include "model/LaunchpadEventBus.h"
 
 int LaunchpadEventBus::subscribe (Callback callback)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "EventListenerList.h"
-#include "LaunchpadEvent.h"
+#include "model/EventListenerList.h"
+#include "model/LaunchpadEvent.h"
 
 #include <functional>
 

@@ -1,4 +1,4 @@
-#include "LoadedSample.h"
+#include "model/LoadedSample.h"
 
 LoadedSample::LoadedSample (const LoadedSample& other)
     : sampleRate (other.sampleRate),

@@ -1,11 +1,11 @@
-#include "MissingSampleReloader.h"
+#include "model/MissingSampleReloader.h"
 
-#include "BoxAddress.h"
-#include "BoxKeys.h"
-#include "BoxType.h"
-#include "Identifiers.h"
-#include "StoredPath.h"
-#include "VarReader.h"
+#include "model/BoxAddress.h"
+#include "model/BoxKeys.h"
+#include "model/BoxType.h"
+#include "model/Identifiers.h"
+#include "model/StoredPath.h"
+#include "model/VarReader.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "ModalEventBus.h"
+#include "model/ModalEventBus.h"
 
 int ModalEventBus::subscribe (Callback callback)
 {

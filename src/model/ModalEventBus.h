@@ -1,7 +1,7 @@
 #pragma once
 
-#include "EventListenerList.h"
-#include "ModalTypes.h"
+#include "model/EventListenerList.h"
+#include "model/ModalTypes.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,4 +1,4 @@
-#include "NamedColour.h"
+#include "model/NamedColour.h"
 
 const NamedColour& NamedColour::at (int position) noexcept
 {

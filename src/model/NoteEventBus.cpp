@@ -1,6 +1,6 @@
-#include "NoteEventBus.h"
+#include "model/NoteEventBus.h"
 
-#include "EventListenerList.h"
+#include "model/EventListenerList.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "NoteNames.h"
+#include "model/NoteNames.h"
 
 namespace
 {

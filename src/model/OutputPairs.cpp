@@ -1,4 +1,4 @@
-#include "OutputPairs.h"
+#include "model/OutputPairs.h"
 
 bool OutputPairs::isAvailable (int value, int numOutputChannels) noexcept
 {

@@ -1,7 +1,7 @@
-#include "PadState.h"
+#include "model/PadState.h"
 
-#include "BoxKeys.h"
-#include "BoxType.h"
+#include "model/BoxKeys.h"
+#include "model/BoxType.h"
 
 #include <tuple>
 

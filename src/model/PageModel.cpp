@@ -1,6 +1,7 @@
-#include "PageModel.h"
+#include "model/PageModel.h"
 
-#include "BoxKeys.h"
+#include "model/ThreadChecks.h"
+#include "model/BoxKeys.h"
 
 #include <algorithm>
 
@@ -56,6 +57,8 @@ PageModel::~PageModel() = default;
 //==============================================================================
 void PageModel::loadPage (const juce::var& page)
 {
+    KORVANI_ASSERT_MESSAGE_THREAD
+
     const auto* boxes = page.getArray();
     const juce::var missingBox;
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "PadState.h"
+#include "model/PadState.h"
 
-#include "zetgui/themes/Icons.h"
+#include "resources/Icons.h"
 
 #include <juce_core/juce_core.h>
 #include <juce_data_structures/juce_data_structures.h>

@@ -1,6 +1,6 @@
-#include "PlayerEventBus.h"
+#include "model/PlayerEventBus.h"
 
-#include "EventListenerList.h"
+#include "model/EventListenerList.h"
 
 namespace
 {

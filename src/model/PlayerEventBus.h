@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PlayerEvent.h"
+#include "model/PlayerEvent.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
-#include "PosInfoEventBus.h"
+#include "model/PosInfoEventBus.h"
 
-#include "EventListenerList.h"
+#include "model/EventListenerList.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
-#include "PositionEventBus.h"
+#include "model/PositionEventBus.h"
 
-#include "EventListenerList.h"
+#include "model/EventListenerList.h"
 
 #include <cmath>
 

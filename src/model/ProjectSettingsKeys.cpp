@@ -1,7 +1,7 @@
-#include "ProjectSettingsKeys.h"
+#include "model/ProjectSettingsKeys.h"
 
-#include "Identifiers.h"
-#include "VarReader.h"
+#include "model/Identifiers.h"
+#include "model/VarReader.h"
 
 #include <limits>
 

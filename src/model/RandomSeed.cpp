@@ -1,4 +1,4 @@
-#include "RandomSeed.h"
+#include "model/RandomSeed.h"
 
 #include <cstdlib>
 #include <ctime>

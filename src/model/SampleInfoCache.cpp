@@ -1,6 +1,6 @@
-#include "SampleInfoCache.h"
+#include "model/SampleInfoCache.h"
 
-#include "AtomicFile.h"
+#include "model/AtomicFile.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MediaExplorerFileData.h"
+#include "model/MediaExplorerFileData.h"
 
 #include <juce_core/juce_core.h>
 

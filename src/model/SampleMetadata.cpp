@@ -1,10 +1,10 @@
-#include "SampleMetadata.h"
+#include "model/SampleMetadata.h"
 
-#include "BoxKeys.h"
-#include "VarReader.h"
-#include "Identifiers.h"
-#include "InstrumentCodes.h"
-#include "KeyCodes.h"
+#include "model/BoxKeys.h"
+#include "model/VarReader.h"
+#include "model/Identifiers.h"
+#include "model/InstrumentCodes.h"
+#include "model/KeyCodes.h"
 
 namespace ids = projectIdentifiers;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BoxType.h"
+#include "model/BoxType.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,7 +1,7 @@
-#include "SidePanelRules.h"
+#include "model/SidePanelRules.h"
 
-#include "Identifiers.h"
-#include "VarReader.h"
+#include "model/Identifiers.h"
+#include "model/VarReader.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ModalTypes.h"
-#include "PlayerEvent.h"
+#include "model/ModalTypes.h"
+#include "model/PlayerEvent.h"
 
 #include <juce_core/juce_core.h>
 #include <juce_data_structures/juce_data_structures.h>

@@ -1,4 +1,4 @@
-#include "StepClickCycle.h"
+#include "model/StepClickCycle.h"
 
 int StepClickCycle::click (int track, int step, int currentVelocity, juce::int64 nowMs,
                            int click1, int click2, int click3)

@@ -1,4 +1,4 @@
-#include "StoredPath.h"
+#include "model/StoredPath.h"
 
 namespace
 {

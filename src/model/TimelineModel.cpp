@@ -1,8 +1,8 @@
-#include "TimelineModel.h"
+#include "model/TimelineModel.h"
 
-#include "BoxAddress.h"
-#include "Identifiers.h"
-#include "VarReader.h"
+#include "model/BoxAddress.h"
+#include "model/Identifiers.h"
+#include "model/VarReader.h"
 
 #include <cmath>
 #include <limits>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TimelineClip.h"
+#include "model/TimelineClip.h"
 
 #include <juce_core/juce_core.h>
 

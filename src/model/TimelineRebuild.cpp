@@ -1,14 +1,14 @@
-#include "TimelineRebuild.h"
+#include "model/TimelineRebuild.h"
 
-#include "BoxAddress.h"
-#include "BoxKeys.h"
-#include "BoxType.h"
-#include "Context.h"
-#include "Identifiers.h"
-#include "ProjectSettingsKeys.h"
-#include "TimelineModel.h"
-#include "TimelineText.h"
-#include "VarReader.h"
+#include "model/BoxAddress.h"
+#include "model/BoxKeys.h"
+#include "model/BoxType.h"
+#include "model/Context.h"
+#include "model/Identifiers.h"
+#include "model/ProjectSettingsKeys.h"
+#include "model/TimelineModel.h"
+#include "model/TimelineText.h"
+#include "model/VarReader.h"
 
 #include <algorithm>
 #include <bitset>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ClipEvent.h"
-#include "TimelineClip.h"
+#include "model/ClipEvent.h"
+#include "model/TimelineClip.h"
 
 #include <juce_core/juce_core.h>
 

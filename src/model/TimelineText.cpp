@@ -1,4 +1,4 @@
-#include "TimelineText.h"
+#include "model/TimelineText.h"
 
 juce::String TimelineText::wrapLabelText (const juce::String& text)
 {

@@ -1,6 +1,6 @@
-#include "ToolsTest.h"
+#include "model/ToolsTest.h"
 
-#include "NoteNames.h"
+#include "model/NoteNames.h"
 
 ToolsTest::ToolsTest()
     : juce::UnitTest ("Modules/Tools testing", "Tools")

@@ -1,4 +1,4 @@
-#include "VarReader.h"
+#include "model/VarReader.h"
 
 #include <cmath>
 #include <limits>

@@ -1,8 +1,8 @@
-#include "WorkingStateKeys.h"
+#include "model/WorkingStateKeys.h"
 
-#include "Identifiers.h"
-#include "ProjectSettingsKeys.h"
-#include "VarReader.h"
+#include "model/Identifiers.h"
+#include "model/ProjectSettingsKeys.h"
+#include "model/VarReader.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,6 +1,6 @@
 #include "app/CustomStandaloneFilterApp.h"
 
-#include "app/TsAudioProcessor.h"
+#include "processor/TsAudioProcessor.h"
 #include "app/TsAudioProcessorEditor.h"
 #include "model/ModalTypes.h"
 

@@ -1,5 +1,5 @@
 #include "app/ProjectFileHandler.h"
-#include "app/TsAudioProcessor.h"
+#include "processor/TsAudioProcessor.h"
 
 #include "support/SampleSlots.h"
 #include "model/EventPayloads.h"

@@ -1,6 +1,6 @@
-#include "app/ProjectArchive.h"
+#include "processor/ProjectArchive.h"
 #include "app/ProjectFileHandler.h"
-#include "app/TsAudioProcessor.h"
+#include "processor/TsAudioProcessor.h"
 
 #include "model/DefaultProjectData.h"
 #include "model/EventPayloads.h"

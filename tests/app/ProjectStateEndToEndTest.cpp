@@ -1,5 +1,5 @@
-#include "app/ProjectArchive.h"
-#include "app/TsAudioProcessor.h"
+#include "processor/ProjectArchive.h"
+#include "processor/TsAudioProcessor.h"
 
 #include "model/BoxType.h"
 #include "model/DefaultProjectData.h"

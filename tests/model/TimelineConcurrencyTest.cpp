@@ -132,23 +132,21 @@ TEST (TimelineConcurrency, RebuildsSlotWalksAndProjectReplacementsDoNotDeadlock)
         }
     });
 
-    auto replacer = std::async (std::launch::async, [&]
-    {
-        for (int i = 1; ! stop; ++i)
-        {
-            context.replaceProjectData (makeBusyProject (i % 4));
-            ++replacements;
-            std::this_thread::sleep_for (std::chrono::milliseconds (2));
-        }
-    });
-
-    // The arranger edits on this thread meanwhile.
+    // The arranger edits and the project is replaced on this thread (the
+    // message thread, the only one that writes the project) meanwhile.
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (1500);
 
-    while (std::chrono::steady_clock::now() < end)
+    for (int i = 1; std::chrono::steady_clock::now() < end; ++i)
     {
         context.timeline.setLoopCell (1, 2, 5, 2);
         context.timeline.clearLoopCell (1, 2);
+
+        if (i % 2 == 0)
+        {
+            context.replaceProjectData (makeBusyProject (i % 4));
+            ++replacements;
+        }
+
         std::this_thread::sleep_for (std::chrono::milliseconds (1));
     }
 
@@ -156,7 +154,7 @@ TEST (TimelineConcurrency, RebuildsSlotWalksAndProjectReplacementsDoNotDeadlock)
 
     const auto deadline = std::chrono::seconds (10);
 
-    for (auto* task : { &rebuilder, &audio, &replacer })
+    for (auto* task : { &rebuilder, &audio })
     {
         if (task->wait_for (deadline) != std::future_status::ready)
         {

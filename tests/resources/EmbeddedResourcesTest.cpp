@@ -1,6 +1,6 @@
 #include "resources/EmbeddedResources.h"
 
-#include "app/TsAudioProcessor.h"
+#include "processor/TsAudioProcessor.h"
 
 #include "support/ScopedTempFolder.h"
 

@@ -1,13 +1,13 @@
-#include "BeatLibrary.h"
+#include "engine/players/BeatLibrary.h"
 
-#include "BuiltInBeats.h"
+#include "engine/players/BuiltInBeats.h"
 
-#include "../../model/AtomicFile.h"
-#include "../../model/BeatKeys.h"
-#include "../../model/BeatLibraryKeys.h"
-#include "../../model/Context.h"
-#include "../../model/Identifiers.h"
-#include "../../model/VarReader.h"
+#include "model/AtomicFile.h"
+#include "model/BeatKeys.h"
+#include "model/BeatLibraryKeys.h"
+#include "model/Context.h"
+#include "model/Identifiers.h"
+#include "model/VarReader.h"
 
 #include <algorithm>
 #include <limits>

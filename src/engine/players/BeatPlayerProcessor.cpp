@@ -1,7 +1,7 @@
-#include "BeatPlayerProcessor.h"
+#include "engine/players/BeatPlayerProcessor.h"
 
-#include "../../model/PlayerEventBus.h"
-#include "../../model/WorkingStateKeys.h"
+#include "model/PlayerEventBus.h"
+#include "model/WorkingStateKeys.h"
 
 #include <cmath>
 #include <optional>

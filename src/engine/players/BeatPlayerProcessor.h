@@ -1,15 +1,15 @@
 #pragma once
 
-#include "BoxRecordTable.h"
-#include "CompiledBeat.h"
-#include "DefaultKitSynth.h"
-#include "LoopPlayerProcessor.h"
-#include "SamplePlayerProcessor.h"
-#include "SingleReaderQueue.h"
+#include "engine/players/BoxRecordTable.h"
+#include "engine/players/CompiledBeat.h"
+#include "engine/players/DefaultKitSynth.h"
+#include "engine/players/LoopPlayerProcessor.h"
+#include "engine/players/SamplePlayerProcessor.h"
+#include "engine/players/SingleReaderQueue.h"
 
-#include "../../model/Context.h"
-#include "../../model/PlayerEvent.h"
-#include "../../model/PlayerEventBus.h"
+#include "model/Context.h"
+#include "model/PlayerEvent.h"
+#include "model/PlayerEventBus.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

@@ -1,6 +1,6 @@
-#include "BeatPreviewPlayer.h"
+#include "engine/players/BeatPreviewPlayer.h"
 
-#include "../../model/WorkingStateKeys.h"
+#include "model/WorkingStateKeys.h"
 
 #include <cmath>
 

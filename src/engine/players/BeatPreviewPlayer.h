@@ -1,10 +1,10 @@
 #pragma once
 
-#include "CompiledBeat.h"
-#include "DefaultKitSynth.h"
-#include "SingleReaderQueue.h"
+#include "engine/players/CompiledBeat.h"
+#include "engine/players/DefaultKitSynth.h"
+#include "engine/players/SingleReaderQueue.h"
 
-#include "../../model/Context.h"
+#include "model/Context.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

@@ -1,8 +1,8 @@
-#include "BoxRecord.h"
+#include "engine/players/BoxRecord.h"
 
-#include "../../model/BoxKeys.h"
-#include "../../model/Identifiers.h"
-#include "../../model/VarReader.h"
+#include "model/BoxKeys.h"
+#include "model/Identifiers.h"
+#include "model/VarReader.h"
 
 BoxRecord BoxRecord::fromBox (const juce::var& box) noexcept
 {

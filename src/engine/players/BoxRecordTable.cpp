@@ -1,9 +1,9 @@
-#include "BoxRecordTable.h"
+#include "engine/players/BoxRecordTable.h"
 
-#include "../../model/BoxKeys.h"
-#include "../../model/BoxType.h"
-#include "../../model/Identifiers.h"
-#include "../../model/VarReader.h"
+#include "model/BoxKeys.h"
+#include "model/BoxType.h"
+#include "model/Identifiers.h"
+#include "model/VarReader.h"
 
 namespace ids = projectIdentifiers;
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BoxRecord.h"
-#include "CompiledBeat.h"
+#include "engine/players/BoxRecord.h"
+#include "engine/players/CompiledBeat.h"
 
 #include <array>
 #include <atomic>

@@ -1,7 +1,7 @@
-#include "BuiltInBeats.h"
+#include "engine/players/BuiltInBeats.h"
 
-#include "../../model/BeatSteps.h"
-#include "../../model/Identifiers.h"
+#include "model/BeatSteps.h"
+#include "model/Identifiers.h"
 
 #include <cstdint>
 #include <initializer_list>

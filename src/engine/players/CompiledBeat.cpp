@@ -1,7 +1,7 @@
-#include "CompiledBeat.h"
+#include "engine/players/CompiledBeat.h"
 
-#include "../../model/Identifiers.h"
-#include "../../model/VarReader.h"
+#include "model/Identifiers.h"
+#include "model/VarReader.h"
 
 #include <cmath>
 #include <limits>

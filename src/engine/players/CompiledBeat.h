@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../../model/BeatSteps.h"
+#include "model/BeatSteps.h"
 
 #include <juce_core/juce_core.h>
 

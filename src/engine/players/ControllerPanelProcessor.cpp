@@ -1,16 +1,16 @@
-#include "ControllerPanelProcessor.h"
+#include "engine/players/ControllerPanelProcessor.h"
 
-#include "LaunchpadProtocol.h"
+#include "engine/players/LaunchpadProtocol.h"
 
-#include "MidiBlockAppend.h"
+#include "engine/players/MidiBlockAppend.h"
 
-#include "../../model/BoxType.h"
-#include "../../model/Identifiers.h"
-#include "../../model/NamedColour.h"
-#include "../../model/NoteEventBus.h"
-#include "../../model/PlayerEventBus.h"
-#include "../../model/VarReader.h"
-#include "../../model/WorkingStateKeys.h"
+#include "model/BoxType.h"
+#include "model/Identifiers.h"
+#include "model/NamedColour.h"
+#include "model/NoteEventBus.h"
+#include "model/PlayerEventBus.h"
+#include "model/VarReader.h"
+#include "model/WorkingStateKeys.h"
 
 #include <cmath>
 #include <limits>

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "BeatPlayerProcessor.h"
-#include "BoxRecordTable.h"
-#include "LaunchpadInputMap.h"
-#include "LaunchpadOut.h"
-#include "LoopPlayerProcessor.h"
-#include "MidiMapping.h"
-#include "SamplePlayerProcessor.h"
-#include "SingleReaderQueue.h"
+#include "engine/players/BeatPlayerProcessor.h"
+#include "engine/players/BoxRecordTable.h"
+#include "engine/players/LaunchpadInputMap.h"
+#include "engine/players/LaunchpadOut.h"
+#include "engine/players/LoopPlayerProcessor.h"
+#include "engine/players/MidiMapping.h"
+#include "engine/players/SamplePlayerProcessor.h"
+#include "engine/players/SingleReaderQueue.h"
 
-#include "../../model/Context.h"
+#include "model/Context.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_events/juce_events.h>

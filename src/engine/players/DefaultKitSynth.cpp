@@ -1,4 +1,4 @@
-#include "DefaultKitSynth.h"
+#include "engine/players/DefaultKitSynth.h"
 
 namespace
 {

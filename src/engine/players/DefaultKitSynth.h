@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SamplePack.h"
+#include "engine/players/SamplePack.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_audio_formats/juce_audio_formats.h>

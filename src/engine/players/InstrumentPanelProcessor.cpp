@@ -1,7 +1,7 @@
-#include "InstrumentPanelProcessor.h"
+#include "engine/players/InstrumentPanelProcessor.h"
 
-#include "../../model/NoteEventBus.h"
-#include "../../model/WorkingStateKeys.h"
+#include "model/NoteEventBus.h"
+#include "model/WorkingStateKeys.h"
 
 InstrumentPanelProcessor::InstrumentPanelProcessor (Context& contextToUse)
     : context (contextToUse)

@@ -1,7 +1,7 @@
-#include "KeyMapData.h"
+#include "engine/players/KeyMapData.h"
 
-#include "../../model/Identifiers.h"
-#include "../../model/NoteNames.h"
+#include "model/Identifiers.h"
+#include "model/NoteNames.h"
 
 #include <array>
 #include <map>

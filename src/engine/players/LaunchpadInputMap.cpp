@@ -1,9 +1,9 @@
-#include "LaunchpadInputMap.h"
+#include "engine/players/LaunchpadInputMap.h"
 
-#include "LaunchpadProtocol.h"
+#include "engine/players/LaunchpadProtocol.h"
 
-#include "../../model/Identifiers.h"
-#include "../../model/WorkingStateKeys.h"
+#include "model/Identifiers.h"
+#include "model/WorkingStateKeys.h"
 
 namespace ids = projectIdentifiers;
 

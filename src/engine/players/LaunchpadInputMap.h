@@ -1,7 +1,7 @@
 #pragma once
 
-#include "../../model/Context.h"
-#include "../../model/LaunchpadEvent.h"
+#include "model/Context.h"
+#include "model/LaunchpadEvent.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_events/juce_events.h>

@@ -1,14 +1,14 @@
-#include "LaunchpadOut.h"
+#include "engine/players/LaunchpadOut.h"
 
-#include "LaunchpadProtocol.h"
+#include "engine/players/LaunchpadProtocol.h"
 
-#include "MidiBlockAppend.h"
+#include "engine/players/MidiBlockAppend.h"
 
-#include "../../model/BoxType.h"
-#include "../../model/Identifiers.h"
-#include "../../model/NamedColour.h"
-#include "../../model/PageModel.h"
-#include "../../model/VarReader.h"
+#include "model/BoxType.h"
+#include "model/Identifiers.h"
+#include "model/NamedColour.h"
+#include "model/PageModel.h"
+#include "model/VarReader.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../../model/Context.h"
+#include "model/Context.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../../model/NamedColour.h"
+#include "model/NamedColour.h"
 
 /** The bytes and colours the Launchpad side speaks, in one place for the
     decoder, the LED output and the controller processor.

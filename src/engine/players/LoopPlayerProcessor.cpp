@@ -1,9 +1,9 @@
-#include "LoopPlayerProcessor.h"
+#include "engine/players/LoopPlayerProcessor.h"
 
-#include "../../model/BoxAddress.h"
-#include "../../model/Identifiers.h"
-#include "../../model/ModalTypes.h"
-#include "../../model/PlayerEventBus.h"
+#include "model/BoxAddress.h"
+#include "model/Identifiers.h"
+#include "model/ModalTypes.h"
+#include "model/PlayerEventBus.h"
 
 #include <chrono>
 #include <cmath>

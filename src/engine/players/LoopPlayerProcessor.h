@@ -1,12 +1,12 @@
 #pragma once
 
-#include "BoxRecordTable.h"
-#include "SamplePlayerProcessor.h"
-#include "SingleReaderQueue.h"
+#include "engine/players/BoxRecordTable.h"
+#include "engine/players/SamplePlayerProcessor.h"
+#include "engine/players/SingleReaderQueue.h"
 
-#include "../../model/Context.h"
-#include "../../model/PlayerEvent.h"
-#include "../../model/TimelineClip.h"
+#include "model/Context.h"
+#include "model/PlayerEvent.h"
+#include "model/TimelineClip.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_events/juce_events.h>

@@ -1,4 +1,4 @@
-#include "MidiBlockAppend.h"
+#include "engine/players/MidiBlockAppend.h"
 
 #include <cstring>
 #include <limits>

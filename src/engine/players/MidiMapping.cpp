@@ -1,14 +1,14 @@
-#include "MidiMapping.h"
+#include "engine/players/MidiMapping.h"
 
-#include "CompiledBeat.h"
-#include "KeyMapData.h"
-#include "../../model/BeatLibraryKeys.h"
+#include "engine/players/CompiledBeat.h"
+#include "engine/players/KeyMapData.h"
+#include "model/BeatLibraryKeys.h"
 
-#include "../../model/Identifiers.h"
-#include "../../model/KeyMapKeys.h"
-#include "../../model/NoteNames.h"
-#include "../../model/RandomSeed.h"
-#include "../../model/VarReader.h"
+#include "model/Identifiers.h"
+#include "model/KeyMapKeys.h"
+#include "model/NoteNames.h"
+#include "model/RandomSeed.h"
+#include "model/VarReader.h"
 
 namespace
 {

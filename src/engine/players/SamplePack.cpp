@@ -1,4 +1,4 @@
-#include "SamplePack.h"
+#include "engine/players/SamplePack.h"
 
 #include "resources/EmbeddedResources.h"
 

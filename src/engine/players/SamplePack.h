@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KitSample.h"
+#include "engine/players/KitSample.h"
 
 #include <vector>
 

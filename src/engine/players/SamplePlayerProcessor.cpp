@@ -1,4 +1,4 @@
-#include "SamplePlayerProcessor.h"
+#include "engine/players/SamplePlayerProcessor.h"
 
 #include <algorithm>
 #include <cmath>

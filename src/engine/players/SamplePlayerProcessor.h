@@ -1,8 +1,8 @@
 #pragma once
 
-#include "../../model/Context.h"
-#include "../samples/SampleLoader.h"
-#include "SingleReaderQueue.h"
+#include "model/Context.h"
+#include "engine/samples/SampleLoader.h"
+#include "engine/players/SingleReaderQueue.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

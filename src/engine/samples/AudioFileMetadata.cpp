@@ -1,4 +1,4 @@
-#include "AudioFileMetadata.h"
+#include "engine/samples/AudioFileMetadata.h"
 
 #define OV_EXCLUDE_STATIC_CALLBACKS 1
 #include <FLAC/metadata.h>

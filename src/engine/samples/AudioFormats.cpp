@@ -1,6 +1,6 @@
-#include "AudioFormats.h"
+#include "engine/samples/AudioFormats.h"
 
-#include "CafAudioFormat.h"
+#include "engine/samples/CafAudioFormat.h"
 
 #include <memory>
 

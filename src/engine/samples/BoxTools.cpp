@@ -1,4 +1,4 @@
-#include "BoxTools.h"
+#include "engine/samples/BoxTools.h"
 
 #include "model/BoxAddress.h"
 #include "model/BoxKeys.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FileNameAnalyser.h"
-#include "SampleFile.h"
+#include "engine/samples/FileNameAnalyser.h"
+#include "engine/samples/SampleFile.h"
 
 #include <juce_core/juce_core.h>
 

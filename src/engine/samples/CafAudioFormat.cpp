@@ -1,4 +1,4 @@
-#include "CafAudioFormat.h"
+#include "engine/samples/CafAudioFormat.h"
 
 #include <sndfile.h>
 

@@ -7,8 +7,7 @@
 
 /** Opens file and folder choosers for the sample tools, so that the engine
     needs no window code and tests can answer a chooser with files of their
-    own. The native factory shows the platform's dialog through
-    juce::FileChooser.
+    own. The interface supplies the native one (NativeFileChooserFactory).
 
     Message thread only.
 */
@@ -16,7 +15,7 @@ class FileChooserFactory
 {
 public:
     // Mode flags, the values of juce::FileBrowserComponent's (stored nowhere,
-    // but the native factory hands them on unchanged).
+    // but the native factory hands them on unchanged, and checks they match).
     static constexpr int openMode = 1;
     static constexpr int canSelectFiles = 4;
     static constexpr int canSelectDirectories = 8;
@@ -37,11 +36,4 @@ public:
     */
     virtual void open (const juce::String& title, const juce::String& startFolder, const juce::String& patterns,
                        int flags, ResultCallback onChosen) = 0;
-
-    /** The platform's native dialog (juce::FileChooser, no parent component,
-        packages not treated as folders). Where file names are case-sensitive
-        it also offers each pattern in upper case, so "KICK.WAV" is listed
-        with "*.wav".
-    */
-    static std::unique_ptr<FileChooserFactory> createNative();
 };

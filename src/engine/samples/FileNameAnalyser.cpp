@@ -1,4 +1,4 @@
-#include "FileNameAnalyser.h"
+#include "engine/samples/FileNameAnalyser.h"
 
 #include "model/TimelineText.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "FileNameInfo.h"
-#include "FileNameTempo.h"
-#include "FileNameText.h"
-#include "FileNameVocabulary.h"
+#include "engine/samples/FileNameInfo.h"
+#include "engine/samples/FileNameTempo.h"
+#include "engine/samples/FileNameText.h"
+#include "engine/samples/FileNameVocabulary.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,6 +1,6 @@
-#include "FileNameTempo.h"
+#include "engine/samples/FileNameTempo.h"
 
-#include "FileNameText.h"
+#include "engine/samples/FileNameText.h"
 #include "model/TimelineText.h"
 
 #include <cmath>

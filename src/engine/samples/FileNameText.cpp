@@ -1,4 +1,4 @@
-#include "FileNameText.h"
+#include "engine/samples/FileNameText.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "FileNameVocabulary.h"
+#include "engine/samples/FileNameVocabulary.h"
 
 #include "model/KeyCodes.h"
 

@@ -1,4 +1,4 @@
-#include "SampleCache.h"
+#include "engine/samples/SampleCache.h"
 
 #include "model/AtomicFile.h"
 #include "model/Identifiers.h"

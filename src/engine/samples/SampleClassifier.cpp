@@ -1,4 +1,4 @@
-#include "SampleClassifier.h"
+#include "engine/samples/SampleClassifier.h"
 
 #include <algorithm>
 #include <cmath>

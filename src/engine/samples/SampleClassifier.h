@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FileNameInfo.h"
-#include "SampleEnvelope.h"
+#include "engine/samples/FileNameInfo.h"
+#include "engine/samples/SampleEnvelope.h"
 
 #include <juce_core/juce_core.h>
 

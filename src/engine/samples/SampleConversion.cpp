@@ -1,4 +1,4 @@
-#include "SampleConversion.h"
+#include "engine/samples/SampleConversion.h"
 
 #include "model/BoxKeys.h"
 #include "model/Identifiers.h"

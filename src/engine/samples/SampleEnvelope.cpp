@@ -1,4 +1,4 @@
-#include "SampleEnvelope.h"
+#include "engine/samples/SampleEnvelope.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "SampleFile.h"
+#include "engine/samples/SampleFile.h"
 
 SampleFile::SampleFile (juce::String message)
     : hasFile (true),

@@ -1,16 +1,16 @@
-#include "SampleLoader.h"
+#include "engine/samples/SampleLoader.h"
 
-#include "AudioFileMetadata.h"
-#include "AudioFormats.h"
-#include "SampleCache.h"
-#include "SampleConversion.h"
-#include "../../model/BoxAddress.h"
-#include "../../model/BoxKeys.h"
-#include "../../model/Identifiers.h"
-#include "../../model/KeyCodes.h"
-#include "../../model/SampleMetadata.h"
-#include "../../model/StoredPath.h"
-#include "../../model/VarReader.h"
+#include "engine/samples/AudioFileMetadata.h"
+#include "engine/samples/AudioFormats.h"
+#include "engine/samples/SampleCache.h"
+#include "engine/samples/SampleConversion.h"
+#include "model/BoxAddress.h"
+#include "model/BoxKeys.h"
+#include "model/Identifiers.h"
+#include "model/KeyCodes.h"
+#include "model/SampleMetadata.h"
+#include "model/StoredPath.h"
+#include "model/VarReader.h"
 
 #include <sys/stat.h>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "BoxTools.h"
-#include "FileNameAnalyser.h"
-#include "SampleFile.h"
-#include "../../model/Context.h"
-#include "../../model/LoadedSample.h"
+#include "engine/samples/BoxTools.h"
+#include "engine/samples/FileNameAnalyser.h"
+#include "engine/samples/SampleFile.h"
+#include "model/Context.h"
+#include "model/LoadedSample.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_core/juce_core.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "zetgui/themes/Theme.h"
-#include "zetgui/themes/Icons.h"
+#include "resources/Icons.h"
 #include "zetgui/themes/ZetGraphics.h"
 
 namespace zet

@@ -1,7 +1,7 @@
 #include "zetgui/themes/ZETLookAndFeel.h"
 
 #include "resources/EmbeddedFonts.h"
-#include "zetgui/themes/Icons.h"
+#include "resources/Icons.h"
 
 namespace zet
 {

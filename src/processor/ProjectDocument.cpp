@@ -1,0 +1,185 @@
+#include "processor/ProjectDocument.h"
+
+#include "model/BoxAddress.h"
+#include "model/BoxKeys.h"
+#include "model/Identifiers.h"
+#include "model/ProjectSettingsKeys.h"
+#include "model/VarReader.h"
+
+#include <limits>
+
+namespace
+{
+namespace ids = projectIdentifiers;
+
+constexpr int documentVersion = 1;
+constexpr int maxIconNumber = BoxKeys::maxIcon;
+
+/** Clamps an integer key of a box into [minimum, maximum]; a value that
+    converts to no integer is removed. Values already in range stay as they
+    are (text included). */
+void clampKey (juce::var& box, const juce::Identifier& key, int minimum, int maximum)
+{
+    const auto* value = VarReader::find (box, key);
+
+    if (value == nullptr)
+        return;
+
+    const auto number = VarReader::toInteger (*value);
+    auto* object = box.getDynamicObject();
+
+    if (! number.has_value())
+        object->removeProperty (key);
+    else if (*number < minimum || *number > maximum)
+        object->setProperty (key, (int) juce::jlimit<juce::int64> (minimum, maximum, *number));
+}
+
+void dropNonPositive (juce::var& box, const juce::Identifier& key)
+{
+    const auto* value = VarReader::find (box, key);
+
+    if (value == nullptr)
+        return;
+
+    const auto number = VarReader::toNumber (*value);
+
+    if (! number.has_value() || *number <= 0.0)
+        box.getDynamicObject()->removeProperty (key);
+}
+
+void sanitiseBox (juce::var& box)
+{
+    if (box.getDynamicObject() == nullptr)
+        return;
+
+    clampKey (box, ids::group, BoxKeys::minGroup, BoxKeys::maxGroup);
+    clampKey (box, ids::color, 0, BoxKeys::maxColour);
+    clampKey (box, ids::icon, 0, maxIconNumber);
+    clampKey (box, ids::iconNo, 0, maxIconNumber);
+    clampKey (box, ids::out, 0, BoxKeys::maxOut);
+    clampKey (box, ids::no, 0, BoxKeys::maxNote);
+    clampKey (box, ids::length, 1, std::numeric_limits<int>::max());
+
+    for (const auto& key : { ids::tempoRatio, ids::stretch, ids::obpm })
+        dropNonPositive (box, key);
+}
+
+/** A setting that must be a number of at least minimum; otherwise fallback. */
+void requireAtLeast (juce::ValueTree& settings, const juce::Identifier& key, double minimum, const juce::var& fallback)
+{
+    if (! settings.hasProperty (key))
+        return;
+
+    const auto number = VarReader::toNumber (settings.getProperty (key));
+
+    if (! number.has_value() || *number < minimum)
+        settings.setProperty (key, fallback, nullptr);
+}
+} // namespace
+
+//==============================================================================
+juce::String ProjectDocument::serialise (const juce::var& data, const juce::ValueTree& settings,
+                                         const std::vector<juce::Identifier>& keys)
+{
+    juce::ValueTree document (ids::saveData);
+    document.setProperty (ids::data, juce::JSON::toString (data, false, 15), nullptr);
+    document.setProperty (ids::version, documentVersion, nullptr);
+
+    const auto copy = settings.createCopy();
+
+    for (const auto& key : keys)
+        if (copy.hasProperty (key))
+            document.setProperty (key, copy.getProperty (key), nullptr);
+
+    const auto xml = document.createXml();
+    return xml != nullptr ? xml->toString (juce::XmlElement::TextFormat()) : juce::String();
+}
+
+std::optional<ProjectDocument::Parsed> ProjectDocument::parse (const juce::String& text)
+{
+    // A DTD could pull in entities or external files; documents never carry one.
+    if (text.containsIgnoreCase ("<!DOCTYPE"))
+        return std::nullopt;
+
+    const auto xml = juce::parseXML (text);
+
+    if (xml == nullptr)
+        return std::nullopt;
+
+    Parsed parsed;
+    parsed.attributes = juce::ValueTree::fromXml (*xml);
+
+    if (! parsed.attributes.isValid())
+        return std::nullopt;
+
+    if (parsed.attributes.hasProperty (ids::data))
+    {
+        juce::var data;
+
+        if (juce::JSON::parse (parsed.attributes.getProperty (ids::data).toString(), data).failed()
+            || ! isProjectData (data))
+            return std::nullopt;
+
+        sanitiseBoxes (data);
+        parsed.data = data;
+        parsed.hasData = true;
+    }
+
+    return parsed;
+}
+
+bool ProjectDocument::isProjectData (const juce::var& data)
+{
+    const auto* pages = VarReader::find (data, ids::pages);
+
+    if (pages == nullptr || ! pages->isArray() || pages->size() != BoxAddress::numPages)
+        return false;
+
+    for (const auto& page : *pages->getArray())
+    {
+        if (! page.isArray() || page.size() != BoxAddress::boxesPerPage)
+            return false;
+
+        for (const auto& box : *page.getArray())
+            if (box.getDynamicObject() == nullptr)
+                return false;
+    }
+
+    return true;
+}
+
+void ProjectDocument::sanitiseBoxes (juce::var& data)
+{
+    if (! isProjectData (data))
+        return;
+
+    for (auto& page : *data[ids::pages].getArray())
+        for (auto& box : *page.getArray())
+            sanitiseBox (box);
+}
+
+void ProjectDocument::sanitiseSettings (juce::ValueTree& settings)
+{
+    if (settings.hasProperty (ids::pageNo))
+    {
+        const auto page = VarReader::toInteger (settings.getProperty (ids::pageNo));
+        const auto last = ProjectSettingsKeys::numPages - 1;
+
+        if (! page.has_value())
+            settings.setProperty (ids::pageNo, ProjectSettingsKeys::defaultPageNo, nullptr);
+        else if (*page < 0 || *page > last)
+            settings.setProperty (ids::pageNo, (int) juce::jlimit<juce::int64> (0, last, *page), nullptr);
+    }
+
+    requireAtLeast (settings, ids::bpm, 1.0, ProjectSettingsKeys::defaultBpm);
+    requireAtLeast (settings, ids::timeSigNumerator, 1.0, ProjectSettingsKeys::defaultTimeSignature);
+    requireAtLeast (settings, ids::timeSigDenominator, 1.0, ProjectSettingsKeys::defaultTimeSignature);
+    requireAtLeast (settings, ids::minTimelineLen, 1.0, ProjectSettingsKeys::defaultMinTimelineLen);
+    requireAtLeast (settings, ids::timelineStart, 0.0, 0);
+    requireAtLeast (settings, ids::timelineEnd, 0.0, 0);
+}
+
+bool ProjectDocument::isBareFileName (const juce::String& name)
+{
+    return name.isNotEmpty() && ! name.containsAnyOf ("/\\") && name != "." && name != "..";
+}

@@ -1,0 +1,250 @@
+#include "processor/ProjectExport.h"
+
+#include "processor/ProjectDocument.h"
+#include "processor/TsAudioProcessor.h"
+#include "model/BoxAddress.h"
+#include "model/BoxKeys.h"
+#include "model/Identifiers.h"
+#include "model/ProjectSettingsKeys.h"
+#include "model/StoredPath.h"
+#include "model/VarReader.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cfenv>
+#include <climits>
+#include <cmath>
+#include <map>
+
+namespace
+{
+namespace ids = projectIdentifiers;
+
+constexpr const char* loopsFolderName = "loops";
+constexpr const char* oneShotsFolderName = "one-shots";
+constexpr double defaultObpm = 120.0;
+
+/** The last part of a stored path, either separator counting. */
+juce::String lastPathPart (const juce::String& path)
+{
+    return path.substring (juce::jmax (path.lastIndexOfChar ('/'), path.lastIndexOfChar ('\\')) + 1);
+}
+
+juce::String withoutExtension (const juce::String& name)
+{
+    const auto dot = name.lastIndexOfChar ('.');
+    return dot <= 0 ? name : name.substring (0, dot);
+}
+
+/** An exported box: the relative path its archived copy gets, and whether
+    its audio came from the converted-sample cache. */
+struct ExportedBox
+{
+    juce::String relativePath;
+    bool fromCache = false;
+};
+
+/** The tempo keys of an archived loop whose audio was converted: the file
+    now plays at obpm / tempoRatio, and needs no further conversion. */
+void settleConvertedTempo (juce::DynamicObject& box)
+{
+    const auto ratio = VarReader::readNumber (juce::var (&box), ids::tempoRatio);
+
+    if (ratio.has_value() && *ratio > 0.0 && *ratio != 1.0)
+    {
+        const auto obpm = VarReader::readNumber (juce::var (&box), ids::obpm).value_or (defaultObpm);
+        const auto tempo = ProjectExport::convertedTempo (obpm, *ratio);
+        box.setProperty (ids::obpm, tempo);
+        box.setProperty (ids::bpm, tempo);
+    }
+
+    box.removeProperty (ids::tempoRatio);
+    box.removeProperty (ids::transpose);
+}
+} // namespace
+
+int ProjectExport::convertedTempo (double tempo, double ratio)
+{
+    const auto previous = std::fegetround();
+    std::fesetround (FE_TONEAREST);
+    const auto rounded = std::nearbyint (tempo / ratio);
+    std::fesetround (previous);
+    return static_cast<int> (rounded);
+}
+
+juce::String ProjectExport::writeWavFile (float gain, const LoadedSample& sample, const juce::File& target)
+{
+    const auto numFrames = juce::jmin ((int) sample.numSamples, sample.buffer.getNumSamples());
+
+    if (numFrames <= 0 || sample.buffer.getNumChannels() <= 0)
+        return "Buffer is empty";
+
+    auto stream = std::make_unique<juce::FileOutputStream> (target, 32768);
+
+    if (stream->failedToOpen())
+        return "Cannot create output file: " + target.getFullPathName();
+
+    const auto numChannels = juce::jmax (1, sample.numChannels);
+    juce::WavAudioFormat format;
+    std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (stream.get(), sample.sampleRate,
+                                                                             (unsigned int) numChannels, 24, {}, 0));
+
+    if (writer == nullptr)
+        return "Failed to create WAV writer";
+
+    stream.release(); // the writer owns it now
+
+    // Exactly the writer's channels; a buffer with fewer repeats its last one.
+    juce::AudioBuffer<float> audio (numChannels, numFrames);
+
+    for (int channel = 0; channel < numChannels; ++channel)
+        audio.copyFrom (channel, 0, sample.buffer, juce::jmin (channel, sample.buffer.getNumChannels() - 1), 0, numFrames);
+
+    if (std::abs (gain - 1.0f) >= 0.001f)
+        audio.applyGain (gain);
+
+    const auto written = writer->writeFromAudioSampleBuffer (audio, 0, numFrames);
+    writer.reset();
+
+    return written ? juce::String() : juce::String ("Failed writing audio data");
+}
+
+ProjectExport::Report ProjectExport::exportProjectFiles (TsAudioProcessor& processor, const juce::File& folder,
+                                                         const juce::String& projectName,
+                                                         const ProjectArchive::StreamOpener& openStream)
+{
+    auto& context = processor.context;
+    auto& settings = *processor.settings;
+
+    Report report;
+    report.root = folder.getChildFile (projectName);
+
+    if (! report.root.isDirectory())
+        report.root.createDirectory();
+
+    report.root.getChildFile (loopsFolderName).createDirectory();
+    report.root.getChildFile (oneShotsFolderName).createDirectory();
+
+    processor.showSpinner ("Exporting project...", {});
+
+    const auto master = VarReader::readInt (settings, ids::sampleOverallVol, ProjectSettingsKeys::defaultSampleOverallVol,
+                                            INT_MIN, INT_MAX);
+    const auto gain = (float) master / 100.0f;
+    const auto docFolder = VarReader::readText (settings, ids::docFolder, {});
+    const auto relativePaths = VarReader::readBool (settings, ids::relativePaths, false);
+
+    std::map<int, ExportedBox> exported;
+
+    for (int id = 1; id <= BoxAddress::maxBoxId; ++id)
+    {
+        const auto box = context.getBoxData (id);
+        const auto type = BoxKeys::getType (box);
+        const auto storedPath = BoxKeys::getFilePath (box);
+
+        if ((type != BoxType::sample && type != BoxType::loop) || box.getDynamicObject() == nullptr
+            || BoxKeys::getError (box) || storedPath.isEmpty())
+            continue;
+
+        // A copy taken under the lock, written outside it: the loader may
+        // replace the entry meanwhile.
+        LoadedSample sample;
+        {
+            const juce::ScopedLock lock (context.slotLock);
+
+            if (! context.hasSlot (id))
+                continue;
+
+            const auto index = context.getSlot (id).bufferIndex;
+
+            if (index < 0 || index >= (int) context.loadedSamples.size() || context.loadedSamples[(size_t) index].numSamples == 0)
+                continue;
+
+            sample = context.loadedSamples[(size_t) index];
+        }
+
+        const auto subFolderName = juce::String (type == BoxType::loop ? loopsFolderName : oneShotsFolderName);
+        const auto subFolder = report.root.getChildFile (subFolderName);
+
+        const auto resolved = StoredPath::resolve (storedPath, relativePaths ? docFolder : juce::String());
+        auto base = resolved != juce::File() ? resolved.getFileNameWithoutExtension() : juce::String();
+
+        if (base.isEmpty())
+            base = withoutExtension (lastPathPart (storedPath));
+
+        auto name = base;
+        auto target = subFolder.getChildFile (name + ".wav");
+
+        for (int n = 2; target.existsAsFile(); ++n)
+        {
+            name = base + "_" + juce::String (n);
+            target = subFolder.getChildFile (name + ".wav");
+        }
+
+        if (writeWavFile (gain, sample, target).isNotEmpty())
+        {
+            ++report.errors;
+            continue;
+        }
+
+        exported[id] = { subFolderName + juce::File::getSeparatorString() + name + ".wav", sample.fromCache };
+        ++report.exported;
+    }
+
+    // The archive is made from copies: the live project stays exactly as it was.
+    auto data = juce::JSON::parse (juce::JSON::toString (context.projectData, true, 15));
+
+    for (int id = 1; id <= BoxAddress::maxBoxId; ++id)
+    {
+        auto* box = data[ids::pages][(id - 1) / BoxAddress::boxesPerPage][(id - 1) % BoxAddress::boxesPerPage].getDynamicObject();
+
+        if (box == nullptr)
+            continue;
+
+        const auto found = exported.find (id);
+
+        if (found != exported.end())
+        {
+            box->setProperty (ids::filePath, found->second.relativePath);
+
+            if (BoxKeys::getType (juce::var (box)) == BoxType::loop && found->second.fromCache)
+                settleConvertedTempo (*box);
+
+            continue;
+        }
+
+        // Not exported: the archive keeps pointing at the original file.
+        const auto storedPath = BoxKeys::getFilePath (juce::var (box));
+
+        if (storedPath.isNotEmpty() && ! StoredPath::isAbsolute (storedPath))
+        {
+            const auto original = StoredPath::resolve (storedPath, docFolder);
+
+            if (original != juce::File())
+                box->setProperty (ids::filePath, original.getFullPathName());
+        }
+    }
+
+    auto archiveSettings = settings.createCopy();
+    archiveSettings.setProperty (ids::sampleOverallVol, ProjectSettingsKeys::defaultSampleOverallVol, nullptr);
+    archiveSettings.setProperty (ids::docFolder, report.root.getFullPathName(), nullptr);
+    archiveSettings.setProperty (ids::relativePaths, true, nullptr);
+
+    const auto extension = VarReader::readText (settings, ids::projectExtension, ProjectSettingsKeys::defaultProjectExtension);
+    const auto archive = report.root.getChildFile (projectName + extension);
+    const auto document = ProjectDocument::serialise (data, archiveSettings, processor.projectKeys);
+
+    if (ProjectArchive::writeProjectState (archive, document, context.signatureKey, openStream).failed())
+        ++report.errors;
+
+    processor.hideSpinner();
+
+    report.message = report.errors == 0
+        ? "Exported " + juce::String (report.exported) + " file(s) to:\n" + report.root.getFullPathName()
+        : "Exported " + juce::String (report.exported) + " file(s) with " + juce::String (report.errors)
+              + " error(s) to:\n" + report.root.getFullPathName();
+
+    if (processor.alertCallback != nullptr)
+        processor.alertCallback ("Export Complete", report.message);
+
+    return report;
+}

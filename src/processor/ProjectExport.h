@@ -1,0 +1,51 @@
+#pragma once
+
+#include "processor/ProjectArchive.h"
+#include "model/LoadedSample.h"
+
+#include <juce_core/juce_core.h>
+
+class TsAudioProcessor;
+
+/** Export of a project with its audio: every sample and loop box that plays
+    a loaded sample is written as a 24-bit WAV file into a folder named after
+    the project, and an archive beside them points at those files by relative
+    paths. The live project is never changed: the archive is serialised from
+    a copy of the project data and settings.
+
+    Message thread; blocks it while the files are written.
+*/
+struct ProjectExport
+{
+    ProjectExport() = delete;
+
+    /** What an export did. */
+    struct Report
+    {
+        int exported = 0;      ///< WAV files written
+        int errors = 0;        ///< WAV files that failed, plus 1 for a failed archive
+        juce::File root;       ///< the export folder
+        juce::String message;  ///< the text shown under "Export Complete"
+    };
+
+    /** Exports into folder's child projectName: sub-folders "loops" and
+        "one-shots", files named after the source files (suffixed "_2", "_3",
+        ... when taken), the master volume applied, then projectName + the
+        project extension as the archive ("sampleOverallVol" 100,
+        "relativePaths" on, "docFolder" the root). Shows the spinner, hides
+        it and reports through the processor's alertCallback. openStream is
+        passed to the archive writer (tests make it fail).
+    */
+    static Report exportProjectFiles (TsAudioProcessor& processor, const juce::File& folder,
+                                      const juce::String& projectName,
+                                      const ProjectArchive::StreamOpener& openStream = {});
+
+    /** Writes sample as a 24-bit WAV file at its own rate and channel count
+        (at least 1), scaled by gain unless gain is within 0.001 of 1.
+        Returns an empty text on success, else the reason.
+    */
+    static juce::String writeWavFile (float gain, const LoadedSample& sample, const juce::File& target);
+
+    /** tempo / ratio rounded to the nearest integer, halves to the even one. */
+    static int convertedTempo (double tempo, double ratio);
+};

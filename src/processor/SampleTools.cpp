@@ -1,0 +1,627 @@
+#include "processor/SampleTools.h"
+
+#include "engine/samples/SampleClassifier.h"
+#include "engine/samples/SampleLoader.h"
+#include "processor/TsAudioProcessor.h"
+#include "model/BoxKeys.h"
+#include "model/BoxType.h"
+#include "model/Context.h"
+#include "model/Identifiers.h"
+#include "model/VarReader.h"
+
+#include <juce_events/juce_events.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace ids = projectIdentifiers;
+
+namespace
+{
+/** What one open request shows and asks for. */
+struct ChooserRow
+{
+    const char* spinnerTitle;
+    const char* chooserTitle;
+    const char* patterns;
+    int flags;
+    bool folder;
+};
+
+constexpr const char* audioPatterns = "*.wav;*.aif;*.aiff;*.mp3;*.ogg;*.caf";
+constexpr const char* folderTitle = "Please select the folder you want to load...";
+constexpr int fileFlags = FileChooserFactory::openMode | FileChooserFactory::canSelectFiles
+                        | FileChooserFactory::canSelectMultipleItems; // 21
+constexpr int folderFlags = FileChooserFactory::openMode | FileChooserFactory::canSelectDirectories; // 9
+
+/** Whole bars within this fraction let a name tempo make a loop without analysis. */
+constexpr double nameTempoTolerance = 0.0003;
+
+/** Any positive "bpm" setting is read; where a tempo is used its own range applies. */
+constexpr int maxTempoSetting = std::numeric_limits<int>::max();
+} // namespace
+
+//==============================================================================
+SampleTools::SampleTools (TsAudioProcessor& processorToUse, std::unique_ptr<FileChooserFactory> chooserFactory)
+    : processor (&processorToUse),
+      context (processorToUse.getContext()),
+      loader (processorToUse.getSampleLoader()),
+      boxTools (processorToUse.getContext()),
+      analyser (boxTools.analyser),
+      chooser (std::move (chooserFactory))
+{
+    jassert (chooser != nullptr);
+}
+
+SampleTools::~SampleTools()
+{
+    alive->store (false);
+    busy = false;
+    stopRequested = true;
+
+    if (worker.joinable())
+    {
+        try
+        {
+            worker.join();
+        }
+        catch (...)
+        {
+            // Nothing left to wait for.
+        }
+    }
+
+    stopRequested = false;
+    lowerWorkFlag();
+}
+
+//==============================================================================
+void SampleTools::openSampleFile (int boxNumber, std::function<void (SampleFile)> onLoaded)
+{
+    openChooser (Job::sampleFiles, boxNumber, std::move (onLoaded), nullptr);
+}
+
+void SampleTools::openSampleDirectory (int boxNumber, std::function<void (SampleFile, juce::Array<int>)> onLoaded)
+{
+    openChooser (Job::sampleFolder, boxNumber, nullptr, std::move (onLoaded));
+}
+
+void SampleTools::openLoopFile (int boxNumber, std::function<void (SampleFile)> onLoaded)
+{
+    openChooser (Job::loopFiles, boxNumber, std::move (onLoaded), nullptr);
+}
+
+void SampleTools::openLoopDirectory (int boxNumber, std::function<void (SampleFile)> onLoaded)
+{
+    openChooser (Job::loopFolder, boxNumber, std::move (onLoaded), nullptr);
+}
+
+void SampleTools::openChooser (Job job, int boxNumber, std::function<void (SampleFile)> onFileLoaded,
+                               std::function<void (SampleFile, juce::Array<int>)> onFilesLoaded)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    const auto row = [job]() -> ChooserRow
+    {
+        switch (job)
+        {
+            case Job::sampleFolder: return { "Opening sample folder", folderTitle, "", folderFlags, true };
+            case Job::loopFiles:    return { "Opening loops", "Select loop audio file ...", audioPatterns, fileFlags, false };
+            case Job::loopFolder:   return { "Opening loop folder", folderTitle, "", folderFlags, true };
+            case Job::sampleFiles:
+            default:                return { "Opening samples", "Select sample audio file ...", audioPatterns, fileFlags, false };
+        }
+    }();
+
+    processor->showSpinner (row.spinnerTitle, {});
+
+    chooser->open (row.chooserTitle, getBrowseFolder(), row.patterns, row.flags,
+                   [this, token = alive, job, boxNumber, folder = row.folder,
+                    onFileLoaded = std::move (onFileLoaded), onFilesLoaded = std::move (onFilesLoaded)] (juce::Array<juce::File> results)
+                   {
+                       if (! token->load())
+                           return;
+
+                       if (folder)
+                           handleFolderChoice (job, boxNumber, results, onFileLoaded, onFilesLoaded);
+                       else
+                           handleFileChoice (job, boxNumber, results, onFileLoaded, onFilesLoaded);
+                   });
+}
+
+namespace
+{
+/** The answer to a request that chose nothing. */
+void reportNothingChosen (const std::function<void (SampleFile)>& onFileLoaded,
+                          const std::function<void (SampleFile, juce::Array<int>)>& onFilesLoaded)
+{
+    if (onFileLoaded != nullptr)
+        onFileLoaded (SampleFile());
+
+    if (onFilesLoaded != nullptr)
+        onFilesLoaded (SampleFile(), {});
+}
+} // namespace
+
+void SampleTools::handleFileChoice (Job job, int boxNumber, const juce::Array<juce::File>& results,
+                                    std::function<void (SampleFile)> onFileLoaded,
+                                    std::function<void (SampleFile, juce::Array<int>)> onFilesLoaded)
+{
+    storeBrowseFolderOfFirst (results);
+
+    if (results.isEmpty())
+    {
+        reportNothingChosen (onFileLoaded, onFilesLoaded);
+        return;
+    }
+
+    // The loader posts the forwarder; it finds out then whether its owner is still there.
+    auto forward = [token = alive, onLoaded = std::move (onFileLoaded)] (SampleFile file)
+    {
+        if (token->load() && onLoaded != nullptr)
+            onLoaded (std::move (file));
+    };
+
+    if (job == Job::sampleFiles)
+        handOver ([this, boxNumber, results, forward]
+                  {
+                      loader.openSampleWithProgress (boxNumber, results,
+                                                     [forward] (SampleFile file, juce::Array<int>) { forward (std::move (file)); });
+                  });
+    else
+        handOver ([this, boxNumber, results, forward] { loader.startOpenLoopFiles (boxNumber, results, forward); });
+}
+
+void SampleTools::handleFolderChoice (Job job, int boxNumber, const juce::Array<juce::File>& results,
+                                      std::function<void (SampleFile)> onFileLoaded,
+                                      std::function<void (SampleFile, juce::Array<int>)> onFilesLoaded)
+{
+    const auto first = results.isEmpty() ? juce::File() : results.getFirst();
+
+    if (! first.isDirectory())
+    {
+        reportNothingChosen (onFileLoaded, onFilesLoaded);
+        return;
+    }
+
+    storeBrowseFolder (first);
+    const auto folder = first.getFullPathName();
+
+    if (job == Job::sampleFolder)
+    {
+        auto forward = [token = alive, onLoaded = std::move (onFilesLoaded)] (SampleFile file, juce::Array<int> boxes)
+        {
+            if (token->load() && onLoaded != nullptr)
+                onLoaded (std::move (file), std::move (boxes));
+        };
+
+        handOver ([this, boxNumber, folder, forward] { loader.startOpenSampleFolder (boxNumber, folder, forward); });
+    }
+    else
+    {
+        auto forward = [token = alive, onLoaded = std::move (onFileLoaded)] (SampleFile file)
+        {
+            if (token->load() && onLoaded != nullptr)
+                onLoaded (std::move (file));
+        };
+
+        handOver ([this, boxNumber, folder, forward] { loader.startOpenLoopFolder (boxNumber, folder, forward); });
+    }
+}
+
+void SampleTools::handOver (std::function<void()> start)
+{
+    // A busy loader would drop the request (and the folder starts would even
+    // overwrite its texts); the caller's spinner waits for an answer, so the
+    // request waits for the loader instead. Only the message thread starts
+    // jobs, so nothing can slip in between the test and the start.
+    if (! loader.isBusy())
+    {
+        start();
+        return;
+    }
+
+    juce::Timer::callAfterDelay (loaderRetryMs, [this, token = alive, start = std::move (start)]() mutable
+    {
+        if (token->load())
+            handOver (std::move (start));
+    });
+}
+
+//==============================================================================
+juce::String SampleTools::getBrowseFolder()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    const auto stored = VarReader::readText (context.settings, ids::lastLoopFolder, {}).replaceCharacter ('\\', '/');
+
+    if (juce::File::isAbsolutePath (stored) && ! stored.startsWithChar ('~'))
+    {
+        const juce::File folder (stored);
+        return folder.isDirectory() ? folder.getFullPathName() : juce::String();
+    }
+
+    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+
+    if (documents.getFullPathName().isEmpty() || ! documents.isDirectory())
+        return {};
+
+    context.settings.setProperty (ids::lastLoopFolder, documents.getFullPathName(), nullptr);
+    return documents.getFullPathName();
+}
+
+void SampleTools::storeBrowseFolder (const juce::File& file)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    const auto folder = file.getParentDirectory().getFullPathName();
+
+    if (folder.isNotEmpty())
+        context.settings.setProperty (ids::lastLoopFolder, folder, nullptr);
+}
+
+void SampleTools::storeBrowseFolderOfFirst (const juce::Array<juce::File>& files)
+{
+    if (! files.isEmpty())
+        storeBrowseFolder (files.getFirst());
+}
+
+SampleFile SampleTools::loadIntoBox (const juce::File& file, int boxId)
+{
+    return loader.assignFile (file.getFullPathName(), boxId);
+}
+
+//==============================================================================
+void SampleTools::autoConvertToLoopsAsync (juce::Array<int> boxIds, std::function<void()> onDone)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    if (busy.exchange (true))
+    {
+        if (onDone != nullptr)
+            juce::MessageManager::callAsync ([token = alive, onDone = std::move (onDone)]
+                                             {
+                                                 if (token->load())
+                                                     onDone();
+                                             });
+        return;
+    }
+
+    // The start step runs here rather than queued: the worker may read slot
+    // buffers at once, and a loader job ending meanwhile must not release them.
+    raiseWorkFlag();
+
+    stopRequested = true;
+
+    if (worker.joinable())
+    {
+        try
+        {
+            worker.join(); // it has already posted its finish step
+        }
+        catch (...)
+        {
+        }
+    }
+
+    stopRequested = false;
+
+    try
+    {
+        worker = std::thread ([this, token = alive, ids = std::move (boxIds), onDone]
+        {
+            try
+            {
+                runConversion (ids);
+            }
+            catch (...)
+            {
+                // The finish step below must still run, or busy and the work
+                // flag would stay set until this object goes.
+            }
+
+            try
+            {
+                juce::MessageManager::callAsync ([this, token, onDone]
+                                                 {
+                                                     if (token->load())
+                                                         finishConversion (onDone);
+                                                 });
+            }
+            catch (...)
+            {
+                // Out of memory while posting: the destructor still lowers the flag.
+            }
+        });
+    }
+    catch (...)
+    {
+        // No thread (std::system_error): end the request as a finished one would.
+        juce::MessageManager::callAsync ([this, token = alive, onDone]
+                                         {
+                                             if (token->load())
+                                                 finishConversion (onDone);
+                                         });
+    }
+}
+
+void SampleTools::runConversion (juce::Array<int> boxIds)
+{
+    if (conversionPass != nullptr)
+        conversionPass (std::move (boxIds));
+    else
+        classifySampleFiles (std::move (boxIds));
+}
+
+void SampleTools::finishConversion (std::function<void()> onDone)
+{
+    lowerWorkFlag();
+    busy = false;
+
+    if (onDone != nullptr)
+        onDone();
+}
+
+void SampleTools::raiseWorkFlag()
+{
+    if (! workFlagRaised)
+    {
+        ++context.loaderBusy;
+        workFlagRaised = true;
+    }
+}
+
+void SampleTools::lowerWorkFlag()
+{
+    if (workFlagRaised)
+    {
+        --context.loaderBusy;
+        workFlagRaised = false;
+    }
+}
+
+//==============================================================================
+int SampleTools::projectTempo (int absent) const
+{
+    return VarReader::readInt (context.settings, ids::bpm, absent, 1, maxTempoSetting);
+}
+
+const SampleSlot& SampleTools::playbackSlot (int boxId) const
+{
+    return boxId >= 1 && boxId <= Context::maxCopySlotId ? context.getSlot (boxId) : context.defaultSlot;
+}
+
+SampleTools::SlotAudio SampleTools::lookUpSlotAudio (int boxId)
+{
+    SlotAudio audio;
+    const juce::ScopedLock lock (context.slotLock);
+    const auto index = playbackSlot (boxId).bufferIndex;
+
+    if (index < 0 || index >= (int) context.loadedSamples.size())
+        return audio;
+
+    const auto& record = context.loadedSamples[(size_t) index];
+    audio.present = record.numSamples > 0 && record.buffer.getNumSamples() > 0 && record.buffer.getNumChannels() > 0;
+    audio.frames = record.numSamples;
+    audio.sampleRate = record.sampleRate;
+    audio.metadataJson = record.metadataJson;
+    return audio;
+}
+
+void SampleTools::computeEnvelope (int boxId, SampleEnvelope& out)
+{
+    out.clear();
+
+    std::vector<const float*> channels;
+    int frames = 0;
+
+    {
+        // Only the lookup under the lock (the audio thread waits on it every
+        // block). The sample data itself does not move when the list grows,
+        // and the work flag keeps it from being released while it is read.
+        const juce::ScopedLock lock (context.slotLock);
+        const auto index = playbackSlot (boxId).bufferIndex;
+
+        if (index < 0 || index >= (int) context.loadedSamples.size())
+            return;
+
+        const auto& record = context.loadedSamples[(size_t) index];
+        const auto& buffer = record.buffer;
+        frames = (int) juce::jmin ((juce::int64) record.numSamples, (juce::int64) buffer.getNumSamples());
+
+        for (int c = 0; c < buffer.getNumChannels(); ++c)
+            channels.push_back (buffer.getReadPointer (c));
+    }
+
+    out = SampleEnvelope::compute (channels.data(), (int) channels.size(), frames);
+}
+
+juce::var SampleTools::lookUpBox (int boxId)
+{
+    // The message thread may replace the project data meanwhile; it swaps it under this lock.
+    const juce::ScopedLock lock (context.timelineLock);
+    return boxTools.getBoxVar (boxId);
+}
+
+bool SampleTools::classifyBox (int boxId)
+{
+    const auto tempoHint = projectTempo (FileNameAnalyser::defaultTempo);
+    const auto box = lookUpBox (boxId);
+
+    if (BoxKeys::getType (box) != BoxType::sample)
+        return false;
+
+    const auto path = boxTools.toAbsolutePath (BoxKeys::getFilePath (box));
+
+    if (path.isEmpty())
+        return false;
+
+    const auto info = analyser.analyse (path, tempoHint);
+    const auto file = loader.assignFile (path, boxId);
+
+    if (file.hasError)
+        return false;
+
+    SampleEnvelope envelope;
+    computeEnvelope (boxId, envelope);
+
+    const auto loop = SampleClassifier::isLoopByAnalysis (file.duration, envelope, info, file.bpm, path, file.fileTempo);
+
+    if (loop)
+        loopBoxIds.add (boxId);
+
+    return loop;
+}
+
+//==============================================================================
+namespace
+{
+/** The "type" its loaded file's own metadata gives a box: "sample", "loop",
+    another text, or empty when there is none.
+*/
+juce::String metadataType (const juce::String& metadataJson)
+{
+    return VarReader::readText (BoxTools::parseMetadataJson (metadataJson), ids::type, {});
+}
+} // namespace
+
+void SampleTools::convertToLoop (int boxId, const juce::String& path)
+{
+    // A file that fails to load here still becomes a loop box, marked with "error".
+    const auto file = loader.assignFile (path, boxId);
+    const juce::ScopedLock lock (context.timelineLock);
+    boxTools.writeSampleToBox (boxId, file, static_cast<int> (BoxType::loop), true);
+}
+
+void SampleTools::classifySampleFiles (juce::Array<int> boxIds)
+{
+    loopBoxIds.clearQuick();
+    const auto tempoHint = projectTempo (FileNameAnalyser::defaultTempo);
+
+    const auto samplePath = [this] (int id)
+    {
+        const auto box = lookUpBox (id);
+        return BoxKeys::getType (box) == BoxType::sample ? boxTools.toAbsolutePath (BoxKeys::getFilePath (box))
+                                                         : juce::String();
+    };
+
+    for (auto id : boxIds)
+    {
+        if (stopRequested.load())
+            return;
+
+        const auto path = samplePath (id);
+
+        if (path.isEmpty())
+            continue;
+
+        try
+        {
+            const auto type = metadataType (lookUpSlotAudio (id).metadataJson);
+
+            if (type == "sample")
+                continue;
+
+            if (type == "loop")
+            {
+                convertToLoop (id, path);
+                continue;
+            }
+        }
+        catch (...)
+        {
+            // As if the file said nothing: the next tests decide.
+        }
+
+        SampleInfoCache::Entry record;
+
+        if (context.mediaDb.get (path, record) && record.data.parsed)
+        {
+            if (record.data.isLoop)
+                convertToLoop (id, path);
+
+            continue;
+        }
+
+        const auto info = analyser.analyse (path, tempoHint);
+        auto duration = 0.0;
+
+        try
+        {
+            const auto audio = lookUpSlotAudio (id);
+
+            if (audio.present && audio.sampleRate > 0.0)
+                duration = audio.frames / audio.sampleRate;
+        }
+        catch (...)
+        {
+            duration = 0.0;
+        }
+
+        if (info.tempo >= FileNameAnalyser::minTempo && info.tempo <= FileNameAnalyser::maxTempo && duration > 0.0)
+        {
+            const auto bars = duration / (240.0 / info.tempo);
+            const auto whole = std::round (bars);
+
+            if (whole >= 1.0 && std::abs (bars - whole) / bars <= nameTempoTolerance)
+            {
+                convertToLoop (id, path);
+                continue;
+            }
+        }
+
+        if ((info.isLoop && info.tempo == 0 && duration >= SampleClassifier::minLoopSeconds) || classifyBox (id))
+            convertToLoop (id, path);
+    }
+
+    // The boxes that stay samples get their file loaded into their slot again.
+    for (auto id : boxIds)
+    {
+        if (stopRequested.load())
+            return;
+
+        const auto path = samplePath (id);
+
+        if (path.isEmpty())
+            continue;
+
+        auto saysSample = false;
+
+        try
+        {
+            saysSample = metadataType (lookUpSlotAudio (id).metadataJson) == "sample";
+        }
+        catch (...)
+        {
+        }
+
+        if (! saysSample)
+            loader.assignFile (path, id);
+    }
+
+    if (! VarReader::readBool (context.settings, ids::autoConvertTempo, true))
+        return;
+
+    const auto tempo = projectTempo (0);
+
+    if (tempo <= 0)
+        return;
+
+    for (auto id : boxIds)
+    {
+        if (stopRequested.load())
+            return;
+
+        const auto box = lookUpBox (id);
+        auto* object = box.getDynamicObject();
+        const auto obpm = BoxKeys::getObpm (box);
+
+        if (object == nullptr || BoxKeys::getType (box) != BoxType::loop || obpm < 1 || obpm == tempo)
+            continue;
+
+        object->setProperty (ids::tempoRatio, (double) obpm / tempo);
+        object->setProperty (ids::bpm, tempo);
+        loader.loadBoxSample (box);
+    }
+}

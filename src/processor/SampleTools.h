@@ -1,0 +1,205 @@
+#pragma once
+
+#include "engine/samples/BoxTools.h"
+#include "engine/samples/FileChooserFactory.h"
+#include "engine/samples/FileNameAnalyser.h"
+#include "engine/samples/SampleEnvelope.h"
+#include "engine/samples/SampleFile.h"
+#include "model/SampleSlot.h"
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
+
+class Context;
+class SampleLoader;
+class TsAudioProcessor;
+
+/** Gets audio files into boxes: the sample and loop box editors' file and
+    folder choosers (handed to the processor's SampleLoader as jobs 5 to 8),
+    single-file loads, and the background pass that turns dropped samples
+    which are really loops into loop boxes at the project tempo.
+
+    Each owner (the grid, each box editor) has its own. Built, used and
+    destroyed on the message thread; the conversion pass runs on worker.
+    Every step queued for later (chooser results, retries while the loader is
+    busy, loader completions, the conversion's finish) holds a weak
+    reference and does nothing once this object is gone.
+*/
+class SampleTools
+{
+public:
+    /** Delay between hand-over attempts while the loader runs another job. */
+    static constexpr int loaderRetryMs = 100;
+
+    /** Works with the processor's Context and SampleLoader; processor must
+        outlive this. Choosers come from chooserFactory, which the interface
+        supplies (its native dialogs) and tests replace; it must not be null.
+        Message thread.
+    */
+    SampleTools (TsAudioProcessor& processor, std::unique_ptr<FileChooserFactory> chooserFactory);
+
+    /** Asks a running conversion to stop before its next box and waits for
+        it; lowers the work flag the conversion raised; closes an open chooser.
+        A finish step still queued then finds this object gone: its onDone is
+        dropped. Message thread.
+    */
+    ~SampleTools();
+
+    //==============================================================================
+    // Open requests. Message thread. Each shows the busy spinner (the caller
+    // hides it), opens a chooser in getBrowseFolder() and, on a choice, loads
+    // it from boxNumber on through the loader; the loader's completion calls
+    // onLoaded. A cancelled chooser, or a folder choice that is not an
+    // existing folder, calls onLoaded once with a default SampleFile (and an
+    // empty list) and starts nothing. While the loader runs another job the
+    // choice waits for it (retried every loaderRetryMs), leaving that job and
+    // its texts alone.
+
+    /** "Select sample audio file ...": several files as sample boxes (job 5). */
+    void openSampleFile (int boxNumber, std::function<void (SampleFile)> onLoaded);
+
+    /** "Please select the folder you want to load...": a folder's audio files
+        as sample boxes (job 6); onLoaded also gets the filled box numbers.
+    */
+    void openSampleDirectory (int boxNumber, std::function<void (SampleFile, juce::Array<int>)> onLoaded);
+
+    /** "Select loop audio file ...": several files as loop boxes (job 7). */
+    void openLoopFile (int boxNumber, std::function<void (SampleFile)> onLoaded);
+
+    /** "Please select the folder you want to load...": a folder's audio files as loop boxes (job 8). */
+    void openLoopDirectory (int boxNumber, std::function<void (SampleFile)> onLoaded);
+
+    //==============================================================================
+    /** The choosers' start folder from "lastLoopFolder" ("\\" read as "/"):
+        when that is an absolute path of this system, the folder it names if
+        it exists, else empty. Any other text (empty, or a Windows path such
+        as C:\\Kits here) gives the user's documents folder, which is stored
+        back as "lastLoopFolder" (empty, and nothing stored, when the system
+        has none). Message thread.
+    */
+    juce::String getBrowseFolder();
+
+    /** Stores the folder that contains file (a chosen file or folder) as
+        "lastLoopFolder"; nothing when it has none. Message thread.
+    */
+    void storeBrowseFolder (const juce::File& file);
+
+    /** storeBrowseFolder of the first entry; nothing for an empty list. Message thread. */
+    void storeBrowseFolderOfFirst (const juce::Array<juce::File>& files);
+
+    /** Loads file into box boxId's slot and describes it (SampleLoader::assignFile),
+        on the calling thread; a failure is a record with hasError. Any thread
+        but the audio thread.
+    */
+    SampleFile loadIntoBox (const juce::File& file, int boxId);
+
+    //==============================================================================
+    /** Turns the sample boxes among boxIds that are loops into loop boxes (and
+        brings listed loop boxes to the project tempo) on worker; onDone (may
+        be empty) runs afterwards on the message thread, after busy and the
+        Context's work flag are cleared, so it may start the next conversion.
+
+        A request while another has not reported back converts nothing: its
+        onDone is posted at once. A worker that cannot be started ends the
+        request the same way as a finished one. Message thread.
+    */
+    void autoConvertToLoopsAsync (juce::Array<int> boxIds, std::function<void()> onDone);
+
+    /** The conversion pass: classifies the sample boxes among boxIds in order
+        (the file's metadata "type", then its media-database record, then a
+        name tempo that fits whole bars within 0.03 %, then a name that says
+        loop without a tempo on audio of at least 1.2 s, then classifyBox) and
+        writes each loop as a loop box that keeps its keys; reloads the boxes
+        that stay samples; with "autoConvertTempo" brings every listed loop
+        box whose "obpm" differs from "bpm" to that tempo. Stops before the
+        next box once a stop is requested. Runs on worker (tests call it
+        directly); reads and writes boxes under the Context's timelineLock,
+        which guards the project data against replacement only.
+    */
+    void classifySampleFiles (juce::Array<int> boxIds);
+
+    /** Reloads the file of sample box boxId into its slot and decides from
+        its name, tempos and envelope whether it is a loop; a loop's id is
+        appended to the loop list. False for a box that is not a sample box,
+        has no path or whose file fails to load. Conversion thread.
+    */
+    bool classifyBox (int boxId);
+
+    /** The envelope of the audio in box boxId's playback slot (ids 1 to 4608;
+        any other id reads the Context's default slot); invalid when the slot
+        has no audio, its buffer index names no loaded sample, or the audio
+        has fewer than 127 frames. The slot lock is held for the lookup only.
+        Any thread but the audio thread; relies on the work flag to keep the
+        buffer from being released while it is read.
+    */
+    void computeEnvelope (int boxId, SampleEnvelope& out);
+
+    //==============================================================================
+    /** True from an accepted conversion request until its finish step. Any thread. */
+    bool isBusy() const noexcept { return busy.load(); }
+
+    /** The boxes classifyBox found to be loops in the last conversion. Read it
+        when no conversion runs (e.g. in onDone). */
+    juce::Array<int> getLoopBoxIds() const { return loopBoxIds; }
+
+    /** Test hook: the pass the worker runs with the requested ids;
+        classifySampleFiles when empty. Set while no conversion runs.
+    */
+    std::function<void (juce::Array<int>)> conversionPass;
+
+private:
+    /** What the audio of a box's playback slot offers, copied under the slot lock. */
+    struct SlotAudio
+    {
+        bool present = false;
+        juce::uint32 frames = 0;
+        double sampleRate = 0.0;
+        juce::String metadataJson;
+    };
+
+    enum class Job { sampleFiles, sampleFolder, loopFiles, loopFolder };
+
+    void openChooser (Job job, int boxNumber, std::function<void (SampleFile)> onFileLoaded,
+                      std::function<void (SampleFile, juce::Array<int>)> onFilesLoaded);
+    void handleFileChoice (Job job, int boxNumber, const juce::Array<juce::File>& results,
+                           std::function<void (SampleFile)> onFileLoaded,
+                           std::function<void (SampleFile, juce::Array<int>)> onFilesLoaded);
+    void handleFolderChoice (Job job, int boxNumber, const juce::Array<juce::File>& results,
+                             std::function<void (SampleFile)> onFileLoaded,
+                             std::function<void (SampleFile, juce::Array<int>)> onFilesLoaded);
+    void handOver (std::function<void()> start);
+
+    void raiseWorkFlag();
+    void lowerWorkFlag();
+    void finishConversion (std::function<void()> onDone);
+    void runConversion (juce::Array<int> boxIds);
+
+    juce::var lookUpBox (int boxId);
+    const SampleSlot& playbackSlot (int boxId) const;
+    SlotAudio lookUpSlotAudio (int boxId);
+    void convertToLoop (int boxId, const juce::String& path);
+    int projectTempo (int absent) const;
+
+    TsAudioProcessor* processor;
+    Context& context;
+    SampleLoader& loader;
+    BoxTools boxTools;
+    const FileNameAnalyser& analyser;
+    juce::Array<int> loopBoxIds;
+    std::unique_ptr<FileChooserFactory> chooser;
+    bool workFlagRaised = false;   // message thread only
+    std::atomic<bool> busy { false };
+    std::atomic<bool> stopRequested { false };
+
+    // Checked by queued steps on the message thread: false once this is gone.
+    std::shared_ptr<std::atomic<bool>> alive { std::make_shared<std::atomic<bool>> (true) };
+
+    // Declared last: joined in the destructor before anything it uses goes.
+    std::thread worker;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SampleTools)
+};

@@ -1,0 +1,959 @@
+#include "processor/TsAudioProcessor.h"
+
+#include "model/ThreadChecks.h"
+#include "processor/ProjectArchive.h"
+#include "processor/InterfaceBehaviour.h"
+#include "processor/ProjectDocument.h"
+#include "engine/samples/AudioFormats.h"
+#include "engine/samples/SampleConversion.h"
+#include "model/BoxAddress.h"
+#include "model/BoxKeys.h"
+#include "model/BoxTemplates.h"
+#include "model/BoxType.h"
+#include "model/DefaultProjectData.h"
+#include "model/EventPayloads.h"
+#include "model/Identifiers.h"
+#include "model/PlayerEventBus.h"
+#include "model/PositionEventBus.h"
+#include "model/ProjectSettingsKeys.h"
+#include "model/VarReader.h"
+#include "model/WorkingStateKeys.h"
+#include "resources/EmbeddedResources.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace
+{
+namespace ids = projectIdentifiers;
+
+constexpr int controllerPanelType = 1;
+constexpr int instrumentPanelType = 2;
+constexpr int numBoxes = 512;
+constexpr int boxesPerPage = 64;
+constexpr int stopAllPlayersEvent = 3;
+
+/** Counts an audio callback in for its whole run. */
+struct CallbackMark
+{
+    explicit CallbackMark (std::atomic<int>& counterToUse) noexcept : counter (counterToUse) { ++counter; }
+    ~CallbackMark() { --counter; }
+
+    std::atomic<int>& counter;
+};
+
+/** The order in which a fresh processor writes its settings. Values come from
+    the working-state and project tables; only the order lives here. */
+std::vector<juce::Identifier> defaultSettingsOrder()
+{
+    std::vector<juce::Identifier> order {
+        ids::instanceId, ids::channelNo, ids::panelType, ids::groupNo, ids::launchpadType, ids::pageNo,
+        ids::ctrlColor, ids::boxEdited, ids::timelineEdited, ids::lastStopGroup, ids::notePreview, ids::lastNote,
+        ids::lastBeat,
+        ids::timeSigNumerator, ids::timeSigDenominator, ids::bpm, ids::sampleOverallVol, ids::offsetSteps,
+        ids::lastSample, ids::lastLoop
+    };
+
+    order.insert (order.end(), ids::clicks.begin(), ids::clicks.end());
+    order.push_back (ids::latencyCom);
+    order.push_back (ids::fade);
+    order.insert (order.end(), ids::groupChannels.begin(), ids::groupChannels.end());
+    order.insert (order.end(), ids::groupNames.begin(), ids::groupNames.end());
+
+    for (const auto& key : { ids::blockControllerInput, ids::docFolder, ids::lastLoopFolder, ids::newProjectName,
+                             ids::projectExtension, ids::fileName, ids::standalone, ids::minTimelineLen,
+                             ids::timelineActive,
+                             ids::timelineStartActive, ids::timelineStart, ids::timelineEndActive, ids::timelineEnd,
+                             ids::timelineLoop, ids::timelineTempStartActive, ids::timelineTempStart,
+                             ids::strictMode, ids::relativePaths, ids::projectNotes, ids::tmp })
+        order.push_back (key);
+
+    return order;
+}
+
+bool isConvertibleTempo (int tempo) noexcept
+{
+    return tempo >= TsAudioProcessor::minConvertTempo && tempo <= TsAudioProcessor::maxConvertTempo;
+}
+
+int toInt (const juce::var& value)
+{
+    int result = 0;
+    return VarReader::toInt (value, result) ? result : 0;
+}
+
+double toDouble (const juce::var& value)
+{
+    double result = 0.0;
+    return VarReader::toDouble (value, result) ? result : 0.0;
+}
+} // namespace
+
+//==============================================================================
+TsAudioProcessor::TsAudioProcessor()
+    : juce::AudioProcessor (makeBusesProperties()),
+      settings (&context.settings),
+      midiMapping (context),
+      beatLibrary (context),
+      samplePlayer (context),
+      instrumentPanel (context),
+      beatPreview (context, kitSynth),
+      beatPlayer (context, kitSynth, samplePlayer),
+      loopPlayer (context, samplePlayer),
+      controllerPanel (context, midiMapping, beatPlayer, samplePlayer, loopPlayer),
+      projectKeys (ProjectSettingsKeys::projectKeyIdentifiers()),
+      positionInfo (PositionEventBus::defaultPosition())
+{
+    AudioFormats::registerAll (formatManager);
+
+    deferCall = [] (int delayMs, std::function<void()> step)
+    {
+        juce::Timer::callAfterDelay (delayMs, std::move (step));
+    };
+
+    constructor();
+}
+
+void TsAudioProcessor::constructor()
+{
+    isStandalone = wrapperType == wrapperType_Standalone;
+    context.replaceProjectData (DefaultProjectData::parseDefaultLaunchpadData());
+    context.isStandalone = isStandalone;
+    initDefaultSettings();
+    midiMapping.setDefaults();
+    controllerPanel.compileBoxes(); // the beats' key-map translations follow the defaults
+    beatPreview.groupChannel = [this] (int group) { return controllerPanel.getGroupChannel (group); };
+    applyThemeSetting();
+    restoreDefaultCallbacks();
+    copySettingsToMirrors();
+    startTimer (timerPeriodMs);
+
+    // Last, so none of the writes above reach valueTreePropertyChanged.
+    settings->addListener (this);
+}
+
+TsAudioProcessor::~TsAudioProcessor()
+{
+    alive->store (false);
+    settings->removeListener (this);
+    stopTimer();
+    DefaultProjectData::releaseInstanceNumber (VarReader::readInt (*settings, ids::instanceId, 0, INT_MIN, INT_MAX));
+}
+
+juce::AudioProcessor::BusesProperties TsAudioProcessor::makeBusesProperties()
+{
+    BusesProperties buses;
+
+    for (int i = 0; i < numOutputBuses; ++i)
+        buses = buses.withOutput ("Output " + juce::String (i + 1), juce::AudioChannelSet::stereo(), true);
+
+    return buses;
+}
+
+//==============================================================================
+void TsAudioProcessor::initDefaultSettings()
+{
+    auto& tree = *settings;
+    const auto working = WorkingStateKeys::workingStateKeys();
+    const auto project = ProjectSettingsKeys::projectKeys();
+    const auto& app = context.appSettings;
+
+    const auto initialValue = [&] (const juce::Identifier& key) -> juce::var
+    {
+        if (key == ids::instanceId)
+            return DefaultProjectData::acquireInstanceNumber();
+
+        if (key == ids::bpm)
+            return lastHostTempo;
+
+        if (key == ids::lastStopGroup)
+            return 1;
+
+        if (key == ids::notePreview)
+            return false;
+
+        if (key == ids::standalone)
+            return isStandalone;
+
+        if (std::find (ids::groupNames.begin(), ids::groupNames.end(), key) != ids::groupNames.end())
+            return juce::String();
+
+        for (const auto& entry : working)
+        {
+            if (entry.key != key)
+                continue;
+
+            if (entry.origin == WorkingStateKeys::Origin::boxTemplate)
+                return BoxTemplates::parse (key);
+
+            return entry.value;
+        }
+
+        for (const auto& entry : project)
+            if (entry.key == key)
+                return entry.defaultValue;
+
+        return {};
+    };
+
+    for (const auto& key : defaultSettingsOrder())
+        tree.setProperty (key, initialValue (key), nullptr);
+
+    // The machine-wide values from "config.ini".
+    tree.setProperty (ids::theme, WorkingStateKeys::initialTheme (app.theme, InterfaceBehaviour::get().desktopPrefersDark()), nullptr);
+    tree.setProperty (ids::windowScale, app.windowScale, nullptr);
+
+    if (app.lastLoopFolder.isNotEmpty())
+        tree.setProperty (ids::lastLoopFolder, app.lastLoopFolder, nullptr);
+
+    if (app.lastSampleFolder.isNotEmpty())
+        tree.setProperty (ids::lastSampleFolder, app.lastSampleFolder, nullptr);
+
+    tree.setProperty (ids::autoConvertTempo, app.autoConvertTempo, nullptr);
+
+    for (const auto* family : { &ids::muteGroups, &ids::soloGroups })
+        for (const auto& key : *family)
+            tree.setProperty (key, false, nullptr);
+
+    for (const auto* family : { &ids::muteSamples, &ids::soloSamples })
+        for (const auto& key : *family)
+            tree.setProperty (key, false, nullptr);
+}
+
+void TsAudioProcessor::copySettingsToMirrors()
+{
+    for (const auto& key : { ids::panelType, ids::sampleOverallVol, ids::blockControllerInput, ids::timeSigNumerator,
+                             ids::timeSigDenominator, ids::bpm, ids::latencyCom, ids::strictMode, ids::pageNo,
+                             ids::timelineEndActive, ids::timelineEnd, ids::timelineLoop, ids::timelineActive,
+                             ids::timelineStartActive, ids::timelineStart, ids::timelineTempStartActive,
+                             ids::timelineTempStart })
+    {
+        auto tree = *settings;
+        valueTreePropertyChanged (tree, key);
+    }
+}
+
+//==============================================================================
+void TsAudioProcessor::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
+{
+    const auto& value = tree.getProperty (property);
+    const auto order = std::memory_order_seq_cst;
+
+    if (property == ids::panelType)                 context.panelType.store (toInt (value), order);
+    else if (property == ids::sampleOverallVol)     context.sampleOverallVol.store (static_cast<float> (toDouble (value)), order);
+    else if (property == ids::blockControllerInput) context.blockControllerInput.store (VarReader::toFlag (value), order);
+    else if (property == ids::timeSigNumerator)     context.timeSigNumerator.store (toInt (value), order);
+    else if (property == ids::timeSigDenominator)   context.timeSigDenominator.store (toInt (value), order);
+    else if (property == ids::bpm)                  context.bpm.store (toDouble (value), order);
+    else if (property == ids::latencyCom)           context.latencyCom.store (VarReader::toFlag (value), order);
+    else if (property == ids::strictMode)           context.strictMode.store (VarReader::toFlag (value), order);
+    else if (property == ids::pageNo)               context.pageNo.store (toInt (value), order);
+    else if (property == ids::timelineEndActive)    context.timelineEndActive.store (VarReader::toFlag (value), order);
+    else if (property == ids::timelineEnd)          context.timelineEnd.store (toInt (value), order);
+    else if (property == ids::timelineLoop)         context.timelineLoop.store (VarReader::toFlag (value), order);
+    else if (property == ids::timelineActive)       context.timelineActive.store (VarReader::toFlag (value), order);
+    else if (property == ids::timelineStartActive)  context.timelineStartActive.store (VarReader::toFlag (value), order);
+    else if (property == ids::timelineStart)        context.timelineStart.store (toInt (value), order);
+    else if (property == ids::timelineTempStartActive) context.timelineTempStartActive.store (VarReader::toFlag (value), order);
+    else if (property == ids::timelineTempStart)    context.timelineTempStart.store (toDouble (value), order);
+    else
+    {
+        // The machine-wide keys rewrite "config.ini": message thread only.
+        if (! juce::MessageManager::existsAndIsCurrentThread())
+            return;
+
+        auto& app = context.appSettings;
+
+        if (property == ids::theme)                 app.theme = value.toString();
+        else if (property == ids::windowScale)      app.windowScale = toInt (value);
+        else if (property == ids::lastLoopFolder)   app.lastLoopFolder = value.toString();
+        else if (property == ids::lastSampleFolder) app.lastSampleFolder = value.toString();
+        else return;
+
+        app.save();
+    }
+}
+
+//==============================================================================
+void TsAudioProcessor::timerCallback()
+{
+    // Buffers the loader replaced go once the mix has let go of them.
+    context.freeRetiredBuffers();
+
+    const auto autoConvert = [this] { return VarReader::readBool (*settings, ids::autoConvertTempo, true); };
+
+    if (hostInfoChanged.exchange (false))
+    {
+        const auto tempo = hostTempo.load();
+        const auto numerator = hostTimeSigNumerator.load();
+        const auto denominator = hostTimeSigDenominator.load();
+
+        if (tempo > 0.0 && tempo != lastHostTempo)
+        {
+            lastHostTempo = tempo;
+            settings->setProperty (ids::bpm, tempo, nullptr);
+
+            if (! isStandalone && autoConvert() && ! tempoConversionRunning)
+            {
+                // A tempo no loop can be converted to must not leave a playing
+                // host waiting in silence.
+                const auto convertible = isConvertibleTempo (static_cast<int> (tempo));
+                tempoConversionPending = convertible;
+
+                if (convertible)
+                    tempoChangeTime = juce::Time::getMillisecondCounterHiRes();
+            }
+        }
+
+        if (numerator > 0 && numerator != lastHostTimeSigNumerator)
+        {
+            lastHostTimeSigNumerator = numerator;
+            settings->setProperty (ids::timeSigNumerator, numerator, nullptr);
+        }
+
+        if (denominator > 0 && denominator != lastHostTimeSigDenominator)
+        {
+            lastHostTimeSigDenominator = denominator;
+            settings->setProperty (ids::timeSigDenominator, denominator, nullptr);
+        }
+    }
+
+    const auto playing = hostPlaying.load();
+
+    if (! isStandalone && autoConvert() && tempoConversionPending && ! tempoConversionRunning)
+    {
+        if (! playing)
+        {
+            const auto now = juce::Time::getMillisecondCounterHiRes();
+
+            if (hostWasPlaying)
+                tempoChangeTime = now;
+
+            if (now - tempoChangeTime >= context.appSettings.autoConvertDelay * 1000.0)
+                convertTempoAllAsync();
+        }
+        else if (! hostWasPlaying)
+        {
+            convertTempoAllAsync();
+        }
+    }
+
+    hostWasPlaying = playing;
+}
+
+void TsAudioProcessor::convertTempoAllAsync()
+{
+    KORVANI_ASSERT_MESSAGE_THREAD
+
+    const auto tempo = toInt (settings->getProperty (ids::bpm));
+
+    // Out of range: nothing converts, and a pending flag left set would keep
+    // a playing host silent for good.
+    if (! isConvertibleTempo (tempo))
+    {
+        tempoConversionPending = false;
+        return;
+    }
+
+    std::vector<int> boxIds;
+
+    for (int id = 1; id <= numBoxes; ++id)
+    {
+        const auto& box = context.projectData[ids::pages][(id - 1) / boxesPerPage][(id - 1) % boxesPerPage];
+        const auto boxTempo = BoxKeys::getBpm (box);
+
+        if (BoxKeys::getType (box) == BoxType::loop && boxTempo != 0 && boxTempo != tempo
+            && BoxKeys::getFilePath (box).isNotEmpty())
+            boxIds.push_back (id);
+    }
+
+    if (boxIds.empty())
+    {
+        tempoConversionPending = false;
+        context.outputSuspended = false;
+        return;
+    }
+
+    PlayerEventBus::emit (stopAllPlayersEvent, 1, 0, 0, 0);
+
+    tempoConversionRunning = true;
+    tempoConversionPending = false;
+    context.outputSuspended = true;
+
+    auto token = alive;
+    const auto onDone = [this, token]
+    {
+        juce::MessageManager::callAsync ([this, token]
+        {
+            if (token->load())
+                tempoConversionFinished (true);
+        });
+    };
+
+    juce::Array<int> ids;
+
+    for (auto id : boxIds)
+        ids.add (id);
+
+    if (! samplePlayer.loader.startUpdateBpm (std::move (ids), tempo, onDone))
+    {
+        tempoConversionPending = true;
+        tempoConversionRunning = false;
+        context.outputSuspended = false;
+    }
+}
+
+void TsAudioProcessor::tempoConversionFinished (bool completed)
+{
+    if (completed)
+    {
+        context.syncClipSlots();
+        context.rebuildTimeline();
+    }
+
+    context.outputSuspended = false;
+    tempoConversionRunning = false;
+
+    if (completed)
+        context.modalEvents.emit (ModalTypes::ProjectReloaded);
+}
+
+//==============================================================================
+const juce::String TsAudioProcessor::getName() const
+{
+    return KORVANI_PRODUCT_NAME;
+}
+
+void TsAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    audioDeviceReady = true;
+
+    const auto previousRate = samplePlayer.sampleRate;
+    const auto hadRendered = samplePlayer.hasRendered.load();
+
+    // Stops every voice and empties the player's view, so the buffers below can change.
+    samplePlayer.prepare (sampleRate, maximumExpectedSamplesPerBlock, getTotalNumOutputChannels());
+
+    if (hadRendered && sampleRate > 0.0 && previousRate != sampleRate)
+        resampleLoadedSamples (sampleRate);
+
+    // The rate first: the loader's first job starts converting once it sees the device prepared.
+    samplePlayer.loader.sampleRate = sampleRate;
+    samplePlayer.loader.devicePrepared = true;
+
+    loopPlayer.prepare (sampleRate, maximumExpectedSamplesPerBlock);
+    beatPlayer.prepare (sampleRate, maximumExpectedSamplesPerBlock);
+    beatPreview.prepare (sampleRate, maximumExpectedSamplesPerBlock);
+    kitSynth.prepare (sampleRate, maximumExpectedSamplesPerBlock);
+
+    // The embedded click, read in place, unless other bytes were handed in.
+    if (! click.loaded)
+    {
+        if (clickSource.isEmpty())
+            click.prepare (embeddedResources::_38802992_mp3, embeddedResources::_38802992_mp3Size, sampleRate);
+        else
+            click.prepare (clickSource.getData(), clickSource.getSize(), sampleRate);
+    }
+
+    controllerPanel.prepare (sampleRate, maximumExpectedSamplesPerBlock);
+}
+
+void TsAudioProcessor::resampleLoadedSamples (double newRate)
+{
+    // The player's view was just emptied and no block runs during prepareToPlay,
+    // so the old storage can go at once.
+    const juce::ScopedLock lock (context.slotLock);
+
+    for (size_t index = 0; index < context.loadedSamples.size(); ++index)
+    {
+        auto& sample = context.loadedSamples[index];
+        const auto oldLength = (int) sample.numSamples;
+
+        if (oldLength <= 0 || sample.buffer.getNumChannels() == 0 || sample.sampleRate == newRate
+            || ! SampleConversion::resample (sample, newRate))
+            continue;
+
+        sample.duration = (double) sample.numSamples / newRate;
+
+        // Slots that play the whole buffer keep doing so.
+        for (auto& slot : context.slots)
+            if (slot.bufferIndex == (int) index && slot.endPosition == oldLength)
+                slot.endPosition = (int) sample.numSamples;
+    }
+}
+
+void TsAudioProcessor::releaseResources()
+{
+    samplePlayer.stopAllVoicesNow();
+}
+
+bool TsAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    return layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
+}
+
+//==============================================================================
+void TsAudioProcessor::readHostTransport()
+{
+    auto* currentPlayHead = getPlayHead();
+    const auto position = currentPlayHead != nullptr ? currentPlayHead->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo>();
+
+    if (! position.hasValue())
+    {
+        positionInfo = PositionEventBus::defaultPosition();
+        return;
+    }
+
+    const auto tempo = position->getBpm();
+    const auto signature = position->getTimeSignature();
+
+    if (tempo.hasValue())
+        hostTempo = *tempo;
+
+    if (signature.hasValue())
+    {
+        hostTimeSigNumerator = signature->numerator;
+        hostTimeSigDenominator = signature->denominator;
+    }
+
+    hostPlaying = position->getIsPlaying();
+
+    if (tempo.hasValue() || signature.hasValue())
+        hostInfoChanged = true;
+
+    auto record = positionInfo;
+    record.bpm = tempo.orFallback (positionInfo.bpm);
+
+    if (signature.hasValue())
+    {
+        record.timeSigNumerator = signature->numerator;
+        record.timeSigDenominator = signature->denominator;
+    }
+
+    record.timeInSamples = position->getTimeInSamples().orFallback (positionInfo.timeInSamples);
+    record.timeInSeconds = position->getTimeInSeconds().orFallback (positionInfo.timeInSeconds);
+    record.editOriginTime = position->getEditOriginTime().orFallback (positionInfo.editOriginTime);
+    record.ppqPosition = position->getPpqPosition().orFallback (positionInfo.ppqPosition);
+    record.ppqPositionOfLastBarStart = position->getPpqPositionOfLastBarStart().orFallback (positionInfo.ppqPositionOfLastBarStart);
+
+    if (const auto loop = position->getLoopPoints())
+    {
+        record.ppqLoopStart = loop->ppqStart;
+        record.ppqLoopEnd = loop->ppqEnd;
+    }
+
+    record.isPlaying = position->getIsPlaying();
+    record.isRecording = position->getIsRecording();
+    record.isLooping = position->getIsLooping();
+    record.frameRate = juce::AudioPlayHead::fps23976;
+
+    // The bus decides what counts as a change and calls the listeners only then.
+    positionInfo = record;
+    PositionEventBus::emitIfChanged (positionInfo);
+}
+
+void TsAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    if (! isStandalone)
+        readHostTransport();
+
+    // Announced before the silence check: an offline render that raises the
+    // flag waits until no callback is past this point.
+    const CallbackMark mark (context.audioCallbacksInside);
+
+    if (context.outputSuspended.load() || (! isStandalone && tempoConversionPending.load() && hostPlaying.load()))
+    {
+        buffer.clear();
+        return;
+    }
+
+    const juce::ScopedNoDenormals noDenormals;
+
+    if (! buffer.hasBeenCleared())
+        for (auto channel = getTotalNumInputChannels(); channel < buffer.getNumChannels(); ++channel)
+            buffer.clear (channel, 0, buffer.getNumSamples());
+
+    const auto panel = context.panelType.load();
+
+    samplePlayer.render (buffer);
+
+    if (panel == controllerPanelType)
+    {
+        controllerPanel.processMidiBlock (midi);
+        loopPlayer.process (buffer, midi, getPlayHead());
+        beatPlayer.process (midi, loopPlayer);
+    }
+    else if (panel == instrumentPanelType)
+    {
+        instrumentPanel.takePendingMidi (midi);
+    }
+
+    if (panel == controllerPanelType || panel == instrumentPanelType)
+        beatPreview.process (midi, buffer.getNumSamples());
+
+    // Beats and the preview sound through the kit on the first output pair.
+    kitSynth.render (buffer, buffer.getNumSamples(), juce::jmax (0.0f, context.sampleOverallVol.load()) / 100.0f);
+}
+
+//==============================================================================
+void TsAudioProcessor::initModules()
+{
+    KORVANI_ASSERT_MESSAGE_THREAD
+
+    // A running wait already ends in a start or a question.
+    if (deviceWaitRunning)
+        return;
+
+    deviceWaitStep();
+}
+
+void TsAudioProcessor::schedule (int delayMs, std::function<void()> step)
+{
+    auto token = alive;
+    deferCall (delayMs, [token, step = std::move (step)]
+    {
+        if (token->load())
+            step();
+    });
+}
+
+void TsAudioProcessor::deviceWaitStep()
+{
+    if (audioDeviceReady.load())
+    {
+        deviceWaitRunning = false;
+        deviceWaitCount = 0;
+        showSpinnerProgress ("Loading samples", "Please wait...");
+
+        samplePlayer.loader.startLoadAllBoxes();
+
+        samplePlayer.loadPending = true;
+        modulesInitialised = true;
+
+        LaunchpadEvent event;
+        event.type = LaunchpadEvent::reinitialise;
+        context.launchpadEvents.emit (event);
+        return;
+    }
+
+    deviceWaitRunning = true;
+    ++deviceWaitCount;
+
+    if (deviceWaitCount < deviceWaitTries)
+    {
+        const auto seconds = (deviceWaitTries - deviceWaitCount) * deviceWaitRetryMs / 1000;
+        showSpinner ("Waiting for audio device to initialize...",
+                     "Please select audio device from options menu (" + juce::String (seconds) + "s remaining)");
+        schedule (deviceWaitRetryMs, [this] { deviceWaitStep(); });
+        return;
+    }
+
+    hideSpinner();
+    schedule (deviceQuestionDelayMs, [this] { askDeviceQuestion(); });
+}
+
+void TsAudioProcessor::askDeviceQuestion()
+{
+    // The wait is over; an answer that may never come does not block a later
+    // initModules.
+    deviceWaitRunning = false;
+
+    if (confirmCallback == nullptr)
+        return;
+
+    auto token = alive;
+    confirmCallback ("Audio Device Error",
+                     "Failed to initialize audio device after 30 seconds. Would you like to open the audio settings to select a different device?",
+                     "Open Audio Settings",
+                     [this, token] (bool openSettings)
+                     {
+                         if (! token->load())
+                             return;
+
+                         if (openSettings && isStandalone)
+                         {
+                             if (showAudioSettings != nullptr)
+                                 showAudioSettings();
+
+                             // A wait started meanwhile by initModules carries on alone.
+                             if (! deviceWaitRunning)
+                             {
+                                 deviceWaitRunning = true;
+                                 deviceWaitCount = 0;
+                                 schedule (deviceRetryAfterSettingsMs, [this] { deviceWaitStep(); });
+                             }
+
+                             return;
+                         }
+
+                         modulesInitialised = true;
+                     });
+}
+
+//==============================================================================
+void TsAudioProcessor::showSpinner (const juce::String& title, const juce::String& message)
+{
+    context.modalEvents.emit (ModalTypes::ShowSpinner, EventPayloads::makeSpinnerPayload (title, message));
+}
+
+void TsAudioProcessor::showSpinnerProgress (const juce::String& title, const juce::String& message)
+{
+    showSpinner (title, message);
+}
+
+void TsAudioProcessor::showLoaderProgress()
+{
+    constexpr int maxLength = 53;
+    constexpr int cutLength = 50;
+
+    auto text = samplePlayer.loader.getStatusText();
+
+    if (text.length() > maxLength)
+        text = text.substring (0, cutLength) + "...";
+
+    showSpinnerProgress (samplePlayer.loader.getStatusTitle(), text);
+}
+
+void TsAudioProcessor::cancelSampleLoading()
+{
+    hideSpinner();
+
+    if (! samplePlayer.loader.isBusy())
+        return;
+
+    samplePlayer.loader.cancel();
+
+    // A cancelled tempo job posts no completion; without this the output would stay silent.
+    if (tempoConversionRunning)
+        tempoConversionFinished (false);
+}
+
+void TsAudioProcessor::reportLoadErrors()
+{
+    KORVANI_ASSERT_MESSAGE_THREAD
+
+    const auto errors = samplePlayer.loader.takeLoadErrors();
+
+    if (errors.isEmpty())
+        return;
+
+    const auto page = VarReader::readInt (*settings, ids::pageNo, 0, 0, BoxAddress::numPages - 1);
+    context.pageModel.loadPage (context.projectData[ids::pages][page]);
+
+    if (showGenericTextDialog != nullptr)
+        showGenericTextDialog ("Error loading files",
+                               "Warning! Some files were not loaded properly. Please check if files exist.\n\n" + errors,
+                               500, 400);
+}
+
+void TsAudioProcessor::showStartupWarnings()
+{
+    if (const auto warning = beatLibrary.takeLoadWarning(); warning.has_value() && alertCallback != nullptr)
+        alertCallback (warning->first, warning->second);
+}
+
+void TsAudioProcessor::hideSpinner()
+{
+    context.modalEvents.emit (ModalTypes::HideSpinner);
+}
+
+void TsAudioProcessor::sendGridCommand (int code)
+{
+    context.modalEvents.emit (ModalTypes::GridCommand, EventPayloads::makeGridCommandPayload (code));
+}
+
+void TsAudioProcessor::selectTheme (const juce::String& themeName)
+{
+    // Exact names only; anything else keeps the current theme.
+    currentThemeName = InterfaceBehaviour::get().selectTheme (themeName, currentThemeName);
+}
+
+void TsAudioProcessor::setTheme (const juce::String& themeName)
+{
+    KORVANI_ASSERT_MESSAGE_THREAD
+
+    selectTheme (themeName);
+    settings->setProperty (ids::theme, themeName, nullptr);
+
+    if (themeChangedCallback != nullptr)
+        themeChangedCallback();
+}
+
+void TsAudioProcessor::applyThemeSetting()
+{
+    KORVANI_ASSERT_MESSAGE_THREAD
+
+    selectTheme (VarReader::readText (*settings, ids::theme, {}));
+}
+
+void TsAudioProcessor::closeEditors()
+{
+    const auto pageEdited = VarReader::readBool (*settings, ids::pageEdited, false);
+    const auto boxEdited = VarReader::readBool (*settings, ids::boxEdited, false);
+
+    if (pageEdited)
+        context.modalEvents.emit (ModalTypes::ClosePageEditor);
+
+    if (boxEdited)
+        context.modalEvents.emit (ModalTypes::CloseBoxEditor);
+}
+
+void TsAudioProcessor::restoreDefaultCallbacks()
+{
+    alertCallback = [] (juce::String, juce::String) {};
+    confirmCallback = [] (juce::String, juce::String, juce::String, std::function<void (bool)>) {};
+    themeChangedCallback = nullptr;
+}
+
+//==============================================================================
+juce::AudioProcessorEditor* TsAudioProcessor::createEditor()
+{
+    return InterfaceBehaviour::get().createEditor (*this);
+}
+
+bool TsAudioProcessor::hasEditor() const
+{
+    return InterfaceBehaviour::get().hasEditor();
+}
+
+std::atomic<bool> TsAudioProcessor::commandLineArchiveTaken { false };
+
+void TsAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    KORVANI_ASSERT_MESSAGE_THREAD
+
+    juce::MemoryOutputStream stream (destData, true);
+    juce::String document;
+    serialiseProject (document);
+    stream.writeString (document);
+}
+
+juce::File TsAudioProcessor::findCommandLineArchive (const juce::StringArray& parameters)
+{
+    for (const auto& parameter : parameters)
+    {
+        if (parameter.isEmpty() || ! juce::File::isAbsolutePath (parameter))
+            continue;
+
+        const juce::File file (parameter);
+
+        if (file.existsAsFile() && file.hasFileExtension (ProjectSettingsKeys::defaultProjectExtension))
+            return file;
+    }
+
+    return {};
+}
+
+void TsAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    KORVANI_ASSERT_MESSAGE_THREAD
+
+    juce::String savedText;
+
+    if (data != nullptr && sizeInBytes > 0)
+    {
+        juce::MemoryInputStream input (data, (size_t) sizeInBytes, false);
+        savedText = input.readEntireStreamAsString();
+    }
+
+    bool applied = false;
+
+    // Only the first restore of a stand-alone process takes the archive: a
+    // later "Load a saved state..." must apply the file the user chose.
+    if (isStandalone && ! commandLineArchiveTaken.exchange (true))
+    {
+        const auto parameters = getCommandLineParameters != nullptr ? getCommandLineParameters()
+                                                                    : juce::JUCEApplicationBase::getCommandLineParameterArray();
+        const auto archive = findCommandLineArchive (parameters);
+
+        if (archive != juce::File())
+        {
+            if (auto text = ProjectArchive::readProjectEntry (archive))
+            {
+                stripProjectTrailer (*text);
+                applied = applyProject (*text, archive.getParentDirectory().getFullPathName(), archive.getFileName());
+            }
+        }
+    }
+
+    if (! applied && ! applyProject (savedText, {}))
+        return;
+
+    updateNewProjectName();
+    updateTrackFlags();
+    applyThemeSetting();
+    context.modalEvents.emit (ModalTypes::ProjectReloaded);
+}
+
+void TsAudioProcessor::serialiseProject (juce::String& out)
+{
+    KORVANI_ASSERT_MESSAGE_THREAD
+
+    if (VarReader::readBool (*settings, ids::relativePaths, false))
+        context.makeFilePathsRelative();
+    else
+        context.makeFilePathsAbsolute();
+
+    out = ProjectDocument::serialise (context.projectData, *settings, projectKeys);
+}
+
+bool TsAudioProcessor::applyProject (juce::String documentText, juce::String docFolder, juce::String fileName)
+{
+    KORVANI_ASSERT_MESSAGE_THREAD
+
+    auto parsed = ProjectDocument::parse (documentText);
+
+    if (! parsed.has_value())
+        return false;
+
+    auto& tree = *settings;
+    tree.setProperty (ids::projectNotes, juce::String (ProjectSettingsKeys::defaultProjectNotes), nullptr);
+
+    // Validated on a copy, so listeners only ever see values in range.
+    auto incoming = parsed->attributes.createCopy();
+    ProjectDocument::sanitiseSettings (incoming);
+
+    for (const auto& key : projectKeys)
+        if (incoming.hasProperty (key))
+            tree.setProperty (key, incoming.getProperty (key), nullptr);
+
+    if (! ProjectDocument::isBareFileName (VarReader::readText (tree, ids::fileName, {})))
+        tree.setProperty (ids::fileName, fileName.isNotEmpty() ? fileName : ProjectSettingsKeys::defaultFileName(), nullptr);
+
+    if (parsed->hasData)
+        context.replaceProjectData (std::move (parsed->data));
+
+    // The archive actually read names the project, wherever it was saved.
+    if (docFolder.isNotEmpty())
+        tree.setProperty (ids::docFolder, docFolder, nullptr);
+
+    if (fileName.isNotEmpty())
+        tree.setProperty (ids::fileName, fileName, nullptr);
+
+    initModules();
+    return true;
+}
+
+void TsAudioProcessor::updateTrackFlags()
+{
+    KORVANI_ASSERT_MESSAGE_THREAD
+
+    const auto audible = ProjectSettingsKeys::computeTrackAudible (*settings);
+
+    for (size_t track = 0; track < audible.size(); ++track)
+        context.trackAudible[track].store (audible[track]);
+}
+
+void TsAudioProcessor::updateNewProjectName()
+{
+    KORVANI_ASSERT_MESSAGE_THREAD
+
+    const auto fileName = VarReader::readText (*settings, ids::fileName, {});
+    auto name = ProjectSettingsKeys::projectNameFromFileName (fileName);
+
+    // The name becomes a folder name on export: "." or ".." must not escape.
+    if (name.isNotEmpty() && ! ProjectDocument::isBareFileName (name))
+        name = ProjectSettingsKeys::newProjectBaseName;
+
+    settings->setProperty (ids::newProjectName, name, nullptr);
+}
