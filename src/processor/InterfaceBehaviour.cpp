@@ -1,5 +1,7 @@
 #include "processor/InterfaceBehaviour.h"
 
+#include "model/ThreadChecks.h"
+
 namespace
 {
 std::unique_ptr<InterfaceBehaviour>& installed()
@@ -21,7 +23,7 @@ juce::String InterfaceBehaviour::selectTheme (const juce::String& name, const ju
 
 void InterfaceBehaviour::install (std::unique_ptr<InterfaceBehaviour> behaviour)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    KORVANI_ASSERT_MESSAGE_THREAD
     installed() = std::move (behaviour);
 }
 

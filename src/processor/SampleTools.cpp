@@ -8,6 +8,7 @@
 #include "model/Context.h"
 #include "model/Identifiers.h"
 #include "model/VarReader.h"
+#include "model/ThreadChecks.h"
 
 #include <juce_events/juce_events.h>
 
@@ -100,7 +101,7 @@ void SampleTools::openLoopDirectory (int boxNumber, std::function<void (SampleFi
 void SampleTools::openChooser (Job job, int boxNumber, std::function<void (SampleFile)> onFileLoaded,
                                std::function<void (SampleFile, juce::Array<int>)> onFilesLoaded)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    KORVANI_ASSERT_MESSAGE_THREAD
 
     const auto row = [job]() -> ChooserRow
     {
@@ -232,7 +233,7 @@ void SampleTools::handOver (std::function<void()> start)
 //==============================================================================
 juce::String SampleTools::getBrowseFolder()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    KORVANI_ASSERT_MESSAGE_THREAD
 
     const auto stored = VarReader::readText (context.settings, ids::lastLoopFolder, {}).replaceCharacter ('\\', '/');
 
@@ -253,7 +254,7 @@ juce::String SampleTools::getBrowseFolder()
 
 void SampleTools::storeBrowseFolder (const juce::File& file)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    KORVANI_ASSERT_MESSAGE_THREAD
 
     const auto folder = file.getParentDirectory().getFullPathName();
 
@@ -275,7 +276,7 @@ SampleFile SampleTools::loadIntoBox (const juce::File& file, int boxId)
 //==============================================================================
 void SampleTools::autoConvertToLoopsAsync (juce::Array<int> boxIds, std::function<void()> onDone)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    KORVANI_ASSERT_MESSAGE_THREAD
 
     if (busy.exchange (true))
     {

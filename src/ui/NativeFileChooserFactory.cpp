@@ -1,5 +1,7 @@
 #include "ui/NativeFileChooserFactory.h"
 
+#include "model/ThreadChecks.h"
+
 static_assert (FileChooserFactory::openMode == juce::FileBrowserComponent::openMode
                && FileChooserFactory::canSelectFiles == juce::FileBrowserComponent::canSelectFiles
                && FileChooserFactory::canSelectDirectories == juce::FileBrowserComponent::canSelectDirectories
@@ -24,7 +26,7 @@ juce::String NativeFileChooserFactory::withUpperCasePatterns (const juce::String
 void NativeFileChooserFactory::open (const juce::String& title, const juce::String& startFolder, const juce::String& patterns,
                                      int flags, ResultCallback onChosen)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    KORVANI_ASSERT_MESSAGE_THREAD
 
     // Replacing the chooser closes an earlier dialog; the new one lives
     // until the next request or this factory's end.
