@@ -34,9 +34,16 @@ bool enterTemporaryHome()
 
     configEmpty = std::filesystem::is_empty (config, ec) && ! ec;
 
+    // The temporary folder too: tests of parallel processes (and of other
+    // checkouts) would otherwise pick the same names in the system's.
+    const auto temp = std::filesystem::path (home) / "tmp";
+    if (! std::filesystem::create_directory (temp, ec) || ec)
+        return false;
+
     setenv ("KORVANI_REAL_HOME", original.c_str(), 1);
     setenv ("HOME", home.c_str(), 1);
     setenv ("XDG_CONFIG_HOME", config.c_str(), 1);
+    setenv ("TMPDIR", temp.c_str(), 1);
     return true;
 }
 
