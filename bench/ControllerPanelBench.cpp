@@ -1,12 +1,9 @@
 // The controller's block step runs inside every audio callback: with 64 pad
 // presses, a refresh that moves all 64 pads and a full-redraw drain (211 LED
 // messages) it must stay under 1 % of a 256-frame block at 48 kHz, 53 us.
-#include "BenchSupport.h"
 #include "engine/players/ControllerPanelProcessor.h"
 #include "model/Identifiers.h"
 #include "support/ProjectPages.h"
-
-#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <benchmark/benchmark.h>
 
@@ -34,9 +31,6 @@ juce::var makeProject()
 
 void controllerBlockStep (benchmark::State& state)
 {
-    benchSupport::useOwnConfigFolder();
-    const juce::ScopedJuceInitialiser_GUI juce;
-
     Context context;
     DefaultKitSynth kit;
     SamplePlayerProcessor samples (context);

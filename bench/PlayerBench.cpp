@@ -2,13 +2,10 @@
 // them loops restarting at their groups' bar lines), 16 one-shots retriggered
 // from the Launchpad every bar, 48 kHz, 256-frame blocks. A block's budget is
 // 5.33 ms; the callback must stay under 5 % of it and allocate nothing.
-#include "BenchSupport.h"
 #include "app/TsAudioProcessor.h"
 #include "model/Identifiers.h"
 #include "support/AllocationCounter.h"
 #include "support/ProjectPages.h"
-
-#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <benchmark/benchmark.h>
 
@@ -130,9 +127,6 @@ std::function<void()> startDevice (TsAudioProcessor& processor, juce::AudioBuffe
 
 void processBlockBusyStage (benchmark::State& state)
 {
-    benchSupport::useOwnConfigFolder();
-    const juce::ScopedJuceInitialiser_GUI juce;
-
     TsAudioProcessor processor;
     auto& context = processor.getContext();
     prepareStage (processor, makeProject());
@@ -253,9 +247,6 @@ juce::var makeBeatProject()
 
 void processBlockEightBeats (benchmark::State& state)
 {
-    benchSupport::useOwnConfigFolder();
-    const juce::ScopedJuceInitialiser_GUI juce;
-
     TsAudioProcessor processor;
     prepareStage (processor, makeBeatProject());
 

@@ -1,5 +1,8 @@
 #include "support/TestEnvironment.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -59,4 +62,23 @@ void leaveTemporaryHome()
 const std::string& temporaryHome() { return home; }
 const std::string& originalHome() { return original; }
 bool configWasEmptyAtStart() { return configEmpty; }
+
+int runInTemporaryHome (const std::function<int()>& run)
+{
+    if (! enterTemporaryHome())
+    {
+        std::fprintf (stderr, "could not create a temporary home folder\n");
+        return 1;
+    }
+
+    int result = 1;
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        result = run();
+        juce::DeletedAtShutdown::deleteAll();
+    }
+
+    leaveTemporaryHome();
+    return result;
+}
 } // namespace testEnvironment

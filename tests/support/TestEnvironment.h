@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 /** Each test process runs with HOME at a fresh temporary folder holding an
@@ -26,4 +27,11 @@ const std::string& originalHome();
 
 /** Whether ".config" held nothing when the home was made. */
 bool configWasEmptyAtStart();
+
+/** The body of a main: makes the temporary home, runs `run` with JUCE
+    initialised on this thread for the whole run (so message-thread assertions
+    have something to check), then removes the home. Returns what `run`
+    returns, or 1 when the home could not be made.
+*/
+int runInTemporaryHome (const std::function<int()>& run);
 } // namespace testEnvironment
