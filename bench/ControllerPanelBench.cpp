@@ -1,21 +1,17 @@
 // The controller's block step runs inside every audio callback: with 64 pad
 // presses, a refresh that moves all 64 pads and a full-redraw drain (211 LED
 // messages) it must stay under 1 % of a 256-frame block at 48 kHz, 53 us.
-#include "BenchSupport.h"
 #include "engine/players/ControllerPanelProcessor.h"
 #include "model/Identifiers.h"
+#include "support/EngineRig.h"
 #include "support/ProjectPages.h"
-
-#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 
 namespace
 {
 namespace ids = projectIdentifiers;
-
 
 /** 64 note boxes on page 0, empty boxes elsewhere. */
 juce::var makeProject()
@@ -34,30 +30,20 @@ juce::var makeProject()
 
 void controllerBlockStep (benchmark::State& state)
 {
-    benchSupport::useOwnConfigFolder();
-    const juce::ScopedJuceInitialiser_GUI juce;
-
-    Context context;
-    DefaultKitSynth kit;
-    SamplePlayerProcessor samples (context);
-    BeatPlayerProcessor beats (context, kit, samples);
-    LoopPlayerProcessor loops (context, samples);
-    MidiMapping keyMaps (context);
-    ControllerPanelProcessor controller (context, keyMaps, beats, samples, loops);
+    // The players with the Launchpad panel (the processor's default) and a
+    // refresh in every block.
+    testSupport::ControllerRig rig ({ 48000.0, 8192 });
+    auto& context = rig.context;
+    auto& controller = rig.controller;
 
     context.settings.setProperty (ids::launchpadType, 3, nullptr);
     context.settings.setProperty (ids::ctrlColor, 41, nullptr);
-    context.settings.setProperty (ids::pageNo, 0, nullptr);
-    context.panelType = 1;
     context.replaceProjectData (makeProject());
     controller.compileBoxes();
 
     LaunchpadEvent reinitialise;
     reinitialise.type = LaunchpadEvent::reinitialise;
     context.launchpadEvents.emit (reinitialise);
-
-    // A refresh in every block.
-    controller.prepare (48000.0, 8192);
 
     juce::MidiBuffer midi;
     midi.ensureSize (16384);

@@ -2,13 +2,11 @@
 // them loops restarting at their groups' bar lines), 16 one-shots retriggered
 // from the Launchpad every bar, 48 kHz, 256-frame blocks. A block's budget is
 // 5.33 ms; the callback must stay under 5 % of it and allocate nothing.
-#include "BenchSupport.h"
 #include "processor/TsAudioProcessor.h"
 #include "model/Identifiers.h"
 #include "support/AllocationCounter.h"
 #include "support/ProjectPages.h"
-
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "support/SampleSlots.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,7 +14,6 @@
 #include <cmath>
 #include <ctime>
 #include <functional>
-#include <cstdlib>
 
 namespace
 {
@@ -63,32 +60,11 @@ juce::var makeProject()
     });
 }
 
-/** A stereo buffer of a quiet chord, length frames. */
-LoadedSample makeSample (int length, const juce::String& path)
+/** A stereo buffer of a quiet chord, length frames; returns its index. */
+int addChord (Context& context, int length, const juce::String& path)
 {
-    LoadedSample sample;
-    sample.buffer.setSize (2, length);
-
-    for (int channel = 0; channel < 2; ++channel)
-        for (int i = 0; i < length; ++i)
-            sample.buffer.setSample (channel, i, 0.01f * (float) std::sin (0.05 * i * (channel + 1)));
-
-    sample.sampleRate = rate;
-    sample.numSamples = (juce::uint32) length;
-    sample.numChannels = 2;
-    sample.filePath = path;
-    return sample;
-}
-
-void addSlot (Context& context, int boxId, int bufferIndex, int length)
-{
-    SampleSlot slot;
-    slot.boxId = boxId;
-    slot.bufferIndex = bufferIndex;
-    slot.endPosition = length;
-    slot.gainLeft = 1.0f;
-    slot.gainRight = 1.0f;
-    context.slots.push_back (slot);
+    return testSupport::addSampleBuffer (context, 2, length, rate, [] (int channel, int i)
+                                         { return 0.01f * (float) std::sin (0.05 * i * (channel + 1)); }, path);
 }
 
 /** The processor on a 32-channel device at 48 kHz with 256-frame blocks, the
@@ -130,31 +106,25 @@ std::function<void()> startDevice (TsAudioProcessor& processor, juce::AudioBuffe
 
 void processBlockBusyStage (benchmark::State& state)
 {
-    benchSupport::useOwnConfigFolder();
-    const juce::ScopedJuceInitialiser_GUI juce;
-
     TsAudioProcessor processor;
     auto& context = processor.getContext();
     prepareStage (processor, makeProject());
 
     const auto samplesPerBar = (int) std::lround (4 * 60.0 / tempo * rate);
 
-    {
-        const juce::ScopedLock lock (context.slotLock);
-        context.loadedSamples.push_back (makeSample (2 * samplesPerBar, "/bench/loop.wav"));
-        context.loadedSamples.push_back (makeSample (samplesPerBar / 4, "/bench/hit.wav"));
-        context.loadedSamples.push_back (makeSample (samplesPerBar, "/bench/pad.wav"));
+    const auto loopChord = addChord (context, 2 * samplesPerBar, "/bench/loop.wav");
+    const auto hitChord = addChord (context, samplesPerBar / 4, "/bench/hit.wav");
+    const auto padChord = addChord (context, samplesPerBar, "/bench/pad.wav");
 
-        for (int pad = 0; pad < numLoops; ++pad)
-            addSlot (context, pad + 1, 0, 2 * samplesPerBar);
+    for (int pad = 0; pad < numLoops; ++pad)
+        testSupport::addSlotFor (context, pad + 1, loopChord, 2 * samplesPerBar);
 
-        for (int pad = firstOneShotPad; pad < firstOneShotPad + numOneShots; ++pad)
-            addSlot (context, pad + 1, 1, samplesPerBar / 4);
+    for (int pad = firstOneShotPad; pad < firstOneShotPad + numOneShots; ++pad)
+        testSupport::addSlotFor (context, pad + 1, hitChord, samplesPerBar / 4);
 
-        // The other looping voices: boxes of page 1 repeating their buffer.
-        for (int i = 0; i < numRepeating; ++i)
-            addSlot (context, 65 + i, 2, samplesPerBar);
-    }
+    // The other looping voices: boxes of page 1 repeating their buffer.
+    for (int i = 0; i < numRepeating; ++i)
+        testSupport::addSlotFor (context, 65 + i, padChord, samplesPerBar);
 
     juce::AudioBuffer<float> buffer;
     juce::MidiBuffer midi;
@@ -253,9 +223,6 @@ juce::var makeBeatProject()
 
 void processBlockEightBeats (benchmark::State& state)
 {
-    benchSupport::useOwnConfigFolder();
-    const juce::ScopedJuceInitialiser_GUI juce;
-
     TsAudioProcessor processor;
     prepareStage (processor, makeBeatProject());
 

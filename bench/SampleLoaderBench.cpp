@@ -3,12 +3,12 @@
 // rubberband tool with the same engine on the same file. A warm load (cache
 // file) must be at least 10x faster than a cold one, and the pooled project
 // load faster than one worker alone.
-#include "BenchSupport.h"
 #include "engine/samples/SampleConversion.h"
 #include "engine/samples/SampleLoader.h"
 #include "model/BoxType.h"
 #include "model/DefaultProjectData.h"
 #include "model/Identifiers.h"
+#include "support/TestEnvironment.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,10 +22,16 @@ namespace ids = projectIdentifiers;
 constexpr double rate = 44100.0;
 constexpr double ratio = 0.833333;
 
+/** The process's temporary home, which the main made. */
+juce::File benchFolder()
+{
+    return juce::File (testEnvironment::temporaryHome());
+}
+
 /** A stereo drum-like loop: clicks on the beat over a low tone. */
 juce::File makeLoop (const juce::String& name, double seconds, double frequency)
 {
-    const auto file = benchSupport::benchFolder().getChildFile (name);
+    const auto file = benchFolder().getChildFile (name);
 
     if (file.existsAsFile())
         return file;
@@ -70,7 +76,7 @@ struct Rig
 
     ~Rig() { cache.deleteRecursively(); }
 
-    juce::File cache = benchSupport::benchFolder().getChildFile ("cache");
+    juce::File cache = benchFolder().getChildFile ("cache");
     Context context;
     SampleLoader loader { context };
 };
@@ -124,7 +130,7 @@ void stretchOnly (benchmark::State& state)
 void rubberBandTool (benchmark::State& state)
 {
     const auto file = makeLoop ("loop30.wav", 30.0, 55.0);
-    const auto out = benchSupport::benchFolder().getChildFile ("rubberband-out.wav");
+    const auto out = benchFolder().getChildFile ("rubberband-out.wav");
 
     for (auto _ : state)
     {

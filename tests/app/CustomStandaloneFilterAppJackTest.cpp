@@ -1,5 +1,7 @@
 #include "app/CustomStandaloneFilterApp.h"
 
+#include "support/ScopedEnvironmentVariable.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -17,23 +19,12 @@ namespace
 struct ScopedJackServerName
 {
     explicit ScopedJackServerName (const juce::String& name)
+        : server ("JACK_DEFAULT_SERVER", name.toStdString()),
+          noReservation ("JACK_NO_AUDIO_RESERVATION", std::string ("1"))
     {
-        if (const char* old = std::getenv ("JACK_DEFAULT_SERVER"))
-            previous = old;
-
-        setenv ("JACK_DEFAULT_SERVER", name.toRawUTF8(), 1);
-        setenv ("JACK_NO_AUDIO_RESERVATION", "1", 1);
     }
 
-    ~ScopedJackServerName()
-    {
-        if (previous.isEmpty())
-            unsetenv ("JACK_DEFAULT_SERVER");
-        else
-            setenv ("JACK_DEFAULT_SERVER", previous.toRawUTF8(), 1);
-    }
-
-    juce::String previous;
+    testSupport::ScopedEnvironmentVariable server, noReservation;
 };
 
 /** A JACK server on the dummy backend, stopped with SIGTERM so that it

@@ -1,5 +1,7 @@
 #include "model/AppSettings.h"
 
+#include "support/ScopedEnvironmentVariable.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,33 +10,7 @@
 
 namespace
 {
-/** Sets or clears one environment variable and puts the old value back. */
-class ScopedEnvironmentVariable
-{
-public:
-    ScopedEnvironmentVariable (const char* nameToUse, std::optional<std::string> value)
-        : name (nameToUse)
-    {
-        if (const char* old = std::getenv (name))
-            previous = old;
-
-        apply (value);
-    }
-
-    ~ScopedEnvironmentVariable() { apply (previous); }
-
-private:
-    void apply (const std::optional<std::string>& value)
-    {
-        if (value.has_value())
-            setenv (name, value->c_str(), 1);
-        else
-            unsetenv (name);
-    }
-
-    const char* name;
-    std::optional<std::string> previous;
-};
+using testSupport::ScopedEnvironmentVariable;
 
 /** The file's bytes, exactly. */
 std::string bytesOf (const juce::File& file)

@@ -3,6 +3,7 @@
 #include "model/Identifiers.h"
 
 #include "support/JsonHelpers.h"
+#include "support/ScopedEnvironmentVariable.h"
 #include "support/ScopedTempFolder.h"
 
 #include <gtest/gtest.h>
@@ -64,32 +65,6 @@ juce::String filePathOf (Context& context, int id)
 {
     return context.getBoxData (id)[ids::filePath].toString();
 }
-
-/** Sets or clears one environment variable and puts the old value back. */
-class ScopedEnvironment
-{
-public:
-    ScopedEnvironment (const char* nameToUse, const std::string& value)
-        : name (nameToUse)
-    {
-        if (const char* old = std::getenv (name))
-            previous = old;
-
-        setenv (name, value.c_str(), 1);
-    }
-
-    ~ScopedEnvironment()
-    {
-        if (previous.has_value())
-            setenv (name, previous->c_str(), 1);
-        else
-            unsetenv (name);
-    }
-
-private:
-    const char* name;
-    std::optional<std::string> previous;
-};
 
 /** Installs the media-database test hook for one test and removes it after. */
 class ScopedLoadHook
@@ -742,7 +717,7 @@ TEST (ContextLifecycle, WithoutAnApplicationDataFolderNothingLoads)
 
     std::atomic<int> loads { 0 };
     ScopedLoadHook hook ([&] { ++loads; });
-    ScopedEnvironment config ("XDG_CONFIG_HOME", blocker.getChildFile ("config").getFullPathName().toStdString());
+    testSupport::ScopedEnvironmentVariable config ("XDG_CONFIG_HOME", blocker.getChildFile ("config").getFullPathName().toStdString());
 
     Context context;
 

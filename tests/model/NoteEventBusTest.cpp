@@ -1,10 +1,7 @@
 #include "model/NoteEventBus.h"
 
-#include "support/AllocationCounter.h"
-
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <vector>
 
 namespace
@@ -22,13 +19,6 @@ struct NoteCall
         return sampleOffset == o.sampleOffset && noteOn == o.noteOn && note == o.note && velocity == o.velocity && group == o.group;
     }
 };
-
-TEST (NoteEventBus, FirstIdInAFreshProcessIsZero)
-{
-    GTEST_FLAG_SET (death_test_style, "threadsafe");
-    EXPECT_EXIT (std::_Exit (NoteEventBus::subscribe ([] (int, bool, int, int, int) {}) == 0 ? 0 : 1),
-                 ::testing::ExitedWithCode (0), "");
-}
 
 TEST (NoteEventBus, ListenersGetTheArgumentsInOrderUntilUnsubscribed)
 {
@@ -64,22 +54,5 @@ TEST (NoteEventBus, ListenersGetTheArgumentsInOrderUntilUnsubscribed)
     NoteEventBus::unsubscribe (b);
     NoteEventBus::emit (6, true, 1, 2, 4);
     EXPECT_EQ (second.size(), 4u);
-}
-
-TEST (NoteEventBus, EmittingToEightListenersAllocatesNothing)
-{
-    int sum = 0;
-    std::vector<int> ids;
-
-    for (int i = 0; i < 8; ++i)
-        ids.push_back (NoteEventBus::subscribe ([&sum] (int, bool, int note, int, int) { sum += note; }));
-
-    AllocationCounter counter;
-    NoteEventBus::emit (0, true, 10, 100, 1);
-    EXPECT_EQ (counter.count(), 0u);
-    EXPECT_EQ (sum, 80);
-
-    for (int id : ids)
-        NoteEventBus::unsubscribe (id);
 }
 } // namespace

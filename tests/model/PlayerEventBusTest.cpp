@@ -1,11 +1,7 @@
 #include "model/PlayerEventBus.h"
 
-#include "support/AllocationCounter.h"
-
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <memory>
 #include <vector>
 
 namespace
@@ -51,38 +47,6 @@ TEST (PlayerEvent, CodesAndFieldOrderNeverChange)
 }
 
 //==============================================================================
-TEST (PlayerEventBus, FirstIdInAFreshProcessIsZero)
-{
-    // The child is a new process running only this test, so the bus is new.
-    GTEST_FLAG_SET (death_test_style, "threadsafe");
-    EXPECT_EXIT (std::_Exit (PlayerEventBus::subscribe ([] (PlayerEvent&) {}) == 0 ? 0 : 1),
-                 ::testing::ExitedWithCode (0), "");
-}
-
-TEST (PlayerEventBus, IdsIncreaseByOneAndDoubleUnsubscribeIsHarmless)
-{
-    std::vector<int> calls;
-
-    const int first = PlayerEventBus::subscribe ([&] (PlayerEvent& e) { calls.push_back (e.type); });
-    const int second = PlayerEventBus::subscribe ([&] (PlayerEvent& e) { calls.push_back (100 + e.type); });
-    const int third = PlayerEventBus::subscribe ([] (PlayerEvent&) {});
-
-    EXPECT_EQ (second, first + 1);
-    EXPECT_EQ (third, first + 2);
-
-    PlayerEventBus::unsubscribe (first);
-    PlayerEventBus::unsubscribe (first);
-    PlayerEventBus::emit (PlayerEvent::stopAll, 1, 0, 0, 0);
-    EXPECT_EQ (calls, (std::vector<int> { 103 }));
-
-    PlayerEventBus::unsubscribe (second);
-    PlayerEventBus::unsubscribe (third);
-    PlayerEventBus::emit (PlayerEvent::stopAll, 1, 0, 0, 0);
-    EXPECT_EQ (calls, (std::vector<int> { 103 }));
-    EXPECT_EQ (PlayerEventBus::subscribe ([] (PlayerEvent&) {}), first + 3);
-    PlayerEventBus::unsubscribe (first + 3);
-}
-
 TEST (PlayerEventBus, ListenersReceiveTheFiveFieldsInOrder)
 {
     std::vector<PlayerEvent> received;
@@ -100,20 +64,6 @@ TEST (PlayerEventBus, ListenersReceiveTheFiveFieldsInOrder)
     EXPECT_EQ (received[1].type, 11);
     EXPECT_EQ (received[1].value, 8);
     EXPECT_EQ (received[1].boxId, 0);
-}
-
-TEST (PlayerEventBus, EmittingToEightListenersAllocatesNothing)
-{
-    int sum = 0;
-    std::vector<std::unique_ptr<Subscription>> subscriptions;
-
-    for (int i = 0; i < 8; ++i)
-        subscriptions.push_back (std::make_unique<Subscription> ([&sum] (PlayerEvent& e) { sum += e.value; }));
-
-    AllocationCounter counter;
-    PlayerEventBus::emit (PlayerEvent::beatStarted, 2, 0, 0, 0);
-    EXPECT_EQ (counter.count(), 0u);
-    EXPECT_EQ (sum, 16);
 }
 
 //==============================================================================

@@ -2,18 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <vector>
 
 namespace
 {
-TEST (PosInfoEventBus, FirstIdInAFreshProcessIsZero)
-{
-    GTEST_FLAG_SET (death_test_style, "threadsafe");
-    EXPECT_EXIT (std::_Exit (PosInfoEventBus::subscribe ([] (PosInfo&) {}) == 0 ? 0 : 1),
-                 ::testing::ExitedWithCode (0), "");
-}
-
 TEST (PosInfoEventBus, ListenersReceiveThePositionUntilUnsubscribed)
 {
     EXPECT_EQ (PosInfo().position, 0.0);

@@ -49,11 +49,10 @@ struct Listener
 };
 
 //==============================================================================
-TEST (PositionEventBus, FreshProcessHoldsTheDefaultTransportAndFirstIdZero)
+TEST (PositionEventBus, FreshProcessHoldsTheDefaultTransport)
 {
     GTEST_FLAG_SET (death_test_style, "threadsafe");
-    EXPECT_EXIT (std::_Exit (isDefaultTransport (PositionEventBus::getLastPosition())
-                             && PositionEventBus::subscribe ([] (Info&) {}) == 0 ? 0 : 1),
+    EXPECT_EXIT (std::_Exit (isDefaultTransport (PositionEventBus::getLastPosition()) ? 0 : 1),
                  ::testing::ExitedWithCode (0), "");
 
     EXPECT_TRUE (isDefaultTransport (PositionEventBus::defaultPosition()));
@@ -134,7 +133,8 @@ TEST (PositionEventBus, ListenerChangesDoNotReachTheStoredRecord)
     EXPECT_EQ (PositionEventBus::getLastPosition().bpm, 97.0);
 }
 
-TEST (PositionEventBus, EmittingToEightListenersAllocatesNothing)
+// The change check and the stored record on top of the shared emission.
+TEST (PositionEventBus, EmittingAChangeToEightListenersAllocatesNothing)
 {
     PositionEventBus::emit (baseline());
 

@@ -1,5 +1,8 @@
 #include "support/TestEnvironment.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -34,9 +37,16 @@ bool enterTemporaryHome()
 
     configEmpty = std::filesystem::is_empty (config, ec) && ! ec;
 
+    // The temporary folder too: tests of parallel processes (and of other
+    // checkouts) would otherwise pick the same names in the system's.
+    const auto temp = std::filesystem::path (home) / "tmp";
+    if (! std::filesystem::create_directory (temp, ec) || ec)
+        return false;
+
     setenv ("KORVANI_REAL_HOME", original.c_str(), 1);
     setenv ("HOME", home.c_str(), 1);
     setenv ("XDG_CONFIG_HOME", config.c_str(), 1);
+    setenv ("TMPDIR", temp.c_str(), 1);
     return true;
 }
 
@@ -52,4 +62,23 @@ void leaveTemporaryHome()
 const std::string& temporaryHome() { return home; }
 const std::string& originalHome() { return original; }
 bool configWasEmptyAtStart() { return configEmpty; }
+
+int runInTemporaryHome (const std::function<int()>& run)
+{
+    if (! enterTemporaryHome())
+    {
+        std::fprintf (stderr, "could not create a temporary home folder\n");
+        return 1;
+    }
+
+    int result = 1;
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        result = run();
+        juce::DeletedAtShutdown::deleteAll();
+    }
+
+    leaveTemporaryHome();
+    return result;
+}
 } // namespace testEnvironment

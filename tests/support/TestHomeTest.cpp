@@ -26,6 +26,10 @@ TEST (TestEnvironment, HomeIsAFreshTemporaryFolder)
     EXPECT_EQ (juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory), config);
     EXPECT_EQ (juce::File::getSpecialLocation (juce::File::userHomeDirectory), juce::File (home));
 
+    // Temporary files stay inside this process's home as well.
+    EXPECT_EQ (juce::File::getSpecialLocation (juce::File::tempDirectory), juce::File (home + "/tmp"));
+    EXPECT_TRUE (juce::File (home + "/tmp").isDirectory());
+
     // Lets a script compare the homes of several test processes.
     if (const char* report = std::getenv ("KORVANI_HOME_REPORT"))
     {

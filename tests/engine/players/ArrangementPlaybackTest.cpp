@@ -1,17 +1,17 @@
 #include "engine/players/LoopPlayerProcessor.h"
 
-#include "support/ProjectPages.h"
-#include "support/SampleSlots.h"
 #include "model/Identifiers.h"
 #include "model/PlayerEventBus.h"
 #include "support/AllocationCounter.h"
+#include "support/EngineRig.h"
 #include "support/JsonHelpers.h"
+#include "support/ProjectPages.h"
+#include "support/SampleSlots.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -23,10 +23,10 @@ constexpr double rate = 44100.0;
 constexpr int blockFrames = 512;
 constexpr int barFrames = 88200; // 4/4 at 120 bpm
 
-/** Both players on a Context whose project has the given boxes and an
-    arrangement of n bars with the given loop cells and sample items.
+/** Both players with the arrangement on, and a project of the given boxes
+    and an arrangement of n bars with the given loop cells and sample items.
 */
-struct ArrangementRig
+struct ArrangementRig : testSupport::LoopPlayerRig
 {
     struct Cell
     {
@@ -39,40 +39,10 @@ struct ArrangementRig
         const char* json;
     };
 
-    Context context;
-    SamplePlayerProcessor samples { context };
-    LoopPlayerProcessor loops { context, samples };
-    BoxRecordTable records;
-    juce::MidiBuffer midi;
-    juce::AudioBuffer<float> block { 2, blockFrames };
-    std::vector<PlayerEvent> events;
-    std::mutex eventsLock;
-    int subscription = -1;
-
-    ArrangementRig()
+    ArrangementRig() : testSupport::LoopPlayerRig ({ rate, blockFrames })
     {
-        context.bpm = 120.0;
-        context.sampleOverallVol = 100.0f;
-        context.settings.setProperty (ids::bpm, 120, nullptr);
-        context.timeSigNumerator = 4;
         context.timelineActive = true;
         context.settings.setProperty (ids::timelineActive, true, nullptr);
-        samples.prepare (rate, blockFrames, 2);
-        loops.prepare (rate, blockFrames);
-        loops.setBoxRecords (&records);
-        samples.claimOwnership();
-        // One test emits from a callback thread and its own thread at once.
-        subscription = PlayerEventBus::subscribe ([this] (PlayerEvent& e)
-        {
-            const std::lock_guard<std::mutex> lock (eventsLock);
-            events.push_back (e);
-        });
-    }
-
-    ~ArrangementRig()
-    {
-        PlayerEventBus::unsubscribe (subscription);
-        loops.setBoxRecords (nullptr);
     }
 
     void addSample (int slotId, int numFrames, float value)
@@ -114,14 +84,6 @@ struct ArrangementRig
         context.replaceProjectData (project);
         records.publish (context.projectData);
         context.rebuildTimeline();
-    }
-
-    const juce::AudioBuffer<float>& runBlock()
-    {
-        block.clear();
-        samples.render (block);
-        loops.process (block, midi, nullptr);
-        return block;
     }
 
     /** Starts the transport as the transport's play button does. */
@@ -460,11 +422,8 @@ TEST (ArrangementDoubleBarLine, ThousandBarsRepeatNoRestartHitOrEvent)
     // At 97 bpm, 48 kHz and 480 frames some bar lines fall exactly on a block boundary.
     ArrangementRig rig;
     constexpr int bars = 1000;
-    rig.context.bpm = 97.0;
-    rig.context.settings.setProperty (ids::bpm, 97, nullptr);
-    rig.samples.prepare (48000.0, 480, 2);
-    rig.loops.prepare (48000.0, 480);
-    rig.block.setSize (2, 480);
+    testSupport::setTempo (rig.context, 97.0);
+    rig.prepare (48000.0, 480, 2);
 
     const auto frames = (int) (4 * 48000.0 * 60.0 / 97.0) + 1;
     rig.addSample (1, frames, 0.0f);
@@ -519,7 +478,7 @@ TEST (ArrangementDoubleBarLine, ThousandBarsRepeatNoRestartHitOrEvent)
 
     int queued = 0;
 
-    for (const auto& e : rig.events)
+    for (const auto& e : rig.events.all())
         queued += e.type == PlayerEvent::loopStarted ? 1 : 0;
 
     EXPECT_GT (seenTwice, 0);

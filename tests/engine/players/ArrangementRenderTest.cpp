@@ -1,6 +1,7 @@
 #include "engine/players/LoopPlayerProcessor.h"
 
 #include "model/Identifiers.h"
+#include "support/EngineRig.h"
 
 #include <gtest/gtest.h>
 
@@ -13,19 +14,13 @@ TEST (ArrangementRender, EmptySixteenBarsAreSilentAndTimelineActiveIsRestored)
     for (const auto before : { false, true })
     {
         SCOPED_TRACE (before ? "timelineActive true before" : "timelineActive false before");
-        Context context;
-        SamplePlayerProcessor samples { context };
-        LoopPlayerProcessor loops { context, samples };
-
-        context.bpm = 120.0;
-        context.settings.setProperty (ids::bpm, 120, nullptr);
-        context.timeSigNumerator = 4;
+        testSupport::LoopPlayerRig rig ({ 48000.0, 480 });
+        auto& context = rig.context;
+        auto& loops = rig.loops;
         context.timelineEndActive = true;
         context.timelineEnd = 16;
         context.timelineActive = before;
         context.settings.setProperty (ids::timelineActive, before, nullptr);
-        samples.prepare (48000.0, 480, 2);
-        loops.prepare (48000.0, 480);
 
         const auto result = loops.renderArrangement();
 
@@ -41,20 +36,16 @@ TEST (ArrangementRender, EmptySixteenBarsAreSilentAndTimelineActiveIsRestored)
 
 TEST (ArrangementRender, EndBarAtOrBeforeTheStartBarGivesAnEmptyResult)
 {
-    Context context;
-    SamplePlayerProcessor samples { context };
-    LoopPlayerProcessor loops { context, samples };
-    context.timelineStartActive = true;
-    context.timelineStart = 8;
-    context.timelineEndActive = true;
-    context.timelineEnd = 8;
-    samples.prepare (48000.0, 480, 2);
-    loops.prepare (48000.0, 480);
+    testSupport::LoopPlayerRig rig ({ 48000.0, 480 });
+    rig.context.timelineStartActive = true;
+    rig.context.timelineStart = 8;
+    rig.context.timelineEndActive = true;
+    rig.context.timelineEnd = 8;
 
-    const auto result = loops.renderArrangement();
+    const auto result = rig.loops.renderArrangement();
 
     EXPECT_EQ (result.getNumChannels(), 2);
     EXPECT_EQ (result.getNumSamples(), 0);
-    EXPECT_FALSE (context.outputSuspended.load());
+    EXPECT_FALSE (rig.context.outputSuspended.load());
 }
 } // namespace

@@ -5,6 +5,7 @@
 #include "model/Context.h"
 #include "model/Identifiers.h"
 #include "support/JsonHelpers.h"
+#include "support/ScopedEnvironmentVariable.h"
 #include "support/ScopedTempFolder.h"
 
 #include <gtest/gtest.h>
@@ -24,31 +25,6 @@ namespace ids = projectIdentifiers;
 using testSupport::parseJson;
 using testSupport::toJson;
 
-/** Points one environment variable elsewhere and puts the old value back. */
-class ScopedEnvironmentVariable
-{
-public:
-    ScopedEnvironmentVariable (const char* nameToUse, const std::string& value) : name (nameToUse)
-    {
-        if (const char* old = std::getenv (name))
-            previous = old;
-
-        setenv (name, value.c_str(), 1);
-    }
-
-    ~ScopedEnvironmentVariable()
-    {
-        if (previous.has_value())
-            setenv (name, previous->c_str(), 1);
-        else
-            unsetenv (name);
-    }
-
-private:
-    const char* name;
-    std::optional<std::string> previous;
-};
-
 /** The file's bytes, as a std::string so that empty files compare safely
     (JUCE's comparison of two empty memory blocks passes null to memcmp).
 */
@@ -64,7 +40,7 @@ class BeatLibraryFixture : public ::testing::Test
 {
 protected:
     testSupport::ScopedTempFolder configHome { "korvani-beat-library" };
-    ScopedEnvironmentVariable xdgConfigHome { "XDG_CONFIG_HOME", configHome.folder.getFullPathName().toStdString() };
+    testSupport::ScopedEnvironmentVariable xdgConfigHome { "XDG_CONFIG_HOME", configHome.folder.getFullPathName().toStdString() };
 
     /** Where the saved beats must live: the application's own folder. */
     juce::File userBeatsFile() const { return configHome.folder.getChildFile ("Korvani/userbeats.json"); }

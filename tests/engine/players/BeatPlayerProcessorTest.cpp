@@ -4,9 +4,10 @@
 #include "MidiTestHelpers.h"
 #include "model/Identifiers.h"
 #include "model/PlayerEventBus.h"
-#include "support/ProjectPages.h"
 #include "support/AllocationCounter.h"
+#include "support/EngineRig.h"
 #include "support/JsonHelpers.h"
+#include "support/ProjectPages.h"
 #include "support/SampleSlots.h"
 
 #include <gtest/gtest.h>
@@ -38,60 +39,27 @@ const char* const fourOnTheFloor =
     R"({"type": 2, "id": 1, "group": 1, "loop": true,
         "data": {"q": 16, "s": 16, "g": [{"n": 36, "d": [100, 0, 133, 100, 0, 133, 100, 0, 133, 100], "e": 0, "u": 0}]}})";
 
-/** The processor's players in its block order, at 120 bpm in 4/4, driven by
-    the test thread as the audio thread. The kit renders into its own buffer.
+/** The processor's players in its block order, at 120 bpm in 4/4, group n
+    on MIDI channel n + 3, driven by the test thread as the audio thread. The
+    mix has four channels; the kit renders into its own buffer.
 */
-struct BeatRig
+struct BeatRig : testSupport::ControllerRig
 {
     static constexpr double rate = 48000.0;
     static constexpr int blockSize = 480;
 
-    Context context;
-    SamplePlayerProcessor samples { context };
-    LoopPlayerProcessor loops { context, samples };
-    DefaultKitSynth kit;
-    BeatPlayerProcessor beats { context, kit, samples };
-    MidiMapping keyMaps { context };
-    ControllerPanelProcessor controller { context, keyMaps, beats, samples, loops };
     juce::var project = emptyProject();
-    juce::AudioBuffer<float> audio { 4, blockSize };
     juce::AudioBuffer<float> kitAudio { 2, blockSize };
-    juce::MidiBuffer midi;
     std::vector<TimedNote> notes;
     std::vector<float> output;      // channel 2 of the mix (the loop's pair)
     std::vector<float> kitOutput;   // channel 0 of the kit
-    std::vector<PlayerEvent> events;
     juce::int64 blocksRun = 0;
-    int subscription = -1;
     std::function<void()> afterPads;   // runs once the block's pad actions are done
 
-    BeatRig()
+    BeatRig() : testSupport::ControllerRig ({ rate, blockSize, 4 })
     {
-        context.bpm = 120.0;
-        context.sampleOverallVol = 100.0f;
-        context.timeSigNumerator = 4;
-        context.panelType = 1;
-        context.settings.setProperty (ids::bpm, 120, nullptr);
-
         for (int group = 1; group <= 8; ++group)
             context.settings.setProperty (ids::groupChannels[(size_t) (group - 1)], group + 3, nullptr);
-
-        samples.prepare (rate, blockSize, 4);
-        loops.prepare (rate, blockSize);
-        beats.prepare (rate, blockSize);
-        kit.prepare (rate, blockSize);
-        controller.prepare (rate, blockSize);
-        beats.setBoxRecords (&controller.boxRecords);
-        beats.groupChannel = [this] (int group) { return controller.getGroupChannel (group); };
-        samples.claimOwnership();
-        midi.ensureSize (8192);
-        subscription = PlayerEventBus::subscribe ([this] (PlayerEvent& e) { events.push_back (e); });
-    }
-
-    ~BeatRig()
-    {
-        PlayerEventBus::unsubscribe (subscription);
-        beats.setBoxRecords (nullptr);
     }
 
     void setBox (int pad, const char* json)
@@ -111,18 +79,18 @@ struct BeatRig
     }
 
     /** One audio callback in the processor's order. */
-    void block()
+    void callback()
     {
-        audio.clear();
+        block.clear();
         kitAudio.clear();
-        samples.render (audio);
+        samples.render (block);
         juce::MidiBuffer input;
         controller.processMidiBlock (input);
 
         if (afterPads)
             afterPads();
 
-        loops.process (audio, input, nullptr);
+        loops.process (block, input, nullptr);
         midi.clear();
         beats.process (midi, loops);
         kit.render (kitAudio, blockSize, 1.0f);
@@ -131,7 +99,7 @@ struct BeatRig
             notes.push_back ({ std::vector<int> (metadata.data, metadata.data + metadata.numBytes),
                                blocksRun * blockSize + metadata.samplePosition });
 
-        output.insert (output.end(), audio.getReadPointer (2), audio.getReadPointer (2) + blockSize);
+        output.insert (output.end(), block.getReadPointer (2), block.getReadPointer (2) + blockSize);
         kitOutput.insert (kitOutput.end(), kitAudio.getReadPointer (0), kitAudio.getReadPointer (0) + blockSize);
         ++blocksRun;
     }
@@ -139,7 +107,7 @@ struct BeatRig
     void run (int numBlocks)
     {
         for (int i = 0; i < numBlocks; ++i)
-            block();
+            callback();
     }
 
     std::vector<TimedNote> notesWithStatus (int status) const
@@ -151,16 +119,6 @@ struct BeatRig
                 found.push_back (note);
 
         return found;
-    }
-
-    std::vector<int> eventTypes() const
-    {
-        std::vector<int> types;
-
-        for (const auto& e : events)
-            types.push_back (e.type);
-
-        return types;
     }
 };
 
@@ -201,36 +159,21 @@ TEST (BeatPlayerBars, CurrentBarStartRoundsUpToTheNextBarLine)
 }
 
 //==============================================================================
-/** A beat player on its own: no loop player answers its events. The clock
-    is a loop player whose transport never starts.
+/** A beat player on its own, not prepared: no loop player answers its
+    events. The clock is a loop player whose transport never starts.
 */
 struct BeatPlayerEvents : ::testing::Test
 {
-    Context context;
-    BoxRecordTable records;
-    DefaultKitSynth kit;
-    SamplePlayerProcessor samples { context };
-    BeatPlayerProcessor beats { context, kit, samples };
-    LoopPlayerProcessor clock { context, samples };
+    testSupport::BeatPlayerRig rig { { 48000.0, 480, 2, 120.0, false } };
+    BeatPlayerProcessor& beats = rig.beats;
+    LoopPlayerProcessor& clock = rig.loops;
+    testSupport::PlayerEventRecorder& events = rig.events;
     juce::var project = emptyProject();
-    std::vector<PlayerEvent> events;
-    int subscription = -1;
-
-    BeatPlayerEvents()
-    {
-        beats.setBoxRecords (&records);
-        subscription = PlayerEventBus::subscribe ([this] (PlayerEvent& e) { events.push_back (e); });
-    }
-
-    ~BeatPlayerEvents() override
-    {
-        PlayerEventBus::unsubscribe (subscription);
-    }
 
     void setBox (int pad, const char* json)
     {
         project[ids::pages][0].getArray()->set (pad, testSupport::parseJson (json));
-        records.publish (project);
+        rig.records.publish (project);
     }
 
     /** One block as the processor runs it: the mix (which makes this thread
@@ -239,7 +182,7 @@ struct BeatPlayerEvents : ::testing::Test
     {
         juce::AudioBuffer<float> audio (2, 64);
         audio.clear();
-        samples.render (audio);
+        rig.samples.render (audio);
         juce::MidiBuffer midi;
         beats.process (midi, clock);
     }
@@ -288,7 +231,7 @@ TEST_F (BeatPlayerEvents, StartStopAndGroupStopsEmitTheirEventsInOrder)
 
         std::vector<std::vector<int>> seen;
 
-        for (const auto& e : events)
+        for (const auto& e : events.all())
             seen.push_back ({ e.type, e.value, e.boxId, e.extra, e.page });
 
         EXPECT_EQ (seen, step.expected) << step.what;
@@ -402,7 +345,7 @@ TEST (BeatPlayerClock, BeatsSoundWithTheLoopsOnTheGridAndOnTheGroupChannel)
     rig.press (1);
     auto codeAfterPress = 0;
     rig.afterPads = [&] { codeAfterPress = rig.controller.getBeatSlotCode (0); };
-    rig.block();
+    rig.callback();
     rig.afterPads = nullptr;
     EXPECT_EQ (codeAfterPress, ControllerPanelProcessor::slotQueued);
 
@@ -460,7 +403,7 @@ TEST (BeatPlayerClock, TransportStopSendsEveryPendingNoteOff)
 
     // Stop right after the first note-on went out: its note-off is pending.
     while (rig.notesWithStatus (0x93).empty())
-        rig.block();
+        rig.callback();
 
     PlayerEventBus::emit (3, 1, 0, 0, 0);
     rig.run (2);
@@ -513,7 +456,7 @@ TEST (BeatPlayerClock, ANoteOffGoesOutAsItsNoteOnWhenTheKeyMapChangesBetweenThem
     rig.press (0);
 
     while (rig.notesWithStatus (0x93).empty() && rig.blocksRun < 100)
-        rig.block();
+        rig.callback();
 
     ASSERT_EQ (rig.notesWithStatus (0x93).size(), 1u);
     ASSERT_TRUE (rig.notesWithStatus (0x83).empty());
@@ -523,7 +466,7 @@ TEST (BeatPlayerClock, ANoteOffGoesOutAsItsNoteOnWhenTheKeyMapChangesBetweenThem
     rig.controller.compileBoxes();
 
     while (rig.notesWithStatus (0x83).empty() && rig.blocksRun < 200)
-        rig.block();
+        rig.callback();
 
     const auto offs = rig.notesWithStatus (0x83);
     ASSERT_FALSE (offs.empty());
@@ -557,7 +500,7 @@ TEST (BeatPlayerRealTime, EightGroupsOfEightTrackBeatsAllocateNothing)
 
     for (int i = 0; i < 200; ++i)
     {
-        rig.loops.process (rig.audio, input, nullptr);
+        rig.loops.process (rig.block, input, nullptr);
         rig.midi.clear();
         rig.beats.process (rig.midi, rig.loops);
     }

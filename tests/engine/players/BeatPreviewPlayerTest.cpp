@@ -1,5 +1,6 @@
 #include "engine/players/BeatPreviewPlayer.h"
 
+#include "support/EngineRig.h"
 #include "support/JsonHelpers.h"
 
 #include <gtest/gtest.h>
@@ -14,21 +15,15 @@ struct PreviewNote
     juce::int64 frame;
 };
 
-struct PreviewRig
+/** The preview and its kit at 48 kHz in blocks of 480 frames, with the notes it sent. */
+struct PreviewRig : testSupport::BeatPreviewRig
 {
     static constexpr int blockSize = 480;
 
-    Context context;
-    DefaultKitSynth kit;
-    BeatPreviewPlayer preview { context, kit };
     std::vector<PreviewNote> notes;
     juce::int64 blocksRun = 0;
 
-    PreviewRig()
-    {
-        preview.prepare (48000.0, blockSize);
-        kit.prepare (48000.0, blockSize);
-    }
+    PreviewRig() : testSupport::BeatPreviewRig ({ 48000.0, blockSize }) {}
 
     void run (int numBlocks)
     {
@@ -36,7 +31,7 @@ struct PreviewRig
 
         for (int b = 0; b < numBlocks; ++b)
         {
-            juce::MidiBuffer midi;
+            midi.clear();
             preview.process (midi, blockSize);
             audio.clear();
             kit.render (audio, blockSize, 1.0f);
@@ -64,9 +59,8 @@ const char* const quarterNotes = R"({"y": "Four", "q": 16, "s": 16, "g": [{"n": 
 
 TEST (BeatPreviewRecord, NewRecordIsStoppedWithIdentityTables)
 {
-    Context context;
-    DefaultKitSynth kit;
-    BeatPreviewPlayer preview (context, kit);
+    testSupport::BeatPreviewRig rig ({ 48000.0, 480, 2, 120.0, false });
+    auto& preview = rig.preview;
 
     EXPECT_FALSE (preview.isPlaying);
     EXPECT_EQ (preview.position, -1.0);

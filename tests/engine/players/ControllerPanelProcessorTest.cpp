@@ -1,11 +1,12 @@
 #include "engine/players/ControllerPanelProcessor.h"
 
 #include "MidiTestHelpers.h"
-#include "support/SampleSlots.h"
 #include "model/Identifiers.h"
 #include "model/NoteEventBus.h"
 #include "support/AllocationCounter.h"
+#include "support/EngineRig.h"
 #include "support/MessageLoop.h"
+#include "support/SampleSlots.h"
 
 #include <gtest/gtest.h>
 
@@ -30,21 +31,23 @@ LoopPlayerProcessor::GroupSlot groupSlot (int state, int boxId, double startBeat
     return slot;
 }
 
+/** The processor's players, not prepared, with the Launchpad panel on (the
+    processor's default); records the pad events the controller emits.
+*/
 struct ControllerFixture : ::testing::Test
 {
-    Context context;
-    DefaultKitSynth kit;
-    SamplePlayerProcessor samples { context };
-    BeatPlayerProcessor beats { context, kit, samples };
-    LoopPlayerProcessor loops { context, samples };
-    MidiMapping keyMaps { context };
-    ControllerPanelProcessor controller { context, keyMaps, beats, samples, loops };
+    testSupport::ControllerRig rig { { 48000.0, 480, 2, 120.0, false } };
+    Context& context = rig.context;
+    SamplePlayerProcessor& samples = rig.samples;
+    BeatPlayerProcessor& beats = rig.beats;
+    LoopPlayerProcessor& loops = rig.loops;
+    MidiMapping& keyMaps = rig.keyMaps;
+    ControllerPanelProcessor& controller = rig.controller;
     std::vector<LaunchpadEvent> received;
     int subscription = -1;
 
     ControllerFixture()
     {
-        context.panelType = 1;
         subscription = context.launchpadEvents.subscribe ([this] (LaunchpadEvent& e) { received.push_back (e); });
     }
 

@@ -1,10 +1,10 @@
 #include "engine/players/LoopPlayerProcessor.h"
 
-#include "support/ProjectPages.h"
-#include "support/SampleSlots.h"
 #include "model/Identifiers.h"
 #include "model/PlayerEventBus.h"
+#include "support/EngineRig.h"
 #include "support/JsonHelpers.h"
+#include "support/SampleSlots.h"
 
 #include <gtest/gtest.h>
 
@@ -18,66 +18,20 @@ namespace ids = projectIdentifiers;
 
 namespace
 {
-/** A Context with hand-made boxes, buffers and slots, both players on it,
-    prepared at the given rate and block size, owned by the test thread.
+/** Both players at the given device and tempo in 4/4, owned by the test
+    thread; boxes, buffers and slots made by hand.
 */
-struct LoopRig
+struct LoopRig : testSupport::LoopPlayerRig
 {
-    Context context;
-    SamplePlayerProcessor samples { context };
-    LoopPlayerProcessor loops { context, samples };
-    BoxRecordTable records;
-    juce::MidiBuffer midi;
-    juce::AudioBuffer<float> block;
-    std::vector<PlayerEvent> events;
-    int subscription = -1;
-
     LoopRig (double rate, int blockSize, int tempo = 120)
+        : testSupport::LoopPlayerRig ({ rate, blockSize, 2, (double) tempo })
     {
-        context.bpm = (double) tempo;
-        context.sampleOverallVol = 100.0f;
-        context.settings.setProperty (ids::bpm, tempo, nullptr);
-        context.timeSigNumerator = 4;
-        samples.prepare (rate, blockSize, 2);
-        loops.prepare (rate, blockSize);
-        loops.setBoxRecords (&records);
-        samples.claimOwnership();
-        block.setSize (2, blockSize);
-        subscription = PlayerEventBus::subscribe ([this] (PlayerEvent& e) { events.push_back (e); });
-    }
-
-    ~LoopRig()
-    {
-        PlayerEventBus::unsubscribe (subscription);
-        loops.setBoxRecords (nullptr);
-    }
-
-    /** Boxes by id, every other box {"type": 0}. */
-    void setBoxes (std::initializer_list<std::pair<int, const char*>> boxes)
-    {
-        context.replaceProjectData (testSupport::makePagesProject (boxes));
-        records.publish (context.projectData);
     }
 
     /** A slot playing a mono buffer whose frame i is fill (i). */
     void addSample (int slotId, int numFrames, const std::function<float (int)>& fill, double rate)
     {
         testSupport::addSampleSlot (context, slotId, numFrames, rate, fill);
-    }
-
-    BoxRecord box (int id)
-    {
-        const BoxRecordTable::ScopedRead read (records);
-        return read.box ((id - 1) / 64, (id - 1) % 64);
-    }
-
-    /** One audio callback: the mix, then the clock and the schedule. */
-    const juce::AudioBuffer<float>& runBlock (juce::AudioPlayHead* playHead = nullptr)
-    {
-        block.clear();
-        samples.render (block);
-        loops.process (block, midi, playHead);
-        return block;
     }
 
     /** Runs blocks and appends channel 0 of each to out. */
@@ -89,16 +43,6 @@ struct LoopRig
             const auto* data = rendered.getReadPointer (0);
             out.insert (out.end(), data, data + rendered.getNumSamples());
         }
-    }
-
-    int countEvents (int type) const
-    {
-        int n = 0;
-
-        for (const auto& e : events)
-            n += e.type == type ? 1 : 0;
-
-        return n;
     }
 };
 
@@ -499,8 +443,8 @@ TEST (LoopPlayerEvents, TransportEventsFromAnyThreadActAtTheNextBlock)
     // Start, on the owner thread: at once.
     PlayerEventBus::emit (PlayerEvent::play, 1, 0, 0, 0);
     EXPECT_TRUE (rig.loops.running);
-    EXPECT_EQ (rig.countEvents (PlayerEvent::play), 2) << "the request and the player's own start";
-    EXPECT_EQ (rig.countEvents (PlayerEvent::timingRestarted), 1);
+    EXPECT_EQ (rig.events.count (PlayerEvent::play), 2) << "the request and the player's own start";
+    EXPECT_EQ (rig.events.count (PlayerEvent::timingRestarted), 1);
 
     // Stop all and a new time signature from another thread: handed over.
     rig.context.timeSigNumerator = 3;
@@ -518,7 +462,7 @@ TEST (LoopPlayerEvents, TransportEventsFromAnyThreadActAtTheNextBlock)
 
     EXPECT_FALSE (rig.loops.running);
     EXPECT_DOUBLE_EQ (rig.loops.beatsPerBar, 3.0);
-    EXPECT_EQ (rig.countEvents (PlayerEvent::stopped), 1);
+    EXPECT_EQ (rig.events.count (PlayerEvent::stopped), 1);
 }
 
 TEST (LoopPlayerEvents, GroupCallsFromAnotherThreadAreHandedOver)
@@ -538,7 +482,7 @@ TEST (LoopPlayerEvents, GroupCallsFromAnotherThreadAreHandedOver)
 
     EXPECT_TRUE (rig.loops.running);
     EXPECT_EQ (rig.loops.active[0].boxId, 1) << "queued and started at the first bar line of the block";
-    EXPECT_EQ (rig.countEvents (PlayerEvent::loopStarted), 1);
+    EXPECT_EQ (rig.events.count (PlayerEvent::loopStarted), 1);
 }
 
 TEST (LoopPlayerEvents, IgnoredWhileFollowingTheHost)

@@ -1,6 +1,8 @@
 #include "engine/players/SamplePlayerProcessor.h"
 
 #include "support/AllocationCounter.h"
+#include "support/EngineRig.h"
+#include "support/SampleSlots.h"
 
 #include <gtest/gtest.h>
 
@@ -14,33 +16,20 @@ namespace
 {
 constexpr float tolerance = 1.0e-6f;
 
-/** A Context with hand-made buffers and slots, and a player on it. */
+/** A sample player on a Context with the processor's mirrors (volume 100 %),
+    not prepared: each test chooses its device. Buffers and slots made by hand.
+*/
 struct SamplePlayerFixture : ::testing::Test
 {
-    Context context;
-    SamplePlayerProcessor player { context };
-
-    // The processor copies "sampleOverallVol" (100 %) in; a bare Context starts at 1.
-    SamplePlayerFixture()    { context.sampleOverallVol = 100.0f; }
+    testSupport::SamplePlayerRig rig { { 48000.0, 480, 2, 120.0, false } };
+    Context& context = rig.context;
+    SamplePlayerProcessor& player = rig.samples;
 
     /** Appends a buffer whose channel c holds fill (c, frame); returns its index. */
     int addBuffer (int numChannels, int numFrames, const std::function<float (int, int)>& fill)
     {
-        LoadedSample sample;
-        sample.buffer.setSize (numChannels, numFrames);
-
-        for (int c = 0; c < numChannels; ++c)
-            for (int i = 0; i < numFrames; ++i)
-                sample.buffer.setSample (c, i, fill (c, i));
-
-        sample.numSamples = (juce::uint32) numFrames;
-        sample.numChannels = numChannels;
-        sample.sampleRate = 48000.0;
-        sample.filePath = "/samples/test-" + juce::String (context.loadedSamples.size()) + ".wav";
-
-        const juce::ScopedLock sl (context.slotLock);
-        context.loadedSamples.push_back (std::move (sample));
-        return (int) context.loadedSamples.size() - 1;
+        return testSupport::addSampleBuffer (context, numChannels, numFrames, 48000.0, fill,
+                                             "/samples/test-" + juce::String (context.loadedSamples.size()) + ".wav");
     }
 
     int addConstant (int numFrames, float value, int numChannels = 1)
@@ -766,30 +755,21 @@ TEST_F (SamplePlayerRealTime, LockHeldElsewhereNeitherStallsNorDropsABlock)
     constexpr int blockSize = 480;
     constexpr int numBlocks = 40;
 
-    struct Rig
+    struct Rig : testSupport::SamplePlayerRig
     {
-        Context context;
-        SamplePlayerProcessor player { context };
+        SamplePlayerProcessor& player = samples;
 
-        Rig()
+        Rig() : testSupport::SamplePlayerRig ({ 48000.0, blockSize })
         {
-            player.prepare (48000.0, blockSize, 2);
-            LoadedSample sample;
-            sample.buffer.setSize (1, 96000);
-
-            for (int i = 0; i < 96000; ++i)
-                sample.buffer.setSample (0, i, std::sin ((float) i * 0.01f));
-
-            sample.numSamples = 96000;
-            sample.numChannels = 1;
-            sample.filePath = "/samples/sine.wav";
-            context.loadedSamples.push_back (std::move (sample));
+            const auto sine = testSupport::addSampleBuffer (context, 1, 96000, 48000.0,
+                                                            [] (int, int i) { return std::sin ((float) i * 0.01f); },
+                                                            "/samples/sine.wav");
 
             for (const auto id : { 1, 2 })
             {
                 SampleSlot slot;
                 slot.boxId = id;
-                slot.bufferIndex = 0;
+                slot.bufferIndex = sine;
                 slot.gainLeft = slot.gainRight = 0.5f;
                 context.slots.push_back (slot);
             }

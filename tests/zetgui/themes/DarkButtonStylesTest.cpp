@@ -3,6 +3,8 @@
 #include "zetgui/themes/Themes.h"
 #include "zetgui/themes/ZETLookAndFeel.h"
 
+#include "StyleRecordFields.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -46,45 +48,7 @@ std::string where (int variant, int state, const char* field)
     return "variant " + std::to_string (variant) + ", state " + std::to_string (state) + ", " + field;
 }
 
-//==============================================================================
-// Whole-record comparison: the names of the fields in which two records differ.
-struct Field
-{
-    const char* name;
-    std::function<bool (const Style&, const Style&)> equal;
-};
-
-#define DARK_BUTTON_FIELD(f) Field { #f, [] (const Style& a, const Style& b) { return a.f == b.f; } }
-
-const std::vector<Field>& allFields()
-{
-    static const std::vector<Field> fields {
-        DARK_BUTTON_FIELD (name), DARK_BUTTON_FIELD (bold), DARK_BUTTON_FIELD (boldWhenSelected),
-        DARK_BUTTON_FIELD (height), DARK_BUTTON_FIELD (paddingLeft), DARK_BUTTON_FIELD (paddingRight),
-        DARK_BUTTON_FIELD (stackOffsetY), DARK_BUTTON_FIELD (iconGap), DARK_BUTTON_FIELD (fontHeight),
-        DARK_BUTTON_FIELD (iconSize), DARK_BUTTON_FIELD (iconAbove), DARK_BUTTON_FIELD (backgroundVisible),
-        DARK_BUTTON_FIELD (borderVisible), DARK_BUTTON_FIELD (backgroundGradient), DARK_BUTTON_FIELD (borderGradient),
-        DARK_BUTTON_FIELD (underlined), DARK_BUTTON_FIELD (borderWidth), DARK_BUTTON_FIELD (radius),
-        DARK_BUTTON_FIELD (justification), DARK_BUTTON_FIELD (textColor), DARK_BUTTON_FIELD (backgroundColor),
-        DARK_BUTTON_FIELD (backgroundTopColor), DARK_BUTTON_FIELD (backgroundBottomColor),
-        DARK_BUTTON_FIELD (borderColor), DARK_BUTTON_FIELD (borderTopColor), DARK_BUTTON_FIELD (borderBottomColor),
-        DARK_BUTTON_FIELD (shadowVisible), DARK_BUTTON_FIELD (shadowColor), DARK_BUTTON_FIELD (shadowRadius),
-        DARK_BUTTON_FIELD (shadowOffsetX), DARK_BUTTON_FIELD (shadowOffsetY), DARK_BUTTON_FIELD (marginX),
-        DARK_BUTTON_FIELD (marginY), DARK_BUTTON_FIELD (textOffsetY),
-    };
-    return fields;
-}
-
-#undef DARK_BUTTON_FIELD
-
-std::set<std::string> differingFields (const Style& a, const Style& b)
-{
-    std::set<std::string> names;
-    for (const auto& field : allFields())
-        if (! field.equal (a, b))
-            names.insert (field.name);
-    return names;
-}
+using styleRecords::differingFields;
 
 #define MEMBER(f) #f, &Style::f
 

@@ -3,9 +3,10 @@
 
 #include "resources/EmbeddedFonts.h"
 
+#include "StyleRecordFields.h"
+
 #include <gtest/gtest.h>
 
-#include <array>
 #include <memory>
 #include <set>
 #include <vector>
@@ -38,28 +39,8 @@ std::set<int> keysOf (const Theme::StyleMap<Record>& map)
     return keys;
 }
 
-/** The colour fields of the record in declared order: position k is entry k. */
-using ColourField = Colour Theme::*;
-
-const std::array<ColourField, 68> palettePositions {
-    &Theme::auxColor1, &Theme::auxColor2, &Theme::auxColor3, &Theme::backgroundColor,
-    &Theme::noticeBackgroundColor, &Theme::surfaceColor, &Theme::surfaceAltColor, &Theme::surfaceDarkColor,
-    &Theme::gradientLightColor, &Theme::gradientDarkColor, &Theme::borderColor, &Theme::highlightColor,
-    &Theme::shadowColor, &Theme::textColor, &Theme::textInverseColor, &Theme::textLightColor,
-    &Theme::selectionColor, &Theme::accentColor, &Theme::accentLightColor, &Theme::accentDarkColor,
-    &Theme::secondaryColor, &Theme::secondaryMidColor, &Theme::secondaryLightColor, &Theme::secondaryDarkColor,
-    &Theme::mutedColor, &Theme::mutedLightColor, &Theme::mutedDarkColor, &Theme::windowBackgroundColor,
-    &Theme::errorColor, &Theme::warningColor, &Theme::successColor, &Theme::infoColor,
-    &Theme::gridBackgroundColor, &Theme::pageButtonColor, &Theme::pageButtonSelectedColor, &Theme::controlButtonColor,
-    &Theme::controlButtonActiveColor, &Theme::boxIconColor, &Theme::separatorColor, &Theme::chartBackgroundColor,
-    &Theme::chartGridColor, &Theme::chartLineColor, &Theme::chartFillColor, &Theme::sectionCaptionColor,
-    &Theme::waveformBackgroundColor, &Theme::waveformGridColor, &Theme::waveformMarkerColor, &Theme::waveformColor,
-    &Theme::cardColor, &Theme::cardBorderColor, &Theme::timelineBackgroundColor, &Theme::clipColor,
-    &Theme::clipTextColor, &Theme::timelineOutsideColor, &Theme::timelineEndColor, &Theme::clipMutedColor,
-    &Theme::dropAllowedColor, &Theme::dropPreviewColor, &Theme::controlBarColor, &Theme::meterCaptionColor,
-    &Theme::meterBackgroundColor, &Theme::explorerCaptionColor, &Theme::thumbnailBackgroundColor, &Theme::previewBackgroundColor,
-    &Theme::previewProgressColor, &Theme::folderSelectedColor, &Theme::fileSelectedColor, &Theme::badgeTextColor,
-};
+using styleRecords::differingFields;
+using styleRecords::paletteMembers;
 
 std::string hex (Colour c)
 {
@@ -228,7 +209,7 @@ TEST (DarkThemePalette, EveryPositionHoldsTheDarkValue)
     for (const auto& row : rows)
     {
         SCOPED_TRACE ("palette position " + std::to_string (row.position));
-        const auto actual = (*dark).*(palettePositions[(size_t) row.position]);
+        const auto actual = (*dark).*(paletteMembers()[(size_t) row.position]);
         EXPECT_EQ (hex (actual), hex (Colour (row.argb)));
     }
 }
@@ -252,7 +233,7 @@ TEST (DarkThemePalette, PositionsNamedElsewhereInBothThemes)
     for (const auto& row : rows)
     {
         SCOPED_TRACE ("palette position " + std::to_string (row.position));
-        const auto field = palettePositions[(size_t) row.position];
+        const auto field = paletteMembers()[(size_t) row.position];
         EXPECT_EQ (hex ((*dark).*field), hex (Colour (row.dark)));
         EXPECT_EQ (hex ((*light).*field), hex (Colour (row.light)));
     }
@@ -489,23 +470,7 @@ TEST (DarkThemeDefaults, TooltipIsTheDefaultRecord)
     const Theme::TooltipStyle reference;
     const auto& tip = dark->tooltipStyle;
 
-    EXPECT_EQ (tip.name, reference.name);
-    EXPECT_EQ (hex (tip.backgroundColor), hex (reference.backgroundColor));
-    EXPECT_EQ (hex (tip.textColor), hex (reference.textColor));
-    EXPECT_EQ (tip.font, reference.font);
-    EXPECT_EQ (tip.fontHeight, reference.fontHeight);
-    EXPECT_EQ (tip.spacing, reference.spacing);
-    EXPECT_EQ (tip.maxWidth, reference.maxWidth);
-    EXPECT_EQ (tip.radius, reference.radius);
-    EXPECT_EQ (tip.marginX, reference.marginX);
-    EXPECT_EQ (tip.marginY, reference.marginY);
-    EXPECT_EQ (tip.paddingX, reference.paddingX);
-    EXPECT_EQ (tip.paddingY, reference.paddingY);
-    EXPECT_EQ (hex (tip.shadowColor), hex (reference.shadowColor));
-    EXPECT_EQ (tip.shadowRadius, reference.shadowRadius);
-    EXPECT_EQ (tip.shadowOffsetX, reference.shadowOffsetX);
-    EXPECT_EQ (tip.shadowOffsetY, reference.shadowOffsetY);
-    EXPECT_EQ (tip.shadowVisible, reference.shadowVisible);
+    EXPECT_EQ (differingFields (tip, reference), std::set<std::string>());
 
     // A few hand-written values, so a changed default cannot pass silently.
     EXPECT_EQ (tip.name, juce::String ("Tooltip"));
@@ -524,16 +489,7 @@ TEST (DarkThemeDefaults, ListsAreTheDefaultRecords)
     {
         SCOPED_TRACE ("list variant " + std::to_string (variant));
         const auto& list = dark->listStyles.at (variant);
-        EXPECT_EQ (list.name, expected.name);
-        EXPECT_EQ (list.width, expected.width);
-        EXPECT_EQ (list.buttonVariant, expected.buttonVariant);
-        EXPECT_EQ (list.checkIcons, expected.checkIcons);
-        EXPECT_EQ (list.spareFlag1, expected.spareFlag1);
-        EXPECT_EQ (list.spareFlag2, expected.spareFlag2);
-        EXPECT_EQ (list.panelVisible, expected.panelVisible);
-        EXPECT_EQ (list.spareSize1, expected.spareSize1);
-        EXPECT_EQ (list.spareSize2, expected.spareSize2);
-        EXPECT_EQ (list.padding, expected.padding);
+        EXPECT_EQ (differingFields (list, expected), std::set<std::string>());
     }
 
     EXPECT_EQ (keysOf (dark->listScrollableStyles), (std::set<int> { 0, 1, 2, 3 }));
@@ -542,12 +498,7 @@ TEST (DarkThemeDefaults, ListsAreTheDefaultRecords)
     {
         SCOPED_TRACE ("list scrollable variant " + std::to_string (variant));
         const auto& list = dark->listScrollableStyles.at (variant);
-        EXPECT_EQ (list.name, expected.name);
-        EXPECT_EQ (list.listVariant, expected.listVariant);
-        EXPECT_EQ (list.panelVariant, expected.panelVariant);
-        EXPECT_EQ (list.panelVisible, expected.panelVisible);
-        EXPECT_EQ (list.padding, expected.padding);
-        EXPECT_EQ (list.scrollbarGap, expected.scrollbarGap);
+        EXPECT_EQ (differingFields (list, expected), std::set<std::string>());
     }
 }
 

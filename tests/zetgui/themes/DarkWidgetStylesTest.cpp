@@ -2,6 +2,8 @@
 
 #include "resources/EmbeddedFonts.h"
 
+#include "StyleRecordFields.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -25,161 +27,9 @@ std::unique_ptr<Theme> makeDarkTheme()
     return theme;
 }
 
-//==============================================================================
-// A field value of any record, compared exactly (floats with ==).
-using Value = std::variant<bool, int, float, Colour, std::string, const juce::Typeface*>;
-
-Value toValue (bool v)                     { return v; }
-Value toValue (int v)                      { return v; }
-Value toValue (float v)                    { return v; }
-Value toValue (Colour v)                   { return v; }
-Value toValue (const juce::String& v)      { return v.toStdString(); }
-Value toValue (const juce::Font& v)        { return static_cast<const juce::Typeface*> (v.getTypefacePtr().get()); }
-
-std::string describe (const Value& v)
-{
-    std::ostringstream out;
-    if (auto* b = std::get_if<bool> (&v))                          out << (*b ? "yes" : "no");
-    else if (auto* i = std::get_if<int> (&v))                      out << *i;
-    else if (auto* f = std::get_if<float> (&v))                    out.precision (9), out << *f << "f";
-    else if (auto* c = std::get_if<Colour> (&v))                   out << "0x" << c->toDisplayString (true).toLowerCase();
-    else if (auto* s = std::get_if<std::string> (&v))              out << '"' << *s << '"';
-    else if (auto* t = std::get_if<const juce::Typeface*> (&v))    out << "typeface " << (*t != nullptr ? (*t)->getName().toStdString() : "null");
-    return out.str();
-}
-
-const juce::Typeface* typeface (const juce::Typeface::Ptr& p)    { return p.get(); }
-
-template <typename Record>
-using Fields = std::map<std::string, std::function<Value (const Record&)>>;
-
-#define FIELD(Record, f) { #f, [] (const Record& r) { return toValue (r.f); } }
-
-const Fields<Theme::ScrollbarStyle>& scrollbarFields()
-{
-    using R = Theme::ScrollbarStyle;
-    static const Fields<R> fields {
-        FIELD (R, name), FIELD (R, thickness), FIELD (R, trackVisible), FIELD (R, trackBorderWidth),
-        FIELD (R, trackRadius), FIELD (R, trackColor), FIELD (R, trackBorderColor), FIELD (R, thumbColor),
-        FIELD (R, thumbBorderColor), FIELD (R, thumbBorderWidth), FIELD (R, thumbRadius), FIELD (R, thumbInset),
-    };
-    return fields;
-}
-
-const Fields<Theme::SelectStyle>& selectFields()
-{
-    using R = Theme::SelectStyle;
-    static const Fields<R> fields {
-        FIELD (R, name), FIELD (R, bold), FIELD (R, height), FIELD (R, paddingLeft), FIELD (R, paddingRight),
-        FIELD (R, iconGap), FIELD (R, fontHeight), FIELD (R, iconSize), FIELD (R, backgroundVisible),
-        FIELD (R, borderVisible), FIELD (R, backgroundGradient), FIELD (R, borderGradient), FIELD (R, underlined),
-        FIELD (R, borderWidth), FIELD (R, radius), FIELD (R, justification), FIELD (R, textColor),
-        FIELD (R, backgroundColor), FIELD (R, backgroundTopColor), FIELD (R, backgroundBottomColor),
-        FIELD (R, borderColor), FIELD (R, borderTopColor), FIELD (R, borderBottomColor),
-    };
-    return fields;
-}
-
-const Fields<Theme::TextFieldStyle>& textFieldFields()
-{
-    using R = Theme::TextFieldStyle;
-    static const Fields<R> fields {
-        FIELD (R, name), FIELD (R, font), FIELD (R, horizontalScale), FIELD (R, extraKerning), FIELD (R, height),
-        FIELD (R, textInsetX), FIELD (R, textInsetY), FIELD (R, textExtraHeight), FIELD (R, fontHeight),
-        FIELD (R, backgroundVisible), FIELD (R, spareFlag), FIELD (R, borderWidth), FIELD (R, radius),
-        FIELD (R, justification), FIELD (R, textColor), FIELD (R, backgroundColor), FIELD (R, highlightedTextColor),
-        FIELD (R, highlightColor), FIELD (R, borderColor), FIELD (R, caretColor), FIELD (R, spareColor),
-    };
-    return fields;
-}
-
-const Fields<Theme::ColorPickerStyle>& colorPickerFields()
-{
-    using R = Theme::ColorPickerStyle;
-    static const Fields<R> fields {
-        FIELD (R, name), FIELD (R, bold), FIELD (R, height), FIELD (R, paddingLeft), FIELD (R, paddingRight),
-        FIELD (R, iconGap), FIELD (R, fontHeight), FIELD (R, iconSize), FIELD (R, backgroundVisible),
-        FIELD (R, borderVisible), FIELD (R, backgroundGradient), FIELD (R, borderGradient), FIELD (R, underlined),
-        FIELD (R, borderWidth), FIELD (R, radius), FIELD (R, swatchWidth), FIELD (R, swatchHeight),
-        FIELD (R, swatchGap), FIELD (R, swatchRadius), FIELD (R, swatchBorderWidth), FIELD (R, justification),
-        FIELD (R, backgroundColor), FIELD (R, backgroundTopColor), FIELD (R, backgroundBottomColor),
-        FIELD (R, borderColor), FIELD (R, borderTopColor), FIELD (R, borderBottomColor), FIELD (R, textColor),
-        FIELD (R, swatchBorderColor),
-    };
-    return fields;
-}
-
-const Fields<Theme::IconPickerStyle>& iconPickerFields()
-{
-    using R = Theme::IconPickerStyle;
-    static const Fields<R> fields {
-        FIELD (R, name), FIELD (R, bold), FIELD (R, height), FIELD (R, popupWidth), FIELD (R, paddingLeft),
-        FIELD (R, paddingRight), FIELD (R, iconGap), FIELD (R, fontHeight), FIELD (R, iconSize),
-        FIELD (R, backgroundVisible), FIELD (R, borderVisible), FIELD (R, backgroundGradient),
-        FIELD (R, borderGradient), FIELD (R, underlined), FIELD (R, borderWidth), FIELD (R, radius),
-        FIELD (R, previewSize), FIELD (R, previewGap), FIELD (R, previewRadius), FIELD (R, previewBorderWidth),
-        FIELD (R, previewBorderColor), FIELD (R, justification), FIELD (R, textColor), FIELD (R, backgroundColor),
-        FIELD (R, backgroundTopColor), FIELD (R, backgroundBottomColor), FIELD (R, borderColor),
-        FIELD (R, borderTopColor), FIELD (R, borderBottomColor),
-    };
-    return fields;
-}
-
-const Fields<Theme::IconGridStyle>& iconGridFields()
-{
-    using R = Theme::IconGridStyle;
-    static const Fields<R> fields {
-        FIELD (R, name), FIELD (R, panelVariant), FIELD (R, columns), FIELD (R, cellSize), FIELD (R, gap),
-        FIELD (R, padding), FIELD (R, selectionInset), FIELD (R, panelVisible), FIELD (R, spareFlag),
-        FIELD (R, iconColor), FIELD (R, selectedIconColor), FIELD (R, selectionColor),
-    };
-    return fields;
-}
-
-const Fields<Theme::IconGridFilterStyle>& iconGridFilterFields()
-{
-    using R = Theme::IconGridFilterStyle;
-    static const Fields<R> fields {
-        FIELD (R, name), FIELD (R, iconGridVariant), FIELD (R, panelVariant), FIELD (R, margin),
-        FIELD (R, scrollbarGap), FIELD (R, spareFlag), FIELD (R, searchGap), FIELD (R, iconInset),
-        FIELD (R, searchFieldColor), FIELD (R, searchIconColor),
-    };
-    return fields;
-}
-
-const Fields<Theme::KnobStyle>& knobFields()
-{
-    using R = Theme::KnobStyle;
-    static const Fields<R> fields {
-        FIELD (R, name), FIELD (R, pointerShape), FIELD (R, shadowVisible), FIELD (R, textVisible),
-        FIELD (R, arcVisible), FIELD (R, ticksVisible), FIELD (R, size), FIELD (R, marginPercent),
-        FIELD (R, topMarginPercent), FIELD (R, bodyGradient), FIELD (R, borderGradient),
-        FIELD (R, borderWidthPercent), FIELD (R, pointerDistancePercent), FIELD (R, pointerWidthPercent),
-        FIELD (R, pointerLengthPercent), FIELD (R, labelHeightFactor), FIELD (R, labelGapPercent),
-        FIELD (R, valueHeightFactor), FIELD (R, indicatorSizePercent), FIELD (R, bodyColor),
-        FIELD (R, bodyTopColor), FIELD (R, bodyBottomColor), FIELD (R, borderColor), FIELD (R, borderTopColor),
-        FIELD (R, borderBottomColor), FIELD (R, pointerColor), FIELD (R, arcTrackColor), FIELD (R, arcValueColor),
-        FIELD (R, tickColor), FIELD (R, textColor), FIELD (R, indicatorColor),
-    };
-    return fields;
-}
-
-const Fields<Theme::DialogStyle>& dialogFields()
-{
-    using R = Theme::DialogStyle;
-    static const Fields<R> fields {
-        FIELD (R, name), FIELD (R, borderWidth), FIELD (R, radius), FIELD (R, titleFont), FIELD (R, titleFontHeight),
-        FIELD (R, titleVisible), FIELD (R, footerVisible), FIELD (R, titleHeight), FIELD (R, footerHeight),
-        FIELD (R, defaultWidth), FIELD (R, defaultHeight), FIELD (R, alertWidth), FIELD (R, alertHeight),
-        FIELD (R, alertButtonWidth), FIELD (R, margin), FIELD (R, spareSize), FIELD (R, titleGradient),
-        FIELD (R, backgroundColor), FIELD (R, borderColor), FIELD (R, titleBarColor), FIELD (R, titleBarTopColor),
-        FIELD (R, titleBarBottomColor), FIELD (R, spareColor), FIELD (R, titleColor), FIELD (R, separatorColor),
-        FIELD (R, overlayColor),
-    };
-    return fields;
-}
-
-#undef FIELD
+using styleRecords::describe;
+using styleRecords::typeface;
+using styleRecords::Value;
 
 //==============================================================================
 // Expected values, one row per (variant, state, field). Single-level maps use
@@ -192,43 +42,42 @@ struct Row
     Value expected;
 };
 
-template <typename Record, typename Stored>
-void checkRecord (const Stored& record, const Fields<Record>& fields, const Row& row)
+template <typename Stored>
+void checkRecord (const Stored& record, const Row& row)
 {
     SCOPED_TRACE (testing::Message() << "variant " << row.variant << " state " << row.state << " field " << row.field);
-    const auto getter = fields.find (row.field);
-    ASSERT_NE (getter, fields.end()) << "unknown field";
-    const auto actual = getter->second (record);
+    const auto* field = styleRecords::findField<Stored> (row.field);
+    ASSERT_NE (field, nullptr) << "unknown field";
+    const auto actual = field->get (record);
     EXPECT_TRUE (actual == row.expected) << "actual " << describe (actual) << ", expected " << describe (row.expected);
 }
 
-template <typename Stored, typename Record>
-void checkRows (const std::map<int, std::map<int, Stored>>& map, const Fields<Record>& fields, const std::vector<Row>& rows)
+template <typename Stored>
+void checkRows (const std::map<int, std::map<int, Stored>>& map, const std::vector<Row>& rows)
 {
     for (const auto& row : rows)
     {
         ASSERT_EQ (map.count (row.variant), 1u) << "variant " << row.variant;
         ASSERT_EQ (map.at (row.variant).count (row.state), 1u) << "variant " << row.variant << " state " << row.state;
-        checkRecord (map.at (row.variant).at (row.state), fields, row);
+        checkRecord (map.at (row.variant).at (row.state), row);
     }
 }
 
-template <typename Stored, typename Record>
-void checkRows (const std::map<int, Stored>& map, const Fields<Record>& fields, const std::vector<Row>& rows)
+template <typename Stored>
+void checkRows (const std::map<int, Stored>& map, const std::vector<Row>& rows)
 {
     for (const auto& row : rows)
     {
         ASSERT_EQ (map.count (row.variant), 1u) << "variant " << row.variant;
-        checkRecord (map.at (row.variant), fields, row);
+        checkRecord (map.at (row.variant), row);
     }
 }
 
 //==============================================================================
 // Whole-map comparison: the (variant, state, field) entries that differ.
-template <typename Stored, typename Record>
+template <typename Stored>
 std::set<std::string> mapDiffs (const std::map<int, std::map<int, Stored>>& a,
-                                const std::map<int, std::map<int, Stored>>& b,
-                                const Fields<Record>& fields)
+                                const std::map<int, std::map<int, Stored>>& b)
 {
     std::set<std::string> diffs;
     for (const auto& variant : a)
@@ -240,9 +89,9 @@ std::set<std::string> mapDiffs (const std::map<int, std::map<int, Stored>>& a,
                 diffs.insert (prefix + "missing");
                 continue;
             }
-            for (const auto& field : fields)
-                if (! (field.second (state.second) == field.second (b.at (variant.first).at (state.first))))
-                    diffs.insert (prefix + field.first);
+            for (const auto& field : styleRecords::fieldsOf<Stored>())
+                if (! (field.get (state.second) == field.get (b.at (variant.first).at (state.first))))
+                    diffs.insert (prefix + field.name);
         }
     for (const auto& variant : b)
         for (const auto& state : variant.second)
@@ -251,8 +100,8 @@ std::set<std::string> mapDiffs (const std::map<int, std::map<int, Stored>>& a,
     return diffs;
 }
 
-template <typename Stored, typename Record>
-std::set<std::string> mapDiffs (const std::map<int, Stored>& a, const std::map<int, Stored>& b, const Fields<Record>& fields)
+template <typename Stored>
+std::set<std::string> mapDiffs (const std::map<int, Stored>& a, const std::map<int, Stored>& b)
 {
     std::set<std::string> diffs;
     for (const auto& variant : a)
@@ -263,9 +112,9 @@ std::set<std::string> mapDiffs (const std::map<int, Stored>& a, const std::map<i
             diffs.insert (prefix + "missing");
             continue;
         }
-        for (const auto& field : fields)
-            if (! (field.second (variant.second) == field.second (b.at (variant.first))))
-                diffs.insert (prefix + field.first);
+        for (const auto& field : styleRecords::fieldsOf<Stored>())
+            if (! (field.get (variant.second) == field.get (b.at (variant.first))))
+                diffs.insert (prefix + field.name);
     }
     for (const auto& variant : b)
         if (a.count (variant.first) == 0)
@@ -381,7 +230,7 @@ TEST (DarkScrollbarStyles, ValuesMatchTheTables)
         { 2, 2, "thickness", 8.5f },
     };
 
-    checkRows (theme->scrollbarStyles, scrollbarFields(), rows);
+    checkRows (theme->scrollbarStyles, rows);
 }
 
 //==============================================================================
@@ -434,7 +283,7 @@ TEST (DarkSelectStyles, ValuesMatchTheTables)
         { 0, 2, "fontHeight", 13.17f },
     };
 
-    checkRows (theme->selectStyles, selectFields(), rows);
+    checkRows (theme->selectStyles, rows);
 }
 
 TEST (DarkSearchableSelectStyles, ValuesMatchTheTables)
@@ -475,7 +324,7 @@ TEST (DarkSearchableSelectStyles, ValuesMatchTheTables)
         { 0, 2, "radius", 5.1f },
     };
 
-    checkRows (theme->searchableSelectStyles, selectFields(), rows);
+    checkRows (theme->searchableSelectStyles, rows);
 }
 
 TEST (DarkSearchableSelectStyles, NormalStateEqualsTheSelectsButForTheName)
@@ -484,13 +333,13 @@ TEST (DarkSearchableSelectStyles, NormalStateEqualsTheSelectsButForTheName)
     const auto& select = theme->selectStyles.at (0).at (0);
     const auto& searchable = theme->searchableSelectStyles.at (0).at (0);
 
-    for (const auto& field : selectFields())
+    for (const auto& field : styleRecords::fieldsOf<Theme::SelectStyle>())
     {
-        SCOPED_TRACE (field.first);
-        if (field.first == "name")
-            EXPECT_FALSE (field.second (select) == field.second (searchable));
+        SCOPED_TRACE (field.name);
+        if (std::string (field.name) == "name")
+            EXPECT_FALSE (field.get (select) == field.get (searchable));
         else
-            EXPECT_TRUE (field.second (select) == field.second (searchable));
+            EXPECT_TRUE (field.get (select) == field.get (searchable));
     }
 }
 
@@ -572,7 +421,7 @@ TEST (DarkTextFieldStyles, ValuesMatchTheTables)
         { 3, 1, "highlightColor", Colour (0xff568cbe) },
     };
 
-    checkRows (theme->textFieldStyles, textFieldFields(), rows);
+    checkRows (theme->textFieldStyles, rows);
 }
 
 //==============================================================================
@@ -632,7 +481,7 @@ TEST (DarkColorPickerStyles, ValuesMatchTheTables)
         { 0, 2, "swatchBorderWidth", 0.0f },
     };
 
-    checkRows (theme->colorPickerStyles, colorPickerFields(), rows);
+    checkRows (theme->colorPickerStyles, rows);
 }
 
 TEST (DarkIconPickerStyles, ValuesMatchTheTables)
@@ -690,7 +539,7 @@ TEST (DarkIconPickerStyles, ValuesMatchTheTables)
         { 0, 2, "previewSize", 18.7f },
     };
 
-    checkRows (theme->iconPickerStyles, iconPickerFields(), rows);
+    checkRows (theme->iconPickerStyles, rows);
 }
 
 //==============================================================================
@@ -721,7 +570,7 @@ TEST (DarkIconGridStyles, ValuesMatchTheTables)
         { 1, 0, "selectionColor", Colour (0xff81cdf4) },
     };
 
-    checkRows (theme->iconGridStyles, iconGridFields(), rows);
+    checkRows (theme->iconGridStyles, rows);
 }
 
 TEST (DarkIconGridFilterStyles, ValuesMatchTheTables)
@@ -741,7 +590,7 @@ TEST (DarkIconGridFilterStyles, ValuesMatchTheTables)
         { 0, 0, "searchIconColor", Colour (0xff959595) },
     };
 
-    checkRows (theme->iconGridFilterStyles, iconGridFilterFields(), rows);
+    checkRows (theme->iconGridFilterStyles, rows);
 }
 
 //==============================================================================
@@ -877,7 +726,7 @@ TEST (DarkKnobStyles, ValuesMatchTheTables)
         { 3, 1, "indicatorColor", Colour (0xff999999) },
     };
 
-    checkRows (theme->knobStyles, knobFields(), rows);
+    checkRows (theme->knobStyles, rows);
 }
 
 TEST (DarkKnobStyles, DisabledVariantOneEqualsDisabledVariantZero)
@@ -886,10 +735,10 @@ TEST (DarkKnobStyles, DisabledVariantOneEqualsDisabledVariantZero)
     const auto& a = theme->knobStyles.at (0).at (1);
     const auto& b = theme->knobStyles.at (1).at (1);
 
-    for (const auto& field : knobFields())
+    for (const auto& field : styleRecords::fieldsOf<Theme::KnobStyle>())
     {
-        SCOPED_TRACE (field.first);
-        EXPECT_TRUE (field.second (a) == field.second (b)) << describe (field.second (a)) << " against " << describe (field.second (b));
+        SCOPED_TRACE (field.name);
+        EXPECT_TRUE (field.get (a) == field.get (b)) << describe (field.get (a)) << " against " << describe (field.get (b));
     }
 }
 
@@ -916,7 +765,7 @@ TEST (DarkKnobStyles, LookupOfAnUnbuiltVariantInsertsTheDefaultAndLeavesTheRestA
     };
 
     for (const auto& row : defaults)
-        checkRecord (inserted, knobFields(), row);
+        checkRecord (inserted, row);
 
     const Keys expectedKeys { { 0, 0 }, { 0, 1 }, { 1, 0 }, { 1, 1 }, { 2, 0 }, { 2, 1 }, { 3, 0 }, { 3, 1 }, { 4, 0 } };
     EXPECT_EQ (keysOf (theme->knobStyles), expectedKeys) << describe (keysOf (theme->knobStyles));
@@ -924,7 +773,7 @@ TEST (DarkKnobStyles, LookupOfAnUnbuiltVariantInsertsTheDefaultAndLeavesTheRestA
     // The built records are untouched: compare them with a fresh build.
     auto built = theme->knobStyles;
     built.erase (4);
-    EXPECT_TRUE (mapDiffs (built, reference->knobStyles, knobFields()).empty());
+    EXPECT_TRUE (mapDiffs (built, reference->knobStyles).empty());
 }
 
 //==============================================================================
@@ -962,7 +811,7 @@ TEST (DarkDialogStyles, ValuesMatchTheTable)
         { 0, 0, "overlayColor", Colour (0x40000000) },
     };
 
-    checkRows (theme->dialogStyles, dialogFields(), rows);
+    checkRows (theme->dialogStyles, rows);
 }
 
 TEST (DarkDialogStyles, KeepsTheBackgroundReadAtBuildTime)
@@ -1086,43 +935,43 @@ TEST (DarkWidgetStyles, SecondRunRestoresEveryMap)
         { "Scrollbar",
           [] (Theme& t) { t.scrollbarStyles.at (2).at (1).thumbColor = Colour (0xff010203); t.scrollbarStyles.at (0).at (0).thickness = 1.0f; },
           [] (Theme& t) { t.initDarkScrollbarStyles(); },
-          [] (const Theme& a, const Theme& b) { return mapDiffs (a.scrollbarStyles, b.scrollbarStyles, scrollbarFields()); } },
+          [] (const Theme& a, const Theme& b) { return mapDiffs (a.scrollbarStyles, b.scrollbarStyles); } },
         { "Select",
           [] (Theme& t) { t.selectStyles.at (0).at (2).backgroundGradient = true; t.selectStyles.at (0).at (0).name = "x"; },
           [] (Theme& t) { t.initDarkSelectStyles(); },
-          [] (const Theme& a, const Theme& b) { return mapDiffs (a.selectStyles, b.selectStyles, selectFields()); } },
+          [] (const Theme& a, const Theme& b) { return mapDiffs (a.selectStyles, b.selectStyles); } },
         { "SearchableSelect",
           [] (Theme& t) { t.searchableSelectStyles.at (0).at (2).backgroundColor = Colour (0xff010203); },
           [] (Theme& t) { t.initDarkSearchableSelectStyles(); },
-          [] (const Theme& a, const Theme& b) { return mapDiffs (a.searchableSelectStyles, b.searchableSelectStyles, selectFields()); } },
+          [] (const Theme& a, const Theme& b) { return mapDiffs (a.searchableSelectStyles, b.searchableSelectStyles); } },
         { "TextField",
           [] (Theme& t) { t.textFieldStyles.at (3).at (1).font = EmbeddedFonts::robotoBoldFont(); t.textFieldStyles.at (1).at (0).backgroundVisible = true; },
           [] (Theme& t) { t.initDarkTextFieldStyles(); },
-          [] (const Theme& a, const Theme& b) { return mapDiffs (a.textFieldStyles, b.textFieldStyles, textFieldFields()); } },
+          [] (const Theme& a, const Theme& b) { return mapDiffs (a.textFieldStyles, b.textFieldStyles); } },
         { "ColorPicker",
           [] (Theme& t) { t.colorPickerStyles.at (0).at (1).swatchBorderColor = Colour (0xff010203); },
           [] (Theme& t) { t.initDarkColorPickerStyles(); },
-          [] (const Theme& a, const Theme& b) { return mapDiffs (a.colorPickerStyles, b.colorPickerStyles, colorPickerFields()); } },
+          [] (const Theme& a, const Theme& b) { return mapDiffs (a.colorPickerStyles, b.colorPickerStyles); } },
         { "IconGrid",
           [] (Theme& t) { t.iconGridStyles.at (1).panelVisible = true; t.iconGridStyles.at (0).columns = 3; },
           [] (Theme& t) { t.initDarkIconGridStyles(); },
-          [] (const Theme& a, const Theme& b) { return mapDiffs (a.iconGridStyles, b.iconGridStyles, iconGridFields()); } },
+          [] (const Theme& a, const Theme& b) { return mapDiffs (a.iconGridStyles, b.iconGridStyles); } },
         { "IconGridFilter",
           [] (Theme& t) { t.iconGridFilterStyles.at (0).searchFieldColor = Colour (0xff010203); },
           [] (Theme& t) { t.initDarkIconGridFilterStyles(); },
-          [] (const Theme& a, const Theme& b) { return mapDiffs (a.iconGridFilterStyles, b.iconGridFilterStyles, iconGridFilterFields()); } },
+          [] (const Theme& a, const Theme& b) { return mapDiffs (a.iconGridFilterStyles, b.iconGridFilterStyles); } },
         { "IconPicker",
           [] (Theme& t) { t.iconPickerStyles.at (0).at (2).popupWidth = 1.0f; },
           [] (Theme& t) { t.initDarkIconPickerStyles(); },
-          [] (const Theme& a, const Theme& b) { return mapDiffs (a.iconPickerStyles, b.iconPickerStyles, iconPickerFields()); } },
+          [] (const Theme& a, const Theme& b) { return mapDiffs (a.iconPickerStyles, b.iconPickerStyles); } },
         { "Knob",
           [] (Theme& t) { t.knobStyles.at (3).at (1).pointerShape = "Dot"; t.knobStyles.at (1).at (0).bodyColor = Colour (0xff010203); },
           [] (Theme& t) { t.initDarkKnobStyles(); },
-          [] (const Theme& a, const Theme& b) { return mapDiffs (a.knobStyles, b.knobStyles, knobFields()); } },
+          [] (const Theme& a, const Theme& b) { return mapDiffs (a.knobStyles, b.knobStyles); } },
         { "Dialog",
           [] (Theme& t) { t.dialogStyles.at (0).titleFont = EmbeddedFonts::robotoBoldFont(); t.dialogStyles.at (0).overlayColor = Colour (0xff010203); },
           [] (Theme& t) { t.initDarkDialogStyles(); },
-          [] (const Theme& a, const Theme& b) { return mapDiffs (a.dialogStyles, b.dialogStyles, dialogFields()); } },
+          [] (const Theme& a, const Theme& b) { return mapDiffs (a.dialogStyles, b.dialogStyles); } },
     };
 
     for (const auto& c : cases)

@@ -1,6 +1,8 @@
 #include "zetgui/themes/BuiltInThemes.h"
 #include "zetgui/themes/ZETLookAndFeel.h"
 
+#include "StyleRecordFields.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -53,45 +55,7 @@ const Style* find (const Theme& theme, int variant, int state)
     return s == v->second.end() ? nullptr : &s->second;
 }
 
-//==============================================================================
-struct Field
-{
-    const char* name;
-    std::function<bool (const Style&, const Style&)> equal;
-};
-
-#define LIGHT_BUTTON_FIELD(f) Field { #f, [] (const Style& a, const Style& b) { return a.f == b.f; } }
-
-const std::vector<Field>& allFields()
-{
-    static const std::vector<Field> fields {
-        LIGHT_BUTTON_FIELD (name), LIGHT_BUTTON_FIELD (bold), LIGHT_BUTTON_FIELD (boldWhenSelected),
-        LIGHT_BUTTON_FIELD (height), LIGHT_BUTTON_FIELD (paddingLeft), LIGHT_BUTTON_FIELD (paddingRight),
-        LIGHT_BUTTON_FIELD (stackOffsetY), LIGHT_BUTTON_FIELD (iconGap), LIGHT_BUTTON_FIELD (fontHeight),
-        LIGHT_BUTTON_FIELD (iconSize), LIGHT_BUTTON_FIELD (iconAbove), LIGHT_BUTTON_FIELD (backgroundVisible),
-        LIGHT_BUTTON_FIELD (borderVisible), LIGHT_BUTTON_FIELD (backgroundGradient),
-        LIGHT_BUTTON_FIELD (borderGradient), LIGHT_BUTTON_FIELD (underlined), LIGHT_BUTTON_FIELD (borderWidth),
-        LIGHT_BUTTON_FIELD (radius), LIGHT_BUTTON_FIELD (justification), LIGHT_BUTTON_FIELD (textColor),
-        LIGHT_BUTTON_FIELD (backgroundColor), LIGHT_BUTTON_FIELD (backgroundTopColor),
-        LIGHT_BUTTON_FIELD (backgroundBottomColor), LIGHT_BUTTON_FIELD (borderColor),
-        LIGHT_BUTTON_FIELD (borderTopColor), LIGHT_BUTTON_FIELD (borderBottomColor),
-        LIGHT_BUTTON_FIELD (shadowVisible), LIGHT_BUTTON_FIELD (shadowColor), LIGHT_BUTTON_FIELD (shadowRadius),
-        LIGHT_BUTTON_FIELD (shadowOffsetX), LIGHT_BUTTON_FIELD (shadowOffsetY), LIGHT_BUTTON_FIELD (marginX),
-        LIGHT_BUTTON_FIELD (marginY), LIGHT_BUTTON_FIELD (textOffsetY),
-    };
-    return fields;
-}
-
-#undef LIGHT_BUTTON_FIELD
-
-std::set<std::string> differingFields (const Style& a, const Style& b)
-{
-    std::set<std::string> names;
-    for (const auto& field : allFields())
-        if (! field.equal (a, b))
-            names.insert (field.name);
-    return names;
-}
+using styleRecords::differingFields;
 
 //==============================================================================
 // The light tables, one row per table row: a field's values in states 0 to 4.
@@ -749,7 +713,7 @@ TEST_F (LightButtonStylesValues, EveryVariantAndEveryStateIsCovered)
         EXPECT_FALSE (listedFields (v).empty()) << "variant " << v;
 
     // Variant 0 is listed in full, name aside, so every state of every field is checked there.
-    EXPECT_EQ (listedFields (0).size() + 1, allFields().size());
+    EXPECT_EQ (listedFields (0).size() + 1, styleRecords::fieldsOf<Style>().size());
 }
 
 TEST_F (LightButtonStylesValues, FieldsATableDoesNotListEqualVariantZero)
@@ -759,13 +723,13 @@ TEST_F (LightButtonStylesValues, FieldsATableDoesNotListEqualVariantZero)
         const auto listed = listedFields (v);
 
         for (int s = 0; s < numStates; ++s)
-            for (const auto& field : allFields())
+            for (const auto& field : styleRecords::fieldsOf<Style>())
             {
                 if (listed.count (field.name) != 0)
                     continue;
 
                 SCOPED_TRACE (where (v, s, field.name));
-                EXPECT_TRUE (field.equal (record (v, s), record (0, s)));
+                EXPECT_TRUE (field.same (record (v, s), record (0, s)));
             }
     }
 }

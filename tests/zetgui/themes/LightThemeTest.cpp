@@ -2,6 +2,8 @@
 #include "zetgui/themes/Theme.h"
 #include "resources/EmbeddedFonts.h"
 
+#include "StyleRecordFields.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -27,171 +29,15 @@ std::unique_ptr<Theme> makeLightTheme()
 // as "panelStyles[3].radius" or "buttonStyles[29]: missing in first", so a test
 // can say exactly which differences it expects.
 
-bool same (const juce::String& a, const juce::String& b)  { return a == b; }
-bool same (bool a, bool b)                                { return a == b; }
-bool same (int a, int b)                                  { return a == b; }
-bool same (float a, float b)                              { return a == b; }
-bool same (Colour a, Colour b)                            { return a.getARGB() == b.getARGB(); }
-
-bool same (const juce::Font& a, const juce::Font& b)
-{
-    return a.getTypefaceName() == b.getTypefaceName() && a.getTypefaceStyle() == b.getTypefaceStyle()
-           && a.getHeight() == b.getHeight() && a.getHorizontalScale() == b.getHorizontalScale()
-           && a.getExtraKerningFactor() == b.getExtraKerningFactor();
-}
-
+using styleRecords::same;
 using Differences = std::vector<std::string>;
 
-#define FIELD(f) \
-    if (! same (a.f, b.f)) \
-        out.push_back (path + "." #f);
-
-void compareRecords (const std::string& path, const Theme::PanelStyle& a, const Theme::PanelStyle& b, Differences& out)
+/** Every field of one record. */
+template <typename Record>
+void compareRecords (const std::string& path, const Record& a, const Record& b, Differences& out)
 {
-    FIELD (name) FIELD (backgroundGradient) FIELD (backgroundColor) FIELD (backgroundTopColor)
-    FIELD (backgroundBottomColor) FIELD (borderGradient) FIELD (borderColor) FIELD (borderTopColor)
-    FIELD (borderBottomColor) FIELD (radius) FIELD (borderWidth)
+    styleRecords::appendDifferences (path, a, b, out);
 }
-
-void compareRecords (const std::string& path, const Theme::SpinnerStyle& a, const Theme::SpinnerStyle& b, Differences& out)
-{
-    FIELD (name) FIELD (titleFont) FIELD (messageFont) FIELD (overlayColor) FIELD (boxColor) FIELD (titleColor)
-    FIELD (messageColor)
-}
-
-void compareRecords (const std::string& path, const Theme::ButtonStyle& a, const Theme::ButtonStyle& b, Differences& out)
-{
-    FIELD (name) FIELD (bold) FIELD (boldWhenSelected) FIELD (height) FIELD (paddingLeft) FIELD (paddingRight)
-    FIELD (stackOffsetY) FIELD (iconGap) FIELD (fontHeight) FIELD (iconSize) FIELD (iconAbove)
-    FIELD (backgroundVisible) FIELD (borderVisible) FIELD (backgroundGradient) FIELD (borderGradient)
-    FIELD (underlined) FIELD (borderWidth) FIELD (radius) FIELD (justification) FIELD (textColor)
-    FIELD (backgroundColor) FIELD (backgroundTopColor) FIELD (backgroundBottomColor) FIELD (borderColor)
-    FIELD (borderTopColor) FIELD (borderBottomColor) FIELD (shadowVisible) FIELD (shadowColor)
-    FIELD (shadowRadius) FIELD (shadowOffsetX) FIELD (shadowOffsetY) FIELD (marginX) FIELD (marginY)
-    FIELD (textOffsetY)
-}
-
-void compareRecords (const std::string& path, const Theme::ScrollbarStyle& a, const Theme::ScrollbarStyle& b, Differences& out)
-{
-    FIELD (name) FIELD (thickness) FIELD (trackVisible) FIELD (trackBorderWidth) FIELD (trackRadius)
-    FIELD (trackColor) FIELD (trackBorderColor) FIELD (thumbColor) FIELD (thumbBorderColor)
-    FIELD (thumbBorderWidth) FIELD (thumbRadius) FIELD (thumbInset)
-}
-
-// Also serves SearchableSelectStyle, which adds no field.
-void compareRecords (const std::string& path, const Theme::SelectStyle& a, const Theme::SelectStyle& b, Differences& out)
-{
-    FIELD (name) FIELD (bold) FIELD (height) FIELD (paddingLeft) FIELD (paddingRight) FIELD (iconGap)
-    FIELD (fontHeight) FIELD (iconSize) FIELD (backgroundVisible) FIELD (borderVisible)
-    FIELD (backgroundGradient) FIELD (borderGradient) FIELD (underlined) FIELD (borderWidth) FIELD (radius)
-    FIELD (justification) FIELD (textColor) FIELD (backgroundColor) FIELD (backgroundTopColor)
-    FIELD (backgroundBottomColor) FIELD (borderColor) FIELD (borderTopColor) FIELD (borderBottomColor)
-}
-
-void compareRecords (const std::string& path, const Theme::TextFieldStyle& a, const Theme::TextFieldStyle& b, Differences& out)
-{
-    FIELD (name) FIELD (font) FIELD (horizontalScale) FIELD (extraKerning) FIELD (height) FIELD (textInsetX)
-    FIELD (textInsetY) FIELD (textExtraHeight) FIELD (fontHeight) FIELD (backgroundVisible) FIELD (spareFlag)
-    FIELD (borderWidth) FIELD (radius) FIELD (justification) FIELD (textColor) FIELD (backgroundColor)
-    FIELD (highlightedTextColor) FIELD (highlightColor) FIELD (borderColor) FIELD (caretColor)
-    FIELD (spareColor)
-}
-
-void compareRecords (const std::string& path, const Theme::ColorGridStyle& a, const Theme::ColorGridStyle& b, Differences& out)
-{
-    FIELD (name) FIELD (panelVariant) FIELD (columns) FIELD (cellWidth) FIELD (cellHeight) FIELD (gap)
-    FIELD (padding) FIELD (selectionColor)
-}
-
-void compareRecords (const std::string& path, const Theme::ColorPickerStyle& a, const Theme::ColorPickerStyle& b, Differences& out)
-{
-    FIELD (name) FIELD (bold) FIELD (height) FIELD (paddingLeft) FIELD (paddingRight) FIELD (iconGap)
-    FIELD (fontHeight) FIELD (iconSize) FIELD (backgroundVisible) FIELD (borderVisible)
-    FIELD (backgroundGradient) FIELD (borderGradient) FIELD (underlined) FIELD (borderWidth) FIELD (radius)
-    FIELD (swatchWidth) FIELD (swatchHeight) FIELD (swatchGap) FIELD (swatchRadius) FIELD (swatchBorderWidth)
-    FIELD (justification) FIELD (backgroundColor) FIELD (backgroundTopColor) FIELD (backgroundBottomColor)
-    FIELD (borderColor) FIELD (borderTopColor) FIELD (borderBottomColor) FIELD (textColor)
-    FIELD (swatchBorderColor)
-}
-
-void compareRecords (const std::string& path, const Theme::IconGridStyle& a, const Theme::IconGridStyle& b, Differences& out)
-{
-    FIELD (name) FIELD (panelVariant) FIELD (columns) FIELD (cellSize) FIELD (gap) FIELD (padding)
-    FIELD (selectionInset) FIELD (panelVisible) FIELD (spareFlag) FIELD (iconColor) FIELD (selectedIconColor)
-    FIELD (selectionColor)
-}
-
-void compareRecords (const std::string& path, const Theme::IconGridFilterStyle& a, const Theme::IconGridFilterStyle& b, Differences& out)
-{
-    FIELD (name) FIELD (iconGridVariant) FIELD (panelVariant) FIELD (margin) FIELD (scrollbarGap)
-    FIELD (spareFlag) FIELD (searchGap) FIELD (iconInset) FIELD (searchFieldColor) FIELD (searchIconColor)
-}
-
-void compareRecords (const std::string& path, const Theme::IconPickerStyle& a, const Theme::IconPickerStyle& b, Differences& out)
-{
-    FIELD (name) FIELD (bold) FIELD (height) FIELD (popupWidth) FIELD (paddingLeft) FIELD (paddingRight)
-    FIELD (iconGap) FIELD (fontHeight) FIELD (iconSize) FIELD (backgroundVisible) FIELD (borderVisible)
-    FIELD (backgroundGradient) FIELD (borderGradient) FIELD (underlined) FIELD (borderWidth) FIELD (radius)
-    FIELD (previewSize) FIELD (previewGap) FIELD (previewRadius) FIELD (previewBorderWidth)
-    FIELD (previewBorderColor) FIELD (justification) FIELD (textColor) FIELD (backgroundColor)
-    FIELD (backgroundTopColor) FIELD (backgroundBottomColor) FIELD (borderColor) FIELD (borderTopColor)
-    FIELD (borderBottomColor)
-}
-
-void compareRecords (const std::string& path, const Theme::KnobStyle& a, const Theme::KnobStyle& b, Differences& out)
-{
-    FIELD (name) FIELD (pointerShape) FIELD (shadowVisible) FIELD (textVisible) FIELD (arcVisible)
-    FIELD (ticksVisible) FIELD (size) FIELD (marginPercent) FIELD (topMarginPercent) FIELD (bodyGradient)
-    FIELD (borderGradient) FIELD (borderWidthPercent) FIELD (pointerDistancePercent)
-    FIELD (pointerWidthPercent) FIELD (pointerLengthPercent) FIELD (labelHeightFactor)
-    FIELD (labelGapPercent) FIELD (valueHeightFactor) FIELD (indicatorSizePercent) FIELD (bodyColor)
-    FIELD (bodyTopColor) FIELD (bodyBottomColor) FIELD (borderColor) FIELD (borderTopColor)
-    FIELD (borderBottomColor) FIELD (pointerColor) FIELD (arcTrackColor) FIELD (arcValueColor)
-    FIELD (tickColor) FIELD (textColor) FIELD (indicatorColor)
-}
-
-void compareRecords (const std::string& path, const Theme::DialogStyle& a, const Theme::DialogStyle& b, Differences& out)
-{
-    FIELD (name) FIELD (borderWidth) FIELD (radius) FIELD (titleFont) FIELD (titleFontHeight)
-    FIELD (titleVisible) FIELD (footerVisible) FIELD (titleHeight) FIELD (footerHeight) FIELD (defaultWidth)
-    FIELD (defaultHeight) FIELD (alertWidth) FIELD (alertHeight) FIELD (alertButtonWidth) FIELD (margin)
-    FIELD (spareSize) FIELD (titleGradient) FIELD (backgroundColor) FIELD (borderColor) FIELD (titleBarColor)
-    FIELD (titleBarTopColor) FIELD (titleBarBottomColor) FIELD (spareColor) FIELD (titleColor)
-    FIELD (separatorColor) FIELD (overlayColor)
-}
-
-void compareRecords (const std::string& path, const Theme::TooltipStyle& a, const Theme::TooltipStyle& b, Differences& out)
-{
-    FIELD (name) FIELD (backgroundColor) FIELD (textColor) FIELD (font) FIELD (fontHeight) FIELD (spacing)
-    FIELD (maxWidth) FIELD (radius) FIELD (marginX) FIELD (marginY) FIELD (paddingX) FIELD (paddingY)
-    FIELD (shadowColor) FIELD (shadowRadius) FIELD (shadowOffsetX) FIELD (shadowOffsetY) FIELD (shadowVisible)
-}
-
-void compareRecords (const std::string& path, const Theme::ListStyle& a, const Theme::ListStyle& b, Differences& out)
-{
-    FIELD (name) FIELD (width) FIELD (buttonVariant) FIELD (checkIcons) FIELD (spareFlag1) FIELD (spareFlag2)
-    FIELD (panelVisible) FIELD (spareSize1) FIELD (spareSize2) FIELD (padding)
-}
-
-void compareRecords (const std::string& path, const Theme::ListScrollableStyle& a, const Theme::ListScrollableStyle& b, Differences& out)
-{
-    FIELD (name) FIELD (listVariant) FIELD (panelVariant) FIELD (panelVisible) FIELD (padding)
-    FIELD (scrollbarGap)
-}
-
-void compareRecords (const std::string& path, const Theme::ListFilterStyle& a, const Theme::ListFilterStyle& b, Differences& out)
-{
-    FIELD (name) FIELD (listScrollableVariant) FIELD (panelVariant) FIELD (margin) FIELD (searchGap)
-    FIELD (iconInset) FIELD (searchFieldColor) FIELD (searchIconColor)
-}
-
-void compareRecords (const std::string& path, const Theme::IconGridScrollableStyle& a, const Theme::IconGridScrollableStyle& b, Differences& out)
-{
-    FIELD (name) FIELD (iconGridVariant) FIELD (panelVariant) FIELD (padding) FIELD (scrollbarGap)
-    FIELD (panelVisible)
-}
-
-#undef FIELD
 
 // The inner level of a two-level map is compared like a record.
 template <typename Record>

@@ -1,5 +1,7 @@
 #include "zetgui/themes/Theme.h"
 
+#include "StyleRecordFields.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -47,43 +49,7 @@ std::set<std::pair<int, int>> grid (int numVariants, int numStates)
     return keys;
 }
 
-//==============================================================================
-// Field-by-field comparison of Button records: the names of the fields that differ.
-struct ButtonField
-{
-    const char* name;
-    std::function<bool (const Theme::ButtonStyle&, const Theme::ButtonStyle&)> equal;
-};
-
-#define BUTTON_FIELD(f) ButtonField { #f, [] (const Theme::ButtonStyle& a, const Theme::ButtonStyle& b) { return a.f == b.f; } }
-
-const std::vector<ButtonField>& buttonFields()
-{
-    static const std::vector<ButtonField> fields {
-        BUTTON_FIELD (name), BUTTON_FIELD (bold), BUTTON_FIELD (boldWhenSelected), BUTTON_FIELD (height),
-        BUTTON_FIELD (paddingLeft), BUTTON_FIELD (paddingRight), BUTTON_FIELD (stackOffsetY), BUTTON_FIELD (iconGap),
-        BUTTON_FIELD (fontHeight), BUTTON_FIELD (iconSize), BUTTON_FIELD (iconAbove), BUTTON_FIELD (backgroundVisible),
-        BUTTON_FIELD (borderVisible), BUTTON_FIELD (backgroundGradient), BUTTON_FIELD (borderGradient),
-        BUTTON_FIELD (underlined), BUTTON_FIELD (borderWidth), BUTTON_FIELD (radius), BUTTON_FIELD (justification),
-        BUTTON_FIELD (textColor), BUTTON_FIELD (backgroundColor), BUTTON_FIELD (backgroundTopColor),
-        BUTTON_FIELD (backgroundBottomColor), BUTTON_FIELD (borderColor), BUTTON_FIELD (borderTopColor),
-        BUTTON_FIELD (borderBottomColor), BUTTON_FIELD (shadowVisible), BUTTON_FIELD (shadowColor),
-        BUTTON_FIELD (shadowRadius), BUTTON_FIELD (shadowOffsetX), BUTTON_FIELD (shadowOffsetY),
-        BUTTON_FIELD (marginX), BUTTON_FIELD (marginY), BUTTON_FIELD (textOffsetY),
-    };
-    return fields;
-}
-
-#undef BUTTON_FIELD
-
-std::set<std::string> differingFields (const Theme::ButtonStyle& a, const Theme::ButtonStyle& b)
-{
-    std::set<std::string> names;
-    for (const auto& field : buttonFields())
-        if (! field.equal (a, b))
-            names.insert (field.name);
-    return names;
-}
+using styleRecords::differingFields;
 
 using Diff = std::tuple<int, int, std::string>; // variant, state, field
 
@@ -102,90 +68,39 @@ std::set<Diff> buttonDiffs (const Theme& a, const Theme& b)
 using StyleDiff = std::tuple<std::string, int, int, std::string>; // kind, variant, state, field
 
 template <typename Record>
-using ColourFields = std::vector<std::pair<const char*, Colour Record::*>>;
-
-template <typename Record>
 void collectColourDiffs (const char* kind, const Theme::StateStyleMap<Record>& a, const Theme::StateStyleMap<Record>& b,
-                         const ColourFields<Record>& fields, std::set<StyleDiff>& out)
+                         std::set<StyleDiff>& out)
 {
     for (const auto& variant : a)
         for (const auto& state : variant.second)
-            for (const auto& field : fields)
-                if (state.second.*(field.second) != b.at (variant.first).at (state.first).*(field.second))
-                    out.insert ({ kind, variant.first, state.first, field.first });
+            for (const auto* field : styleRecords::colourFieldsOf<Record>())
+                if (field->get (state.second) != field->get (b.at (variant.first).at (state.first)))
+                    out.insert ({ kind, variant.first, state.first, field->name });
 }
 
 template <typename Record>
 void collectColourDiffs (const char* kind, const Theme::StyleMap<Record>& a, const Theme::StyleMap<Record>& b,
-                         const ColourFields<Record>& fields, std::set<StyleDiff>& out)
+                         std::set<StyleDiff>& out)
 {
     for (const auto& variant : a)
-        for (const auto& field : fields)
-            if (variant.second.*(field.second) != b.at (variant.first).*(field.second))
-                out.insert ({ kind, variant.first, 0, field.first });
+        for (const auto* field : styleRecords::colourFieldsOf<Record>())
+            if (field->get (variant.second) != field->get (b.at (variant.first)))
+                out.insert ({ kind, variant.first, 0, field->name });
 }
-
-#define COLOUR_FIELD(Record, f) std::pair<const char*, Colour Theme::Record::*> { #f, &Theme::Record::f }
 
 std::set<StyleDiff> widgetColourDiffs (const Theme& a, const Theme& b)
 {
-    const ColourFields<Theme::SelectStyle> selectFields {
-        COLOUR_FIELD (SelectStyle, textColor), COLOUR_FIELD (SelectStyle, backgroundColor),
-        COLOUR_FIELD (SelectStyle, backgroundTopColor), COLOUR_FIELD (SelectStyle, backgroundBottomColor),
-        COLOUR_FIELD (SelectStyle, borderColor), COLOUR_FIELD (SelectStyle, borderTopColor),
-        COLOUR_FIELD (SelectStyle, borderBottomColor),
-    };
-    const ColourFields<Theme::SearchableSelectStyle> searchableFields (selectFields.begin(), selectFields.end());
-
-    const ColourFields<Theme::ColorPickerStyle> pickerFields {
-        COLOUR_FIELD (ColorPickerStyle, backgroundColor), COLOUR_FIELD (ColorPickerStyle, backgroundTopColor),
-        COLOUR_FIELD (ColorPickerStyle, backgroundBottomColor), COLOUR_FIELD (ColorPickerStyle, borderColor),
-        COLOUR_FIELD (ColorPickerStyle, borderTopColor), COLOUR_FIELD (ColorPickerStyle, borderBottomColor),
-        COLOUR_FIELD (ColorPickerStyle, textColor), COLOUR_FIELD (ColorPickerStyle, swatchBorderColor),
-    };
-    const ColourFields<Theme::IconPickerStyle> iconPickerFields {
-        COLOUR_FIELD (IconPickerStyle, previewBorderColor), COLOUR_FIELD (IconPickerStyle, textColor),
-        COLOUR_FIELD (IconPickerStyle, backgroundColor), COLOUR_FIELD (IconPickerStyle, backgroundTopColor),
-        COLOUR_FIELD (IconPickerStyle, backgroundBottomColor), COLOUR_FIELD (IconPickerStyle, borderColor),
-        COLOUR_FIELD (IconPickerStyle, borderTopColor), COLOUR_FIELD (IconPickerStyle, borderBottomColor),
-    };
-    const ColourFields<Theme::TextFieldStyle> textFieldFields {
-        COLOUR_FIELD (TextFieldStyle, textColor), COLOUR_FIELD (TextFieldStyle, backgroundColor),
-        COLOUR_FIELD (TextFieldStyle, highlightedTextColor), COLOUR_FIELD (TextFieldStyle, highlightColor),
-        COLOUR_FIELD (TextFieldStyle, borderColor), COLOUR_FIELD (TextFieldStyle, caretColor),
-        COLOUR_FIELD (TextFieldStyle, spareColor),
-    };
-    const ColourFields<Theme::KnobStyle> knobFields {
-        COLOUR_FIELD (KnobStyle, bodyColor), COLOUR_FIELD (KnobStyle, bodyTopColor),
-        COLOUR_FIELD (KnobStyle, bodyBottomColor), COLOUR_FIELD (KnobStyle, borderColor),
-        COLOUR_FIELD (KnobStyle, borderTopColor), COLOUR_FIELD (KnobStyle, borderBottomColor),
-        COLOUR_FIELD (KnobStyle, pointerColor), COLOUR_FIELD (KnobStyle, arcTrackColor),
-        COLOUR_FIELD (KnobStyle, arcValueColor), COLOUR_FIELD (KnobStyle, tickColor),
-        COLOUR_FIELD (KnobStyle, textColor), COLOUR_FIELD (KnobStyle, indicatorColor),
-    };
-    const ColourFields<Theme::ScrollbarStyle> scrollbarFields {
-        COLOUR_FIELD (ScrollbarStyle, trackColor), COLOUR_FIELD (ScrollbarStyle, trackBorderColor),
-        COLOUR_FIELD (ScrollbarStyle, thumbColor), COLOUR_FIELD (ScrollbarStyle, thumbBorderColor),
-    };
-    const ColourFields<Theme::PanelStyle> panelFields {
-        COLOUR_FIELD (PanelStyle, backgroundColor), COLOUR_FIELD (PanelStyle, backgroundTopColor),
-        COLOUR_FIELD (PanelStyle, backgroundBottomColor), COLOUR_FIELD (PanelStyle, borderColor),
-        COLOUR_FIELD (PanelStyle, borderTopColor), COLOUR_FIELD (PanelStyle, borderBottomColor),
-    };
-
     std::set<StyleDiff> diffs;
-    collectColourDiffs ("Select", a.selectStyles, b.selectStyles, selectFields, diffs);
-    collectColourDiffs ("SearchableSelect", a.searchableSelectStyles, b.searchableSelectStyles, searchableFields, diffs);
-    collectColourDiffs ("ColorPicker", a.colorPickerStyles, b.colorPickerStyles, pickerFields, diffs);
-    collectColourDiffs ("IconPicker", a.iconPickerStyles, b.iconPickerStyles, iconPickerFields, diffs);
-    collectColourDiffs ("TextField", a.textFieldStyles, b.textFieldStyles, textFieldFields, diffs);
-    collectColourDiffs ("Knob", a.knobStyles, b.knobStyles, knobFields, diffs);
-    collectColourDiffs ("Scrollbar", a.scrollbarStyles, b.scrollbarStyles, scrollbarFields, diffs);
-    collectColourDiffs ("Panel", a.panelStyles, b.panelStyles, panelFields, diffs);
+    collectColourDiffs ("Select", a.selectStyles, b.selectStyles, diffs);
+    collectColourDiffs ("SearchableSelect", a.searchableSelectStyles, b.searchableSelectStyles, diffs);
+    collectColourDiffs ("ColorPicker", a.colorPickerStyles, b.colorPickerStyles, diffs);
+    collectColourDiffs ("IconPicker", a.iconPickerStyles, b.iconPickerStyles, diffs);
+    collectColourDiffs ("TextField", a.textFieldStyles, b.textFieldStyles, diffs);
+    collectColourDiffs ("Knob", a.knobStyles, b.knobStyles, diffs);
+    collectColourDiffs ("Scrollbar", a.scrollbarStyles, b.scrollbarStyles, diffs);
+    collectColourDiffs ("Panel", a.panelStyles, b.panelStyles, diffs);
     return diffs;
 }
-
-#undef COLOUR_FIELD
 
 void runWidgetBuilders (Theme& t)
 {

@@ -2,6 +2,8 @@
 #include "zetgui/themes/Theme.h"
 #include "zetgui/themes/ZetGraphics.h"
 
+#include "StyleRecordFields.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -44,32 +46,7 @@ constexpr int buttonRows = (numButtonVariants + buttonColumns - 1) / buttonColum
 constexpr int swatchWidth = margin + paletteColumns * paletteCellWidth + margin;
 constexpr int swatchHeight = buttonTop + buttonRows * buttonCellHeight + margin;
 
-/** The palette in position order (0 auxColor1 ... 67 badgeTextColor). */
-const std::vector<Colour Theme::*>& paletteMembers()
-{
-    static const std::vector<Colour Theme::*> members {
-        &Theme::auxColor1, &Theme::auxColor2, &Theme::auxColor3, &Theme::backgroundColor,
-        &Theme::noticeBackgroundColor, &Theme::surfaceColor, &Theme::surfaceAltColor, &Theme::surfaceDarkColor,
-        &Theme::gradientLightColor, &Theme::gradientDarkColor, &Theme::borderColor, &Theme::highlightColor,
-        &Theme::shadowColor, &Theme::textColor, &Theme::textInverseColor, &Theme::textLightColor,
-        &Theme::selectionColor, &Theme::accentColor, &Theme::accentLightColor, &Theme::accentDarkColor,
-        &Theme::secondaryColor, &Theme::secondaryMidColor, &Theme::secondaryLightColor, &Theme::secondaryDarkColor,
-        &Theme::mutedColor, &Theme::mutedLightColor, &Theme::mutedDarkColor, &Theme::windowBackgroundColor,
-        &Theme::errorColor, &Theme::warningColor, &Theme::successColor, &Theme::infoColor,
-        &Theme::gridBackgroundColor, &Theme::pageButtonColor, &Theme::pageButtonSelectedColor,
-        &Theme::controlButtonColor, &Theme::controlButtonActiveColor, &Theme::boxIconColor, &Theme::separatorColor,
-        &Theme::chartBackgroundColor, &Theme::chartGridColor, &Theme::chartLineColor, &Theme::chartFillColor,
-        &Theme::sectionCaptionColor, &Theme::waveformBackgroundColor, &Theme::waveformGridColor,
-        &Theme::waveformMarkerColor, &Theme::waveformColor, &Theme::cardColor, &Theme::cardBorderColor,
-        &Theme::timelineBackgroundColor, &Theme::clipColor, &Theme::clipTextColor, &Theme::timelineOutsideColor,
-        &Theme::timelineEndColor, &Theme::clipMutedColor, &Theme::dropAllowedColor, &Theme::dropPreviewColor,
-        &Theme::controlBarColor, &Theme::meterCaptionColor, &Theme::meterBackgroundColor,
-        &Theme::explorerCaptionColor, &Theme::thumbnailBackgroundColor, &Theme::previewBackgroundColor,
-        &Theme::previewProgressColor, &Theme::folderSelectedColor, &Theme::fileSelectedColor,
-        &Theme::badgeTextColor,
-    };
-    return members;
-}
+using styleRecords::paletteMembers;
 
 juce::Rectangle<int> paletteCell (int position)
 {
