@@ -14,7 +14,6 @@
 #include "model/EventPayloads.h"
 #include "model/Identifiers.h"
 #include "model/PlayerEventBus.h"
-#include "model/PositionEventBus.h"
 #include "model/ProjectSettingsKeys.h"
 #include "model/VarReader.h"
 #include "model/WorkingStateKeys.h"
@@ -81,12 +80,6 @@ int toInt (const juce::var& value)
     int result = 0;
     return VarReader::toInt (value, result) ? result : 0;
 }
-
-double toDouble (const juce::var& value)
-{
-    double result = 0.0;
-    return VarReader::toDouble (value, result) ? result : 0.0;
-}
 } // namespace
 
 //==============================================================================
@@ -101,8 +94,7 @@ TsAudioProcessor::TsAudioProcessor()
       beatPlayer (context, kitSynth, samplePlayer),
       loopPlayer (context, samplePlayer),
       controllerPanel (context, midiMapping, beatPlayer, samplePlayer, loopPlayer),
-      projectKeys (ProjectSettingsKeys::projectKeyIdentifiers()),
-      positionInfo (PositionEventBus::defaultPosition())
+      projectKeys (ProjectSettingsKeys::projectKeyIdentifiers())
 {
     AudioFormats::registerAll (formatManager);
 
@@ -220,58 +212,33 @@ void TsAudioProcessor::initDefaultSettings()
             tree.setProperty (key, false, nullptr);
 }
 
+//==============================================================================
 void TsAudioProcessor::copySettingsToMirrors()
 {
-    for (const auto& key : { ids::panelType, ids::sampleOverallVol, ids::blockControllerInput, ids::timeSigNumerator,
-                             ids::timeSigDenominator, ids::bpm, ids::latencyCom, ids::strictMode, ids::pageNo,
-                             ids::timelineEndActive, ids::timelineEnd, ids::timelineLoop, ids::timelineActive,
-                             ids::timelineStartActive, ids::timelineStart, ids::timelineTempStartActive,
-                             ids::timelineTempStart })
-    {
-        auto tree = *settings;
-        valueTreePropertyChanged (tree, key);
-    }
+    mirrors.copyAll (*settings);
 }
 
 //==============================================================================
 void TsAudioProcessor::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
+    if (mirrors.store (tree, property))
+        return;
+
     const auto& value = tree.getProperty (property);
-    const auto order = std::memory_order_seq_cst;
 
-    if (property == ids::panelType)                 context.panelType.store (toInt (value), order);
-    else if (property == ids::sampleOverallVol)     context.sampleOverallVol.store (static_cast<float> (toDouble (value)), order);
-    else if (property == ids::blockControllerInput) context.blockControllerInput.store (VarReader::toFlag (value), order);
-    else if (property == ids::timeSigNumerator)     context.timeSigNumerator.store (toInt (value), order);
-    else if (property == ids::timeSigDenominator)   context.timeSigDenominator.store (toInt (value), order);
-    else if (property == ids::bpm)                  context.bpm.store (toDouble (value), order);
-    else if (property == ids::latencyCom)           context.latencyCom.store (VarReader::toFlag (value), order);
-    else if (property == ids::strictMode)           context.strictMode.store (VarReader::toFlag (value), order);
-    else if (property == ids::pageNo)               context.pageNo.store (toInt (value), order);
-    else if (property == ids::timelineEndActive)    context.timelineEndActive.store (VarReader::toFlag (value), order);
-    else if (property == ids::timelineEnd)          context.timelineEnd.store (toInt (value), order);
-    else if (property == ids::timelineLoop)         context.timelineLoop.store (VarReader::toFlag (value), order);
-    else if (property == ids::timelineActive)       context.timelineActive.store (VarReader::toFlag (value), order);
-    else if (property == ids::timelineStartActive)  context.timelineStartActive.store (VarReader::toFlag (value), order);
-    else if (property == ids::timelineStart)        context.timelineStart.store (toInt (value), order);
-    else if (property == ids::timelineTempStartActive) context.timelineTempStartActive.store (VarReader::toFlag (value), order);
-    else if (property == ids::timelineTempStart)    context.timelineTempStart.store (toDouble (value), order);
-    else
-    {
-        // The machine-wide keys rewrite "config.ini": message thread only.
-        if (! juce::MessageManager::existsAndIsCurrentThread())
-            return;
+    // The machine-wide keys rewrite "config.ini": message thread only.
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+        return;
 
-        auto& app = context.appSettings;
+    auto& app = context.appSettings;
 
-        if (property == ids::theme)                 app.theme = value.toString();
-        else if (property == ids::windowScale)      app.windowScale = toInt (value);
-        else if (property == ids::lastLoopFolder)   app.lastLoopFolder = value.toString();
-        else if (property == ids::lastSampleFolder) app.lastSampleFolder = value.toString();
-        else return;
+    if (property == ids::theme)                 app.theme = value.toString();
+    else if (property == ids::windowScale)      app.windowScale = toInt (value);
+    else if (property == ids::lastLoopFolder)   app.lastLoopFolder = value.toString();
+    else if (property == ids::lastSampleFolder) app.lastSampleFolder = value.toString();
+    else return;
 
-        app.save();
-    }
+    app.save();
 }
 
 //==============================================================================
@@ -282,11 +249,11 @@ void TsAudioProcessor::timerCallback()
 
     const auto autoConvert = [this] { return VarReader::readBool (*settings, ids::autoConvertTempo, true); };
 
-    if (hostInfoChanged.exchange (false))
+    if (hostTransport.hostInfoChanged.exchange (false))
     {
-        const auto tempo = hostTempo.load();
-        const auto numerator = hostTimeSigNumerator.load();
-        const auto denominator = hostTimeSigDenominator.load();
+        const auto tempo = hostTransport.hostTempo.load();
+        const auto numerator = hostTransport.hostTimeSigNumerator.load();
+        const auto denominator = hostTransport.hostTimeSigDenominator.load();
 
         if (tempo > 0.0 && tempo != lastHostTempo)
         {
@@ -318,7 +285,7 @@ void TsAudioProcessor::timerCallback()
         }
     }
 
-    const auto playing = hostPlaying.load();
+    const auto playing = hostTransport.hostPlaying.load();
 
     if (! isStandalone && autoConvert() && tempoConversionPending && ! tempoConversionRunning)
     {
@@ -495,61 +462,7 @@ bool TsAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 //==============================================================================
 void TsAudioProcessor::readHostTransport()
 {
-    auto* currentPlayHead = getPlayHead();
-    const auto position = currentPlayHead != nullptr ? currentPlayHead->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo>();
-
-    if (! position.hasValue())
-    {
-        positionInfo = PositionEventBus::defaultPosition();
-        return;
-    }
-
-    const auto tempo = position->getBpm();
-    const auto signature = position->getTimeSignature();
-
-    if (tempo.hasValue())
-        hostTempo = *tempo;
-
-    if (signature.hasValue())
-    {
-        hostTimeSigNumerator = signature->numerator;
-        hostTimeSigDenominator = signature->denominator;
-    }
-
-    hostPlaying = position->getIsPlaying();
-
-    if (tempo.hasValue() || signature.hasValue())
-        hostInfoChanged = true;
-
-    auto record = positionInfo;
-    record.bpm = tempo.orFallback (positionInfo.bpm);
-
-    if (signature.hasValue())
-    {
-        record.timeSigNumerator = signature->numerator;
-        record.timeSigDenominator = signature->denominator;
-    }
-
-    record.timeInSamples = position->getTimeInSamples().orFallback (positionInfo.timeInSamples);
-    record.timeInSeconds = position->getTimeInSeconds().orFallback (positionInfo.timeInSeconds);
-    record.editOriginTime = position->getEditOriginTime().orFallback (positionInfo.editOriginTime);
-    record.ppqPosition = position->getPpqPosition().orFallback (positionInfo.ppqPosition);
-    record.ppqPositionOfLastBarStart = position->getPpqPositionOfLastBarStart().orFallback (positionInfo.ppqPositionOfLastBarStart);
-
-    if (const auto loop = position->getLoopPoints())
-    {
-        record.ppqLoopStart = loop->ppqStart;
-        record.ppqLoopEnd = loop->ppqEnd;
-    }
-
-    record.isPlaying = position->getIsPlaying();
-    record.isRecording = position->getIsRecording();
-    record.isLooping = position->getIsLooping();
-    record.frameRate = juce::AudioPlayHead::fps23976;
-
-    // The bus decides what counts as a change and calls the listeners only then.
-    positionInfo = record;
-    PositionEventBus::emitIfChanged (positionInfo);
+    hostTransport.read (getPlayHead());
 }
 
 void TsAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
@@ -561,7 +474,7 @@ void TsAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     // flag waits until no callback is past this point.
     const CallbackMark mark (context.audioCallbacksInside);
 
-    if (context.outputSuspended.load() || (! isStandalone && tempoConversionPending.load() && hostPlaying.load()))
+    if (context.outputSuspended.load() || (! isStandalone && tempoConversionPending.load() && hostTransport.hostPlaying.load()))
     {
         buffer.clear();
         return;
@@ -600,94 +513,7 @@ void TsAudioProcessor::initModules()
 {
     KORVANI_ASSERT_MESSAGE_THREAD
 
-    // A running wait already ends in a start or a question.
-    if (deviceWaitRunning)
-        return;
-
-    deviceWaitStep();
-}
-
-void TsAudioProcessor::schedule (int delayMs, std::function<void()> step)
-{
-    auto token = alive;
-    deferCall (delayMs, [token, step = std::move (step)]
-    {
-        if (token->load())
-            step();
-    });
-}
-
-void TsAudioProcessor::deviceWaitStep()
-{
-    if (audioDeviceReady.load())
-    {
-        deviceWaitRunning = false;
-        deviceWaitCount = 0;
-        showSpinnerProgress ("Loading samples", "Please wait...");
-
-        samplePlayer.loader.startLoadAllBoxes();
-
-        samplePlayer.loadPending = true;
-        modulesInitialised = true;
-
-        LaunchpadEvent event;
-        event.type = LaunchpadEvent::reinitialise;
-        context.launchpadEvents.emit (event);
-        return;
-    }
-
-    deviceWaitRunning = true;
-    ++deviceWaitCount;
-
-    if (deviceWaitCount < deviceWaitTries)
-    {
-        const auto seconds = (deviceWaitTries - deviceWaitCount) * deviceWaitRetryMs / 1000;
-        showSpinner ("Waiting for audio device to initialize...",
-                     "Please select audio device from options menu (" + juce::String (seconds) + "s remaining)");
-        schedule (deviceWaitRetryMs, [this] { deviceWaitStep(); });
-        return;
-    }
-
-    hideSpinner();
-    schedule (deviceQuestionDelayMs, [this] { askDeviceQuestion(); });
-}
-
-void TsAudioProcessor::askDeviceQuestion()
-{
-    // The wait is over; an answer that may never come does not block a later
-    // initModules.
-    deviceWaitRunning = false;
-
-    if (confirmCallback == nullptr)
-        return;
-
-    auto token = alive;
-    confirmCallback ("Audio Device Error",
-                     "Failed to initialize audio device after 30 seconds. Would you like to open the audio settings to select a different device?",
-                     "Open Audio Settings",
-                     [this, token] (bool openSettings)
-                     {
-                         if (! token->load())
-                             return;
-
-                         if (openSettings && isStandalone)
-                         {
-                             if (showAudioSettings != nullptr)
-                                 showAudioSettings();
-
-                             // A wait started meanwhile by initModules carries on alone.
-                             if (! deviceWaitRunning)
-                             {
-                                 deviceWaitRunning = true;
-                                 deviceWaitCount = 0;
-                                 schedule (deviceRetryAfterSettingsMs, [this] { deviceWaitStep(); });
-                             }
-
-                             return;
-                         }
-
-                         modulesInitialised = true;
-                     });
+    deviceWait.start();
 }
 
 //==============================================================================

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "processor/ClickSample.h"
+#include "processor/DeviceWait.h"
+#include "processor/HostTransport.h"
+#include "processor/SettingsMirrors.h"
 #include "engine/players/BeatLibrary.h"
 #include "engine/players/BeatPlayerProcessor.h"
 #include "engine/players/BeatPreviewPlayer.h"
@@ -175,7 +178,7 @@ public:
     void initModules();
 
     /** Whether a device-wait retry or question is pending. */
-    bool isDeviceWaitRunning() const noexcept { return deviceWaitRunning; }
+    bool isDeviceWaitRunning() const noexcept { return deviceWait.isRunning(); }
 
     //==============================================================================
     /** Posts the busy spinner (modal code 20) with {"title", "message"}; the
@@ -312,17 +315,14 @@ public:
     bool isStandalone = true;
     std::atomic<bool> audioDeviceReady { false };
     bool modulesInitialised = false;
-    int deviceWaitCount = 0;
 
     std::function<void (juce::String, juce::String)> alertCallback;
     std::function<void (juce::String, juce::String, juce::String, std::function<void (bool)>)> confirmCallback;
     std::function<void()> themeChangedCallback;
 
-    std::atomic<double> hostTempo { 0.0 };
-    std::atomic<int> hostTimeSigNumerator { 0 };
-    std::atomic<int> hostTimeSigDenominator { 0 };
-    std::atomic<bool> hostPlaying { false };
-    std::atomic<bool> hostInfoChanged { false };
+    /** The host's tempo, signature, play state and position record. */
+    HostTransport hostTransport;
+
     double lastHostTempo = 100.0;
     int lastHostTimeSigNumerator = 4;
     int lastHostTimeSigDenominator = 4;
@@ -334,9 +334,6 @@ public:
     /** The settings saved with a project, in document order. */
     std::vector<juce::Identifier> projectKeys;
 
-    /** The transport record handed to the position listeners. Audio thread. */
-    juce::AudioPlayHead::CurrentPositionInfo positionInfo;
-
     /** Posts a deferred step: (delay in ms, step). Defaults to
         juce::Timer::callAfterDelay; tests replace it to drive waits by hand.
     */
@@ -346,6 +343,9 @@ public:
         application object, empty in plug-in builds.
     */
     std::function<void()> showAudioSettings;
+
+    /** initModules' wait for the audio device and its question. */
+    DeviceWait deviceWait { *this };
 
 private:
     static BusesProperties makeBusesProperties();
@@ -362,13 +362,9 @@ private:
     void loadClickSample (double sampleRate);
     void selectTheme (const juce::String& themeName);
 
-    void deviceWaitStep();
-    void askDeviceQuestion();
-    void schedule (int delayMs, std::function<void()> step);
-
     juce::String currentThemeName { "Dark" };
     juce::MemoryBlock clickSource;
-    bool deviceWaitRunning = false;
+    SettingsMirrors mirrors { context };
 
     // Checked by deferred steps: false once the processor is gone.
     std::shared_ptr<std::atomic<bool>> alive { std::make_shared<std::atomic<bool>> (true) };

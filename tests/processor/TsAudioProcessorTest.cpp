@@ -666,9 +666,9 @@ TEST_F (CallbackFixture, HostPlayHeadCallsPositionListenersOnlyOnAChange)
 
     runBlock();
     EXPECT_EQ (calls, 1);
-    EXPECT_EQ (processor.positionInfo.bpm, 128.0);
-    EXPECT_EQ (processor.positionInfo.timeSigNumerator, 3);
-    EXPECT_TRUE (processor.positionInfo.isPlaying);
+    EXPECT_EQ (processor.hostTransport.positionInfo.bpm, 128.0);
+    EXPECT_EQ (processor.hostTransport.positionInfo.timeSigNumerator, 3);
+    EXPECT_TRUE (processor.hostTransport.positionInfo.isPlaying);
 
     runBlock();
     EXPECT_EQ (calls, 1);
@@ -696,8 +696,8 @@ TEST_F (CallbackFixture, HostPlayHeadCallsPositionListenersOnlyOnAChange)
 
     processor.setPlayHead (nullptr);
     runBlock();
-    EXPECT_EQ (processor.positionInfo.bpm, 120.0);
-    EXPECT_FALSE (processor.positionInfo.isPlaying);
+    EXPECT_EQ (processor.hostTransport.positionInfo.bpm, 120.0);
+    EXPECT_FALSE (processor.hostTransport.positionInfo.isPlaying);
 
     PositionEventBus::unsubscribe (id);
 }
@@ -884,7 +884,7 @@ TEST_F (DeviceWaitFixture, CountsDownThenAsksAndDecliningInitialises)
     ASSERT_EQ (recorder->count (ModalTypes::ShowSpinner), 299);
     EXPECT_EQ (EventPayloads::readSpinnerPayload (recorder->events.back().payload).message,
                "Please select audio device from options menu (0s remaining)");
-    EXPECT_EQ (processor->deviceWaitCount, 299);
+    EXPECT_EQ (processor->deviceWait.deviceWaitCount, 299);
 
     // The 300th hides the spinner and, 500 ms later, asks.
     EXPECT_EQ (runStep(), 100);
@@ -928,11 +928,11 @@ TEST_F (DeviceWaitFixture, DeviceReadyDuringTheWaitStartsAtTheNextRetry)
 {
     processor->initModules();
     runStep();
-    EXPECT_EQ (processor->deviceWaitCount, 2);
+    EXPECT_EQ (processor->deviceWait.deviceWaitCount, 2);
 
     processor->prepareToPlay (44100.0, 256);
     runStep();
-    EXPECT_EQ (processor->deviceWaitCount, 0);
+    EXPECT_EQ (processor->deviceWait.deviceWaitCount, 0);
     EXPECT_TRUE (processor->modulesInitialised);
     EXPECT_EQ (events.size(), 1u);
     EXPECT_TRUE (steps.empty());
@@ -954,10 +954,10 @@ TEST_F (DeviceWaitFixture, AcceptingInTheStandaloneBuildOpensSettingsAndWaitsAga
     answer (true);
     EXPECT_EQ (settingsOpened, 1);
     EXPECT_FALSE (processor->modulesInitialised);
-    EXPECT_EQ (processor->deviceWaitCount, 0);
+    EXPECT_EQ (processor->deviceWait.deviceWaitCount, 0);
     ASSERT_EQ (steps.size(), 1u);
     EXPECT_EQ (runStep(), 500);
-    EXPECT_EQ (processor->deviceWaitCount, 1);
+    EXPECT_EQ (processor->deviceWait.deviceWaitCount, 1);
 }
 
 TEST_F (DeviceWaitFixture, PendingStepsOutliveTheProcessorHarmlessly)

@@ -1,3 +1,7 @@
+// Slightly over the usual length: the MIDI decode, the pad handlers per box
+// type and the LED page refresh run together on the audio thread, and the pad
+// handlers read the same group and page state the refresh writes.
+
 #include "engine/players/ControllerPanelProcessor.h"
 
 #include "engine/players/LaunchpadProtocol.h"

@@ -1,32 +1,26 @@
+// Longer than the other sources on purpose: what stays here is the clock
+// (process, schedule, the timing) and the eight groups, and every public
+// operation comes twice, as the call that hands itself over to the thread
+// owning the voices and as the do... function that carries it out. Splitting
+// those pairs apart would put each operation in two files. The arrangement's
+// steps and its render live in ArrangementPlayback and ArrangementRender.
+
 #include "engine/players/LoopPlayerProcessor.h"
+
+#include "engine/players/ArrangementRender.h"
 
 #include "model/BoxAddress.h"
 #include "model/Identifiers.h"
 #include "model/ModalTypes.h"
 #include "model/PlayerEventBus.h"
 
-#include <chrono>
 #include <cmath>
-#include <thread>
 
 namespace
 {
 constexpr int fallbackTempo = 100;          // "bpm" missing or unusable
 constexpr int idleTempo = 82;               // tempo of an idle group record
-constexpr int maxRenderTempo = 999;         // the render's length bound starts here
-constexpr int maxRenderBars = 999;          // the arranger offers no more bars
 constexpr int maxSlotId = Context::maxCopySlotId;
-
-// The ended mark of a loop entry: the clip runs past the length of a loop
-// that does not repeat. The rebuild writes this text with error set.
-const char* const endedMessage = "Incorrect loop length";
-
-/** What a missing entry of the clip arrays reads as. */
-const TimelineClip& emptyTimelineClip() noexcept
-{
-    static const TimelineClip empty;
-    return empty;
-}
 
 bool isFiniteNumber (double value) noexcept
 {
@@ -49,7 +43,7 @@ int roundToInt (double value) noexcept
 
 //==============================================================================
 LoopPlayerProcessor::LoopPlayerProcessor (Context& c, SamplePlayerProcessor& s)
-    : context (c), samplePlayer (s)
+    : context (c), samplePlayer (s), arrangementPlayback (*this, c, s)
 {
     for (int lane = 0; lane < numLoopLanes; ++lane)
         laneGroups[(size_t) lane] = lane + 1;
@@ -360,7 +354,7 @@ void LoopPlayerProcessor::schedule (double hostPosition)
 
     if (readsClips && arrangementBehind)
     {
-        catchUpArrangement();
+        arrangementPlayback.catchUpArrangement();
 
         if (transportRestarted || ! running)
             return;
@@ -369,12 +363,12 @@ void LoopPlayerProcessor::schedule (double hostPosition)
     }
 
     if (readsClips)
-        playHits (blockEnd);
+        arrangementPlayback.playHits (blockEnd);
 
     if (! barLine)
     {
         if (readsClips && ! resyncDone && ! barLineInBlock)
-            joinMidBar();
+            arrangementPlayback.joinMidBar();
 
         return;
     }
@@ -386,7 +380,7 @@ void LoopPlayerProcessor::schedule (double hostPosition)
 
     if (readsClips)
     {
-        runLanesAtBar();
+        arrangementPlayback.runLanesAtBar();
 
         if (transportRestarted)
             return;
@@ -506,327 +500,6 @@ void LoopPlayerProcessor::applyPendingTempo()
 }
 
 //==============================================================================
-void LoopPlayerProcessor::playHits (double blockEnd)
-{
-    const auto count = juce::jmin (context.clipCount, (int) context.clipList.size());
-
-    while (context.nextClip >= 0 && context.nextClip < count)
-    {
-        const auto& hit = context.clipList[(size_t) context.nextClip];
-
-        if (hit.position > blockEnd)
-            break;
-
-        // Hits of blocks that could not read the list play now, at once.
-        const auto late = arrangementBehind && hit.position >= missedFrom && hit.position < position;
-
-        if (hit.position >= position || late)
-        {
-            if (hit.velocity == 0)
-            {
-                samplePlayer.stop (hit.slotId);
-            }
-            else
-            {
-                const auto offset = late ? 0 : juce::jlimit (0, blockSize, roundToInt ((hit.position - position) * samplesPerBeat));
-                samplePlayer.play (hit.slotId, hit.velocity, 0, 0, offset, false);
-            }
-        }
-
-        ++context.nextClip;
-    }
-
-    if (arrangementBehind && ! missedBarLineValid)
-        forgetMissedArrangement();
-}
-
-void LoopPlayerProcessor::catchUpArrangement()
-{
-    if (missedBarLineValid)
-    {
-        const auto currentBoundary = nextBoundary;
-        nextBoundary = missedBarLine;
-        lateGroups = 0;
-        catchingUp = true;
-        runLanesAtBar();
-        catchingUp = false;
-        nextBoundary = currentBoundary;
-
-        if (transportRestarted || ! running)
-        {
-            forgetMissedArrangement();
-            return;
-        }
-
-        applyPendingTempo();
-        startLateGroups();
-        missedBarLineValid = false;
-    }
-
-    // The hits of the missed window follow in playHits, then the state goes.
-}
-
-void LoopPlayerProcessor::startLateGroups()
-{
-    for (int g = 0; g < numGroups; ++g)
-    {
-        if ((lateGroups & (1u << (unsigned int) g)) == 0)
-            continue;
-
-        auto& queued = pending[(size_t) g];
-        auto& playing = active[(size_t) g];
-
-        if (queued.state == stateStart)
-        {
-            if (playing.state == stateStart && playing.boxId != queued.boxId)
-                samplePlayer.stop (playing.boxId);
-
-            // In phase: the frame that belongs at the start of the next render.
-            const auto lengthBeats = std::trunc (queued.endBeat - queued.startBeat);
-            const auto endFrame = (int) std::trunc (lengthBeats * samplesPerBeat);
-            const auto startFrame = juce::jmax (0, roundToInt ((position - queued.startBeat) * samplesPerBeat));
-
-            if (startFrame < endFrame)
-                samplePlayer.playAt (queued.boxId, startFrame, endFrame, 0, true);
-
-            playing = queued;
-            queued = GroupSlot();
-        }
-        else if (queued.state == stateStop)
-        {
-            if (playing.state == stateStart)
-                samplePlayer.stop (playing.boxId);
-
-            playing = GroupSlot();
-            queued = GroupSlot();
-        }
-    }
-
-    lateGroups = 0;
-}
-
-void LoopPlayerProcessor::forgetMissedArrangement() noexcept
-{
-    arrangementBehind = false;
-    missedBarLineValid = false;
-    missedFrom = 0.0;
-    missedBarLine = 0.0;
-    lateGroups = 0;
-}
-
-//==============================================================================
-const TimelineClip* LoopPlayerProcessor::findClip (int bar, int lane) const noexcept
-{
-    if (bar < 0 || bar >= context.barClips.size())
-        return nullptr;
-
-    const auto& entries = context.barClips.getReference (bar);
-
-    if (lane < 0 || lane >= entries.size())
-        return nullptr;
-
-    return &entries.getReference (lane);
-}
-
-bool LoopPlayerProcessor::holdsLoop (const TimelineClip& clip) noexcept
-{
-    // Entries of other box types (a sample box in a loop lane, an empty box)
-    // count as an empty lane.
-    return clip.kind == TimelineClip::kindLoop && clip.active && clip.slotId > 0 && clip.slotId <= maxSlotId
-        && clip.boxType == TimelineClip::kindLoop;
-}
-
-bool LoopPlayerProcessor::isEndedAt (const TimelineClip& clip, int bar) noexcept
-{
-    if (! clip.error || clip.message != endedMessage)
-        return false;
-
-    // The rebuild marks every bar of such a clip; only the bars past the
-    // loop's own length are ended.
-    return (juce::int64) bar - clip.startBar >= juce::jmax (1, clip.lengthBars);
-}
-
-void LoopPlayerProcessor::storeLaneClip (TimelineClip& target, const TimelineClip& source) noexcept
-{
-    // Field by field: the strings stay empty, so nothing is shared with the
-    // clip arrays and nothing is freed on the audio thread.
-    target.kind = source.kind;
-    target.boxType = source.boxType;
-    target.active = source.active;
-    target.icon = source.icon;
-    target.colour = source.colour;
-    target.slotId = source.slotId;
-    target.loop = source.loop;
-    target.velocity = source.velocity;
-    target.shift = source.shift;
-    target.firstBar = source.firstBar;
-    target.startBar = source.startBar;
-    target.endBar = source.endBar;
-    target.group = source.group;
-    target.lane = source.lane;
-    target.error = source.error;
-    target.lengthBars = source.lengthBars;
-    target.sampleLength = source.sampleLength;
-    target.sampleBars = source.sampleBars;
-    target.off = source.off;
-}
-
-void LoopPlayerProcessor::clearLaneClip (TimelineClip& target) noexcept
-{
-    storeLaneClip (target, emptyTimelineClip());
-}
-
-void LoopPlayerProcessor::runLanesAtBar()
-{
-    const auto bar = (int) std::floor (nextBoundary / beatsPerBar);
-
-    if (bar < 0)
-        return;
-
-    const auto strict = context.strictMode.load();
-    const auto end = context.timelineEnd.load();
-    const auto endValid = context.timelineEndActive.load() && ! followingHost && startBar < end;
-
-    if (bar >= context.barClips.size() || (running && endValid && bar >= end))
-    {
-        tempStartUsed = false;
-
-        if (running)
-        {
-            doStopAll();
-
-            // The render ends at its end bar; it never starts over.
-            if (context.timelineLoop.load() && ! rendering)
-            {
-                doApplyTempo (-1);
-                transportRestarted = true;
-            }
-        }
-
-        return;
-    }
-
-    for (int lane = 0; lane < numLoopLanes; ++lane)
-    {
-        if (! context.trackAudible[(size_t) lane].load())
-            continue;
-
-        const auto* found = findClip (bar, lane);
-        const auto& clip = found != nullptr ? *found : emptyTimelineClip();
-        auto& playingClip = laneClips[(size_t) lane];
-
-        const auto clipHolds = holdsLoop (clip);
-        const auto laneHeld = holdsLoop (playingClip);
-        const auto sameClip = clipHolds == laneHeld && (! clipHolds || clip.slotId == playingClip.slotId)
-                              && clip.startBar == playingClip.startBar;
-
-        if (sameClip && clipHolds)
-        {
-            // The lane continues.
-        }
-        else if (clipHolds)
-        {
-            const auto box = lookupBox (clip.slotId);
-            const auto group = strict ? box.loopGroup : lane + 1;
-
-            if (isEndedAt (clip, bar))
-            {
-                doForceStopGroup (group);
-            }
-            else
-            {
-                const auto length = juce::jmax (1, box.length);
-                auto into = ((juce::int64) bar - clip.startBar) % length;
-
-                if (into < 0)
-                    into += length;
-
-                doToggleLoop (box, group, clip.slotId, (double) into);
-            }
-
-            laneGroups[(size_t) lane] = group;
-        }
-        else if (laneHeld)
-        {
-            doForceStopGroup (laneGroups[(size_t) lane]);
-        }
-
-        storeLaneClip (playingClip, clip);
-    }
-
-    tempStartUsed = false;
-}
-
-void LoopPlayerProcessor::joinMidBar()
-{
-    applyPendingTempo();
-
-    const auto bar = (int) std::floor (position / beatsPerBar);
-
-    if (bar >= 0)
-    {
-        for (int lane = 0; lane < numLoopLanes; ++lane)
-        {
-            if (! context.trackAudible[(size_t) lane].load())
-                continue;
-
-            const auto* clip = findClip (bar, lane);
-
-            if (clip == nullptr || ! holdsLoop (*clip) || isEndedAt (*clip, bar))
-                continue;
-
-            const auto& playingClip = laneClips[(size_t) lane];
-
-            if (holdsLoop (playingClip) && clip->slotId == playingClip.slotId && clip->startBar == playingClip.startBar)
-                continue;
-
-            const auto loopBeats = juce::jmax (1, clip->lengthBars) * beatsPerBar;
-            auto into = position - clip->startBar * beatsPerBar;
-            into -= std::floor (into / loopBeats) * loopBeats;
-
-            const auto startFrame = roundToInt (into * samplesPerBeat);
-            const auto endFrame = roundToInt (std::ceil (into / beatsPerBar) * beatsPerBar * samplesPerBeat);
-
-            // An end of 0 would mean "to the end of the buffer".
-            if (endFrame > startFrame)
-                samplePlayer.play (clip->slotId, 127, startFrame, endFrame, 0, false);
-        }
-    }
-
-    // Samples sounding at this point are joined at their frame. Hits at or
-    // after the first block's position are the hit list's, never joined.
-    const auto bars = position / beatsPerBar;
-    const auto lastBar = juce::jmin ((int) std::floor (bars), context.barClips.size() - 1);
-
-    for (int b = 0; b <= lastBar; ++b)
-    {
-        for (int lane = numLoopLanes; lane < Context::numTracks; ++lane)
-        {
-            if (! context.trackAudible[(size_t) lane].load())
-                continue;
-
-            const auto* clip = findClip (b, lane);
-
-            if (clip == nullptr || clip->kind != TimelineClip::kindSample || ! clip->active || clip->error
-                || clip->slotId <= 0)
-                continue;
-
-            const auto start = (double) ((float) b + clip->shift);
-
-            if (start * beatsPerBar >= startPosition)
-                continue;
-
-            if (start <= bars && bars <= start + clip->sampleBars)
-            {
-                const auto startFrame = roundToInt (juce::jmax (bars - start, 0.0) * samplesPerBar);
-                samplePlayer.play (clip->slotId, juce::jlimit (1, 127, clip->velocity), startFrame, 0, 0, false);
-            }
-        }
-    }
-
-    resyncDone = true;
-}
-
 //==============================================================================
 void LoopPlayerProcessor::toggleLoop (const BoxRecord& box, int group, int slotId, double barsIntoLoop)
 {
@@ -1069,7 +742,7 @@ void LoopPlayerProcessor::doStopAll()
     context.nextClip = 0;
     resetGroups();
     running = false;
-    forgetMissedArrangement();
+    arrangementPlayback.forgetMissedArrangement();
 
     PlayerEventBus::emit (PlayerEvent::stopAll, 1, 0, 0, 0);
     PlayerEventBus::emit (PlayerEvent::stopped, 1, 0, 0, 0);
@@ -1106,7 +779,7 @@ void LoopPlayerProcessor::resetGroups()
 void LoopPlayerProcessor::resetGroupBoxList()
 {
     for (auto& clip : laneClips)
-        clearLaneClip (clip);
+        ArrangementPlayback::clearLaneClip (clip);
 
     for (int lane = 0; lane < numLoopLanes; ++lane)
         laneGroups[(size_t) lane] = lane + 1;
@@ -1146,7 +819,7 @@ void LoopPlayerProcessor::doRebuildTimeline()
     context.nextClip = 0;
     resetGroups();
     resetGroupBoxList();
-    forgetMissedArrangement();
+    arrangementPlayback.forgetMissedArrangement();
 
     PlayerEventBus::emit (PlayerEvent::play, 1, 0, 0, 0);
 
@@ -1252,7 +925,7 @@ int LoopPlayerProcessor::firstLoopClipTempo (int fallback) const noexcept
     {
         for (int lane = 0; lane < numLoopLanes; ++lane)
         {
-            if (const auto* clip = findClip (bar, lane); clip != nullptr && holdsLoop (*clip))
+            if (const auto* clip = arrangementPlayback.findClip (bar, lane); clip != nullptr && ArrangementPlayback::holdsLoop (*clip))
             {
                 const auto boxTempo = lookupBox (clip->slotId).bpm;
                 return boxTempo > 0 ? boxTempo : fallback;
@@ -1264,173 +937,9 @@ int LoopPlayerProcessor::firstLoopClipTempo (int fallback) const noexcept
 }
 
 //==============================================================================
+
+//==============================================================================
 juce::AudioBuffer<float> LoopPlayerProcessor::renderArrangement()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
-    // The arrangement holds no beats: the beat player stops as on a transport
-    // stop, or it would stay bound to a clock the render resets.
-    PlayerEventBus::emit (PlayerEvent::stopAll, 1, 0, 0, 0);
-
-    // The callback outputs silence from here on; once no callback is past
-    // its check, the voices are this thread's.
-    context.outputSuspended = true;
-
-    while (context.audioCallbacksInside.load() > 0)
-        std::this_thread::sleep_for (std::chrono::milliseconds (1));
-
-    samplePlayer.claimOwnership();
-    runHandedOver();
-
-    context.rebuildTimeline();
-
-    const auto startBarOfRange = context.timelineStartActive.load() ? juce::jmax (0, context.timelineStart.load()) : 0;
-    int endBarOfRange = 0;
-
-    {
-        const juce::ScopedLock sl (context.timelineLock);
-        endBarOfRange = context.timelineEndActive.load() ? context.timelineEnd.load() : context.barClips.size();
-    }
-
-    endBarOfRange = juce::jmin (endBarOfRange, startBarOfRange + maxRenderBars);
-    const auto bars = endBarOfRange - startBarOfRange;
-
-    if (bars <= 0)
-    {
-        samplePlayer.releaseOwnership();
-        context.outputSuspended = false;
-        return juce::AudioBuffer<float> (2, 0);
-    }
-
-    const auto savedTimelineActive = context.timelineActive.load();
-    const auto savedBlockSize = blockSize;
-
-    // The tempo the schedule runs at, read before the arrangement is forced on.
-    const auto tempo = currentTempo();
-
-    // The length bound: the slowest positive box tempo of the range.
-    auto minTempo = maxRenderTempo;
-    auto anyEntry = false;
-
-    {
-        const juce::ScopedLock sl (context.timelineLock);
-
-        for (int bar = startBarOfRange; bar < juce::jmin (endBarOfRange, context.barClips.size()); ++bar)
-        {
-            const auto& entries = context.barClips.getReference (bar);
-
-            for (const auto& entry : entries)
-            {
-                if (entry.slotId < 1)
-                    continue;
-
-                anyEntry = true;
-                const auto boxTempo = lookupBox (entry.slotId).bpm;
-                minTempo = juce::jmin (minTempo, boxTempo > 0 ? boxTempo : tempo);
-            }
-        }
-    }
-
-    if (! anyEntry)
-        minTempo = tempo;
-
-    minTempo = juce::jmax (1, minTempo);
-
-    const auto barBeats = (double) (context.timeSigNumerator.load() >= 1 ? context.timeSigNumerator.load() : 4);
-    const auto maxSamplesExact = std::ceil (sampleRate * 60.0 / minTempo * barBeats * bars);
-    const auto maxSamples = (int) juce::jmin (maxSamplesExact, (double) std::numeric_limits<int>::max());
-
-    juce::AudioBuffer<float> result (2, maxSamples);
-    result.clear();
-
-    samplePlayer.stopAllVoicesNow();
-
-    // A fresh timeline start, driven block by block from here.
-    rendering = true;
-    followingHost = false;
-    resetGroupBoxList();
-    context.nextClip = 0;
-    resyncDone = false;
-    tempStartUsed = false;
-    clockOffset = 0.0;
-    running = true;
-    timelineActive = true;
-    resetGroups();
-    forgetMissedArrangement();
-    firstBlockPending = true;
-    lastBarLine = std::numeric_limits<double>::lowest();
-    startBar = startBarOfRange;
-
-    bpm = pendingBpm = tempo;
-    blockSize = preparedBlockSize;
-    updateTiming();
-    position = startBarOfRange * beatsPerBar;
-
-    context.settings.setProperty (projectIdentifiers::timelineActive, true, nullptr);
-    context.timelineActive = true;
-
-    const auto numChannels = juce::jmax (2, samplePlayer.outputChannels + (samplePlayer.outputChannels % 2));
-    juce::AudioBuffer<float> block (numChannels, blockSize);
-    const auto endBeat = endBarOfRange * beatsPerBar;
-    auto written = 0;
-
-    while (position < endBeat && running)
-    {
-        block.clear();
-
-        {
-            const juce::ScopedLock sl (context.timelineLock);
-            timelineHeld = true;
-            schedule (0.0);
-            timelineHeld = false;
-        }
-
-        samplePlayer.render (block);
-
-        const auto count = juce::jmin (maxSamples - written, blockSize);
-
-        if (count > 0 && ! block.hasBeenCleared())
-            for (int channel = 0; channel < numChannels; ++channel)
-                result.addFrom (channel % 2, written, block, channel, 0, count);
-
-        written += juce::jmax (0, count);
-        position += beatsPerBlock;
-
-        if (written >= maxSamples)
-            break;
-    }
-
-    result.setSize (2, written, true);
-
-    // Back to a stopped transport.
-    samplePlayer.stopAllVoicesNow();
-    resetGroups();
-    resetGroupBoxList();
-    blockSize = savedBlockSize;
-    updateTiming();
-    running = false;
-    followingHost = false;
-    context.nextClip = 0;
-    resyncDone = false;
-    tempStartUsed = false;
-    forgetMissedArrangement();
-    latencyCompensation = context.latencyCom.load();
-    timelineActive = savedTimelineActive;
-    rendering = false;
-
-    auto& pages = context.pageModel;
-    pages.clearFlags();
-
-    for (int group = 1; group <= numGroups; ++group)
-        pages.setGroupState (group, 0);
-
-    pages.notifyListeners();
-
-    context.settings.setProperty (projectIdentifiers::timelineActive, savedTimelineActive, nullptr);
-    context.timelineActive = savedTimelineActive;
-
-    // The callback takes the voices back with its next block.
-    samplePlayer.releaseOwnership();
-    context.outputSuspended = false;
-    return result;
+    return ArrangementRender (*this).render();
 }

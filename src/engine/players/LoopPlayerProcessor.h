@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/players/ArrangementPlayback.h"
 #include "engine/players/BoxRecordTable.h"
 #include "engine/players/SamplePlayerProcessor.h"
 #include "engine/players/SingleReaderQueue.h"
@@ -189,6 +190,12 @@ public:
     double sampleRate = 44100.0;
 
 private:
+    // The arrangement's steps and its render work on the clock and the
+    // groups kept here.
+    friend class ArrangementPlayback;
+    friend class ArrangementRender;
+    friend class ArrangementRenderScope;
+
     /** A call made on a thread that does not own the voices, carried out by
         the owner at the start of its next process(). Plain data, so handing
         it over neither locks nor allocates on the owner's side.
@@ -243,27 +250,17 @@ private:
     void applyPendingTempo();
     int seamlessOffset (int slotId, int offset) const noexcept;
     void runGroupsAtBarLine (int offset);
-    void runLanesAtBar();
-    void joinMidBar();
-    void playHits (double blockEnd);
-    void catchUpArrangement();
-    void startLateGroups();
-    void forgetMissedArrangement() noexcept;
 
     BoxRecord lookupBox (int slotId) const noexcept;
     int projectTempo() const noexcept;
     int firstLoopClipTempo (int fallback) const noexcept;
     double timelineStartBars() noexcept;
-    static bool holdsLoop (const TimelineClip& clip) noexcept;
-    static bool isEndedAt (const TimelineClip& clip, int bar) noexcept;
-    const TimelineClip* findClip (int bar, int lane) const noexcept;
-    static void storeLaneClip (TimelineClip& target, const TimelineClip& source) noexcept;
-    static void clearLaneClip (TimelineClip& target) noexcept;
     void setTimelineTempStartConsumed();
     bool onMessageThread() const noexcept;
 
     Context& context;
     SamplePlayerProcessor& samplePlayer;
+    ArrangementPlayback arrangementPlayback;
     std::atomic<BoxRecordTable*> boxRecords { nullptr };
     SingleReaderQueue<HandOver, 64> handedOverEvents;
     std::atomic<bool> timingChanged { false };

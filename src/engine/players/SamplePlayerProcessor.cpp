@@ -1,3 +1,8 @@
+// Long because every slot operation comes twice, as the call that hands itself
+// over to the thread owning the voices and as the do... function that carries
+// it out, next to the allocation-free mix those voices feed; keeping each pair
+// beside the mix it changes is what makes the ownership rules checkable here.
+
 #include "engine/players/SamplePlayerProcessor.h"
 
 #include <algorithm>

@@ -1,3 +1,9 @@
+// Long because the loader's jobs (loading boxes, opening files and folders,
+// tempo updates) and the per-sample conversion they all end in (stretch,
+// fades, filters, resampling, the cache file) share the job's status, errors
+// and cancellation; the conversion steps are the natural next class to cut
+// out, which has not been done yet.
+
 #include "engine/samples/SampleLoader.h"
 
 #include "engine/samples/AudioFileMetadata.h"
