@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/samples/FileNameCategory.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -22,7 +24,7 @@ struct FileNameVocabulary
 {
     FileNameVocabulary() = delete;
 
-    static constexpr int numCategories = 107; ///< codes 0 (none) to 106
+    static constexpr int numCategories = FileNameCategory::numCodes; ///< codes 0 (none) to 106
     static constexpr int numKeySpellings = 306;
     static constexpr int colourCycle = 14; ///< a category's colour is entry (category % 14)
 

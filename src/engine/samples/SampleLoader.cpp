@@ -29,7 +29,6 @@ constexpr int deviceWaitMs = 20;
 constexpr int defaultProjectTempo = 100;
 constexpr int defaultNumerator = 4;
 constexpr juce::int64 maxFrames = std::numeric_limits<int>::max();
-constexpr int fxCategory = 22; // "FX": effects are one-shots, every other category loops
 
 /** The key code whose name is exactly this text; 0 for none. */
 int keyCodeOfName (const juce::String& name)
@@ -881,7 +880,8 @@ SampleFile SampleLoader::assignFile (const juce::String& path, int boxNumber)
         if (key == 0 && description.keyText.isNotEmpty())
             key = KeyCodes::parseKeyCode (description.keyText);
 
-        result.loop = analysis.category != fxCategory;
+        // Effects are one-shots; every other category loops.
+        result.loop = analysis.category != FileNameCategory::fx;
         result.id = boxNumber;
         result.hasFile = true;
         result.filePath = path;
