@@ -15,8 +15,6 @@ namespace
 {
 namespace ids = projectIdentifiers;
 
-constexpr int stopEvent = 3;
-
 /** The rendered file's name when the project has none usable as a file name. */
 const char* const defaultRenderName = "MySong";
 
@@ -83,7 +81,7 @@ void ProjectFileHandler::handleCommand (int code)
 
 void ProjectFileHandler::sendStopEvent()
 {
-    PlayerEventBus::emit (stopEvent, 1, 0, 0, 0);
+    PlayerEventBus::emit (PlayerEvent::stopAll, 1, 0, 0, 0);
 }
 
 void ProjectFileHandler::unloadSamples()

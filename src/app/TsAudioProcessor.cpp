@@ -30,12 +30,6 @@ namespace
 {
 namespace ids = projectIdentifiers;
 
-constexpr int controllerPanelType = 1;
-constexpr int instrumentPanelType = 2;
-constexpr int numBoxes = 512;
-constexpr int boxesPerPage = 64;
-constexpr int stopAllPlayersEvent = 3;
-
 /** Counts an audio callback in for its whole run. */
 struct CallbackMark
 {
@@ -370,9 +364,9 @@ void TsAudioProcessor::convertTempoAllAsync()
 
     std::vector<int> boxIds;
 
-    for (int id = 1; id <= numBoxes; ++id)
+    for (int id = 1; id <= BoxAddress::maxBoxId; ++id)
     {
-        const auto& box = context.projectData[ids::pages][(id - 1) / boxesPerPage][(id - 1) % boxesPerPage];
+        const auto& box = BoxAddress::findBox (context.projectData, id);
         const auto boxTempo = BoxKeys::getBpm (box);
 
         if (BoxKeys::getType (box) == BoxType::loop && boxTempo != 0 && boxTempo != tempo
@@ -387,7 +381,7 @@ void TsAudioProcessor::convertTempoAllAsync()
         return;
     }
 
-    PlayerEventBus::emit (stopAllPlayersEvent, 1, 0, 0, 0);
+    PlayerEventBus::emit (PlayerEvent::stopAll, 1, 0, 0, 0);
 
     tempoConversionRunning = true;
     tempoConversionPending = false;
@@ -590,18 +584,18 @@ void TsAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
 
     samplePlayer.render (buffer);
 
-    if (panel == controllerPanelType)
+    if (panel == WorkingStateKeys::controllerPanelType)
     {
         controllerPanel.processMidiBlock (midi);
         loopPlayer.process (buffer, midi, getPlayHead());
         beatPlayer.process (midi, loopPlayer);
     }
-    else if (panel == instrumentPanelType)
+    else if (panel == WorkingStateKeys::instrumentPanelType)
     {
         instrumentPanel.takePendingMidi (midi);
     }
 
-    if (panel == controllerPanelType || panel == instrumentPanelType)
+    if (panel == WorkingStateKeys::controllerPanelType || panel == WorkingStateKeys::instrumentPanelType)
         beatPreview.process (midi, buffer.getNumSamples());
 
     // Beats and the preview sound through the kit on the first output pair.

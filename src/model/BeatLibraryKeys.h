@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/BoxKeys.h"
+
 #include <juce_core/juce_core.h>
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -22,7 +24,7 @@ struct BeatLibraryKeys
     static constexpr const char* noCollectionId = "-1";
 
     static constexpr int noEntryId = -1;
-    static constexpr int numGroups = 8;
+    static constexpr int numGroups = BoxKeys::maxGroup;
     static constexpr const char* absentGroupKeyMapId = "1";
 
     //==============================================================================

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/TimelineModel.h"
+
 #include <juce_core/juce_core.h>
 
 #include <optional>
@@ -21,7 +23,8 @@ struct BoxAddress
     static constexpr int numColumns = 8;
     static constexpr int numRows = 8;
     static constexpr int maxBoxId = numPages * boxesPerPage; // 512
-    static constexpr int numCopyLanes = 8;
+    static constexpr int numCopyLanes = TimelineModel::numLoopLanes; ///< one copy per arrangement loop lane
+    static constexpr int maxCopySlotId = maxBoxId * (numCopyLanes + 1);  // 4608, box 512 in the last lane
 
     int page = 0;      ///< 0 to 7
     int position = 0;  ///< 0 to 63

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppSettings.h"
+#include "model/BoxAddress.h"
 #include "ClipEvent.h"
 #include "EditHistory.h"
 #include "LaunchpadEventBus.h"
@@ -53,14 +54,15 @@ struct MouseWheelDetails;
 class Context
 {
 public:
-    /** The media explorer's preview slot. Above every copy slot id (513 to 4608), so it never clashes with one. */
-    static constexpr int previewSlotId = 4609;
+    /** The highest id of an arrangement copy slot: box 512 in the last lane (4608). */
+    static constexpr int maxCopySlotId = BoxAddress::maxCopySlotId;
 
-    /** The highest id of an arrangement copy slot: box 512 in the last lane. */
-    static constexpr int maxCopySlotId = 4608;
+    /** The media explorer's preview slot. Above every copy slot id (513 to 4608), so it never clashes with one. */
+    static constexpr int previewSlotId = maxCopySlotId + 1;
+    static_assert (previewSlotId == 4609, "the preview slot is 4609");
 
     /** Number of arrangement tracks: 8 loop groups, then 4 sample tracks. */
-    static constexpr int numTracks = 12;
+    static constexpr int numTracks = TimelineModel::numLanes;
 
     /** Every member at its initial value; "config.ini" prepared, read and
         written back whole; then the media-database load started on a thread of

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PadState.h"
+#include "model/BoxAddress.h"
 
 #include "zetgui/themes/Icons.h"
 
@@ -32,7 +33,7 @@
 class PageModel : public zet::Icons // the icon paths the pads draw with
 {
 public:
-    static constexpr int numPads = 64;
+    static constexpr int numPads = BoxAddress::boxesPerPage;
     static constexpr int numButtons = 8;
 
     /** A fresh model: 64 empty pads, all colours 0, no flag set, no listener.

@@ -105,6 +105,16 @@ struct WorkingStateKeys
     static bool canZoomOut (int windowScale) noexcept;
 
     //==============================================================================
+    // Panels
+
+    /** The values of "panelType": which panel turns the processor's MIDI into
+        sound. Compared as numbers by the processor and both panels; never
+        change them. Any other value means no panel plays.
+    */
+    static constexpr int controllerPanelType = 1;
+    static constexpr int instrumentPanelType = 2;
+
+    //==============================================================================
     // MIDI notes
 
     static constexpr int fallbackGroupChannel = 4;

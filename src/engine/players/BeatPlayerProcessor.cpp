@@ -176,7 +176,7 @@ void BeatPlayerProcessor::stopGroup (int group)
         return;
     }
 
-    if (group < 1 || group > numSlots / 2)
+    if (group < BoxKeys::minGroup || group > BoxKeys::maxGroup)
         return;
 
     const auto first = 2 * group - 2;

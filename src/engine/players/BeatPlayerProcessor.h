@@ -10,6 +10,7 @@
 #include "../../model/Context.h"
 #include "../../model/PlayerEvent.h"
 #include "../../model/PlayerEventBus.h"
+#include "model/BoxKeys.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -38,7 +39,7 @@
 class BeatPlayerProcessor
 {
 public:
-    static constexpr int numSlots = 16;
+    static constexpr int numSlots = 2 * BoxKeys::maxGroup;  ///< two per group
     static constexpr int maxSlotEvents = 512;     ///< pending events per slot; more are dropped
     static constexpr int maxReadyEvents = 2048;   ///< events of one block; more wait for the next
     static constexpr int launchPlaying = 5;

@@ -1,6 +1,7 @@
 #include "BeatPreviewPlayer.h"
 
 #include "../../model/WorkingStateKeys.h"
+#include "model/BoxKeys.h"
 
 #include <cmath>
 
@@ -160,7 +161,7 @@ void BeatPreviewPlayer::process (juce::MidiBuffer& midi, int numSamples)
 
     const auto sixteenthsPerSample = runningBpm / 60.0 * 4.0 / sampleRate;
     const auto windowEnd = position + numSamples * sixteenthsPerSample;
-    const auto group = juce::jlimit (1, 8, beatGroup.load());
+    const auto group = juce::jlimit (BoxKeys::minGroup, BoxKeys::maxGroup, beatGroup.load());
 
     if (current != nullptr)
     {

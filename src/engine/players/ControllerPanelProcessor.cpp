@@ -19,7 +19,6 @@ namespace ids = projectIdentifiers;
 
 namespace
 {
-constexpr int controllerPanelType = 1;
 constexpr int programmerDevice = 2;
 constexpr int launchpadDevice = 3;
 constexpr int keyboardDevice = 4;
@@ -213,7 +212,7 @@ void ControllerPanelProcessor::handleLaunchpadEvent (LaunchpadEvent& event)
         case LaunchpadEvent::topButtonReleased:
             // All pad actions run on the audio thread; nothing waits for a
             // panel that is not shown.
-            if (context.panelType.load() == controllerPanelType)
+            if (context.panelType.load() == WorkingStateKeys::controllerPanelType)
                 gridEvents.push (event);
             break;
 
@@ -435,7 +434,7 @@ int ControllerPanelProcessor::getGroupChannel (int group) const noexcept
 void ControllerPanelProcessor::handleNoteEvent (int, bool noteOn, int note, int velocity, int group)
 {
     // Queued only while the panel is shown, so no stale burst follows later.
-    if (context.panelType.load() != controllerPanelType)
+    if (context.panelType.load() != WorkingStateKeys::controllerPanelType)
         return;
 
     const auto message = makeNote (noteOn, group, note, velocity);
@@ -450,7 +449,7 @@ void ControllerPanelProcessor::addNoteMessage (const juce::MidiMessage& message)
 {
     const auto size = message.getRawDataSize();
 
-    if (context.panelType.load() != controllerPanelType || size <= 0 || size > 3)
+    if (context.panelType.load() != WorkingStateKeys::controllerPanelType || size <= 0 || size > 3)
         return;
 
     NoteBytes note;
@@ -515,7 +514,7 @@ void ControllerPanelProcessor::refreshAnimatedPads()
                && slot.state != LoopPlayerProcessor::stateStop;
     };
 
-    for (int group = 0; group < LoopPlayerProcessor::numGroups; ++group)
+    for (int group = 0; group < numGroups; ++group)
     {
         if (showsLoop (loopPlayer.active[(size_t) group]))
             pageModel.setPulsing (loopPlayer.active[(size_t) group].index, true);

@@ -10,6 +10,8 @@
 #include "SingleReaderQueue.h"
 
 #include "../../model/Context.h"
+#include "model/BoxAddress.h"
+#include "model/BoxKeys.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_events/juce_events.h>
@@ -38,9 +40,9 @@ class ControllerPanelProcessor : private juce::ValueTree::Listener,
                                  private juce::Timer
 {
 public:
-    static constexpr int numPages = 8;
-    static constexpr int numPads = 64;
-    static constexpr int numGroups = 8;
+    static constexpr int numPages = BoxAddress::numPages;
+    static constexpr int numPads = BoxAddress::boxesPerPage;
+    static constexpr int numGroups = BoxKeys::maxGroup;
 
     /** Seconds between two animated LED refreshes. */
     static constexpr double ledRefreshSeconds = 0.05;

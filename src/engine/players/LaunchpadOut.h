@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../../model/Context.h"
+#include "model/BoxAddress.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -39,7 +40,7 @@
 class LaunchpadOut
 {
 public:
-    static constexpr int numPads = 64;
+    static constexpr int numPads = BoxAddress::boxesPerPage;
     static constexpr int numButtons = 8;
     static constexpr int fifoSize = 4096;
     static constexpr int launchpadDevice = 3;

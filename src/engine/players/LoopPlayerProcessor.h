@@ -7,6 +7,7 @@
 #include "../../model/Context.h"
 #include "../../model/PlayerEvent.h"
 #include "../../model/TimelineClip.h"
+#include "model/BoxKeys.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_events/juce_events.h>
@@ -39,8 +40,8 @@
 class LoopPlayerProcessor : private juce::Timer
 {
 public:
-    static constexpr int numGroups = 8;
-    static constexpr int numLoopLanes = 8;
+    static constexpr int numGroups = BoxKeys::maxGroup;
+    static constexpr int numLoopLanes = TimelineModel::numLoopLanes;
 
     /** The state of a group record. */
     static constexpr int stateIdle = 1;
