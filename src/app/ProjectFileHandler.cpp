@@ -261,10 +261,12 @@ void ProjectFileHandler::saveAsProject()
 
         if (VarReader::readBool (tree, ids::relativePaths, false))
         {
-            context.makeFilePathsAbsolute();
+            // Either step refuses only without an absolute "docFolder"; the
+            // paths then stay as they are, which still name the same files.
+            juce::ignoreUnused (context.makeFilePathsAbsolute());
             tree.setProperty (ids::docFolder, newFolder, nullptr);
             tree.setProperty (ids::fileName, newName, nullptr);
-            context.makeFilePathsRelative();
+            juce::ignoreUnused (context.makeFilePathsRelative());
         }
 
         const auto save = [safe, chosen, newFolder, newName, restore]
@@ -514,7 +516,15 @@ void ProjectFileHandler::loadProjectData()
     unloadSamples();
 
     const auto folder = projectFile.getParentDirectory().getFullPathName();
-    processor.applyProject (projectText, folder, currentFileName);
+    if (! processor.applyProject (projectText, folder, currentFileName))
+    {
+        // parse() accepted this text above, and applyProject refuses only what parse refuses.
+        jassertfalse;
+        processor.hideSpinner();
+        processor.alertCallback ("File Loading Error", "Apologies! We encountered an error while loading the file");
+        return;
+    }
+
     processor.updateNewProjectName();
     processor.updateTrackFlags();
 

@@ -279,7 +279,9 @@ void TsAudioProcessor::valueTreePropertyChanged (juce::ValueTree& tree, const ju
         else if (property == ids::lastSampleFolder) app.lastSampleFolder = value.toString();
         else return;
 
-        app.save();
+        // A failed write keeps the old file and leaves the reason in lastError;
+        // the value still holds for this session and is written with the next change.
+        juce::ignoreUnused (app.save());
     }
 }
 
@@ -454,12 +456,14 @@ void TsAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamp
     kitSynth.prepare (sampleRate, maximumExpectedSamplesPerBlock);
 
     // The embedded click, read in place, unless other bytes were handed in.
+    // Bytes that do not decode leave the click unloaded and silent; the next
+    // prepare tries again.
     if (! click.loaded)
     {
-        if (clickSource.isEmpty())
-            click.prepare (embeddedResources::_38802992_mp3, embeddedResources::_38802992_mp3Size, sampleRate);
-        else
-            click.prepare (clickSource.getData(), clickSource.getSize(), sampleRate);
+        const auto embedded = clickSource.isEmpty();
+        const void* data = embedded ? (const void*) embeddedResources::_38802992_mp3 : clickSource.getData();
+        const auto size = embedded ? (size_t) embeddedResources::_38802992_mp3Size : clickSource.getSize();
+        juce::ignoreUnused (click.prepare (data, size, sampleRate));
     }
 
     controllerPanel.prepare (sampleRate, maximumExpectedSamplesPerBlock);
@@ -879,10 +883,11 @@ void TsAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 
 void TsAudioProcessor::serialiseProject (juce::String& out)
 {
+    // Without an absolute "docFolder" the paths are written as they are.
     if (VarReader::readBool (*settings, ids::relativePaths, false))
-        context.makeFilePathsRelative();
+        juce::ignoreUnused (context.makeFilePathsRelative());
     else
-        context.makeFilePathsAbsolute();
+        juce::ignoreUnused (context.makeFilePathsAbsolute());
 
     out = ProjectDocument::serialise (context.projectData, *settings, projectKeys);
 }

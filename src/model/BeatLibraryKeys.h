@@ -35,10 +35,10 @@ struct BeatLibraryKeys
     static juce::String getCollectionName (const juce::var& collection);
 
     /** A collection's "readOnly" mark (carried only); false when absent. */
-    static bool isCollectionReadOnly (const juce::var& collection);
+    [[nodiscard]] static bool isCollectionReadOnly (const juce::var& collection);
 
     /** A collection's "system" mark (carried only); false when absent. */
-    static bool isCollectionSystem (const juce::var& collection);
+    [[nodiscard]] static bool isCollectionSystem (const juce::var& collection);
 
     /** A new collection object with "id", "name", "readOnly" and "system" in that order. */
     static juce::var createCollection (const juce::String& id, const juce::String& name, bool readOnly, bool system);

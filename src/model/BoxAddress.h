@@ -39,17 +39,17 @@ struct BoxAddress
     int getBoxId() const noexcept               { return boxIdOf (page, position); }
 
     /** True when page and position are both in range. */
-    bool isValid() const noexcept               { return isValidPage (page) && isValidPosition (position); }
+    [[nodiscard]] bool isValid() const noexcept               { return isValidPage (page) && isValidPosition (position); }
 
     bool operator== (const BoxAddress& other) const noexcept { return page == other.page && position == other.position; }
     bool operator!= (const BoxAddress& other) const noexcept { return ! operator== (other); }
 
     //==============================================================================
-    static bool isValidPage (int pageIndex) noexcept         { return pageIndex >= 0 && pageIndex < numPages; }
-    static bool isValidPosition (int positionIndex) noexcept { return positionIndex >= 0 && positionIndex < boxesPerPage; }
+    [[nodiscard]] static bool isValidPage (int pageIndex) noexcept         { return pageIndex >= 0 && pageIndex < numPages; }
+    [[nodiscard]] static bool isValidPosition (int positionIndex) noexcept { return positionIndex >= 0 && positionIndex < boxesPerPage; }
 
     /** True for the ids of the 512 boxes themselves (1 to 512). */
-    static bool isValidBoxId (int boxId) noexcept            { return boxId >= 1 && boxId <= maxBoxId; }
+    [[nodiscard]] static bool isValidBoxId (int boxId) noexcept            { return boxId >= 1 && boxId <= maxBoxId; }
 
     /** The box id of page p, position i (p * 64 + i + 1), or 0 when either is out of range. */
     static int boxIdOf (int pageIndex, int positionIndex) noexcept;
@@ -58,7 +58,7 @@ struct BoxAddress
     static int positionOf (int row, int column) noexcept;
 
     /** The address of a box id 1 to 512; nothing for any other id. */
-    static std::optional<BoxAddress> fromBoxId (int boxId) noexcept;
+    [[nodiscard]] static std::optional<BoxAddress> fromBoxId (int boxId) noexcept;
 
     /** The box behind a slot id: ids 1 to 512 are boxes themselves, a higher id
         leads back to ((id - 1) % 512) + 1. Returns 0 for ids below 1.
@@ -66,7 +66,7 @@ struct BoxAddress
     static int sourceBoxId (int slotId) noexcept;
 
     /** The address of the box behind any slot id (see sourceBoxId); nothing for ids below 1. */
-    static std::optional<BoxAddress> fromSlotId (int slotId) noexcept;
+    [[nodiscard]] static std::optional<BoxAddress> fromSlotId (int slotId) noexcept;
 
     /** The copy slot through which a box plays in arrangement lane 0 to 7:
         boxId + 512 * (lane + 1). Returns 0 when the box id or the lane is out of range.

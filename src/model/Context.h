@@ -84,7 +84,7 @@ public:
     SampleSlot& getSlot (int id) noexcept;
 
     /** Whether a slot has this box id. Takes no lock. */
-    bool hasSlot (int id) const noexcept;
+    [[nodiscard]] bool hasSlot (int id) const noexcept;
 
     /** Index in slots of the first slot with this box id, or -1. Takes no lock. */
     int indexOfSlot (int id) const noexcept;
@@ -122,14 +122,14 @@ public:
         Returns false, changing nothing, when "docFolder" is empty or is not an
         absolute folder path of this system. Message thread.
     */
-    bool makeFilePathsRelative();
+    [[nodiscard]] bool makeFilePathsRelative();
 
     /** Rewrites every relative "filePath" of sample and loop boxes as the full
         path it names inside "docFolder". Absolute paths, drive and network
         paths included, stay as they are. Returns false, changing nothing, when
         "docFolder" is empty or not an absolute folder path. Message thread.
     */
-    bool makeFilePathsAbsolute();
+    [[nodiscard]] bool makeFilePathsAbsolute();
 
     /** Under slotLock, unless loaderBusy: empties (LoadedSample::clear) every
         entry of loadedSamples that has a source path but no slot pointing at
@@ -186,10 +186,10 @@ public:
         the new data in place. Returns false, changing nothing, when there is
         nothing to undo. Message thread.
     */
-    bool undoHistory();
+    [[nodiscard]] bool undoHistory();
 
     /** The mirror image of undoHistory(). */
-    bool redoHistory();
+    [[nodiscard]] bool redoHistory();
 
     /** Rebuilds the clip arrays, the clip slots and the clip list from the
         project under timelineLock. Message or loader thread, never the audio
@@ -288,7 +288,7 @@ public:
     std::function<void (const juce::MouseEvent&, const juce::MouseWheelDetails&)> onGridMouseWheel;
 
 private:
-    bool restoreHistory (std::optional<juce::var> restored);
+    [[nodiscard]] bool restoreHistory (std::optional<juce::var> restored);
 
     /** Calls rewrite with the "filePath" of every sample and loop box and stores
         what it returns, unless that is empty. */

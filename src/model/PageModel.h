@@ -109,10 +109,10 @@ public:
 
     //==============================================================================
     /** Whether pad index's LED flashes (a queued box); false outside 0 to 63. Any thread, no allocation. */
-    bool isFlashing (int index) const noexcept;
+    [[nodiscard]] bool isFlashing (int index) const noexcept;
 
     /** Whether pad index's LED pulses (a playing box); false outside 0 to 63. Any thread, no allocation. */
-    bool isPulsing (int index) const noexcept;
+    [[nodiscard]] bool isPulsing (int index) const noexcept;
 
     /** Sets or clears the flashing flag of pad index; other indices are ignored. Any thread, no allocation. */
     void setFlashing (int index, bool shouldFlash) noexcept;

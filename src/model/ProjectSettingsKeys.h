@@ -72,7 +72,7 @@ struct ProjectSettingsKeys
     static std::vector<juce::Identifier> projectKeyIdentifiers();
 
     /** True when the key is saved with a project. Any thread, allocation-free. */
-    static bool isProjectKey (const juce::Identifier& key) noexcept;
+    [[nodiscard]] static bool isProjectKey (const juce::Identifier& key) noexcept;
 
     /** The default of one project key; a void var for any other key.
         Any thread; "docFolder" asks the OS for the documents folder.

@@ -147,8 +147,9 @@ TEST (TimelineConcurrency, RebuildsSlotWalksAndProjectReplacementsDoNotDeadlock)
 
     while (std::chrono::steady_clock::now() < end)
     {
-        context.timeline.setLoopCell (1, 2, 5, 2);
-        context.timeline.clearLoopCell (1, 2);
+        // Whether a write lands depends on the document in place; only safety is tested here.
+        juce::ignoreUnused (context.timeline.setLoopCell (1, 2, 5, 2));
+        juce::ignoreUnused (context.timeline.clearLoopCell (1, 2));
         std::this_thread::sleep_for (std::chrono::milliseconds (1));
     }
 

@@ -35,7 +35,7 @@ BeatPlayerProcessor::BeatPlayerProcessor (Context& contextToUse, DefaultKitSynth
         if (actsHere())
             handlePlayerEvent (event);
         else
-            handedOver.push ({ event });
+            handOver (event);
     });
 }
 
@@ -57,6 +57,13 @@ bool BeatPlayerProcessor::actsHere() const noexcept
     // Before the first block nobody else drives the player, and a call carried
     // out later would land after calls made meanwhile.
     return samplePlayer.isOwnerThread() || ! samplePlayer.hasRendered.load();
+}
+
+void BeatPlayerProcessor::handOver (const PlayerEvent& event) noexcept
+{
+    // A full queue drops the event: 64 events between two blocks only pile up
+    // while nothing renders, and then no beat sounds that they would change.
+    juce::ignoreUnused (handedOver.push ({ event }));
 }
 
 void BeatPlayerProcessor::runHandedOver()
@@ -102,7 +109,7 @@ void BeatPlayerProcessor::start()
 {
     if (! actsHere())
     {
-        handedOver.push ({ PlayerEvent { PlayerEvent::play, 1, 0, 0, 0 } });
+        handOver ({ PlayerEvent::play, 1, 0, 0, 0 });
         return;
     }
 
@@ -144,7 +151,7 @@ void BeatPlayerProcessor::stop()
 {
     if (! actsHere())
     {
-        handedOver.push ({ PlayerEvent { PlayerEvent::stopAll, 1, 0, 0, 0 } });
+        handOver ({ PlayerEvent::stopAll, 1, 0, 0, 0 });
         return;
     }
 
@@ -172,7 +179,7 @@ void BeatPlayerProcessor::stopGroup (int group)
 {
     if (! actsHere())
     {
-        handedOver.push ({ PlayerEvent { PlayerEvent::loopStarted, group, 0, 0, 0 } });
+        handOver ({ PlayerEvent::loopStarted, group, 0, 0, 0 });
         return;
     }
 

@@ -183,7 +183,8 @@ private:
     };
 
     void handlePlayerEvent (const PlayerEvent& event);
-    bool actsHere() const noexcept;
+    [[nodiscard]] bool actsHere() const noexcept;
+    void handOver (const PlayerEvent& event) noexcept;
     void runHandedOver();
     void updateTiming() noexcept;
     void resetSlots() noexcept;

@@ -75,14 +75,21 @@ void BeatPreviewPlayer::start (int newBpm)
     blockCount = 0.0;
     updateTiming();
     isPlaying = true;
-    commands.push ({ commandStart, bpm });
+    pushCommand ({ commandStart, newBpm >= 1 ? newBpm : fallbackBpm });
 }
 
 void BeatPreviewPlayer::stop()
 {
     freeRetired();
     isPlaying = false;
-    commands.push ({ commandStop, 0 });
+    pushCommand ({ commandStop, 0 });
+}
+
+void BeatPreviewPlayer::pushCommand (const Command& command) noexcept
+{
+    // A full queue drops the command: 32 starts and stops between two blocks
+    // only pile up while no audio runs, and then the preview sounds nothing.
+    juce::ignoreUnused (commands.push (command));
 }
 
 int BeatPreviewPlayer::translateNote (int note) const noexcept

@@ -118,6 +118,7 @@ private:
     void sendEvent (juce::MidiBuffer& midi, const StepEvent& event, int frame);
     void releaseSounding (juce::MidiBuffer& midi);
     void freeRetired();
+    void pushCommand (const Command& command) noexcept;
 
     Context& context;
     DefaultKitSynth& kit;

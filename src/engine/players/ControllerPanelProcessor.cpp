@@ -212,8 +212,9 @@ void ControllerPanelProcessor::handleLaunchpadEvent (LaunchpadEvent& event)
         case LaunchpadEvent::topButtonReleased:
             // All pad actions run on the audio thread; nothing waits for a
             // panel that is not shown.
+            // Past maxGridEvents waiting for one block, further presses are dropped.
             if (context.panelType.load() == WorkingStateKeys::controllerPanelType)
-                gridEvents.push (event);
+                juce::ignoreUnused (gridEvents.push (event));
             break;
 
         case LaunchpadEvent::sideButtonPressed:

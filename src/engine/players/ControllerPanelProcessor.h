@@ -156,7 +156,7 @@ public:
         to timeoutMs for a block to drain it. Returns true when it left the
         queue. Message thread, while audio still runs.
     */
-    bool leaveProgrammerMode (int timeoutMs);
+    [[nodiscard]] bool leaveProgrammerMode (int timeoutMs);
 
     //==============================================================================
     /** Sets the refresh interval for a device: round(0.05 / (blockSize /
@@ -187,7 +187,7 @@ public:
     void setCurrentPage (int page) noexcept;
 
     /** Whether a stop-box pad of a page flashes (its group is stopping). Any thread. */
-    bool isStopPadFlashing (int page, int pad) const noexcept;
+    [[nodiscard]] bool isStopPadFlashing (int page, int pad) const noexcept;
 
     /** Adds a pad to, or removes it from, a page's flash list; other indices are ignored. Any thread. */
     void setStopPadFlashing (int page, int pad, bool shouldFlash) noexcept;

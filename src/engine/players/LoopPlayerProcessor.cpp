@@ -139,7 +139,7 @@ void LoopPlayerProcessor::handOver (const HandOver& item) noexcept
 {
     // A full queue drops the call: 64 pending calls between two blocks only
     // happen when nothing renders, and then nothing is lost that would sound.
-    handedOverEvents.push (item);
+    juce::ignoreUnused (handedOverEvents.push (item));
 }
 
 void LoopPlayerProcessor::runHandedOver() noexcept

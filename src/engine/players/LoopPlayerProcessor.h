@@ -221,8 +221,8 @@ private:
 
     void timerCallback() override;
 
-    bool actsHere() const noexcept;
-    bool callActsHere() const noexcept;
+    [[nodiscard]] bool actsHere() const noexcept;
+    [[nodiscard]] bool callActsHere() const noexcept;
     void handOver (const HandOver& item) noexcept;
     void runHandedOver() noexcept;
     void carryOut (const HandOver& item);
@@ -255,13 +255,13 @@ private:
     int projectTempo() const noexcept;
     int firstLoopClipTempo (int fallback) const noexcept;
     double timelineStartBars() noexcept;
-    static bool holdsLoop (const TimelineClip& clip) noexcept;
-    static bool isEndedAt (const TimelineClip& clip, int bar) noexcept;
+    [[nodiscard]] static bool holdsLoop (const TimelineClip& clip) noexcept;
+    [[nodiscard]] static bool isEndedAt (const TimelineClip& clip, int bar) noexcept;
     const TimelineClip* findClip (int bar, int lane) const noexcept;
     static void storeLaneClip (TimelineClip& target, const TimelineClip& source) noexcept;
     static void clearLaneClip (TimelineClip& target) noexcept;
     void setTimelineTempStartConsumed();
-    bool onMessageThread() const noexcept;
+    [[nodiscard]] bool onMessageThread() const noexcept;
 
     Context& context;
     SamplePlayerProcessor& samplePlayer;

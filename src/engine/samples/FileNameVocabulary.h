@@ -65,7 +65,7 @@ struct FileNameVocabulary
     /** True when the text equals the word, contains "_word_", ends with
         "_word" or begins with "word_" (case-sensitive).
     */
-    static bool hasToken (const juce::String& text, const juce::String& word);
+    [[nodiscard]] static bool hasToken (const juce::String& text, const juce::String& word);
 
     /** The category of a name: the first of the ordered keyword rules that
         holds for the lower-cased text. hasTempo and hasKey say whether the

@@ -43,6 +43,13 @@ int keyCodeOfName (const juce::String& name)
     return KeyCodes::noKey;
 }
 
+/** The message of a file that could not be loaded, with the reason when one is known. */
+juce::String cannotLoadMessage (const juce::String& shownPath, const juce::String& reason)
+{
+    const auto message = "The file '" + shownPath + "' cannot be loaded";
+    return reason.isEmpty() ? message + "." : message + ": " + reason;
+}
+
 juce::String withForwardSlashes (const juce::String& path)
 {
     return path.replaceCharacter ('\\', '/');
@@ -133,6 +140,7 @@ struct SampleLoader::Prefetch
         bool done = false;
         bool taken = false;
         std::optional<LoadedSample> result;
+        juce::String failure;   ///< why result is empty, when an exception said
     };
 
     std::mutex lock;
@@ -468,15 +476,17 @@ bool SampleLoader::loadBoxesInOrder (const juce::Array<juce::var>& boxes)
                     for (auto& entry : group)
                     {
                         std::optional<LoadedSample> result;
+                        juce::String failure;
 
                         if (! shouldStop())
                         {
                             auto path = entry->path;
-                            result = prepareSample (path, entry->box, false);
+                            result = prepareSample (path, entry->box, false, failure);
                         }
 
                         const std::lock_guard<std::mutex> guard (ahead->lock);
                         entry->result = std::move (result);
+                        entry->failure = failure;
                         entry->done = true;
                         ahead->changed.notify_all();
                     }
@@ -740,7 +750,8 @@ void SampleLoader::loadBoxSample (juce::var box)
     const auto output = BoxKeys::getOut (box);
     const auto path = resolveBoxPath (box);
 
-    const auto ok = loadFileToSlot (path, id, box, forceReload.load());
+    juce::String failure;
+    const auto ok = loadFileToSlot (path, id, box, forceReload.load(), &failure);
     forceReload = false;
 
     setBoxGain (id, BoxKeys::getVol (box), BoxKeys::getPan (box), output);
@@ -751,7 +762,8 @@ void SampleLoader::loadBoxSample (juce::var box)
         const auto page = (pageId - 1) / BoxAddress::boxesPerPage;
         const auto position = pageId - BoxAddress::boxesPerPage * page;
         appendLoadError ("Page: " + juce::String (page + 1) + ", box: " + juce::String (position)
-                         + ", file: " + (path.isEmpty() ? juce::String ("No file selected") : path) + "\n");
+                         + ", file: " + (path.isEmpty() ? juce::String ("No file selected") : path)
+                         + (failure.isNotEmpty() ? " (" + failure + ")" : juce::String()) + "\n");
     }
 }
 
@@ -771,7 +783,7 @@ int SampleLoader::findLoadedSample (const juce::String& key)
     return -1;
 }
 
-bool SampleLoader::loadFileToSlot (juce::String path, int boxId, juce::var box, bool force)
+bool SampleLoader::loadFileToSlot (juce::String path, int boxId, juce::var box, bool force, juce::String* failure)
 {
     path = withForwardSlashes (path);
 
@@ -798,7 +810,7 @@ bool SampleLoader::loadFileToSlot (juce::String path, int boxId, juce::var box, 
 
     if (index < 0)
     {
-        index = loadAudioFile (path, box, force);
+        index = loadAudioFile (path, box, force, failure);
 
         if (index < 0)
             return false;
@@ -837,10 +849,11 @@ SampleFile SampleLoader::assignFile (const juce::String& path, int boxNumber)
 
     try
     {
-        const auto ok = loadFileToSlot (path, boxNumber, juce::var(), false);
+        juce::String failure;
+        const auto ok = loadFileToSlot (path, boxNumber, juce::var(), false, &failure);
 
         if (! ok)
-            return SampleFile ("The file '" + shown + "' cannot be loaded.");
+            return SampleFile (cannotLoadMessage (shown, failure));
 
         LoadedSample description;
 
@@ -930,9 +943,9 @@ SampleFile SampleLoader::assignFile (const juce::String& path, int boxNumber)
         result.lengthMismatch = ! boxTools.isLengthInBars (result.length, result.bpm, result.duration);
         return result;
     }
-    catch (const std::exception&)
+    catch (const std::exception& e)
     {
-        return SampleFile ("The file '" + shown + "' cannot be loaded.");
+        return SampleFile (cannotLoadMessage (shown, e.what()));
     }
 }
 
@@ -970,7 +983,7 @@ void SampleLoader::setBoxGain (int boxId, int volume, int pan, int output)
 }
 
 //==============================================================================
-int SampleLoader::loadAudioFile (juce::String& path, const juce::var& box, bool refreshCache)
+int SampleLoader::loadAudioFile (juce::String& path, const juce::var& box, bool refreshCache, juce::String* failure)
 {
     if (shouldStop())
         return -1;
@@ -998,7 +1011,12 @@ int SampleLoader::loadAudioFile (juce::String& path, const juce::var& box, bool 
             entry.taken = true;
 
             if (! entry.result.has_value())
+            {
+                if (failure != nullptr)
+                    *failure = entry.failure;
+
                 return -1;
+            }
 
             auto record = std::move (*entry.result);
             entry.result.reset();
@@ -1007,15 +1025,22 @@ int SampleLoader::loadAudioFile (juce::String& path, const juce::var& box, bool 
         }
     }
 
-    auto record = prepareSample (path, box, refreshCache);
+    juce::String reason;
+    auto record = prepareSample (path, box, refreshCache, reason);
 
     if (! record.has_value())
+    {
+        if (failure != nullptr)
+            *failure = reason;
+
         return -1;
+    }
 
     return storeLoadedSample (*record);
 }
 
-std::optional<LoadedSample> SampleLoader::prepareSample (juce::String& path, const juce::var& box, bool refreshCache)
+std::optional<LoadedSample> SampleLoader::prepareSample (juce::String& path, const juce::var& box, bool refreshCache,
+                                                         juce::String& failure)
 {
     if (shouldStop())
         return std::nullopt;
@@ -1026,8 +1051,9 @@ std::optional<LoadedSample> SampleLoader::prepareSample (juce::String& path, con
     {
         return decodeAndConvert (path, box, refreshCache);
     }
-    catch (const std::exception&)
+    catch (const std::exception& e)
     {
+        failure = e.what();
         return std::nullopt;
     }
 }
@@ -1186,10 +1212,10 @@ int SampleLoader::storeLoadedSample (LoadedSample& record)
 }
 
 //==============================================================================
-void SampleLoader::stretchSample (LoadedSample& record, double tempoRatio, float semitones)
+bool SampleLoader::stretchSample (LoadedSample& record, double tempoRatio, float semitones)
 {
     setStatusTitle ("Converting sample");
-    SampleConversion::stretchSample (record, tempoRatio, semitones, sampleRate.load(), [this] { return shouldStop(); });
+    return SampleConversion::stretchSample (record, tempoRatio, semitones, sampleRate.load(), [this] { return shouldStop(); });
 }
 
 void SampleLoader::fadeIn (LoadedSample& record)
@@ -1197,10 +1223,10 @@ void SampleLoader::fadeIn (LoadedSample& record)
     SampleConversion::fadeIn (record, sampleRate.load());
 }
 
-void SampleLoader::convertSample (LoadedSample& record, double stretch)
+bool SampleLoader::convertSample (LoadedSample& record, double stretch)
 {
     setStatusTitle ("Converting sample");
-    SampleConversion::convertSample (record, stretch);
+    return SampleConversion::convertSample (record, stretch);
 }
 
 void SampleLoader::applyLowPass (LoadedSample& record, float cutoff)
@@ -1215,10 +1241,10 @@ void SampleLoader::applyHighPass (LoadedSample& record, float cutoff)
     SampleConversion::applyHighPass (record, cutoff);
 }
 
-void SampleLoader::resample (LoadedSample& record, double targetRate)
+bool SampleLoader::resample (LoadedSample& record, double targetRate)
 {
     setStatusTitle ("Resample file");
-    SampleConversion::resample (record, targetRate);
+    return SampleConversion::resample (record, targetRate);
 }
 
 int SampleLoader::getFilterMode (const juce::var& box)
