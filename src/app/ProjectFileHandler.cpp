@@ -396,7 +396,7 @@ void ProjectFileHandler::renderWithFormat (const juce::String& format, int bitra
         name = defaultRenderName;
 
     auto rendered = std::make_shared<juce::AudioBuffer<float>> (processor.loopPlayer.renderArrangement());
-    const auto sampleRate = processor.loopPlayer.sampleRate;
+    const auto sampleRate = processor.loopPlayer.timing.getSampleRate();
     processor.hideSpinner();
 
     // The offline render has cleared the flag already; the chooser's wait is audible either way.

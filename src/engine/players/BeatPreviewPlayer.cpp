@@ -28,20 +28,7 @@ BeatPreviewPlayer::~BeatPreviewPlayer()
 
 void BeatPreviewPlayer::prepare (double newSampleRate, int newBlockSize)
 {
-    if (! (newSampleRate > 0.0) || newBlockSize <= 0)
-        return;
-
-    sampleRate = newSampleRate;
-    blockSize = newBlockSize;
-    updateTiming();
-}
-
-void BeatPreviewPlayer::updateTiming() noexcept
-{
-    const auto beatsPerSecond = bpm / 60.0;
-    beatsPerBlock = blockSize * beatsPerSecond / sampleRate;
-    beatsPerSample = beatsPerSecond / sampleRate;
-    stepsPerBlock = quantization * 0.25 * beatsPerBlock;
+    timing.setDevice (newSampleRate, newBlockSize);
 }
 
 void BeatPreviewPlayer::freeRetired()
@@ -71,9 +58,6 @@ void BeatPreviewPlayer::load (const juce::var& pattern)
 void BeatPreviewPlayer::start (int newBpm)
 {
     freeRetired();
-    bpm = newBpm >= 1 ? newBpm : fallbackBpm;
-    blockCount = 0.0;
-    updateTiming();
     isPlaying = true;
     pushCommand ({ commandStart, newBpm >= 1 ? newBpm : fallbackBpm });
 }
@@ -152,7 +136,7 @@ void BeatPreviewPlayer::process (juce::MidiBuffer& midi, int numSamples)
         if (command.kind == commandStart)
         {
             running = true;
-            runningBpm = command.bpm >= 1 ? command.bpm : fallbackBpm;
+            timing.setTempo (command.bpm);
             position = 0.0;
             nextPass = 0.0;
             lastStep = -1;
@@ -163,10 +147,10 @@ void BeatPreviewPlayer::process (juce::MidiBuffer& midi, int numSamples)
         }
     }
 
-    if (! running || numSamples <= 0 || ! (sampleRate > 0.0))
+    if (! running || numSamples <= 0)
         return;
 
-    const auto sixteenthsPerSample = runningBpm / 60.0 * 4.0 / sampleRate;
+    const auto sixteenthsPerSample = timing.sixteenthsPerSample();
     const auto windowEnd = position + numSamples * sixteenthsPerSample;
     const auto group = juce::jlimit (BoxKeys::minGroup, BoxKeys::maxGroup, beatGroup.load());
 
@@ -225,5 +209,4 @@ void BeatPreviewPlayer::process (juce::MidiBuffer& midi, int numSamples)
 
     numStepEvents = kept;
     position = windowEnd;
-    blockCount += 1.0;
 }

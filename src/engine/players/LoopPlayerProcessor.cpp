@@ -104,12 +104,11 @@ void LoopPlayerProcessor::setBoxRecords (BoxRecordTable* table) noexcept
 
 void LoopPlayerProcessor::prepare (double newSampleRate, int newBlockSize)
 {
-    if (isFiniteNumber (newSampleRate) && newSampleRate > 0.0)
-        sampleRate = newSampleRate;
+    timing.setSampleRate (newSampleRate);
 
     if (newBlockSize > 0)
     {
-        blockSize = newBlockSize;
+        timing.setBlockSize (newBlockSize);
         preparedBlockSize = newBlockSize;
     }
 
@@ -228,9 +227,9 @@ void LoopPlayerProcessor::process (juce::AudioBuffer<float>& buffer, juce::MidiB
     if (numSamples <= 0)
         return;
 
-    if (numSamples != blockSize)
+    if (numSamples != timing.getBlockSize())
     {
-        blockSize = numSamples;
+        timing.setBlockSize (numSamples);
         updateTiming();
     }
 
@@ -256,7 +255,7 @@ void LoopPlayerProcessor::process (juce::AudioBuffer<float>& buffer, juce::MidiB
                 if (ppq.hasValue() && isFiniteNumber (*ppq))
                     hostPosition = *ppq;
                 else if (lastHostPosition > -9999.0)
-                    hostPosition = lastHostPosition + beatsPerBlock; // keeps counting where the host said nothing
+                    hostPosition = lastHostPosition + timing.beatsPerBlock(); // keeps counting where the host said nothing
                 else
                     hostPosition = 0.0;
 
@@ -267,9 +266,9 @@ void LoopPlayerProcessor::process (juce::AudioBuffer<float>& buffer, juce::MidiB
     }
 
     if (followingHost)
-        position = latencyCompensation ? hostPosition + beatsPerBlock : hostPosition;
+        position = latencyCompensation ? hostPosition + timing.beatsPerBlock() : hostPosition;
     else
-        position = blockCounter * beatsPerBlock - clockEpsilon + clockOffset;
+        position = blockCounter * timing.beatsPerBlock() - clockEpsilon + clockOffset;
 
     if (hostPlaying && resyncDone && std::abs (hostPosition - lastHostPosition) > jumpTolerance)
     {
@@ -322,10 +321,10 @@ void LoopPlayerProcessor::schedule (double hostPosition)
     juce::ignoreUnused (hostPosition);
 
     transportRestarted = false;
-    const auto blockEnd = position + beatsPerBlock;
+    const auto blockEnd = position + timing.beatsPerBlock();
 
     if (running)
-        beatsSinceChange += beatsPerBlock;
+        beatsSinceChange += timing.beatsPerBlock();
 
     if (firstBlockPending)
     {
@@ -333,7 +332,7 @@ void LoopPlayerProcessor::schedule (double hostPosition)
         startPosition = position;
     }
 
-    nextBoundary = std::ceil (position / beatsPerBar) * beatsPerBar;
+    nextBoundary = std::ceil (position / timing.getBeatsPerBar()) * timing.getBeatsPerBar();
 
     const auto arrangement = timelineActive;
     const auto readsClips = arrangement && timelineHeld;
@@ -365,7 +364,7 @@ void LoopPlayerProcessor::schedule (double hostPosition)
         if (transportRestarted || ! running)
             return;
 
-        nextBoundary = std::ceil (position / beatsPerBar) * beatsPerBar;
+        nextBoundary = std::ceil (position / timing.getBeatsPerBar()) * timing.getBeatsPerBar();
     }
 
     if (readsClips)
@@ -382,7 +381,7 @@ void LoopPlayerProcessor::schedule (double hostPosition)
     lastBarLine = nextBoundary;
 
     applyPendingTempo();
-    const auto samplesPerBeatAtBar = samplesPerBeat;
+    const auto samplesPerBeatAtBar = timing.samplesPerBeat();
 
     if (readsClips)
     {
@@ -394,10 +393,10 @@ void LoopPlayerProcessor::schedule (double hostPosition)
         applyPendingTempo();
     }
 
-    const auto offset = juce::jmin (blockSize, roundToInt ((nextBoundary - position) * samplesPerBeatAtBar));
+    const auto offset = juce::jmin (timing.getBlockSize(), roundToInt ((nextBoundary - position) * samplesPerBeatAtBar));
     runGroupsAtBarLine (juce::jmax (0, offset));
 
-    const auto barBeats = juce::jmax (beatsPerBar, 1.0);
+    const auto barBeats = juce::jmax (timing.getBeatsPerBar(), 1.0);
     nextBoundary = std::floor (juce::jmax (position, 0.0) / barBeats) * barBeats + barBeats;
 
     if (followingHost)
@@ -434,7 +433,7 @@ void LoopPlayerProcessor::runGroupsAtBarLine (int offset)
                 {
                     // The old voice hands the frames before the bar line over,
                     // so the bar line passes at constant gain.
-                    samplePlayer.playAt (playing.boxId, 0, (int) std::trunc (lengthBeats * samplesPerBeat),
+                    samplePlayer.playAt (playing.boxId, 0, (int) std::trunc (lengthBeats * timing.samplesPerBeat()),
                                          seamlessOffset (playing.boxId, offset), false);
                     playing.startBeat = nextBoundary;
                     playing.endBeat = nextBoundary + lengthBeats;
@@ -456,9 +455,9 @@ void LoopPlayerProcessor::runGroupsAtBarLine (int offset)
             if (playing.state == stateStart && playing.boxId != queued.boxId)
                 samplePlayer.release (playing.boxId, offset);
 
-            const auto startFrame = juce::jmax (0, roundToInt ((nextBoundary - queued.startBeat) * samplesPerBeat));
+            const auto startFrame = juce::jmax (0, roundToInt ((nextBoundary - queued.startBeat) * timing.samplesPerBeat()));
             const auto lengthBeats = std::trunc (queued.endBeat - queued.startBeat);
-            samplePlayer.playAt (queued.boxId, startFrame, (int) std::trunc (lengthBeats * samplesPerBeat), offset, true);
+            samplePlayer.playAt (queued.boxId, startFrame, (int) std::trunc (lengthBeats * timing.samplesPerBeat()), offset, true);
             playing = queued;
             queued = GroupSlot();
             anyHandled = true;
@@ -489,7 +488,7 @@ int LoopPlayerProcessor::seamlessOffset (int slotId, int offset) const noexcept
         return offset;
 
     const auto remaining = (juce::int64) voice->endPosition - voice->position;
-    return std::abs (remaining - offset) <= 1 && remaining > 0 && remaining <= blockSize ? (int) remaining : offset;
+    return std::abs (remaining - offset) <= 1 && remaining > 0 && remaining <= timing.getBlockSize() ? (int) remaining : offset;
 }
 
 void LoopPlayerProcessor::applyPendingTempo()
@@ -501,7 +500,7 @@ void LoopPlayerProcessor::applyPendingTempo()
     updateTiming();
 
     // Re-based so that the clock continues from the current position.
-    const auto rebased = blockCounter * beatsPerBlock - clockEpsilon + clockOffset;
+    const auto rebased = blockCounter * timing.beatsPerBlock() - clockEpsilon + clockOffset;
     clockOffset += position - rebased;
 }
 
@@ -528,7 +527,9 @@ void LoopPlayerProcessor::playHits (double blockEnd)
             }
             else
             {
-                const auto offset = late ? 0 : juce::jlimit (0, blockSize, roundToInt ((hit.position - position) * samplesPerBeat));
+                const auto offset = late ? 0
+                                         : juce::jlimit (0, timing.getBlockSize(),
+                                                         roundToInt ((hit.position - position) * timing.samplesPerBeat()));
                 samplePlayer.play (hit.slotId, hit.velocity, 0, 0, offset, false);
             }
         }
@@ -583,8 +584,8 @@ void LoopPlayerProcessor::startLateGroups()
 
             // In phase: the frame that belongs at the start of the next render.
             const auto lengthBeats = std::trunc (queued.endBeat - queued.startBeat);
-            const auto endFrame = (int) std::trunc (lengthBeats * samplesPerBeat);
-            const auto startFrame = juce::jmax (0, roundToInt ((position - queued.startBeat) * samplesPerBeat));
+            const auto endFrame = (int) std::trunc (lengthBeats * timing.samplesPerBeat());
+            const auto startFrame = juce::jmax (0, roundToInt ((position - queued.startBeat) * timing.samplesPerBeat()));
 
             if (startFrame < endFrame)
                 samplePlayer.playAt (queued.boxId, startFrame, endFrame, 0, true);
@@ -678,7 +679,7 @@ void LoopPlayerProcessor::clearLaneClip (TimelineClip& target) noexcept
 
 void LoopPlayerProcessor::runLanesAtBar()
 {
-    const auto bar = (int) std::floor (nextBoundary / beatsPerBar);
+    const auto bar = (int) std::floor (nextBoundary / timing.getBeatsPerBar());
 
     if (bar < 0)
         return;
@@ -761,6 +762,7 @@ void LoopPlayerProcessor::joinMidBar()
 {
     applyPendingTempo();
 
+    const auto beatsPerBar = timing.getBeatsPerBar();
     const auto bar = (int) std::floor (position / beatsPerBar);
 
     if (bar >= 0)
@@ -784,8 +786,8 @@ void LoopPlayerProcessor::joinMidBar()
             auto into = position - clip->startBar * beatsPerBar;
             into -= std::floor (into / loopBeats) * loopBeats;
 
-            const auto startFrame = roundToInt (into * samplesPerBeat);
-            const auto endFrame = roundToInt (std::ceil (into / beatsPerBar) * beatsPerBar * samplesPerBeat);
+            const auto startFrame = roundToInt (into * timing.samplesPerBeat());
+            const auto endFrame = roundToInt (std::ceil (into / beatsPerBar) * beatsPerBar * timing.samplesPerBeat());
 
             // An end of 0 would mean "to the end of the buffer".
             if (endFrame > startFrame)
@@ -818,7 +820,7 @@ void LoopPlayerProcessor::joinMidBar()
 
             if (start <= bars && bars <= start + clip->sampleBars)
             {
-                const auto startFrame = roundToInt (juce::jmax (bars - start, 0.0) * samplesPerBar);
+                const auto startFrame = roundToInt (juce::jmax (bars - start, 0.0) * timing.samplesPerBar());
                 samplePlayer.play (clip->slotId, juce::jlimit (1, 127, clip->velocity), startFrame, 0, 0, false);
             }
         }
@@ -868,8 +870,8 @@ void LoopPlayerProcessor::doToggleLoop (const BoxRecord& box, int group, int slo
     auto& queued = pending[(size_t) (loopGroup - 1)];
     queued.state = stateStart;
     queued.boxId = id;
-    queued.startBeat = nextBoundary - beatsPerBar * bars;
-    queued.endBeat = queued.startBeat + length * beatsPerBar;
+    queued.startBeat = nextBoundary - timing.getBeatsPerBar() * bars;
+    queued.endBeat = queued.startBeat + length * timing.getBeatsPerBar();
     queued.loop = box.loop;
     queued.page = address.has_value() ? address->page : 0;
     queued.index = address.has_value() ? address->position : 0;
@@ -977,7 +979,7 @@ void LoopPlayerProcessor::doCutSlotToBars (int slotId)
     if (slotId < 1 || slotId > maxSlotId)
         return;
 
-    samplePlayer.cutSlotToBars (slotId, samplesPerBar);
+    samplePlayer.cutSlotToBars (slotId, timing.samplesPerBar());
 }
 
 //==============================================================================
@@ -1114,19 +1116,10 @@ void LoopPlayerProcessor::resetGroupBoxList()
 
 void LoopPlayerProcessor::updateTiming()
 {
-    const auto tempo = bpm > 0 ? bpm : fallbackTempo;
-    const auto numerator = context.timeSigNumerator.load();
-
-    beatsPerSecond = tempo / 60.0;
-    beatsPerBlock = blockSize * beatsPerSecond / sampleRate;
-    jumpTolerance = 2.0 * beatsPerBlock;
-    beatsPerSample = beatsPerSecond / sampleRate;
-    blocksPerSecond = blockSize > 0 ? sampleRate / blockSize : 0.0;
-    beatsPerBar = numerator >= 1 ? (double) numerator : 4.0;
-    barsPerBlock = beatsPerBlock / beatsPerBar;
-    samplesPerBeat = 1.0 / beatsPerSample;
+    timing.setTempo (bpm > 0 ? bpm : fallbackTempo);
+    timing.setBeatsPerBar (BlockTiming::beatsPerBarOf (context.timeSigNumerator.load()));
+    jumpTolerance = 2.0 * timing.beatsPerBlock();
     latencyCompensation = context.latencyCom.load();
-    samplesPerBar = beatsPerBar * samplesPerBeat;
 }
 
 //==============================================================================
@@ -1153,11 +1146,11 @@ void LoopPlayerProcessor::doRebuildTimeline()
     updateTiming();
 
     const auto start = timelineStartBars();
-    blockCounter = beatsPerBlock > 0.0 ? beatsPerBar * start / beatsPerBlock : 0.0;
+    blockCounter = timing.beatsPerBlock() > 0.0 ? timing.getBeatsPerBar() * start / timing.beatsPerBlock() : 0.0;
     startBar = (int) std::llround (start);
     clockOffset = 0.0;
-    nextBoundary = beatsPerBar * start;
-    position = nextBoundary - beatsPerBar;
+    nextBoundary = timing.getBeatsPerBar() * start;
+    position = nextBoundary - timing.getBeatsPerBar();
     resyncDone = false;
     firstBlockPending = true;
     lastBarLine = std::numeric_limits<double>::lowest();
@@ -1303,7 +1296,7 @@ juce::AudioBuffer<float> LoopPlayerProcessor::renderArrangement()
     }
 
     const auto savedTimelineActive = context.timelineActive.load();
-    const auto savedBlockSize = blockSize;
+    const auto savedBlockSize = timing.getBlockSize();
 
     // The tempo the schedule runs at, read before the arrangement is forced on.
     const auto tempo = currentTempo();
@@ -1336,8 +1329,8 @@ juce::AudioBuffer<float> LoopPlayerProcessor::renderArrangement()
 
     minTempo = juce::jmax (1, minTempo);
 
-    const auto barBeats = (double) (context.timeSigNumerator.load() >= 1 ? context.timeSigNumerator.load() : 4);
-    const auto maxSamplesExact = std::ceil (sampleRate * 60.0 / minTempo * barBeats * bars);
+    const auto barBeats = BlockTiming::beatsPerBarOf (context.timeSigNumerator.load());
+    const auto maxSamplesExact = std::ceil (timing.getSampleRate() * 60.0 / minTempo * barBeats * bars);
     const auto maxSamples = (int) juce::jmin (maxSamplesExact, (double) std::numeric_limits<int>::max());
 
     juce::AudioBuffer<float> result (2, maxSamples);
@@ -1362,16 +1355,16 @@ juce::AudioBuffer<float> LoopPlayerProcessor::renderArrangement()
     startBar = startBarOfRange;
 
     bpm = pendingBpm = tempo;
-    blockSize = preparedBlockSize;
+    timing.setBlockSize (preparedBlockSize);
     updateTiming();
-    position = startBarOfRange * beatsPerBar;
+    position = startBarOfRange * timing.getBeatsPerBar();
 
     context.settings.setProperty (projectIdentifiers::timelineActive, true, nullptr);
     context.timelineActive = true;
 
     const auto numChannels = juce::jmax (2, samplePlayer.outputChannels + (samplePlayer.outputChannels % 2));
-    juce::AudioBuffer<float> block (numChannels, blockSize);
-    const auto endBeat = endBarOfRange * beatsPerBar;
+    juce::AudioBuffer<float> block (numChannels, timing.getBlockSize());
+    const auto endBeat = endBarOfRange * timing.getBeatsPerBar();
     auto written = 0;
 
     while (position < endBeat && running)
@@ -1387,14 +1380,14 @@ juce::AudioBuffer<float> LoopPlayerProcessor::renderArrangement()
 
         samplePlayer.render (block);
 
-        const auto count = juce::jmin (maxSamples - written, blockSize);
+        const auto count = juce::jmin (maxSamples - written, timing.getBlockSize());
 
         if (count > 0 && ! block.hasBeenCleared())
             for (int channel = 0; channel < numChannels; ++channel)
                 result.addFrom (channel % 2, written, block, channel, 0, count);
 
         written += juce::jmax (0, count);
-        position += beatsPerBlock;
+        position += timing.beatsPerBlock();
 
         if (written >= maxSamples)
             break;
@@ -1406,7 +1399,7 @@ juce::AudioBuffer<float> LoopPlayerProcessor::renderArrangement()
     samplePlayer.stopAllVoicesNow();
     resetGroups();
     resetGroupBoxList();
-    blockSize = savedBlockSize;
+    timing.setBlockSize (savedBlockSize);
     updateTiming();
     running = false;
     followingHost = false;

@@ -3,6 +3,7 @@
 #include "BoxRecordTable.h"
 #include "SamplePlayerProcessor.h"
 #include "SingleReaderQueue.h"
+#include "engine/players/BlockTiming.h"
 
 #include "../../model/Context.h"
 #include "../../model/PlayerEvent.h"
@@ -132,7 +133,7 @@ public:
     /** The 8 lane clips become empty. */
     void resetGroupBoxList();
 
-    /** Recomputes the timing values from bpm, blockSize, sampleRate and the mirrors. */
+    /** Takes bpm and the time signature into the timing, and the mirrors. */
     void updateTiming();
 
     /** Starts the transport at the start position. */
@@ -172,22 +173,13 @@ public:
     double clockOffset = 0.0;
     int startBar = 0;
     bool latencyCompensation = true;
-    double blocksPerSecond = 64.0;
-    double beatsPerBar = 4.0;
-    double beatsPerSecond = 2.0;
-    double beatsPerSample = 0.0;
-    double beatsPerBlock = 0.0;
+    BlockTiming timing;                 ///< the clock's tempo, rate, block size and bar as of the last updateTiming
     double jumpTolerance = 0.0;
-    double barsPerBlock = 0.0;
-    double samplesPerBeat = 0.0;
-    double samplesPerBar = 0.0;
     double nextBoundary = 0.0;
     double lastHostPosition = -9999.0;
     double blockCounter = 0.0;
     double clockEpsilon = 0.01;
-    int blockSize = 64;
     int pendingBpm = 80;
-    double sampleRate = 44100.0;
 
 private:
     /** A call made on a thread that does not own the voices, carried out by
