@@ -71,7 +71,10 @@ const juce::File& databaseFile()
         SampleInfoCache db;
         fill (db, f);
         db.dirty = true;
-        db.save();
+
+        // A failed write leaves no file, and the load below then reads nothing:
+        // its counters show that at once.
+        juce::ignoreUnused (db.save());
         return f;
     }();
     return file;

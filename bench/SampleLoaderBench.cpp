@@ -174,7 +174,7 @@ void inMemoryLoad (benchmark::State& state)
     Rig rig;
     const auto box = loopBox (1, file);
     rig.context.getBoxData (1) = box; // a slot of a box the project holds stays, with its buffer
-    rig.loader.loadFileToSlot (file.getFullPathName(), 1, box, false);
+    benchmark::DoNotOptimize (rig.loader.loadFileToSlot (file.getFullPathName(), 1, box, false));
 
     for (auto _ : state)
         benchmark::DoNotOptimize (rig.loader.loadFileToSlot (file.getFullPathName(), 1, box, false));

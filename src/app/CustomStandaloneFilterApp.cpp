@@ -198,7 +198,8 @@ void CustomStandaloneFilterApp::shutdown()
     // programmer mode; both quit paths (close button, quit request) pass by.
     if (auto* holder = getPluginHolder())
         if (auto* processor = dynamic_cast<TsAudioProcessor*> (holder->processor.get()))
-            processor->releaseController();
+            // Quitting either way: a device that does not answer in time is left as it is.
+            juce::ignoreUnused (processor->releaseController());
 
     pluginHolder = nullptr;
     mainWindow = nullptr;

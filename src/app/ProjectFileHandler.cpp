@@ -15,8 +15,6 @@ namespace
 {
 namespace ids = projectIdentifiers;
 
-constexpr int stopEvent = 3;
-
 /** The rendered file's name when the project has none usable as a file name. */
 const char* const defaultRenderName = "MySong";
 
@@ -83,7 +81,7 @@ void ProjectFileHandler::handleCommand (int code)
 
 void ProjectFileHandler::sendStopEvent()
 {
-    PlayerEventBus::emit (stopEvent, 1, 0, 0, 0);
+    PlayerEventBus::emit (PlayerEvent::stopAll, 1, 0, 0, 0);
 }
 
 void ProjectFileHandler::unloadSamples()
@@ -263,10 +261,12 @@ void ProjectFileHandler::saveAsProject()
 
         if (VarReader::readBool (tree, ids::relativePaths, false))
         {
-            context.makeFilePathsAbsolute();
+            // Either step refuses only without an absolute "docFolder"; the
+            // paths then stay as they are, which still name the same files.
+            juce::ignoreUnused (context.makeFilePathsAbsolute());
             tree.setProperty (ids::docFolder, newFolder, nullptr);
             tree.setProperty (ids::fileName, newName, nullptr);
-            context.makeFilePathsRelative();
+            juce::ignoreUnused (context.makeFilePathsRelative());
         }
 
         const auto save = [safe, chosen, newFolder, newName, restore]
@@ -396,7 +396,7 @@ void ProjectFileHandler::renderWithFormat (const juce::String& format, int bitra
         name = defaultRenderName;
 
     auto rendered = std::make_shared<juce::AudioBuffer<float>> (processor.loopPlayer.renderArrangement());
-    const auto sampleRate = processor.loopPlayer.sampleRate;
+    const auto sampleRate = processor.loopPlayer.timing.getSampleRate();
     processor.hideSpinner();
 
     // The offline render has cleared the flag already; the chooser's wait is audible either way.
@@ -516,7 +516,15 @@ void ProjectFileHandler::loadProjectData()
     unloadSamples();
 
     const auto folder = projectFile.getParentDirectory().getFullPathName();
-    processor.applyProject (projectText, folder, currentFileName);
+    if (! processor.applyProject (projectText, folder, currentFileName))
+    {
+        // parse() accepted this text above, and applyProject refuses only what parse refuses.
+        jassertfalse;
+        processor.hideSpinner();
+        processor.alertCallback ("File Loading Error", "Apologies! We encountered an error while loading the file");
+        return;
+    }
+
     processor.updateNewProjectName();
     processor.updateTrackFlags();
 

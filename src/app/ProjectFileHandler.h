@@ -81,7 +81,7 @@ public:
     /** Whether any bar of the Context's clip arrays holds a clip in any of its
         12 lanes (an active entry with a slot id). Takes the timeline lock.
     */
-    bool arrangementHasContent() const;
+    [[nodiscard]] bool arrangementHasContent() const;
 
     //==============================================================================
     /** Reads projectFile's entry; with a valid signature loads it, otherwise
@@ -98,10 +98,10 @@ public:
     void loadProjectData();
 
     /** Writes document as the archive target; reports nothing. */
-    juce::Result writeProjectState (const juce::File& target, const juce::String& document);
+    [[nodiscard]] juce::Result writeProjectState (const juce::File& target, const juce::String& document);
 
     /** Whether the loading progress is being shown. */
-    bool isShowingProgress() const { return isTimerRunning(); }
+    [[nodiscard]] bool isShowingProgress() const { return isTimerRunning(); }
 
     static constexpr int progressIntervalMs = 100;
 
@@ -124,7 +124,7 @@ private:
     void afterDiscardConfirmed (std::function<void (ProjectFileHandler&)> step);
     void unloadSamples();
     juce::String projectExtension() const;
-    bool saveDocumentTo (const juce::File& target, const juce::String& name);
+    [[nodiscard]] bool saveDocumentTo (const juce::File& target, const juce::String& name);
     void saveRenderedAudio (const juce::File& target, const juce::AudioBuffer<float>& audio, double sampleRate, int bitrate);
     void alert (const juce::String& title, const juce::String& message);
 

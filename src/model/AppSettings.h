@@ -109,7 +109,7 @@ public:
         Returns false without reading when iniWritable is false, true otherwise
         (an unreadable file reads as empty). Message thread.
     */
-    bool load();
+    [[nodiscard]] bool load();
 
     /** Sets cacheFolder to the full path of appDataFolder's child "cache" and
         creates that folder. cacheFolderReady tells whether it exists afterwards;
@@ -129,7 +129,7 @@ public:
         removed, lastError = "Could not write ini file: " followed by the path,
         and it returns false. Message thread.
     */
-    bool save();
+    [[nodiscard]] bool save();
 
 private:
     juce::String fileText() const;

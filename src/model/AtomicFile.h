@@ -39,7 +39,7 @@ struct AtomicFile
         that exists. Returns false and leaves both files as they were when the
         rename fails (target's folder missing, another file system, no access).
     */
-    static bool replace (const juce::File& temporary, const juce::File& target);
+    [[nodiscard]] static bool replace (const juce::File& temporary, const juce::File& target);
 
     /** Puts temporary in place of target only when target does not exist, with
         the test and the placing as one step, so of two writers racing for one
@@ -49,5 +49,5 @@ struct AtomicFile
         existed or the file system refused. In every case temporary no longer
         exists afterwards.
     */
-    static bool placeIfAbsent (const juce::File& temporary, const juce::File& target);
+    [[nodiscard]] static bool placeIfAbsent (const juce::File& temporary, const juce::File& target);
 };

@@ -74,10 +74,10 @@ struct BeatKeys
     static juce::String getCollectionId (const juce::var& beat);
 
     /** "r": the read-only mark (carried only). */
-    static bool isReadOnly (const juce::var& beat);
+    [[nodiscard]] static bool isReadOnly (const juce::var& beat);
 
     /** "td": the default-variant mark (carried only). */
-    static bool isDefaultVariant (const juce::var& beat);
+    [[nodiscard]] static bool isDefaultVariant (const juce::var& beat);
 
     /** "m": the "id" of the key map whose notes the tracks' "n" use. */
     static juce::String getKeyMapId (const juce::var& beat);
@@ -114,7 +114,7 @@ struct BeatKeys
     static int getEntryId (const juce::var& beat);
 
     /** "o": the load window's preselection mark. */
-    static bool isPreselected (const juce::var& beat);
+    [[nodiscard]] static bool isPreselected (const juce::var& beat);
 
     /** "g": the track array itself (shared, not copied), or void when the beat
         has no array there. */
@@ -153,10 +153,10 @@ struct BeatKeys
     static int getShift (const juce::var& track);
 
     /** "mu": the track is muted. */
-    static bool isMuted (const juce::var& track);
+    [[nodiscard]] static bool isMuted (const juce::var& track);
 
     /** "so": the track is solo. */
-    static bool isSolo (const juce::var& track);
+    [[nodiscard]] static bool isSolo (const juce::var& track);
 
     /** "l": palette position of the track colour, 0 to 52, or -1 for the
         note's colour. */
@@ -176,5 +176,5 @@ struct BeatKeys
     static int getEffectiveColour (const juce::var& track);
 
     /** True for the quantizations a beat may have: 4, 8, 16 and 32. */
-    static bool isValidQuantization (int quantization) noexcept;
+    [[nodiscard]] static bool isValidQuantization (int quantization) noexcept;
 };

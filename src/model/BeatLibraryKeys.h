@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/BoxKeys.h"
+
 #include <juce_core/juce_core.h>
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -22,7 +24,7 @@ struct BeatLibraryKeys
     static constexpr const char* noCollectionId = "-1";
 
     static constexpr int noEntryId = -1;
-    static constexpr int numGroups = 8;
+    static constexpr int numGroups = BoxKeys::maxGroup;
     static constexpr const char* absentGroupKeyMapId = "1";
 
     //==============================================================================
@@ -33,10 +35,10 @@ struct BeatLibraryKeys
     static juce::String getCollectionName (const juce::var& collection);
 
     /** A collection's "readOnly" mark (carried only); false when absent. */
-    static bool isCollectionReadOnly (const juce::var& collection);
+    [[nodiscard]] static bool isCollectionReadOnly (const juce::var& collection);
 
     /** A collection's "system" mark (carried only); false when absent. */
-    static bool isCollectionSystem (const juce::var& collection);
+    [[nodiscard]] static bool isCollectionSystem (const juce::var& collection);
 
     /** A new collection object with "id", "name", "readOnly" and "system" in that order. */
     static juce::var createCollection (const juce::String& id, const juce::String& name, bool readOnly, bool system);

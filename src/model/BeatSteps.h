@@ -77,7 +77,7 @@ struct BeatSteps
     static juce::var runCodeHexSteps (const juce::String& text);
 
     /** Parses exactly numDigits hexadecimal digits; false for any other text. */
-    static bool parseHex (const juce::String& text, int numDigits, std::uint32_t& result);
+    [[nodiscard]] static bool parseHex (const juce::String& text, int numDigits, std::uint32_t& result);
 
     /** Velocity entry of step (0 to 31); 0 for a step outside the track. */
     static int getVelocity (const Entries& entries, int step) noexcept;
@@ -86,5 +86,5 @@ struct BeatSteps
     static int getMicroShift (const Entries& entries, int step) noexcept;
 
     /** True when no step has a positive velocity, i.e. nothing would sound. */
-    static bool isSilent (const Entries& entries) noexcept;
+    [[nodiscard]] static bool isSilent (const Entries& entries) noexcept;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/TimelineModel.h"
+
 #include <juce_core/juce_core.h>
 
 #include <optional>
@@ -21,7 +23,8 @@ struct BoxAddress
     static constexpr int numColumns = 8;
     static constexpr int numRows = 8;
     static constexpr int maxBoxId = numPages * boxesPerPage; // 512
-    static constexpr int numCopyLanes = 8;
+    static constexpr int numCopyLanes = TimelineModel::numLoopLanes; ///< one copy per arrangement loop lane
+    static constexpr int maxCopySlotId = maxBoxId * (numCopyLanes + 1);  // 4608, box 512 in the last lane
 
     int page = 0;      ///< 0 to 7
     int position = 0;  ///< 0 to 63
@@ -36,17 +39,17 @@ struct BoxAddress
     int getBoxId() const noexcept               { return boxIdOf (page, position); }
 
     /** True when page and position are both in range. */
-    bool isValid() const noexcept               { return isValidPage (page) && isValidPosition (position); }
+    [[nodiscard]] bool isValid() const noexcept               { return isValidPage (page) && isValidPosition (position); }
 
     bool operator== (const BoxAddress& other) const noexcept { return page == other.page && position == other.position; }
     bool operator!= (const BoxAddress& other) const noexcept { return ! operator== (other); }
 
     //==============================================================================
-    static bool isValidPage (int pageIndex) noexcept         { return pageIndex >= 0 && pageIndex < numPages; }
-    static bool isValidPosition (int positionIndex) noexcept { return positionIndex >= 0 && positionIndex < boxesPerPage; }
+    [[nodiscard]] static bool isValidPage (int pageIndex) noexcept         { return pageIndex >= 0 && pageIndex < numPages; }
+    [[nodiscard]] static bool isValidPosition (int positionIndex) noexcept { return positionIndex >= 0 && positionIndex < boxesPerPage; }
 
     /** True for the ids of the 512 boxes themselves (1 to 512). */
-    static bool isValidBoxId (int boxId) noexcept            { return boxId >= 1 && boxId <= maxBoxId; }
+    [[nodiscard]] static bool isValidBoxId (int boxId) noexcept            { return boxId >= 1 && boxId <= maxBoxId; }
 
     /** The box id of page p, position i (p * 64 + i + 1), or 0 when either is out of range. */
     static int boxIdOf (int pageIndex, int positionIndex) noexcept;
@@ -55,7 +58,7 @@ struct BoxAddress
     static int positionOf (int row, int column) noexcept;
 
     /** The address of a box id 1 to 512; nothing for any other id. */
-    static std::optional<BoxAddress> fromBoxId (int boxId) noexcept;
+    [[nodiscard]] static std::optional<BoxAddress> fromBoxId (int boxId) noexcept;
 
     /** The box behind a slot id: ids 1 to 512 are boxes themselves, a higher id
         leads back to ((id - 1) % 512) + 1. Returns 0 for ids below 1.
@@ -63,7 +66,7 @@ struct BoxAddress
     static int sourceBoxId (int slotId) noexcept;
 
     /** The address of the box behind any slot id (see sourceBoxId); nothing for ids below 1. */
-    static std::optional<BoxAddress> fromSlotId (int slotId) noexcept;
+    [[nodiscard]] static std::optional<BoxAddress> fromSlotId (int slotId) noexcept;
 
     /** The copy slot through which a box plays in arrangement lane 0 to 7:
         boxId + 512 * (lane + 1). Returns 0 when the box id or the lane is out of range.

@@ -31,13 +31,13 @@ struct BoxAlgorithms
         Other kinds and a target of 0 or less change nothing.
         Returns true when "tempoRatio" or "bpm" changed, i.e. the audio must be reloaded.
     */
-    static bool convertTempo (const juce::var& box, double targetBpm);
+    [[nodiscard]] static bool convertTempo (const juce::var& box, double targetBpm);
 
     /** The box editor's automatic conversion: acts only when the box has an "obpm" of
         at least 1 that differs from the target, then sets "tempoRatio" = obpm / target
         and "bpm" = target. Returns true when it changed the box.
     */
-    static bool autoConvertTempo (const juce::var& box, double targetBpm);
+    [[nodiscard]] static bool autoConvertTempo (const juce::var& box, double targetBpm);
 
     //==============================================================================
     /** The box ids of a choke text: split at commas (double quotes protect commas);
@@ -160,5 +160,5 @@ struct BoxAlgorithms
         group outside 1 to 8 is treated as failed.
         Returns true when the kind changed.
     */
-    static bool changeKind (const juce::var& box, BoxType newKind, const std::optional<LoopAnalysis>& analysis);
+    [[nodiscard]] static bool changeKind (const juce::var& box, BoxType newKind, const std::optional<LoopAnalysis>& analysis);
 };

@@ -21,18 +21,18 @@ struct BoxFactory
     /** Note box: "type" 1, then "color", "preset", "name", "no", "group",
         "iconPresent", "iconNo" from the template. The box id is not stored.
     */
-    static bool createNoteBox (const juce::var& box, const juce::var& lastNote, int boxId);
+    [[nodiscard]] static bool createNoteBox (const juce::var& box, const juce::var& lastNote, int boxId);
 
     /** Beat box: "type" 2, then "color", "name", "group", "beat", "data" from the
         template, then "id".
     */
-    static bool createBeatBox (const juce::var& box, const juce::var& lastBeat, int boxId);
+    [[nodiscard]] static bool createBeatBox (const juce::var& box, const juce::var& lastBeat, int boxId);
 
     /** Sample box: "type" 5, then "color", "out", "filePath", "name", "icon", "vol",
         "pan", "group", "off" from the template, "id", then "choke", "hpf", "lpf",
         "tempoRatio", "transpose", "stretch" when the template has them.
     */
-    static bool createSampleBox (const juce::var& box, const juce::var& lastSample, int boxId);
+    [[nodiscard]] static bool createSampleBox (const juce::var& box, const juce::var& lastSample, int boxId);
 
     /** Loop box: "type" 6, then "color", "out", "filePath", "name", "icon", "vol",
         "pan", "group", "loop", "length", "enableVel" from the template; "bpm" from
@@ -40,7 +40,7 @@ struct BoxFactory
         (the "bpm" just written when it has no positive one); "id"; then "hpf",
         "lpf", "tempoRatio", "transpose" when the template has them.
     */
-    static bool createLoopBox (const juce::var& box, const juce::var& lastLoop, int boxId);
+    [[nodiscard]] static bool createLoopBox (const juce::var& box, const juce::var& lastLoop, int boxId);
 
     /** Copies the keys of an opened note, sample or loop box into its kind's template:
         note: "name", "iconPresent", "iconNo", "no";
@@ -53,7 +53,7 @@ struct BoxFactory
         Returns false for any other kind (beat templates are replaced whole, see
         copyBeatBoxAsTemplate) or when either var is not an object.
     */
-    static bool copyOpenedBoxIntoTemplate (const juce::var& box, const juce::var& boxTemplate);
+    [[nodiscard]] static bool copyOpenedBoxIntoTemplate (const juce::var& box, const juce::var& boxTemplate);
 
     /** The new "lastBeat" after the beat editor closes: a deep copy of the beat box. */
     static juce::var copyBeatBoxAsTemplate (const juce::var& beatBox);

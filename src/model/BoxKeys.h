@@ -56,7 +56,7 @@ struct BoxKeys
     static int getIcon (const juce::var& box) noexcept;
 
     /** "iconPresent" of a note box: false when missing. */
-    static bool getIconPresent (const juce::var& box) noexcept;
+    [[nodiscard]] static bool getIconPresent (const juce::var& box) noexcept;
 
     /** "iconNo" of a note box: 0 to 325, else 0. */
     static int getIconNo (const juce::var& box) noexcept;
@@ -74,10 +74,10 @@ struct BoxKeys
     static int getPan (const juce::var& box) noexcept;
 
     /** "enableVel": true when missing, as the editors assume. */
-    static bool getEnableVel (const juce::var& box) noexcept;
+    [[nodiscard]] static bool getEnableVel (const juce::var& box) noexcept;
 
     /** "off" (stop on note off): false when missing. */
-    static bool getOff (const juce::var& box) noexcept;
+    [[nodiscard]] static bool getOff (const juce::var& box) noexcept;
 
     /** Calls callback (int boxId) for each entry of "choke" that is a box id 1 to
         512, in stored order; other entries are skipped. Does nothing when "choke"
@@ -97,19 +97,19 @@ struct BoxKeys
     static juce::Array<int> getChoke (const juce::var& box);
 
     /** "hpf": cut-off in Hz when present and positive (limited to 20 to 20000), else nothing (filter off). */
-    static std::optional<int> getHpf (const juce::var& box) noexcept;
+    [[nodiscard]] static std::optional<int> getHpf (const juce::var& box) noexcept;
 
     /** "lpf": as getHpf. */
-    static std::optional<int> getLpf (const juce::var& box) noexcept;
+    [[nodiscard]] static std::optional<int> getLpf (const juce::var& box) noexcept;
 
     /** "tempoRatio": when present, positive and finite, else nothing (no time-stretch). */
-    static std::optional<double> getTempoRatio (const juce::var& box) noexcept;
+    [[nodiscard]] static std::optional<double> getTempoRatio (const juce::var& box) noexcept;
 
     /** "transpose": semitones limited to -12.499 to 12.499 when present and finite, else nothing. */
-    static std::optional<double> getTranspose (const juce::var& box) noexcept;
+    [[nodiscard]] static std::optional<double> getTranspose (const juce::var& box) noexcept;
 
     /** "stretch": speed factor when present, positive and finite, else nothing. */
-    static std::optional<double> getStretch (const juce::var& box) noexcept;
+    [[nodiscard]] static std::optional<double> getStretch (const juce::var& box) noexcept;
 
     /** "bpm": a positive tempo, else 0 (for a loop box: play at the current tempo). */
     static int getBpm (const juce::var& box) noexcept;
@@ -121,7 +121,7 @@ struct BoxKeys
     static int getLength (const juce::var& box) noexcept;
 
     /** "loop": true when missing. */
-    static bool getLoop (const juce::var& box) noexcept;
+    [[nodiscard]] static bool getLoop (const juce::var& box) noexcept;
 
     /** "filePath": empty when missing or not a plain value (no file). */
     static juce::String getFilePath (const juce::var& box);
@@ -142,17 +142,17 @@ struct BoxKeys
     static const juce::var& getData (const juce::var& box) noexcept;
 
     /** "error": false when missing. */
-    static bool getError (const juce::var& box) noexcept;
+    [[nodiscard]] static bool getError (const juce::var& box) noexcept;
 
     /** "warning": false when missing. */
-    static bool getWarning (const juce::var& box) noexcept;
+    [[nodiscard]] static bool getWarning (const juce::var& box) noexcept;
 
     /** "active": false when missing. */
-    static bool getActive (const juce::var& box) noexcept;
+    [[nodiscard]] static bool getActive (const juce::var& box) noexcept;
 
     /** "flashing": false when missing. */
-    static bool getFlashing (const juce::var& box) noexcept;
+    [[nodiscard]] static bool getFlashing (const juce::var& box) noexcept;
 
     /** "pulsing": false when missing. */
-    static bool getPulsing (const juce::var& box) noexcept;
+    [[nodiscard]] static bool getPulsing (const juce::var& box) noexcept;
 };

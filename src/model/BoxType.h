@@ -35,7 +35,7 @@ inline BoxType boxTypeOf (const juce::var& box) noexcept
 }
 
 /** True for the two kinds that play an audio file (sample and loop). */
-inline bool isAudioBoxType (BoxType type) noexcept
+[[nodiscard]] inline bool isAudioBoxType (BoxType type) noexcept
 {
     return type == BoxType::sample || type == BoxType::loop;
 }

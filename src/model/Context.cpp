@@ -67,7 +67,9 @@ Context::~Context()
     if (mediaDbLoader.joinable())
         mediaDbLoader.join();
 
-    mediaDb.save();
+    // Nobody is left to tell: a failed save keeps the old database, which the
+    // next start reads and rescans as usual.
+    juce::ignoreUnused (mediaDb.save());
 }
 
 AppSettings Context::makeAppSettings()
@@ -76,10 +78,12 @@ AppSettings Context::makeAppSettings()
     result.prepareAppDataFolder();
 
     // Rewriting at once leaves a file that holds every key after each start.
+    // load() refuses only an unwritable file, ruled out here; a failed save
+    // keeps the old file and leaves the reason in lastError.
     if (result.iniWritable)
     {
-        result.load();
-        result.save();
+        juce::ignoreUnused (result.load());
+        juce::ignoreUnused (result.save());
     }
 
     return result;

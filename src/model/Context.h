@@ -11,6 +11,7 @@
 #include "model/SampleSlot.h"
 #include "model/TimelineClip.h"
 #include "model/TimelineModel.h"
+#include "model/BoxAddress.h"
 
 #include <juce_core/juce_core.h>
 #include <juce_data_structures/juce_data_structures.h>
@@ -53,14 +54,15 @@ struct MouseWheelDetails;
 class Context
 {
 public:
-    /** The media explorer's preview slot. Above every copy slot id (513 to 4608), so it never clashes with one. */
-    static constexpr int previewSlotId = 4609;
+    /** The highest id of an arrangement copy slot: box 512 in the last lane (4608). */
+    static constexpr int maxCopySlotId = BoxAddress::maxCopySlotId;
 
-    /** The highest id of an arrangement copy slot: box 512 in the last lane. */
-    static constexpr int maxCopySlotId = 4608;
+    /** The media explorer's preview slot. Above every copy slot id (513 to 4608), so it never clashes with one. */
+    static constexpr int previewSlotId = maxCopySlotId + 1;
+    static_assert (previewSlotId == 4609, "the preview slot is 4609");
 
     /** Number of arrangement tracks: 8 loop groups, then 4 sample tracks. */
-    static constexpr int numTracks = 12;
+    static constexpr int numTracks = TimelineModel::numLanes;
 
     /** Every member at its initial value; "config.ini" prepared, read and
         written back whole; then the media-database load started on a thread of
@@ -82,7 +84,7 @@ public:
     SampleSlot& getSlot (int id) noexcept;
 
     /** Whether a slot has this box id. Takes no lock. */
-    bool hasSlot (int id) const noexcept;
+    [[nodiscard]] bool hasSlot (int id) const noexcept;
 
     /** Index in slots of the first slot with this box id, or -1. Takes no lock. */
     int indexOfSlot (int id) const noexcept;
@@ -120,14 +122,14 @@ public:
         Returns false, changing nothing, when "docFolder" is empty or is not an
         absolute folder path of this system. Message thread.
     */
-    bool makeFilePathsRelative();
+    [[nodiscard]] bool makeFilePathsRelative();
 
     /** Rewrites every relative "filePath" of sample and loop boxes as the full
         path it names inside "docFolder". Absolute paths, drive and network
         paths included, stay as they are. Returns false, changing nothing, when
         "docFolder" is empty or not an absolute folder path. Message thread.
     */
-    bool makeFilePathsAbsolute();
+    [[nodiscard]] bool makeFilePathsAbsolute();
 
     /** Under slotLock, unless loaderBusy: empties (LoadedSample::clear) every
         entry of loadedSamples that has a source path but no slot pointing at
@@ -184,10 +186,10 @@ public:
         the new data in place. Returns false, changing nothing, when there is
         nothing to undo. Message thread.
     */
-    bool undoHistory();
+    [[nodiscard]] bool undoHistory();
 
     /** The mirror image of undoHistory(). */
-    bool redoHistory();
+    [[nodiscard]] bool redoHistory();
 
     /** Rebuilds the clip arrays, the clip slots and the clip list from the
         project under timelineLock. Message or loader thread, never the audio
@@ -286,7 +288,7 @@ public:
     std::function<void (const juce::MouseEvent&, const juce::MouseWheelDetails&)> onGridMouseWheel;
 
 private:
-    bool restoreHistory (std::optional<juce::var> restored);
+    [[nodiscard]] bool restoreHistory (std::optional<juce::var> restored);
 
     /** Calls rewrite with the "filePath" of every sample and loop box and stores
         what it returns, unless that is empty. */

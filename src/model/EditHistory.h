@@ -49,12 +49,12 @@ public:
         clone of the entry. Then emits the Launchpad refresh and SelectionChanged.
         Returns false, changing and emitting nothing, when there is nothing to undo.
     */
-    bool undo (juce::var& projectData);
+    [[nodiscard]] bool undo (juce::var& projectData);
 
     /** The mirror image of undo(): takes the newest redo entry and moves the
         replaced data to the undo side. Returns false when there is nothing to redo.
     */
-    bool redo (juce::var& projectData);
+    [[nodiscard]] bool redo (juce::var& projectData);
 
     /** The first half of undo(), for an owner that swaps the data in itself
         (under its own lock): stores a clone of the current data on the redo
@@ -62,10 +62,10 @@ public:
         emitting. Nothing (and no change) when there is nothing to undo.
         Follow it with announceRestored() once the returned tree is in place.
     */
-    std::optional<juce::var> takeUndo (const juce::var& currentData);
+    [[nodiscard]] std::optional<juce::var> takeUndo (const juce::var& currentData);
 
     /** The first half of redo(); see takeUndo(). */
-    std::optional<juce::var> takeRedo (const juce::var& currentData);
+    [[nodiscard]] std::optional<juce::var> takeRedo (const juce::var& currentData);
 
     /** The second half of undo() and redo(): emits the Launchpad refresh
         (type 16) and then SelectionChanged.
@@ -87,15 +87,15 @@ public:
     /** Entries that redo() can restore, oldest first. */
     const std::vector<juce::var>& getRedoStack() const noexcept { return redoStack; }
 
-    bool canUndo() const noexcept { return ! undoStack.empty(); }
-    bool canRedo() const noexcept { return ! redoStack.empty(); }
+    [[nodiscard]] bool canUndo() const noexcept { return ! undoStack.empty(); }
+    [[nodiscard]] bool canRedo() const noexcept { return ! redoStack.empty(); }
 
     /** The most entries kept on each side. */
     int getMaxSize() const noexcept { return maxSize; }
 
 private:
     /** Moves the newest entry of `from` out, a clone of currentData onto `to`. */
-    std::optional<juce::var> take (std::vector<juce::var>& from, std::vector<juce::var>& to, const juce::var& currentData);
+    [[nodiscard]] std::optional<juce::var> take (std::vector<juce::var>& from, std::vector<juce::var>& to, const juce::var& currentData);
 
     void trim (std::vector<juce::var>& stack);
 

@@ -274,7 +274,7 @@ private:
         return count;
     }
 
-    bool isUsedByOwnFrame (const Snapshot* snapshot) const noexcept
+    [[nodiscard]] bool isUsedByOwnFrame (const Snapshot* snapshot) const noexcept
     {
         for (auto* f = eventListenerDetail::innermostFrame; f != nullptr; f = f->next)
             if (f->snapshot == snapshot)

@@ -39,7 +39,7 @@ struct EventPayloads
     static int readGridCommand (const juce::var& payload);
 
     /** True for the codes the grid acts on: 1 to 7, 10 and 11. */
-    static bool isHandledGridCommand (int code) noexcept;
+    [[nodiscard]] static bool isHandledGridCommand (int code) noexcept;
 
     /** Stores the target tempo of the next grid command 10 as an int. Message
         thread (the tree is not locked).
@@ -49,5 +49,5 @@ struct EventPayloads
     /** The target tempo for grid command 10; nothing while unset, or when the
         stored value is not a tempo above 0.
     */
-    static std::optional<int> readTargetTempo (const juce::ValueTree& settings);
+    [[nodiscard]] static std::optional<int> readTargetTempo (const juce::ValueTree& settings);
 };

@@ -32,7 +32,7 @@ struct InstrumentCodes
     static const std::array<Entry, numCodes>& getSelectorOrder() noexcept;
 
     /** True for the 61 listed codes, 0 included. */
-    static bool isValidCode (int code) noexcept;
+    [[nodiscard]] static bool isValidCode (int code) noexcept;
 
     /** The label of a code. A code that is not listed gets the label of 0,
         "Other", the same as a box that has no instrument at all.

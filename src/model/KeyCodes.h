@@ -33,7 +33,7 @@ struct KeyCodes
     static const std::array<KeyRoot, numRoots> keyRoots;
 
     /** True for 0 (no key) and for the 68 codes that name a key. */
-    static bool isValidKeyCode (int code) noexcept;
+    [[nodiscard]] static bool isValidKeyCode (int code) noexcept;
 
     /** The name shown for a code: "-" for 0, e.g. "C#", "Ebm", "G7", "Bbm7" for
         key codes, and an empty text for a code that names no key.

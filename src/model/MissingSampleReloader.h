@@ -20,7 +20,7 @@ struct MissingSampleReloader
         virtual ~SlotTable() = default;
 
         /** True when a slot with this id exists. Called on the reloading thread. */
-        virtual bool hasSlot (int id) const = 0;
+        [[nodiscard]] virtual bool hasSlot (int id) const = 0;
     };
 
     /** Loads files into slots and releases what no box uses. */

@@ -15,10 +15,10 @@ struct OutputPairs
     static constexpr int numPairs = 16;
 
     /** True for the stored values 0 to 15. */
-    static bool isValidValue (int value) noexcept { return value >= 0 && value < numPairs; }
+    [[nodiscard]] static bool isValidValue (int value) noexcept { return value >= 0 && value < numPairs; }
 
     /** True when an output with the given number of channels has both channels of the pair. */
-    static bool isAvailable (int value, int numOutputChannels) noexcept;
+    [[nodiscard]] static bool isAvailable (int value, int numOutputChannels) noexcept;
 
     /** The label of a pair: "1 / 2" for 0 up to "31 / 32" for 15, followed by
         " !" when the pair is not available with numOutputChannels channels.

@@ -111,7 +111,7 @@ struct PadState
     /** The colour of the kind record of a note, sample or loop pad; nothing
         for the other kinds, which have no colour of their own for the LEDs.
     */
-    std::optional<int> getKindColour() const noexcept;
+    [[nodiscard]] std::optional<int> getKindColour() const noexcept;
 
     bool operator== (const PadState& other) const noexcept;
     bool operator!= (const PadState& other) const noexcept { return ! operator== (other); }

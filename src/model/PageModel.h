@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/PadState.h"
+#include "model/BoxAddress.h"
 
 #include "resources/Icons.h"
 
@@ -32,7 +33,7 @@
 class PageModel : public zet::Icons // the icon paths the pads draw with
 {
 public:
-    static constexpr int numPads = 64;
+    static constexpr int numPads = BoxAddress::boxesPerPage;
     static constexpr int numButtons = 8;
 
     /** A fresh model: 64 empty pads, all colours 0, no flag set, no listener.
@@ -108,10 +109,10 @@ public:
 
     //==============================================================================
     /** Whether pad index's LED flashes (a queued box); false outside 0 to 63. Any thread, no allocation. */
-    bool isFlashing (int index) const noexcept;
+    [[nodiscard]] bool isFlashing (int index) const noexcept;
 
     /** Whether pad index's LED pulses (a playing box); false outside 0 to 63. Any thread, no allocation. */
-    bool isPulsing (int index) const noexcept;
+    [[nodiscard]] bool isPulsing (int index) const noexcept;
 
     /** Sets or clears the flashing flag of pad index; other indices are ignored. Any thread, no allocation. */
     void setFlashing (int index, bool shouldFlash) noexcept;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "model/BoxAddress.h"
+#include "model/TimelineModel.h"
+
 #include <juce_core/juce_core.h>
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -34,9 +37,9 @@ struct ProjectSettingsKeys
     };
 
     static constexpr int numProjectKeys = 44;
-    static constexpr int numTracks = 12;
-    static constexpr int numLoopLanes = 8;
-    static constexpr int numSampleLanes = 4;
+    static constexpr int numTracks = TimelineModel::numLanes;
+    static constexpr int numLoopLanes = TimelineModel::numLoopLanes;
+    static constexpr int numSampleLanes = TimelineModel::numSampleLanes;
 
     /** Base name of a project that was never saved. */
     static constexpr const char* newProjectBaseName = "New Project";
@@ -48,7 +51,7 @@ struct ProjectSettingsKeys
     static constexpr const char* defaultProjectNotes = "You can add your project notes here.";
 
     static constexpr int defaultPageNo = 0;
-    static constexpr int numPages = 8;
+    static constexpr int numPages = BoxAddress::numPages;
     static constexpr double defaultBpm = 100.0;
     static constexpr int defaultTimeSignature = 4;
     static constexpr int defaultSampleOverallVol = 100;
@@ -69,7 +72,7 @@ struct ProjectSettingsKeys
     static std::vector<juce::Identifier> projectKeyIdentifiers();
 
     /** True when the key is saved with a project. Any thread, allocation-free. */
-    static bool isProjectKey (const juce::Identifier& key) noexcept;
+    [[nodiscard]] static bool isProjectKey (const juce::Identifier& key) noexcept;
 
     /** The default of one project key; a void var for any other key.
         Any thread; "docFolder" asks the OS for the documents folder.

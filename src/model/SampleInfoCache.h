@@ -85,12 +85,12 @@ public:
         keys, names and error texts are cut to their limits at a character
         boundary. Writes under lock; any thread.
     */
-    bool save();
+    [[nodiscard]] bool save();
 
     /** Copies the entry stored under path into entry and returns true, or
         returns false and leaves entry untouched. Takes lock; any thread.
     */
-    bool get (const juce::String& path, Entry& entry) const;
+    [[nodiscard]] bool get (const juce::String& path, Entry& entry) const;
 
     /** Finds which of paths need analysis. results is resized to paths.size()
         (new elements hold the defaults). Returns, in ascending order, the
@@ -122,7 +122,7 @@ public:
     void addScannedFolder (const juce::String& folder);
 
     /** Whether folder is marked as scanned (exact text). Takes lock; any thread. */
-    bool isFolderScanned (const juce::String& folder) const;
+    [[nodiscard]] bool isFolderScanned (const juce::String& folder) const;
 
     /** For every folder between a stored file and the first of mediaFolders
         that contains it (both ends included), the number of stored files below
@@ -134,7 +134,7 @@ public:
     std::map<juce::String, int> countFilesPerFolder (const std::vector<juce::String>& mediaFolders) const;
 
     /** Whether changes wait to be saved. Takes lock; any thread. */
-    bool isDirty() const;
+    [[nodiscard]] bool isDirty() const;
 
     /** The file's last-write time in milliseconds since 1970 UTC, or 0 when
         path names no existing file (or is not an absolute path). The one clock
@@ -160,7 +160,7 @@ public:
 
 private:
     void readFrom (juce::InputStream& in);
-    bool writeTo (juce::OutputStream& out) const;
+    [[nodiscard]] bool writeTo (juce::OutputStream& out) const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SampleInfoCache)
 };

@@ -21,7 +21,7 @@ struct StoredPath
     /** True when the stored text is an absolute path by the rule above; false
         for the empty text. Never allocates.
     */
-    static bool isAbsolute (const juce::String& stored) noexcept;
+    [[nodiscard]] static bool isAbsolute (const juce::String& stored) noexcept;
 
     /** The file a stored path names.
 

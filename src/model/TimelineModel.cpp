@@ -525,7 +525,7 @@ const juce::var& TimelineModel::getBox (int slotId) const
     static const juce::var noBox;
 
     // 4609 and above are no arrangement ids (4609 is the preview slot): no box.
-    if (slotId < 1 || slotId > BoxAddress::maxBoxId * (BoxAddress::numCopyLanes + 1))
+    if (slotId < 1 || slotId > BoxAddress::maxCopySlotId)
         return noBox;
 
     return BoxAddress::findBox (projectData, slotId);

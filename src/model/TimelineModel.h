@@ -55,7 +55,7 @@ public:
     juce::var getTimeline();
 
     /** bar >= 0 and the project has a "timeline" array of at least bar + 1 entries. */
-    bool hasBar (int bar) const;
+    [[nodiscard]] bool hasBar (int bar) const;
 
     /** The bar's "l" array, created as 8 zeros or filled up to 8 entries first; a
         bar that is not an object is replaced by {} first. Points into the
@@ -72,7 +72,7 @@ public:
     /** lane is 8 to 11, the bar is stored and its "s" array has an object (an
         item or {}) at lane - 8.
     */
-    bool hasSampleItem (int bar, int lane) const;
+    [[nodiscard]] bool hasSampleItem (int bar, int lane) const;
 
     /** A copy of the sample entry of (bar, lane); void when hasSampleItem is false. */
     juce::var getSampleItem (int bar, int lane) const;
@@ -80,19 +80,19 @@ public:
     /** Empties the sample entry of (bar, lane); false (nothing written) when
         hasSampleItem is false or the bar lies at or beyond nBars.
     */
-    bool clearSampleItem (int bar, int lane);
+    [[nodiscard]] bool clearSampleItem (int bar, int lane);
 
     /** Writes the sample item {"i": boxId} with "v" when velocity is not 0 and
         "s" when shift is not 0. A lane outside 8 to 11 stores nothing and still
         returns true. False (nothing written) for a bar outside the stored array
         or at or beyond nBars, or a box id outside 1 to 512.
     */
-    bool setTimelineItem (int bar, int lane, int boxId, int velocity, float shift);
+    [[nodiscard]] bool setTimelineItem (int bar, int lane, int boxId, int velocity, float shift);
 
     /** The bar is stored, its "l" is an array with an entry at lane, and that
         entry is a plain value (a number, or a number stored as text).
     */
-    bool hasLoopCell (int bar, int lane) const;
+    [[nodiscard]] bool hasLoopCell (int bar, int lane) const;
 
     /** The cell value (-1 to 512, other stored values read as 0) when
         0 <= bar < nBars and the bar's "l" has an entry at lane; otherwise -1.
@@ -110,28 +110,28 @@ public:
         array or at or beyond nBars, a lane outside 0 to 7 or a box id outside
         1 to 512.
     */
-    bool setLoopCell (int bar, int lane, int boxId, int lengthBars);
+    [[nodiscard]] bool setLoopCell (int bar, int lane, int boxId, int lengthBars);
 
     /** Removes a clip start or a stop mark and repairs the lane: an earlier clip
         that would run on ends at the cleared bar, and the stop mark that ended
         the removed clip goes. False when there is no cell or the bar lies at or
         beyond nBars.
     */
-    bool clearLoopCell (int bar, int lane);
+    [[nodiscard]] bool clearLoopCell (int bar, int lane);
 
     /** Whether the clip starting at (srcBar, srcLane) fits at (dstBar, dstLane)
         with span lengthBars (-1: its own length).
     */
-    bool canPlaceLoopClip (int srcBar, int dstBar, int srcLane, int dstLane, int lengthBars) const;
+    [[nodiscard]] bool canPlaceLoopClip (int srcBar, int dstBar, int srcLane, int dstLane, int lengthBars) const;
 
     /** Moves a clip to another bar and lane, keeping its length. False (nothing
         changed) when there is no clip cell, it does not fit, or a target cell
         lies outside the writable bars.
     */
-    bool moveLoopClip (int srcBar, int dstBar, int srcLane, int dstLane);
+    [[nodiscard]] bool moveLoopClip (int srcBar, int dstBar, int srcLane, int dstLane);
 
     /** Moves a clip inside its lane and gives it the length lengthBars. */
-    bool moveLoopClipInLane (int srcBar, int dstBar, int lane, int lengthBars);
+    [[nodiscard]] bool moveLoopClipInLane (int srcBar, int dstBar, int lane, int lengthBars);
 
     /** Per loop lane, 1 when a clip is still running after the last stored bar, else 0. */
     juce::Array<int> getLaneUsage() const;
@@ -161,7 +161,7 @@ public:
         outside 1 to 512 after mapping) or the write is refused (past the end).
         The caller runs the rebuild afterwards.
     */
-    bool pasteClipboardRecord (const juce::var& record, int targetBar, int targetLane);
+    [[nodiscard]] bool pasteClipboardRecord (const juce::var& record, int targetBar, int targetLane);
 
     //==============================================================================
     /** 12 empty entries of one bar, lanes 0 to 11. */
@@ -194,7 +194,7 @@ private:
 
     int writableBars() const;
     int cell (int bar, int lane) const;
-    bool setCell (int bar, int lane, int value);
+    bool setCell (int bar, int lane, int value);  // false: outside the writable bars, nothing written
     juce::var* storedBar (int bar) const;
     juce::var& objectBar (int bar);
     juce::Array<juce::var>* laneArray (int bar, const juce::Identifier& key, int size, bool loops);

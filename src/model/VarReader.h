@@ -41,26 +41,26 @@ struct VarReader
         the real value. Nothing for a double that is not finite or does not fit
         64 bits (casting those is undefined).
     */
-    static std::optional<juce::int64> toInteger (const juce::var& value) noexcept;
+    [[nodiscard]] static std::optional<juce::int64> toInteger (const juce::var& value) noexcept;
 
     /** The var's bool conversion. For text: a non-zero integer value, or "true"
         or "yes" in any case with blanks around, matched without the trimmed copy
         the var itself would make.
     */
-    static bool toFlag (const juce::var& value) noexcept;
+    [[nodiscard]] static bool toFlag (const juce::var& value) noexcept;
 
     /** The var's double conversion; nothing when the result is not finite. */
-    static std::optional<double> toNumber (const juce::var& value) noexcept;
+    [[nodiscard]] static std::optional<double> toNumber (const juce::var& value) noexcept;
 
     /** toInteger when the result fits an int: returns false (result untouched)
         otherwise.
     */
-    static bool toInt (const juce::var& value, int& result) noexcept;
+    [[nodiscard]] static bool toInt (const juce::var& value, int& result) noexcept;
 
     /** toNumber as an out-parameter: returns false (result untouched) for a
         value that does not convert to a finite number.
     */
-    static bool toDouble (const juce::var& value, double& result) noexcept;
+    [[nodiscard]] static bool toDouble (const juce::var& value, double& result) noexcept;
 
     //==============================================================================
     /** A present value's integer conversion when it lies in [minimum, maximum], else absent. */
@@ -84,16 +84,16 @@ struct VarReader
     /** The double conversion of an object's key; nothing when the key is missing
         or the value is not finite. Callers apply their own range.
     */
-    static std::optional<double> readNumber (const juce::var& object, const juce::Identifier& key) noexcept;
+    [[nodiscard]] static std::optional<double> readNumber (const juce::var& object, const juce::Identifier& key) noexcept;
 
     /** readNumber of a tree property. */
-    static std::optional<double> readNumber (const juce::ValueTree& tree, const juce::Identifier& key) noexcept;
+    [[nodiscard]] static std::optional<double> readNumber (const juce::ValueTree& tree, const juce::Identifier& key) noexcept;
 
     /** The flag conversion of an object's key; absent when the key is missing. */
-    static bool readBool (const juce::var& object, const juce::Identifier& key, bool absent) noexcept;
+    [[nodiscard]] static bool readBool (const juce::var& object, const juce::Identifier& key, bool absent) noexcept;
 
     /** readBool of a tree property. */
-    static bool readBool (const juce::ValueTree& tree, const juce::Identifier& key, bool absent) noexcept;
+    [[nodiscard]] static bool readBool (const juce::ValueTree& tree, const juce::Identifier& key, bool absent) noexcept;
 
     /** A present value's text conversion (a stored text is shared, not copied).
         Objects, arrays, binary data and methods have no text form worth
@@ -114,5 +114,5 @@ struct VarReader
     static juce::var getProperty (const juce::var& object, const juce::Identifier& key);
 
     /** True when find() finds the key: a void value counts, a method does not. */
-    static bool hasProperty (const juce::var& object, const juce::Identifier& key) noexcept;
+    [[nodiscard]] static bool hasProperty (const juce::var& object, const juce::Identifier& key) noexcept;
 };

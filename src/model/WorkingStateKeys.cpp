@@ -3,6 +3,7 @@
 #include "model/Identifiers.h"
 #include "model/ProjectSettingsKeys.h"
 #include "model/VarReader.h"
+#include "model/BoxKeys.h"
 
 #include <algorithm>
 #include <limits>
@@ -13,9 +14,7 @@ namespace ids = projectIdentifiers;
 using Kind = WorkingStateKeys::Kind;
 using Origin = WorkingStateKeys::Origin;
 
-constexpr int instrumentPanelType = 2;
 constexpr int maxMidiValue = 127;
-constexpr int numGroups = 8;
 constexpr int firstGroupChannel = 4;  // group 1 sends on 4, group 8 on 11
 constexpr std::array<int, 3> defaultClicks { 100, 127, 70 };
 constexpr std::array<int, 4> renderBitrates { 128, 192, 256, 320 };
@@ -144,7 +143,7 @@ bool WorkingStateKeys::canZoomOut (int windowScale) noexcept
 //==============================================================================
 int WorkingStateKeys::groupChannel (const juce::ValueTree& settings, int group)
 {
-    if (group < 1 || group > numGroups)
+    if (group < BoxKeys::minGroup || group > BoxKeys::maxGroup)
         return fallbackGroupChannel;
 
     const auto index = static_cast<size_t> (group - 1);
@@ -176,7 +175,7 @@ std::optional<WorkingStateKeys::NoteMessage> WorkingStateKeys::groupNoteMessage 
 
 bool WorkingStateKeys::instrumentPanelPlays (const juce::ValueTree& settings, int eventGroup)
 {
-    if (VarReader::readInt (settings, ids::panelType, 0, minInt, maxInt) != instrumentPanelType)
+    if (VarReader::readInt (settings, ids::panelType, 0, minInt, maxInt) != WorkingStateKeys::instrumentPanelType)
         return false;
 
     const auto groupNo = VarReader::readInt (settings, ids::groupNo, 0, minInt, maxInt);

@@ -94,15 +94,25 @@ struct WorkingStateKeys
     static int zoomLevelIndex (int windowScale) noexcept;
 
     /** The next zoom level, or nothing when "Zoom In" is disabled (last level). */
-    static std::optional<int> zoomInLevel (int windowScale) noexcept;
+    [[nodiscard]] static std::optional<int> zoomInLevel (int windowScale) noexcept;
 
     /** The previous zoom level, or nothing when "Zoom Out" is disabled (first
         level, or a value that is not a level).
     */
-    static std::optional<int> zoomOutLevel (int windowScale) noexcept;
+    [[nodiscard]] static std::optional<int> zoomOutLevel (int windowScale) noexcept;
 
-    static bool canZoomIn (int windowScale) noexcept;
-    static bool canZoomOut (int windowScale) noexcept;
+    [[nodiscard]] static bool canZoomIn (int windowScale) noexcept;
+    [[nodiscard]] static bool canZoomOut (int windowScale) noexcept;
+
+    //==============================================================================
+    // Panels
+
+    /** The values of "panelType": which panel turns the processor's MIDI into
+        sound. Compared as numbers by the processor and both panels; never
+        change them. Any other value means no panel plays.
+    */
+    static constexpr int controllerPanelType = 1;
+    static constexpr int instrumentPanelType = 2;
 
     //==============================================================================
     // MIDI notes
@@ -135,20 +145,20 @@ struct WorkingStateKeys
     /** The message that a note box of a group sends; nothing for a note
         outside 0..127.
     */
-    static std::optional<NoteMessage> groupNoteMessage (const juce::ValueTree& settings, int group,
+    [[nodiscard]] static std::optional<NoteMessage> groupNoteMessage (const juce::ValueTree& settings, int group,
                                                         bool noteOn, int note, int velocity);
 
     /** True when the instrument panel plays a note event of eventGroup: only
         while "panelType" is 2, and then when "groupNo" is 0 (every group), the
         event's group is 0, or the two are equal.
     */
-    static bool instrumentPanelPlays (const juce::ValueTree& settings, int eventGroup);
+    [[nodiscard]] static bool instrumentPanelPlays (const juce::ValueTree& settings, int eventGroup);
 
     /** The message the instrument panel adds for a note event, on "channelNo"
         (clamped to 1..16); nothing when the panel does not play the event or
         the note is outside 0..127.
     */
-    static std::optional<NoteMessage> instrumentPanelMessage (const juce::ValueTree& settings, int eventGroup,
+    [[nodiscard]] static std::optional<NoteMessage> instrumentPanelMessage (const juce::ValueTree& settings, int eventGroup,
                                                               bool noteOn, int note, int velocity);
 
     //==============================================================================

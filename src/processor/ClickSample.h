@@ -20,7 +20,7 @@ public:
     /** Unless already loaded: decodes data into buffer at deviceRate and sets
         loaded. Returns loaded. Allocates; never on the audio thread.
     */
-    bool prepare (const void* data, size_t numBytes, double deviceRate);
+    [[nodiscard]] bool prepare (const void* data, size_t numBytes, double deviceRate);
 
     /** Decodes data into dest with the file's channel count and length; when the
         file's rate differs from deviceRate and deviceRate is above 0, every
@@ -30,7 +30,7 @@ public:
         Returns false, leaving dest untouched, when no format reads the bytes or
         the stream holds no audio. Any thread but the audio thread.
     */
-    static bool decode (const void* data, size_t numBytes, double deviceRate, juce::AudioBuffer<float>& dest);
+    [[nodiscard]] static bool decode (const void* data, size_t numBytes, double deviceRate, juce::AudioBuffer<float>& dest);
 
     /** Resamples every channel of source from sourceRate to targetRate into
         ceil (length * targetRate / sourceRate) frames, each channel through a

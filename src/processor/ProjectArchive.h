@@ -43,7 +43,7 @@ struct ProjectArchive
         as an empty body against the whole content, so it never verifies
         unless it is exactly the signature of the empty text.
     */
-    static bool verifyProjectSignature (const juce::String& key, const juce::String& content);
+    [[nodiscard]] static bool verifyProjectSignature (const juce::String& key, const juce::String& content);
 
     /** Every line feed that does not follow a carriage return becomes CRLF;
         everything else stays.
@@ -59,7 +59,7 @@ struct ProjectArchive
         one rename. On any failure the previous archive stays untouched, the
         sibling is removed and the failure is returned.
     */
-    static juce::Result writeProjectState (const juce::File& target, const juce::String& document,
+    [[nodiscard]] static juce::Result writeProjectState (const juce::File& target, const juce::String& document,
                                            const juce::String& key, const StreamOpener& openStream = {});
 
     /** The text of the first entry named exactly "korvani.file" of the
@@ -67,5 +67,5 @@ struct ProjectArchive
         missing, is not a ZIP archive, lacks the entry, the entry cannot be
         read, or it inflates to more than maxEntryBytes.
     */
-    static std::optional<juce::String> readProjectEntry (const juce::File& file);
+    [[nodiscard]] static std::optional<juce::String> readProjectEntry (const juce::File& file);
 };

@@ -44,10 +44,10 @@ struct ProjectDocument
         has a "data" that is not valid JSON or not 8 pages of 64 box objects.
         The data's box values are validated (see sanitiseBoxes).
     */
-    static std::optional<Parsed> parse (const juce::String& text);
+    [[nodiscard]] static std::optional<Parsed> parse (const juce::String& text);
 
     /** True for an object whose "pages" holds 8 arrays of 64 objects. */
-    static bool isProjectData (const juce::var& data);
+    [[nodiscard]] static bool isProjectData (const juce::var& data);
 
     /** Brings the box values of data into range in place: "group" 1-8,
         "color" 0-52, "icon" and "iconNo" 0-325, "out" 0-15 and "no" 0-127
@@ -64,5 +64,5 @@ struct ProjectDocument
     static void sanitiseSettings (juce::ValueTree& settings);
 
     /** True for a plain file name: not empty, no "/" or "\", not "." or "..". */
-    static bool isBareFileName (const juce::String& name);
+    [[nodiscard]] static bool isBareFileName (const juce::String& name);
 };

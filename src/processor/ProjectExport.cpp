@@ -2,7 +2,9 @@
 
 #include "processor/ProjectDocument.h"
 #include "processor/TsAudioProcessor.h"
+#include "model/AtomicFile.h"
 #include "model/BoxAddress.h"
+#include "model/CheckedOutputStream.h"
 #include "model/BoxKeys.h"
 #include "model/Identifiers.h"
 #include "model/ProjectSettingsKeys.h"
@@ -23,6 +25,7 @@ namespace ids = projectIdentifiers;
 constexpr const char* loopsFolderName = "loops";
 constexpr const char* oneShotsFolderName = "one-shots";
 constexpr double defaultObpm = 120.0;
+constexpr int maxReasonsShown = 5;  // the alert stays readable when many files fail
 
 /** The last part of a stored path, either separator counting. */
 juce::String lastPathPart (const juce::String& path)
@@ -72,27 +75,42 @@ int ProjectExport::convertedTempo (double tempo, double ratio)
     return static_cast<int> (rounded);
 }
 
-juce::String ProjectExport::writeWavFile (float gain, const LoadedSample& sample, const juce::File& target)
+juce::Result ProjectExport::writeWavFile (float gain, const LoadedSample& sample, const juce::File& target,
+                                          const AtomicFile::StreamOpener& openStream)
 {
     const auto numFrames = juce::jmin ((int) sample.numSamples, sample.buffer.getNumSamples());
 
     if (numFrames <= 0 || sample.buffer.getNumChannels() <= 0)
-        return "Buffer is empty";
+        return juce::Result::fail ("Buffer is empty");
 
-    auto stream = std::make_unique<juce::FileOutputStream> (target, 32768);
+    const auto temporary = AtomicFile::uniqueSibling (target);
+    const auto fail = [&temporary] (const juce::String& reason)
+    {
+        temporary.deleteFile();
+        return juce::Result::fail (reason);
+    };
 
-    if (stream->failedToOpen())
-        return "Cannot create output file: " + target.getFullPathName();
+    auto stream = temporary == juce::File() ? nullptr
+                : openStream != nullptr   ? openStream (temporary)
+                                          : AtomicFile::openForWriting (temporary);
 
+    if (stream == nullptr)
+        return fail ("Cannot create output file: " + target.getFullPathName());
+
+    bool failed = false;
+    auto checked = std::make_unique<CheckedOutputStream> (std::move (stream), failed);
     const auto numChannels = juce::jmax (1, sample.numChannels);
     juce::WavAudioFormat format;
-    std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (stream.get(), sample.sampleRate,
+    std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (checked.get(), sample.sampleRate,
                                                                              (unsigned int) numChannels, 24, {}, 0));
 
     if (writer == nullptr)
-        return "Failed to create WAV writer";
+    {
+        checked.reset(); // closes the sibling before it goes
+        return fail ("Failed to create WAV writer");
+    }
 
-    stream.release(); // the writer owns it now
+    checked.release(); // the writer owns it now and closes it when it goes
 
     // Exactly the writer's channels; a buffer with fewer repeats its last one.
     juce::AudioBuffer<float> audio (numChannels, numFrames);
@@ -106,7 +124,13 @@ juce::String ProjectExport::writeWavFile (float gain, const LoadedSample& sample
     const auto written = writer->writeFromAudioSampleBuffer (audio, 0, numFrames);
     writer.reset();
 
-    return written ? juce::String() : juce::String ("Failed writing audio data");
+    if (! written || failed)
+        return fail ("Failed writing audio data: " + target.getFullPathName());
+
+    if (! AtomicFile::replace (temporary, target))
+        return fail ("Could not replace the file: " + target.getFullPathName());
+
+    return juce::Result::ok();
 }
 
 ProjectExport::Report ProjectExport::exportProjectFiles (TsAudioProcessor& processor, const juce::File& folder,
@@ -180,9 +204,10 @@ ProjectExport::Report ProjectExport::exportProjectFiles (TsAudioProcessor& proce
             target = subFolder.getChildFile (name + ".wav");
         }
 
-        if (writeWavFile (gain, sample, target).isNotEmpty())
+        if (const auto written = writeWavFile (gain, sample, target); written.failed())
         {
             ++report.errors;
+            report.failures.add (written.getErrorMessage());
             continue;
         }
 
@@ -233,8 +258,12 @@ ProjectExport::Report ProjectExport::exportProjectFiles (TsAudioProcessor& proce
     const auto archive = report.root.getChildFile (projectName + extension);
     const auto document = ProjectDocument::serialise (data, archiveSettings, processor.projectKeys);
 
-    if (ProjectArchive::writeProjectState (archive, document, context.signatureKey, openStream).failed())
+    if (const auto archived = ProjectArchive::writeProjectState (archive, document, context.signatureKey, openStream);
+        archived.failed())
+    {
         ++report.errors;
+        report.failures.add (archived.getErrorMessage());
+    }
 
     processor.hideSpinner();
 
@@ -242,6 +271,19 @@ ProjectExport::Report ProjectExport::exportProjectFiles (TsAudioProcessor& proce
         ? "Exported " + juce::String (report.exported) + " file(s) to:\n" + report.root.getFullPathName()
         : "Exported " + juce::String (report.exported) + " file(s) with " + juce::String (report.errors)
               + " error(s) to:\n" + report.root.getFullPathName();
+
+    if (! report.failures.isEmpty())
+    {
+        juce::StringArray shown;
+
+        for (int i = 0; i < juce::jmin (maxReasonsShown, report.failures.size()); ++i)
+            shown.add (report.failures[i]);
+
+        if (report.failures.size() > maxReasonsShown)
+            shown.add ("... and " + juce::String (report.failures.size() - maxReasonsShown) + " more");
+
+        report.message << "\n\n" << shown.joinIntoString ("\n");
+    }
 
     if (processor.alertCallback != nullptr)
         processor.alertCallback ("Export Complete", report.message);

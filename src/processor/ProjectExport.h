@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/ProjectArchive.h"
+#include "model/AtomicFile.h"
 #include "model/LoadedSample.h"
 
 #include <juce_core/juce_core.h>
@@ -24,8 +25,9 @@ struct ProjectExport
     {
         int exported = 0;      ///< WAV files written
         int errors = 0;        ///< WAV files that failed, plus 1 for a failed archive
+        juce::StringArray failures; ///< the reason of each error, in the order they happened
         juce::File root;       ///< the export folder
-        juce::String message;  ///< the text shown under "Export Complete"
+        juce::String message;  ///< the text shown under "Export Complete", with the first reasons
     };
 
     /** Exports into folder's child projectName: sub-folders "loops" and
@@ -33,8 +35,9 @@ struct ProjectExport
         ... when taken), the master volume applied, then projectName + the
         project extension as the archive ("sampleOverallVol" 100,
         "relativePaths" on, "docFolder" the root). Shows the spinner, hides
-        it and reports through the processor's alertCallback. openStream is
-        passed to the archive writer (tests make it fail).
+        it and reports through the processor's alertCallback, the reasons of
+        failed writes included. openStream is passed to the archive writer
+        (tests make it fail).
     */
     static Report exportProjectFiles (TsAudioProcessor& processor, const juce::File& folder,
                                       const juce::String& projectName,
@@ -42,9 +45,18 @@ struct ProjectExport
 
     /** Writes sample as a 24-bit WAV file at its own rate and channel count
         (at least 1), scaled by gain unless gain is within 0.001 of 1.
-        Returns an empty text on success, else the reason.
+
+        The file is written to a unique sibling of target and moved over it in
+        one step (AtomicFile), so an existing target is replaced whole or left
+        as it was, and a failure leaves no temporary file. Fails with
+        "Buffer is empty", "Cannot create output file: " + target path,
+        "Failed to create WAV writer", "Failed writing audio data: " + target
+        path (a write or flush failed) or "Could not replace the file: " +
+        target path. openStream opens the sibling (AtomicFile::openForWriting
+        when empty).
     */
-    static juce::String writeWavFile (float gain, const LoadedSample& sample, const juce::File& target);
+    [[nodiscard]] static juce::Result writeWavFile (float gain, const LoadedSample& sample, const juce::File& target,
+                                                    const AtomicFile::StreamOpener& openStream = {});
 
     /** tempo / ratio rounded to the nearest integer, halves to the even one. */
     static int convertedTempo (double tempo, double ratio);

@@ -1,6 +1,7 @@
 #include "processor/RenderedAudioWriter.h"
 
 #include "model/AtomicFile.h"
+#include "model/CheckedOutputStream.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -10,61 +11,6 @@
 
 namespace
 {
-/** Forwards to the real stream and records in a flag that outlives it whether
-    any write, seek or flush failed. A JUCE writer takes its stream over and
-    deletes it, so only such a flag can tell afterwards whether the last
-    header rewrite and the final flush reached the disk.
-*/
-class CheckedStream final : public juce::OutputStream
-{
-public:
-    CheckedStream (std::unique_ptr<juce::OutputStream> stream, bool& failedFlag)
-        : inner (std::move (stream)), failed (failedFlag)
-    {
-    }
-
-    ~CheckedStream() override { close(); }
-
-    /** Flushes and closes the real stream; later calls do nothing. */
-    void close()
-    {
-        if (inner == nullptr)
-            return;
-
-        flush();
-        inner.reset();
-    }
-
-    void flush() override
-    {
-        inner->flush();
-
-        if (auto* file = dynamic_cast<juce::FileOutputStream*> (inner.get()))
-            if (file->getStatus().failed())
-                failed = true;
-    }
-
-    bool setPosition (juce::int64 position) override
-    {
-        const auto ok = inner->setPosition (position);
-        failed = failed || ! ok;
-        return ok;
-    }
-
-    juce::int64 getPosition() override { return inner->getPosition(); }
-
-    bool write (const void* data, size_t numBytes) override
-    {
-        const auto ok = inner->write (data, numBytes);
-        failed = failed || ! ok;
-        return ok;
-    }
-
-private:
-    std::unique_ptr<juce::OutputStream> inner;
-    bool& failed;
-};
-
 struct LameCloser
 {
     void operator() (lame_global_flags* flags) const noexcept { lame_close (flags); }
@@ -97,7 +43,7 @@ juce::Result writeWithJuce (const juce::AudioBuffer<float>& buffer, double sampl
         return juce::Result::fail ("Could not create an audio writer.");
 
     bool failed = false;
-    auto checked = std::make_unique<CheckedStream> (std::move (stream), failed);
+    auto checked = std::make_unique<CheckedOutputStream> (std::move (stream), failed);
 
     std::unique_ptr<juce::AudioFormatWriter> writer (format->createWriterFor (checked.get(), sampleRate,
                                                                               (unsigned int) numChannels,
@@ -155,7 +101,7 @@ juce::Result encodeMp3 (const juce::AudioBuffer<float>& buffer, double sampleRat
         return juce::Result::fail ("Cannot create output file: " + target.getFullPathName());
 
     bool failed = false;
-    CheckedStream stream (std::move (opened), failed);
+    CheckedOutputStream stream (std::move (opened), failed);
 
     const auto* left = buffer.getReadPointer (0);
     const auto* right = stereo ? buffer.getReadPointer (1) : left;

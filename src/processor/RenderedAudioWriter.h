@@ -55,6 +55,6 @@ struct RenderedAudioWriter
         "Could not replace the file: " + target path (the final move failed).
         openStream opens the sibling (AtomicFile::openForWriting when empty).
     */
-    static juce::Result write (const juce::AudioBuffer<float>& buffer, double sampleRate, int bitrate,
+    [[nodiscard]] static juce::Result write (const juce::AudioBuffer<float>& buffer, double sampleRate, int bitrate,
                                const juce::File& target, const StreamOpener& openStream = {});
 };

@@ -127,7 +127,7 @@ public:
         appended to the loop list. False for a box that is not a sample box,
         has no path or whose file fails to load. Conversion thread.
     */
-    bool classifyBox (int boxId);
+    [[nodiscard]] bool classifyBox (int boxId);
 
     /** The envelope of the audio in box boxId's playback slot (ids 1 to 4608;
         any other id reads the Context's default slot); invalid when the slot
@@ -140,7 +140,7 @@ public:
 
     //==============================================================================
     /** True from an accepted conversion request until its finish step. Any thread. */
-    bool isBusy() const noexcept { return busy.load(); }
+    [[nodiscard]] bool isBusy() const noexcept { return busy.load(); }
 
     /** The boxes classifyBox found to be loops in the last conversion. Read it
         when no conversion runs (e.g. in onDone). */

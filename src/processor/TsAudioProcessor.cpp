@@ -26,12 +26,6 @@ namespace
 {
 namespace ids = projectIdentifiers;
 
-constexpr int controllerPanelType = 1;
-constexpr int instrumentPanelType = 2;
-constexpr int numBoxes = 512;
-constexpr int boxesPerPage = 64;
-constexpr int stopAllPlayersEvent = 3;
-
 /** Counts an audio callback in for its whole run. */
 struct CallbackMark
 {
@@ -238,7 +232,9 @@ void TsAudioProcessor::valueTreePropertyChanged (juce::ValueTree& tree, const ju
     else if (property == ids::lastSampleFolder) app.lastSampleFolder = value.toString();
     else return;
 
-    app.save();
+    // A failed write keeps the old file and leaves the reason in lastError;
+    // the value still holds for this session and is written with the next change.
+    juce::ignoreUnused (app.save());
 }
 
 //==============================================================================
@@ -324,9 +320,9 @@ void TsAudioProcessor::convertTempoAllAsync()
 
     std::vector<int> boxIds;
 
-    for (int id = 1; id <= numBoxes; ++id)
+    for (int id = 1; id <= BoxAddress::maxBoxId; ++id)
     {
-        const auto& box = context.projectData[ids::pages][(id - 1) / boxesPerPage][(id - 1) % boxesPerPage];
+        const auto& box = BoxAddress::findBox (context.projectData, id);
         const auto boxTempo = BoxKeys::getBpm (box);
 
         if (BoxKeys::getType (box) == BoxType::loop && boxTempo != 0 && boxTempo != tempo
@@ -341,7 +337,7 @@ void TsAudioProcessor::convertTempoAllAsync()
         return;
     }
 
-    PlayerEventBus::emit (stopAllPlayersEvent, 1, 0, 0, 0);
+    PlayerEventBus::emit (PlayerEvent::stopAll, 1, 0, 0, 0);
 
     tempoConversionRunning = true;
     tempoConversionPending = false;
@@ -414,12 +410,14 @@ void TsAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamp
     kitSynth.prepare (sampleRate, maximumExpectedSamplesPerBlock);
 
     // The embedded click, read in place, unless other bytes were handed in.
+    // Bytes that do not decode leave the click unloaded and silent; the next
+    // prepare tries again.
     if (! click.loaded)
     {
-        if (clickSource.isEmpty())
-            click.prepare (embeddedResources::_38802992_mp3, embeddedResources::_38802992_mp3Size, sampleRate);
-        else
-            click.prepare (clickSource.getData(), clickSource.getSize(), sampleRate);
+        const auto embedded = clickSource.isEmpty();
+        const void* data = embedded ? (const void*) embeddedResources::_38802992_mp3 : clickSource.getData();
+        const auto size = embedded ? (size_t) embeddedResources::_38802992_mp3Size : clickSource.getSize();
+        juce::ignoreUnused (click.prepare (data, size, sampleRate));
     }
 
     controllerPanel.prepare (sampleRate, maximumExpectedSamplesPerBlock);
@@ -490,18 +488,18 @@ void TsAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
 
     samplePlayer.render (buffer);
 
-    if (panel == controllerPanelType)
+    if (panel == WorkingStateKeys::controllerPanelType)
     {
         controllerPanel.processMidiBlock (midi);
         loopPlayer.process (buffer, midi, getPlayHead());
         beatPlayer.process (midi, loopPlayer);
     }
-    else if (panel == instrumentPanelType)
+    else if (panel == WorkingStateKeys::instrumentPanelType)
     {
         instrumentPanel.takePendingMidi (midi);
     }
 
-    if (panel == controllerPanelType || panel == instrumentPanelType)
+    if (panel == WorkingStateKeys::controllerPanelType || panel == WorkingStateKeys::instrumentPanelType)
         beatPreview.process (midi, buffer.getNumSamples());
 
     // Beats and the preview sound through the kit on the first output pair.
@@ -715,10 +713,11 @@ void TsAudioProcessor::serialiseProject (juce::String& out)
 {
     KORVANI_ASSERT_MESSAGE_THREAD
 
+    // Without an absolute "docFolder" the paths are written as they are.
     if (VarReader::readBool (*settings, ids::relativePaths, false))
-        context.makeFilePathsRelative();
+        juce::ignoreUnused (context.makeFilePathsRelative());
     else
-        context.makeFilePathsAbsolute();
+        juce::ignoreUnused (context.makeFilePathsAbsolute());
 
     out = ProjectDocument::serialise (context.projectData, *settings, projectKeys);
 }

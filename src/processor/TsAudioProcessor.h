@@ -126,7 +126,7 @@ public:
         nothing, for a refused document (DOCTYPE, not XML, bad "data").
         Message thread.
     */
-    bool applyProject (juce::String documentText, juce::String docFolder, juce::String fileName = {});
+    [[nodiscard]] bool applyProject (juce::String documentText, juce::String docFolder, juce::String fileName = {});
 
     /** Recomputes the Context's trackAudible from the mute and solo keys:
         with any solo only soloed, unmuted tracks play, otherwise every
@@ -178,7 +178,7 @@ public:
     void initModules();
 
     /** Whether a device-wait retry or question is pending. */
-    bool isDeviceWaitRunning() const noexcept { return deviceWait.isRunning(); }
+    [[nodiscard]] bool isDeviceWaitRunning() const noexcept { return deviceWait.isRunning(); }
 
     //==============================================================================
     /** Posts the busy spinner (modal code 20) with {"title", "message"}; the
@@ -265,7 +265,7 @@ public:
         while the audio device still runs (the destructor's own message never
         reaches the device).
     */
-    bool releaseController() { return controllerPanel.leaveProgrammerMode (controllerQuitWaitMs); }
+    [[nodiscard]] bool releaseController() { return controllerPanel.leaveProgrammerMode (controllerQuitWaitMs); }
 
     static constexpr int controllerQuitWaitMs = 200;
 

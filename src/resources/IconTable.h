@@ -27,7 +27,7 @@ struct IconTable
     static constexpr int count = 326;
 
     /** True for the entries without a picture: 0, 39 and 265 to 299. */
-    static bool isPlaceholder (int iconNumber) noexcept;
+    [[nodiscard]] static bool isPlaceholder (int iconNumber) noexcept;
 
     /** The icon numbers a picker offering `offered` lists for the typed text.
 
@@ -44,7 +44,7 @@ struct IconTable
         "q", "b" and "c" with their little-endian float operands, never "z",
         then "e" and two zero bytes that end the size. Any thread; reads only
         the size bytes. */
-    static bool isValidStream (const void* data, size_t size) noexcept;
+    [[nodiscard]] static bool isValidStream (const void* data, size_t size) noexcept;
 
     /** search() over the whole table. */
     static juce::Array<int> search (const juce::String& text);

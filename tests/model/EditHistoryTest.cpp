@@ -122,7 +122,7 @@ TEST_F (EditHistoryTest, APushAfterAnUndoDropsTheRedoSide)
 {
     editTo ("B");
     editTo ("C");
-    history.undo (data);
+    ASSERT_TRUE (history.undo (data));
     ASSERT_TRUE (history.canRedo());
 
     editTo ("X");
@@ -159,7 +159,7 @@ TEST_F (EditHistoryTest, SnapshotsAndRestoredDataAreSeparateCopies)
     EXPECT_EQ (toJson (history.getUndoStack().front()), original);
 
     const auto edited = toJson (data);
-    history.undo (data);
+    ASSERT_TRUE (history.undo (data));
     EXPECT_EQ (toJson (data), original);
 
     // Editing the restored data touches no entry.
@@ -170,7 +170,7 @@ TEST_F (EditHistoryTest, SnapshotsAndRestoredDataAreSeparateCopies)
 
     // Redo brings back a copy too: whoever still holds the entry cannot reach the live data.
     const auto heldEntry = history.getRedoStack().front();
-    history.redo (data);
+    ASSERT_TRUE (history.redo (data));
     data[projectIdentifiers::pages][0][0].getDynamicObject()->setProperty (projectIdentifiers::filePath, "third.wav");
     EXPECT_EQ (toJson (heldEntry), edited);
     ASSERT_EQ (history.getUndoStack().size(), 1u);
@@ -183,7 +183,7 @@ TEST_F (EditHistoryTest, ClearEmptiesBothSidesSilently)
 {
     editTo ("B");
     editTo ("C");
-    history.undo (data);
+    ASSERT_TRUE (history.undo (data));
     received.clear();
 
     history.clearHistory();

@@ -138,8 +138,9 @@ TEST (TimelineConcurrency, RebuildsSlotWalksAndProjectReplacementsDoNotDeadlock)
 
     for (int i = 1; std::chrono::steady_clock::now() < end; ++i)
     {
-        context.timeline.setLoopCell (1, 2, 5, 2);
-        context.timeline.clearLoopCell (1, 2);
+        // Whether a write lands depends on the document in place; only safety is tested here.
+        juce::ignoreUnused (context.timeline.setLoopCell (1, 2, 5, 2));
+        juce::ignoreUnused (context.timeline.clearLoopCell (1, 2));
 
         if (i % 2 == 0)
         {

@@ -127,6 +127,55 @@ struct ProjectExportFixture : public ::testing::Test
 };
 
 const juce::String sep = juce::File::getSeparatorString();
+
+/** Passes writes to a file stream until a byte budget is spent, then fails them. */
+class FailingStream final : public juce::OutputStream
+{
+public:
+    FailingStream (const juce::File& file, size_t budgetBytes) : inner (file), budget (budgetBytes) {}
+
+    void flush() override { inner.flush(); }
+    bool setPosition (juce::int64 position) override { return inner.setPosition (position); }
+    juce::int64 getPosition() override { return inner.getPosition(); }
+
+    bool write (const void* data, size_t numBytes) override
+    {
+        if (numBytes > budget)
+            return false;
+
+        budget -= numBytes;
+        return inner.write (data, numBytes);
+    }
+
+private:
+    juce::FileOutputStream inner;
+    size_t budget;
+};
+
+juce::StringArray namesIn (const juce::File& folder)
+{
+    juce::StringArray names;
+
+    for (const auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
+        names.add (f.getFileName());
+
+    names.sort (false);
+    return names;
+}
+
+LoadedSample constantSample (int channels, int frames, float level)
+{
+    LoadedSample sample;
+    sample.buffer.setSize (channels, frames);
+
+    for (int c = 0; c < channels; ++c)
+        juce::FloatVectorOperations::fill (sample.buffer.getWritePointer (c), level, frames);
+
+    sample.numSamples = (juce::uint32) frames;
+    sample.numChannels = channels;
+    sample.sampleRate = 48000.0;
+    return sample;
+}
 } // namespace
 
 //==============================================================================
@@ -294,7 +343,10 @@ TEST_F (ProjectExportFixture, FailuresAreCountedAndCancelShowsNothing)
 
     processor->context.modalEvents.emit (ModalTypes::ExportProject);
     const auto root = chooser->answer.getChildFile ("My Song");
-    EXPECT_EQ (alerts, juce::StringArray { "Export Complete|Exported 1 file(s) with 1 error(s) to:\n" + root.getFullPathName() });
+    ASSERT_EQ (alerts.size(), 1);
+    EXPECT_TRUE (alerts[0].startsWith ("Export Complete|Exported 1 file(s) with 1 error(s) to:\n" + root.getFullPathName() + "\n\n"))
+        << alerts[0];
+    EXPECT_TRUE (alerts[0].contains ("Cannot create ")) << "the archive's failure is reported with its reason";
     EXPECT_FALSE (root.getChildFile ("My Song.krv").exists());
 
     alerts.clear();
@@ -303,12 +355,111 @@ TEST_F (ProjectExportFixture, FailuresAreCountedAndCancelShowsNothing)
     EXPECT_TRUE (alerts.isEmpty());
 
     LoadedSample empty;
-    EXPECT_EQ (ProjectExport::writeWavFile (1.0f, empty, temp.folder.getChildFile ("e.wav")), juce::String ("Buffer is empty"));
+    EXPECT_EQ (ProjectExport::writeWavFile (1.0f, empty, temp.folder.getChildFile ("e.wav")).getErrorMessage(), juce::String ("Buffer is empty"));
 
     LoadedSample one;
     one.buffer.setSize (1, 4);
     one.buffer.clear();
     one.numSamples = 4;
     const auto unreachable = temp.folder.getChildFile ("no/such/folder/x.wav");
-    EXPECT_EQ (ProjectExport::writeWavFile (1.0f, one, unreachable), "Cannot create output file: " + unreachable.getFullPathName());
+    EXPECT_EQ (ProjectExport::writeWavFile (1.0f, one, unreachable).getErrorMessage(), "Cannot create output file: " + unreachable.getFullPathName());
+}
+
+TEST (ProjectExportWav, FailedWritesKeepTheTargetAndLeaveNoTemporary)
+{
+    using Opener = AtomicFile::StreamOpener;
+
+    const Opener cannotOpen = [] (const juce::File&) { return std::unique_ptr<juce::OutputStream>(); };
+    const auto failAfter = [] (size_t bytes)
+    {
+        return Opener ([bytes] (const juce::File& file) { return std::make_unique<FailingStream> (file, bytes); });
+    };
+
+    const struct
+    {
+        const char* label;
+        Opener opener;
+        const char* error; // "@" is replaced by the target's full path
+    } cases[] = {
+        { "temporary cannot be opened", cannotOpen, "Cannot create output file: @" },
+        { "write fails at once", failAfter (0), "Failed writing audio data: @" },
+        { "write fails after the header", failAfter (100), "Failed writing audio data: @" },
+        { "write fails midway", failAfter (20000), "Failed writing audio data: @" },
+    };
+
+    const auto sample = constantSample (2, 48000, 0.25f);
+    juce::MemoryBlock oldBytes;
+
+    for (int i = 0; i < 300; ++i)
+        oldBytes.append ("\x00\xff\r\nRIFF", 8);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+
+        for (const bool existing : { true, false })
+        {
+            ScopedTempFolder temp ("exportWavFailure");
+            const auto target = temp.folder.getChildFile ("kick.wav");
+
+            if (existing)
+            {
+                ASSERT_TRUE (target.replaceWithData (oldBytes.getData(), oldBytes.getSize()));
+            }
+
+            const auto result = ProjectExport::writeWavFile (1.0f, sample, target, c.opener);
+
+            EXPECT_TRUE (result.failed());
+            EXPECT_EQ (result.getErrorMessage(), juce::String (c.error).replace ("@", target.getFullPathName()));
+
+            if (existing)
+            {
+                juce::MemoryBlock now;
+                ASSERT_TRUE (target.loadFileAsData (now));
+                EXPECT_TRUE (now == oldBytes) << "the old file is kept byte for byte";
+                EXPECT_EQ (namesIn (temp.folder), juce::StringArray ("kick.wav"));
+            }
+            else
+            {
+                EXPECT_TRUE (namesIn (temp.folder).isEmpty()) << namesIn (temp.folder).joinIntoString (", ");
+            }
+        }
+    }
+}
+
+TEST (ProjectExportWav, ASuccessfulWriteReplacesTheTargetWhole)
+{
+    ScopedTempFolder temp ("exportWavReplace");
+    const auto target = temp.folder.getChildFile ("loop.wav");
+    ASSERT_TRUE (target.replaceWithText ("an older, shorter file"));
+
+    const auto result = ProjectExport::writeWavFile (0.5f, constantSample (1, 1000, 0.5f), target);
+    ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
+    EXPECT_EQ (namesIn (temp.folder), juce::StringArray ("loop.wav")) << "no temporary is left behind";
+
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (target.createInputStream().release(), true));
+    ASSERT_NE (reader, nullptr);
+    EXPECT_EQ (reader->lengthInSamples, 1000);
+
+    juce::AudioBuffer<float> audio (1, 1000);
+    reader->read (&audio, 0, 1000, 0, true, true);
+    EXPECT_NEAR (audio.getSample (0, 999), 0.25f, 1.0e-6f);
+}
+
+TEST_F (ProjectExportFixture, AFailedWavFileIsReportedWithItsReason)
+{
+    makeBox (1, 5, "/x/kick.wav");
+    loadSample (1, 0.1f);
+
+    // A folder where the file should go makes its write fail.
+    const auto root = chooser->answer.getChildFile ("My Song");
+    ASSERT_TRUE (root.getChildFile ("one-shots").getChildFile ("kick.wav").createDirectory());
+
+    processor->context.modalEvents.emit (ModalTypes::ExportProject);
+
+    ASSERT_EQ (alerts.size(), 1);
+    EXPECT_TRUE (alerts[0].startsWith ("Export Complete|Exported 0 file(s) with 1 error(s) to:\n" + root.getFullPathName()))
+        << alerts[0];
+    EXPECT_TRUE (alerts[0].contains ("kick")) << alerts[0];
 }

@@ -422,7 +422,7 @@ TEST_F (SampleToolsFixture, ASecondConversionRequestOnlyCallsBack)
     ASSERT_TRUE (runMessageLoopUntil ([&] { return recorder.flagDuringPass.load() != -1; }, 5000));
 
     // A loader job that ends meanwhile leaves the conversion's flag up.
-    loader().startLoadBox (box (3), false);
+    ASSERT_TRUE (loader().startLoadBox (box (3), false));
     ASSERT_TRUE (waitIdle());
     EXPECT_EQ (context().loaderBusy.load(), 1);
 

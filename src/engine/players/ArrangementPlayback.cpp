@@ -56,7 +56,7 @@ void ArrangementPlayback::playHits (double blockEnd)
             }
             else
             {
-                const auto offset = late ? 0 : juce::jlimit (0, player.blockSize, roundToInt ((hit.position - player.position) * player.samplesPerBeat));
+                const auto offset = late ? 0 : juce::jlimit (0, player.timing.getBlockSize(), roundToInt ((hit.position - player.position) * player.timing.samplesPerBeat()));
                 samplePlayer.play (hit.slotId, hit.velocity, 0, 0, offset, false);
             }
         }
@@ -111,8 +111,8 @@ void ArrangementPlayback::startLateGroups()
 
             // In phase: the frame that belongs at the start of the next render.
             const auto lengthBeats = std::trunc (queued.endBeat - queued.startBeat);
-            const auto endFrame = (int) std::trunc (lengthBeats * player.samplesPerBeat);
-            const auto startFrame = juce::jmax (0, roundToInt ((player.position - queued.startBeat) * player.samplesPerBeat));
+            const auto endFrame = (int) std::trunc (lengthBeats * player.timing.samplesPerBeat());
+            const auto startFrame = juce::jmax (0, roundToInt ((player.position - queued.startBeat) * player.timing.samplesPerBeat()));
 
             if (startFrame < endFrame)
                 samplePlayer.playAt (queued.boxId, startFrame, endFrame, 0, true);
@@ -206,7 +206,7 @@ void ArrangementPlayback::clearLaneClip (TimelineClip& target) noexcept
 
 void ArrangementPlayback::runLanesAtBar()
 {
-    const auto bar = (int) std::floor (player.nextBoundary / player.beatsPerBar);
+    const auto bar = (int) std::floor (player.nextBoundary / player.timing.getBeatsPerBar());
 
     if (bar < 0)
         return;
@@ -289,7 +289,7 @@ void ArrangementPlayback::joinMidBar()
 {
     player.applyPendingTempo();
 
-    const auto bar = (int) std::floor (player.position / player.beatsPerBar);
+    const auto bar = (int) std::floor (player.position / player.timing.getBeatsPerBar());
 
     if (bar >= 0)
     {
@@ -308,12 +308,12 @@ void ArrangementPlayback::joinMidBar()
             if (holdsLoop (playingClip) && clip->slotId == playingClip.slotId && clip->startBar == playingClip.startBar)
                 continue;
 
-            const auto loopBeats = juce::jmax (1, clip->lengthBars) * player.beatsPerBar;
-            auto into = player.position - clip->startBar * player.beatsPerBar;
+            const auto loopBeats = juce::jmax (1, clip->lengthBars) * player.timing.getBeatsPerBar();
+            auto into = player.position - clip->startBar * player.timing.getBeatsPerBar();
             into -= std::floor (into / loopBeats) * loopBeats;
 
-            const auto startFrame = roundToInt (into * player.samplesPerBeat);
-            const auto endFrame = roundToInt (std::ceil (into / player.beatsPerBar) * player.beatsPerBar * player.samplesPerBeat);
+            const auto startFrame = roundToInt (into * player.timing.samplesPerBeat());
+            const auto endFrame = roundToInt (std::ceil (into / player.timing.getBeatsPerBar()) * player.timing.getBeatsPerBar() * player.timing.samplesPerBeat());
 
             // An end of 0 would mean "to the end of the buffer".
             if (endFrame > startFrame)
@@ -323,7 +323,7 @@ void ArrangementPlayback::joinMidBar()
 
     // Samples sounding at this point are joined at their frame. Hits at or
     // after the first block's position are the hit list's, never joined.
-    const auto bars = player.position / player.beatsPerBar;
+    const auto bars = player.position / player.timing.getBeatsPerBar();
     const auto lastBar = juce::jmin ((int) std::floor (bars), context.barClips.size() - 1);
 
     for (int b = 0; b <= lastBar; ++b)
@@ -341,12 +341,12 @@ void ArrangementPlayback::joinMidBar()
 
             const auto start = (double) ((float) b + clip->shift);
 
-            if (start * player.beatsPerBar >= player.startPosition)
+            if (start * player.timing.getBeatsPerBar() >= player.startPosition)
                 continue;
 
             if (start <= bars && bars <= start + clip->sampleBars)
             {
-                const auto startFrame = roundToInt (juce::jmax (bars - start, 0.0) * player.samplesPerBar);
+                const auto startFrame = roundToInt (juce::jmax (bars - start, 0.0) * player.timing.samplesPerBar());
                 samplePlayer.play (clip->slotId, juce::jlimit (1, 127, clip->velocity), startFrame, 0, 0, false);
             }
         }

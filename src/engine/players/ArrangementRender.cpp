@@ -83,7 +83,7 @@ juce::AudioBuffer<float> ArrangementRender::render()
     minTempo = juce::jmax (1, minTempo);
 
     const auto barBeats = (double) (context.timeSigNumerator.load() >= 1 ? context.timeSigNumerator.load() : 4);
-    const auto maxSamplesExact = std::ceil (player.sampleRate * 60.0 / minTempo * barBeats * bars);
+    const auto maxSamplesExact = std::ceil (player.timing.getSampleRate() * 60.0 / minTempo * barBeats * bars);
     const auto maxSamples = (int) juce::jmin (maxSamplesExact, (double) std::numeric_limits<int>::max());
 
     juce::AudioBuffer<float> result (2, maxSamples);
@@ -108,16 +108,16 @@ juce::AudioBuffer<float> ArrangementRender::render()
     player.startBar = startBarOfRange;
 
     player.bpm = player.pendingBpm = tempo;
-    player.blockSize = player.preparedBlockSize;
+    player.timing.setBlockSize (player.preparedBlockSize);
     player.updateTiming();
-    player.position = startBarOfRange * player.beatsPerBar;
+    player.position = startBarOfRange * player.timing.getBeatsPerBar();
 
     context.settings.setProperty (projectIdentifiers::timelineActive, true, nullptr);
     context.timelineActive = true;
 
     const auto numChannels = juce::jmax (2, samplePlayer.outputChannels + (samplePlayer.outputChannels % 2));
-    juce::AudioBuffer<float> block (numChannels, player.blockSize);
-    const auto endBeat = endBarOfRange * player.beatsPerBar;
+    juce::AudioBuffer<float> block (numChannels, player.timing.getBlockSize());
+    const auto endBeat = endBarOfRange * player.timing.getBeatsPerBar();
     auto written = 0;
 
     while (player.position < endBeat && player.running)
@@ -133,14 +133,14 @@ juce::AudioBuffer<float> ArrangementRender::render()
 
         samplePlayer.render (block);
 
-        const auto count = juce::jmin (maxSamples - written, player.blockSize);
+        const auto count = juce::jmin (maxSamples - written, player.timing.getBlockSize());
 
         if (count > 0 && ! block.hasBeenCleared())
             for (int channel = 0; channel < numChannels; ++channel)
                 result.addFrom (channel % 2, written, block, channel, 0, count);
 
         written += juce::jmax (0, count);
-        player.position += player.beatsPerBlock;
+        player.position += player.timing.beatsPerBlock();
 
         if (written >= maxSamples)
             break;

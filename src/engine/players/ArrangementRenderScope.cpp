@@ -34,7 +34,7 @@ void ArrangementRenderScope::takeTransport() noexcept
 {
     transportTaken = true;
     savedTimelineActive = context.timelineActive.load();
-    savedBlockSize = player.blockSize;
+    savedBlockSize = player.timing.getBlockSize();
 }
 
 void ArrangementRenderScope::restoreTransport()
@@ -43,7 +43,7 @@ void ArrangementRenderScope::restoreTransport()
     samplePlayer.stopAllVoicesNow();
     player.resetGroups();
     player.resetGroupBoxList();
-    player.blockSize = savedBlockSize;
+    player.timing.setBlockSize (savedBlockSize);
     player.updateTiming();
     player.running = false;
     player.followingHost = false;

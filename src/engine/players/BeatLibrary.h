@@ -110,12 +110,12 @@ public:
     /** The warning about an unreadable "userbeats.json" as (title, message),
         once: later calls return nothing. Message thread.
     */
-    std::optional<std::pair<juce::String, juce::String>> takeLoadWarning();
+    [[nodiscard]] std::optional<std::pair<juce::String, juce::String>> takeLoadWarning();
 
     /** The outcome of the last store of "userbeats.json"; ok when nothing was
         stored yet or nothing needed storing. Message thread.
     */
-    juce::Result getLastSaveResult() const { return lastSaveResult; }
+    [[nodiscard]] juce::Result getLastSaveResult() const { return lastSaveResult; }
 
     /** The file the saved beats live in. */
     juce::File getUserBeatsFile() const { return userBeatsFile; }
@@ -146,12 +146,12 @@ public:
 
 private:
     void loadUserBeats();
-    bool addStoredEntries (const juce::var& stored);
+    [[nodiscard]] bool addStoredEntries (const juce::var& stored);
     void keepDamagedFile();
     void saveUserBeats();
     juce::var makeStoredData() const;
 
-    static bool writeTextFile (const juce::File& file, const juce::String& text);
+    [[nodiscard]] static bool writeTextFile (const juce::File& file, const juce::String& text);
 
     juce::File userBeatsFile;
     juce::StringArray builtInCollectionIds;

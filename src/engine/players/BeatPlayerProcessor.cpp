@@ -25,8 +25,6 @@ BeatPlayerProcessor::BeatPlayerProcessor (Context& contextToUse, DefaultKitSynth
         beatSlots[(size_t) i].beatGroup = i / 2 + 1;
     }
 
-    updateTiming();
-
     subscriptionId = PlayerEventBus::subscribe ([this] (PlayerEvent& event)
     {
         if (event.type != PlayerEvent::play && event.type != PlayerEvent::stopAll && event.type != PlayerEvent::loopStarted)
@@ -35,7 +33,7 @@ BeatPlayerProcessor::BeatPlayerProcessor (Context& contextToUse, DefaultKitSynth
         if (actsHere())
             handlePlayerEvent (event);
         else
-            handedOver.push ({ event });
+            handOver (event);
     });
 }
 
@@ -57,6 +55,13 @@ bool BeatPlayerProcessor::actsHere() const noexcept
     // Before the first block nobody else drives the player, and a call carried
     // out later would land after calls made meanwhile.
     return samplePlayer.isOwnerThread() || ! samplePlayer.hasRendered.load();
+}
+
+void BeatPlayerProcessor::handOver (const PlayerEvent& event) noexcept
+{
+    // A full queue drops the event: 64 events between two blocks only pile up
+    // while nothing renders, and then no beat sounds that they would change.
+    juce::ignoreUnused (handedOver.push ({ event }));
 }
 
 void BeatPlayerProcessor::runHandedOver()
@@ -81,20 +86,7 @@ void BeatPlayerProcessor::handlePlayerEvent (const PlayerEvent& event)
 //==============================================================================
 void BeatPlayerProcessor::prepare (double newSampleRate, int newBlockSize)
 {
-    if (! (newSampleRate > 0.0) || newBlockSize <= 0)
-        return;
-
-    sampleRate = newSampleRate;
-    blockSize = newBlockSize;
-    updateTiming();
-}
-
-void BeatPlayerProcessor::updateTiming() noexcept
-{
-    const auto beatsPerSecond = bpm / 60.0;
-    beatsPerBlock = blockSize * beatsPerSecond / sampleRate;
-    beatsPerSample = beatsPerSecond / sampleRate;
-    stepsPerBlock = stepsPerWhole * 0.25 * beatsPerBlock;
+    timing.setDevice (newSampleRate, newBlockSize);
 }
 
 //==============================================================================
@@ -102,7 +94,7 @@ void BeatPlayerProcessor::start()
 {
     if (! actsHere())
     {
-        handedOver.push ({ PlayerEvent { PlayerEvent::play, 1, 0, 0, 0 } });
+        handOver ({ PlayerEvent::play, 1, 0, 0, 0 });
         return;
     }
 
@@ -113,10 +105,9 @@ void BeatPlayerProcessor::start()
     PlayerEventBus::emit (PlayerEvent::play, 1, 0, 0, 0);
 
     const auto tempo = context.bpm.load();
-    bpm = tempo >= 1.0 && tempo < 100000.0 ? (int) tempo : 120;
+    timing.setTempo (tempo >= 1.0 && tempo < 100000.0 ? (int) tempo : 120);
     position = -1.0;
     resetSlots();
-    updateTiming();
     stepPass (0.0);
 
     PlayerEventBus::emit (PlayerEvent::timingRestarted, 1, 0, 0, 0);
@@ -144,7 +135,7 @@ void BeatPlayerProcessor::stop()
 {
     if (! actsHere())
     {
-        handedOver.push ({ PlayerEvent { PlayerEvent::stopAll, 1, 0, 0, 0 } });
+        handOver ({ PlayerEvent::stopAll, 1, 0, 0, 0 });
         return;
     }
 
@@ -163,8 +154,7 @@ double BeatPlayerProcessor::currentBarStart() const noexcept
     if (position <= 0.0)
         return 0.0;
 
-    const auto numerator = context.timeSigNumerator.load();
-    const auto barLength = 4.0 * (numerator >= 1 ? numerator : 4);
+    const auto barLength = 4.0 * BlockTiming::beatsPerBarOf (context.timeSigNumerator.load());
     return std::ceil (position / barLength) * barLength;
 }
 
@@ -172,11 +162,11 @@ void BeatPlayerProcessor::stopGroup (int group)
 {
     if (! actsHere())
     {
-        handedOver.push ({ PlayerEvent { PlayerEvent::loopStarted, group, 0, 0, 0 } });
+        handOver ({ PlayerEvent::loopStarted, group, 0, 0, 0 });
         return;
     }
 
-    if (group < 1 || group > numSlots / 2)
+    if (group < BoxKeys::minGroup || group > BoxKeys::maxGroup)
         return;
 
     const auto first = 2 * group - 2;
@@ -403,7 +393,7 @@ void BeatPlayerProcessor::collectDue (BeatSlot& slot, double windowEnd16,
         if (when < windowEnd16 && numReady < maxReadyEvents)
         {
             ReadyEvent out;
-            out.frame = juce::roundToInt (juce::jlimit (-1.0e6, 1.0e6, (when * 0.25 - clock.position) * clock.samplesPerBeat));
+            out.frame = juce::roundToInt (juce::jlimit (-1.0e6, 1.0e6, (when * 0.25 - clock.position) * clock.timing.samplesPerBeat()));
             out.isNoteOn = event.isNoteOn;
             out.kitNote = event.midiNote;
             out.midiNote = event.midiOutNote;
@@ -424,7 +414,7 @@ void BeatPlayerProcessor::process (juce::MidiBuffer& midi, const LoopPlayerProce
 {
     runHandedOver();
 
-    const auto numFrames = juce::jmax (1, clock.blockSize);
+    const auto numFrames = juce::jmax (1, clock.timing.getBlockSize());
 
     if (flushPending)
     {
@@ -439,7 +429,7 @@ void BeatPlayerProcessor::process (juce::MidiBuffer& midi, const LoopPlayerProce
         return;
 
     const auto windowStart16 = 4.0 * clock.position;
-    const auto windowEnd16 = 4.0 * (clock.position + clock.beatsPerBlock);
+    const auto windowEnd16 = 4.0 * (clock.position + clock.timing.beatsPerBlock());
 
     auto* table = boxRecords.load();
     std::optional<BoxRecordTable::ScopedRead> boxes;

@@ -10,6 +10,8 @@
 #include "model/Context.h"
 #include "model/PlayerEvent.h"
 #include "model/PlayerEventBus.h"
+#include "engine/players/BlockTiming.h"
+#include "model/BoxKeys.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -38,7 +40,7 @@
 class BeatPlayerProcessor
 {
 public:
-    static constexpr int numSlots = 16;
+    static constexpr int numSlots = 2 * BoxKeys::maxGroup;  ///< two per group
     static constexpr int maxSlotEvents = 512;     ///< pending events per slot; more are dropped
     static constexpr int maxReadyEvents = 2048;   ///< events of one block; more wait for the next
     static constexpr int launchPlaying = 5;
@@ -90,15 +92,15 @@ public:
     */
     void setBoxRecords (BoxRecordTable* table) noexcept;
 
-    /** Stores rate and block size and recomputes the timing fields. Ignores a
-        non-positive rate or block size. Never concurrent with process().
+    /** Stores rate and block size in timing. Ignores a non-positive rate or
+        block size. Never concurrent with process().
     */
     void prepare (double newSampleRate, int newBlockSize);
 
     /** One block, right after the loop player's process(): carries out
         handed-over events, sends the note-offs of a transport stop, plays the
         events due in this block (scheduled in the last one) and schedules the
-        clock's window [clock.position, clock.position + clock.beatsPerBlock)
+        clock's window [clock.position, clock.position + its beats per block)
         for the next block. Audio thread; allocates nothing once midi has room.
     */
     void process (juce::MidiBuffer& midi, const LoopPlayerProcessor& clock);
@@ -156,13 +158,9 @@ public:
     double position = -1.0;     ///< in 16ths: where the next block starts; -1 after start
     std::array<BeatSlot, numSlots> beatSlots;
 
-    int blockSize = 64;
-    int bpm = 80;
-    double beatsPerBlock = 0.0;
-    double stepsPerBlock = 0.0;
-    double beatsPerSample = 0.0;
-    double sampleRate = 44100.0;
-    int stepsPerWhole = 16;
+    /** The prepared rate and block size and the tempo of the last start; the
+        blocks themselves run on the loop player's timing. */
+    BlockTiming timing;
     int subscriptionId = -1;
 
 private:
@@ -182,9 +180,9 @@ private:
     };
 
     void handlePlayerEvent (const PlayerEvent& event);
-    bool actsHere() const noexcept;
+    [[nodiscard]] bool actsHere() const noexcept;
+    void handOver (const PlayerEvent& event) noexcept;
     void runHandedOver();
-    void updateTiming() noexcept;
     void resetSlots() noexcept;
     void passSlot (int slot, double p, const CompiledBeat* beat, bool everyPassBuilds);
     void buildInto (int slot, const CompiledBeat* beat, int step, int baseTime, double scale, double offset);

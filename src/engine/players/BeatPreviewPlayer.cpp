@@ -1,6 +1,7 @@
 #include "engine/players/BeatPreviewPlayer.h"
 
 #include "model/WorkingStateKeys.h"
+#include "model/BoxKeys.h"
 
 #include <cmath>
 
@@ -27,20 +28,7 @@ BeatPreviewPlayer::~BeatPreviewPlayer()
 
 void BeatPreviewPlayer::prepare (double newSampleRate, int newBlockSize)
 {
-    if (! (newSampleRate > 0.0) || newBlockSize <= 0)
-        return;
-
-    sampleRate = newSampleRate;
-    blockSize = newBlockSize;
-    updateTiming();
-}
-
-void BeatPreviewPlayer::updateTiming() noexcept
-{
-    const auto beatsPerSecond = bpm / 60.0;
-    beatsPerBlock = blockSize * beatsPerSecond / sampleRate;
-    beatsPerSample = beatsPerSecond / sampleRate;
-    stepsPerBlock = quantization * 0.25 * beatsPerBlock;
+    timing.setDevice (newSampleRate, newBlockSize);
 }
 
 void BeatPreviewPlayer::freeRetired()
@@ -70,18 +58,22 @@ void BeatPreviewPlayer::load (const juce::var& pattern)
 void BeatPreviewPlayer::start (int newBpm)
 {
     freeRetired();
-    bpm = newBpm >= 1 ? newBpm : fallbackBpm;
-    blockCount = 0.0;
-    updateTiming();
     isPlaying = true;
-    commands.push ({ commandStart, bpm });
+    pushCommand ({ commandStart, newBpm >= 1 ? newBpm : fallbackBpm });
 }
 
 void BeatPreviewPlayer::stop()
 {
     freeRetired();
     isPlaying = false;
-    commands.push ({ commandStop, 0 });
+    pushCommand ({ commandStop, 0 });
+}
+
+void BeatPreviewPlayer::pushCommand (const Command& command) noexcept
+{
+    // A full queue drops the command: 32 starts and stops between two blocks
+    // only pile up while no audio runs, and then the preview sounds nothing.
+    juce::ignoreUnused (commands.push (command));
 }
 
 int BeatPreviewPlayer::translateNote (int note) const noexcept
@@ -144,7 +136,7 @@ void BeatPreviewPlayer::process (juce::MidiBuffer& midi, int numSamples)
         if (command.kind == commandStart)
         {
             running = true;
-            runningBpm = command.bpm >= 1 ? command.bpm : fallbackBpm;
+            timing.setTempo (command.bpm);
             position = 0.0;
             nextPass = 0.0;
             lastStep = -1;
@@ -155,12 +147,12 @@ void BeatPreviewPlayer::process (juce::MidiBuffer& midi, int numSamples)
         }
     }
 
-    if (! running || numSamples <= 0 || ! (sampleRate > 0.0))
+    if (! running || numSamples <= 0)
         return;
 
-    const auto sixteenthsPerSample = runningBpm / 60.0 * 4.0 / sampleRate;
+    const auto sixteenthsPerSample = timing.sixteenthsPerSample();
     const auto windowEnd = position + numSamples * sixteenthsPerSample;
-    const auto group = juce::jlimit (1, 8, beatGroup.load());
+    const auto group = juce::jlimit (BoxKeys::minGroup, BoxKeys::maxGroup, beatGroup.load());
 
     if (current != nullptr)
     {
@@ -217,5 +209,4 @@ void BeatPreviewPlayer::process (juce::MidiBuffer& midi, int numSamples)
 
     numStepEvents = kept;
     position = windowEnd;
-    blockCount += 1.0;
 }

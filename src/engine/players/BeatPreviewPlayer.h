@@ -3,6 +3,7 @@
 #include "engine/players/CompiledBeat.h"
 #include "engine/players/DefaultKitSynth.h"
 #include "engine/players/SingleReaderQueue.h"
+#include "engine/players/BlockTiming.h"
 
 #include "model/Context.h"
 
@@ -39,7 +40,7 @@ public:
     /** Frees the patterns. The audio thread must not run process() any more. */
     ~BeatPreviewPlayer();
 
-    /** Stores rate and block size for the timing; ignores non-positive values.
+    /** Stores rate and block size in timing; ignores non-positive values.
         Never concurrent with process().
     */
     void prepare (double newSampleRate, int newBlockSize);
@@ -80,8 +81,6 @@ public:
 
     //==============================================================================
     std::atomic<bool> isPlaying { false };
-    int blockSize = 64;
-    int bpm = 80;
     double noteLength = 0.25;   ///< in pattern steps
     int stepCount = 32;
     juce::String patternName { "unknown" };
@@ -93,11 +92,6 @@ public:
     std::array<int, numNotes> translationTable {};
     std::array<int, numNotes> remapTable {};
     double position = -1.0;     ///< 16ths since the start (audio thread)
-    double beatsPerBlock = 0.0;
-    double stepsPerBlock = 0.0;
-    double beatsPerSample = 0.0;
-    double blockCount = 0.0;
-    double sampleRate = 44100.0;
     int quantization = 16;
 
 private:
@@ -113,11 +107,11 @@ private:
         commandStop
     };
 
-    void updateTiming() noexcept;
     void takeNewPattern() noexcept;
     void sendEvent (juce::MidiBuffer& midi, const StepEvent& event, int frame);
     void releaseSounding (juce::MidiBuffer& midi);
     void freeRetired();
+    void pushCommand (const Command& command) noexcept;
 
     Context& context;
     DefaultKitSynth& kit;
@@ -127,9 +121,10 @@ private:
     std::atomic<CompiledBeat*> retired { nullptr };   ///< taken out of use, freed by the message thread
     CompiledBeat* current = nullptr;                  ///< audio thread's pattern
 
-    // Audio-thread state.
+    // Audio-thread state; prepare() sets the rate and block size of timing
+    // while process() cannot run, a start command its tempo.
     bool running = false;
-    int runningBpm = 120;
+    BlockTiming timing;
     double nextPass = 0.0;
     int lastStep = -1;
     std::array<StepEvent, (size_t) maxEvents> stepEvents {};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/BoxAddress.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -13,7 +15,7 @@
 */
 struct BoxRecord
 {
-    static constexpr int maxChokes = 64;   ///< choke entries kept; a box has at most 63 others on its page
+    static constexpr int maxChokes = BoxAddress::boxesPerPage; ///< choke entries kept; a box has at most 63 others on its page
 
     int type = 0;       ///< BoxType value 0-7; 0 for anything that is not a box
     int id = 0;         ///< box id 1-512, 0 when absent

@@ -3,6 +3,8 @@
 #include "engine/players/BoxRecord.h"
 #include "engine/players/CompiledBeat.h"
 
+#include "model/BoxAddress.h"
+
 #include <array>
 #include <atomic>
 #include <functional>
@@ -22,8 +24,8 @@
 class BoxRecordTable
 {
 public:
-    static constexpr int numPages = 8;
-    static constexpr int padsPerPage = 64;
+    static constexpr int numPages = BoxAddress::numPages;
+    static constexpr int padsPerPage = BoxAddress::boxesPerPage;
 
     /** The MIDI note sent for each of a beat's 128 pattern notes, given the
         beat box's group (1-8) and the beat's key-map id ("m", "1" when

@@ -85,7 +85,7 @@ struct CompiledBeat
     static CompiledBeat compile (const juce::var& pattern);
 
     /** Whether a player may load it: an object with a "g" key. */
-    bool isLoadable() const noexcept    { return isObject && hasTracks; }
+    [[nodiscard]] bool isLoadable() const noexcept    { return isObject && hasTracks; }
 
     /** The number of tracks a pass reads: the tracks at load, never more than
         the pattern has now.

@@ -23,7 +23,6 @@ namespace ids = projectIdentifiers;
 
 namespace
 {
-constexpr int controllerPanelType = 1;
 constexpr int programmerDevice = 2;
 constexpr int launchpadDevice = 3;
 constexpr int keyboardDevice = 4;
@@ -217,8 +216,9 @@ void ControllerPanelProcessor::handleLaunchpadEvent (LaunchpadEvent& event)
         case LaunchpadEvent::topButtonReleased:
             // All pad actions run on the audio thread; nothing waits for a
             // panel that is not shown.
-            if (context.panelType.load() == controllerPanelType)
-                gridEvents.push (event);
+            // Past maxGridEvents waiting for one block, further presses are dropped.
+            if (context.panelType.load() == WorkingStateKeys::controllerPanelType)
+                juce::ignoreUnused (gridEvents.push (event));
             break;
 
         case LaunchpadEvent::sideButtonPressed:
@@ -439,7 +439,7 @@ int ControllerPanelProcessor::getGroupChannel (int group) const noexcept
 void ControllerPanelProcessor::handleNoteEvent (int, bool noteOn, int note, int velocity, int group)
 {
     // Queued only while the panel is shown, so no stale burst follows later.
-    if (context.panelType.load() != controllerPanelType)
+    if (context.panelType.load() != WorkingStateKeys::controllerPanelType)
         return;
 
     const auto message = makeNote (noteOn, group, note, velocity);
@@ -454,7 +454,7 @@ void ControllerPanelProcessor::addNoteMessage (const juce::MidiMessage& message)
 {
     const auto size = message.getRawDataSize();
 
-    if (context.panelType.load() != controllerPanelType || size <= 0 || size > 3)
+    if (context.panelType.load() != WorkingStateKeys::controllerPanelType || size <= 0 || size > 3)
         return;
 
     NoteBytes note;
@@ -519,7 +519,7 @@ void ControllerPanelProcessor::refreshAnimatedPads()
                && slot.state != LoopPlayerProcessor::stateStop;
     };
 
-    for (int group = 0; group < LoopPlayerProcessor::numGroups; ++group)
+    for (int group = 0; group < numGroups; ++group)
     {
         if (showsLoop (loopPlayer.active[(size_t) group]))
             pageModel.setPulsing (loopPlayer.active[(size_t) group].index, true);

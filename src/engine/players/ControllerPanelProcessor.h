@@ -10,6 +10,8 @@
 #include "engine/players/SingleReaderQueue.h"
 
 #include "model/Context.h"
+#include "model/BoxAddress.h"
+#include "model/BoxKeys.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_events/juce_events.h>
@@ -38,9 +40,9 @@ class ControllerPanelProcessor : private juce::ValueTree::Listener,
                                  private juce::Timer
 {
 public:
-    static constexpr int numPages = 8;
-    static constexpr int numPads = 64;
-    static constexpr int numGroups = 8;
+    static constexpr int numPages = BoxAddress::numPages;
+    static constexpr int numPads = BoxAddress::boxesPerPage;
+    static constexpr int numGroups = BoxKeys::maxGroup;
 
     /** Seconds between two animated LED refreshes. */
     static constexpr double ledRefreshSeconds = 0.05;
@@ -154,7 +156,7 @@ public:
         to timeoutMs for a block to drain it. Returns true when it left the
         queue. Message thread, while audio still runs.
     */
-    bool leaveProgrammerMode (int timeoutMs);
+    [[nodiscard]] bool leaveProgrammerMode (int timeoutMs);
 
     //==============================================================================
     /** Sets the refresh interval for a device: round(0.05 / (blockSize /
@@ -185,7 +187,7 @@ public:
     void setCurrentPage (int page) noexcept;
 
     /** Whether a stop-box pad of a page flashes (its group is stopping). Any thread. */
-    bool isStopPadFlashing (int page, int pad) const noexcept;
+    [[nodiscard]] bool isStopPadFlashing (int page, int pad) const noexcept;
 
     /** Adds a pad to, or removes it from, a page's flash list; other indices are ignored. Any thread. */
     void setStopPadFlashing (int page, int pad, bool shouldFlash) noexcept;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/BoxKeys.h"
+
 #include <juce_core/juce_core.h>
 
 /** The built-in key maps: a neutral map naming all 128 notes, General MIDI,
@@ -16,7 +18,7 @@ struct KeyMapData
     KeyMapData() = delete;
 
     static constexpr int numBuiltInKeyMaps = 11;
-    static constexpr int numGroups = 8;
+    static constexpr int numGroups = BoxKeys::maxGroup;
 
     /** Id of the map every group starts with (General MIDI). Stored in
         settings and beats: must not change.

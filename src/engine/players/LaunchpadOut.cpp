@@ -104,7 +104,9 @@ LaunchpadOut::LaunchpadOut (Context& contextToUse)
     }
 
     batchMessages.reserve (fifoSize);
-    MidiBlockAppend::isDirectAppendAvailable();
+
+    // Called for its one-time check, which allocates: here rather than on the audio thread.
+    juce::ignoreUnused (MidiBlockAppend::isDirectAppendAvailable());
 
     // Sends nothing yet: the device type is still -1.
     clearAll();
@@ -116,7 +118,9 @@ LaunchpadOut::LaunchpadOut (Context& contextToUse)
 LaunchpadOut::~LaunchpadOut()
 {
     context.modalEvents.unsubscribe (modalSubscriptionId);
-    leaveProgrammerMode();
+
+    // Only a Launchpad in programmer mode gets a message; no other device needs one.
+    juce::ignoreUnused (leaveProgrammerMode());
 }
 
 //==============================================================================

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Context.h"
+#include "model/BoxAddress.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -39,7 +40,7 @@
 class LaunchpadOut
 {
 public:
-    static constexpr int numPads = 64;
+    static constexpr int numPads = BoxAddress::boxesPerPage;
     static constexpr int numButtons = 8;
     static constexpr int fifoSize = 4096;
     static constexpr int launchpadDevice = 3;
@@ -94,7 +95,7 @@ public:
     int getNumQueued() const noexcept;
 
     /** True once a message was dropped; the LEDs no longer match the device. */
-    bool isStale() const noexcept    { return stale.load(); }
+    [[nodiscard]] bool isStale() const noexcept    { return stale.load(); }
 
     /** The lock that serialises writers; the audio thread only tries it. */
     juce::CriticalSection& getLock() noexcept    { return outputLock; }
@@ -177,7 +178,7 @@ public:
     /** Queues the leave-programmer-mode message when the device type is 3.
         Returns whether it was queued. Any thread but the audio thread.
     */
-    bool leaveProgrammerMode();
+    [[nodiscard]] bool leaveProgrammerMode();
 
     //==============================================================================
     /** The programmer-mode note of a pad: 81-88 for the top row down to 11-18
@@ -191,9 +192,9 @@ public:
     /** Stores a pad's colour without sending anything. */
     void storePadColour (int pad, int colour) noexcept;
 
-    bool isFlashing (int pad) const noexcept;
-    bool isPulsing (int pad) const noexcept;
-    bool isLit (int pad) const noexcept;
+    [[nodiscard]] bool isFlashing (int pad) const noexcept;
+    [[nodiscard]] bool isPulsing (int pad) const noexcept;
+    [[nodiscard]] bool isLit (int pad) const noexcept;
 
     /** Set the device-side flags without sending (the caller sends the colour). */
     void setFlashing (int pad, bool shouldFlash) noexcept;
@@ -206,7 +207,7 @@ public:
 
     /** Last colour sent to a top or side button (0 off, -1 none yet). */
     int getTopColour (int button) const noexcept;
-    bool isTopFlashing (int button) const noexcept;
+    [[nodiscard]] bool isTopFlashing (int button) const noexcept;
     int getSideColour (int button) const noexcept;
 
     /** The copy of "launchpadType" that decides whether anything is sent. */
@@ -229,8 +230,8 @@ private:
     void forgetShownState();
     void redrawAll();
     int readDeviceType() const;
-    static bool isPad (int pad) noexcept        { return pad >= 0 && pad < numPads; }
-    static bool isButton (int index) noexcept   { return index >= 0 && index < numButtons; }
+    [[nodiscard]] static bool isPad (int pad) noexcept        { return pad >= 0 && pad < numPads; }
+    [[nodiscard]] static bool isButton (int index) noexcept   { return index >= 0 && index < numButtons; }
 
     std::array<std::atomic<int>, numPads> padColours;
     std::array<std::atomic<bool>, numPads> flashing;

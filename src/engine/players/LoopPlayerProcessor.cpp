@@ -98,12 +98,11 @@ void LoopPlayerProcessor::setBoxRecords (BoxRecordTable* table) noexcept
 
 void LoopPlayerProcessor::prepare (double newSampleRate, int newBlockSize)
 {
-    if (isFiniteNumber (newSampleRate) && newSampleRate > 0.0)
-        sampleRate = newSampleRate;
+    timing.setSampleRate (newSampleRate);
 
     if (newBlockSize > 0)
     {
-        blockSize = newBlockSize;
+        timing.setBlockSize (newBlockSize);
         preparedBlockSize = newBlockSize;
     }
 
@@ -133,7 +132,7 @@ void LoopPlayerProcessor::handOver (const HandOver& item) noexcept
 {
     // A full queue drops the call: 64 pending calls between two blocks only
     // happen when nothing renders, and then nothing is lost that would sound.
-    handedOverEvents.push (item);
+    juce::ignoreUnused (handedOverEvents.push (item));
 }
 
 void LoopPlayerProcessor::runHandedOver() noexcept
@@ -222,9 +221,9 @@ void LoopPlayerProcessor::process (juce::AudioBuffer<float>& buffer, juce::MidiB
     if (numSamples <= 0)
         return;
 
-    if (numSamples != blockSize)
+    if (numSamples != timing.getBlockSize())
     {
-        blockSize = numSamples;
+        timing.setBlockSize (numSamples);
         updateTiming();
     }
 
@@ -250,7 +249,7 @@ void LoopPlayerProcessor::process (juce::AudioBuffer<float>& buffer, juce::MidiB
                 if (ppq.hasValue() && isFiniteNumber (*ppq))
                     hostPosition = *ppq;
                 else if (lastHostPosition > -9999.0)
-                    hostPosition = lastHostPosition + beatsPerBlock; // keeps counting where the host said nothing
+                    hostPosition = lastHostPosition + timing.beatsPerBlock(); // keeps counting where the host said nothing
                 else
                     hostPosition = 0.0;
 
@@ -261,9 +260,9 @@ void LoopPlayerProcessor::process (juce::AudioBuffer<float>& buffer, juce::MidiB
     }
 
     if (followingHost)
-        position = latencyCompensation ? hostPosition + beatsPerBlock : hostPosition;
+        position = latencyCompensation ? hostPosition + timing.beatsPerBlock() : hostPosition;
     else
-        position = blockCounter * beatsPerBlock - clockEpsilon + clockOffset;
+        position = blockCounter * timing.beatsPerBlock() - clockEpsilon + clockOffset;
 
     if (hostPlaying && resyncDone && std::abs (hostPosition - lastHostPosition) > jumpTolerance)
     {
@@ -316,10 +315,10 @@ void LoopPlayerProcessor::schedule (double hostPosition)
     juce::ignoreUnused (hostPosition);
 
     transportRestarted = false;
-    const auto blockEnd = position + beatsPerBlock;
+    const auto blockEnd = position + timing.beatsPerBlock();
 
     if (running)
-        beatsSinceChange += beatsPerBlock;
+        beatsSinceChange += timing.beatsPerBlock();
 
     if (firstBlockPending)
     {
@@ -327,7 +326,7 @@ void LoopPlayerProcessor::schedule (double hostPosition)
         startPosition = position;
     }
 
-    nextBoundary = std::ceil (position / beatsPerBar) * beatsPerBar;
+    nextBoundary = std::ceil (position / timing.getBeatsPerBar()) * timing.getBeatsPerBar();
 
     const auto arrangement = timelineActive;
     const auto readsClips = arrangement && timelineHeld;
@@ -359,7 +358,7 @@ void LoopPlayerProcessor::schedule (double hostPosition)
         if (transportRestarted || ! running)
             return;
 
-        nextBoundary = std::ceil (position / beatsPerBar) * beatsPerBar;
+        nextBoundary = std::ceil (position / timing.getBeatsPerBar()) * timing.getBeatsPerBar();
     }
 
     if (readsClips)
@@ -376,7 +375,7 @@ void LoopPlayerProcessor::schedule (double hostPosition)
     lastBarLine = nextBoundary;
 
     applyPendingTempo();
-    const auto samplesPerBeatAtBar = samplesPerBeat;
+    const auto samplesPerBeatAtBar = timing.samplesPerBeat();
 
     if (readsClips)
     {
@@ -388,10 +387,10 @@ void LoopPlayerProcessor::schedule (double hostPosition)
         applyPendingTempo();
     }
 
-    const auto offset = juce::jmin (blockSize, roundToInt ((nextBoundary - position) * samplesPerBeatAtBar));
+    const auto offset = juce::jmin (timing.getBlockSize(), roundToInt ((nextBoundary - position) * samplesPerBeatAtBar));
     runGroupsAtBarLine (juce::jmax (0, offset));
 
-    const auto barBeats = juce::jmax (beatsPerBar, 1.0);
+    const auto barBeats = juce::jmax (timing.getBeatsPerBar(), 1.0);
     nextBoundary = std::floor (juce::jmax (position, 0.0) / barBeats) * barBeats + barBeats;
 
     if (followingHost)
@@ -428,7 +427,7 @@ void LoopPlayerProcessor::runGroupsAtBarLine (int offset)
                 {
                     // The old voice hands the frames before the bar line over,
                     // so the bar line passes at constant gain.
-                    samplePlayer.playAt (playing.boxId, 0, (int) std::trunc (lengthBeats * samplesPerBeat),
+                    samplePlayer.playAt (playing.boxId, 0, (int) std::trunc (lengthBeats * timing.samplesPerBeat()),
                                          seamlessOffset (playing.boxId, offset), false);
                     playing.startBeat = nextBoundary;
                     playing.endBeat = nextBoundary + lengthBeats;
@@ -450,9 +449,9 @@ void LoopPlayerProcessor::runGroupsAtBarLine (int offset)
             if (playing.state == stateStart && playing.boxId != queued.boxId)
                 samplePlayer.release (playing.boxId, offset);
 
-            const auto startFrame = juce::jmax (0, roundToInt ((nextBoundary - queued.startBeat) * samplesPerBeat));
+            const auto startFrame = juce::jmax (0, roundToInt ((nextBoundary - queued.startBeat) * timing.samplesPerBeat()));
             const auto lengthBeats = std::trunc (queued.endBeat - queued.startBeat);
-            samplePlayer.playAt (queued.boxId, startFrame, (int) std::trunc (lengthBeats * samplesPerBeat), offset, true);
+            samplePlayer.playAt (queued.boxId, startFrame, (int) std::trunc (lengthBeats * timing.samplesPerBeat()), offset, true);
             playing = queued;
             queued = GroupSlot();
             anyHandled = true;
@@ -483,7 +482,7 @@ int LoopPlayerProcessor::seamlessOffset (int slotId, int offset) const noexcept
         return offset;
 
     const auto remaining = (juce::int64) voice->endPosition - voice->position;
-    return std::abs (remaining - offset) <= 1 && remaining > 0 && remaining <= blockSize ? (int) remaining : offset;
+    return std::abs (remaining - offset) <= 1 && remaining > 0 && remaining <= timing.getBlockSize() ? (int) remaining : offset;
 }
 
 void LoopPlayerProcessor::applyPendingTempo()
@@ -495,7 +494,7 @@ void LoopPlayerProcessor::applyPendingTempo()
     updateTiming();
 
     // Re-based so that the clock continues from the current position.
-    const auto rebased = blockCounter * beatsPerBlock - clockEpsilon + clockOffset;
+    const auto rebased = blockCounter * timing.beatsPerBlock() - clockEpsilon + clockOffset;
     clockOffset += position - rebased;
 }
 
@@ -541,8 +540,8 @@ void LoopPlayerProcessor::doToggleLoop (const BoxRecord& box, int group, int slo
     auto& queued = pending[(size_t) (loopGroup - 1)];
     queued.state = stateStart;
     queued.boxId = id;
-    queued.startBeat = nextBoundary - beatsPerBar * bars;
-    queued.endBeat = queued.startBeat + length * beatsPerBar;
+    queued.startBeat = nextBoundary - timing.getBeatsPerBar() * bars;
+    queued.endBeat = queued.startBeat + length * timing.getBeatsPerBar();
     queued.loop = box.loop;
     queued.page = address.has_value() ? address->page : 0;
     queued.index = address.has_value() ? address->position : 0;
@@ -650,7 +649,7 @@ void LoopPlayerProcessor::doCutSlotToBars (int slotId)
     if (slotId < 1 || slotId > maxSlotId)
         return;
 
-    samplePlayer.cutSlotToBars (slotId, samplesPerBar);
+    samplePlayer.cutSlotToBars (slotId, timing.samplesPerBar());
 }
 
 //==============================================================================
@@ -787,19 +786,10 @@ void LoopPlayerProcessor::resetGroupBoxList()
 
 void LoopPlayerProcessor::updateTiming()
 {
-    const auto tempo = bpm > 0 ? bpm : fallbackTempo;
-    const auto numerator = context.timeSigNumerator.load();
-
-    beatsPerSecond = tempo / 60.0;
-    beatsPerBlock = blockSize * beatsPerSecond / sampleRate;
-    jumpTolerance = 2.0 * beatsPerBlock;
-    beatsPerSample = beatsPerSecond / sampleRate;
-    blocksPerSecond = blockSize > 0 ? sampleRate / blockSize : 0.0;
-    beatsPerBar = numerator >= 1 ? (double) numerator : 4.0;
-    barsPerBlock = beatsPerBlock / beatsPerBar;
-    samplesPerBeat = 1.0 / beatsPerSample;
+    timing.setTempo (bpm > 0 ? bpm : fallbackTempo);
+    timing.setBeatsPerBar (BlockTiming::beatsPerBarOf (context.timeSigNumerator.load()));
+    jumpTolerance = 2.0 * timing.beatsPerBlock();
     latencyCompensation = context.latencyCom.load();
-    samplesPerBar = beatsPerBar * samplesPerBeat;
 }
 
 //==============================================================================
@@ -826,11 +816,11 @@ void LoopPlayerProcessor::doRebuildTimeline()
     updateTiming();
 
     const auto start = timelineStartBars();
-    blockCounter = beatsPerBlock > 0.0 ? beatsPerBar * start / beatsPerBlock : 0.0;
+    blockCounter = timing.beatsPerBlock() > 0.0 ? timing.getBeatsPerBar() * start / timing.beatsPerBlock() : 0.0;
     startBar = (int) std::llround (start);
     clockOffset = 0.0;
-    nextBoundary = beatsPerBar * start;
-    position = nextBoundary - beatsPerBar;
+    nextBoundary = timing.getBeatsPerBar() * start;
+    position = nextBoundary - timing.getBeatsPerBar();
     resyncDone = false;
     firstBlockPending = true;
     lastBarLine = std::numeric_limits<double>::lowest();

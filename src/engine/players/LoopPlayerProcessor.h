@@ -8,6 +8,8 @@
 #include "model/Context.h"
 #include "model/PlayerEvent.h"
 #include "model/TimelineClip.h"
+#include "engine/players/BlockTiming.h"
+#include "model/BoxKeys.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_events/juce_events.h>
@@ -40,8 +42,8 @@
 class LoopPlayerProcessor : private juce::Timer
 {
 public:
-    static constexpr int numGroups = 8;
-    static constexpr int numLoopLanes = 8;
+    static constexpr int numGroups = BoxKeys::maxGroup;
+    static constexpr int numLoopLanes = TimelineModel::numLoopLanes;
 
     /** The state of a group record. */
     static constexpr int stateIdle = 1;
@@ -132,7 +134,7 @@ public:
     /** The 8 lane clips become empty. */
     void resetGroupBoxList();
 
-    /** Recomputes the timing values from bpm, blockSize, sampleRate and the mirrors. */
+    /** Takes bpm and the time signature into the timing, and the mirrors. */
     void updateTiming();
 
     /** Starts the transport at the start position. */
@@ -172,22 +174,13 @@ public:
     double clockOffset = 0.0;
     int startBar = 0;
     bool latencyCompensation = true;
-    double blocksPerSecond = 64.0;
-    double beatsPerBar = 4.0;
-    double beatsPerSecond = 2.0;
-    double beatsPerSample = 0.0;
-    double beatsPerBlock = 0.0;
+    BlockTiming timing;                 ///< the clock's tempo, rate, block size and bar as of the last updateTiming
     double jumpTolerance = 0.0;
-    double barsPerBlock = 0.0;
-    double samplesPerBeat = 0.0;
-    double samplesPerBar = 0.0;
     double nextBoundary = 0.0;
     double lastHostPosition = -9999.0;
     double blockCounter = 0.0;
     double clockEpsilon = 0.01;
-    int blockSize = 64;
     int pendingBpm = 80;
-    double sampleRate = 44100.0;
 
 private:
     // The arrangement's steps and its render work on the clock and the
@@ -227,8 +220,8 @@ private:
 
     void timerCallback() override;
 
-    bool actsHere() const noexcept;
-    bool callActsHere() const noexcept;
+    [[nodiscard]] bool actsHere() const noexcept;
+    [[nodiscard]] bool callActsHere() const noexcept;
     void handOver (const HandOver& item) noexcept;
     void runHandedOver() noexcept;
     void carryOut (const HandOver& item);
@@ -256,7 +249,7 @@ private:
     int firstLoopClipTempo (int fallback) const noexcept;
     double timelineStartBars() noexcept;
     void setTimelineTempStartConsumed();
-    bool onMessageThread() const noexcept;
+    [[nodiscard]] bool onMessageThread() const noexcept;
 
     Context& context;
     SamplePlayerProcessor& samplePlayer;

@@ -22,10 +22,10 @@ struct MidiBlockAppend
     static void appendAtStart (juce::MidiBuffer& midi, const juce::uint8* bytes, int size) noexcept;
 
     /** True when midi is empty or its last event sits at position 0. Scans the buffer once. */
-    static bool canAppendAtStart (const juce::MidiBuffer& midi) noexcept;
+    [[nodiscard]] static bool canAppendAtStart (const juce::MidiBuffer& midi) noexcept;
 
     /** Runs the one-time layout check; call it on the message thread before
         the audio thread appends (the check allocates).
     */
-    static bool isDirectAppendAvailable();
+    [[nodiscard]] static bool isDirectAppendAvailable();
 };

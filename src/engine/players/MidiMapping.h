@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Context.h"
+#include "model/BoxKeys.h"
 
 #include <juce_core/juce_core.h>
 #include <juce_data_structures/juce_data_structures.h>
@@ -28,7 +29,7 @@
 class MidiMapping
 {
 public:
-    static constexpr int numGroups = 8;
+    static constexpr int numGroups = BoxKeys::maxGroup;
     static constexpr int numNotes = 128;
 
     /** Keeps the references and fills groupNameIds and midiNoteNames; the

@@ -144,7 +144,7 @@ void SamplePlayerProcessor::playAt (int boxId, int startFrame, int endFrame, int
 
     if (! isOwnerThread())
     {
-        handOvers.push (handOver);
+        submit (handOver);
         return;
     }
 
@@ -161,10 +161,12 @@ void SamplePlayerProcessor::playAt (int boxId, int startFrame, int endFrame, int
 
 void SamplePlayerProcessor::submit (const HandOver& request)
 {
+    // A full queue drops the request: 1024 of them between two blocks only pile
+    // up while nothing renders, and then nothing sounds that they would change.
     if (isOwnerThread())
         apply (request);
     else
-        handOvers.push (request);
+        juce::ignoreUnused (handOvers.push (request));
 }
 
 void SamplePlayerProcessor::stop (int boxId)                  { submit ({ handOverStop, boxId, 0, 0, 0, 0, false }); }

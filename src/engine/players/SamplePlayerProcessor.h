@@ -119,7 +119,7 @@ public:
     void releaseOwnership() noexcept;
 
     /** Whether the calling thread owns the voices. */
-    bool isOwnerThread() const noexcept;
+    [[nodiscard]] bool isOwnerThread() const noexcept;
 
     /** Starts and stops waiting for the owner. */
     int getNumHandOvers() const noexcept    { return handOvers.size(); }
@@ -221,7 +221,7 @@ private:
     static constexpr int maxOrphans = 64;
 
     OwnSlot* findPlayable (int boxId) noexcept;
-    bool decidePlay (int boxId, int velocity) const;
+    [[nodiscard]] bool decidePlay (int boxId, int velocity) const;
 
     bool doPlay (int boxId, int velocity, int startFrame, int endFrame, int startOffset, bool repeat) noexcept;
     void doPlayAt (int boxId, int startFrame, int endFrame, int startOffset, bool restart) noexcept;

@@ -19,7 +19,7 @@ public:
     SingleReaderQueue() = default;
 
     /** Appends a copy of value; false when the queue is full. Any thread but the reader. */
-    bool push (const Value& value)
+    [[nodiscard]] bool push (const Value& value)
     {
         const juce::SpinLock::ScopedLockType sl (writerLock);
 
@@ -35,7 +35,7 @@ public:
     }
 
     /** Takes the oldest value into out; false when the queue is empty. Reader only. */
-    bool pop (Value& out) noexcept
+    [[nodiscard]] bool pop (Value& out) noexcept
     {
         int start1 = 0, size1 = 0, start2 = 0, size2 = 0;
         fifo.prepareToRead (1, start1, size1, start2, size2);

@@ -47,7 +47,7 @@ public:
         "timeSigNumerator" beats at bpm; false for a non-positive bars or bpm
         or any result that is not a number.
     */
-    bool isLengthInBars (int bars, double bpm, double duration) const;
+    [[nodiscard]] bool isLengthInBars (int bars, double bpm, double duration) const;
 
     /** The absolute path of a path as a box stores it. With "relativePaths"
         off, an empty documents folder or an absolute path, the path comes back

@@ -42,16 +42,27 @@ juce::String separateLettersFromDigits (const juce::String& text)
     return result;
 }
 
+using C = FileNameCategory;
+
+/** Drums and percussion: a name that says only this may take a folder's category. */
+bool isGenericCategory (int category) noexcept
+{
+    return category == C::none || category == C::drums || category == C::percussion;
+}
+
 bool takesFolderCategory (int nameCategory, int folderCategory) noexcept
 {
     // A generic name category (drums, percussion) gives way to a more precise
     // folder, but not to one that is just as generic.
+    const auto generic = folderCategory == C::none || folderCategory == C::drums || folderCategory == C::percussion
+                      || folderCategory == C::music;
+
     switch (nameCategory)
     {
-        case 0:  return folderCategory != 0;
-        case 1:  return folderCategory != 0 && folderCategory != 1 && folderCategory != 12 && folderCategory != 17 && folderCategory != 42;
-        case 12: return folderCategory != 0 && folderCategory != 1 && folderCategory != 12 && folderCategory != 42;
-        default: return false;
+        case C::none:       return folderCategory != C::none;
+        case C::drums:      return ! generic && folderCategory != C::bass;
+        case C::percussion: return ! generic;
+        default:            return false;
     }
 }
 } // namespace
@@ -119,7 +130,7 @@ FileNameInfo FileNameAnalyser::analyse (const juce::String& path, int tempoHint)
     auto category = detectCategory (cleaned, hasTempo, hasKey);
 
     // 6. Folder refinement.
-    if (category == 0 || category == 1 || category == 12)
+    if (isGenericCategory (category))
     {
         for (const auto& folder : FileNameText::nearestFolderNames (path))
         {
@@ -144,12 +155,13 @@ FileNameInfo FileNameAnalyser::analyse (const juce::String& path, int tempoHint)
         token = normaliseKeySpelling (token);
 
     // 9. Category from the folder text.
-    if (category == 0)
+    if (category == C::none)
     {
         category = detectCategory (folderText (path), hasTempo, false);
 
-        if (category == 0 && hasKey)
-            category = 42;
+        // A key without an instrument: some melodic music.
+        if (category == C::none && hasKey)
+            category = C::music;
     }
 
     // 10. Name tokens: a leading number moves to the end, the number becomes the suffix.

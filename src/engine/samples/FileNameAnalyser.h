@@ -73,7 +73,7 @@ public:
     juce::StringArray dropKeyTokens (const juce::StringArray& tokens) const;
 
     /** True when the category is one of the unpitched instruments. */
-    bool isUnpitchedCategory (int category) const;
+    [[nodiscard]] bool isUnpitchedCategory (int category) const;
 
     /** The 68 canonical key names in code order. */
     const juce::StringArray& getKeyNames() const noexcept { return keyNames; }
@@ -89,7 +89,7 @@ public:
     // Table-free operations, see FileNameVocabulary, FileNameText and FileNameTempo.
 
     int detectCategory (const juce::String& text, bool hasTempo, bool hasKey) const { return FileNameVocabulary::detectCategory (text, hasTempo, hasKey); }
-    bool hasToken (const juce::String& text, const juce::String& word) const { return FileNameVocabulary::hasToken (text, word); }
+    [[nodiscard]] bool hasToken (const juce::String& text, const juce::String& word) const { return FileNameVocabulary::hasToken (text, word); }
     juce::String categoryLabel (int category) const { return FileNameVocabulary::categoryLabel (category); }
     int categoryToInstrument (int category) const noexcept { return FileNameVocabulary::categoryToInstrument (category); }
     int iconForCategory (int category, const juce::String& key) const noexcept { return FileNameVocabulary::iconForCategory (category, key); }
@@ -98,13 +98,13 @@ public:
     juce::String removeWords (const juce::String& text, const juce::StringArray& words) const { return FileNameText::removeWords (text, words); }
     juce::String folderContext (const juce::String& path) const { return FileNameText::folderContext (path); }
     juce::StringArray nearestFolderNames (const juce::String& path) const { return FileNameText::nearestFolderNames (path); }
-    bool containsLoopWord (const juce::String& text) const { return FileNameText::containsLoopWord (text); }
+    [[nodiscard]] bool containsLoopWord (const juce::String& text) const { return FileNameText::containsLoopWord (text); }
     juce::StringArray splitCamelCase (const juce::String& text) const { return FileNameText::splitCamelCase (text); }
     int lastNumberToken (const juce::StringArray& tokens) const { return FileNameText::lastNumberToken (tokens); }
     juce::StringArray dropNumberTokens (const juce::StringArray& tokens, int number) const { return FileNameText::dropNumberTokens (tokens, number); }
     juce::String dropExtension (const juce::String& text) const { return FileNameText::dropExtension (text); }
     juce::String punctuationToUnderscores (const juce::String& text) const { return FileNameText::punctuationToUnderscores (text); }
-    bool isAllDigits (const juce::String& text) const noexcept { return FileNameText::isAllDigits (text); }
+    [[nodiscard]] bool isAllDigits (const juce::String& text) const noexcept { return FileNameText::isAllDigits (text); }
 
     int parseTempoFromName (const juce::String& path, int hint) const { return FileNameTempo::parseTempoFromName (path, hint); }
     int tempoBeforeBpmMarker (const juce::String& text, const juce::String& marker) const { return FileNameTempo::tempoBeforeBpmMarker (text, marker); }

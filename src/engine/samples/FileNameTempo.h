@@ -44,7 +44,7 @@ struct FileNameTempo
     /** True when the duration is a whole number of beats at this tempo
         (remainder below 0.0001 s). Every tempo fits a zero duration.
     */
-    static bool fitsDuration (double tempo, double durationSeconds);
+    [[nodiscard]] static bool fitsDuration (double tempo, double durationSeconds);
 
     /** Chooses a file's tempo between the one in its name (read with the
         fallback as the hint), the given one (0 when unknown, 120 counting as

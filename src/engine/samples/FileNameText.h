@@ -34,10 +34,10 @@ struct FileNameText
     static juce::String punctuationToUnderscores (const juce::String& text);
 
     /** True when every character is an ASCII digit; true for an empty text. */
-    static bool isAllDigits (const juce::String& text) noexcept;
+    [[nodiscard]] static bool isAllDigits (const juce::String& text) noexcept;
 
     /** True for 1 to 9 ASCII digits: a token that reads as a non-negative int. */
-    static bool isNumber (const juce::String& text) noexcept;
+    [[nodiscard]] static bool isNumber (const juce::String& text) noexcept;
 
     /** "Grandparent_parent" of the file's folders: empty without a separator;
         the folder path itself when it has a single component; the first
@@ -53,7 +53,7 @@ struct FileNameText
     /** True when the text, lower-cased with "-", "_" and "." read as spaces,
         holds "loop" or "loops" as a whole word ("looped" does not count).
     */
-    static bool containsLoopWord (const juce::String& text);
+    [[nodiscard]] static bool containsLoopWord (const juce::String& text);
 
     /** Splits before an upper-case letter that follows a character that is
         not one, once the current part has at least 2 characters:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/samples/FileNameCategory.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -22,7 +24,7 @@ struct FileNameVocabulary
 {
     FileNameVocabulary() = delete;
 
-    static constexpr int numCategories = 107; ///< codes 0 (none) to 106
+    static constexpr int numCategories = FileNameCategory::numCodes; ///< codes 0 (none) to 106
     static constexpr int numKeySpellings = 306;
     static constexpr int colourCycle = 14; ///< a category's colour is entry (category % 14)
 
@@ -63,7 +65,7 @@ struct FileNameVocabulary
     /** True when the text equals the word, contains "_word_", ends with
         "_word" or begins with "word_" (case-sensitive).
     */
-    static bool hasToken (const juce::String& text, const juce::String& word);
+    [[nodiscard]] static bool hasToken (const juce::String& text, const juce::String& word);
 
     /** The category of a name: the first of the ordered keyword rules that
         holds for the lower-cased text. hasTempo and hasKey say whether the

@@ -71,7 +71,7 @@ public:
     /** Whether the box asks for the pitch-and-tempo step (has "transpose" or
         "tempoRatio"), the only step whose result is cached.
     */
-    static bool wantsPitchAndTempo (const juce::var& box);
+    [[nodiscard]] static bool wantsPitchAndTempo (const juce::var& box);
 
     //==============================================================================
     /** Writes the record's buffer (all channels, all frames) to cacheFile as a
@@ -87,12 +87,12 @@ public:
         fails) returns false and leaves neither the temporary nor a cache file
         from this call behind.
     */
-    static bool writeCacheWav (const LoadedSample& record, const juce::File& cacheFile);
+    [[nodiscard]] static bool writeCacheWav (const LoadedSample& record, const juce::File& cacheFile);
 
     /** True for a name of exactly 64 lowercase hexadecimal digits followed by
         ".wav": the only files that clearing the cache may delete.
     */
-    static bool isCacheFileName (const juce::String& fileName);
+    [[nodiscard]] static bool isCacheFileName (const juce::String& fileName);
 
     /** Test seam: when set, writeCacheWav calls it after the temporary file is
         written and before it is put in place; false makes the write fail.

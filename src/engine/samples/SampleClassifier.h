@@ -32,7 +32,7 @@ struct SampleClassifier
         bins above 15 % of the peak, all but two in the first half (B); or a
         second half averaging below 10 % of the peak (C). Single precision.
     */
-    static bool hasOneShotShape (const SampleEnvelope& envelope) noexcept;
+    [[nodiscard]] static bool hasOneShotShape (const SampleEnvelope& envelope) noexcept;
 
     /** Whether the RMS curve, smoothed over three bins, decays like a
         one-shot after its maximum (mostly non-rising, falling by at least
@@ -76,6 +76,6 @@ struct SampleClassifier
             correlation above 0.4).
         path is split at "\\" and "/" alike.
     */
-    static bool isLoopByAnalysis (double duration, const SampleEnvelope& envelope, const FileNameInfo& info,
+    [[nodiscard]] static bool isLoopByAnalysis (double duration, const SampleEnvelope& envelope, const FileNameInfo& info,
                                   int bpm, const juce::String& path, int fileTempo);
 };

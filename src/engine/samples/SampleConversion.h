@@ -70,7 +70,7 @@ public:
         unchanged) when the result would exceed 2^31 - 1 frames. Worker or
         message thread; slow (seconds for a long loop).
     */
-    static bool stretchSample (LoadedSample& record, double tempoRatio, float semitones,
+    [[nodiscard]] static bool stretchSample (LoadedSample& record, double tempoRatio, float semitones,
                                double loaderRate, const std::function<bool()>& shouldStop);
 
     /** Linear fade-in over n = trunc (0.01 * loaderRate) frames of every channel
@@ -92,7 +92,7 @@ public:
         counts as 1.0. Returns false, record unchanged, when the new length would
         exceed 2^31 - 1 frames. Any thread.
     */
-    static bool convertSample (LoadedSample& record, double stretch);
+    [[nodiscard]] static bool convertSample (LoadedSample& record, double stretch);
 
     /** Second-order Butterworth low-pass over the whole buffer in single
         precision, each channel from a silent state. Nothing when cutoff is not
@@ -121,5 +121,5 @@ public:
         finite and above 0 or the new length would exceed 2^31 - 1 frames. Any
         thread.
     */
-    static bool resample (LoadedSample& record, double targetRate);
+    [[nodiscard]] static bool resample (LoadedSample& record, double targetRate);
 };

@@ -35,7 +35,6 @@ constexpr int deviceWaitMs = 20;
 constexpr int defaultProjectTempo = 100;
 constexpr int defaultNumerator = 4;
 constexpr juce::int64 maxFrames = std::numeric_limits<int>::max();
-constexpr int fxCategory = 22; // "FX": effects are one-shots, every other category loops
 
 /** The key code whose name is exactly this text; 0 for none. */
 int keyCodeOfName (const juce::String& name)
@@ -48,6 +47,13 @@ int keyCodeOfName (const juce::String& name)
             return code;
 
     return KeyCodes::noKey;
+}
+
+/** The message of a file that could not be loaded, with the reason when one is known. */
+juce::String cannotLoadMessage (const juce::String& shownPath, const juce::String& reason)
+{
+    const auto message = "The file '" + shownPath + "' cannot be loaded";
+    return reason.isEmpty() ? message + "." : message + ": " + reason;
 }
 
 juce::String withForwardSlashes (const juce::String& path)
@@ -140,6 +146,7 @@ struct SampleLoader::Prefetch
         bool done = false;
         bool taken = false;
         std::optional<LoadedSample> result;
+        juce::String failure;   ///< why result is empty, when an exception said
     };
 
     std::mutex lock;
@@ -475,15 +482,17 @@ bool SampleLoader::loadBoxesInOrder (const juce::Array<juce::var>& boxes)
                     for (auto& entry : group)
                     {
                         std::optional<LoadedSample> result;
+                        juce::String failure;
 
                         if (! shouldStop())
                         {
                             auto path = entry->path;
-                            result = prepareSample (path, entry->box, false);
+                            result = prepareSample (path, entry->box, false, failure);
                         }
 
                         const std::lock_guard<std::mutex> guard (ahead->lock);
                         entry->result = std::move (result);
+                        entry->failure = failure;
                         entry->done = true;
                         ahead->changed.notify_all();
                     }
@@ -747,7 +756,8 @@ void SampleLoader::loadBoxSample (juce::var box)
     const auto output = BoxKeys::getOut (box);
     const auto path = resolveBoxPath (box);
 
-    const auto ok = loadFileToSlot (path, id, box, forceReload.load());
+    juce::String failure;
+    const auto ok = loadFileToSlot (path, id, box, forceReload.load(), &failure);
     forceReload = false;
 
     setBoxGain (id, BoxKeys::getVol (box), BoxKeys::getPan (box), output);
@@ -758,7 +768,8 @@ void SampleLoader::loadBoxSample (juce::var box)
         const auto page = (pageId - 1) / BoxAddress::boxesPerPage;
         const auto position = pageId - BoxAddress::boxesPerPage * page;
         appendLoadError ("Page: " + juce::String (page + 1) + ", box: " + juce::String (position)
-                         + ", file: " + (path.isEmpty() ? juce::String ("No file selected") : path) + "\n");
+                         + ", file: " + (path.isEmpty() ? juce::String ("No file selected") : path)
+                         + (failure.isNotEmpty() ? " (" + failure + ")" : juce::String()) + "\n");
     }
 }
 
@@ -778,7 +789,7 @@ int SampleLoader::findLoadedSample (const juce::String& key)
     return -1;
 }
 
-bool SampleLoader::loadFileToSlot (juce::String path, int boxId, juce::var box, bool force)
+bool SampleLoader::loadFileToSlot (juce::String path, int boxId, juce::var box, bool force, juce::String* failure)
 {
     path = withForwardSlashes (path);
 
@@ -805,7 +816,7 @@ bool SampleLoader::loadFileToSlot (juce::String path, int boxId, juce::var box, 
 
     if (index < 0)
     {
-        index = loadAudioFile (path, box, force);
+        index = loadAudioFile (path, box, force, failure);
 
         if (index < 0)
             return false;
@@ -844,10 +855,11 @@ SampleFile SampleLoader::assignFile (const juce::String& path, int boxNumber)
 
     try
     {
-        const auto ok = loadFileToSlot (path, boxNumber, juce::var(), false);
+        juce::String failure;
+        const auto ok = loadFileToSlot (path, boxNumber, juce::var(), false, &failure);
 
         if (! ok)
-            return SampleFile ("The file '" + shown + "' cannot be loaded.");
+            return SampleFile (cannotLoadMessage (shown, failure));
 
         LoadedSample description;
 
@@ -887,7 +899,8 @@ SampleFile SampleLoader::assignFile (const juce::String& path, int boxNumber)
         if (key == 0 && description.keyText.isNotEmpty())
             key = KeyCodes::parseKeyCode (description.keyText);
 
-        result.loop = analysis.category != fxCategory;
+        // Effects are one-shots; every other category loops.
+        result.loop = analysis.category != FileNameCategory::fx;
         result.id = boxNumber;
         result.hasFile = true;
         result.filePath = path;
@@ -936,9 +949,9 @@ SampleFile SampleLoader::assignFile (const juce::String& path, int boxNumber)
         result.lengthMismatch = ! boxTools.isLengthInBars (result.length, result.bpm, result.duration);
         return result;
     }
-    catch (const std::exception&)
+    catch (const std::exception& e)
     {
-        return SampleFile ("The file '" + shown + "' cannot be loaded.");
+        return SampleFile (cannotLoadMessage (shown, e.what()));
     }
 }
 
@@ -976,7 +989,7 @@ void SampleLoader::setBoxGain (int boxId, int volume, int pan, int output)
 }
 
 //==============================================================================
-int SampleLoader::loadAudioFile (juce::String& path, const juce::var& box, bool refreshCache)
+int SampleLoader::loadAudioFile (juce::String& path, const juce::var& box, bool refreshCache, juce::String* failure)
 {
     if (shouldStop())
         return -1;
@@ -1004,7 +1017,12 @@ int SampleLoader::loadAudioFile (juce::String& path, const juce::var& box, bool 
             entry.taken = true;
 
             if (! entry.result.has_value())
+            {
+                if (failure != nullptr)
+                    *failure = entry.failure;
+
                 return -1;
+            }
 
             auto record = std::move (*entry.result);
             entry.result.reset();
@@ -1013,15 +1031,22 @@ int SampleLoader::loadAudioFile (juce::String& path, const juce::var& box, bool 
         }
     }
 
-    auto record = prepareSample (path, box, refreshCache);
+    juce::String reason;
+    auto record = prepareSample (path, box, refreshCache, reason);
 
     if (! record.has_value())
+    {
+        if (failure != nullptr)
+            *failure = reason;
+
         return -1;
+    }
 
     return storeLoadedSample (*record);
 }
 
-std::optional<LoadedSample> SampleLoader::prepareSample (juce::String& path, const juce::var& box, bool refreshCache)
+std::optional<LoadedSample> SampleLoader::prepareSample (juce::String& path, const juce::var& box, bool refreshCache,
+                                                         juce::String& failure)
 {
     if (shouldStop())
         return std::nullopt;
@@ -1032,8 +1057,9 @@ std::optional<LoadedSample> SampleLoader::prepareSample (juce::String& path, con
     {
         return decodeAndConvert (path, box, refreshCache);
     }
-    catch (const std::exception&)
+    catch (const std::exception& e)
     {
+        failure = e.what();
         return std::nullopt;
     }
 }
@@ -1192,10 +1218,10 @@ int SampleLoader::storeLoadedSample (LoadedSample& record)
 }
 
 //==============================================================================
-void SampleLoader::stretchSample (LoadedSample& record, double tempoRatio, float semitones)
+bool SampleLoader::stretchSample (LoadedSample& record, double tempoRatio, float semitones)
 {
     setStatusTitle ("Converting sample");
-    SampleConversion::stretchSample (record, tempoRatio, semitones, sampleRate.load(), [this] { return shouldStop(); });
+    return SampleConversion::stretchSample (record, tempoRatio, semitones, sampleRate.load(), [this] { return shouldStop(); });
 }
 
 void SampleLoader::fadeIn (LoadedSample& record)
@@ -1203,10 +1229,10 @@ void SampleLoader::fadeIn (LoadedSample& record)
     SampleConversion::fadeIn (record, sampleRate.load());
 }
 
-void SampleLoader::convertSample (LoadedSample& record, double stretch)
+bool SampleLoader::convertSample (LoadedSample& record, double stretch)
 {
     setStatusTitle ("Converting sample");
-    SampleConversion::convertSample (record, stretch);
+    return SampleConversion::convertSample (record, stretch);
 }
 
 void SampleLoader::applyLowPass (LoadedSample& record, float cutoff)
@@ -1221,10 +1247,10 @@ void SampleLoader::applyHighPass (LoadedSample& record, float cutoff)
     SampleConversion::applyHighPass (record, cutoff);
 }
 
-void SampleLoader::resample (LoadedSample& record, double targetRate)
+bool SampleLoader::resample (LoadedSample& record, double targetRate)
 {
     setStatusTitle ("Resample file");
-    SampleConversion::resample (record, targetRate);
+    return SampleConversion::resample (record, targetRate);
 }
 
 int SampleLoader::getFilterMode (const juce::var& box)

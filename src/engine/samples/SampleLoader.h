@@ -62,7 +62,7 @@ public:
     // changes nothing (the folder starts still set the status texts first).
 
     void startLoadAllBoxes();
-    bool startLoadBox (juce::var box, bool force);
+    [[nodiscard]] bool startLoadBox (juce::var box, bool force);
     void startLoadBoxList (juce::Array<int> boxIds);
     void openSampleWithProgress (int firstBox, juce::Array<juce::File> files,
                                  std::function<void (SampleFile, juce::Array<int>)> callback);
@@ -70,7 +70,7 @@ public:
                                 std::function<void (SampleFile, juce::Array<int>)> callback);
     void startOpenLoopFiles (int firstBox, juce::Array<juce::File> files, std::function<void (SampleFile)> callback);
     void startOpenLoopFolder (int firstBox, const juce::String& folderPath, std::function<void (SampleFile)> callback);
-    bool startUpdateBpm (juce::Array<int> boxIds, int tempo, std::function<void()> callback);
+    [[nodiscard]] bool startUpdateBpm (juce::Array<int> boxIds, int tempo, std::function<void()> callback);
     void startClearCache();
 
     /** When busy: requests the stop, waits for the thread to end, drops the
@@ -79,7 +79,7 @@ public:
     void cancel();
 
     /** True when the calling thread has been asked to exit or a cancel was requested. Any thread. */
-    bool shouldStop() const;
+    [[nodiscard]] bool shouldStop() const;
 
     //==============================================================================
     // Box loading; any thread but the audio thread.
@@ -91,9 +91,11 @@ public:
 
     /** Finds or loads the converted audio of a file for a box and (re)creates
         the box's slot. True when the box has playable audio afterwards; on
-        failure the box has no slot.
+        failure the box has no slot, and failure (when given) gets the reason
+        an exception gave, or stays empty.
     */
-    bool loadFileToSlot (juce::String path, int boxId, juce::var box, bool force);
+    [[nodiscard]] bool loadFileToSlot (juce::String path, int boxId, juce::var box, bool force,
+                                       juce::String* failure = nullptr);
 
     /** Loads a file into slot boxNumber and describes it; never throws: every
         failure is a record with hasError and its message.
@@ -108,20 +110,21 @@ public:
 
     /** Decodes, converts and stores one file for a box; the index in the
         loaded-sample list, or -1 (nothing stored). path comes back with "/".
+        On -1, failure (when given) gets the reason an exception gave.
     */
-    int loadAudioFile (juce::String& path, const juce::var& box, bool refreshCache);
+    int loadAudioFile (juce::String& path, const juce::var& box, bool refreshCache, juce::String* failure = nullptr);
 
     /** Moves the record into the first free entry of the loaded-sample list
         (or appends it), under the slot lock. Returns the index used.
     */
     int storeLoadedSample (LoadedSample& record);
 
-    void stretchSample (LoadedSample& record, double tempoRatio, float semitones);
+    [[nodiscard]] bool stretchSample (LoadedSample& record, double tempoRatio, float semitones);
     void fadeIn (LoadedSample& record);
-    void convertSample (LoadedSample& record, double stretch);
+    [[nodiscard]] bool convertSample (LoadedSample& record, double stretch);
     void applyLowPass (LoadedSample& record, float cutoff);
     void applyHighPass (LoadedSample& record, float cutoff);
-    void resample (LoadedSample& record, double targetRate);
+    [[nodiscard]] bool resample (LoadedSample& record, double targetRate);
     static int getFilterMode (const juce::var& box);
 
     static juce::String getProcessKeyText (const juce::String& path, const juce::var& box);
@@ -132,7 +135,7 @@ public:
     //==============================================================================
     // State read by the user interface; copies, any thread.
 
-    bool isBusy() const noexcept { return busy.load(); }
+    [[nodiscard]] bool isBusy() const noexcept { return busy.load(); }
     int getJobCode() const noexcept { return jobCode.load(); }
     juce::String getStatusTitle() const;
     juce::String getStatusText() const;
@@ -169,12 +172,12 @@ private:
 
     void run() override;
     void finishJob();
-    bool beginStart();
+    [[nodiscard]] bool beginStart();
     void launch (int code);
 
     void runLoadAllBoxes();
     void runLoadBoxList();
-    bool loadBoxesInOrder (const juce::Array<juce::var>& boxes);
+    [[nodiscard]] bool loadBoxesInOrder (const juce::Array<juce::var>& boxes);
     void runOpenFolder (bool loops);
     void doOpenSampleFile();
     void doOpenLoopFile();
@@ -183,8 +186,9 @@ private:
 
     juce::var lookUpBox (int id);
     juce::String resolveBoxPath (const juce::var& box) const;
-    std::optional<LoadedSample> prepareSample (juce::String& path, const juce::var& box, bool refreshCache);
-    std::optional<LoadedSample> decodeAndConvert (const juce::String& path, const juce::var& box, bool refreshCache);
+    [[nodiscard]] std::optional<LoadedSample> prepareSample (juce::String& path, const juce::var& box, bool refreshCache,
+                                                             juce::String& failure);
+    [[nodiscard]] std::optional<LoadedSample> decodeAndConvert (const juce::String& path, const juce::var& box, bool refreshCache);
     int findLoadedSample (const juce::String& key);
     void setStatusTitle (const juce::String& text);
     void setStatusText (const juce::String& text);

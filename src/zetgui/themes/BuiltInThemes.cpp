@@ -1,4 +1,5 @@
 #include "zetgui/themes/BuiltInThemes.h"
+#include "zetgui/themes/ThemeColours.h"
 
 #include <new>
 
@@ -45,7 +46,7 @@ void writeDarkPalette (Theme& theme)
     theme.fontMonoLight = EmbeddedFonts::robotoMonoLightFont();
 
     for (size_t k = 0; k < theme.greys.size(); ++k)
-        theme.greys[k] = juce::Colour ((juce::uint32) (0xff000000u + (juce::uint32) k * 0x111111u));
+        theme.greys[k] = ThemeColours::grey ((int) k);
 
     theme.auxColor1 = juce::Colour (0xff00ff00);
     theme.auxColor2 = juce::Colour (0xff66ff66);

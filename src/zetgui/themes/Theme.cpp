@@ -2,6 +2,7 @@
 
 #include "model/NamedColour.h"
 #include "zetgui/themes/StyleMaps.h"
+#include "zetgui/themes/ThemeColours.h"
 
 namespace zet
 {
@@ -9,7 +10,7 @@ namespace zet
 Theme::Theme()
 {
     for (int k = 0; k < (int) greys.size(); ++k)
-        greys[(size_t) k] = juce::Colour ((juce::uint32) (0xff000000u + (juce::uint32) k * 0x111111u));
+        greys[(size_t) k] = ThemeColours::grey (k);
 
     rebuildBoxColors (juce::Colour (0xffbbbbbb));
     rebuildBackgroundColors();

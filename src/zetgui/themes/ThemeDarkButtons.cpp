@@ -1,6 +1,7 @@
 #include "zetgui/themes/Theme.h"
 #include "zetgui/themes/ButtonShapes.h"
 #include "zetgui/themes/StyleMaps.h"
+#include "zetgui/themes/ThemeColours.h"
 
 // The dark look of all Button variants in all five states. Variant 0 is built
 // whole first: every state from a fresh record set to the normal look, then
@@ -126,26 +127,27 @@ namespace
         }
     }
 
+    /** The disabled border: the disabled grey, lit and shaded a little. */
+    void applyDisabledBorder (Style& s)
+    {
+        const auto edges = ThemeColours::shaded (disabledGrey, 0.1f); // 0xff646464, 0xff4d4d4d
+        ThemeColours::setBorder (s, disabledGrey, edges.top, edges.bottom);
+    }
+
     /** The blue confirming look: blue gradients, a grey gradient while pressed. */
     void applyBlueColours (Style& s, int state)
     {
-        const auto blueTop = blue.brighter (0.15f);     // 0xff91d3f5
-        const auto blueBottom = blue.darker (0.15f);    // 0xff70b2d4
-        const auto borderTop = blueBorder.brighter (2.0f); // 0xffcde2ed
-        const auto borderBottom = blueBorder.darker (1.0f); // 0xff355565
+        const auto blueFill = ThemeColours::shaded (blue, 0.15f);  // 0xff91d3f5, 0xff70b2d4
+        const auto edges = ThemeColours::bevel (blueBorder);       // 0xffcde2ed, 0xff355565
 
         s.backgroundGradient = (state != disabled);
-        s.borderColor = blueBorder;
-        s.borderTopColor = borderTop;
-        s.borderBottomColor = borderBottom;
+        ThemeColours::setBorder (s, blueBorder, edges.top, edges.bottom);
 
         switch (state)
         {
             case normal:
                 s.textColor = darkBlueText;
-                s.backgroundColor = blue;
-                s.backgroundTopColor = blueTop;
-                s.backgroundBottomColor = blueBottom;
+                ThemeColours::setBackground (s, blue, blueFill.top, blueFill.bottom);
                 break;
 
             case hover:
@@ -165,22 +167,19 @@ namespace
 
             case disabled:
                 s.textColor = Colour (0xff999999);
-                s.backgroundColor = disabledGrey;
-                s.backgroundTopColor = blueTop;
-                s.backgroundBottomColor = blueBottom;
-                s.borderColor = disabledGrey;
-                s.borderTopColor = disabledGrey.brighter (0.1f);    // 0xff646464
-                s.borderBottomColor = disabledGrey.darker (0.1f);   // 0xff4d4d4d
+                ThemeColours::setBackground (s, disabledGrey, blueFill.top, blueFill.bottom);
+                applyDisabledBorder (s);
                 s.shadowVisible = false;
                 break;
 
             case selected:
+            {
                 s.boldWhenSelected = true;
                 s.textColor = darkBlueText;
-                s.backgroundColor = blueBorder;
-                s.backgroundTopColor = blueBorder.brighter (0.15f);   // 0xff7eb5d1
-                s.backgroundBottomColor = blueBorder.darker (0.15f);  // 0xff5d93b0
+                const auto fill = ThemeColours::shaded (blueBorder, 0.15f); // 0xff7eb5d1, 0xff5d93b0
+                ThemeColours::setBackground (s, blueBorder, fill.top, fill.bottom);
                 break;
+            }
 
             default:
                 break;
@@ -243,24 +242,22 @@ namespace
                 break;
 
             case selected:
+            {
                 s.boldWhenSelected = true;
                 s.textColor = blue;
-                s.backgroundColor = blue;
-                s.backgroundTopColor = grey.brighter (0.15f);     // 0xff797979
-                s.backgroundBottomColor = grey.darker (0.15f);    // 0xff585858
-                s.borderColor = blueBorder;
-                s.borderTopColor = blueBorder.brighter (2.0f);    // 0xffcde2ed
-                s.borderBottomColor = blueBorder.darker (1.0f);   // 0xff355565
+                const auto fill = ThemeColours::shaded (grey, 0.15f);        // 0xff797979, 0xff585858
+                const auto edges = ThemeColours::bevel (blueBorder);         // 0xffcde2ed, 0xff355565
+                ThemeColours::setBackground (s, blue, fill.top, fill.bottom);
+                ThemeColours::setBorder (s, blueBorder, edges.top, edges.bottom);
                 break;
+            }
 
             case disabled:
                 // Flat: the gradient colours stay as at rest but are not drawn.
                 s.backgroundGradient = false;
                 s.textColor = Colour (0xff999999);
                 s.backgroundColor = disabledGrey;
-                s.borderColor = disabledGrey;
-                s.borderTopColor = disabledGrey.brighter (0.1f);  // 0xff646464
-                s.borderBottomColor = disabledGrey.darker (0.1f); // 0xff4d4d4d
+                applyDisabledBorder (s);
                 s.shadowVisible = false;
                 break;
 

@@ -1,5 +1,6 @@
 #include "zetgui/themes/Theme.h"
 #include "zetgui/themes/StyleMaps.h"
+#include "zetgui/themes/ThemeColours.h"
 
 #include "resources/EmbeddedFonts.h"
 
@@ -34,28 +35,8 @@ namespace
         s.radius = 5.1f;
         s.justification = juce::Justification::left;
         s.textColor = juce::Colour (0xffe0e0e0);
-        s.backgroundColor = juce::Colour (0xff646465);
-        s.backgroundTopColor = juce::Colour (0xff646465);
-        s.backgroundBottomColor = juce::Colour (0xff646465);
-        s.borderColor = juce::Colour (0xff888888);
-        s.borderTopColor = juce::Colour (0xff9b9b9b);
-        s.borderBottomColor = juce::Colour (0xff717171);
-    }
-
-    template <typename Record>
-    void setBackground (Record& r, juce::Colour solid, juce::Colour top, juce::Colour bottom)
-    {
-        r.backgroundColor = solid;
-        r.backgroundTopColor = top;
-        r.backgroundBottomColor = bottom;
-    }
-
-    template <typename Record>
-    void setBorder (Record& r, juce::Colour solid, juce::Colour top, juce::Colour bottom)
-    {
-        r.borderColor = solid;
-        r.borderTopColor = top;
-        r.borderBottomColor = bottom;
+        ThemeColours::setBackground (s, juce::Colour (0xff646465));
+        ThemeColours::setBorder (s, juce::Colour (0xff888888), juce::Colour (0xff9b9b9b), juce::Colour (0xff717171));
     }
 
     /** The dark disabled knob: flat, shadowless, greyed out. */
@@ -140,15 +121,15 @@ void Theme::initDarkSelectStyles()
 
     auto& hover = StyleMaps::entry (selectStyles, 0, 1);
     hover.textColor = juce::Colour (0xffeaeaea);
-    setBackground (hover, juce::Colour (0xff6b6b6c), juce::Colour (0xff6b6b6c), juce::Colour (0xff6b6b6c));
-    setBorder (hover, juce::Colour (0xff888888), juce::Colour (0xffafafaf), juce::Colour (0xffafafaf));
+    ThemeColours::setBackground (hover, juce::Colour (0xff6b6b6c));
+    ThemeColours::setBorder (hover, juce::Colour (0xff888888), juce::Colour (0xffafafaf), juce::Colour (0xffafafaf));
 
     auto& disabled = StyleMaps::entry (selectStyles, 0, 2);
     disabled.backgroundGradient = false;
     disabled.borderGradient = false;
     disabled.textColor = juce::Colour (0xff999999);
     disabled.borderColor = juce::Colour (0xffbbbbbb);
-    setBackground (disabled, juce::Colour (0xff555555), juce::Colour (0xff555555), juce::Colour (0xff555555));
+    ThemeColours::setBackground (disabled, juce::Colour (0xff555555));
 }
 
 void Theme::initDarkSearchableSelectStyles()
@@ -159,8 +140,8 @@ void Theme::initDarkSearchableSelectStyles()
     // Unlike the select, hovering lightens the box and darkens the text.
     auto& hover = StyleMaps::entry (searchableSelectStyles, 0, 1);
     hover.textColor = juce::Colour (0xff959595);
-    setBackground (hover, juce::Colour (0xff979798), juce::Colour (0xff979798), juce::Colour (0xff979798));
-    setBorder (hover, juce::Colour (0xffafafaf), juce::Colour (0xffafafaf), juce::Colour (0xffafafaf));
+    ThemeColours::setBackground (hover, juce::Colour (0xff979798));
+    ThemeColours::setBorder (hover, juce::Colour (0xffafafaf));
 
     // A light disabled box; the unused gradient colours stay the common ones.
     auto& disabled = StyleMaps::entry (searchableSelectStyles, 0, 2);
@@ -252,15 +233,15 @@ void Theme::initDarkColorPickerStyles()
     }
 
     auto& hover = StyleMaps::entry (colorPickerStyles, 0, 1);
-    setBackground (hover, juce::Colour (0xff6b6b6c), juce::Colour (0xff6b6b6c), juce::Colour (0xff6b6b6c));
-    setBorder (hover, juce::Colour (0xff9b9b9b), juce::Colour (0xff9b9b9b), juce::Colour (0xff717171));
+    ThemeColours::setBackground (hover, juce::Colour (0xff6b6b6c));
+    ThemeColours::setBorder (hover, juce::Colour (0xff9b9b9b), juce::Colour (0xff9b9b9b), juce::Colour (0xff717171));
     hover.textColor = juce::Colour (0xffeaeaea);
     hover.swatchBorderColor = juce::Colour (0xff81cdf4);
 
     // Disabled keeps the gradients on; their colours equal the flat fill.
     auto& disabled = StyleMaps::entry (colorPickerStyles, 0, 2);
-    setBackground (disabled, juce::Colour (0xff555555), juce::Colour (0xff555555), juce::Colour (0xff555555));
-    setBorder (disabled, juce::Colour (0xff717171), juce::Colour (0xff717171), juce::Colour (0xff717171));
+    ThemeColours::setBackground (disabled, juce::Colour (0xff555555));
+    ThemeColours::setBorder (disabled, juce::Colour (0xff717171));
     disabled.textColor = juce::Colour (0xff999999);
     disabled.swatchBorderColor = juce::Colour (0xff717171);
 }
@@ -316,13 +297,13 @@ void Theme::initDarkIconPickerStyles()
 
     auto& hover = StyleMaps::entry (iconPickerStyles, 0, 1);
     hover.textColor = juce::Colour (0xffeaeaea);
-    setBackground (hover, juce::Colour (0xff6b6b6c), juce::Colour (0xff6b6b6c), juce::Colour (0xff6b6b6c));
-    setBorder (hover, juce::Colour (0xff9b9b9b), juce::Colour (0xff9b9b9b), juce::Colour (0xff717171));
+    ThemeColours::setBackground (hover, juce::Colour (0xff6b6b6c));
+    ThemeColours::setBorder (hover, juce::Colour (0xff9b9b9b), juce::Colour (0xff9b9b9b), juce::Colour (0xff717171));
 
     auto& disabled = StyleMaps::entry (iconPickerStyles, 0, 2);
     disabled.textColor = juce::Colour (0xff999999);
-    setBackground (disabled, juce::Colour (0xff555555), juce::Colour (0xff555555), juce::Colour (0xff555555));
-    setBorder (disabled, juce::Colour (0xff717171), juce::Colour (0xff717171), juce::Colour (0xff717171));
+    ThemeColours::setBackground (disabled, juce::Colour (0xff555555));
+    ThemeColours::setBorder (disabled, juce::Colour (0xff717171));
 }
 
 void Theme::initDarkKnobStyles()

@@ -1,5 +1,6 @@
 #include "zetgui/themes/Theme.h"
 #include "zetgui/themes/StyleMaps.h"
+#include "zetgui/themes/ThemeColours.h"
 
 #include "resources/EmbeddedFonts.h"
 
@@ -17,18 +18,14 @@ namespace
     void buildSelectRecords (Map& map, juce::Colour white)
     {
         auto& normal = StyleMaps::resetToDefaults (StyleMaps::entry (map, 0, 0));
-        normal.backgroundColor = white;
-        normal.backgroundTopColor = white;
-        normal.backgroundBottomColor = white;
+        ThemeColours::setBackground (normal, white);
 
         const auto openFill = white.brighter (0.5f);
         auto& open = StyleMaps::resetToDefaults (StyleMaps::entry (map, 0, 1));
         open.textColor = juce::Colour (0xff303030);
         open.borderTopColor = juce::Colour (0xffafafaf);
         open.borderBottomColor = juce::Colour (0xffafafaf);
-        open.backgroundColor = openFill;
-        open.backgroundTopColor = openFill;
-        open.backgroundBottomColor = openFill;
+        ThemeColours::setBackground (open, openFill);
 
         auto& disabled = StyleMaps::resetToDefaults (StyleMaps::entry (map, 0, 2));
         disabled.textColor = juce::Colour (0xff999999);
@@ -36,6 +33,26 @@ namespace
         disabled.borderGradient = false;
         disabled.backgroundColor = juce::Colour (0xffeeeeee);
         disabled.borderColor = juce::Colour (0xffbbbbbb);
+    }
+
+    /** The colour and icon pickers share their box colours: white, lighter and
+        outlined while open, flat grey when disabled. */
+    template <typename Map>
+    void buildPickerRecords (Map& map, juce::Colour white)
+    {
+        auto& normal = StyleMaps::resetToDefaults (StyleMaps::entry (map, 0, 0));
+        ThemeColours::setBackground (normal, white);
+
+        auto& open = StyleMaps::resetToDefaults (StyleMaps::entry (map, 0, 1));
+        open.textColor = juce::Colour (0xff303030);
+        ThemeColours::setBorder (open, juce::Colour (0xffafafaf));
+        ThemeColours::setBackground (open, white.brighter (0.5f));
+
+        auto& disabled = StyleMaps::resetToDefaults (StyleMaps::entry (map, 0, 2));
+        disabled.textColor = juce::Colour (0xff999999);
+        disabled.borderColor = juce::Colour (0xff717171);
+        disabled.borderTopColor = juce::Colour (0xff717171);
+        ThemeColours::setBackground (disabled, juce::Colour (0xff555555));
     }
 } // namespace
 
@@ -112,31 +129,9 @@ void Theme::initColorGridStyles()
 
 void Theme::initColorPickerStyles()
 {
-    const auto white = greys[15];
-    auto& normal = StyleMaps::resetToDefaults (StyleMaps::entry (colorPickerStyles, 0, 0));
-    normal.backgroundColor = white;
-    normal.backgroundTopColor = white;
-    normal.backgroundBottomColor = white;
-
-    const auto openFill = white.brighter (0.5f);
-    auto& open = StyleMaps::resetToDefaults (StyleMaps::entry (colorPickerStyles, 0, 1));
-    open.borderColor = juce::Colour (0xffafafaf);
-    open.borderTopColor = juce::Colour (0xffafafaf);
-    open.borderBottomColor = juce::Colour (0xffafafaf);
-    open.textColor = juce::Colour (0xff303030);
-    open.swatchBorderColor = juce::Colour (0xff2289ba);
-    open.backgroundColor = openFill;
-    open.backgroundTopColor = openFill;
-    open.backgroundBottomColor = openFill;
-
-    auto& disabled = StyleMaps::resetToDefaults (StyleMaps::entry (colorPickerStyles, 0, 2));
-    disabled.backgroundColor = juce::Colour (0xff555555);
-    disabled.backgroundTopColor = juce::Colour (0xff555555);
-    disabled.backgroundBottomColor = juce::Colour (0xff555555);
-    disabled.borderColor = juce::Colour (0xff717171);
-    disabled.borderTopColor = juce::Colour (0xff717171);
-    disabled.textColor = juce::Colour (0xff999999);
-    disabled.swatchBorderColor = juce::Colour (0xff717171);
+    buildPickerRecords (colorPickerStyles, greys[15]);
+    StyleMaps::entry (colorPickerStyles, 0, 1).swatchBorderColor = juce::Colour (0xff2289ba);
+    StyleMaps::entry (colorPickerStyles, 0, 2).swatchBorderColor = juce::Colour (0xff717171);
 }
 
 void Theme::initIconGridStyles()
@@ -155,29 +150,7 @@ void Theme::initIconGridFilterStyles()
 
 void Theme::initIconPickerStyles()
 {
-    const auto white = greys[15];
-    auto& normal = StyleMaps::resetToDefaults (StyleMaps::entry (iconPickerStyles, 0, 0));
-    normal.backgroundColor = white;
-    normal.backgroundTopColor = white;
-    normal.backgroundBottomColor = white;
-
-    const auto openFill = white.brighter (0.5f);
-    auto& open = StyleMaps::resetToDefaults (StyleMaps::entry (iconPickerStyles, 0, 1));
-    open.textColor = juce::Colour (0xff303030);
-    open.borderColor = juce::Colour (0xffafafaf);
-    open.borderTopColor = juce::Colour (0xffafafaf);
-    open.borderBottomColor = juce::Colour (0xffafafaf);
-    open.backgroundColor = openFill;
-    open.backgroundTopColor = openFill;
-    open.backgroundBottomColor = openFill;
-
-    auto& disabled = StyleMaps::resetToDefaults (StyleMaps::entry (iconPickerStyles, 0, 2));
-    disabled.textColor = juce::Colour (0xff999999);
-    disabled.borderColor = juce::Colour (0xff717171);
-    disabled.borderTopColor = juce::Colour (0xff717171);
-    disabled.backgroundColor = juce::Colour (0xff555555);
-    disabled.backgroundTopColor = juce::Colour (0xff555555);
-    disabled.backgroundBottomColor = juce::Colour (0xff555555);
+    buildPickerRecords (iconPickerStyles, greys[15]);
 }
 
 void Theme::initKnobStyles()

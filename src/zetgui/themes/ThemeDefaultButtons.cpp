@@ -1,6 +1,7 @@
 #include "zetgui/themes/Theme.h"
 #include "zetgui/themes/ButtonShapes.h"
 #include "zetgui/themes/StyleMaps.h"
+#include "zetgui/themes/ThemeColours.h"
 
 // The default look of all Button variants in all five states. Variant 0 is
 // built first; every other variant starts from variant 0's record of the same
@@ -50,9 +51,8 @@ namespace
     void applyAccentBorder (Style& s, Colour accent)
     {
         const auto base = accent.darker (0.2f);
-        s.borderColor = base;
-        s.borderTopColor = base.brighter (2.0f);
-        s.borderBottomColor = base.darker (1.0f);
+        const auto edges = ThemeColours::bevel (base);
+        ThemeColours::setBorder (s, base, edges.top, edges.bottom);
     }
 
     void applyPrimary (Style& s, Colour accent)
@@ -95,9 +95,8 @@ namespace
             case selected:
             {
                 const auto base = accent.darker (0.2f);
-                s.backgroundColor = base;
-                s.backgroundTopColor = base.brighter (0.15f);
-                s.backgroundBottomColor = base.darker (0.15f);
+                const auto fill = ThemeColours::shaded (base, 0.15f);
+                ThemeColours::setBackground (s, base, fill.top, fill.bottom);
                 break;
             }
             default:

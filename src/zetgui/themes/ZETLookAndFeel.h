@@ -55,7 +55,7 @@ public:
     void removeAsDefault();
 
     /** True while this object is JUCE's default look-and-feel. Message thread. */
-    bool isInstalledAsDefault() const;
+    [[nodiscard]] bool isInstalledAsDefault() const;
 
     //==============================================================================
     /** Track and thumb from Scrollbar variant 0: state 2 while the mouse is

@@ -463,7 +463,7 @@ TEST (ArrangementDoubleBarLine, ThousandBarsRepeatNoRestartHitOrEvent)
 
         // The case's precondition: a bar line inside two consecutive blocks.
         const auto bar = std::ceil (rig.loops.position / 4.0) * 4.0;
-        const auto seen = rig.loops.position <= bar && bar <= rig.loops.position + rig.loops.beatsPerBlock;
+        const auto seen = rig.loops.position <= bar && bar <= rig.loops.position + rig.loops.timing.beatsPerBlock();
         seenTwice += seen && bar == lastSeenBar ? 1 : 0;
         lastSeenBar = seen ? bar : -1.0;
 

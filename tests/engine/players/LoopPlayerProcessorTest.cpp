@@ -80,9 +80,9 @@ TEST (LoopPlayerTiming, IssueExampleStartsAtFrame733AndRestartsEveryBar)
     const auto& firstBlock = rig.runBlock();
     out.insert (out.end(), firstBlock.getReadPointer (0), firstBlock.getReadPointer (0) + 512);
 
-    EXPECT_DOUBLE_EQ (rig.loops.beatsPerBlock, 0.023219954648526078);
-    EXPECT_DOUBLE_EQ (rig.loops.samplesPerBeat, 22050.0);
-    EXPECT_DOUBLE_EQ (rig.loops.samplesPerBar, 88200.0);
+    EXPECT_DOUBLE_EQ (rig.loops.timing.beatsPerBlock(), 0.023219954648526078);
+    EXPECT_DOUBLE_EQ (rig.loops.timing.samplesPerBeat(), 22050.0);
+    EXPECT_DOUBLE_EQ (rig.loops.timing.samplesPerBar(), 88200.0);
     ASSERT_NE (rig.samples.findOwnSlot (1), nullptr);
     EXPECT_EQ (rig.samples.findOwnSlot (1)->startOffset, 221);
     EXPECT_TRUE (rig.loops.running);
@@ -216,7 +216,7 @@ TEST_F (LoopPlayerGroups, LoopOfAnotherTempoStopsTheOtherGroupsAndChangesTheTemp
     runPast (4.0);
 
     EXPECT_EQ (rig.loops.bpm, 90);
-    EXPECT_DOUBLE_EQ (rig.loops.samplesPerBeat, 29400.0);
+    EXPECT_DOUBLE_EQ (rig.loops.timing.samplesPerBeat(), 29400.0);
     EXPECT_EQ (rig.loops.active[0].state, LoopPlayerProcessor::stateIdle);
     EXPECT_EQ (rig.loops.active[1].boxId, 3);
     EXPECT_EQ (rig.loops.active[1].bpm, 90);
@@ -408,7 +408,7 @@ TEST (LoopPlayerOutsideValues, SettingsAndArgumentsOutsideTheirRanges)
         rig.context.bpm = c.tempo;
         rig.context.modalEvents.emit (ModalTypes::SettingsSaved);
 
-        EXPECT_DOUBLE_EQ (rig.loops.beatsPerBar, c.expectedBeatsPerBar);
+        EXPECT_DOUBLE_EQ (rig.loops.timing.getBeatsPerBar(), c.expectedBeatsPerBar);
         EXPECT_EQ (rig.loops.currentTempo(), c.expectedTempo);
 
         // Groups outside 1-8 and tempos of 0 or below change nothing.
@@ -429,7 +429,7 @@ TEST (LoopPlayerOutsideValues, SettingsAndArgumentsOutsideTheirRanges)
         // Blocks of 0 samples change nothing either.
         juce::AudioBuffer<float> empty (2, 0);
         rig.loops.process (empty, rig.midi, nullptr);
-        EXPECT_EQ (rig.loops.blockSize, 512);
+        EXPECT_EQ (rig.loops.timing.getBlockSize(), 512);
     }
 }
 
@@ -456,12 +456,12 @@ TEST (LoopPlayerEvents, TransportEventsFromAnyThreadActAtTheNextBlock)
     other.join();
 
     EXPECT_TRUE (rig.loops.running);
-    EXPECT_DOUBLE_EQ (rig.loops.beatsPerBar, 4.0);
+    EXPECT_DOUBLE_EQ (rig.loops.timing.getBeatsPerBar(), 4.0);
 
     rig.runBlock();
 
     EXPECT_FALSE (rig.loops.running);
-    EXPECT_DOUBLE_EQ (rig.loops.beatsPerBar, 3.0);
+    EXPECT_DOUBLE_EQ (rig.loops.timing.getBeatsPerBar(), 3.0);
     EXPECT_EQ (rig.events.count (PlayerEvent::stopped), 1);
 }
 
@@ -514,7 +514,7 @@ TEST (LoopPlayerEvents, IgnoredWhileFollowingTheHost)
 
     host.ppq = 0.0232;
     rig.runBlock (&host);
-    EXPECT_NEAR (rig.loops.position, 0.0232 + rig.loops.beatsPerBlock, 1e-12) << "latency compensation adds a block";
+    EXPECT_NEAR (rig.loops.position, 0.0232 + rig.loops.timing.beatsPerBlock(), 1e-12) << "latency compensation adds a block";
     EXPECT_TRUE (rig.loops.hostTempoDiffers);
 }
 
@@ -541,7 +541,7 @@ TEST (LoopPlayerEvents, HostWithoutPositionOrTempoKeepsCounting)
     for (int i = 0; i < 10; ++i)
         rig.runBlock (&host);
 
-    EXPECT_NEAR (rig.loops.position - first, 10 * rig.loops.beatsPerBlock, 1e-9);
+    EXPECT_NEAR (rig.loops.position - first, 10 * rig.loops.timing.beatsPerBlock(), 1e-9);
     EXPECT_TRUE (rig.loops.running) << "counting on is no jump";
 }
 

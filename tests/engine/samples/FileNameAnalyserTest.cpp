@@ -214,16 +214,16 @@ TEST (FileNameRobustness, EveryOperationAnswersOddInput)
         analyser.dropKeyTokens (juce::StringArray::fromTokens (input, "_", {}));
         EXPECT_GE (analyser.detectCategory (input, true, true), 0);
         EXPECT_GE (analyser.detectCategory (input, false, false), 0);
-        analyser.hasToken (input, "sd");
+        juce::ignoreUnused (analyser.hasToken (input, "sd"));
         analyser.folderContext (input);
         analyser.nearestFolderNames (input);
-        analyser.containsLoopWord (input);
+        juce::ignoreUnused (analyser.containsLoopWord (input));
         analyser.splitCamelCase (input);
         analyser.lastNumberToken (juce::StringArray::fromTokens (input, "_", {}));
         analyser.dropNumberTokens (juce::StringArray::fromTokens (input, "_", {}), 0);
         analyser.dropExtension (input);
         analyser.punctuationToUnderscores (input);
-        analyser.isAllDigits (input);
+        juce::ignoreUnused (analyser.isAllDigits (input));
 
         const auto tempo = analyser.parseTempoFromName (input, 120);
         EXPECT_TRUE (tempo == 0 || (tempo >= 40 && tempo <= 200));
