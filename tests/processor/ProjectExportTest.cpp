@@ -6,6 +6,7 @@
 #include "model/DefaultProjectData.h"
 #include "model/Identifiers.h"
 
+#include "support/FailingStream.h"
 #include "support/ScopedTempFolder.h"
 
 #include <gtest/gtest.h>
@@ -128,40 +129,9 @@ struct ProjectExportFixture : public ::testing::Test
 
 const juce::String sep = juce::File::getSeparatorString();
 
-/** Passes writes to a file stream until a byte budget is spent, then fails them. */
-class FailingStream final : public juce::OutputStream
-{
-public:
-    FailingStream (const juce::File& file, size_t budgetBytes) : inner (file), budget (budgetBytes) {}
+using testSupport::FailingStream;
 
-    void flush() override { inner.flush(); }
-    bool setPosition (juce::int64 position) override { return inner.setPosition (position); }
-    juce::int64 getPosition() override { return inner.getPosition(); }
-
-    bool write (const void* data, size_t numBytes) override
-    {
-        if (numBytes > budget)
-            return false;
-
-        budget -= numBytes;
-        return inner.write (data, numBytes);
-    }
-
-private:
-    juce::FileOutputStream inner;
-    size_t budget;
-};
-
-juce::StringArray namesIn (const juce::File& folder)
-{
-    juce::StringArray names;
-
-    for (const auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
-        names.add (f.getFileName());
-
-    names.sort (false);
-    return names;
-}
+using testSupport::namesIn;
 
 LoadedSample constantSample (int channels, int frames, float level)
 {

@@ -1,5 +1,6 @@
 #include "processor/RenderedAudioWriter.h"
 
+#include "support/FailingStream.h"
 #include "support/ScopedTempFolder.h"
 
 #include <gtest/gtest.h>
@@ -106,41 +107,9 @@ juce::MemoryBlock bytesOf (const juce::File& file)
     return block;
 }
 
-/** Every file name in the folder, hidden ones included. */
-juce::StringArray namesIn (const juce::File& folder)
-{
-    juce::StringArray names;
+using testSupport::namesIn;
 
-    for (const auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
-        names.add (f.getFileName());
-
-    names.sort (false);
-    return names;
-}
-
-/** Passes writes to a file stream until a byte budget is spent, then fails them. */
-class FailingStream final : public juce::OutputStream
-{
-public:
-    FailingStream (const juce::File& file, size_t budgetBytes) : inner (file), budget (budgetBytes) {}
-
-    void flush() override { inner.flush(); }
-    bool setPosition (juce::int64 position) override { return inner.setPosition (position); }
-    juce::int64 getPosition() override { return inner.getPosition(); }
-
-    bool write (const void* data, size_t numBytes) override
-    {
-        if (numBytes > budget)
-            return false;
-
-        budget -= numBytes;
-        return inner.write (data, numBytes);
-    }
-
-private:
-    juce::FileOutputStream inner;
-    size_t budget;
-};
+using testSupport::FailingStream;
 } // namespace
 
 //==============================================================================
