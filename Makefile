@@ -1,6 +1,8 @@
 # Quick start:
-#   make run    install what is missing, build, start the program
-#   make test   install what is missing, build, run every test (normal and sanitizer trees)
+#   make run           install what is missing, build, start the program
+#   make test          install what is missing, build, run every test (normal and sanitizer trees)
+#   make check-format  check the C++ lines changed since tools/format-base against .clang-format
+#   make format        format those lines in place
 
 JOBS      ?= $(shell nproc)
 BUILD     ?= build
@@ -9,7 +11,7 @@ GENERATOR ?= Ninja
 
 export CCACHE_BASEDIR := $(CURDIR)
 
-.PHONY: all deps configure build run test test-normal test-asan bench clean
+.PHONY: all deps configure build run test test-normal test-asan bench check-format format clean
 
 all: build
 
@@ -42,6 +44,12 @@ test: test-normal test-asan
 
 bench: build
 	$(BUILD)/bench/korvani_bench
+
+check-format: deps
+	bash tools/check-format.sh
+
+format: deps
+	bash tools/format-changed.sh
 
 clean:
 	rm -rf $(BUILD) $(ASAN)
