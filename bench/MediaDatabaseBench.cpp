@@ -3,6 +3,8 @@
 // 10,000 paths at once when it opens a large folder.
 #include "model/SampleInfoCache.h"
 
+#include "support/ScopedTempFolder.h"
+
 #include <benchmark/benchmark.h>
 
 namespace
@@ -17,7 +19,7 @@ const juce::File& databaseFolder()
 {
     static const juce::File folder = []
     {
-        auto f = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("korvani-mediadb-bench");
+        auto f = testSupport::processTempFolder().getChildFile ("korvani-mediadb-bench");
         f.deleteRecursively();
         f.getChildFile ("audio").createDirectory();
         return f;

@@ -4,6 +4,7 @@
 #include "app/TsAudioProcessorEditor.h"
 #include "model/ModalTypes.h"
 
+#include "support/ScopedTempFolder.h"
 #include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +33,7 @@ struct HandOverFiles
 
     ~HandOverFiles() { folder.deleteRecursively(); }
 
-    juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory)
+    juce::File folder { testSupport::processTempFolder()
                             .getNonexistentChildFile ("handover", {}) };
     juce::File upper { folder.getChildFile ("My Song.KRV") };
     juce::File lower { folder.getChildFile ("second.krv") };

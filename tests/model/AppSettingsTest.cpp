@@ -1,5 +1,6 @@
 #include "model/AppSettings.h"
 
+#include "support/ScopedTempFolder.h"
 #include "support/ScopedEnvironmentVariable.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +43,7 @@ class AppSettingsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        root = juce::File::getSpecialLocation (juce::File::tempDirectory)
+        root = testSupport::processTempFolder()
                    .getNonexistentChildFile ("korvani-settings", {}, false);
         ASSERT_TRUE (root.createDirectory().wasOk());
     }

@@ -1,5 +1,7 @@
 #include "model/AtomicFile.h"
 
+#include "support/ScopedTempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -15,7 +17,7 @@ class AtomicFileFolder : public ::testing::Test
 protected:
     void SetUp() override
     {
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+        folder = testSupport::processTempFolder()
                      .getNonexistentChildFile ("AtomicFileTest", {}, false);
         ASSERT_TRUE (folder.createDirectory());
     }

@@ -1,6 +1,8 @@
 #include "model/Identifiers.h"
 #include "model/MissingSampleReloader.h"
 
+#include "support/ScopedTempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -75,7 +77,7 @@ class MissingSampleReloaderTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        docFolder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+        docFolder = testSupport::processTempFolder()
                         .getNonexistentChildFile ("KorvaniReloadTest", "", false);
         ASSERT_TRUE (docFolder.createDirectory());
         settings.setProperty (ids::docFolder, docFolder.getFullPathName(), nullptr);

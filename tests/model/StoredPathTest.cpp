@@ -1,5 +1,7 @@
 #include "model/StoredPath.h"
 
+#include "support/ScopedTempFolder.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -47,7 +49,7 @@ TEST (StoredPath, TellsAbsoluteFromRelativeStoredPaths)
 
 TEST (StoredPath, ResolvesRelativePathsAgainstTheProjectFolder)
 {
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+    const auto folder = testSupport::processTempFolder()
                             .getChildFile ("StoredPathTest")
                             .getChildFile ("Set1");
     const auto docFolder = folder.getFullPathName();

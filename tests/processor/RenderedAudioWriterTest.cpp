@@ -124,7 +124,7 @@ TEST (RenderedAudioWriter, Mp3IsChosenByExtensionInAnyCase)
         { "song.wav", false }, { "mp3", false }, { "song.mp4", false }, { "song", false },
     };
 
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory);
+    const auto folder = testSupport::processTempFolder();
 
     for (const auto& c : cases)
         EXPECT_EQ (RenderedAudioWriter::isMp3 (folder.getChildFile (c.name)), c.mp3) << c.name;

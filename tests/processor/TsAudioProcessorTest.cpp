@@ -8,6 +8,7 @@
 #include "model/NoteEventBus.h"
 #include "model/PositionEventBus.h"
 
+#include "support/ScopedTempFolder.h"
 #include "support/AllocationCounter.h"
 #include "support/JsonHelpers.h"
 #include "support/MessageLoop.h"
@@ -389,8 +390,8 @@ TEST (AppProcessorDefaults, ConfigIniValuesAndTheFileStaysAsItWas)
     const auto ini = configFile();
     ASSERT_TRUE (ini.getParentDirectory().createDirectory());
 
-    const auto loops = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("loops").getFullPathName();
-    const auto samples = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("samples").getFullPathName();
+    const auto loops = testSupport::processTempFolder().getChildFile ("loops").getFullPathName();
+    const auto samples = testSupport::processTempFolder().getChildFile ("samples").getFullPathName();
 
     struct Case
     {

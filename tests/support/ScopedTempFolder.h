@@ -1,17 +1,39 @@
 #pragma once
 
+#include "support/TestEnvironment.h"
+
 #include <juce_core/juce_core.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace testSupport
 {
-/** A fresh folder in the temporary directory, removed with everything in it
-    when the object goes.
+/** This process's own temporary folder, inside its temporary home: parallel
+    test processes never share a name in it. Never the system's folder: a
+    process without its home stops here rather than collide with another.
+*/
+inline juce::File processTempFolder()
+{
+    const auto& home = testEnvironment::temporaryHome();
+
+    if (home.empty())
+    {
+        std::fprintf (stderr, "no temporary home: call testEnvironment::enterTemporaryHome first\n");
+        std::abort();
+    }
+
+    return juce::File (juce::String (home)).getChildFile ("tmp");
+}
+
+/** A fresh folder in this process's temporary folder, removed with
+    everything in it when the object goes.
 */
 class ScopedTempFolder
 {
 public:
     explicit ScopedTempFolder (const juce::String& name)
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile (name, {}))
+        : folder (processTempFolder().getNonexistentChildFile (name, {}))
     {
         folder.createDirectory();
     }

@@ -1,5 +1,6 @@
 // Part of every test executable: proves that this process runs with its own
 // temporary home, so no test can touch the user's settings.
+#include "support/ScopedTempFolder.h"
 #include "support/TestEnvironment.h"
 
 #include <juce_core/juce_core.h>
@@ -34,5 +35,21 @@ TEST (TestEnvironment, HomeIsAFreshTemporaryFolder)
     if (const char* report = std::getenv ("KORVANI_HOME_REPORT"))
     {
         EXPECT_TRUE (juce::File (report).replaceWithText (home));
+    }
+}
+
+TEST (TestEnvironment, TemporaryFoldersAreThisProcesssOwn)
+{
+    const auto home = juce::File (juce::String (testEnvironment::temporaryHome()));
+    EXPECT_EQ (testSupport::processTempFolder(), home.getChildFile ("tmp"));
+
+    // The same name twice gives two folders, both inside this process's home.
+    testSupport::ScopedTempFolder first { "Same" }, second { "Same" };
+    EXPECT_NE (first.folder, second.folder);
+
+    for (const auto* scoped : { &first, &second })
+    {
+        EXPECT_TRUE (scoped->folder.isDirectory());
+        EXPECT_TRUE (scoped->folder.isAChildOf (home));
     }
 }

@@ -1,6 +1,8 @@
 #include "engine/samples/AudioFileMetadata.h"
 #include "engine/samples/AudioFormats.h"
 
+#include "support/ScopedTempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <FLAC/metadata.h>
@@ -243,7 +245,7 @@ class AudioFileMetadataFiles : public ::testing::Test
 protected:
     void SetUp() override
     {
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("AudioFileMetadataTest", {});
+        folder = testSupport::processTempFolder().getNonexistentChildFile ("AudioFileMetadataTest", {});
         ASSERT_TRUE (folder.createDirectory());
         AudioFormats::registerAll (manager);
     }

@@ -1,6 +1,8 @@
 #include "engine/samples/AudioFormats.h"
 #include "engine/samples/CafAudioFormat.h"
 
+#include "support/ScopedTempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <sndfile.h>
@@ -95,7 +97,7 @@ class CafAudioFormatTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("CafAudioFormatTest", {});
+        folder = testSupport::processTempFolder().getNonexistentChildFile ("CafAudioFormatTest", {});
         ASSERT_TRUE (folder.createDirectory());
 
         signal = makeSignal();

@@ -4,6 +4,8 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include "support/ScopedTempFolder.h"
+
 #include <gtest/gtest.h>
 
 #if JUCE_LINUX
@@ -73,7 +75,7 @@ class SampleCacheFolder : public ::testing::Test
 protected:
     void SetUp() override
     {
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+        folder = testSupport::processTempFolder()
                      .getNonexistentChildFile ("SampleCacheTest", {}, false);
         ASSERT_TRUE (folder.createDirectory());
 
