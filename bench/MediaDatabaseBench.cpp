@@ -17,8 +17,7 @@ constexpr int lookedUpFiles = 10000;
 */
 const juce::File& databaseFolder()
 {
-    static const juce::File folder = []
-    {
+    static const juce::File folder = [] {
         auto f = testSupport::processTempFolder().getChildFile ("korvani-mediadb-bench");
         f.deleteRecursively();
         f.getChildFile ("audio").createDirectory();
