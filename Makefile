@@ -8,6 +8,9 @@ JOBS      ?= $(shell nproc)
 BUILD     ?= build
 ASAN      ?= build-asan
 GENERATOR ?= Ninja
+# Warnings in our own sources are errors in every tree; WERROR=OFF builds
+# without -Werror (a tree configured with the other value is reconfigured).
+WERROR    ?= ON
 
 export CCACHE_BASEDIR := $(CURDIR)
 
@@ -19,12 +22,16 @@ deps:
 	@bash tools/install-deps.sh
 
 $(BUILD)/build.ninja: | deps
-	cmake -S . -B $(BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVANI_WERROR=$(WERROR)
 
 $(ASAN)/build.ninja: | deps
-	cmake -S . -B $(ASAN) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DKORVANI_SANITIZE=ON
+	cmake -S . -B $(ASAN) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DKORVANI_SANITIZE=ON -DKORVANI_WERROR=$(WERROR)
+
+# Reconfigures a tree whose KORVANI_WERROR differs from $(WERROR).
+werror-of = @grep -qx 'KORVANI_WERROR:BOOL=$(WERROR)' $(1)/CMakeCache.txt || cmake -S . -B $(1) -DKORVANI_WERROR=$(WERROR)
 
 build: deps $(BUILD)/build.ninja
+	$(call werror-of,$(BUILD))
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
@@ -34,6 +41,7 @@ test-normal: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 test-asan: deps $(ASAN)/build.ninja
+	$(call werror-of,$(ASAN))
 	cmake --build $(ASAN) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \

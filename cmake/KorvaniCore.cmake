@@ -62,6 +62,19 @@ if(NOT korvani_signature_key_length EQUAL 21 OR NOT KORVANI_SIGNATURE_KEY MATCHE
     message(FATAL_ERROR "KORVANI_SIGNATURE_KEY must be 21 printable ASCII characters, without spaces, quotes or backslashes")
 endif()
 
+# The warnings of our own code: JUCE's recommended set, as errors when
+# KORVANI_WERROR is on (the Makefile turns it on for every tree). The layers'
+# own sources get them through KORVANI_WARNING_FLAGS; the tests, the
+# benchmarks and the generators link korvani_warning_flags. JUCE's module
+# sources and the generated files are compiled without them.
+set(KORVANI_WARNING_FLAGS "$<TARGET_PROPERTY:juce::juce_recommended_warning_flags,INTERFACE_COMPILE_OPTIONS>")
+add_library(korvani_warning_flags INTERFACE)
+target_link_libraries(korvani_warning_flags INTERFACE juce::juce_recommended_warning_flags)
+if(KORVANI_WERROR)
+    list(APPEND KORVANI_WARNING_FLAGS -Werror)
+    target_compile_options(korvani_warning_flags INTERFACE -Werror)
+endif()
+
 # Where the build writes the files it generates (cmake/KorvaniResources.cmake).
 set(KORVANI_GENERATED_DIR "${CMAKE_BINARY_DIR}/generated")
 
@@ -106,7 +119,7 @@ endfunction()
 # One static library per layer of the program, each linking only the layers
 # below it (resources -> model -> engine -> processor -> zetgui -> ui -> app);
 # every folder's README names what its files may include, and a harness test
-# checks it. SOURCES: our own files (JUCE's recommended warnings). GENERATED:
+# checks it. SOURCES: our own files (our warning flags). GENERATED:
 # files the build writes (embedded data, generated constants), compiled without
 # them. DEPENDS: the layers and libraries below.
 function(korvani_add_layer name)
@@ -119,7 +132,7 @@ function(korvani_add_layer name)
     set(own_sources ${ARG_SOURCES})
     list(FILTER own_sources INCLUDE REGEX "\\.cpp$")
     set_source_files_properties(${own_sources} TARGET_DIRECTORY ${name} PROPERTIES
-        COMPILE_OPTIONS "$<TARGET_PROPERTY:juce::juce_recommended_warning_flags,INTERFACE_COMPILE_OPTIONS>")
+        COMPILE_OPTIONS "${KORVANI_WARNING_FLAGS}")
 
     set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
 endfunction()

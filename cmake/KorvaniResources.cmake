@@ -27,7 +27,7 @@ set(korvani_tool_env "${CMAKE_COMMAND}" -E env ASAN_OPTIONS=detect_leaks=0)
 function(korvani_add_tool name)
     add_executable(${name} ${ARGN})
     target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/src")
-    target_link_libraries(${name} PRIVATE juce::juce_recommended_warning_flags)
+    target_link_libraries(${name} PRIVATE korvani_warning_flags)
 endfunction()
 
 function(korvani_add_resources)
