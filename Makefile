@@ -7,11 +7,12 @@
 JOBS      ?= $(shell nproc)
 BUILD     ?= build
 ASAN      ?= build-asan
+TSAN      ?= build-tsan
 GENERATOR ?= Ninja
 
 export CCACHE_BASEDIR := $(CURDIR)
 
-.PHONY: all deps configure build run test test-normal test-asan bench check-format format clean
+.PHONY: all deps configure build run test test-normal test-asan test-tsan bench check-format format clean
 
 all: build
 
@@ -42,6 +43,18 @@ test-asan: deps $(ASAN)/build.ninja
 
 test: test-normal test-asan
 
+# ThreadSanitizer over the model, engine and processor tests; not part of
+# `make test`. The label filter covers the processor's tests in app/ and in
+# processor/ alike.
+$(TSAN)/build.ninja: | deps
+	cmake -S . -B $(TSAN) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DKORVANI_TSAN=ON -DKORVANI_BUILD_BENCHMARKS=OFF
+
+test-tsan: deps $(TSAN)/build.ninja
+	cmake --build $(TSAN) -j $(JOBS) --target korvani_tsan_tests
+	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tools/tsan.supp \
+	ctest --test-dir $(TSAN) --output-on-failure -j $(JOBS) \
+		-L '^(model|engine_samples|engine_players|processor|app)$$'
+
 bench: build
 	$(BUILD)/bench/korvani_bench
 
@@ -52,4 +65,4 @@ format: deps
 	bash tools/format-changed.sh
 
 clean:
-	rm -rf $(BUILD) $(ASAN)
+	rm -rf $(BUILD) $(ASAN) $(TSAN)
