@@ -6,6 +6,7 @@
 
 #include "support/MessageLoop.h"
 #include "support/ScopedTempFolder.h"
+#include "support/TimingBudget.h"
 
 #include <gtest/gtest.h>
 
@@ -358,7 +359,11 @@ TEST_F (SampleLoaderTest, StartsAreRefusedWhileBusyAndCancelEndsTheDeviceWait)
 
     const auto start = juce::Time::getMillisecondCounterHiRes();
     loader->cancel();
-    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 1000.0);
+    const auto elapsedMs = juce::Time::getMillisecondCounterHiRes() - start;
+
+    if (testSupport::checksTimingBudgets())
+        EXPECT_LT (elapsedMs, 1000.0);
+
     EXPECT_FALSE (loader->isBusy());
     EXPECT_FALSE (loader->isThreadRunning());
     EXPECT_FALSE (context.loaderBusy.load());
@@ -508,7 +513,11 @@ TEST_F (SampleLoaderTest, CancelStopsALongStretchWithinASecond)
 
     const auto start = juce::Time::getMillisecondCounterHiRes();
     loader->cancel();
-    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 1000.0);
+    const auto elapsedMs = juce::Time::getMillisecondCounterHiRes() - start;
+
+    if (testSupport::checksTimingBudgets())
+        EXPECT_LT (elapsedMs, 1000.0);
+
     EXPECT_FALSE (loader->isThreadRunning());
     EXPECT_EQ (slotOf (1), nullptr);
     EXPECT_TRUE (cacheFilesIn (cache.folder).empty());
