@@ -82,6 +82,10 @@ ControllerPanelProcessor::ControllerPanelProcessor (Context& contextToUse, MidiM
     beatPlayer.setBoxRecords (&boxRecords);
     beatPlayer.groupChannel = [this] (int group) { return getGroupChannel (group); };
 
+    // The loader's box changes reach the project on the message thread; the
+    // records follow them at once.
+    samplePlayer.loader.onBoxesChanged = [this] { compileBoxes(); };
+
     context.settings.addListener (this);
 
     launchpadSubscriptionId = context.launchpadEvents.subscribe ([this] (LaunchpadEvent& e) { handleLaunchpadEvent (e); });
@@ -98,6 +102,7 @@ ControllerPanelProcessor::ControllerPanelProcessor (Context& contextToUse, MidiM
 
 ControllerPanelProcessor::~ControllerPanelProcessor()
 {
+    samplePlayer.loader.onBoxesChanged = nullptr;
     loopPlayer.setBoxRecords (nullptr);
     beatPlayer.setBoxRecords (nullptr);
     beatPlayer.groupChannel = nullptr;
