@@ -521,7 +521,11 @@ void SampleTools::classifySampleFiles (juce::Array<int> boxIds)
     const struct PassEnd
     {
         SampleTools& tools;
-        ~PassEnd() { tools.passRunning = false; tools.passCopies.clear(); }
+        ~PassEnd()
+        {
+            tools.passRunning = false;
+            tools.passCopies.clear();
+        }
     } passEnd { *this };
 
     loopBoxIds.clearQuick();

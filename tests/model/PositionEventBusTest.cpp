@@ -189,8 +189,7 @@ TEST (PositionEventBus, AStoreWhileAReaderHoldsTheLockKeepsThePreviousRecordWith
         std::atomic<int> calls { 0 };
         const int id = PositionEventBus::subscribe ([&calls] (Info&) { ++calls; });
 
-        std::thread reader ([&]
-        {
+        std::thread reader ([&] {
             const juce::SpinLock::ScopedLockType lock (PositionEventBus::getRecordLock());
             held = true;
 

@@ -617,8 +617,7 @@ TEST_F (SampleToolsFixture, TheConversionWorkerChangesBoxesOnlyOnTheMessageThrea
     dropSample (1, file);
     dropSample (2, file);
 
-    const auto converted = [this]
-    {
+    const auto converted = [this] {
         for (const auto id : { 1, 2 })
             if (BoxKeys::getType (box (id)) != BoxType::loop || BoxKeys::getBpm (box (id)) != 100
                 || ! VarReader::hasProperty (box (id), ids::tempoRatio))
@@ -627,8 +626,7 @@ TEST_F (SampleToolsFixture, TheConversionWorkerChangesBoxesOnlyOnTheMessageThrea
         return true;
     };
 
-    const auto readBoxes = [this]
-    {
+    const auto readBoxes = [this] {
         juce::int64 length = 0;
 
         for (int id = 1; id <= 64; ++id)

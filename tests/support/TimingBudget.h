@@ -10,10 +10,10 @@ namespace testSupport
 */
 constexpr bool checksTimingBudgets() noexcept
 {
-   #if defined (__SANITIZE_THREAD__)
+#if defined(__SANITIZE_THREAD__)
     return false;
-   #else
+#else
     return true;
-   #endif
+#endif
 }
 } // namespace testSupport

@@ -510,8 +510,7 @@ void ControllerPanelProcessor::refreshAnimatedPads()
             pageModel.setFlashing (slot.padIndex, true);
     }
 
-    const auto showsLoop = [page] (const LoopPlayerProcessor::ShownGroup& slot)
-    {
+    const auto showsLoop = [page] (const LoopPlayerProcessor::ShownGroup& slot) {
         return slot.page == page && slot.state != LoopPlayerProcessor::stateIdle
                && slot.state != LoopPlayerProcessor::stateStop;
     };

@@ -165,8 +165,8 @@ struct SampleLoader::Prefetch
 struct SampleLoader::ChangeQueue
 {
     std::mutex lock;
-    std::vector<std::function<void()>> pending;   // guarded by lock
-    bool drainPosted = false;                     // guarded by lock
+    std::vector<std::function<void()>> pending; // guarded by lock
+    bool drainPosted = false; // guarded by lock
     std::atomic<SampleLoader*> owner { nullptr }; // set and cleared on the message thread
 };
 
@@ -433,8 +433,7 @@ void SampleLoader::applyOnMessageThread (std::function<void()> change)
         return;
     }
 
-    const auto posted = juce::MessageManager::callAsync ([queue = changes]
-    {
+    const auto posted = juce::MessageManager::callAsync ([queue = changes] {
         if (auto* loader = queue->owner.load())
             loader->applyPendingChanges();
     });
@@ -495,8 +494,7 @@ void SampleLoader::handOverBoxChanges (const juce::var& before, const juce::var&
     if (changed.isEmpty() && removed.isEmpty())
         return;
 
-    applyOnMessageThread ([target, changed, removed]
-    {
+    applyOnMessageThread ([target, changed, removed] {
         if (auto* box = target.getDynamicObject())
         {
             for (const auto& key : removed)
@@ -732,8 +730,7 @@ void SampleLoader::doOpenSampleFile()
         }
         else
         {
-            applyOnMessageThread ([this, box = targetBox, result]
-                                  { boxTools.writeSampleToBox (box, result, static_cast<int> (BoxType::sample), false); });
+            applyOnMessageThread ([this, box = targetBox, result] { boxTools.writeSampleToBox (box, result, static_cast<int> (BoxType::sample), false); });
             written.add (targetBox);
 
             if (targetBox == startBox)
@@ -780,8 +777,7 @@ void SampleLoader::doOpenLoopFile()
             continue;
         }
 
-        applyOnMessageThread ([this, box = targetBox, result]
-                              { boxTools.writeSampleToBox (box, result, static_cast<int> (BoxType::loop), false); });
+        applyOnMessageThread ([this, box = targetBox, result] { boxTools.writeSampleToBox (box, result, static_cast<int> (BoxType::loop), false); });
 
         if (targetBox == startBox)
             first = result;
@@ -829,8 +825,7 @@ void SampleLoader::doUpdateBpm()
         const auto keepsRatio = ! (juce::approximatelyEqual (obpm, (double) newTempo) || newTempo <= 0);
         const auto ratio = keepsRatio ? obpm / newTempo : 1.0;
 
-        const auto setTempo = [keepsRatio, ratio, tempo = newTempo] (const juce::var& into)
-        {
+        const auto setTempo = [keepsRatio, ratio, tempo = newTempo] (const juce::var& into) {
             if (auto* keys = into.getDynamicObject())
             {
                 if (keepsRatio)

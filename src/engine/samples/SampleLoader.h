@@ -253,7 +253,7 @@ private:
     std::shared_ptr<Prefetch> prefetch;   // jobs 2 and 4 only, loader thread only
     mutable juce::CriticalSection textLock;
     std::shared_ptr<ChangeQueue> changes; // filled by any thread, applied on the message thread
-    bool jobEnded = false;                // message thread only: a job's end was applied, busy clears next
+    bool jobEnded = false; // message thread only: a job's end was applied, busy clears next
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SampleLoader)
 };

@@ -520,16 +520,15 @@ TEST (BeatPlayerClock, TheLedRefreshOnAnotherThreadReadsTheBlocksRecords)
     rig.setBox (0, fourOnTheFloor);
     rig.setBox (1, R"({"type": 6, "id": 2, "group": 2, "bpm": 120, "loop": true, "length": 1, "filePath": "a.wav"})");
     testSupport::addSampleSlot (rig.context, 2, 96000, BeatRig::rate, [] (int) { return 0.0f; });
-    rig.block();
+    rig.callback();
 
     std::atomic<bool> owned { false }, stop { false };
-    std::thread audio ([&]
-    {
+    std::thread audio ([&] {
         rig.samples.claimOwnership();
         owned = true;
 
         while (! stop.load())
-            rig.block();
+            rig.callback();
     });
 
     while (! owned.load())

@@ -595,8 +595,7 @@ TEST (LoopPlayerEvents, AnotherThreadReadsTheGroupRecordsAsTheLastBlockLeftThem)
     const auto box = rig.box (75);
 
     std::atomic<bool> owned { false }, stop { false };
-    std::thread audio ([&]
-    {
+    std::thread audio ([&] {
         rig.samples.claimOwnership();
         owned = true;
         rig.loops.toggleLoop (box, -1, -1, 0.0);

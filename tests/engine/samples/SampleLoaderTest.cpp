@@ -815,44 +815,39 @@ TEST_F (SampleLoaderTest, JobsChangeBoxesOnTheMessageThreadBeforeTheyEnd)
         bool callsBack;
     } jobs[] {
         { "tempo",
-          [&] (Done done)
-          {
-              makeBox (context, 1, BoxType::loop, a.getFullPathName(), { { ids::bpm, 100 }, { ids::obpm, 120 }, { ids::tempoRatio, 1.2 } });
-              makeBox (context, 2, BoxType::loop, b.getFullPathName(), { { ids::bpm, 100 } });
-              ASSERT_TRUE (loader->startUpdateBpm ({ 1, 2 }, 120, done));
-          },
-          [&]
-          {
-              return ! boxOf (context, 1).hasProperty (ids::tempoRatio) && (int) boxOf (context, 1)[ids::bpm] == 120
-                  && boxOf (context, 2).hasProperty (ids::tempoRatio) && (int) boxOf (context, 2)[ids::bpm] == 120;
-          },
-          true },
+          [&] (Done done) {
+        makeBox (context, 1, BoxType::loop, a.getFullPathName(), { { ids::bpm, 100 }, { ids::obpm, 120 }, { ids::tempoRatio, 1.2 } });
+        makeBox (context, 2, BoxType::loop, b.getFullPathName(), { { ids::bpm, 100 } });
+        ASSERT_TRUE (loader->startUpdateBpm ({ 1, 2 }, 120, done));
+         },
+          [&] {
+        return ! boxOf (context, 1).hasProperty (ids::tempoRatio) && (int) boxOf (context, 1)[ids::bpm] == 120
+            && boxOf (context, 2).hasProperty (ids::tempoRatio) && (int) boxOf (context, 2)[ids::bpm] == 120;
+        },
+        true },
         { "every box",
-          [&] (Done)
-          {
-              makeBox (context, 3, BoxType::sample, missing.getFullPathName());
-              makeBox (context, 4, BoxType::sample, a.getFullPathName(), { { ids::error, true } });
-              loader->startLoadAllBoxes();
-          },
+          [&] (Done) {
+        makeBox (context, 3, BoxType::sample, missing.getFullPathName());
+        makeBox (context, 4, BoxType::sample, a.getFullPathName(), { { ids::error, true } });
+        loader->startLoadAllBoxes();
+         },
           [&] { return (bool) boxOf (context, 3)[ids::error] && ! boxOf (context, 4).hasProperty (ids::error); },
           false },
         { "sample files",
           [&] (Done done) { loader->openSampleWithProgress (10, { a, b }, [done] (SampleFile, juce::Array<int>) { done(); }); },
-          [&]
-          {
-              return (int) boxOf (context, 10)[ids::type] == static_cast<int> (BoxType::sample)
-                  && boxOf (context, 11)[ids::filePath].toString() == b.getFullPathName();
-          },
+          [&] {
+        return (int) boxOf (context, 10)[ids::type] == static_cast<int> (BoxType::sample)
+            && boxOf (context, 11)[ids::filePath].toString() == b.getFullPathName();
+         },
           true },
         { "loop files",
           [&] (Done done) { loader->startOpenLoopFiles (20, { a, b }, [done] (SampleFile) { done(); }); },
-          [&]
-          {
-              return (int) boxOf (context, 20)[ids::type] == static_cast<int> (BoxType::loop)
-                  && boxOf (context, 21)[ids::filePath].toString() == b.getFullPathName();
-          },
+          [&] {
+        return (int) boxOf (context, 20)[ids::type] == static_cast<int> (BoxType::loop)
+            && boxOf (context, 21)[ids::filePath].toString() == b.getFullPathName();
+         },
           true },
-    };
+        };
 
     for (const auto& job : jobs)
     {
@@ -861,8 +856,7 @@ TEST_F (SampleLoaderTest, JobsChangeBoxesOnTheMessageThreadBeforeTheyEnd)
 
         int compiles = 0;
         bool compiledOnMessageThread = true, compiledAfterChanges = false;
-        loader->onBoxesChanged = [&]
-        {
+        loader->onBoxesChanged = [&] {
             ++compiles;
             compiledOnMessageThread = compiledOnMessageThread && juce::MessageManager::existsAndIsCurrentThread();
             compiledAfterChanges = compiledAfterChanges || job.applied();
@@ -872,8 +866,7 @@ TEST_F (SampleLoaderTest, JobsChangeBoxesOnTheMessageThreadBeforeTheyEnd)
         job.start ([&] { called = true; appliedAtCallback = job.applied(); });
 
         // The first time the loader shows idle, its changes are in.
-        ASSERT_TRUE (testSupport::runMessageLoopUntil ([&]
-        {
+        ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] {
             readFirstPage (context);
 
             if (loader->isBusy())
@@ -881,7 +874,8 @@ TEST_F (SampleLoaderTest, JobsChangeBoxesOnTheMessageThreadBeforeTheyEnd)
 
             appliedWhenIdle = job.applied();
             return true;
-        }, 60000));
+        },
+                                                       60000));
 
         EXPECT_TRUE (appliedWhenIdle);
         EXPECT_GT (compiles, 0);
