@@ -7,6 +7,7 @@
 JOBS      ?= $(shell nproc)
 BUILD     ?= build
 ASAN      ?= build-asan
+TSAN      ?= build-tsan
 GENERATOR ?= Ninja
 # Warnings in our own sources are errors in every tree; WERROR=OFF builds
 # without -Werror (a tree configured with the other value is reconfigured).
@@ -14,7 +15,7 @@ WERROR    ?= ON
 
 export CCACHE_BASEDIR := $(CURDIR)
 
-.PHONY: all deps configure build run test test-normal test-asan bench check-format format clean
+.PHONY: all deps configure build run test test-normal test-asan test-tsan bench check-format format clean
 
 all: build
 
@@ -50,6 +51,18 @@ test-asan: deps $(ASAN)/build.ninja
 
 test: test-normal test-asan
 
+# ThreadSanitizer over the model, engine and processor tests; not part of
+# `make test`. The label filter covers the processor's tests in app/ and in
+# processor/ alike.
+$(TSAN)/build.ninja: | deps
+	cmake -S . -B $(TSAN) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DKORVANI_TSAN=ON -DKORVANI_BUILD_BENCHMARKS=OFF
+
+test-tsan: deps $(TSAN)/build.ninja
+	cmake --build $(TSAN) -j $(JOBS) --target korvani_tsan_tests
+	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tools/tsan.supp \
+	ctest --test-dir $(TSAN) --output-on-failure -j $(JOBS) \
+		-L '^(model|engine_samples|engine_players|processor|app)$$'
+
 bench: build
 	$(BUILD)/bench/korvani_bench
 
@@ -60,4 +73,4 @@ format: deps
 	bash tools/format-changed.sh
 
 clean:
-	rm -rf $(BUILD) $(ASAN)
+	rm -rf $(BUILD) $(ASAN) $(TSAN)

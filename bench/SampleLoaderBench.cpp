@@ -8,6 +8,7 @@
 #include "model/BoxType.h"
 #include "model/DefaultProjectData.h"
 #include "model/Identifiers.h"
+#include "support/MessageLoop.h"
 #include "support/TestEnvironment.h"
 
 #include <benchmark/benchmark.h>
@@ -206,8 +207,13 @@ void projectLoad (benchmark::State& state)
         state.ResumeTiming();
         rig.loader.startLoadAllBoxes();
 
-        while (rig.loader.isBusy())
-            juce::Thread::sleep (1);
+        // The loader hands its box changes to the message thread, and the job
+        // ends once they are applied there.
+        if (! testSupport::runMessageLoopUntil ([&] { return ! rig.loader.isBusy(); }, 600000))
+        {
+            state.SkipWithError ("the load did not finish");
+            break;
+        }
 
         rig.loader.waitForThreadToExit (-1);
         state.PauseTiming();

@@ -1,5 +1,9 @@
 # The sanitizer tree instruments everything, JUCE included, and stops at the
 # first report: a report must fail the run, never scroll past.
+if(KORVANI_SANITIZE AND KORVANI_TSAN)
+    message(FATAL_ERROR "KORVANI_SANITIZE and KORVANI_TSAN cannot be combined: ThreadSanitizer does not run together with AddressSanitizer")
+endif()
+
 if(KORVANI_SANITIZE)
     set(korvani_sanitize_flags
         -fsanitize=address,undefined
@@ -7,4 +11,18 @@ if(KORVANI_SANITIZE)
         -fno-omit-frame-pointer)
     add_compile_options(${korvani_sanitize_flags})
     add_link_options(${korvani_sanitize_flags})
+endif()
+
+# The thread tree finds data races between the message, audio and loader
+# threads. It is meant for a Debug build, where nothing is inlined away from
+# the reports.
+if(KORVANI_TSAN)
+    if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+        message(WARNING "KORVANI_TSAN is meant for a Debug build (CMAKE_BUILD_TYPE is '${CMAKE_BUILD_TYPE}')")
+    endif()
+    set(korvani_tsan_flags
+        -fsanitize=thread
+        -fno-omit-frame-pointer)
+    add_compile_options(${korvani_tsan_flags})
+    add_link_options(${korvani_tsan_flags})
 endif()

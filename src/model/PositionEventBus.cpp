@@ -56,7 +56,14 @@ bool PositionEventBus::emitIfChanged (const PositionInfo& info)
     PositionInfo record;
 
     {
-        const juce::SpinLock::ScopedLockType lock (s.lock);
+        // The audio thread never waits for a reader: while one copies the
+        // record this block's store is skipped, and the next block compares
+        // against the record kept.
+        const juce::SpinLock::ScopedTryLockType lock (s.lock);
+
+        if (! lock.isLocked())
+            return false;
+
         const auto changed = transportDiffers (s.stored, info);
         s.stored = info;
 
@@ -76,15 +83,22 @@ bool PositionEventBus::emitIfChanged (const PositionInfo& info)
 void PositionEventBus::emit (const PositionInfo& info)
 {
     auto& s = state();
-    PositionInfo record;
+    PositionInfo record = info;
 
     {
-        const juce::SpinLock::ScopedLockType lock (s.lock);
-        s.stored = info;
-        record = info;
+        // As in emitIfChanged: a busy lock keeps the previous record.
+        const juce::SpinLock::ScopedTryLockType lock (s.lock);
+
+        if (lock.isLocked())
+            s.stored = info;
     }
 
     s.listeners.emit (record);
+}
+
+juce::SpinLock& PositionEventBus::getRecordLock() noexcept
+{
+    return state().lock;
 }
 
 PositionEventBus::PositionInfo PositionEventBus::getLastPosition()

@@ -438,11 +438,26 @@ void SampleTools::computeEnvelope (int boxId, SampleEnvelope& out)
     out = SampleEnvelope::compute (channels.data(), (int) channels.size(), frames);
 }
 
-juce::var SampleTools::lookUpBox (int boxId)
+juce::var SampleTools::findLiveBox (int boxId)
 {
     // The message thread may replace the project data meanwhile; it swaps it under this lock.
     const juce::ScopedLock lock (context.timelineLock);
     return boxTools.getBoxVar (boxId);
+}
+
+juce::var SampleTools::lookUpBox (int boxId)
+{
+    // A copy: the boxes themselves are written on the message thread only, and
+    // a pass reads what it wrote before that has happened.
+    if (passRunning && passCopies.contains (boxId))
+        return passCopies[boxId];
+
+    auto copy = findLiveBox (boxId).clone();
+
+    if (passRunning)
+        passCopies.set (boxId, copy);
+
+    return copy;
 }
 
 bool SampleTools::classifyBox (int boxId)
@@ -491,12 +506,28 @@ void SampleTools::convertToLoop (int boxId, const juce::String& path)
 {
     // A file that fails to load here still becomes a loop box, marked with "error".
     const auto file = loader.assignFile (path, boxId);
-    const juce::ScopedLock lock (context.timelineLock);
-    boxTools.writeSampleToBox (boxId, file, static_cast<int> (BoxType::loop), true);
+    const auto box = lookUpBox (boxId);
+    const auto before = box.clone();
+    boxTools.writeSampleToBox (box, file, static_cast<int> (BoxType::loop), true);
+    loader.handOverBoxChanges (before, box, findLiveBox (boxId));
 }
 
 void SampleTools::classifySampleFiles (juce::Array<int> boxIds)
 {
+    // Copies live for one pass: the next one reads the boxes afresh.
+    passCopies.clear();
+    passRunning = true;
+
+    const struct PassEnd
+    {
+        SampleTools& tools;
+        ~PassEnd()
+        {
+            tools.passRunning = false;
+            tools.passCopies.clear();
+        }
+    } passEnd { *this };
+
     loopBoxIds.clearQuick();
     const auto tempoHint = projectTempo (FileNameAnalyser::defaultTempo);
 
@@ -621,8 +652,12 @@ void SampleTools::classifySampleFiles (juce::Array<int> boxIds)
         if (object == nullptr || BoxKeys::getType (box) != BoxType::loop || obpm < 1 || obpm == tempo)
             continue;
 
+        const auto before = box.clone();
         object->setProperty (ids::tempoRatio, (double) obpm / tempo);
         object->setProperty (ids::bpm, tempo);
-        loader.loadBoxSample (box);
+
+        const auto target = findLiveBox (id);
+        loader.handOverBoxChanges (before, box, target);
+        loader.loadBoxInto (box, target);
     }
 }

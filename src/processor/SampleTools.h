@@ -117,8 +117,10 @@ public:
         that stay samples; with "autoConvertTempo" brings every listed loop
         box whose "obpm" differs from "bpm" to that tempo. Stops before the
         next box once a stop is requested. Runs on worker (tests call it
-        directly); reads and writes boxes under the Context's timelineLock,
-        which guards the project data against replacement only.
+        directly). Reads copies of the boxes, taken under the Context's
+        timelineLock (which guards the project data against replacement
+        only) once per pass, and writes them; every change reaches the box
+        itself on the message thread (SampleLoader::handOverBoxChanges).
     */
     void classifySampleFiles (juce::Array<int> boxIds);
 
@@ -179,6 +181,7 @@ private:
     void runConversion (juce::Array<int> boxIds);
 
     juce::var lookUpBox (int boxId);
+    juce::var findLiveBox (int boxId);
     const SampleSlot& playbackSlot (int boxId) const;
     SlotAudio lookUpSlotAudio (int boxId);
     void convertToLoop (int boxId, const juce::String& path);
@@ -194,6 +197,11 @@ private:
     bool workFlagRaised = false;   // message thread only
     std::atomic<bool> busy { false };
     std::atomic<bool> stopRequested { false };
+
+    // The running pass's copies of the boxes it read, so its later steps see
+    // its own writes; the pass's thread only.
+    juce::HashMap<int, juce::var> passCopies;
+    bool passRunning = false;
 
     // Checked by queued steps on the message thread: false once this is gone.
     std::shared_ptr<std::atomic<bool>> alive { std::make_shared<std::atomic<bool>> (true) };

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <limits>
+#include <thread>
 #include <vector>
 
 namespace
@@ -153,5 +156,73 @@ TEST (PositionEventBus, EmittingAChangeToEightListenersAllocatesNothing)
 
     for (int id : ids)
         PositionEventBus::unsubscribe (id);
+}
+
+//==============================================================================
+/** A reader holds the record lock on one thread while another stores: the
+    store must come back without waiting for the lock and leave the previous
+    record in place. */
+TEST (PositionEventBus, AStoreWhileAReaderHoldsTheLockKeepsThePreviousRecordWithoutWaiting)
+{
+    using Store = std::function<bool (const Info&)>;
+
+    const struct
+    {
+        const char* what;
+        Store store;
+        bool emits;
+    } stores[] {
+        { "emitIfChanged", [] (const Info& i) { return PositionEventBus::emitIfChanged (i); }, false },
+        { "emit", [] (const Info& i) { PositionEventBus::emit (i); return true; }, true },
+    };
+
+    for (const auto& row : stores)
+    {
+        SCOPED_TRACE (row.what);
+        PositionEventBus::emit (baseline());
+
+        Info next = baseline();
+        next.bpm = 133.0;
+        next.ppqPosition = 9.0;
+
+        std::atomic<bool> held { false }, release { false }, stored { false };
+        std::atomic<int> calls { 0 };
+        const int id = PositionEventBus::subscribe ([&calls] (Info&) { ++calls; });
+
+        std::thread reader ([&] {
+            const juce::SpinLock::ScopedLockType lock (PositionEventBus::getRecordLock());
+            held = true;
+
+            while (! release)
+                std::this_thread::yield();
+        });
+
+        while (! held)
+            std::this_thread::yield();
+
+        bool emitted = false;
+        std::thread audio ([&] { emitted = row.store (next); stored = true; });
+
+        // A store that waited for the lock would still be inside after this.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (5);
+
+        while (! stored && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+
+        const bool returnedWhileHeld = stored;
+        release = true;
+        reader.join();
+        audio.join();
+        PositionEventBus::unsubscribe (id);
+
+        EXPECT_TRUE (returnedWhileHeld);
+        EXPECT_EQ (emitted, row.emits);
+        EXPECT_EQ (calls.load(), row.emits ? 1 : 0);
+        EXPECT_EQ (PositionEventBus::getLastPosition(), baseline());
+
+        // Once the reader has let go, the next block's store goes through.
+        EXPECT_TRUE (PositionEventBus::emitIfChanged (next));
+        EXPECT_EQ (PositionEventBus::getLastPosition(), next);
+    }
 }
 } // namespace

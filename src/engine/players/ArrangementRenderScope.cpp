@@ -25,7 +25,9 @@ ArrangementRenderScope::~ArrangementRenderScope()
     if (transportTaken)
         restoreTransport();
 
-    // The callback takes the voices back with its next block.
+    // Other threads see the groups as the render leaves them; the callback
+    // takes the voices back with its next block.
+    player.publishGroups();
     samplePlayer.releaseOwnership();
     context.outputSuspended = false;
 }

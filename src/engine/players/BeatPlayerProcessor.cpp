@@ -25,6 +25,8 @@ BeatPlayerProcessor::BeatPlayerProcessor (Context& contextToUse, DefaultKitSynth
         beatSlots[(size_t) i].beatGroup = i / 2 + 1;
     }
 
+    publishSlots();
+
     subscriptionId = PlayerEventBus::subscribe ([this] (PlayerEvent& event)
     {
         if (event.type != PlayerEvent::play && event.type != PlayerEvent::stopAll && event.type != PlayerEvent::loopStarted)
@@ -62,6 +64,45 @@ void BeatPlayerProcessor::handOver (const PlayerEvent& event) noexcept
     // A full queue drops the event: 64 events between two blocks only pile up
     // while nothing renders, and then no beat sounds that they would change.
     juce::ignoreUnused (handedOver.push ({ event }));
+}
+
+BeatPlayerProcessor::ShownSlot BeatPlayerProcessor::describeSlot (int index) const noexcept
+{
+    const auto& slot = beatSlots[(size_t) index];
+    ShownSlot shown { launchIdle, slot.padIndex, slot.boxPage };
+
+    if (! isRunning)
+        return shown;
+
+    if (slot.isActive)
+        shown.code = slot.stopPos == -1.0 ? launchPlaying : launchStopping;
+    else if (slot.isLoaded && slot.startPos > position)
+        shown.code = launchQueued;
+
+    return shown;
+}
+
+void BeatPlayerProcessor::publishSlots() noexcept
+{
+    for (int i = 0; i < numSlots; ++i)
+    {
+        const auto shown = describeSlot (i);
+        shownSlots[(size_t) i].store ((juce::uint32) (shown.code & 0xff) | ((juce::uint32) ((shown.padIndex + 1) & 0xff) << 8)
+                                          | ((juce::uint32) ((shown.boxPage + 1) & 0xff) << 16),
+                                      std::memory_order_relaxed);
+    }
+}
+
+BeatPlayerProcessor::ShownSlot BeatPlayerProcessor::getShownSlot (int slot) const noexcept
+{
+    if (slot < 0 || slot >= numSlots)
+        return {};
+
+    if (actsHere())
+        return describeSlot (slot);
+
+    const auto packed = shownSlots[(size_t) slot].load (std::memory_order_relaxed);
+    return { (int) (packed & 0xff), (int) ((packed >> 8) & 0xff) - 1, (int) ((packed >> 16) & 0xff) - 1 };
 }
 
 void BeatPlayerProcessor::runHandedOver()
@@ -426,7 +467,10 @@ void BeatPlayerProcessor::process (juce::MidiBuffer& midi, const LoopPlayerProce
     playReady (midi, numFrames);
 
     if (! isRunning || ! clock.running)
+    {
+        publishSlots();
         return;
+    }
 
     const auto windowStart16 = 4.0 * clock.position;
     const auto windowEnd16 = 4.0 * (clock.position + clock.timing.beatsPerBlock());
@@ -463,4 +507,5 @@ void BeatPlayerProcessor::process (juce::MidiBuffer& midi, const LoopPlayerProce
     }
 
     position = windowEnd16;
+    publishSlots();
 }

@@ -34,8 +34,9 @@
     startBeat, stopGroup) and the slots. Player events arriving on other
     threads (1, 3, 11) are handed over and carried out at the start of the
     next process(). Settings come from the Context's atomic mirrors. The LED
-    refresh reads the slots on the audio thread without a lock. Nothing on
-    the audio thread allocates.
+    refresh and the views read the slots through getShownSlot(), which other
+    threads get from a copy published once per block. Nothing on the audio
+    thread allocates.
 */
 class BeatPlayerProcessor
 {
@@ -52,7 +53,7 @@ public:
     using StepEvent = CompiledBeat::StepEvent;
 
     /** One beat slot; slot i belongs to group i / 2 + 1. The first six fields
-        are what the LED code reads.
+        are what getShownSlot() describes.
     */
     struct BeatSlot
     {
@@ -76,6 +77,17 @@ public:
         /** Events built and not yet played; eventTime counts from basePosition. */
         std::array<StepEvent, (size_t) maxSlotEvents> stepEvents {};
         int numStepEvents = 0;
+    };
+
+    /** What the LED refresh and the views read of a beat slot: its display
+        code (launchPlaying, launchQueued, launchIdle or launchStopping) and
+        the pad and page of the box that launched it.
+    */
+    struct ShownSlot
+    {
+        int code = launchIdle;
+        int padIndex = -1;
+        int boxPage = -1;
     };
 
     /** Transport stopped, position -1, 16 empty slots; subscribes to the
@@ -148,12 +160,20 @@ public:
     */
     void stepPass (double p);
 
+    /** Slot 0-15 as shown: from the live slot on the thread that acts for the
+        player, else the copy published at the end of the last block. Other
+        indices, and every slot while the transport stands, read as idle.
+        Any thread; never waits.
+    */
+    ShownSlot getShownSlot (int slot) const noexcept;
+
     /** The MIDI channel of a group's notes; the processor sets it to the
         controller's getGroupChannel. Unset: 4 for every group.
     */
     std::function<int (int group)> groupChannel;
 
     //==============================================================================
+    // Written by the owner thread only; other threads read getShownSlot().
     bool isRunning = false;     ///< the player's transport runs
     double position = -1.0;     ///< in 16ths: where the next block starts; -1 after start
     std::array<BeatSlot, numSlots> beatSlots;
@@ -182,6 +202,8 @@ private:
     void handlePlayerEvent (const PlayerEvent& event);
     [[nodiscard]] bool actsHere() const noexcept;
     void handOver (const PlayerEvent& event) noexcept;
+    [[nodiscard]] ShownSlot describeSlot (int slot) const noexcept;
+    void publishSlots() noexcept;
     void runHandedOver();
     void resetSlots() noexcept;
     void passSlot (int slot, double p, const CompiledBeat* beat, bool everyPassBuilds);
@@ -198,6 +220,10 @@ private:
     SamplePlayerProcessor& samplePlayer;
     std::atomic<BoxRecordTable*> boxRecords { nullptr };
     SingleReaderQueue<HandOver, 64> handedOver;
+
+    // The slots as shown, packed (code, pad, page) so a reader never mixes two
+    // blocks; written by the owner once per block.
+    std::array<std::atomic<juce::uint32>, numSlots> shownSlots {};
 
     std::array<ReadyEvent, (size_t) maxReadyEvents> ready {};
     int numReady = 0;

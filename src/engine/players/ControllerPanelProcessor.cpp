@@ -82,6 +82,10 @@ ControllerPanelProcessor::ControllerPanelProcessor (Context& contextToUse, MidiM
     beatPlayer.setBoxRecords (&boxRecords);
     beatPlayer.groupChannel = [this] (int group) { return getGroupChannel (group); };
 
+    // The loader's box changes reach the project on the message thread; the
+    // records follow them at once.
+    samplePlayer.loader.onBoxesChanged = [this] { compileBoxes(); };
+
     context.settings.addListener (this);
 
     launchpadSubscriptionId = context.launchpadEvents.subscribe ([this] (LaunchpadEvent& e) { handleLaunchpadEvent (e); });
@@ -98,6 +102,7 @@ ControllerPanelProcessor::ControllerPanelProcessor (Context& contextToUse, MidiM
 
 ControllerPanelProcessor::~ControllerPanelProcessor()
 {
+    samplePlayer.loader.onBoxesChanged = nullptr;
     loopPlayer.setBoxRecords (nullptr);
     beatPlayer.setBoxRecords (nullptr);
     beatPlayer.groupChannel = nullptr;
@@ -476,18 +481,10 @@ int ControllerPanelProcessor::getNumQueuedNotes() const
 //==============================================================================
 int ControllerPanelProcessor::getBeatSlotCode (int slot) const noexcept
 {
-    if (! beatPlayer.isRunning || slot < 0 || slot >= BeatPlayerProcessor::numSlots)
-        return slotIdle;
-
-    const auto& beat = beatPlayer.beatSlots[(size_t) slot];
-
-    if (beat.isActive)
-        return beat.stopPos == -1.0 ? slotPlaying : slotStopping;
-
-    if (beat.isLoaded && beat.startPos > beatPlayer.position)
-        return slotQueued;
-
-    return slotIdle;
+    // The beat player's launch states are the display codes.
+    static_assert (slotPlaying == BeatPlayerProcessor::launchPlaying && slotQueued == BeatPlayerProcessor::launchQueued
+                   && slotIdle == BeatPlayerProcessor::launchIdle && slotStopping == BeatPlayerProcessor::launchStopping);
+    return beatPlayer.getShownSlot (slot).code;
 }
 
 void ControllerPanelProcessor::refreshAnimatedPads()
@@ -499,33 +496,32 @@ void ControllerPanelProcessor::refreshAnimatedPads()
 
     pageModel.clearFlags();
 
-    if (beatPlayer.isRunning)
+    // Off the audio thread the players' state comes from their per-block copies.
+    for (int i = 0; i < BeatPlayerProcessor::numSlots; ++i)
     {
-        for (const auto& slot : beatPlayer.beatSlots)
-        {
-            if (slot.boxPage != page)
-                continue;
+        const auto slot = beatPlayer.getShownSlot (i);
 
-            if (slot.isActive)
-                pageModel.setPulsing (slot.padIndex, true);
-            else if (slot.isLoaded && slot.startPos > beatPlayer.position)
-                pageModel.setFlashing (slot.padIndex, true);
-        }
+        if (slot.boxPage != page)
+            continue;
+
+        if (slot.code == slotPlaying || slot.code == slotStopping)
+            pageModel.setPulsing (slot.padIndex, true);
+        else if (slot.code == slotQueued)
+            pageModel.setFlashing (slot.padIndex, true);
     }
 
-    const auto showsLoop = [page] (const LoopPlayerProcessor::GroupSlot& slot)
-    {
+    const auto showsLoop = [page] (const LoopPlayerProcessor::ShownGroup& slot) {
         return slot.page == page && slot.state != LoopPlayerProcessor::stateIdle
                && slot.state != LoopPlayerProcessor::stateStop;
     };
 
     for (int group = 0; group < numGroups; ++group)
     {
-        if (showsLoop (loopPlayer.active[(size_t) group]))
-            pageModel.setPulsing (loopPlayer.active[(size_t) group].index, true);
+        if (const auto playing = loopPlayer.getShownGroup (group, false); showsLoop (playing))
+            pageModel.setPulsing (playing.index, true);
 
-        if (showsLoop (loopPlayer.pending[(size_t) group]))
-            pageModel.setFlashing (loopPlayer.pending[(size_t) group].index, true);
+        if (const auto queued = loopPlayer.getShownGroup (group, true); showsLoop (queued))
+            pageModel.setFlashing (queued.index, true);
     }
 
     for (int pad = 0; pad < numPads; ++pad)
@@ -608,8 +604,8 @@ void ControllerPanelProcessor::updateGroupStates()
     {
         const auto b = getBeatSlotCode (2 * group - 2);
         const auto c = getBeatSlotCode (2 * group - 1);
-        const auto activeState = loopPlayer.active[(size_t) (group - 1)].state;
-        const auto pendingState = loopPlayer.pending[(size_t) (group - 1)].state;
+        const auto activeState = loopPlayer.getShownGroup (group - 1, false).state;
+        const auto pendingState = loopPlayer.getShownGroup (group - 1, true).state;
 
         const auto old = pageModel.getGroupState (group);
         auto state = old;

@@ -49,6 +49,7 @@ LoopPlayerProcessor::LoopPlayerProcessor (Context& c, SamplePlayerProcessor& s)
         laneGroups[(size_t) lane] = lane + 1;
 
     updateTiming();
+    publishGroups();
 
     playerSubscriptionId = PlayerEventBus::subscribe ([this] (PlayerEvent& event)
     {
@@ -219,7 +220,10 @@ void LoopPlayerProcessor::process (juce::AudioBuffer<float>& buffer, juce::MidiB
     const auto numSamples = buffer.getNumSamples();
 
     if (numSamples <= 0)
+    {
+        publishGroups();
         return;
+    }
 
     if (numSamples != timing.getBlockSize())
     {
@@ -307,6 +311,45 @@ void LoopPlayerProcessor::process (juce::AudioBuffer<float>& buffer, juce::MidiB
     }
 
     timelineHeld = false;
+    publishGroups();
+}
+
+//==============================================================================
+namespace
+{
+juce::uint32 packGroup (const LoopPlayerProcessor::GroupSlot& slot) noexcept
+{
+    return (juce::uint32) (slot.state & 0xff) | ((juce::uint32) (slot.page & 0xff) << 8) | ((juce::uint32) (slot.index & 0xffff) << 16);
+}
+
+LoopPlayerProcessor::ShownGroup unpackGroup (juce::uint32 packed) noexcept
+{
+    return { (int) (packed & 0xff), (int) ((packed >> 8) & 0xff), (int) (packed >> 16) };
+}
+} // namespace
+
+void LoopPlayerProcessor::publishGroups() noexcept
+{
+    for (size_t g = 0; g < (size_t) numGroups; ++g)
+    {
+        shownPending[g].store (packGroup (pending[g]), std::memory_order_relaxed);
+        shownActive[g].store (packGroup (active[g]), std::memory_order_relaxed);
+    }
+}
+
+LoopPlayerProcessor::ShownGroup LoopPlayerProcessor::getShownGroup (int group, bool pendingRecord) const noexcept
+{
+    if (group < 0 || group >= numGroups)
+        return {};
+
+    if (callActsHere())
+    {
+        const auto& slot = pendingRecord ? pending[(size_t) group] : active[(size_t) group];
+        return { slot.state, slot.page, slot.index };
+    }
+
+    const auto& shown = pendingRecord ? shownPending : shownActive;
+    return unpackGroup (shown[(size_t) group].load (std::memory_order_relaxed));
 }
 
 //==============================================================================

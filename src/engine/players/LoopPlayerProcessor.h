@@ -68,6 +68,14 @@ public:
         int bpm = 82;             ///< the tempo the loop was launched for
     };
 
+    /** What the LED refresh and the views read of a group record. */
+    struct ShownGroup
+    {
+        int state = stateIdle;
+        int page = 0;
+        int index = 0;
+    };
+
     /** Every record idle, the timing computed for 44.1 kHz and 64-frame
         blocks; subscribes to the player-event and modal buses. Never fails.
         Message thread.
@@ -156,8 +164,15 @@ public:
     */
     void runFollowUps();
 
+    /** Group 0-7's pending (or active) record: the live one on the thread
+        that acts for the player, else the copy published at the end of the
+        last block. Other groups read as idle. Any thread; never waits.
+    */
+    ShownGroup getShownGroup (int group, bool pendingRecord) const noexcept;
+
     //==============================================================================
-    // Read by the views and the LED refresh without locks.
+    // Written by the owner thread only (see Threads); other threads read the
+    // group records through getShownGroup().
     int bpm = 120;
     int hostBpm = 120;
     bool hostTempoDiffers = false;
@@ -250,6 +265,7 @@ private:
     double timelineStartBars() noexcept;
     void setTimelineTempStartConsumed();
     [[nodiscard]] bool onMessageThread() const noexcept;
+    void publishGroups() noexcept;
 
     Context& context;
     SamplePlayerProcessor& samplePlayer;
@@ -259,6 +275,11 @@ private:
     std::atomic<bool> timingChanged { false };
     int playerSubscriptionId = -1;
     int modalSubscriptionId = -1;
+
+    // The group records for other threads, packed (state, page, index) so a
+    // reader never mixes two blocks; written by the owner once per block.
+    std::array<std::atomic<juce::uint32>, numGroups> shownPending {};
+    std::array<std::atomic<juce::uint32>, numGroups> shownActive {};
 
     // Message-thread work of an audio-thread tempo start (see runFollowUps).
     std::atomic<int> tempoToWrite { 0 };           ///< "bpm" still to be written; 0 = none

@@ -165,7 +165,11 @@ juce::var BoxTools::parseMetadataJson (const juce::String& text)
 
 void BoxTools::writeSampleToBox (int boxNumber, const SampleFile& file, int boxType, bool keepExisting)
 {
-    auto& box = getBoxVar (boxNumber);
+    writeSampleToBox (getBoxVar (boxNumber), file, boxType, keepExisting);
+}
+
+void BoxTools::writeSampleToBox (const juce::var& box, const SampleFile& file, int boxType, bool keepExisting)
+{
     auto* object = box.getDynamicObject();
 
     if (object == nullptr)

@@ -93,6 +93,9 @@ public:
     */
     void writeSampleToBox (int boxNumber, const SampleFile& file, int boxType, bool keepExisting);
 
+    /** The same write into a given box object (e.g. a worker's copy of a box). */
+    void writeSampleToBox (const juce::var& box, const SampleFile& file, int boxType, bool keepExisting);
+
     /** The owner's file-name analyser, built once with this object and
         immutable afterwards (its const operations may run on any thread).
     */

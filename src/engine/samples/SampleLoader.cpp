@@ -158,13 +158,28 @@ struct SampleLoader::Prefetch
 };
 
 //==============================================================================
+/** Project-data changes of the loader's threads waiting for the message
+    thread. A drain posted to the message loop holds it through a shared
+    pointer, so one that runs after the loader has gone finds no owner.
+*/
+struct SampleLoader::ChangeQueue
+{
+    std::mutex lock;
+    std::vector<std::function<void()>> pending; // guarded by lock
+    bool drainPosted = false; // guarded by lock
+    std::atomic<SampleLoader*> owner { nullptr }; // set and cleared on the message thread
+};
+
+//==============================================================================
 SampleLoader::SampleLoader (Context& contextToUse)
     : juce::Thread ("SampleLoader"),
       context (contextToUse),
       boxTools (contextToUse),
-      nameAnalyser (boxTools.analyser)
+      nameAnalyser (boxTools.analyser),
+      changes (std::make_shared<ChangeQueue>())
 {
     AudioFormats::registerAll (formatManager);
+    changes->owner = this;
 }
 
 SampleLoader::~SampleLoader()
@@ -175,6 +190,13 @@ SampleLoader::~SampleLoader()
     signalThreadShouldExit();
     notify();
     waitForThreadToExit (-1);
+
+    // What was handed over still reaches the project; a drain posted
+    // meanwhile finds no loader.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        applyPendingChanges();
+
+    changes->owner = nullptr;
 }
 
 //==============================================================================
@@ -311,6 +333,10 @@ void SampleLoader::cancel()
     notify();
     waitForThreadToExit (-1);
 
+    // What the job changed before it stopped, and its end, reach the project
+    // before busy clears.
+    applyPendingChanges();
+
     onBpmUpdated = nullptr;
     onFileLoaded = nullptr;
     busy = false;
@@ -319,6 +345,13 @@ void SampleLoader::cancel()
 bool SampleLoader::shouldStop() const
 {
     return juce::Thread::currentThreadShouldExit() || cancelRequested.load();
+}
+
+void SampleLoader::endJob()
+{
+    --context.loaderBusy;
+    context.releaseUnusedSlots();
+    jobEnded = true;
 }
 
 void SampleLoader::finishJob()
@@ -372,9 +405,112 @@ void SampleLoader::run()
         default:               break;
     }
 
-    --context.loaderBusy;
-    context.releaseUnusedSlots();
-    finishJob();
+    // The release reads the boxes this job filled: it runs on the message
+    // thread after their changes, and the job ends there.
+    applyOnMessageThread ([this] { endJob(); });
+}
+
+//==============================================================================
+void SampleLoader::applyOnMessageThread (std::function<void()> change)
+{
+    if (change == nullptr)
+        return;
+
+    const auto onMessageThread = juce::MessageManager::existsAndIsCurrentThread();
+
+    {
+        const std::lock_guard<std::mutex> guard (changes->lock);
+        changes->pending.push_back (std::move (change));
+
+        if (! onMessageThread && std::exchange (changes->drainPosted, true))
+            return;
+    }
+
+    // Earlier hand-overs run first, so the project sees the changes in call order.
+    if (onMessageThread)
+    {
+        applyPendingChanges();
+        return;
+    }
+
+    const auto posted = juce::MessageManager::callAsync ([queue = changes] {
+        if (auto* loader = queue->owner.load())
+            loader->applyPendingChanges();
+    });
+
+    if (! posted)
+    {
+        // No message loop: the changes wait for the next drain (a cancel, the destructor or a later post).
+        const std::lock_guard<std::mutex> guard (changes->lock);
+        changes->drainPosted = false;
+    }
+}
+
+void SampleLoader::applyPendingChanges()
+{
+    std::vector<std::function<void()>> batch;
+
+    {
+        const std::lock_guard<std::mutex> guard (changes->lock);
+        batch.swap (changes->pending);
+        changes->drainPosted = false;
+    }
+
+    if (batch.empty())
+        return;
+
+    for (auto& change : batch)
+        change();
+
+    if (onBoxesChanged != nullptr)
+        onBoxesChanged();
+
+    // Only now may a caller waiting for the job see it idle.
+    if (std::exchange (jobEnded, false))
+        finishJob();
+}
+
+void SampleLoader::handOverBoxChanges (const juce::var& before, const juce::var& after, const juce::var& target)
+{
+    auto* old = before.getDynamicObject();
+    auto* now = after.getDynamicObject();
+
+    if (now == nullptr)
+        return;
+
+    // In the copy's order, so keys new to the box are appended as a direct write would.
+    juce::NamedValueSet changed;
+    juce::Array<juce::Identifier> removed;
+
+    for (const auto& property : now->getProperties())
+        if (old == nullptr || ! old->hasProperty (property.name) || ! old->getProperty (property.name).equalsWithSameType (property.value))
+            changed.set (property.name, property.value.clone());
+
+    if (old != nullptr)
+        for (const auto& property : old->getProperties())
+            if (! now->hasProperty (property.name))
+                removed.add (property.name);
+
+    if (changed.isEmpty() && removed.isEmpty())
+        return;
+
+    applyOnMessageThread ([target, changed, removed] {
+        if (auto* box = target.getDynamicObject())
+        {
+            for (const auto& key : removed)
+                box->removeProperty (key);
+
+            for (const auto& property : changed)
+                box->setProperty (property.name, property.value);
+        }
+    });
+}
+
+void SampleLoader::postCallback (std::function<void()> callback)
+{
+    // Behind the job's changes; posted again from there so that it runs once
+    // the job has ended and may start the next one.
+    applyOnMessageThread ([callback = std::move (callback)] { juce::MessageManager::callAsync (callback); });
 }
 
 void SampleLoader::runLoadAllBoxes()
@@ -389,7 +525,7 @@ void SampleLoader::runLoadAllBoxes()
     }
 
     if (loadBoxesInOrder (boxes))
-        context.rebuildTimeline();
+        applyOnMessageThread ([this] { context.rebuildTimeline(); });
 }
 
 void SampleLoader::runLoadBoxList()
@@ -401,7 +537,7 @@ void SampleLoader::runLoadBoxList()
             boxes.add (lookUpBox (id));
 
     if (loadBoxesInOrder (boxes))
-        context.rebuildTimeline();
+        applyOnMessageThread ([this] { context.rebuildTimeline(); });
 }
 
 juce::var SampleLoader::lookUpBox (int id)
@@ -410,8 +546,15 @@ juce::var SampleLoader::lookUpBox (int id)
     return BoxAddress::findBox (context.projectData, id);
 }
 
-bool SampleLoader::loadBoxesInOrder (const juce::Array<juce::var>& boxes)
+bool SampleLoader::loadBoxesInOrder (const juce::Array<juce::var>& targets)
 {
+    // Read from copies taken before any change of this job is handed over:
+    // the message thread writes the boxes themselves meanwhile.
+    juce::Array<juce::var> boxes;
+
+    for (auto& target : targets)
+        boxes.add (target.clone());
+
     const auto requested = loadWorkers.load();
     const auto workerCount = requested == 0 ? juce::jmax (1, juce::SystemStats::getNumCpus() - 1) : requested;
 
@@ -505,7 +648,7 @@ bool SampleLoader::loadBoxesInOrder (const juce::Array<juce::var>& boxes)
 
     auto completed = true;
 
-    for (auto& box : boxes)
+    for (int i = 0; i < boxes.size(); ++i)
     {
         if (threadShouldExit() || cancelRequested.load())
         {
@@ -513,7 +656,7 @@ bool SampleLoader::loadBoxesInOrder (const juce::Array<juce::var>& boxes)
             break;
         }
 
-        loadBoxSample (box);
+        loadBoxInto (boxes.getReference (i), targets.getReference (i));
     }
 
     if (auto ahead = std::exchange (prefetch, nullptr))
@@ -587,7 +730,7 @@ void SampleLoader::doOpenSampleFile()
         }
         else
         {
-            boxTools.writeSampleToBox (targetBox, result, static_cast<int> (BoxType::sample), false);
+            applyOnMessageThread ([this, box = targetBox, result] { boxTools.writeSampleToBox (box, result, static_cast<int> (BoxType::sample), false); });
             written.add (targetBox);
 
             if (targetBox == startBox)
@@ -634,7 +777,7 @@ void SampleLoader::doOpenLoopFile()
             continue;
         }
 
-        boxTools.writeSampleToBox (targetBox, result, static_cast<int> (BoxType::loop), false);
+        applyOnMessageThread ([this, box = targetBox, result] { boxTools.writeSampleToBox (box, result, static_cast<int> (BoxType::loop), false); });
 
         if (targetBox == startBox)
             first = result;
@@ -648,13 +791,9 @@ void SampleLoader::doOpenLoopFile()
 void SampleLoader::postFileCallbacks (const SampleFile& first, const juce::Array<int>& written, bool withList)
 {
     if (withList && onFilesLoaded != nullptr)
-    {
-        juce::MessageManager::callAsync ([callback = onFilesLoaded, first, written] { callback (first, written); });
-    }
+        postCallback ([callback = onFilesLoaded, first, written] { callback (first, written); });
     else if (onFileLoaded != nullptr)
-    {
-        juce::MessageManager::callAsync ([callback = onFileLoaded, first] { callback (first); });
-    }
+        postCallback ([callback = onFileLoaded, first] { callback (first); });
 }
 
 void SampleLoader::doUpdateBpm()
@@ -669,35 +808,46 @@ void SampleLoader::doUpdateBpm()
         if (id < 1)
             continue;
 
-        auto box = lookUpBox (id);
+        // The conversion reads a copy with the new keys; the box itself
+        // gets them on the message thread.
+        const auto target = lookUpBox (id);
+        auto box = target.clone();
         const auto type = VarReader::readInt (box, ids::type, 0, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
 
         if (type != static_cast<int> (BoxType::sample) && type != static_cast<int> (BoxType::loop))
             continue;
 
-        auto* object = box.getDynamicObject();
-
-        if (object == nullptr)
+        if (box.getDynamicObject() == nullptr)
             continue;
 
         const auto bpm = VarReader::readNumber (box, ids::bpm).value_or (120.0);
         const auto obpm = VarReader::readNumber (box, ids::obpm).value_or (bpm);
+        const auto keepsRatio = ! (juce::approximatelyEqual (obpm, (double) newTempo) || newTempo <= 0);
+        const auto ratio = keepsRatio ? obpm / newTempo : 1.0;
 
-        if (juce::approximatelyEqual (obpm, (double) newTempo) || newTempo <= 0)
-            object->removeProperty (ids::tempoRatio);
-        else
-            object->setProperty (ids::tempoRatio, obpm / newTempo);
+        const auto setTempo = [keepsRatio, ratio, tempo = newTempo] (const juce::var& into) {
+            if (auto* keys = into.getDynamicObject())
+            {
+                if (keepsRatio)
+                    keys->setProperty (ids::tempoRatio, ratio);
+                else
+                    keys->removeProperty (ids::tempoRatio);
 
-        object->setProperty (ids::bpm, newTempo);
+                keys->setProperty (ids::bpm, tempo);
+            }
+        };
+
+        setTempo (box);
+        applyOnMessageThread ([setTempo, target] { setTempo (target); });
 
         if (shouldStop())
             return;
 
-        loadBoxSample (box);
+        loadBoxInto (box, target);
     }
 
     if (! shouldStop() && onBpmUpdated != nullptr)
-        juce::MessageManager::callAsync ([callback = onBpmUpdated] { callback(); });
+        postCallback (onBpmUpdated);
 }
 
 void SampleLoader::runClearCache()
@@ -745,6 +895,11 @@ juce::String SampleLoader::resolveBoxPath (const juce::var& box) const
 
 void SampleLoader::loadBoxSample (juce::var box)
 {
+    loadBoxInto (box, box);
+}
+
+void SampleLoader::loadBoxInto (const juce::var& box, const juce::var& target)
+{
     const auto type = BoxKeys::getType (box);
     const auto storedPath = BoxKeys::getFilePath (box);
 
@@ -761,7 +916,7 @@ void SampleLoader::loadBoxSample (juce::var box)
     forceReload = false;
 
     setBoxGain (id, BoxKeys::getVol (box), BoxKeys::getPan (box), output);
-    setOrRemoveError (box, ! ok);
+    applyOnMessageThread ([target, failed = ! ok] { setOrRemoveError (target, failed); });
 
     if (! ok)
     {

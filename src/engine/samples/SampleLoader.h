@@ -33,6 +33,12 @@
     classification workers). Flags are atomics; texts and lists are guarded and
     handed out as copies. Cancel and the destructor never kill the thread: they
     ask it to stop and wait; every step, the pool and the stretcher test for it.
+
+    The project data is written on the message thread only: the loader's
+    threads compute, then hand each box change (and a job's timeline rebuild,
+    slot release and end) to the message thread, which applies them in order
+    and then lets onBoxesChanged recompile the boxes. busy clears, and a job's
+    callbacks run, only after its changes are in the project.
 */
 class SampleLoader : public juce::Thread
 {
@@ -85,7 +91,8 @@ public:
     // Box loading; any thread but the audio thread.
 
     /** Loads the sample of a sample or loop box as it describes it; sets or
-        removes its "error" and appends a load-error line on failure.
+        removes its "error" (on the message thread) and appends a load-error
+        line on failure.
     */
     void loadBoxSample (juce::var box);
 
@@ -104,6 +111,28 @@ public:
 
     /** Gains and output of a box's slot and its arrangement copies, from volume (%) and pan (-100 to 100). */
     void setBoxGain (int boxId, int volume, int pan, int output);
+
+    //==============================================================================
+    /** Runs change, a write to the project data, on the message thread: at
+        once when called there (after the changes queued before it), else
+        queued and run from the message loop in the order of the calls. Any
+        thread.
+    */
+    void applyOnMessageThread (std::function<void()> change);
+
+    /** Runs the queued changes now, then onBoxesChanged. Message thread. */
+    void applyPendingChanges();
+
+    /** Hands what a thread changed in its copy of a box (keys set, changed or
+        removed between before and after) to target, the box itself, through
+        applyOnMessageThread. Any thread.
+    */
+    void handOverBoxChanges (const juce::var& before, const juce::var& after, const juce::var& target);
+
+    /** loadBoxSample reading box (e.g. a thread's copy) and marking "error"
+        on target, the box itself, on the message thread.
+    */
+    void loadBoxInto (const juce::var& box, const juce::var& target);
 
     //==============================================================================
     // Reading, conversion and cache; any thread, on a private record.
@@ -135,6 +164,7 @@ public:
     //==============================================================================
     // State read by the user interface; copies, any thread.
 
+    /** From a start until the job's end and changes are applied on the message thread. */
     [[nodiscard]] bool isBusy() const noexcept { return busy.load(); }
     int getJobCode() const noexcept { return jobCode.load(); }
     juce::String getStatusTitle() const;
@@ -160,6 +190,8 @@ public:
     std::function<void (SampleFile, juce::Array<int>)> onFilesLoaded;
     /** Called (on the loading thread, before the slot lock) when a box's slot is about to be replaced. */
     std::function<void (int)> onSlotReplaced;
+    /** Called on the message thread after handed-over box changes were applied. Set on the message thread. */
+    std::function<void()> onBoxesChanged;
 
     std::atomic<double> sampleRate { 44100.0 };   ///< rate loaded audio is converted to; set by prepareToPlay
     std::atomic<bool> devicePrepared { false };   ///< set by prepareToPlay; job 2 waits for it
@@ -169,8 +201,10 @@ public:
 
 private:
     struct Prefetch;
+    struct ChangeQueue;
 
     void run() override;
+    void endJob();
     void finishJob();
     [[nodiscard]] bool beginStart();
     void launch (int code);
@@ -185,6 +219,7 @@ private:
     void runClearCache();
 
     juce::var lookUpBox (int id);
+    void postCallback (std::function<void()> callback);
     juce::String resolveBoxPath (const juce::var& box) const;
     [[nodiscard]] std::optional<LoadedSample> prepareSample (juce::String& path, const juce::var& box, bool refreshCache,
                                                              juce::String& failure);
@@ -217,6 +252,8 @@ private:
     std::atomic<int> loadWorkers { 0 };
     std::shared_ptr<Prefetch> prefetch;   // jobs 2 and 4 only, loader thread only
     mutable juce::CriticalSection textLock;
+    std::shared_ptr<ChangeQueue> changes; // filled by any thread, applied on the message thread
+    bool jobEnded = false; // message thread only: a job's end was applied, busy clears next
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SampleLoader)
 };

@@ -7,6 +7,7 @@
 #include "support/JsonHelpers.h"
 #include "support/ProjectPages.h"
 #include "support/SampleSlots.h"
+#include "support/TimingBudget.h"
 
 #include <gtest/gtest.h>
 
@@ -372,7 +373,10 @@ TEST (ArrangementRealTime, HeldTimelineLockDelaysOnlyTheArrangementSteps)
     {
         const auto before = std::chrono::steady_clock::now();
         rig.runBlock();
-        EXPECT_LT (std::chrono::steady_clock::now() - before, budget);
+        const auto elapsed = std::chrono::steady_clock::now() - before;
+
+        if (testSupport::checksTimingBudgets())
+            EXPECT_LT (elapsed, budget);
     }
 
     EXPECT_EQ (rig.loops.active[0].boxId, 1) << "the group restarted box 1 on its own";

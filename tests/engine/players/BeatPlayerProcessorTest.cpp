@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <thread>
@@ -506,5 +508,67 @@ TEST (BeatPlayerRealTime, EightGroupsOfEightTrackBeatsAllocateNothing)
     }
 
     EXPECT_EQ (counter.count(), 0u);
+}
+
+/** The LED refresh run off the audio thread (as a redraw on the message
+    thread does) while the audio thread plays a beat and a loop: it reads the
+    slots and group records as the last block left them.
+*/
+TEST (BeatPlayerClock, TheLedRefreshOnAnotherThreadReadsTheBlocksRecords)
+{
+    BeatRig rig;
+    rig.setBox (0, fourOnTheFloor);
+    rig.setBox (1, R"({"type": 6, "id": 2, "group": 2, "bpm": 120, "loop": true, "length": 1, "filePath": "a.wav"})");
+    testSupport::addSampleSlot (rig.context, 2, 96000, BeatRig::rate, [] (int) { return 0.0f; });
+    rig.callback();
+
+    std::atomic<bool> owned { false }, stop { false };
+    std::thread audio ([&] {
+        rig.samples.claimOwnership();
+        owned = true;
+
+        while (! stop.load())
+            rig.callback();
+    });
+
+    while (! owned.load())
+        std::this_thread::yield();
+
+    // Grid presses on this thread: the next block carries them out.
+    rig.press (0);
+    rig.press (1);
+
+    auto beatPlays = false, loopPlays = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (60);
+
+    while (! (beatPlays && loopPlays) && std::chrono::steady_clock::now() < deadline)
+    {
+        rig.controller.refreshAnimatedPads();
+        rig.controller.updateGroupStates();
+
+        const auto beat = rig.beats.getShownSlot (0);
+        beatPlays = rig.controller.getBeatSlotCode (0) == ControllerPanelProcessor::slotPlaying && beat.padIndex == 0 && beat.boxPage == 0;
+        loopPlays = rig.loops.getShownGroup (1, false).state == LoopPlayerProcessor::stateStart;
+    }
+
+    stop = true;
+    audio.join();
+
+    EXPECT_TRUE (beatPlays);
+    EXPECT_TRUE (loopPlays);
+
+    // With the audio thread gone, what it published matches the slots themselves.
+    rig.controller.refreshAnimatedPads();
+    EXPECT_TRUE (rig.context.pageModel.isPulsing (0));
+    EXPECT_TRUE (rig.context.pageModel.isPulsing (1));
+
+    for (int i = 0; i < BeatPlayerProcessor::numSlots; ++i)
+    {
+        const auto shown = rig.beats.getShownSlot (i);
+        const auto& slot = rig.beats.beatSlots[(size_t) i];
+        EXPECT_EQ (shown.code == BeatPlayerProcessor::launchPlaying, slot.isActive && slot.stopPos == -1.0) << i;
+        EXPECT_EQ (shown.padIndex, slot.padIndex) << i;
+        EXPECT_EQ (shown.boxPage, slot.boxPage) << i;
+    }
 }
 } // namespace

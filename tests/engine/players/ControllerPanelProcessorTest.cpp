@@ -7,6 +7,7 @@
 #include "support/EngineRig.h"
 #include "support/MessageLoop.h"
 #include "support/SampleSlots.h"
+#include "support/TimingBudget.h"
 
 #include <gtest/gtest.h>
 
@@ -876,7 +877,9 @@ TEST_F (ControllerPanelRealTime, HeldLocksNeverStallABlock)
     holder.join();
 
     // 256 frames at 48 kHz last 5.3 ms; a block that waited would take 100 ms.
-    EXPECT_LT (worstMs, 5.3);
+    if (testSupport::checksTimingBudgets())
+        EXPECT_LT (worstMs, 5.3);
+
     EXPECT_FALSE (controller.launchpadOut.isFlashing (3));
 
     for (int block = 0; block < 20; ++block)

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <thread>
@@ -579,5 +580,63 @@ TEST (LoopPlayerEvents, TempoStartOnTheAudioThreadLeavesTheSettingsToTheMessageT
     EXPECT_DOUBLE_EQ (rig.context.bpm.load(), 96.0);
     EXPECT_EQ (notifications, 1);
     rig.context.settings.removeListener (&counter);
+}
+
+/** Another thread (the LED refresh, a view) reads the group records while the
+    audio thread runs the blocks: it sees whole records as a block left them.
+*/
+TEST (LoopPlayerEvents, AnotherThreadReadsTheGroupRecordsAsTheLastBlockLeftThem)
+{
+    // Box 75 is pad 10 of page 1.
+    LoopRig rig (44100.0, 512);
+    rig.setBoxes ({ { 75, R"({"type": 6, "id": 75, "group": 1, "bpm": 120, "loop": true, "length": 1, "filePath": "a.wav"})" } });
+    rig.addSample (75, 88200, markerAtFrameZero, 44100.0);
+    rig.runBlock();
+    const auto box = rig.box (75);
+
+    std::atomic<bool> owned { false }, stop { false };
+    std::thread audio ([&] {
+        rig.samples.claimOwnership();
+        owned = true;
+        rig.loops.toggleLoop (box, -1, -1, 0.0);
+
+        while (! stop.load())
+            rig.runBlock();
+    });
+
+    while (! owned.load())
+        std::this_thread::yield();
+
+    LoopPlayerProcessor::ShownGroup playing;
+    auto torn = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (30);
+
+    while (playing.state != LoopPlayerProcessor::stateStart && std::chrono::steady_clock::now() < deadline)
+    {
+        const auto queued = rig.loops.getShownGroup (0, true);
+        playing = rig.loops.getShownGroup (0, false);
+
+        // A record of the loop that names another pad was read half-written.
+        for (const auto& record : { queued, playing })
+            torn += record.state != LoopPlayerProcessor::stateIdle && (record.page != 1 || record.index != 10) ? 1 : 0;
+    }
+
+    stop = true;
+    audio.join();
+
+    EXPECT_EQ (playing.state, LoopPlayerProcessor::stateStart);
+    EXPECT_EQ (playing.page, 1);
+    EXPECT_EQ (playing.index, 10);
+    EXPECT_EQ (torn, 0);
+
+    // With the audio thread gone, what it published is the record itself.
+    for (const auto pendingRecord : { true, false })
+    {
+        const auto shown = rig.loops.getShownGroup (0, pendingRecord);
+        const auto& live = pendingRecord ? rig.loops.pending[0] : rig.loops.active[0];
+        EXPECT_EQ (shown.state, live.state);
+        EXPECT_EQ (shown.page, live.page);
+        EXPECT_EQ (shown.index, live.index);
+    }
 }
 } // namespace

@@ -3,6 +3,7 @@
 #include "support/AllocationCounter.h"
 #include "support/EngineRig.h"
 #include "support/SampleSlots.h"
+#include "support/TimingBudget.h"
 
 #include <gtest/gtest.h>
 
@@ -821,7 +822,8 @@ TEST_F (SamplePlayerRealTime, LockHeldElsewhereNeitherStallsNorDropsABlock)
         locked.player.render (actual);
         const auto elapsed = std::chrono::steady_clock::now() - before;
 
-        EXPECT_LT (std::chrono::duration_cast<std::chrono::milliseconds> (elapsed).count(), 5) << "block " << b;
+        if (testSupport::checksTimingBudgets())
+            EXPECT_LT (std::chrono::duration_cast<std::chrono::milliseconds> (elapsed).count(), 5) << "block " << b;
 
         if (b >= 10 && b < 20)
         {

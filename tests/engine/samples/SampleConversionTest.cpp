@@ -1,6 +1,7 @@
 #include "engine/samples/SampleConversion.h"
 
 #include "model/Identifiers.h"
+#include "support/TimingBudget.h"
 
 #include <gtest/gtest.h>
 
@@ -587,7 +588,10 @@ TEST (SampleConversionStretch, StopRequestEndsALongStretchQuickly)
     const auto elapsed = std::chrono::steady_clock::now() - stoppedAt;
     EXPECT_FALSE (finished);
     EXPECT_EQ (polls.load(), 3);
-    EXPECT_LT (elapsed, std::chrono::seconds (1));
+
+    if (testSupport::checksTimingBudgets())
+        EXPECT_LT (elapsed, std::chrono::seconds (1));
+
     EXPECT_EQ ((int) record.numSamples, record.buffer.getNumSamples());
 }
 
