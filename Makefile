@@ -55,13 +55,14 @@ test: test-normal test-asan
 # `make test`. The label filter covers the processor's tests in app/ and in
 # processor/ alike.
 $(TSAN)/build.ninja: | deps
-	cmake -S . -B $(TSAN) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DKORVANI_TSAN=ON -DKORVANI_BUILD_BENCHMARKS=OFF
+	cmake -S . -B $(TSAN) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DKORVANI_TSAN=ON -DKORVANI_BUILD_BENCHMARKS=OFF -DKORVANI_WERROR=$(WERROR)
 
 test-tsan: deps $(TSAN)/build.ninja
+	$(call werror-of,$(TSAN))
 	cmake --build $(TSAN) -j $(JOBS) --target korvani_tsan_tests
 	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tools/tsan.supp \
 	ctest --test-dir $(TSAN) --output-on-failure -j $(JOBS) \
-		-L '^(model|engine_samples|engine_players|processor|app)$$'
+		-L '^(model|engine_samples|engine_players|processor|app|tsan_selfcheck)$$'
 
 bench: build
 	$(BUILD)/bench/korvani_bench

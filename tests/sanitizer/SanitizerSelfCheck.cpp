@@ -1,8 +1,9 @@
-// Deliberately faulty code, built only in the sanitizer tree, proving that the
+// Deliberately faulty code, built only in the sanitizer trees, proving that the
 // sanitizers are compiled in and stop the run at the first report.
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <thread>
 
 namespace
 {
@@ -24,6 +25,16 @@ int signedOverflow()
     volatile int value = std::numeric_limits<int>::max();
     return value + 1;
 }
+
+// Two threads write one plain int without any ordering.
+int dataRace()
+{
+    int shared = 0;
+    std::thread other ([&shared] { shared = 1; });
+    shared = 2;
+    other.join();
+    return shared;
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -35,6 +46,8 @@ int main (int argc, char** argv)
         sink = heapOverflow();
     else if (std::strcmp (argv[1], "signed_overflow") == 0)
         sink = signedOverflow();
+    else if (std::strcmp (argv[1], "data_race") == 0)
+        sink = dataRace();
     else
         return 2;
 

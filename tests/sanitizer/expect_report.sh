@@ -8,6 +8,7 @@ case_name="$2"
 case "$case_name" in
     heap_overflow)   expected="AddressSanitizer: heap-buffer-overflow" ;;
     signed_overflow) expected="runtime error: signed integer overflow" ;;
+    data_race)       expected="ThreadSanitizer: data race" ;;
     *) echo "unknown case $case_name"; exit 2 ;;
 esac
 
