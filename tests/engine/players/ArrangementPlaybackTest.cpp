@@ -376,7 +376,9 @@ TEST (ArrangementRealTime, HeldTimelineLockDelaysOnlyTheArrangementSteps)
         const auto elapsed = std::chrono::steady_clock::now() - before;
 
         if (testSupport::checksTimingBudgets())
+        {
             EXPECT_LT (elapsed, budget);
+        }
     }
 
     EXPECT_EQ (rig.loops.active[0].boxId, 1) << "the group restarted box 1 on its own";

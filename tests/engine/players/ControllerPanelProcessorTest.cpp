@@ -878,7 +878,9 @@ TEST_F (ControllerPanelRealTime, HeldLocksNeverStallABlock)
 
     // 256 frames at 48 kHz last 5.3 ms; a block that waited would take 100 ms.
     if (testSupport::checksTimingBudgets())
+    {
         EXPECT_LT (worstMs, 5.3);
+    }
 
     EXPECT_FALSE (controller.launchpadOut.isFlashing (3));
 

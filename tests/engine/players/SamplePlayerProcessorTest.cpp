@@ -823,7 +823,9 @@ TEST_F (SamplePlayerRealTime, LockHeldElsewhereNeitherStallsNorDropsABlock)
         const auto elapsed = std::chrono::steady_clock::now() - before;
 
         if (testSupport::checksTimingBudgets())
+        {
             EXPECT_LT (std::chrono::duration_cast<std::chrono::milliseconds> (elapsed).count(), 5) << "block " << b;
+        }
 
         if (b >= 10 && b < 20)
         {

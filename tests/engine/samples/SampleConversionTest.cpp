@@ -590,7 +590,9 @@ TEST (SampleConversionStretch, StopRequestEndsALongStretchQuickly)
     EXPECT_EQ (polls.load(), 3);
 
     if (testSupport::checksTimingBudgets())
+    {
         EXPECT_LT (elapsed, std::chrono::seconds (1));
+    }
 
     EXPECT_EQ ((int) record.numSamples, record.buffer.getNumSamples());
 }

@@ -362,7 +362,9 @@ TEST_F (SampleLoaderTest, StartsAreRefusedWhileBusyAndCancelEndsTheDeviceWait)
     const auto elapsedMs = juce::Time::getMillisecondCounterHiRes() - start;
 
     if (testSupport::checksTimingBudgets())
+    {
         EXPECT_LT (elapsedMs, 1000.0);
+    }
 
     EXPECT_FALSE (loader->isBusy());
     EXPECT_FALSE (loader->isThreadRunning());
@@ -516,7 +518,9 @@ TEST_F (SampleLoaderTest, CancelStopsALongStretchWithinASecond)
     const auto elapsedMs = juce::Time::getMillisecondCounterHiRes() - start;
 
     if (testSupport::checksTimingBudgets())
+    {
         EXPECT_LT (elapsedMs, 1000.0);
+    }
 
     EXPECT_FALSE (loader->isThreadRunning());
     EXPECT_EQ (slotOf (1), nullptr);
