@@ -1,15 +1,12 @@
 // Long because the loader's jobs (loading boxes, opening files and folders,
-// tempo updates) and the per-sample conversion they all end in (stretch,
-// fades, filters, resampling, the cache file) share the job's status, errors
-// and cancellation; the conversion steps are the natural next class to cut
-// out, which has not been done yet.
+// tempo updates), the prefetch pool, box and slot assignment and the hand-over
+// of box changes still share this file; decoding, conversion and the cache
+// are in SampleDecoder.
 
 #include "engine/samples/SampleLoader.h"
 
-#include "engine/samples/AudioFileMetadata.h"
 #include "engine/samples/AudioFormats.h"
 #include "engine/samples/SampleCache.h"
-#include "engine/samples/SampleConversion.h"
 #include "model/BoxAddress.h"
 #include "model/BoxKeys.h"
 #include "model/Identifiers.h"
@@ -17,8 +14,6 @@
 #include "model/SampleMetadata.h"
 #include "model/StoredPath.h"
 #include "model/VarReader.h"
-
-#include <sys/stat.h>
 
 #include <condition_variable>
 #include <limits>
@@ -34,7 +29,6 @@ namespace
 constexpr int deviceWaitMs = 20;
 constexpr int defaultProjectTempo = 100;
 constexpr int defaultNumerator = 4;
-constexpr juce::int64 maxFrames = std::numeric_limits<int>::max();
 
 /** The key code whose name is exactly this text; 0 for none. */
 int keyCodeOfName (const juce::String& name)
@@ -65,28 +59,6 @@ juce::String withForwardSlashes (const juce::String& path)
 juce::String lastPathPart (const juce::String& path)
 {
     return path.substring (juce::jmax (path.lastIndexOfChar ('\\'), path.lastIndexOfChar ('/')) + 1);
-}
-
-/** Only regular files are opened: a FIFO or a device would block the reading
-    thread, a folder reads as nothing.
-*/
-bool isRegularFile (const juce::File& file)
-{
-    struct stat info {};
-    return file.getFullPathName().isNotEmpty()
-        && ::stat (file.getFullPathName().toRawUTF8(), &info) == 0
-        && S_ISREG (info.st_mode);
-}
-
-/** A path this system can open: absolute by its own rules ("C:/..." is not). */
-bool isOpenablePath (const juce::String& path)
-{
-    return path.isNotEmpty() && juce::File::isAbsolutePath (path) && ! path.startsWithChar ('~');
-}
-
-bool hasKey (const juce::var& box, const juce::Identifier& key)
-{
-    return VarReader::hasProperty (box, key);
 }
 
 bool isAudioFileName (const juce::File& file)
@@ -176,10 +148,24 @@ SampleLoader::SampleLoader (Context& contextToUse)
       context (contextToUse),
       boxTools (contextToUse),
       nameAnalyser (boxTools.analyser),
+      decoder (contextToUse, formatManager, sampleRate, makeDecoderHooks()),
       changes (std::make_shared<ChangeQueue>())
 {
     AudioFormats::registerAll (formatManager);
     changes->owner = this;
+}
+
+SampleDecoder::JobHooks SampleLoader::makeDecoderHooks()
+{
+    SampleDecoder::JobHooks hooks;
+    hooks.shouldStop = [this] { return shouldStop(); };
+    hooks.setStatusTitle = [this] (const juce::String& text) { setStatusTitle (text); };
+    hooks.setStatusText = [this] (const juce::String& text) { setStatusText (text); };
+    hooks.cacheFileWritten = [this] (const juce::String& path) {
+        const juce::ScopedLock lock (textLock);
+        writtenCacheFiles.add (path);
+    };
+    return hooks;
 }
 
 SampleLoader::~SampleLoader()
@@ -575,7 +561,7 @@ bool SampleLoader::loadBoxesInOrder (const juce::Array<juce::var>& targets)
 
             auto path = resolveBoxPath (box);
 
-            if (! isOpenablePath (path))
+            if (! SampleDecoder::isOpenablePath (path))
                 continue;
 
             const auto key = makeCacheKey (path, box);
@@ -630,7 +616,7 @@ bool SampleLoader::loadBoxesInOrder (const juce::Array<juce::var>& targets)
                         if (! shouldStop())
                         {
                             auto path = entry->path;
-                            result = prepareSample (path, entry->box, false, failure);
+                            result = decoder.prepareSample (path, entry->box, false, failure);
                         }
 
                         const std::lock_guard<std::mutex> guard (ahead->lock);
@@ -1059,7 +1045,7 @@ SampleFile SampleLoader::assignFile (const juce::String& path, int boxNumber)
         result.id = boxNumber;
         result.hasFile = true;
         result.filePath = path;
-        result.fileSize = isRegularFile (juce::File (shown)) ? juce::File (shown).getSize() : 0;
+        result.fileSize = SampleDecoder::isRegularFile (juce::File (shown)) ? juce::File (shown).getSize() : 0;
         result.fileSizeText = juce::File::descriptionOfSizeInBytes (result.fileSize);
         result.fileName = dot > 0 ? name.substring (0, dot) : name;
         result.extension = dot > 0 ? name.substring (dot) : juce::String();
@@ -1187,7 +1173,7 @@ int SampleLoader::loadAudioFile (juce::String& path, const juce::var& box, bool 
     }
 
     juce::String reason;
-    auto record = prepareSample (path, box, refreshCache, reason);
+    auto record = decoder.prepareSample (path, box, refreshCache, reason);
 
     if (! record.has_value())
     {
@@ -1198,158 +1184,6 @@ int SampleLoader::loadAudioFile (juce::String& path, const juce::var& box, bool 
     }
 
     return storeLoadedSample (*record);
-}
-
-std::optional<LoadedSample> SampleLoader::prepareSample (juce::String& path, const juce::var& box, bool refreshCache,
-                                                         juce::String& failure)
-{
-    if (shouldStop())
-        return std::nullopt;
-
-    path = withForwardSlashes (path);
-
-    try
-    {
-        return decodeAndConvert (path, box, refreshCache);
-    }
-    catch (const std::exception& e)
-    {
-        failure = e.what();
-        return std::nullopt;
-    }
-}
-
-std::optional<LoadedSample> SampleLoader::decodeAndConvert (const juce::String& path, const juce::var& box, bool refreshCache)
-{
-    if (! isOpenablePath (path))
-        return std::nullopt;
-
-    const juce::File source (path);
-
-    if (! isRegularFile (source))
-        return std::nullopt;
-
-    setStatusText (source.getFileName());
-    setStatusTitle ("Loading file");
-
-    const auto wantsStretch = hasKey (box, ids::stretch);
-    const auto wantsPitchAndTempo = SampleCache::wantsPitchAndTempo (box);
-
-    juce::File cacheFile;
-
-    if (wantsPitchAndTempo)
-    {
-        cacheFile = getCacheFilePath (source, box);
-
-        if (refreshCache && cacheFile != juce::File() && isRegularFile (cacheFile))
-            cacheFile.deleteFile();
-    }
-
-    auto fromCache = cacheFile != juce::File() && isRegularFile (cacheFile);
-
-    std::unique_ptr<juce::AudioFormatReader> reader;
-
-    if (fromCache)
-    {
-        reader.reset (formatManager.createReaderFor (cacheFile));
-
-        // A damaged cache file is replaced by a fresh conversion, once.
-        if (reader == nullptr || reader->lengthInSamples <= 0)
-        {
-            reader.reset();
-            cacheFile.deleteFile();
-            fromCache = false;
-        }
-    }
-
-    if (! fromCache)
-        reader.reset (formatManager.createReaderFor (source));
-
-    if (reader == nullptr || reader->lengthInSamples <= 0 || reader->lengthInSamples > maxFrames
-        || reader->numChannels <= 0 || reader->sampleRate <= 0.0)
-        return std::nullopt;
-
-    if (shouldStop())
-        return std::nullopt;
-
-    LoadedSample record;
-    record.fromCache = fromCache;
-    record.processKey = makeCacheKey (path, box);
-    record.numChannels = (int) reader->numChannels;
-
-    // A cache file carries no metadata: what the loop says about itself stays in its source.
-    if (fromCache)
-    {
-        if (std::unique_ptr<juce::AudioFormatReader> sourceReader { formatManager.createReaderFor (source) })
-            AudioFileMetadata::applyTo (AudioFileMetadata::read (source, *sourceReader), record);
-    }
-    else
-    {
-        AudioFileMetadata::applyTo (AudioFileMetadata::read (source, *reader), record);
-    }
-
-    record.filePath = path;
-    record.sampleRate = reader->sampleRate;
-    record.numSamples = (juce::uint32) reader->lengthInSamples;
-    record.buffer.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
-
-    if (! reader->read (&record.buffer, 0, (int) reader->lengthInSamples, 0, true, true))
-        return std::nullopt;
-
-    const auto readerRate = reader->sampleRate;
-    reader.reset();
-
-    if (shouldStop())
-        return std::nullopt;
-
-    if (! fromCache && wantsPitchAndTempo)
-    {
-        setStatusTitle ("Converting sample");
-
-        if (! SampleConversion::stretchSample (record, SampleConversion::readTempoRatio (box),
-                                               SampleConversion::readTranspose (box), sampleRate.load(),
-                                               [this] { return shouldStop(); }))
-            return std::nullopt;
-
-        if (shouldStop())
-            return std::nullopt;
-
-        writeCacheWav (record, source, box);
-    }
-
-    if (wantsStretch)
-    {
-        setStatusTitle ("Converting sample");
-
-        if (! SampleConversion::convertSample (record, SampleConversion::readStretch (box)))
-            return std::nullopt;
-    }
-
-    if (getFilterMode (box) != 0)
-    {
-        setStatusTitle ("Converting sample");
-        SampleConversion::applyFilters (record, box);
-    }
-
-    const auto targetRate = sampleRate.load();
-
-    if (readerRate != targetRate)
-    {
-        setStatusTitle ("Resample file");
-
-        if (! SampleConversion::resample (record, targetRate))
-            return std::nullopt;
-    }
-
-    record.duration = (double) record.numSamples / targetRate;
-
-    if (wantsPitchAndTempo)
-    {
-        const auto file = getCacheFilePath (source, box);
-        record.cacheFile = file == juce::File() ? juce::String() : file.getFullPathName();
-    }
-
-    return record;
 }
 
 int SampleLoader::storeLoadedSample (LoadedSample& record)
@@ -1375,80 +1209,57 @@ int SampleLoader::storeLoadedSample (LoadedSample& record)
 //==============================================================================
 bool SampleLoader::stretchSample (LoadedSample& record, double tempoRatio, float semitones)
 {
-    setStatusTitle ("Converting sample");
-    return SampleConversion::stretchSample (record, tempoRatio, semitones, sampleRate.load(), [this] { return shouldStop(); });
+    return decoder.stretchSample (record, tempoRatio, semitones);
 }
 
 void SampleLoader::fadeIn (LoadedSample& record)
 {
-    SampleConversion::fadeIn (record, sampleRate.load());
+    decoder.fadeIn (record);
 }
 
 bool SampleLoader::convertSample (LoadedSample& record, double stretch)
 {
-    setStatusTitle ("Converting sample");
-    return SampleConversion::convertSample (record, stretch);
+    return decoder.convertSample (record, stretch);
 }
 
 void SampleLoader::applyLowPass (LoadedSample& record, float cutoff)
 {
-    setStatusTitle ("Converting sample");
-    SampleConversion::applyLowPass (record, cutoff);
+    decoder.applyLowPass (record, cutoff);
 }
 
 void SampleLoader::applyHighPass (LoadedSample& record, float cutoff)
 {
-    setStatusTitle ("Converting sample");
-    SampleConversion::applyHighPass (record, cutoff);
+    decoder.applyHighPass (record, cutoff);
 }
 
 bool SampleLoader::resample (LoadedSample& record, double targetRate)
 {
-    setStatusTitle ("Resample file");
-    return SampleConversion::resample (record, targetRate);
+    return decoder.resample (record, targetRate);
 }
 
 int SampleLoader::getFilterMode (const juce::var& box)
 {
-    return SampleConversion::getFilterMode (box);
+    return SampleDecoder::getFilterMode (box);
 }
 
 juce::String SampleLoader::getProcessKeyText (const juce::String& path, const juce::var& box)
 {
-    return SampleCache::processKeyText (path, box);
+    return SampleDecoder::getProcessKeyText (path, box);
 }
 
 juce::String SampleLoader::makeCacheKey (const juce::String& path, const juce::var& box)
 {
-    return SampleCache::makeCacheKey (path, box);
+    return SampleDecoder::makeCacheKey (path, box);
 }
 
 juce::File SampleLoader::getCacheFilePath (const juce::File& file, const juce::var& box) const
 {
-    const auto folder = context.appSettings.cacheFolder;
-
-    // Without a usable cache folder nothing is cached.
-    if (folder.isEmpty() || ! juce::File::isAbsolutePath (folder))
-        return {};
-
-    return SampleCache::getCacheFilePath (juce::File (folder), file, box);
+    return decoder.getCacheFilePath (file, box);
 }
 
 void SampleLoader::writeCacheWav (const LoadedSample& record, const juce::File& source, const juce::var& box)
 {
-    if (! SampleCache::wantsPitchAndTempo (box))
-        return;
-
-    const auto cacheFile = getCacheFilePath (source, box);
-
-    if (cacheFile == juce::File())
-        return;
-
-    if (SampleCache::writeCacheWav (record, cacheFile))
-    {
-        const juce::ScopedLock lock (textLock);
-        writtenCacheFiles.add (cacheFile.getFullPathName());
-    }
+    decoder.writeCacheWav (record, source, box);
 }
 
 //==============================================================================

@@ -2,6 +2,7 @@
 
 #include "engine/samples/BoxTools.h"
 #include "engine/samples/FileNameAnalyser.h"
+#include "engine/samples/SampleDecoder.h"
 #include "engine/samples/SampleFile.h"
 #include "model/Context.h"
 #include "model/LoadedSample.h"
@@ -204,6 +205,8 @@ private:
     struct ChangeQueue;
 
     void run() override;
+    /** The decoder's way to this job's stop test, status texts and list of written cache files. */
+    SampleDecoder::JobHooks makeDecoderHooks();
     void endJob();
     void finishJob();
     [[nodiscard]] bool beginStart();
@@ -221,9 +224,6 @@ private:
     juce::var lookUpBox (int id);
     void postCallback (std::function<void()> callback);
     juce::String resolveBoxPath (const juce::var& box) const;
-    [[nodiscard]] std::optional<LoadedSample> prepareSample (juce::String& path, const juce::var& box, bool refreshCache,
-                                                             juce::String& failure);
-    [[nodiscard]] std::optional<LoadedSample> decodeAndConvert (const juce::String& path, const juce::var& box, bool refreshCache);
     int findLoadedSample (const juce::String& key);
     void setStatusTitle (const juce::String& text);
     void setStatusText (const juce::String& text);
@@ -236,6 +236,7 @@ private:
     std::atomic<bool> busy { false };
     BoxTools boxTools;
     const FileNameAnalyser& nameAnalyser;
+    SampleDecoder decoder;
     juce::String loadErrors;
     juce::Array<juce::File> pendingFiles;
     std::atomic<int> jobCode { idleJob };
