@@ -1,11 +1,12 @@
 // Long because the loader's jobs (loading boxes, opening files and folders,
-// tempo updates), the prefetch pool, box and slot assignment and the hand-over
-// of box changes still share this file; decoding, conversion and the cache
-// are in SampleDecoder.
+// tempo updates), box and slot assignment and the hand-over of box changes
+// still share this file; decoding, conversion and the cache are in
+// SampleDecoder, the prefetch pool in DecodePrefetch.
 
 #include "engine/samples/SampleLoader.h"
 
 #include "engine/samples/AudioFormats.h"
+#include "engine/samples/DecodePrefetch.h"
 #include "engine/samples/SampleCache.h"
 #include "model/BoxAddress.h"
 #include "model/BoxKeys.h"
@@ -103,31 +104,6 @@ int barsForDuration (double duration, int tempo, int numerator)
     }
 }
 } // namespace
-
-//==============================================================================
-/** Conversions of jobs 2 and 4 running ahead of the commit on worker threads.
-    Files sharing a cache file are converted by one worker in box order, so
-    the second reads what the first wrote, as one worker alone would.
-*/
-struct SampleLoader::Prefetch
-{
-    struct Entry
-    {
-        juce::String path;
-        juce::var box;
-        bool done = false;
-        bool taken = false;
-        std::optional<LoadedSample> result;
-        juce::String failure;   ///< why result is empty, when an exception said
-    };
-
-    std::mutex lock;
-    std::condition_variable changed;
-    std::map<juce::String, std::shared_ptr<Entry>> byKey;
-    std::vector<std::vector<std::shared_ptr<Entry>>> groups;
-    size_t nextGroup = 0;
-    std::vector<std::thread> workers;
-};
 
 //==============================================================================
 /** Project-data changes of the loader's threads waiting for the message
@@ -546,12 +522,10 @@ bool SampleLoader::loadBoxesInOrder (const juce::Array<juce::var>& targets)
 
     if (workerCount >= 1 && ! forceReload.load())
     {
-        auto ahead = std::make_shared<Prefetch>();
+        auto ahead = std::make_shared<DecodePrefetch> (decoder, [this] { return shouldStop(); });
 
         // Distinct conversions not in memory yet, grouped by the cache file
         // they share, in box order.
-        std::map<juce::String, size_t> groupOf;
-
         for (auto& box : boxes)
         {
             const auto type = BoxKeys::getType (box);
@@ -566,69 +540,13 @@ bool SampleLoader::loadBoxesInOrder (const juce::Array<juce::var>& targets)
 
             const auto key = makeCacheKey (path, box);
 
-            if (ahead->byKey.count (key) != 0 || findLoadedSample (key) >= 0)
+            if (ahead->contains (key) || findLoadedSample (key) >= 0)
                 continue;
 
-            auto entry = std::make_shared<Prefetch::Entry>();
-            entry->path = path;
-            entry->box = box;
-            ahead->byKey[key] = entry;
-
-            const auto group = SampleCache::wantsPitchAndTempo (box) ? getCacheFilePath (juce::File (path), box).getFullPathName()
-                                                                      : key;
-            const auto found = groupOf.find (group);
-
-            if (found == groupOf.end())
-            {
-                groupOf[group] = ahead->groups.size();
-                ahead->groups.push_back ({ entry });
-            }
-            else
-            {
-                ahead->groups[found->second].push_back (entry);
-            }
+            ahead->add (key, path, box);
         }
 
-        const auto threads = juce::jmin (workerCount, (int) ahead->groups.size());
-
-        for (int i = 0; i < threads; ++i)
-        {
-            ahead->workers.emplace_back ([this, ahead]
-            {
-                for (;;)
-                {
-                    std::vector<std::shared_ptr<Prefetch::Entry>> group;
-
-                    {
-                        const std::lock_guard<std::mutex> guard (ahead->lock);
-
-                        if (ahead->nextGroup >= ahead->groups.size())
-                            return;
-
-                        group = ahead->groups[ahead->nextGroup++];
-                    }
-
-                    for (auto& entry : group)
-                    {
-                        std::optional<LoadedSample> result;
-                        juce::String failure;
-
-                        if (! shouldStop())
-                        {
-                            auto path = entry->path;
-                            result = decoder.prepareSample (path, entry->box, false, failure);
-                        }
-
-                        const std::lock_guard<std::mutex> guard (ahead->lock);
-                        entry->result = std::move (result);
-                        entry->failure = failure;
-                        entry->done = true;
-                        ahead->changed.notify_all();
-                    }
-                }
-            });
-        }
-
+        ahead->start (workerCount);
         prefetch = ahead;
     }
 
@@ -648,8 +566,7 @@ bool SampleLoader::loadBoxesInOrder (const juce::Array<juce::var>& targets)
     if (auto ahead = std::exchange (prefetch, nullptr))
     {
         // Workers test for a stop between files and inside the stretcher.
-        for (auto& worker : ahead->workers)
-            worker.join();
+        ahead->join();
     }
 
     return completed && ! (threadShouldExit() || cancelRequested.load());
@@ -1140,35 +1057,25 @@ int SampleLoader::loadAudioFile (juce::String& path, const juce::var& box, bool 
     // Jobs 2 and 4: the conversion may already be done, or under way, on a worker.
     if (auto ahead = prefetch; ahead != nullptr && ! refreshCache && juce::Thread::getCurrentThread() == this)
     {
-        const auto found = ahead->byKey.find (makeCacheKey (path, box));
+        std::optional<LoadedSample> record;
+        juce::String reason;
 
-        if (found != ahead->byKey.end() && ! found->second->taken)
+        switch (ahead->take (makeCacheKey (path, box), record, reason))
         {
-            auto& entry = *found->second;
-            std::unique_lock<std::mutex> guard (ahead->lock);
+            case DecodePrefetch::Taken::notAhead:
+                break;
 
-            while (! entry.done)
-            {
-                if (shouldStop())
-                    return -1;
+            case DecodePrefetch::Taken::stopped:
+                return -1;
 
-                ahead->changed.wait_for (guard, std::chrono::milliseconds (10));
-            }
-
-            entry.taken = true;
-
-            if (! entry.result.has_value())
-            {
+            case DecodePrefetch::Taken::failed:
                 if (failure != nullptr)
-                    *failure = entry.failure;
+                    *failure = reason;
 
                 return -1;
-            }
 
-            auto record = std::move (*entry.result);
-            entry.result.reset();
-            guard.unlock();
-            return storeLoadedSample (record);
+            case DecodePrefetch::Taken::ready:
+                return storeLoadedSample (*record);
         }
     }
 

@@ -15,6 +15,8 @@
 #include <memory>
 #include <optional>
 
+class DecodePrefetch;
+
 /** The worker thread of the sample pipeline: loads, converts and caches the
     audio of boxes and puts it into their playback slots.
 
@@ -201,7 +203,6 @@ public:
     juce::AudioFormatManager formatManager;
 
 private:
-    struct Prefetch;
     struct ChangeQueue;
 
     void run() override;
@@ -251,7 +252,7 @@ private:
     juce::StringArray skippedNames;
     juce::StringArray writtenCacheFiles;
     std::atomic<int> loadWorkers { 0 };
-    std::shared_ptr<Prefetch> prefetch;   // jobs 2 and 4 only, loader thread only
+    std::shared_ptr<DecodePrefetch> prefetch; // jobs 2 and 4 only, loader thread only
     mutable juce::CriticalSection textLock;
     std::shared_ptr<ChangeQueue> changes; // filled by any thread, applied on the message thread
     bool jobEnded = false; // message thread only: a job's end was applied, busy clears next
