@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/samples/BoxSlotAssigner.h"
 #include "engine/samples/BoxTools.h"
 #include "engine/samples/FileNameAnalyser.h"
 #include "engine/samples/SampleDecoder.h"
@@ -14,8 +15,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-
-class DecodePrefetch;
 
 /** The worker thread of the sample pipeline: loads, converts and caches the
     audio of boxes and puts it into their playback slots.
@@ -206,6 +205,8 @@ private:
     struct ChangeQueue;
 
     void run() override;
+    /** shouldStop() as a function the loader's helpers can hold. */
+    std::function<bool()> makeStopTest();
     /** The decoder's way to this job's stop test, status texts and list of written cache files. */
     SampleDecoder::JobHooks makeDecoderHooks();
     void endJob();
@@ -225,7 +226,6 @@ private:
     juce::var lookUpBox (int id);
     void postCallback (std::function<void()> callback);
     juce::String resolveBoxPath (const juce::var& box) const;
-    int findLoadedSample (const juce::String& key);
     void setStatusTitle (const juce::String& text);
     void setStatusText (const juce::String& text);
     void appendLoadError (const juce::String& line);
@@ -236,8 +236,8 @@ private:
     juce::String statusText;
     std::atomic<bool> busy { false };
     BoxTools boxTools;
-    const FileNameAnalyser& nameAnalyser;
     SampleDecoder decoder;
+    BoxSlotAssigner slots;
     juce::String loadErrors;
     juce::Array<juce::File> pendingFiles;
     std::atomic<int> jobCode { idleJob };
@@ -252,7 +252,6 @@ private:
     juce::StringArray skippedNames;
     juce::StringArray writtenCacheFiles;
     std::atomic<int> loadWorkers { 0 };
-    std::shared_ptr<DecodePrefetch> prefetch; // jobs 2 and 4 only, loader thread only
     mutable juce::CriticalSection textLock;
     std::shared_ptr<ChangeQueue> changes; // filled by any thread, applied on the message thread
     bool jobEnded = false; // message thread only: a job's end was applied, busy clears next
