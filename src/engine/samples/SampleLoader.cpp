@@ -1,8 +1,3 @@
-// Long because the loader's jobs (loading boxes, opening files and folders,
-// tempo updates) and the hand-over of box changes still share this file;
-// decoding, conversion and the cache are in SampleDecoder, the prefetch pool
-// in DecodePrefetch, box and slot assignment in BoxSlotAssigner.
-
 #include "engine/samples/SampleLoader.h"
 
 #include "engine/samples/AudioFormats.h"
@@ -15,8 +10,6 @@
 #include "model/VarReader.h"
 
 #include <limits>
-#include <mutex>
-#include <vector>
 
 namespace ids = projectIdentifiers;
 
@@ -59,29 +52,15 @@ void setOrRemoveError (const juce::var& box, bool failed)
 } // namespace
 
 //==============================================================================
-/** Project-data changes of the loader's threads waiting for the message
-    thread. A drain posted to the message loop holds it through a shared
-    pointer, so one that runs after the loader has gone finds no owner.
-*/
-struct SampleLoader::ChangeQueue
-{
-    std::mutex lock;
-    std::vector<std::function<void()>> pending; // guarded by lock
-    bool drainPosted = false; // guarded by lock
-    std::atomic<SampleLoader*> owner { nullptr }; // set and cleared on the message thread
-};
-
-//==============================================================================
 SampleLoader::SampleLoader (Context& contextToUse)
     : juce::Thread ("SampleLoader"),
       context (contextToUse),
       boxTools (contextToUse),
       decoder (contextToUse, formatManager, sampleRate, makeDecoderHooks()),
       slots (contextToUse, decoder, boxTools, *this, makeStopTest(), onSlotReplaced),
-      changes (std::make_shared<ChangeQueue>())
+      changes ([this] { boxChangesApplied(); })
 {
     AudioFormats::registerAll (formatManager);
-    changes->owner = this;
 }
 
 std::function<bool()> SampleLoader::makeStopTest()
@@ -116,7 +95,7 @@ SampleLoader::~SampleLoader()
     if (juce::MessageManager::existsAndIsCurrentThread())
         applyPendingChanges();
 
-    changes->owner = nullptr;
+    changes.detach();
 }
 
 //==============================================================================
@@ -331,99 +310,14 @@ void SampleLoader::run()
 }
 
 //==============================================================================
-void SampleLoader::applyOnMessageThread (std::function<void()> change)
+void SampleLoader::boxChangesApplied()
 {
-    if (change == nullptr)
-        return;
-
-    const auto onMessageThread = juce::MessageManager::existsAndIsCurrentThread();
-
-    {
-        const std::lock_guard<std::mutex> guard (changes->lock);
-        changes->pending.push_back (std::move (change));
-
-        if (! onMessageThread && std::exchange (changes->drainPosted, true))
-            return;
-    }
-
-    // Earlier hand-overs run first, so the project sees the changes in call order.
-    if (onMessageThread)
-    {
-        applyPendingChanges();
-        return;
-    }
-
-    const auto posted = juce::MessageManager::callAsync ([queue = changes] {
-        if (auto* loader = queue->owner.load())
-            loader->applyPendingChanges();
-    });
-
-    if (! posted)
-    {
-        // No message loop: the changes wait for the next drain (a cancel, the destructor or a later post).
-        const std::lock_guard<std::mutex> guard (changes->lock);
-        changes->drainPosted = false;
-    }
-}
-
-void SampleLoader::applyPendingChanges()
-{
-    std::vector<std::function<void()>> batch;
-
-    {
-        const std::lock_guard<std::mutex> guard (changes->lock);
-        batch.swap (changes->pending);
-        changes->drainPosted = false;
-    }
-
-    if (batch.empty())
-        return;
-
-    for (auto& change : batch)
-        change();
-
     if (onBoxesChanged != nullptr)
         onBoxesChanged();
 
     // Only now may a caller waiting for the job see it idle.
     if (std::exchange (jobEnded, false))
         finishJob();
-}
-
-void SampleLoader::handOverBoxChanges (const juce::var& before, const juce::var& after, const juce::var& target)
-{
-    auto* old = before.getDynamicObject();
-    auto* now = after.getDynamicObject();
-
-    if (now == nullptr)
-        return;
-
-    // In the copy's order, so keys new to the box are appended as a direct write would.
-    juce::NamedValueSet changed;
-    juce::Array<juce::Identifier> removed;
-
-    for (const auto& property : now->getProperties())
-        if (old == nullptr || ! old->hasProperty (property.name) || ! old->getProperty (property.name).equalsWithSameType (property.value))
-            changed.set (property.name, property.value.clone());
-
-    if (old != nullptr)
-        for (const auto& property : old->getProperties())
-            if (! now->hasProperty (property.name))
-                removed.add (property.name);
-
-    if (changed.isEmpty() && removed.isEmpty())
-        return;
-
-    applyOnMessageThread ([target, changed, removed] {
-        if (auto* box = target.getDynamicObject())
-        {
-            for (const auto& key : removed)
-                box->removeProperty (key);
-
-            for (const auto& property : changed)
-                box->setProperty (property.name, property.value);
-        }
-    });
 }
 
 void SampleLoader::postCallback (std::function<void()> callback)
@@ -791,87 +685,6 @@ void SampleLoader::loadBoxInto (const juce::var& box, const juce::var& target)
                          + ", file: " + (path.isEmpty() ? juce::String ("No file selected") : path)
                          + (failure.isNotEmpty() ? " (" + failure + ")" : juce::String()) + "\n");
     }
-}
-
-bool SampleLoader::loadFileToSlot (juce::String path, int boxId, juce::var box, bool force, juce::String* failure)
-{
-    return slots.loadFileToSlot (std::move (path), boxId, std::move (box), force, failure);
-}
-
-SampleFile SampleLoader::assignFile (const juce::String& path, int boxNumber)
-{
-    return slots.assignFile (path, boxNumber);
-}
-
-void SampleLoader::setBoxGain (int boxId, int volume, int pan, int output)
-{
-    slots.setBoxGain (boxId, volume, pan, output);
-}
-
-int SampleLoader::loadAudioFile (juce::String& path, const juce::var& box, bool refreshCache, juce::String* failure)
-{
-    return slots.loadAudioFile (path, box, refreshCache, failure);
-}
-
-int SampleLoader::storeLoadedSample (LoadedSample& record)
-{
-    return slots.storeLoadedSample (record);
-}
-
-//==============================================================================
-bool SampleLoader::stretchSample (LoadedSample& record, double tempoRatio, float semitones)
-{
-    return decoder.stretchSample (record, tempoRatio, semitones);
-}
-
-void SampleLoader::fadeIn (LoadedSample& record)
-{
-    decoder.fadeIn (record);
-}
-
-bool SampleLoader::convertSample (LoadedSample& record, double stretch)
-{
-    return decoder.convertSample (record, stretch);
-}
-
-void SampleLoader::applyLowPass (LoadedSample& record, float cutoff)
-{
-    decoder.applyLowPass (record, cutoff);
-}
-
-void SampleLoader::applyHighPass (LoadedSample& record, float cutoff)
-{
-    decoder.applyHighPass (record, cutoff);
-}
-
-bool SampleLoader::resample (LoadedSample& record, double targetRate)
-{
-    return decoder.resample (record, targetRate);
-}
-
-int SampleLoader::getFilterMode (const juce::var& box)
-{
-    return SampleDecoder::getFilterMode (box);
-}
-
-juce::String SampleLoader::getProcessKeyText (const juce::String& path, const juce::var& box)
-{
-    return SampleDecoder::getProcessKeyText (path, box);
-}
-
-juce::String SampleLoader::makeCacheKey (const juce::String& path, const juce::var& box)
-{
-    return SampleDecoder::makeCacheKey (path, box);
-}
-
-juce::File SampleLoader::getCacheFilePath (const juce::File& file, const juce::var& box) const
-{
-    return decoder.getCacheFilePath (file, box);
-}
-
-void SampleLoader::writeCacheWav (const LoadedSample& record, const juce::File& source, const juce::var& box)
-{
-    decoder.writeCacheWav (record, source, box);
 }
 
 //==============================================================================
