@@ -21,7 +21,7 @@ public:
     /** afterChanges runs on the message thread after every batch that was not empty. */
     explicit BoxChangeQueue (std::function<void()> afterChanges);
 
-    /** Detaches, so that a drain posted meanwhile finds no queue. */
+    /** Detaches, so that a drain posted meanwhile finds no queue. Message thread. */
     ~BoxChangeQueue();
 
     /** Runs change, a write to the project data, on the message thread: at

@@ -46,7 +46,8 @@ public:
                                                              juce::String& failure);
 
     //==============================================================================
-    // The conversion steps as the loader reports them (status title, stop test).
+    // The conversion steps, each setting the job's status title as the loader
+    // shows it (fadeIn sets none); the stretch stops with the job.
 
     [[nodiscard]] bool stretchSample (LoadedSample& record, double tempoRatio, float semitones);
     void fadeIn (LoadedSample& record);
