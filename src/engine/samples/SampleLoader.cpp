@@ -1,60 +1,21 @@
-// Long because the loader's jobs (loading boxes, opening files and folders,
-// tempo updates) and the per-sample conversion they all end in (stretch,
-// fades, filters, resampling, the cache file) share the job's status, errors
-// and cancellation; the conversion steps are the natural next class to cut
-// out, which has not been done yet.
-
 #include "engine/samples/SampleLoader.h"
 
-#include "engine/samples/AudioFileMetadata.h"
 #include "engine/samples/AudioFormats.h"
+#include "engine/samples/DecodePrefetch.h"
 #include "engine/samples/SampleCache.h"
-#include "engine/samples/SampleConversion.h"
 #include "model/BoxAddress.h"
 #include "model/BoxKeys.h"
 #include "model/Identifiers.h"
-#include "model/KeyCodes.h"
-#include "model/SampleMetadata.h"
 #include "model/StoredPath.h"
 #include "model/VarReader.h"
 
-#include <sys/stat.h>
-
-#include <condition_variable>
 #include <limits>
-#include <map>
-#include <mutex>
-#include <thread>
-#include <vector>
 
 namespace ids = projectIdentifiers;
 
 namespace
 {
 constexpr int deviceWaitMs = 20;
-constexpr int defaultProjectTempo = 100;
-constexpr int defaultNumerator = 4;
-constexpr juce::int64 maxFrames = std::numeric_limits<int>::max();
-
-/** The key code whose name is exactly this text; 0 for none. */
-int keyCodeOfName (const juce::String& name)
-{
-    if (name.isEmpty())
-        return KeyCodes::noKey;
-
-    for (auto code : KeyCodes::getSelectorOrder())
-        if (code != KeyCodes::noKey && KeyCodes::getName (code) == name)
-            return code;
-
-    return KeyCodes::noKey;
-}
-
-/** The message of a file that could not be loaded, with the reason when one is known. */
-juce::String cannotLoadMessage (const juce::String& shownPath, const juce::String& reason)
-{
-    const auto message = "The file '" + shownPath + "' cannot be loaded";
-    return reason.isEmpty() ? message + "." : message + ": " + reason;
-}
 
 juce::String withForwardSlashes (const juce::String& path)
 {
@@ -65,28 +26,6 @@ juce::String withForwardSlashes (const juce::String& path)
 juce::String lastPathPart (const juce::String& path)
 {
     return path.substring (juce::jmax (path.lastIndexOfChar ('\\'), path.lastIndexOfChar ('/')) + 1);
-}
-
-/** Only regular files are opened: a FIFO or a device would block the reading
-    thread, a folder reads as nothing.
-*/
-bool isRegularFile (const juce::File& file)
-{
-    struct stat info {};
-    return file.getFullPathName().isNotEmpty()
-        && ::stat (file.getFullPathName().toRawUTF8(), &info) == 0
-        && S_ISREG (info.st_mode);
-}
-
-/** A path this system can open: absolute by its own rules ("C:/..." is not). */
-bool isOpenablePath (const juce::String& path)
-{
-    return path.isNotEmpty() && juce::File::isAbsolutePath (path) && ! path.startsWithChar ('~');
-}
-
-bool hasKey (const juce::var& box, const juce::Identifier& key)
-{
-    return VarReader::hasProperty (box, key);
 }
 
 bool isAudioFileName (const juce::File& file)
@@ -110,76 +49,36 @@ void setOrRemoveError (const juce::var& box, bool failed)
             object->removeProperty (ids::error);
     }
 }
-
-/** Bars of a file at a tempo, snapped to the lengths a loop box offers. */
-int barsForDuration (double duration, int tempo, int numerator)
-{
-    const auto exact = duration / ((60.0 / tempo) * numerator);
-    auto bars = std::isfinite (exact) ? juce::roundToInt (juce::jlimit (-1.0e6, 1.0e6, exact)) : 1;
-
-    if (bars < 2)
-        return 1;
-
-    switch (bars)
-    {
-        case 3:  return 2;
-        case 5:  return 4;
-        case 9:  return 8;
-        case 13: return 12;
-        case 17: return 16;
-        default: return bars;
-    }
-}
 } // namespace
-
-//==============================================================================
-/** Conversions of jobs 2 and 4 running ahead of the commit on worker threads.
-    Files sharing a cache file are converted by one worker in box order, so
-    the second reads what the first wrote, as one worker alone would.
-*/
-struct SampleLoader::Prefetch
-{
-    struct Entry
-    {
-        juce::String path;
-        juce::var box;
-        bool done = false;
-        bool taken = false;
-        std::optional<LoadedSample> result;
-        juce::String failure;   ///< why result is empty, when an exception said
-    };
-
-    std::mutex lock;
-    std::condition_variable changed;
-    std::map<juce::String, std::shared_ptr<Entry>> byKey;
-    std::vector<std::vector<std::shared_ptr<Entry>>> groups;
-    size_t nextGroup = 0;
-    std::vector<std::thread> workers;
-};
-
-//==============================================================================
-/** Project-data changes of the loader's threads waiting for the message
-    thread. A drain posted to the message loop holds it through a shared
-    pointer, so one that runs after the loader has gone finds no owner.
-*/
-struct SampleLoader::ChangeQueue
-{
-    std::mutex lock;
-    std::vector<std::function<void()>> pending; // guarded by lock
-    bool drainPosted = false; // guarded by lock
-    std::atomic<SampleLoader*> owner { nullptr }; // set and cleared on the message thread
-};
 
 //==============================================================================
 SampleLoader::SampleLoader (Context& contextToUse)
     : juce::Thread ("SampleLoader"),
       context (contextToUse),
       boxTools (contextToUse),
-      nameAnalyser (boxTools.analyser),
-      changes (std::make_shared<ChangeQueue>())
+      decoder (contextToUse, formatManager, sampleRate, makeDecoderHooks()),
+      slots (contextToUse, decoder, boxTools, *this, makeStopTest(), onSlotReplaced),
+      changes ([this] { boxChangesApplied(); })
 {
     AudioFormats::registerAll (formatManager);
-    changes->owner = this;
+}
+
+std::function<bool()> SampleLoader::makeStopTest()
+{
+    return [this] { return shouldStop(); };
+}
+
+SampleDecoder::JobHooks SampleLoader::makeDecoderHooks()
+{
+    SampleDecoder::JobHooks hooks;
+    hooks.shouldStop = makeStopTest();
+    hooks.setStatusTitle = [this] (const juce::String& text) { setStatusTitle (text); };
+    hooks.setStatusText = [this] (const juce::String& text) { setStatusText (text); };
+    hooks.cacheFileWritten = [this] (const juce::String& path) {
+        const juce::ScopedLock lock (textLock);
+        writtenCacheFiles.add (path);
+    };
+    return hooks;
 }
 
 SampleLoader::~SampleLoader()
@@ -196,7 +95,7 @@ SampleLoader::~SampleLoader()
     if (juce::MessageManager::existsAndIsCurrentThread())
         applyPendingChanges();
 
-    changes->owner = nullptr;
+    changes.detach();
 }
 
 //==============================================================================
@@ -411,99 +310,14 @@ void SampleLoader::run()
 }
 
 //==============================================================================
-void SampleLoader::applyOnMessageThread (std::function<void()> change)
+void SampleLoader::boxChangesApplied()
 {
-    if (change == nullptr)
-        return;
-
-    const auto onMessageThread = juce::MessageManager::existsAndIsCurrentThread();
-
-    {
-        const std::lock_guard<std::mutex> guard (changes->lock);
-        changes->pending.push_back (std::move (change));
-
-        if (! onMessageThread && std::exchange (changes->drainPosted, true))
-            return;
-    }
-
-    // Earlier hand-overs run first, so the project sees the changes in call order.
-    if (onMessageThread)
-    {
-        applyPendingChanges();
-        return;
-    }
-
-    const auto posted = juce::MessageManager::callAsync ([queue = changes] {
-        if (auto* loader = queue->owner.load())
-            loader->applyPendingChanges();
-    });
-
-    if (! posted)
-    {
-        // No message loop: the changes wait for the next drain (a cancel, the destructor or a later post).
-        const std::lock_guard<std::mutex> guard (changes->lock);
-        changes->drainPosted = false;
-    }
-}
-
-void SampleLoader::applyPendingChanges()
-{
-    std::vector<std::function<void()>> batch;
-
-    {
-        const std::lock_guard<std::mutex> guard (changes->lock);
-        batch.swap (changes->pending);
-        changes->drainPosted = false;
-    }
-
-    if (batch.empty())
-        return;
-
-    for (auto& change : batch)
-        change();
-
     if (onBoxesChanged != nullptr)
         onBoxesChanged();
 
     // Only now may a caller waiting for the job see it idle.
     if (std::exchange (jobEnded, false))
         finishJob();
-}
-
-void SampleLoader::handOverBoxChanges (const juce::var& before, const juce::var& after, const juce::var& target)
-{
-    auto* old = before.getDynamicObject();
-    auto* now = after.getDynamicObject();
-
-    if (now == nullptr)
-        return;
-
-    // In the copy's order, so keys new to the box are appended as a direct write would.
-    juce::NamedValueSet changed;
-    juce::Array<juce::Identifier> removed;
-
-    for (const auto& property : now->getProperties())
-        if (old == nullptr || ! old->hasProperty (property.name) || ! old->getProperty (property.name).equalsWithSameType (property.value))
-            changed.set (property.name, property.value.clone());
-
-    if (old != nullptr)
-        for (const auto& property : old->getProperties())
-            if (! now->hasProperty (property.name))
-                removed.add (property.name);
-
-    if (changed.isEmpty() && removed.isEmpty())
-        return;
-
-    applyOnMessageThread ([target, changed, removed] {
-        if (auto* box = target.getDynamicObject())
-        {
-            for (const auto& key : removed)
-                box->removeProperty (key);
-
-            for (const auto& property : changed)
-                box->setProperty (property.name, property.value);
-        }
-    });
 }
 
 void SampleLoader::postCallback (std::function<void()> callback)
@@ -558,14 +372,14 @@ bool SampleLoader::loadBoxesInOrder (const juce::Array<juce::var>& targets)
     const auto requested = loadWorkers.load();
     const auto workerCount = requested == 0 ? juce::jmax (1, juce::SystemStats::getNumCpus() - 1) : requested;
 
+    std::shared_ptr<DecodePrefetch> ahead;
+
     if (workerCount >= 1 && ! forceReload.load())
     {
-        auto ahead = std::make_shared<Prefetch>();
+        ahead = std::make_shared<DecodePrefetch> (decoder, makeStopTest());
 
         // Distinct conversions not in memory yet, grouped by the cache file
         // they share, in box order.
-        std::map<juce::String, size_t> groupOf;
-
         for (auto& box : boxes)
         {
             const auto type = BoxKeys::getType (box);
@@ -575,75 +389,19 @@ bool SampleLoader::loadBoxesInOrder (const juce::Array<juce::var>& targets)
 
             auto path = resolveBoxPath (box);
 
-            if (! isOpenablePath (path))
+            if (! SampleDecoder::isOpenablePath (path))
                 continue;
 
             const auto key = makeCacheKey (path, box);
 
-            if (ahead->byKey.count (key) != 0 || findLoadedSample (key) >= 0)
+            if (ahead->contains (key) || slots.findLoadedSample (key) >= 0)
                 continue;
 
-            auto entry = std::make_shared<Prefetch::Entry>();
-            entry->path = path;
-            entry->box = box;
-            ahead->byKey[key] = entry;
-
-            const auto group = SampleCache::wantsPitchAndTempo (box) ? getCacheFilePath (juce::File (path), box).getFullPathName()
-                                                                      : key;
-            const auto found = groupOf.find (group);
-
-            if (found == groupOf.end())
-            {
-                groupOf[group] = ahead->groups.size();
-                ahead->groups.push_back ({ entry });
-            }
-            else
-            {
-                ahead->groups[found->second].push_back (entry);
-            }
+            ahead->add (key, path, box);
         }
 
-        const auto threads = juce::jmin (workerCount, (int) ahead->groups.size());
-
-        for (int i = 0; i < threads; ++i)
-        {
-            ahead->workers.emplace_back ([this, ahead]
-            {
-                for (;;)
-                {
-                    std::vector<std::shared_ptr<Prefetch::Entry>> group;
-
-                    {
-                        const std::lock_guard<std::mutex> guard (ahead->lock);
-
-                        if (ahead->nextGroup >= ahead->groups.size())
-                            return;
-
-                        group = ahead->groups[ahead->nextGroup++];
-                    }
-
-                    for (auto& entry : group)
-                    {
-                        std::optional<LoadedSample> result;
-                        juce::String failure;
-
-                        if (! shouldStop())
-                        {
-                            auto path = entry->path;
-                            result = prepareSample (path, entry->box, false, failure);
-                        }
-
-                        const std::lock_guard<std::mutex> guard (ahead->lock);
-                        entry->result = std::move (result);
-                        entry->failure = failure;
-                        entry->done = true;
-                        ahead->changed.notify_all();
-                    }
-                }
-            });
-        }
-
-        prefetch = ahead;
+        ahead->start (workerCount);
+        slots.setPrefetch (ahead);
     }
 
     auto completed = true;
@@ -659,11 +417,12 @@ bool SampleLoader::loadBoxesInOrder (const juce::Array<juce::var>& targets)
         loadBoxInto (boxes.getReference (i), targets.getReference (i));
     }
 
-    if (auto ahead = std::exchange (prefetch, nullptr))
+    if (ahead != nullptr)
     {
+        slots.setPrefetch (nullptr);
+
         // Workers test for a stop between files and inside the stretcher.
-        for (auto& worker : ahead->workers)
-            worker.join();
+        ahead->join();
     }
 
     return completed && ! (threadShouldExit() || cancelRequested.load());
@@ -925,529 +684,6 @@ void SampleLoader::loadBoxInto (const juce::var& box, const juce::var& target)
         appendLoadError ("Page: " + juce::String (page + 1) + ", box: " + juce::String (position)
                          + ", file: " + (path.isEmpty() ? juce::String ("No file selected") : path)
                          + (failure.isNotEmpty() ? " (" + failure + ")" : juce::String()) + "\n");
-    }
-}
-
-int SampleLoader::findLoadedSample (const juce::String& key)
-{
-    const juce::ScopedLock lock (context.slotLock);
-
-    for (size_t i = 0; i < context.loadedSamples.size(); ++i)
-    {
-        const auto& record = context.loadedSamples[i];
-
-        if (record.filePath.isNotEmpty() && record.numSamples != 0 && record.buffer.getNumSamples() > 0
-            && record.processKey == key)
-            return (int) i;
-    }
-
-    return -1;
-}
-
-bool SampleLoader::loadFileToSlot (juce::String path, int boxId, juce::var box, bool force, juce::String* failure)
-{
-    path = withForwardSlashes (path);
-
-    if (! StoredPath::isAbsolute (path) || path.startsWith ("//"))
-        return false;
-
-    auto index = force ? -1 : findLoadedSample (makeCacheKey (path, box));
-
-    bool had;
-
-    {
-        const juce::ScopedLock lock (context.slotLock);
-        had = context.hasSlot (boxId);
-    }
-
-    if (had)
-    {
-        if (onSlotReplaced != nullptr)
-            onSlotReplaced (boxId);
-
-        const juce::ScopedLock lock (context.slotLock);
-        context.removeSlot (boxId);
-    }
-
-    if (index < 0)
-    {
-        index = loadAudioFile (path, box, force, failure);
-
-        if (index < 0)
-            return false;
-    }
-
-    {
-        const juce::ScopedLock lock (context.slotLock);
-
-        if (index >= (int) context.loadedSamples.size() || context.loadedSamples[(size_t) index].buffer.getNumSamples() <= 0)
-            return false;
-
-        SampleSlot slot;
-        slot.bufferIndex = index;
-        slot.boxId = boxId;
-        slot.endPosition = (int) context.loadedSamples[(size_t) index].numSamples;
-        slot.gainLeft = 1.0f;
-        slot.gainRight = 1.0f;
-        slot.output = 0;
-        slot.gainsChanged = true;
-        context.slots.push_back (slot);
-    }
-
-    if (had)
-        context.releaseUnusedSlots();
-
-    return true;
-}
-
-SampleFile SampleLoader::assignFile (const juce::String& path, int boxNumber)
-{
-    const auto shown = withForwardSlashes (path);
-    const auto name = lastPathPart (path);
-    const auto dot = name.lastIndexOfChar ('.');
-
-    SampleFile result;
-
-    try
-    {
-        juce::String failure;
-        const auto ok = loadFileToSlot (path, boxNumber, juce::var(), false, &failure);
-
-        if (! ok)
-            return SampleFile (cannotLoadMessage (shown, failure));
-
-        LoadedSample description;
-
-        {
-            const juce::ScopedLock lock (context.slotLock);
-
-            if (! context.hasSlot (boxNumber))
-                return SampleFile ("The file '" + shown + "' was loaded but the sample record was not found.");
-
-            const auto index = context.getSlot (boxNumber).bufferIndex;
-
-            if (index < 0 || index >= (int) context.loadedSamples.size())
-                return SampleFile ("The file '" + shown + "' was loaded but its bufferID is invalid.");
-
-            const auto& record = context.loadedSamples[(size_t) index];
-
-            if (record.filePath.isEmpty() || record.numSamples == 0)
-                return SampleFile ("The file '" + shown + "' was loaded but the buffer is empty.");
-
-            // The fields assignFile reads, without the audio.
-            description.numSamples = record.numSamples;
-            description.duration = record.duration;
-            description.tempo = record.tempo;
-            description.metadataJson = record.metadataJson;
-            description.keyText = record.keyText;
-        }
-
-        const auto projectTempo = VarReader::readInt (context.settings, ids::bpm, defaultProjectTempo, 1, 100000);
-        const auto tempo = juce::jlimit (FileNameAnalyser::minTempo, FileNameAnalyser::maxTempo,
-                                         (int) nameAnalyser.resolveTempo (shown, description.tempo, projectTempo, description.duration));
-        const auto numerator = VarReader::readInt (context.settings, ids::timeSigNumerator, defaultNumerator, 1, 64);
-        const auto bars = barsForDuration (description.duration, tempo, numerator);
-        const auto analysis = nameAnalyser.analyse (shown, projectTempo);
-
-        auto key = keyCodeOfName (analysis.key);
-
-        if (key == 0 && description.keyText.isNotEmpty())
-            key = KeyCodes::parseKeyCode (description.keyText);
-
-        // Effects are one-shots; every other category loops.
-        result.loop = analysis.category != FileNameCategory::fx;
-        result.id = boxNumber;
-        result.hasFile = true;
-        result.filePath = path;
-        result.fileSize = isRegularFile (juce::File (shown)) ? juce::File (shown).getSize() : 0;
-        result.fileSizeText = juce::File::descriptionOfSizeInBytes (result.fileSize);
-        result.fileName = dot > 0 ? name.substring (0, dot) : name;
-        result.extension = dot > 0 ? name.substring (dot) : juce::String();
-        result.name = analysis.name;
-        result.numSamples = (double) description.numSamples;
-        result.duration = description.duration;
-        result.fileTempo = description.tempo;
-        result.bpm = tempo;
-        result.obpm = tempo;
-        result.length = bars;
-        result.group = analysis.group;
-        result.color = analysis.colour;
-        result.icon = analysis.icon;
-        result.instrument = nameAnalyser.categoryToInstrument (analysis.category);
-        result.key = key;
-
-        // The file's own metadata wins; values outside the keys' ranges keep the analysis.
-        const auto fields = SampleMetadata::read (BoxTools::parseMetadataJson (description.metadataJson));
-        SampleMetadata::FileValues values;
-        values.name = result.name;
-        values.icon = result.icon;
-        values.color = result.color;
-        values.instrument = result.instrument;
-        values.key = result.key;
-        values.group = result.group;
-        values.length = result.length;
-        values.fileTempo = result.obpm;
-        values.playTempo = result.bpm;
-        values.loop = result.loop;
-        fields.applyTo (values);
-
-        result.name = values.name;
-        result.icon = values.icon;
-        result.color = values.color;
-        result.instrument = values.instrument;
-        result.key = values.key;
-        result.group = values.group;
-        result.length = values.length;
-        result.obpm = values.fileTempo;
-        result.bpm = values.playTempo;
-        result.loop = values.loop;
-        result.lengthMismatch = ! boxTools.isLengthInBars (result.length, result.bpm, result.duration);
-        return result;
-    }
-    catch (const std::exception& e)
-    {
-        return SampleFile (cannotLoadMessage (shown, e.what()));
-    }
-}
-
-void SampleLoader::setBoxGain (int boxId, int volume, int pan, int output)
-{
-    const auto g = (float) volume / 100.0f;
-    auto left = g;
-    auto right = g;
-
-    if (pan > 0)
-        left = (float) (100 - pan) * g / 100.0f;
-    else if (pan < 0)
-        right = (float) (100 + pan) * g / 100.0f;
-
-    const auto apply = [&] (int id)
-    {
-        const auto index = context.indexOfSlot (id);
-
-        if (index < 0)
-            return;
-
-        auto& slot = context.slots[(size_t) index];
-        slot.gainLeft = left;
-        slot.gainRight = right;
-        slot.output = juce::jlimit (0, BoxKeys::maxOut, output);
-        slot.gainsChanged = true;
-    };
-
-    const juce::ScopedLock lock (context.slotLock);
-    apply (boxId);
-
-    if (boxId <= BoxAddress::maxBoxId)
-        for (int k = 1; k <= BoxAddress::numCopyLanes; ++k)
-            apply (boxId + BoxAddress::maxBoxId * k);
-}
-
-//==============================================================================
-int SampleLoader::loadAudioFile (juce::String& path, const juce::var& box, bool refreshCache, juce::String* failure)
-{
-    if (shouldStop())
-        return -1;
-
-    path = withForwardSlashes (path);
-
-    // Jobs 2 and 4: the conversion may already be done, or under way, on a worker.
-    if (auto ahead = prefetch; ahead != nullptr && ! refreshCache && juce::Thread::getCurrentThread() == this)
-    {
-        const auto found = ahead->byKey.find (makeCacheKey (path, box));
-
-        if (found != ahead->byKey.end() && ! found->second->taken)
-        {
-            auto& entry = *found->second;
-            std::unique_lock<std::mutex> guard (ahead->lock);
-
-            while (! entry.done)
-            {
-                if (shouldStop())
-                    return -1;
-
-                ahead->changed.wait_for (guard, std::chrono::milliseconds (10));
-            }
-
-            entry.taken = true;
-
-            if (! entry.result.has_value())
-            {
-                if (failure != nullptr)
-                    *failure = entry.failure;
-
-                return -1;
-            }
-
-            auto record = std::move (*entry.result);
-            entry.result.reset();
-            guard.unlock();
-            return storeLoadedSample (record);
-        }
-    }
-
-    juce::String reason;
-    auto record = prepareSample (path, box, refreshCache, reason);
-
-    if (! record.has_value())
-    {
-        if (failure != nullptr)
-            *failure = reason;
-
-        return -1;
-    }
-
-    return storeLoadedSample (*record);
-}
-
-std::optional<LoadedSample> SampleLoader::prepareSample (juce::String& path, const juce::var& box, bool refreshCache,
-                                                         juce::String& failure)
-{
-    if (shouldStop())
-        return std::nullopt;
-
-    path = withForwardSlashes (path);
-
-    try
-    {
-        return decodeAndConvert (path, box, refreshCache);
-    }
-    catch (const std::exception& e)
-    {
-        failure = e.what();
-        return std::nullopt;
-    }
-}
-
-std::optional<LoadedSample> SampleLoader::decodeAndConvert (const juce::String& path, const juce::var& box, bool refreshCache)
-{
-    if (! isOpenablePath (path))
-        return std::nullopt;
-
-    const juce::File source (path);
-
-    if (! isRegularFile (source))
-        return std::nullopt;
-
-    setStatusText (source.getFileName());
-    setStatusTitle ("Loading file");
-
-    const auto wantsStretch = hasKey (box, ids::stretch);
-    const auto wantsPitchAndTempo = SampleCache::wantsPitchAndTempo (box);
-
-    juce::File cacheFile;
-
-    if (wantsPitchAndTempo)
-    {
-        cacheFile = getCacheFilePath (source, box);
-
-        if (refreshCache && cacheFile != juce::File() && isRegularFile (cacheFile))
-            cacheFile.deleteFile();
-    }
-
-    auto fromCache = cacheFile != juce::File() && isRegularFile (cacheFile);
-
-    std::unique_ptr<juce::AudioFormatReader> reader;
-
-    if (fromCache)
-    {
-        reader.reset (formatManager.createReaderFor (cacheFile));
-
-        // A damaged cache file is replaced by a fresh conversion, once.
-        if (reader == nullptr || reader->lengthInSamples <= 0)
-        {
-            reader.reset();
-            cacheFile.deleteFile();
-            fromCache = false;
-        }
-    }
-
-    if (! fromCache)
-        reader.reset (formatManager.createReaderFor (source));
-
-    if (reader == nullptr || reader->lengthInSamples <= 0 || reader->lengthInSamples > maxFrames
-        || reader->numChannels <= 0 || reader->sampleRate <= 0.0)
-        return std::nullopt;
-
-    if (shouldStop())
-        return std::nullopt;
-
-    LoadedSample record;
-    record.fromCache = fromCache;
-    record.processKey = makeCacheKey (path, box);
-    record.numChannels = (int) reader->numChannels;
-
-    // A cache file carries no metadata: what the loop says about itself stays in its source.
-    if (fromCache)
-    {
-        if (std::unique_ptr<juce::AudioFormatReader> sourceReader { formatManager.createReaderFor (source) })
-            AudioFileMetadata::applyTo (AudioFileMetadata::read (source, *sourceReader), record);
-    }
-    else
-    {
-        AudioFileMetadata::applyTo (AudioFileMetadata::read (source, *reader), record);
-    }
-
-    record.filePath = path;
-    record.sampleRate = reader->sampleRate;
-    record.numSamples = (juce::uint32) reader->lengthInSamples;
-    record.buffer.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
-
-    if (! reader->read (&record.buffer, 0, (int) reader->lengthInSamples, 0, true, true))
-        return std::nullopt;
-
-    const auto readerRate = reader->sampleRate;
-    reader.reset();
-
-    if (shouldStop())
-        return std::nullopt;
-
-    if (! fromCache && wantsPitchAndTempo)
-    {
-        setStatusTitle ("Converting sample");
-
-        if (! SampleConversion::stretchSample (record, SampleConversion::readTempoRatio (box),
-                                               SampleConversion::readTranspose (box), sampleRate.load(),
-                                               [this] { return shouldStop(); }))
-            return std::nullopt;
-
-        if (shouldStop())
-            return std::nullopt;
-
-        writeCacheWav (record, source, box);
-    }
-
-    if (wantsStretch)
-    {
-        setStatusTitle ("Converting sample");
-
-        if (! SampleConversion::convertSample (record, SampleConversion::readStretch (box)))
-            return std::nullopt;
-    }
-
-    if (getFilterMode (box) != 0)
-    {
-        setStatusTitle ("Converting sample");
-        SampleConversion::applyFilters (record, box);
-    }
-
-    const auto targetRate = sampleRate.load();
-
-    if (readerRate != targetRate)
-    {
-        setStatusTitle ("Resample file");
-
-        if (! SampleConversion::resample (record, targetRate))
-            return std::nullopt;
-    }
-
-    record.duration = (double) record.numSamples / targetRate;
-
-    if (wantsPitchAndTempo)
-    {
-        const auto file = getCacheFilePath (source, box);
-        record.cacheFile = file == juce::File() ? juce::String() : file.getFullPathName();
-    }
-
-    return record;
-}
-
-int SampleLoader::storeLoadedSample (LoadedSample& record)
-{
-    const juce::ScopedLock lock (context.slotLock);
-    auto& list = context.loadedSamples;
-
-    for (size_t i = 0; i < list.size(); ++i)
-    {
-        if (list[i].filePath.isEmpty())
-        {
-            // The mix may still read what a free entry held.
-            context.retireBuffer (list[i].buffer);
-            list[i] = std::move (record);
-            return (int) i;
-        }
-    }
-
-    list.push_back (std::move (record));
-    return (int) list.size() - 1;
-}
-
-//==============================================================================
-bool SampleLoader::stretchSample (LoadedSample& record, double tempoRatio, float semitones)
-{
-    setStatusTitle ("Converting sample");
-    return SampleConversion::stretchSample (record, tempoRatio, semitones, sampleRate.load(), [this] { return shouldStop(); });
-}
-
-void SampleLoader::fadeIn (LoadedSample& record)
-{
-    SampleConversion::fadeIn (record, sampleRate.load());
-}
-
-bool SampleLoader::convertSample (LoadedSample& record, double stretch)
-{
-    setStatusTitle ("Converting sample");
-    return SampleConversion::convertSample (record, stretch);
-}
-
-void SampleLoader::applyLowPass (LoadedSample& record, float cutoff)
-{
-    setStatusTitle ("Converting sample");
-    SampleConversion::applyLowPass (record, cutoff);
-}
-
-void SampleLoader::applyHighPass (LoadedSample& record, float cutoff)
-{
-    setStatusTitle ("Converting sample");
-    SampleConversion::applyHighPass (record, cutoff);
-}
-
-bool SampleLoader::resample (LoadedSample& record, double targetRate)
-{
-    setStatusTitle ("Resample file");
-    return SampleConversion::resample (record, targetRate);
-}
-
-int SampleLoader::getFilterMode (const juce::var& box)
-{
-    return SampleConversion::getFilterMode (box);
-}
-
-juce::String SampleLoader::getProcessKeyText (const juce::String& path, const juce::var& box)
-{
-    return SampleCache::processKeyText (path, box);
-}
-
-juce::String SampleLoader::makeCacheKey (const juce::String& path, const juce::var& box)
-{
-    return SampleCache::makeCacheKey (path, box);
-}
-
-juce::File SampleLoader::getCacheFilePath (const juce::File& file, const juce::var& box) const
-{
-    const auto folder = context.appSettings.cacheFolder;
-
-    // Without a usable cache folder nothing is cached.
-    if (folder.isEmpty() || ! juce::File::isAbsolutePath (folder))
-        return {};
-
-    return SampleCache::getCacheFilePath (juce::File (folder), file, box);
-}
-
-void SampleLoader::writeCacheWav (const LoadedSample& record, const juce::File& source, const juce::var& box)
-{
-    if (! SampleCache::wantsPitchAndTempo (box))
-        return;
-
-    const auto cacheFile = getCacheFilePath (source, box);
-
-    if (cacheFile == juce::File())
-        return;
-
-    if (SampleCache::writeCacheWav (record, cacheFile))
-    {
-        const juce::ScopedLock lock (textLock);
-        writtenCacheFiles.add (cacheFile.getFullPathName());
     }
 }
 

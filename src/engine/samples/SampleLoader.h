@@ -1,7 +1,10 @@
 #pragma once
 
+#include "engine/samples/BoxChangeQueue.h"
+#include "engine/samples/BoxSlotAssigner.h"
 #include "engine/samples/BoxTools.h"
 #include "engine/samples/FileNameAnalyser.h"
+#include "engine/samples/SampleDecoder.h"
 #include "engine/samples/SampleFile.h"
 #include "model/Context.h"
 #include "model/LoadedSample.h"
@@ -39,6 +42,12 @@
     slot release and end) to the message thread, which applies them in order
     and then lets onBoxesChanged recompile the boxes. busy clears, and a job's
     callbacks run, only after its changes are in the project.
+
+    This class holds the jobs, their status texts and errors; the work is
+    done by SampleDecoder (decoding, conversion, cache files), DecodePrefetch
+    (the worker pool of jobs 2 and 4), BoxSlotAssigner (the loaded-sample
+    list and the slots) and BoxChangeQueue (the hand-over to the message
+    thread). The public box and conversion functions forward to them.
 */
 class SampleLoader : public juce::Thread
 {
@@ -88,7 +97,7 @@ public:
     [[nodiscard]] bool shouldStop() const;
 
     //==============================================================================
-    // Box loading; any thread but the audio thread.
+    // Box loading; any thread but the audio thread. The slot work is BoxSlotAssigner's.
 
     /** Loads the sample of a sample or loop box as it describes it; sets or
         removes its "error" (on the message thread) and appends a load-error
@@ -102,32 +111,40 @@ public:
         an exception gave, or stays empty.
     */
     [[nodiscard]] bool loadFileToSlot (juce::String path, int boxId, juce::var box, bool force,
-                                       juce::String* failure = nullptr);
+                                       juce::String* failure = nullptr)
+    {
+        return slots.loadFileToSlot (std::move (path), boxId, std::move (box), force, failure);
+    }
 
     /** Loads a file into slot boxNumber and describes it; never throws: every
         failure is a record with hasError and its message.
     */
-    SampleFile assignFile (const juce::String& path, int boxNumber);
+    SampleFile assignFile (const juce::String& path, int boxNumber) { return slots.assignFile (path, boxNumber); }
 
     /** Gains and output of a box's slot and its arrangement copies, from volume (%) and pan (-100 to 100). */
-    void setBoxGain (int boxId, int volume, int pan, int output);
+    void setBoxGain (int boxId, int volume, int pan, int output) { slots.setBoxGain (boxId, volume, pan, output); }
 
     //==============================================================================
+    // The hand-over of box changes to the message thread (BoxChangeQueue).
+
     /** Runs change, a write to the project data, on the message thread: at
         once when called there (after the changes queued before it), else
         queued and run from the message loop in the order of the calls. Any
         thread.
     */
-    void applyOnMessageThread (std::function<void()> change);
+    void applyOnMessageThread (std::function<void()> change) { changes.applyOnMessageThread (std::move (change)); }
 
     /** Runs the queued changes now, then onBoxesChanged. Message thread. */
-    void applyPendingChanges();
+    void applyPendingChanges() { changes.applyPending(); }
 
     /** Hands what a thread changed in its copy of a box (keys set, changed or
         removed between before and after) to target, the box itself, through
         applyOnMessageThread. Any thread.
     */
-    void handOverBoxChanges (const juce::var& before, const juce::var& after, const juce::var& target);
+    void handOverBoxChanges (const juce::var& before, const juce::var& after, const juce::var& target)
+    {
+        changes.handOverBoxChanges (before, after, target);
+    }
 
     /** loadBoxSample reading box (e.g. a thread's copy) and marking "error"
         on target, the box itself, on the message thread.
@@ -135,31 +152,44 @@ public:
     void loadBoxInto (const juce::var& box, const juce::var& target);
 
     //==============================================================================
-    // Reading, conversion and cache; any thread, on a private record.
+    // Reading, conversion and cache; any thread, on a private record. The
+    // loaded-sample list is BoxSlotAssigner's, the rest SampleDecoder's.
 
     /** Decodes, converts and stores one file for a box; the index in the
         loaded-sample list, or -1 (nothing stored). path comes back with "/".
         On -1, failure (when given) gets the reason an exception gave.
     */
-    int loadAudioFile (juce::String& path, const juce::var& box, bool refreshCache, juce::String* failure = nullptr);
+    int loadAudioFile (juce::String& path, const juce::var& box, bool refreshCache, juce::String* failure = nullptr)
+    {
+        return slots.loadAudioFile (path, box, refreshCache, failure);
+    }
 
     /** Moves the record into the first free entry of the loaded-sample list
         (or appends it), under the slot lock. Returns the index used.
     */
-    int storeLoadedSample (LoadedSample& record);
+    int storeLoadedSample (LoadedSample& record) { return slots.storeLoadedSample (record); }
 
-    [[nodiscard]] bool stretchSample (LoadedSample& record, double tempoRatio, float semitones);
-    void fadeIn (LoadedSample& record);
-    [[nodiscard]] bool convertSample (LoadedSample& record, double stretch);
-    void applyLowPass (LoadedSample& record, float cutoff);
-    void applyHighPass (LoadedSample& record, float cutoff);
-    [[nodiscard]] bool resample (LoadedSample& record, double targetRate);
-    static int getFilterMode (const juce::var& box);
+    [[nodiscard]] bool stretchSample (LoadedSample& record, double tempoRatio, float semitones)
+    {
+        return decoder.stretchSample (record, tempoRatio, semitones);
+    }
+    void fadeIn (LoadedSample& record) { decoder.fadeIn (record); }
+    [[nodiscard]] bool convertSample (LoadedSample& record, double stretch) { return decoder.convertSample (record, stretch); }
+    void applyLowPass (LoadedSample& record, float cutoff) { decoder.applyLowPass (record, cutoff); }
+    void applyHighPass (LoadedSample& record, float cutoff) { decoder.applyHighPass (record, cutoff); }
+    [[nodiscard]] bool resample (LoadedSample& record, double targetRate) { return decoder.resample (record, targetRate); }
+    static int getFilterMode (const juce::var& box) { return SampleDecoder::getFilterMode (box); }
 
-    static juce::String getProcessKeyText (const juce::String& path, const juce::var& box);
-    static juce::String makeCacheKey (const juce::String& path, const juce::var& box);
-    juce::File getCacheFilePath (const juce::File& file, const juce::var& box) const;
-    void writeCacheWav (const LoadedSample& record, const juce::File& source, const juce::var& box);
+    static juce::String getProcessKeyText (const juce::String& path, const juce::var& box)
+    {
+        return SampleDecoder::getProcessKeyText (path, box);
+    }
+    static juce::String makeCacheKey (const juce::String& path, const juce::var& box) { return SampleDecoder::makeCacheKey (path, box); }
+    juce::File getCacheFilePath (const juce::File& file, const juce::var& box) const { return decoder.getCacheFilePath (file, box); }
+    void writeCacheWav (const LoadedSample& record, const juce::File& source, const juce::var& box)
+    {
+        decoder.writeCacheWav (record, source, box);
+    }
 
     //==============================================================================
     // State read by the user interface; copies, any thread.
@@ -200,10 +230,13 @@ public:
     juce::AudioFormatManager formatManager;
 
 private:
-    struct Prefetch;
-    struct ChangeQueue;
-
     void run() override;
+    /** shouldStop() as a function the loader's helpers can hold. */
+    std::function<bool()> makeStopTest();
+    /** The decoder's way to this job's stop test, status texts and list of written cache files. */
+    SampleDecoder::JobHooks makeDecoderHooks();
+    /** After each batch of applied box changes: onBoxesChanged, then a job's end. Message thread. */
+    void boxChangesApplied();
     void endJob();
     void finishJob();
     [[nodiscard]] bool beginStart();
@@ -221,10 +254,6 @@ private:
     juce::var lookUpBox (int id);
     void postCallback (std::function<void()> callback);
     juce::String resolveBoxPath (const juce::var& box) const;
-    [[nodiscard]] std::optional<LoadedSample> prepareSample (juce::String& path, const juce::var& box, bool refreshCache,
-                                                             juce::String& failure);
-    [[nodiscard]] std::optional<LoadedSample> decodeAndConvert (const juce::String& path, const juce::var& box, bool refreshCache);
-    int findLoadedSample (const juce::String& key);
     void setStatusTitle (const juce::String& text);
     void setStatusText (const juce::String& text);
     void appendLoadError (const juce::String& line);
@@ -235,7 +264,8 @@ private:
     juce::String statusText;
     std::atomic<bool> busy { false };
     BoxTools boxTools;
-    const FileNameAnalyser& nameAnalyser;
+    SampleDecoder decoder;
+    BoxSlotAssigner slots;
     juce::String loadErrors;
     juce::Array<juce::File> pendingFiles;
     std::atomic<int> jobCode { idleJob };
@@ -250,9 +280,8 @@ private:
     juce::StringArray skippedNames;
     juce::StringArray writtenCacheFiles;
     std::atomic<int> loadWorkers { 0 };
-    std::shared_ptr<Prefetch> prefetch;   // jobs 2 and 4 only, loader thread only
     mutable juce::CriticalSection textLock;
-    std::shared_ptr<ChangeQueue> changes; // filled by any thread, applied on the message thread
+    BoxChangeQueue changes; // filled by any thread, applied on the message thread
     bool jobEnded = false; // message thread only: a job's end was applied, busy clears next
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SampleLoader)

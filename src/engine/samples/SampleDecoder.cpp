@@ -1,0 +1,283 @@
+#include "engine/samples/SampleDecoder.h"
+
+#include "engine/samples/AudioFileMetadata.h"
+#include "engine/samples/SampleCache.h"
+#include "engine/samples/SampleConversion.h"
+#include "model/Identifiers.h"
+#include "model/VarReader.h"
+
+#include <sys/stat.h>
+
+#include <limits>
+
+namespace ids = projectIdentifiers;
+
+namespace
+{
+constexpr juce::int64 maxFrames = std::numeric_limits<int>::max();
+
+juce::String withForwardSlashes (const juce::String& path)
+{
+    return path.replaceCharacter ('\\', '/');
+}
+
+bool hasKey (const juce::var& box, const juce::Identifier& key)
+{
+    return VarReader::hasProperty (box, key);
+}
+} // namespace
+
+//==============================================================================
+SampleDecoder::SampleDecoder (Context& contextToUse, juce::AudioFormatManager& formats,
+                              const std::atomic<double>& rate, JobHooks jobHooks)
+    : context (contextToUse),
+      formatManager (formats),
+      sampleRate (rate),
+      hooks (std::move (jobHooks))
+{
+}
+
+bool SampleDecoder::isRegularFile (const juce::File& file)
+{
+    struct stat info
+    {
+    };
+    return file.getFullPathName().isNotEmpty()
+        && ::stat (file.getFullPathName().toRawUTF8(), &info) == 0
+        && S_ISREG (info.st_mode);
+}
+
+bool SampleDecoder::isOpenablePath (const juce::String& path)
+{
+    return path.isNotEmpty() && juce::File::isAbsolutePath (path) && ! path.startsWithChar ('~');
+}
+
+//==============================================================================
+std::optional<LoadedSample> SampleDecoder::prepareSample (juce::String& path, const juce::var& box, bool refreshCache,
+                                                          juce::String& failure)
+{
+    if (hooks.shouldStop())
+        return std::nullopt;
+
+    path = withForwardSlashes (path);
+
+    try
+    {
+        return decodeAndConvert (path, box, refreshCache);
+    }
+    catch (const std::exception& e)
+    {
+        failure = e.what();
+        return std::nullopt;
+    }
+}
+
+std::optional<LoadedSample> SampleDecoder::decodeAndConvert (const juce::String& path, const juce::var& box, bool refreshCache)
+{
+    if (! isOpenablePath (path))
+        return std::nullopt;
+
+    const juce::File source (path);
+
+    if (! isRegularFile (source))
+        return std::nullopt;
+
+    hooks.setStatusText (source.getFileName());
+    hooks.setStatusTitle ("Loading file");
+
+    const auto wantsStretch = hasKey (box, ids::stretch);
+    const auto wantsPitchAndTempo = SampleCache::wantsPitchAndTempo (box);
+
+    juce::File cacheFile;
+
+    if (wantsPitchAndTempo)
+    {
+        cacheFile = getCacheFilePath (source, box);
+
+        if (refreshCache && cacheFile != juce::File() && isRegularFile (cacheFile))
+            cacheFile.deleteFile();
+    }
+
+    auto fromCache = cacheFile != juce::File() && isRegularFile (cacheFile);
+
+    std::unique_ptr<juce::AudioFormatReader> reader;
+
+    if (fromCache)
+    {
+        reader.reset (formatManager.createReaderFor (cacheFile));
+
+        // A damaged cache file is replaced by a fresh conversion, once.
+        if (reader == nullptr || reader->lengthInSamples <= 0)
+        {
+            reader.reset();
+            cacheFile.deleteFile();
+            fromCache = false;
+        }
+    }
+
+    if (! fromCache)
+        reader.reset (formatManager.createReaderFor (source));
+
+    if (reader == nullptr || reader->lengthInSamples <= 0 || reader->lengthInSamples > maxFrames
+        || reader->numChannels <= 0 || reader->sampleRate <= 0.0)
+        return std::nullopt;
+
+    if (hooks.shouldStop())
+        return std::nullopt;
+
+    LoadedSample record;
+    record.fromCache = fromCache;
+    record.processKey = makeCacheKey (path, box);
+    record.numChannels = (int) reader->numChannels;
+
+    // A cache file carries no metadata: what the loop says about itself stays in its source.
+    if (fromCache)
+    {
+        if (std::unique_ptr<juce::AudioFormatReader> sourceReader { formatManager.createReaderFor (source) })
+            AudioFileMetadata::applyTo (AudioFileMetadata::read (source, *sourceReader), record);
+    }
+    else
+    {
+        AudioFileMetadata::applyTo (AudioFileMetadata::read (source, *reader), record);
+    }
+
+    record.filePath = path;
+    record.sampleRate = reader->sampleRate;
+    record.numSamples = (juce::uint32) reader->lengthInSamples;
+    record.buffer.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
+
+    if (! reader->read (&record.buffer, 0, (int) reader->lengthInSamples, 0, true, true))
+        return std::nullopt;
+
+    const auto readerRate = reader->sampleRate;
+    reader.reset();
+
+    if (hooks.shouldStop())
+        return std::nullopt;
+
+    if (! fromCache && wantsPitchAndTempo)
+    {
+        hooks.setStatusTitle ("Converting sample");
+
+        if (! SampleConversion::stretchSample (record, SampleConversion::readTempoRatio (box),
+                                               SampleConversion::readTranspose (box), sampleRate.load(),
+                                               [this] { return hooks.shouldStop(); }))
+            return std::nullopt;
+
+        if (hooks.shouldStop())
+            return std::nullopt;
+
+        writeCacheWav (record, source, box);
+    }
+
+    if (wantsStretch)
+    {
+        hooks.setStatusTitle ("Converting sample");
+
+        if (! SampleConversion::convertSample (record, SampleConversion::readStretch (box)))
+            return std::nullopt;
+    }
+
+    if (getFilterMode (box) != 0)
+    {
+        hooks.setStatusTitle ("Converting sample");
+        SampleConversion::applyFilters (record, box);
+    }
+
+    const auto targetRate = sampleRate.load();
+
+    if (readerRate != targetRate)
+    {
+        hooks.setStatusTitle ("Resample file");
+
+        if (! SampleConversion::resample (record, targetRate))
+            return std::nullopt;
+    }
+
+    record.duration = (double) record.numSamples / targetRate;
+
+    if (wantsPitchAndTempo)
+    {
+        const auto file = getCacheFilePath (source, box);
+        record.cacheFile = file == juce::File() ? juce::String() : file.getFullPathName();
+    }
+
+    return record;
+}
+
+//==============================================================================
+bool SampleDecoder::stretchSample (LoadedSample& record, double tempoRatio, float semitones)
+{
+    hooks.setStatusTitle ("Converting sample");
+    return SampleConversion::stretchSample (record, tempoRatio, semitones, sampleRate.load(), [this] { return hooks.shouldStop(); });
+}
+
+void SampleDecoder::fadeIn (LoadedSample& record)
+{
+    SampleConversion::fadeIn (record, sampleRate.load());
+}
+
+bool SampleDecoder::convertSample (LoadedSample& record, double stretch)
+{
+    hooks.setStatusTitle ("Converting sample");
+    return SampleConversion::convertSample (record, stretch);
+}
+
+void SampleDecoder::applyLowPass (LoadedSample& record, float cutoff)
+{
+    hooks.setStatusTitle ("Converting sample");
+    SampleConversion::applyLowPass (record, cutoff);
+}
+
+void SampleDecoder::applyHighPass (LoadedSample& record, float cutoff)
+{
+    hooks.setStatusTitle ("Converting sample");
+    SampleConversion::applyHighPass (record, cutoff);
+}
+
+bool SampleDecoder::resample (LoadedSample& record, double targetRate)
+{
+    hooks.setStatusTitle ("Resample file");
+    return SampleConversion::resample (record, targetRate);
+}
+
+int SampleDecoder::getFilterMode (const juce::var& box)
+{
+    return SampleConversion::getFilterMode (box);
+}
+
+//==============================================================================
+juce::String SampleDecoder::getProcessKeyText (const juce::String& path, const juce::var& box)
+{
+    return SampleCache::processKeyText (path, box);
+}
+
+juce::String SampleDecoder::makeCacheKey (const juce::String& path, const juce::var& box)
+{
+    return SampleCache::makeCacheKey (path, box);
+}
+
+juce::File SampleDecoder::getCacheFilePath (const juce::File& file, const juce::var& box) const
+{
+    const auto folder = context.appSettings.cacheFolder;
+
+    // Without a usable cache folder nothing is cached.
+    if (folder.isEmpty() || ! juce::File::isAbsolutePath (folder))
+        return {};
+
+    return SampleCache::getCacheFilePath (juce::File (folder), file, box);
+}
+
+void SampleDecoder::writeCacheWav (const LoadedSample& record, const juce::File& source, const juce::var& box)
+{
+    if (! SampleCache::wantsPitchAndTempo (box))
+        return;
+
+    const auto cacheFile = getCacheFilePath (source, box);
+
+    if (cacheFile == juce::File())
+        return;
+
+    if (SampleCache::writeCacheWav (record, cacheFile))
+        hooks.cacheFileWritten (cacheFile.getFullPathName());
+}

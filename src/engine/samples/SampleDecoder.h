@@ -1,0 +1,92 @@
+#pragma once
+
+#include "model/Context.h"
+#include "model/LoadedSample.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <functional>
+#include <optional>
+
+/** Decoding, conversion and the converted-sample cache of the sample loader:
+    reads a file (or its cache file), converts it as a box asks (stretch,
+    speed, filters, resampling to the loader's rate) and writes the cache file
+    of a stretched sample.
+
+    Any thread but the audio thread; several threads may decode at once, each
+    on a record of its own. Takes no lock of its own: the job's hooks guard
+    what they touch. The format manager, the loader's rate and the hooks
+    belong to the owner and outlive this object.
+*/
+class SampleDecoder
+{
+public:
+    /** How the decoder reaches the job it works for. Each is set, and called
+        on the decoding thread, for the decoder's whole life.
+    */
+    struct JobHooks
+    {
+        std::function<bool()> shouldStop; ///< true: give up, nothing comes out
+        std::function<void (const juce::String&)> setStatusTitle;
+        std::function<void (const juce::String&)> setStatusText;
+        std::function<void (const juce::String&)> cacheFileWritten; ///< full path of a cache file just written
+    };
+
+    SampleDecoder (Context& context, juce::AudioFormatManager& formatManager, const std::atomic<double>& sampleRate,
+                   JobHooks hooks);
+
+    /** Decodes and converts one file for a box into a record of its own;
+        nothing when the job stops, the path cannot be opened or a step fails.
+        path comes back with "/". Without a record, failure gets the reason an
+        exception gave (it stays as it was otherwise).
+    */
+    [[nodiscard]] std::optional<LoadedSample> prepareSample (juce::String& path, const juce::var& box, bool refreshCache,
+                                                             juce::String& failure);
+
+    //==============================================================================
+    // The conversion steps, each setting the job's status title as the loader
+    // shows it (fadeIn sets none); the stretch stops with the job.
+
+    [[nodiscard]] bool stretchSample (LoadedSample& record, double tempoRatio, float semitones);
+    void fadeIn (LoadedSample& record);
+    [[nodiscard]] bool convertSample (LoadedSample& record, double stretch);
+    void applyLowPass (LoadedSample& record, float cutoff);
+    void applyHighPass (LoadedSample& record, float cutoff);
+    [[nodiscard]] bool resample (LoadedSample& record, double targetRate);
+    static int getFilterMode (const juce::var& box);
+
+    //==============================================================================
+    static juce::String getProcessKeyText (const juce::String& path, const juce::var& box);
+    static juce::String makeCacheKey (const juce::String& path, const juce::var& box);
+
+    /** The cache file of source converted for box, in the settings' cache
+        folder; juce::File() without a usable (absolute) cache folder.
+    */
+    juce::File getCacheFilePath (const juce::File& file, const juce::var& box) const;
+
+    /** Writes the cache file of a stretched record once (never over another
+        writer's) and reports it through cacheFileWritten.
+    */
+    void writeCacheWav (const LoadedSample& record, const juce::File& source, const juce::var& box);
+
+    //==============================================================================
+    /** A path this system can open: absolute by its own rules ("C:/..." is not). */
+    [[nodiscard]] static bool isOpenablePath (const juce::String& path);
+
+    /** Only regular files are opened: a FIFO or a device would block the reading
+        thread, a folder reads as nothing.
+    */
+    [[nodiscard]] static bool isRegularFile (const juce::File& file);
+
+private:
+    [[nodiscard]] std::optional<LoadedSample> decodeAndConvert (const juce::String& path, const juce::var& box, bool refreshCache);
+
+    Context& context;
+    juce::AudioFormatManager& formatManager;
+    const std::atomic<double>& sampleRate;
+    const JobHooks hooks;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SampleDecoder)
+};
