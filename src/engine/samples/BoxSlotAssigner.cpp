@@ -312,8 +312,11 @@ int BoxSlotAssigner::loadAudioFile (juce::String& path, const juce::var& box, bo
 
     path = withForwardSlashes (path);
 
-    // Jobs 2 and 4: the conversion may already be done, or under way, on a worker.
-    if (auto ahead = prefetch; ahead != nullptr && ! refreshCache && juce::Thread::getCurrentThread() == &loaderThread)
+    // Jobs 2 and 4: the conversion may already be done, or under way, on a
+    // worker. Only the loader thread sets the pool, so only it may read it.
+    const auto onLoaderThread = juce::Thread::getCurrentThread() == &loaderThread;
+
+    if (auto ahead = onLoaderThread ? prefetch : nullptr; ahead != nullptr && ! refreshCache)
     {
         std::optional<LoadedSample> record;
         juce::String reason;
