@@ -5,6 +5,7 @@
 #include "model/EventPayloads.h"
 #include "model/Identifiers.h"
 
+#include "support/FailingStream.h"
 #include "support/ScopedTempFolder.h"
 
 #include <gtest/gtest.h>
@@ -209,16 +210,7 @@ struct ProjectFileHandlerRender : public ::testing::Test
         return result;
     }
 
-    juce::StringArray filesInFolder() const
-    {
-        juce::StringArray names;
-
-        for (const auto& f : temp.folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
-            names.add (f.getFileName());
-
-        names.sort (false);
-        return names;
-    }
+    juce::StringArray filesInFolder() const { return testSupport::namesIn (temp.folder); }
 
     ScopedTempFolder temp { "projectRender" };
     std::unique_ptr<TsAudioProcessor> processor;

@@ -1,6 +1,7 @@
 #include "engine/samples/BoxSlotAssigner.h"
 
 #include "engine/samples/DecodePrefetch.h"
+#include "engine/samples/SampleCache.h"
 #include "model/BoxAddress.h"
 #include "model/BoxKeys.h"
 #include "model/Identifiers.h"
@@ -113,7 +114,7 @@ bool BoxSlotAssigner::loadFileToSlot (juce::String path, int boxId, juce::var bo
     if (! StoredPath::isAbsolute (path) || path.startsWith ("//"))
         return false;
 
-    auto index = force ? -1 : findLoadedSample (SampleDecoder::makeCacheKey (path, box));
+    auto index = force ? -1 : findLoadedSample (SampleCache::makeCacheKey (path, box));
 
     bool had;
 
@@ -321,7 +322,7 @@ int BoxSlotAssigner::loadAudioFile (juce::String& path, const juce::var& box, bo
         std::optional<LoadedSample> record;
         juce::String reason;
 
-        switch (ahead->take (SampleDecoder::makeCacheKey (path, box), record, reason))
+        switch (ahead->take (SampleCache::makeCacheKey (path, box), record, reason))
         {
             case DecodePrefetch::Taken::notAhead:
                 break;

@@ -127,7 +127,7 @@ std::optional<LoadedSample> SampleDecoder::decodeAndConvert (const juce::String&
 
     LoadedSample record;
     record.fromCache = fromCache;
-    record.processKey = makeCacheKey (path, box);
+    record.processKey = SampleCache::makeCacheKey (path, box);
     record.numChannels = (int) reader->numChannels;
 
     // A cache file carries no metadata: what the loop says about itself stays in its source.
@@ -178,7 +178,7 @@ std::optional<LoadedSample> SampleDecoder::decodeAndConvert (const juce::String&
             return std::nullopt;
     }
 
-    if (getFilterMode (box) != 0)
+    if (SampleConversion::getFilterMode (box) != 0)
     {
         hooks.setStatusTitle ("Converting sample");
         SampleConversion::applyFilters (record, box);
@@ -241,22 +241,7 @@ bool SampleDecoder::resample (LoadedSample& record, double targetRate)
     return SampleConversion::resample (record, targetRate);
 }
 
-int SampleDecoder::getFilterMode (const juce::var& box)
-{
-    return SampleConversion::getFilterMode (box);
-}
-
 //==============================================================================
-juce::String SampleDecoder::getProcessKeyText (const juce::String& path, const juce::var& box)
-{
-    return SampleCache::processKeyText (path, box);
-}
-
-juce::String SampleDecoder::makeCacheKey (const juce::String& path, const juce::var& box)
-{
-    return SampleCache::makeCacheKey (path, box);
-}
-
 juce::File SampleDecoder::getCacheFilePath (const juce::File& file, const juce::var& box) const
 {
     const auto folder = context.appSettings.cacheFolder;

@@ -55,11 +55,8 @@ public:
     void applyLowPass (LoadedSample& record, float cutoff);
     void applyHighPass (LoadedSample& record, float cutoff);
     [[nodiscard]] bool resample (LoadedSample& record, double targetRate);
-    static int getFilterMode (const juce::var& box);
 
     //==============================================================================
-    static juce::String getProcessKeyText (const juce::String& path, const juce::var& box);
-    static juce::String makeCacheKey (const juce::String& path, const juce::var& box);
 
     /** The cache file of source converted for box, in the settings' cache
         folder; juce::File() without a usable (absolute) cache folder.

@@ -392,7 +392,7 @@ bool SampleLoader::loadBoxesInOrder (const juce::Array<juce::var>& targets)
             if (! SampleDecoder::isOpenablePath (path))
                 continue;
 
-            const auto key = makeCacheKey (path, box);
+            const auto key = SampleCache::makeCacheKey (path, box);
 
             if (ahead->contains (key) || slots.findLoadedSample (key) >= 0)
                 continue;

@@ -4,6 +4,8 @@
 #include "engine/samples/BoxSlotAssigner.h"
 #include "engine/samples/BoxTools.h"
 #include "engine/samples/FileNameAnalyser.h"
+#include "engine/samples/SampleCache.h"
+#include "engine/samples/SampleConversion.h"
 #include "engine/samples/SampleDecoder.h"
 #include "engine/samples/SampleFile.h"
 #include "model/Context.h"
@@ -178,13 +180,13 @@ public:
     void applyLowPass (LoadedSample& record, float cutoff) { decoder.applyLowPass (record, cutoff); }
     void applyHighPass (LoadedSample& record, float cutoff) { decoder.applyHighPass (record, cutoff); }
     [[nodiscard]] bool resample (LoadedSample& record, double targetRate) { return decoder.resample (record, targetRate); }
-    static int getFilterMode (const juce::var& box) { return SampleDecoder::getFilterMode (box); }
+    static int getFilterMode (const juce::var& box) { return SampleConversion::getFilterMode (box); }
 
     static juce::String getProcessKeyText (const juce::String& path, const juce::var& box)
     {
-        return SampleDecoder::getProcessKeyText (path, box);
+        return SampleCache::processKeyText (path, box);
     }
-    static juce::String makeCacheKey (const juce::String& path, const juce::var& box) { return SampleDecoder::makeCacheKey (path, box); }
+    static juce::String makeCacheKey (const juce::String& path, const juce::var& box) { return SampleCache::makeCacheKey (path, box); }
     juce::File getCacheFilePath (const juce::File& file, const juce::var& box) const { return decoder.getCacheFilePath (file, box); }
     void writeCacheWav (const LoadedSample& record, const juce::File& source, const juce::var& box)
     {

@@ -1,5 +1,6 @@
 #include "engine/samples/AudioFormats.h"
 #include "engine/samples/DecodePrefetch.h"
+#include "engine/samples/SampleCache.h"
 #include "engine/samples/SampleDecoder.h"
 #include "model/Identifiers.h"
 
@@ -83,14 +84,14 @@ TEST_F (DecodePrefetchTest, EachPlannedConversionIsHandedOverOnce)
     const auto path = tone.getFullPathName();
     const auto missing = files.folder.getChildFile ("missing.wav").getFullPathName();
     const auto box = makeBox();
-    const auto key = SampleDecoder::makeCacheKey (path, box);
-    const auto missingKey = SampleDecoder::makeCacheKey (missing, box);
+    const auto key = SampleCache::makeCacheKey (path, box);
+    const auto missingKey = SampleCache::makeCacheKey (missing, box);
 
     DecodePrefetch prefetch (decoder, [this] { return stop.load(); });
     prefetch.add (key, path, box);
     prefetch.add (missingKey, missing, box);
     EXPECT_TRUE (prefetch.contains (key));
-    EXPECT_FALSE (prefetch.contains (SampleDecoder::makeCacheKey (path, makeBox ({ { ids::tempoRatio, 0.5 } }))));
+    EXPECT_FALSE (prefetch.contains (SampleCache::makeCacheKey (path, makeBox ({ { ids::tempoRatio, 0.5 } }))));
     prefetch.start (4);
 
     std::optional<LoadedSample> record;
@@ -120,8 +121,8 @@ TEST_F (DecodePrefetchTest, ConversionsSharingACacheFileRunInBoxOrderOnOneWorker
     const auto path = tone.getFullPathName();
     const auto first = makeBox ({ { ids::tempoRatio, 0.5 } });
     const auto second = makeBox ({ { ids::tempoRatio, 0.5 }, { ids::stretch, 2.0 } });
-    const auto firstKey = SampleDecoder::makeCacheKey (path, first);
-    const auto secondKey = SampleDecoder::makeCacheKey (path, second);
+    const auto firstKey = SampleCache::makeCacheKey (path, first);
+    const auto secondKey = SampleCache::makeCacheKey (path, second);
     ASSERT_NE (firstKey, secondKey);
 
     DecodePrefetch prefetch (decoder, [this] { return stop.load(); });
@@ -145,7 +146,7 @@ TEST_F (DecodePrefetchTest, AStoppedJobGivesUpAConversionNoWorkerFinished)
 {
     const auto path = tone.getFullPathName();
     const auto box = makeBox();
-    const auto key = SampleDecoder::makeCacheKey (path, box);
+    const auto key = SampleCache::makeCacheKey (path, box);
 
     // Never started: the conversion stays unfinished.
     DecodePrefetch prefetch (decoder, [this] { return stop.load(); });
