@@ -95,3 +95,13 @@ juce::String StoredPath::makeRelative (const juce::File& file, const juce::File&
 
     return file.getRelativePathFrom (folder);
 }
+
+juce::String StoredPath::withForwardSlashes (const juce::String& path)
+{
+    return path.replaceCharacter ('\\', '/');
+}
+
+juce::String StoredPath::lastPart (const juce::String& path)
+{
+    return path.substring (juce::jmax (path.lastIndexOfChar ('\\'), path.lastIndexOfChar ('/')) + 1);
+}

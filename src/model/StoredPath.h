@@ -40,4 +40,12 @@ struct StoredPath
         would break as soon as the project moves).
     */
     static juce::String makeRelative (const juce::File& file, const juce::File& folder);
+
+    /** The path with every "\" turned into "/", the form paths are compared and keyed in. */
+    static juce::String withForwardSlashes (const juce::String& path);
+
+    /** The text after the last separator of either kind: the file name of a
+        path written on any system.
+    */
+    static juce::String lastPart (const juce::String& path);
 };

@@ -27,12 +27,6 @@ constexpr const char* oneShotsFolderName = "one-shots";
 constexpr double defaultObpm = 120.0;
 constexpr int maxReasonsShown = 5;  // the alert stays readable when many files fail
 
-/** The last part of a stored path, either separator counting. */
-juce::String lastPathPart (const juce::String& path)
-{
-    return path.substring (juce::jmax (path.lastIndexOfChar ('/'), path.lastIndexOfChar ('\\')) + 1);
-}
-
 juce::String withoutExtension (const juce::String& name)
 {
     const auto dot = name.lastIndexOfChar ('.');
@@ -193,7 +187,7 @@ ProjectExport::Report ProjectExport::exportProjectFiles (TsAudioProcessor& proce
         auto base = resolved != juce::File() ? resolved.getFileNameWithoutExtension() : juce::String();
 
         if (base.isEmpty())
-            base = withoutExtension (lastPathPart (storedPath));
+            base = withoutExtension (StoredPath::lastPart (storedPath));
 
         auto name = base;
         auto target = subFolder.getChildFile (name + ".wav");

@@ -132,3 +132,28 @@ TEST (StoredPath, MakesRelativeFormsOnlyBelowTheSameTopFolder)
 }
 #endif
 } // namespace
+
+TEST (StoredPath, WritesSeparatorsForwardAndFindsTheLastPart)
+{
+    struct Case
+    {
+        const char* path;
+        const char* forward;
+        const char* last;
+    };
+
+    const Case cases[] = {
+        { "C:\\Loops\\kick.wav", "C:/Loops/kick.wav", "kick.wav" },
+        { "/home/a/loops/snare.wav", "/home/a/loops/snare.wav", "snare.wav" },
+        { "mixed\\dir/hat.aif", "mixed/dir/hat.aif", "hat.aif" },
+        { "name.wav", "name.wav", "name.wav" },
+        { "folder/", "folder/", "" },
+        { "", "", "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (StoredPath::withForwardSlashes (c.path), juce::String (c.forward)) << c.path;
+        EXPECT_EQ (StoredPath::lastPart (c.path), juce::String (c.last)) << c.path;
+    }
+}

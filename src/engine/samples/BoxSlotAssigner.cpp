@@ -39,17 +39,6 @@ juce::String cannotLoadMessage (const juce::String& shownPath, const juce::Strin
     return reason.isEmpty() ? message + "." : message + ": " + reason;
 }
 
-juce::String withForwardSlashes (const juce::String& path)
-{
-    return path.replaceCharacter ('\\', '/');
-}
-
-/** The text after the last separator of either kind. */
-juce::String lastPathPart (const juce::String& path)
-{
-    return path.substring (juce::jmax (path.lastIndexOfChar ('\\'), path.lastIndexOfChar ('/')) + 1);
-}
-
 /** Bars of a file at a tempo, snapped to the lengths a loop box offers. */
 int barsForDuration (double duration, int tempo, int numerator)
 {
@@ -109,7 +98,7 @@ int BoxSlotAssigner::findLoadedSample (const juce::String& key)
 
 bool BoxSlotAssigner::loadFileToSlot (juce::String path, int boxId, juce::var box, bool force, juce::String* failure)
 {
-    path = withForwardSlashes (path);
+    path = StoredPath::withForwardSlashes (path);
 
     if (! StoredPath::isAbsolute (path) || path.startsWith ("//"))
         return false;
@@ -165,8 +154,8 @@ bool BoxSlotAssigner::loadFileToSlot (juce::String path, int boxId, juce::var bo
 
 SampleFile BoxSlotAssigner::assignFile (const juce::String& path, int boxNumber)
 {
-    const auto shown = withForwardSlashes (path);
-    const auto name = lastPathPart (path);
+    const auto shown = StoredPath::withForwardSlashes (path);
+    const auto name = StoredPath::lastPart (path);
     const auto dot = name.lastIndexOfChar ('.');
 
     SampleFile result;
@@ -311,7 +300,7 @@ int BoxSlotAssigner::loadAudioFile (juce::String& path, const juce::var& box, bo
     if (shouldStop())
         return -1;
 
-    path = withForwardSlashes (path);
+    path = StoredPath::withForwardSlashes (path);
 
     // Jobs 2 and 4: the conversion may already be done, or under way, on a
     // worker. Only the loader thread sets the pool, so only it may read it.

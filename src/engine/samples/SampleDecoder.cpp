@@ -3,6 +3,7 @@
 #include "engine/samples/AudioFileMetadata.h"
 #include "engine/samples/SampleCache.h"
 #include "engine/samples/SampleConversion.h"
+#include "model/StoredPath.h"
 #include "model/Identifiers.h"
 #include "model/VarReader.h"
 
@@ -15,11 +16,6 @@ namespace ids = projectIdentifiers;
 namespace
 {
 constexpr juce::int64 maxFrames = std::numeric_limits<int>::max();
-
-juce::String withForwardSlashes (const juce::String& path)
-{
-    return path.replaceCharacter ('\\', '/');
-}
 
 bool hasKey (const juce::var& box, const juce::Identifier& key)
 {
@@ -59,7 +55,7 @@ std::optional<LoadedSample> SampleDecoder::prepareSample (juce::String& path, co
     if (hooks.shouldStop())
         return std::nullopt;
 
-    path = withForwardSlashes (path);
+    path = StoredPath::withForwardSlashes (path);
 
     try
     {

@@ -17,17 +17,6 @@ namespace
 {
 constexpr int deviceWaitMs = 20;
 
-juce::String withForwardSlashes (const juce::String& path)
-{
-    return path.replaceCharacter ('\\', '/');
-}
-
-/** The text after the last separator of either kind. */
-juce::String lastPathPart (const juce::String& path)
-{
-    return path.substring (juce::jmax (path.lastIndexOfChar ('\\'), path.lastIndexOfChar ('/')) + 1);
-}
-
 bool isAudioFileName (const juce::File& file)
 {
     static const juce::StringArray extensions { ".wav", ".aif", ".aiff", ".mp3", ".ogg", ".caf" };
@@ -153,7 +142,7 @@ void SampleLoader::openSampleWithProgress (int firstBox, juce::Array<juce::File>
         return;
 
     setStatusTitle ("Opening sample");
-    setStatusText (lastPathPart (files.getFirst().getFullPathName()));
+    setStatusText (StoredPath::lastPart (files.getFirst().getFullPathName()));
     pendingFiles = std::move (files);
     targetBox = firstBox;
     onFilesLoaded = std::move (callback);
@@ -165,7 +154,7 @@ void SampleLoader::startOpenSampleFolder (int firstBox, const juce::String& fold
                                           std::function<void (SampleFile, juce::Array<int>)> callback)
 {
     setStatusTitle ("Opening sample directory");
-    setStatusText (withForwardSlashes (folderPath));
+    setStatusText (StoredPath::withForwardSlashes (folderPath));
 
     if (! beginStart())
         return;
@@ -173,7 +162,7 @@ void SampleLoader::startOpenSampleFolder (int firstBox, const juce::String& fold
     targetBox = firstBox;
     onFilesLoaded = std::move (callback);
     onFileLoaded = nullptr;
-    pendingFolder = withForwardSlashes (folderPath);
+    pendingFolder = StoredPath::withForwardSlashes (folderPath);
     launch (openSampleFolderJob);
 }
 
@@ -183,7 +172,7 @@ void SampleLoader::startOpenLoopFiles (int firstBox, juce::Array<juce::File> fil
         return;
 
     setStatusTitle ("Opening loop");
-    setStatusText (lastPathPart (files.getFirst().getFullPathName()));
+    setStatusText (StoredPath::lastPart (files.getFirst().getFullPathName()));
     pendingFiles = std::move (files);
     targetBox = firstBox;
     onFileLoaded = std::move (callback);
@@ -193,14 +182,14 @@ void SampleLoader::startOpenLoopFiles (int firstBox, juce::Array<juce::File> fil
 void SampleLoader::startOpenLoopFolder (int firstBox, const juce::String& folderPath, std::function<void (SampleFile)> callback)
 {
     setStatusTitle ("Opening loop directory");
-    setStatusText (withForwardSlashes (folderPath));
+    setStatusText (StoredPath::withForwardSlashes (folderPath));
 
     if (! beginStart())
         return;
 
     targetBox = firstBox;
     onFileLoaded = std::move (callback);
-    pendingFolder = withForwardSlashes (folderPath);
+    pendingFolder = StoredPath::withForwardSlashes (folderPath);
     launch (openLoopFolderJob);
 }
 
@@ -468,7 +457,7 @@ void SampleLoader::doOpenSampleFile()
         if (targetBox < 1 || targetBox > BoxAddress::maxBoxId)
             break;
 
-        setStatusText (lastPathPart (file.getFullPathName()));
+        setStatusText (StoredPath::lastPart (file.getFullPathName()));
 
         if (shouldStop())
             return;
@@ -523,7 +512,7 @@ void SampleLoader::doOpenLoopFile()
         if (targetBox < 1 || targetBox > BoxAddress::maxBoxId)
             break;
 
-        setStatusText (lastPathPart (file.getFullPathName()));
+        setStatusText (StoredPath::lastPart (file.getFullPathName()));
         const auto result = assignFile (file.getFullPathName(), targetBox);
 
         if (result.hasError)
@@ -638,11 +627,11 @@ void SampleLoader::runClearCache()
 //==============================================================================
 juce::String SampleLoader::resolveBoxPath (const juce::var& box) const
 {
-    auto path = withForwardSlashes (BoxKeys::getFilePath (box));
+    auto path = StoredPath::withForwardSlashes (BoxKeys::getFilePath (box));
 
     if (path.isNotEmpty() && VarReader::readBool (context.settings, ids::relativePaths, false))
     {
-        const auto folder = withForwardSlashes (VarReader::readText (context.settings, ids::docFolder, {}));
+        const auto folder = StoredPath::withForwardSlashes (VarReader::readText (context.settings, ids::docFolder, {}));
         const auto resolved = StoredPath::resolve (path, folder);
 
         if (resolved != juce::File())
