@@ -393,7 +393,7 @@ juce::Array<int> IconTable::search (const juce::String& text, const juce::Array<
 
     for (const auto number : offered)
     {
-        if (number < 0 || number >= count || (number != 0 && isPlaceholder (number)))
+        if (number < 0 || number >= count)
             continue;
 
         const auto& entry = iconTable[(size_t) number];

@@ -34,8 +34,9 @@ struct IconTable
         An icon matches when the text (trimmed, any letter case) is a part of
         its name, or else of its keywords; the name matches come first, then
         the keyword matches, each in the order of `offered`. Empty text lists
-        every offered number. Numbers outside 0 to 325 and placeholders other
-        than 0 are never listed. Pure; any thread.
+        every offered number. Numbers outside 0 to 325 are never listed;
+        placeholders are, when offered (the selectable list offers only 0).
+        Pure; any thread.
     */
     static juce::Array<int> search (const juce::String& text, const juce::Array<int>& offered);
 
@@ -46,6 +47,6 @@ struct IconTable
         the size bytes. */
     [[nodiscard]] static bool isValidStream (const void* data, size_t size) noexcept;
 
-    /** search() over the whole table. */
+    /** search() over the whole table, placeholders included. */
     static juce::Array<int> search (const juce::String& text);
 };

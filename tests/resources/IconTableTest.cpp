@@ -200,12 +200,13 @@ TEST (IconSearch, FindsByNameThenKeywords)
 {
     const juce::Array<int> offered (selectableIconNumbers.data(), (int) selectableIconNumbers.size());
 
-    const struct { const char* text; std::vector<int> expected; } rows[] = {
-        { "kick", { 50, 51, 48, 49 } },                   // names "Kick Drum" first, then "bass drum kick"
-        { "KiCk", { 50, 51, 48, 49 } },                   // any letter case
-        { "hh", { 42, 62, 63, 64, 65, 66 } },             // keywords only
-        { "blank", { 0 } },                               // 21 "Empty" and the placeholders are not offered
-        { "  Violin ", { 126, 128 } },                    // trimmed
+    const struct { const char* text; std::vector<int> expected;
+    } rows[] = {
+        { "kick", { 50, 51, 48, 49 } }, // names "Kick Drum" first, then "bass drum kick"
+        { "KiCk", { 50, 51, 48, 49 } }, // any letter case
+        { "hh", { 42, 62, 63, 64, 65, 66 } }, // keywords only
+        { "blank", { 0 } }, // 21 "Empty" and the other placeholders are not offered
+        { "  Violin ", { 126, 128 } }, // trimmed
         { "glass", { 111, 112, 113 } },
         { "sfx", { 229, 259, 260, 261, 262, 263 } },
         { "vibra", { 264 } },
@@ -221,21 +222,43 @@ TEST (IconSearch, FindsByNameThenKeywords)
     EXPECT_EQ (IconTable::search ({}, offered), offered);
 }
 
-TEST (IconSearch, OffersNoPlaceholderButZero)
+TEST (IconSearch, WholeTableOffersPlaceholders)
 {
-    // Over the whole table, "blank" finds 0 by name and 21 "Empty" by keywords,
-    // never 39 or 265 to 299.
-    const auto found = IconTable::search ("BLANK");
-    EXPECT_EQ (std::vector<int> (found.begin(), found.end()), (std::vector<int> { 0, 21 }));
+    // Without a list of its own a picker offers the whole table, placeholders
+    // included: "blank" finds the 37 placeholders by name, then 21 "Empty" by
+    // keywords; "empty" finds 21 by name, then the placeholders by keywords.
+    std::vector<int> placeholders { 0, 39 };
+    for (int i = 265; i <= 299; ++i)
+        placeholders.push_back (i);
+
+    auto blank = placeholders;
+    blank.push_back (21);
+    std::vector<int> empty { 21 };
+    empty.insert (empty.end(), placeholders.begin(), placeholders.end());
+
+    const struct
+    {
+        const char* text;
+        std::vector<int> expected;
+    } rows[] = {
+        { "BLANK", blank },
+        { "empty", empty },
+    };
+
+    for (const auto& row : rows)
+    {
+        const auto found = IconTable::search (row.text);
+        EXPECT_EQ (std::vector<int> (found.begin(), found.end()), row.expected) << row.text;
+    }
 
     const auto all = IconTable::search ("");
-    EXPECT_EQ (all.size(), 326 - 36);
-    EXPECT_TRUE (all.contains (0));
-    EXPECT_FALSE (all.contains (39));
-    EXPECT_FALSE (all.contains (265));
+    EXPECT_EQ (all.size(), IconTable::count);
+    EXPECT_TRUE (all.contains (39));
+    EXPECT_TRUE (all.contains (299));
 
+    // Offered numbers outside the table are never listed; placeholders are.
     const auto odd = IconTable::search ("", { -1, 326, 39, 300, 0 });
-    EXPECT_EQ (std::vector<int> (odd.begin(), odd.end()), (std::vector<int> { 300, 0 }));
+    EXPECT_EQ (std::vector<int> (odd.begin(), odd.end()), (std::vector<int> { 39, 300, 0 }));
 }
 
 //==============================================================================
