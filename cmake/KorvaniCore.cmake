@@ -157,7 +157,17 @@ function(korvani_add_core_library sources_root)
         KORVANI_VERSION_STRING="${PROJECT_VERSION}"
         KORVANI_SIGNATURE_KEY="${KORVANI_SIGNATURE_KEY}")
 
+    # Self-checks register themselves through static objects that nothing
+    # references; in a static library the linker would drop them. They are
+    # compiled once as objects that every program linking korvani_core takes.
+    set(self_check_sources "${sources_root}/model/ToolsTest.cpp")
+    list(REMOVE_ITEM model_sources ${self_check_sources})
+
     korvani_add_layer(korvani_model SOURCES ${model_sources} DEPENDS korvani_resources)
+    add_library(korvani_self_checks OBJECT ${self_check_sources})
+    target_link_libraries(korvani_self_checks PRIVATE korvani_model)
+    target_compile_options(korvani_self_checks PRIVATE ${KORVANI_WARNING_FLAGS})
+    set_target_properties(korvani_self_checks PROPERTIES POSITION_INDEPENDENT_CODE ON)
     # Time-stretching (Rubber Band), CAF reading (libsndfile).
     korvani_add_layer(korvani_engine SOURCES ${engine_sources} DEPENDS korvani_model PkgConfig::KORVANI_AUDIO_LIBS)
     # MP3 encoding of rendered audio (LAME).
@@ -169,6 +179,7 @@ function(korvani_add_core_library sources_root)
 
     add_library(korvani_core INTERFACE)
     target_link_libraries(korvani_core INTERFACE korvani_app)
+    target_sources(korvani_core INTERFACE $<TARGET_OBJECTS:korvani_self_checks>)
 
     if(KORVANI_SANITIZE)
         # JUCE opens these with dlopen and closes them at shut-down, after which

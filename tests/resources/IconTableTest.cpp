@@ -200,7 +200,10 @@ TEST (IconSearch, FindsByNameThenKeywords)
 {
     const juce::Array<int> offered (selectableIconNumbers.data(), (int) selectableIconNumbers.size());
 
-    const struct { const char* text; std::vector<int> expected;
+    const struct
+    {
+        const char* text;
+        std::vector<int> expected;
     } rows[] = {
         { "kick", { 50, 51, 48, 49 } }, // names "Kick Drum" first, then "bass drum kick"
         { "KiCk", { 50, 51, 48, 49 } }, // any letter case
