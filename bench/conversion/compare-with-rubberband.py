@@ -4,12 +4,20 @@
 rubberband tool on the same file, one process each, alternating, pinned to the
 same core. Prints the medians of wall time, CPU time and peak RSS.
 
-    compare-with-rubberband.py <korvani_conversion_run> [--pairs N] [--core C]
-                               [--seconds 8 30] [--together-only]
+    compare-with-rubberband.py <korvani_conversion_run> [--before OTHER_RUN]
+                               [--pairs N] [--core C] [--seconds 8 30]
+                               [--together-only]
+
+--before adds a second build of the run (an older commit's) to every round.
+On a busy machine run the script under `nice -n -15`, so that the wall times
+measure the work rather than the wait for the core.
 
 The loops are made with sox: a drum pattern (kick, snare, hat) over a stereo
 chord progression, 44.1 kHz, 24-bit, so that the tool writes 24-bit output
-like the cache file. 120 to 128 BPM is a time ratio of 120/128.
+like the cache file. 120 to 128 BPM is a time ratio of 120/128. The loader
+runs Rubber Band offline with the R3 engine and channels together, which the
+tool spells "--fine --centre-focus"; plain "--fine" (channels apart, slightly
+cheaper) runs too, for reference.
 """
 import argparse
 import os
@@ -80,6 +88,7 @@ def median(values):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("runner")
+    parser.add_argument("--before", help="another korvani_conversion_run to compare in the same rounds")
     parser.add_argument("--pairs", type=int, default=10)
     parser.add_argument("--core", type=int, default=4)
     parser.add_argument("--seconds", type=int, nargs="+", default=[8, 30])
@@ -95,15 +104,18 @@ def main():
         for seconds in args.seconds:
             loop = make_loop(folder, seconds)
             out = os.path.join(folder, "out.wav")
-            runs = {"korvani": [], "baseline": [], **{name: [] for name in tools}}
-            loads = []
+            runners = {"korvani": args.runner}
+            if args.before:
+                runners["korvani before"] = args.before
+            runs = {**{who: [] for who in runners}, "baseline": [], **{name: [] for name in tools}}
+            loads = {who: [] for who in runners}
 
             for pair in range(args.pairs):
-                order = ["korvani", *tools] if pair % 2 == 0 else [*tools, "korvani"]
+                order = [*runners, *tools] if pair % 2 == 0 else [*tools, *reversed(list(runners))]
                 for who in order:
-                    if who == "korvani":
-                        wall, cpu, peak, text = timed([args.runner, loop, repr(RATIO)], args.core)
-                        loads.append(parse_load(text))
+                    if who in runners:
+                        wall, cpu, peak, text = timed([runners[who], loop, repr(RATIO)], args.core)
+                        loads[who].append(parse_load(text))
                     else:
                         if os.path.exists(out):
                             os.remove(out)
@@ -113,18 +125,23 @@ def main():
                 runs["baseline"].append(timed([args.runner, loop, repr(RATIO), "--baseline"], args.core)[:3])
 
             print(f"\n{seconds} s stereo loop, 44.1 kHz, time ratio {RATIO}, {args.pairs} pairs on core {args.core}")
-            print(f"{'':36}{'wall s':>9}{'cpu s':>9}{'peak MiB':>10}")
+            print(f"{'medians (minima)':40}{'wall s':>16}{'cpu s':>16}{'peak MiB':>10}")
+            both = lambda values: f"{median(values):8.3f} ({min(values):5.3f})"
             for who, values in runs.items():
                 walls, cpus, peaks = zip(*values)
-                print(f"{who:36}{median(walls):9.3f}{median(cpus):9.3f}{median(peaks):10.1f}")
-            print(f"{'korvani load alone (in process)':36}{median([l['load_wall'] for l in loads]):9.3f}"
-                  f"{median([l['load_cpu'] for l in loads]):9.3f}")
-            ours = runs["korvani"]
-            for name in tools:
-                theirs = runs[name]
-                wall_ratio = median([a[0] / b[0] for a, b in zip(ours, theirs)])
-                cpu_ratio = median([a[1] / b[1] for a, b in zip(ours, theirs)])
-                print(f"korvani / {name}: wall {wall_ratio:.3f}x, cpu {cpu_ratio:.3f}x (medians of paired ratios)")
+                print(f"{who:40}{both(walls):>16}{both(cpus):>16}{median(peaks):10.1f}")
+            for who in runners:
+                print(f"{who + ': load alone (in process)':40}{both([l['load_wall'] for l in loads[who]]):>16}"
+                      f"{both([l['load_cpu'] for l in loads[who]]):>16}")
+            print("medians of paired ratios, process / process and load alone / process:")
+            for who in runners:
+                ours = runs[who]
+                alone = [(l["load_wall"], l["load_cpu"]) for l in loads[who]]
+                for name in tools:
+                    theirs = runs[name]
+                    ratio = lambda a, b, i: median([x[i] / y[i] for x, y in zip(a, b)])
+                    print(f"  {who} / {name}: wall {ratio(ours, theirs, 0):.3f}x, cpu {ratio(ours, theirs, 1):.3f}x;"
+                          f" load alone: wall {ratio(alone, theirs, 0):.3f}x, cpu {ratio(alone, theirs, 1):.3f}x")
 
 
 if __name__ == "__main__":
