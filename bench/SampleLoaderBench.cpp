@@ -127,7 +127,10 @@ void stretchOnly (benchmark::State& state)
     }
 }
 
-/** The same stretch by the rubberband tool (R3 "finer" engine), file to file. */
+/** The same stretch by the rubberband tool, file to file, with the loader's
+    options: the R3 "finer" engine and channels together ("--centre-focus"),
+    which costs a little more than channels apart.
+*/
 void rubberBandTool (benchmark::State& state)
 {
     const auto file = makeLoop ("loop30.wav", 30.0, 55.0);
@@ -137,7 +140,8 @@ void rubberBandTool (benchmark::State& state)
     {
         juce::ChildProcess tool;
 
-        if (! tool.start (juce::StringArray { "rubberband", "--fine", "-t", juce::String (ratio), file.getFullPathName(), out.getFullPathName() }))
+        if (! tool.start (juce::StringArray { "rubberband", "--fine", "--centre-focus", "-t", juce::String (ratio),
+                                              file.getFullPathName(), out.getFullPathName() }))
         {
             state.SkipWithError ("rubberband-cli is not installed");
             break;

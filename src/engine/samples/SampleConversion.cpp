@@ -5,6 +5,7 @@
 #include "model/VarReader.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_dsp/juce_dsp.h>
 
 #include <rubberband/RubberBandStretcher.h>
@@ -149,7 +150,6 @@ public:
           spill (numChannels, stretchChunk),
           pointers ((size_t) numChannels)
     {
-        result.clear();
     }
 
     /** Retrieves what the stretcher has ready; returns available() as it was. */
@@ -183,26 +183,134 @@ public:
 
     bool isFull() const noexcept { return written >= result.getNumSamples(); }
 
-    juce::AudioBuffer<float> result;
+    /** The result, frames the stretcher never delivered silent. */
+    juce::AudioBuffer<float> take()
+    {
+        // Only the part never written is cleared: clearing it all up front
+        // would be a pass over the whole result for nothing.
+        if (written < result.getNumSamples())
+            for (int channel = 0; channel < result.getNumChannels(); ++channel)
+                result.clear (channel, written, result.getNumSamples() - written);
+
+        return std::move (result);
+    }
 
 private:
+    juce::AudioBuffer<float> result;
     juce::AudioBuffer<float> spill;
     std::vector<float*> pointers;
     int written = 0;
 };
 
-void feedStretcher (RubberBand::RubberBandStretcher& stretcher, const juce::AudioBuffer<float>& input,
-                    int start, int frames, bool isLast, bool studyPass)
+/** The stretcher's input, read from its first frame: a chunk of every channel
+    from start on, valid until the next call; nullptr when it cannot be read.
+*/
+using ChunkSource = std::function<const float* const*(int start, int frames)>;
+
+void feedStretcher (RubberBand::RubberBandStretcher& stretcher, const float* const* channels, int frames,
+                    bool isLast, bool studyPass)
 {
-    std::vector<const float*> pointers ((size_t) input.getNumChannels());
-
-    for (size_t channel = 0; channel < pointers.size(); ++channel)
-        pointers[channel] = input.getReadPointer ((int) channel, start);
-
     if (studyPass)
-        stretcher.study (pointers.data(), (size_t) frames, isLast);
+        stretcher.study (channels, (size_t) frames, isLast);
     else
-        stretcher.process (pointers.data(), (size_t) frames, isLast);
+        stretcher.process (channels, (size_t) frames, isLast);
+}
+
+enum class StretchResult
+{
+    done,
+    stopped,
+    unreadable
+};
+
+/** The study and process passes over inputLength frames of read, collected into
+    a buffer of exactly finalLength frames (as output.take() gives it).
+*/
+StretchResult runStretcher (StretchOutput& output, int numChannels, int inputLength, double sampleRate,
+                            double tempoRatio, float semitones, const ChunkSource& read,
+                            const std::function<bool()>& shouldStop)
+{
+    // Rubber Band sizes its analysis windows from an integer rate.
+    const auto rate = isPositiveFinite (sampleRate) ? (size_t) std::lround (sampleRate) : (size_t) 44100;
+    const auto pitchScale = std::pow (2.0, (double) (semitones / 12.0f));
+
+    using Stretcher = RubberBand::RubberBandStretcher;
+    Stretcher stretcher (juce::jmax ((size_t) 1, rate), (size_t) numChannels,
+                         Stretcher::OptionProcessOffline | Stretcher::OptionEngineFiner | Stretcher::OptionChannelsTogether,
+                         tempoRatio, pitchScale);
+    stretcher.setExpectedInputDuration ((size_t) inputLength);
+    stretcher.setMaxProcessSize ((size_t) stretchChunk);
+
+    // Offline mode compensates its own start delay, so output frame 0 lines up with input frame 0.
+    for (const auto studyPass : { true, false })
+    {
+        for (int start = 0; start < inputLength; start += stretchChunk)
+        {
+            if (stopRequested (shouldStop))
+                return StretchResult::stopped;
+
+            const auto frames = juce::jmin (stretchChunk, inputLength - start);
+            const auto* channels = read (start, frames);
+
+            if (channels == nullptr)
+                return StretchResult::unreadable;
+
+            feedStretcher (stretcher, channels, frames, start + frames >= inputLength, studyPass);
+
+            if (! studyPass)
+                output.drain (stretcher);
+        }
+    }
+
+    // available() gives -1 once everything is out. 0 after the final block means
+    // output still being produced (a threaded engine), unless we already have all we keep.
+    using Clock = std::chrono::steady_clock;
+    auto lastProgress = Clock::now();
+
+    for (;;)
+    {
+        const auto ready = output.drain (stretcher);
+
+        if (ready < 0 || output.isFull())
+            break;
+
+        if (stopRequested (shouldStop))
+            return StretchResult::stopped;
+
+        if (ready == 0)
+        {
+            // Nothing more comes: keep what arrived and pad the rest with silence.
+            if (Clock::now() - lastProgress > std::chrono::seconds (5))
+                break;
+
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+            continue;
+        }
+
+        lastProgress = Clock::now();
+    }
+
+    return StretchResult::done;
+}
+
+/** The checks both stretch entry points make: the ratio and transposition
+    made usable, and the result's length; false when it is out of range.
+*/
+bool prepareStretch (double& tempoRatio, float& semitones, int inputLength, int& finalLength)
+{
+    if (! isPositiveFinite (tempoRatio))
+        tempoRatio = 1.0;
+
+    if (! std::isfinite (semitones))
+        semitones = 0.0f;
+
+    const auto exactLength = std::trunc ((double) inputLength * tempoRatio);
+
+    if (exactLength > maxFrames)
+        return false;
+
+    finalLength = (int) exactLength;
+    return true;
 }
 } // namespace
 
@@ -248,20 +356,12 @@ float SampleConversion::readTranspose (const juce::var& box)
 bool SampleConversion::stretchSample (LoadedSample& record, double tempoRatio, float semitones,
                                       double loaderRate, const std::function<bool()>& shouldStop)
 {
-    if (! isPositiveFinite (tempoRatio))
-        tempoRatio = 1.0;
-
-    if (! std::isfinite (semitones))
-        semitones = 0.0f;
-
     const auto inputLength = record.buffer.getNumSamples();
     const auto numChannels = record.buffer.getNumChannels();
-    const auto exactLength = std::trunc ((double) inputLength * tempoRatio);
+    int finalLength = 0;
 
-    if (exactLength > maxFrames)
+    if (! prepareStretch (tempoRatio, semitones, inputLength, finalLength))
         return false;
-
-    const auto finalLength = (int) exactLength;
 
     if (numChannels == 0 || inputLength == 0)
     {
@@ -270,68 +370,58 @@ bool SampleConversion::stretchSample (LoadedSample& record, double tempoRatio, f
         return true;
     }
 
-    // Rubber Band sizes its analysis windows from an integer rate.
-    const auto rate = isPositiveFinite (record.sampleRate) ? (size_t) std::lround (record.sampleRate) : (size_t) 44100;
-    const auto pitchScale = std::pow (2.0, (double) (semitones / 12.0f));
+    std::vector<const float*> pointers ((size_t) numChannels);
+    const auto read = [&] (int start, int) {
+        for (size_t channel = 0; channel < pointers.size(); ++channel)
+            pointers[channel] = record.buffer.getReadPointer ((int) channel, start);
 
-    using Stretcher = RubberBand::RubberBandStretcher;
-    Stretcher stretcher (juce::jmax ((size_t) 1, rate), (size_t) numChannels,
-                         Stretcher::OptionProcessOffline | Stretcher::OptionEngineFiner | Stretcher::OptionChannelsTogether,
-                         tempoRatio, pitchScale);
-    stretcher.setExpectedInputDuration ((size_t) inputLength);
-    stretcher.setMaxProcessSize ((size_t) stretchChunk);
-
-    // Offline mode compensates its own start delay, so output frame 0 lines up with input frame 0.
-    for (int start = 0; start < inputLength; start += stretchChunk)
-    {
-        if (stopRequested (shouldStop))
-            return false;
-
-        const auto frames = juce::jmin (stretchChunk, inputLength - start);
-        feedStretcher (stretcher, record.buffer, start, frames, start + frames >= inputLength, true);
-    }
+        return pointers.data();
+    };
 
     StretchOutput output (numChannels, finalLength);
 
-    for (int start = 0; start < inputLength; start += stretchChunk)
-    {
-        if (stopRequested (shouldStop))
-            return false;
+    if (runStretcher (output, numChannels, inputLength, record.sampleRate, tempoRatio, semitones, read, shouldStop)
+        != StretchResult::done)
+        return false;
 
-        const auto frames = juce::jmin (stretchChunk, inputLength - start);
-        feedStretcher (stretcher, record.buffer, start, frames, start + frames >= inputLength, false);
-        output.drain (stretcher);
-    }
+    setAudio (record, output.take());
+    fadeIn (record, loaderRate);
+    fadeOut (record, loaderRate);
+    return true;
+}
 
-    // available() gives -1 once everything is out. 0 after the final block means
-    // output still being produced (a threaded engine), unless we already have all we keep.
-    using Clock = std::chrono::steady_clock;
-    auto lastProgress = Clock::now();
+bool SampleConversion::stretchFromReader (juce::AudioFormatReader& reader, LoadedSample& record, double tempoRatio,
+                                          float semitones, double loaderRate, const std::function<bool()>& shouldStop)
+{
+    const auto numChannels = (int) reader.numChannels;
+    int finalLength = 0;
 
-    for (;;)
-    {
-        const auto ready = output.drain (stretcher);
+    if (reader.lengthInSamples < 0 || reader.lengthInSamples > (juce::int64) maxFrames || numChannels <= 0)
+        return false;
 
-        if (ready < 0 || output.isFull())
-            break;
+    const auto inputLength = (int) reader.lengthInSamples;
 
-        if (stopRequested (shouldStop))
-            return false;
+    if (! prepareStretch (tempoRatio, semitones, inputLength, finalLength))
+        return false;
 
-        if (ready == 0)
-        {
-            // Nothing more comes: keep what arrived and pad the rest with silence.
-            if (Clock::now() - lastProgress > std::chrono::seconds (5))
-                break;
+    // Only a chunk of the input is in memory at a time; each pass reads the
+    // source from its start.
+    juce::AudioBuffer<float> chunk (numChannels, juce::jmin (stretchChunk, juce::jmax (1, inputLength)));
+    const auto read = [&] (int start, int frames) -> const float* const* {
+        if (! reader.read (chunk.getArrayOfWritePointers(), numChannels, start, frames))
+            return nullptr;
 
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-            continue;
-        }
+        return chunk.getArrayOfReadPointers();
+    };
 
-        lastProgress = Clock::now();
-    }
+    StretchOutput output (numChannels, finalLength);
 
-    setAudio (record, std::move (output.result));
+    if (inputLength > 0
+        && runStretcher (output, numChannels, inputLength, record.sampleRate, tempoRatio, semitones, read, shouldStop)
+               != StretchResult::done)
+        return false;
+
+    setAudio (record, output.take());
     fadeIn (record, loaderRate);
     fadeOut (record, loaderRate);
     return true;

@@ -6,6 +6,11 @@
 
 #include <functional>
 
+namespace juce
+{
+class AudioFormatReader;
+} // namespace juce
+
 /** The conversion steps a freshly decoded sample goes through on its way into a
     box: time-stretch and pitch-shift (Rubber Band, offline), the short fades
     after it, a plain speed change, the box's Butterworth filters and the
@@ -72,6 +77,18 @@ public:
     */
     [[nodiscard]] static bool stretchSample (LoadedSample& record, double tempoRatio, float semitones,
                                double loaderRate, const std::function<bool()>& shouldStop);
+
+    /** stretchSample for audio not decoded yet: both passes read the reader's
+        frames from the first in chunks, so the whole input is never in memory
+        next to the result, which is the same as stretchSample gives for the
+        decoded audio. Puts the result (the reader's channel count) into
+        record.buffer and numSamples; reads record.sampleRate as the audio's
+        rate and sets nothing else. False, record unchanged, when a read fails,
+        when stopped or when the result would be too long. Worker or message
+        thread; the reader is used by this call only.
+    */
+    [[nodiscard]] static bool stretchFromReader (juce::AudioFormatReader& reader, LoadedSample& record, double tempoRatio,
+                                                 float semitones, double loaderRate, const std::function<bool()>& shouldStop);
 
     /** Linear fade-in over n = trunc (0.01 * loaderRate) frames of every channel
         (frame i times i / n, so frame 0 becomes silent). Nothing when 3n exceeds

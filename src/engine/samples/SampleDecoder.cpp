@@ -139,31 +139,38 @@ std::optional<LoadedSample> SampleDecoder::decodeAndConvert (const juce::String&
 
     record.filePath = path;
     record.sampleRate = reader->sampleRate;
-    record.numSamples = (juce::uint32) reader->lengthInSamples;
-    record.buffer.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
-
-    if (! reader->read (&record.buffer, 0, (int) reader->lengthInSamples, 0, true, true))
-        return std::nullopt;
-
     const auto readerRate = reader->sampleRate;
-    reader.reset();
-
-    if (hooks.shouldStop())
-        return std::nullopt;
 
     if (! fromCache && wantsPitchAndTempo)
     {
+        // The stretcher reads the file a chunk at a time: decoding it whole
+        // first would hold the input and the result in memory together.
         hooks.setStatusTitle ("Converting sample");
 
-        if (! SampleConversion::stretchSample (record, SampleConversion::readTempoRatio (box),
-                                               SampleConversion::readTranspose (box), sampleRate.load(),
-                                               [this] { return hooks.shouldStop(); }))
+        if (! SampleConversion::stretchFromReader (*reader, record, SampleConversion::readTempoRatio (box),
+                                                   SampleConversion::readTranspose (box), sampleRate.load(),
+                                                   [this] { return hooks.shouldStop(); }))
             return std::nullopt;
+
+        reader.reset();
 
         if (hooks.shouldStop())
             return std::nullopt;
 
         writeCacheWav (record, source, box);
+    }
+    else
+    {
+        record.numSamples = (juce::uint32) reader->lengthInSamples;
+        record.buffer.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
+
+        if (! reader->read (&record.buffer, 0, (int) reader->lengthInSamples, 0, true, true))
+            return std::nullopt;
+
+        reader.reset();
+
+        if (hooks.shouldStop())
+            return std::nullopt;
     }
 
     if (wantsStretch)

@@ -1,0 +1,237 @@
+#include "engine/samples/SampleCache.h"
+#include "engine/samples/SampleConversion.h"
+#include "engine/samples/SampleDecoder.h"
+#include "model/Identifiers.h"
+
+#include "support/ScopedTempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+namespace
+{
+namespace ids = projectIdentifiers;
+using testSupport::ScopedTempFolder;
+
+constexpr double rate = 44100.0;
+
+/** What the probe readers of a format saw. */
+struct ReadLog
+{
+    std::atomic<int> largestRequest { 0 };
+    std::atomic<int> requests { 0 };
+    int failFromRequest = -1; ///< this request and every later one fails; -1 never
+};
+
+/** Reads through a WAV reader and logs every request. */
+class ProbeReader final : public juce::AudioFormatReader
+{
+public:
+    ProbeReader (juce::AudioFormatReader* sourceToUse, ReadLog& logToUse)
+        : juce::AudioFormatReader (nullptr, "Probe WAV"), source (sourceToUse), log (logToUse)
+    {
+        sampleRate = source->sampleRate;
+        bitsPerSample = source->bitsPerSample;
+        lengthInSamples = source->lengthInSamples;
+        numChannels = source->numChannels;
+        usesFloatingPointData = source->usesFloatingPointData;
+        metadataValues = source->metadataValues;
+    }
+
+    bool readSamples (int* const* destChannels, int numDestChannels, int startOffsetInDestBuffer,
+                      juce::int64 startSampleInFile, int numSamples) override
+    {
+        const auto request = log.requests++;
+        log.largestRequest = std::max (log.largestRequest.load(), numSamples);
+
+        if (log.failFromRequest >= 0 && request >= log.failFromRequest)
+            return false;
+
+        return source->readSamples (destChannels, numDestChannels, startOffsetInDestBuffer, startSampleInFile, numSamples);
+    }
+
+private:
+    std::unique_ptr<juce::AudioFormatReader> source;
+    ReadLog& log;
+};
+
+class ProbeWavFormat final : public juce::WavAudioFormat
+{
+public:
+    explicit ProbeWavFormat (ReadLog& logToUse) : log (logToUse) {}
+
+    juce::AudioFormatReader* createReaderFor (juce::InputStream* stream, bool deleteStreamIfOpeningFails) override
+    {
+        if (auto* reader = juce::WavAudioFormat::createReaderFor (stream, deleteStreamIfOpeningFails))
+            return new ProbeReader (reader, log);
+
+        return nullptr;
+    }
+
+private:
+    ReadLog& log;
+};
+
+/** A drum-like loop: decaying noise hits on the beat over a tone per channel. */
+void writeLoop (const juce::File& file, int channels, int frames)
+{
+    juce::AudioBuffer<float> buffer (channels, frames);
+    juce::Random random (7);
+
+    for (int c = 0; c < channels; ++c)
+        for (int i = 0; i < frames; ++i)
+        {
+            const auto phase = i % 11025;
+            const auto hit = phase < 2000 ? 0.5f * std::exp (-(float) phase / 300.0f) * (random.nextFloat() * 2.0f - 1.0f) : 0.0f;
+            buffer.setSample (c, i, hit + 0.25f * (float) std::sin (juce::MathConstants<double>::twoPi * (220.0 + 110.0 * c) * i / rate));
+        }
+
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::FileOutputStream (file), rate,
+                                                                          (unsigned int) channels, 24, {}, 0));
+    ASSERT_NE (writer, nullptr);
+    ASSERT_TRUE (writer->writeFromAudioSampleBuffer (buffer, 0, frames));
+}
+
+/** The file decoded whole and stretched in memory. */
+LoadedSample stretchedInMemory (const juce::File& file, double tempoRatio, float semitones)
+{
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
+    LoadedSample record;
+
+    if (reader == nullptr)
+        return record;
+
+    record.sampleRate = reader->sampleRate;
+    record.numChannels = (int) reader->numChannels;
+    record.numSamples = (juce::uint32) reader->lengthInSamples;
+    record.buffer.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
+    reader->read (&record.buffer, 0, (int) reader->lengthInSamples, 0, true, true);
+
+    if (! SampleConversion::stretchSample (record, tempoRatio, semitones, rate, {}))
+        record.buffer.setSize (0, 0);
+
+    return record;
+}
+
+bool sameAudio (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
+        return false;
+
+    for (int channel = 0; channel < a.getNumChannels(); ++channel)
+        if (std::memcmp (a.getReadPointer (channel), b.getReadPointer (channel), sizeof (float) * (size_t) a.getNumSamples()) != 0)
+            return false;
+
+    return true;
+}
+
+class SampleDecoderConversion : public ::testing::Test
+{
+protected:
+    SampleDecoderConversion()
+    {
+        context.appSettings.cacheFolder = cache.folder.getFullPathName();
+        formats.registerFormat (new ProbeWavFormat (log), true);
+    }
+
+    SampleDecoder::JobHooks makeHooks()
+    {
+        SampleDecoder::JobHooks hooks;
+        hooks.shouldStop = [] { return false; };
+        hooks.setStatusTitle = [] (const juce::String&) {};
+        hooks.setStatusText = [] (const juce::String&) {};
+        hooks.cacheFileWritten = [this] (const juce::String& path) { written.add (path); };
+        return hooks;
+    }
+
+    static juce::var makeBox (double tempoRatio, float semitones)
+    {
+        auto* box = new juce::DynamicObject();
+        box->setProperty (ids::tempoRatio, tempoRatio);
+
+        if (semitones != 0.0f)
+            box->setProperty (ids::transpose, semitones);
+
+        return juce::var (box);
+    }
+
+    ScopedTempFolder files { "SampleDecoderFiles" };
+    ScopedTempFolder cache { "SampleDecoderCache" };
+    Context context;
+    ReadLog log;
+    juce::AudioFormatManager formats;
+    std::atomic<double> loaderRate { rate };
+    juce::StringArray written;
+    SampleDecoder decoder { context, formats, loaderRate, makeHooks() };
+};
+
+TEST_F (SampleDecoderConversion, StretchesStraightFromTheFileInChunks)
+{
+    struct Case
+    {
+        int channels;
+        int frames;
+        double tempoRatio;
+        float semitones;
+    };
+
+    // The decoded input never sits in memory whole next to the result: the
+    // stretcher takes the file a chunk at a time, and the result is the same
+    // as stretching the decoded file.
+    const Case cases[] = { { 2, 4 * 44100, 0.9375, 0.0f }, { 1, 3 * 44100, 1.5, 3.0f }, { 2, 44100 + 17, 0.8, -2.0f } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.channels) + " channels, ratio " + juce::String (c.tempoRatio));
+        const auto file = files.folder.getNonexistentChildFile ("loop", ".wav");
+        writeLoop (file, c.channels, c.frames);
+        log.largestRequest = 0;
+        written.clear();
+
+        auto path = file.getFullPathName();
+        juce::String failure;
+        const auto box = makeBox (c.tempoRatio, c.semitones);
+        const auto record = decoder.prepareSample (path, box, false, failure);
+
+        ASSERT_TRUE (record.has_value()) << failure;
+        EXPECT_FALSE (record->fromCache);
+        EXPECT_LE (log.largestRequest.load(), c.frames / 4);
+
+        const auto expected = stretchedInMemory (file, c.tempoRatio, c.semitones);
+        ASSERT_EQ (record->buffer.getNumSamples(), (int) std::trunc (c.frames * c.tempoRatio));
+        EXPECT_EQ ((int) record->numSamples, record->buffer.getNumSamples());
+        EXPECT_EQ (record->numChannels, c.channels);
+        EXPECT_TRUE (sameAudio (record->buffer, expected.buffer));
+
+        // The cache file holds that result.
+        ASSERT_EQ (written.size(), 1);
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatReader> cached (wav.createReaderFor (juce::File (written[0]).createInputStream().release(), true));
+        ASSERT_NE (cached, nullptr);
+        EXPECT_EQ (cached->lengthInSamples, (juce::int64) expected.buffer.getNumSamples());
+        EXPECT_EQ (cached->bitsPerSample, 24u);
+    }
+}
+
+TEST_F (SampleDecoderConversion, AFileThatStopsReadingFailsTheLoadWithoutACacheFile)
+{
+    const auto file = files.folder.getChildFile ("loop.wav");
+    writeLoop (file, 2, 2 * 44100);
+
+    // Opening reads nothing; the first requests succeed, a later one fails.
+    log.failFromRequest = 3;
+    auto path = file.getFullPathName();
+    juce::String failure;
+
+    EXPECT_FALSE (decoder.prepareSample (path, makeBox (0.9375, 0.0f), false, failure).has_value());
+    EXPECT_TRUE (written.isEmpty());
+    EXPECT_TRUE (cache.folder.findChildFiles (juce::File::findFiles, false, "*").isEmpty());
+}
+} // namespace
