@@ -27,18 +27,20 @@ struct CAllocationCase
 {
     const char* name;
     void* (*allocate)();
+    bool aligned;
 };
 
 const CAllocationCase cAllocationCases[] = {
-    { "malloc", [] { return callMalloc (100); } },
-    { "calloc", [] { return callCalloc (10, 10); } },
-    { "reallocOfNothing", [] { return callRealloc (nullptr, 100); } },
-    { "alignedAlloc", [] { return callAlignedAlloc (64, 128); } },
+    { "malloc", [] { return callMalloc (100); }, false },
+    { "calloc", [] { return callCalloc (10, 10); }, false },
+    { "reallocOfNothing", [] { return callRealloc (nullptr, 100); }, false },
+    { "alignedAlloc", [] { return callAlignedAlloc (64, 128); }, true },
     { "posixMemalign", [] {
          void* block = nullptr;
          return callPosixMemalign (&block, 64, 100) == 0 ? block : nullptr;
-     } },
-    { "memalign", [] { return callMemalign (64, 100); } },
+     },
+      true },
+    { "memalign", [] { return callMemalign (64, 100); }, true },
 };
 
 class HarnessAllocationCounterC : public ::testing::TestWithParam<CAllocationCase>
@@ -47,6 +49,12 @@ class HarnessAllocationCounterC : public ::testing::TestWithParam<CAllocationCas
 
 TEST_P (HarnessAllocationCounterC, CountsEachCallOfACAllocationFunctionOnce)
 {
+#if defined(__SANITIZE_THREAD__)
+    if (GetParam().aligned)
+        GTEST_SKIP() << "ThreadSanitizer's runtime calls the allocation hook for malloc, calloc, realloc and "
+                        "operator new, not for the aligned forms";
+#endif
+
     AllocationCounter counter;
     void* block = GetParam().allocate();
     const auto counted = counter.count();

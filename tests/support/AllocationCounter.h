@@ -13,8 +13,10 @@
       itself, forwarding to glibc's allocator (__libc_malloc and its kin), and
       replaces the global operator new on top of malloc;
     - AddressSanitizer and ThreadSanitizer trees: the sanitizer owns malloc,
-      so a sanitizer allocation hook counts every block its allocator hands
-      out, which covers the same functions.
+      so a sanitizer allocation hook counts the blocks its allocator hands
+      out, which covers the same functions; ThreadSanitizer's runtime calls
+      it for malloc, calloc, realloc and operator new but not for the aligned
+      forms, which that tree therefore does not count.
 
     @code
     AllocationCounter counter;
