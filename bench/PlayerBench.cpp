@@ -1,7 +1,8 @@
 // The whole audio callback with a busy stage: 64 looping stereo voices (8 of
 // them loops restarting at their groups' bar lines), 16 one-shots retriggered
 // from the Launchpad every bar, 48 kHz, 256-frame blocks. A block's budget is
-// 5.33 ms; the callback must stay under 5 % of it and allocate nothing.
+// 5.33 ms; the callback must stay under 5 % of it and allocate nothing. The
+// same stage at 256 and 64 frames gives the distribution of block times.
 #include "processor/TsAudioProcessor.h"
 #include "model/Identifiers.h"
 #include "support/AllocationCounter.h"
@@ -12,8 +13,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <ctime>
 #include <functional>
+#include <string>
+#include <vector>
+
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
 
 namespace
 {
@@ -86,27 +94,32 @@ void prepareStage (TsAudioProcessor& processor, juce::var project)
     processor.controllerPanel.compileBoxes();
 }
 
-/** Prepares the device; blocks of the returned runner clear the output, run
-    the callback and empty the MIDI buffer.
+/** Prepares the device for blocks of frames frames; blocks of the returned
+    runner clear the output, run the callback and empty the MIDI buffer.
 */
-std::function<void()> startDevice (TsAudioProcessor& processor, juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+std::function<void()> startDevice (TsAudioProcessor& processor, juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi,
+                                   int frames = blockSize)
 {
-    processor.setPlayConfigDetails (0, 32, rate, blockSize);
-    processor.prepareToPlay (rate, blockSize);
-    buffer.setSize (processor.getTotalNumOutputChannels(), blockSize);
+    processor.setPlayConfigDetails (0, 32, rate, frames);
+    processor.prepareToPlay (rate, frames);
+    buffer.setSize (processor.getTotalNumOutputChannels(), frames);
     midi.ensureSize (8192);
 
-    return [&processor, &buffer, &midi]
-    {
+    return [&processor, &buffer, &midi] {
         buffer.clear();
         processor.processBlock (buffer, midi);
         midi.clear();
     };
 }
 
-void processBlockBusyStage (benchmark::State& state)
+/** The busy stage on a processor, with blocks of frames frames: the loops and
+    the repeating voices launched and four bars played, so that everything is
+    in its steady state. Each call of the returned runner plays one block,
+    pressing the 16 one-shots on every bar line.
+*/
+std::function<void()> startBusyStage (TsAudioProcessor& processor, juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi,
+                                      int frames)
 {
-    TsAudioProcessor processor;
     auto& context = processor.getContext();
     prepareStage (processor, makeProject());
 
@@ -126,35 +139,41 @@ void processBlockBusyStage (benchmark::State& state)
     for (int i = 0; i < numRepeating; ++i)
         testSupport::addSlotFor (context, 65 + i, padChord, samplesPerBar);
 
-    juce::AudioBuffer<float> buffer;
-    juce::MidiBuffer midi;
-    const auto runBlock = startDevice (processor, buffer, midi);
+    auto runDevice = startDevice (processor, buffer, midi, frames);
 
     // Launch the loops and the repeating voices, then let everything settle
     // into its steady state (the first bar lines, the LED cache, the views).
     for (int pad = 0; pad < numLoops; ++pad)
         midi.addEvent (juce::MidiMessage::noteOn (1, padNote (pad), (juce::uint8) 100), 0);
 
-    runBlock();
+    runDevice();
 
     for (int i = 0; i < numRepeating; ++i)
         processor.samplePlayer.play (65 + i, 100, 0, 0, 0, true);
 
-    const auto blocksPerBar = samplesPerBar / blockSize;
-    juce::int64 block = 0;
+    const auto blocksPerBar = samplesPerBar / frames;
 
-    const auto pressOneShotsOnBars = [&]
-    {
+    auto runBlock = [runDevice, &midi, blocksPerBar, block = (juce::int64) 0]() mutable {
         if (block++ % blocksPerBar == 0)
             for (int pad = firstOneShotPad; pad < firstOneShotPad + numOneShots; ++pad)
                 midi.addEvent (juce::MidiMessage::noteOn (1, padNote (pad), (juce::uint8) 110), 0);
+
+        runDevice();
     };
 
     for (int i = 0; i < 4 * blocksPerBar; ++i)
-    {
-        pressOneShotsOnBars();
         runBlock();
-    }
+
+    return runBlock;
+}
+
+void processBlockBusyStage (benchmark::State& state)
+{
+    TsAudioProcessor processor;
+    auto& context = processor.getContext();
+    juce::AudioBuffer<float> buffer;
+    juce::MidiBuffer midi;
+    auto runBlock = startBusyStage (processor, buffer, midi, blockSize);
 
     AllocationCounter allocations;
     juce::int64 blocks = 0;
@@ -162,7 +181,6 @@ void processBlockBusyStage (benchmark::State& state)
 
     for (auto _ : state)
     {
-        pressOneShotsOnBars();
         runBlock();
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
         ++blocks;
@@ -174,6 +192,149 @@ void processBlockBusyStage (benchmark::State& state)
     state.counters["budget_percent"] = blocks > 0 ? 100.0 * cpuSeconds / (double) blocks / (blockSize / rate) : 0.0;
     state.counters["sounding"] = (double) std::count_if (context.slots.begin(), context.slots.end(),
                                                          [] (const SampleSlot& s) { return s.playing || s.fading; });
+
+    processor.releaseResources();
+}
+
+//==============================================================================
+// The distribution of block times, beside a control that does no audio work.
+// A rare slow block can come from the code (page faults on first touch,
+// denormals, a lock, an allocation) or from the machine (the host taking the
+// virtual CPU, an interrupt). Each real block is followed on the same thread
+// by one unit of the control, arithmetic in registers only, about as long as
+// a median block: what the machine does to the thread hits both alike, what
+// the code does only the real blocks. Run pinned to one core, e.g.
+// `taskset -c 7 korvani_bench --benchmark_filter=Distribution`.
+
+double microsecondsOf (clockid_t clock)
+{
+    timespec t {};
+    clock_gettime (clock, &t);
+    return (double) t.tv_sec * 1.0e6 + (double) t.tv_nsec / 1.0e3;
+}
+
+/** rounds multiply-adds of a chain that lives in a register. */
+std::uint64_t controlWork (std::uint64_t x, int rounds)
+{
+    for (int i = 0; i < rounds; ++i)
+    {
+        x = x * 6364136223846793005ull + 1442695040888963407ull;
+        benchmark::DoNotOptimize (x);
+    }
+
+    return x;
+}
+
+struct Distribution
+{
+    double median = 0.0, p999 = 0.0, max = 0.0;
+    int over500us = 0;
+};
+
+Distribution distributionOf (std::vector<double> times)
+{
+    Distribution d;
+
+    if (times.empty())
+        return d;
+
+    std::sort (times.begin(), times.end());
+    const auto n = times.size();
+    d.median = times[n / 2];
+    d.p999 = times[std::min (n - 1, (size_t) std::ceil (0.999 * (double) n) - 1)];
+    d.max = times.back();
+    d.over500us = (int) (times.end() - std::upper_bound (times.begin(), times.end(), 500.0));
+    return d;
+}
+
+void addCounters (benchmark::State& state, const std::string& prefix, const Distribution& d)
+{
+    state.counters[prefix + "_median_us"] = d.median;
+    state.counters[prefix + "_p999_us"] = d.p999;
+    state.counters[prefix + "_max_us"] = d.max;
+    state.counters[prefix + "_over500us"] = d.over500us;
+}
+
+void processBlockDistribution (benchmark::State& state)
+{
+    const auto frames = (int) state.range (0);
+    const auto numBlocks = (size_t) state.range (1);
+
+    TsAudioProcessor processor;
+    juce::AudioBuffer<float> buffer;
+    juce::MidiBuffer midi;
+    auto runBlock = startBusyStage (processor, buffer, midi, frames);
+
+    // The control as long as a median block, measured here.
+    std::vector<double> calibration (1000);
+
+    for (auto& t : calibration)
+    {
+        const auto before = microsecondsOf (CLOCK_THREAD_CPUTIME_ID);
+        runBlock();
+        t = microsecondsOf (CLOCK_THREAD_CPUTIME_ID) - before;
+    }
+
+    const auto blockMedian = distributionOf (calibration).median;
+    const auto probeStart = microsecondsOf (CLOCK_THREAD_CPUTIME_ID);
+    auto chain = controlWork (1, 100000);
+    const auto perRound = (microsecondsOf (CLOCK_THREAD_CPUTIME_ID) - probeStart) / 100000.0;
+    const auto rounds = std::max (1, (int) std::lround (blockMedian / std::max (perRound, 1.0e-6)));
+
+    // Every sample written once before the run, so the run itself touches no new page.
+    std::vector<double> realCpu (numBlocks, 0.0), realWall (numBlocks, 0.0), controlCpu (numBlocks, 0.0),
+        controlWall (numBlocks, 0.0);
+
+    // Real-time priority when the system grants it; the figures say whether it did.
+    sched_param oldParam {};
+    int oldPolicy = 0;
+    pthread_getschedparam (pthread_self(), &oldPolicy, &oldParam);
+    sched_param fifo {};
+    fifo.sched_priority = 80;
+    const auto gotFifo = pthread_setschedparam (pthread_self(), SCHED_FIFO, &fifo) == 0;
+
+    rusage usageBefore {}, usageAfter {};
+    getrusage (RUSAGE_THREAD, &usageBefore);
+    AllocationCounter allocations;
+
+    for (auto _ : state)
+    {
+        for (size_t i = 0; i < numBlocks; ++i)
+        {
+            const auto cpu0 = microsecondsOf (CLOCK_THREAD_CPUTIME_ID);
+            const auto wall0 = microsecondsOf (CLOCK_MONOTONIC);
+            runBlock();
+            const auto cpu1 = microsecondsOf (CLOCK_THREAD_CPUTIME_ID);
+            const auto wall1 = microsecondsOf (CLOCK_MONOTONIC);
+            chain = controlWork (chain, rounds);
+            const auto cpu2 = microsecondsOf (CLOCK_THREAD_CPUTIME_ID);
+            const auto wall2 = microsecondsOf (CLOCK_MONOTONIC);
+
+            realCpu[i] = cpu1 - cpu0;
+            realWall[i] = wall1 - wall0;
+            controlCpu[i] = cpu2 - cpu1;
+            controlWall[i] = wall2 - wall1;
+        }
+    }
+
+    const auto allocationCount = allocations.count();
+    getrusage (RUSAGE_THREAD, &usageAfter);
+
+    if (gotFifo)
+        pthread_setschedparam (pthread_self(), oldPolicy, &oldParam);
+
+    benchmark::DoNotOptimize (chain);
+
+    addCounters (state, "real_cpu", distributionOf (realCpu));
+    addCounters (state, "real_wall", distributionOf (realWall));
+    addCounters (state, "control_cpu", distributionOf (controlCpu));
+    addCounters (state, "control_wall", distributionOf (controlWall));
+    state.counters["blocks"] = (double) numBlocks;
+    state.counters["sched_fifo"] = gotFifo ? 1.0 : 0.0;
+    state.counters["allocations"] = (double) allocationCount;
+    state.counters["minor_faults"] = (double) (usageAfter.ru_minflt - usageBefore.ru_minflt);
+    state.counters["major_faults"] = (double) (usageAfter.ru_majflt - usageBefore.ru_majflt);
+    state.counters["involuntary_switches"] = (double) (usageAfter.ru_nivcsw - usageBefore.ru_nivcsw);
 
     processor.releaseResources();
 }
@@ -264,3 +425,9 @@ void processBlockEightBeats (benchmark::State& state)
 
 BENCHMARK (processBlockBusyStage)->Unit (benchmark::kMicrosecond);
 BENCHMARK (processBlockEightBeats)->Unit (benchmark::kMicrosecond);
+BENCHMARK (processBlockDistribution)
+    ->ArgNames ({ "frames", "blocks" })
+    ->Args ({ 256, 100000 })
+    ->Args ({ 64, 100000 })
+    ->Iterations (1)
+    ->Unit (benchmark::kMillisecond);

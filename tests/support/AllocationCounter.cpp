@@ -1,16 +1,138 @@
 #include "support/AllocationCounter.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <new>
 
 namespace
 {
+// Plain zero-initialised thread-local storage of the executable: reading it
+// calls nothing and allocates nothing, so the allocation functions can use it.
 thread_local std::size_t allocationsOnThisThread = 0;
+} // namespace
 
-void* countedAllocate (std::size_t size)
+AllocationCounter::AllocationCounter() : start (allocationsOnThisThread) {}
+
+std::size_t AllocationCounter::count() const { return allocationsOnThisThread - start; }
+
+void AllocationCounter::reset() { start = allocationsOnThisThread; }
+
+std::size_t AllocationCounter::totalForThisThread() { return allocationsOnThisThread; }
+
+//==============================================================================
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+
+// The sanitizer's runtime intercepts the C allocation functions; defining them
+// here would take the heap away from it. Its allocator calls these hooks for
+// every block it hands out instead: malloc, calloc, realloc, the aligned forms
+// and operator new alike.
+extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*mallocHook) (const volatile void*, std::size_t),
+                                                          void (*freeHook) (const volatile void*));
+
+namespace
+{
+#if defined(__SANITIZE_THREAD__)
+__attribute__ ((no_sanitize ("thread")))
+#endif
+void countSanitizerAllocation (const volatile void*, std::size_t)
 {
     ++allocationsOnThisThread;
+}
 
+void ignoreSanitizerFree (const volatile void*) {}
+
+// Installed before main, before any test runs.
+[[maybe_unused]] const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks (countSanitizerAllocation, ignoreSanitizerFree);
+} // namespace
+
+#else
+
+// glibc lets a program define its own allocation functions; these count and
+// hand the work to glibc's own allocator, which every other part of the C
+// library keeps using, so blocks move freely between the two.
+extern "C"
+{
+    void* __libc_malloc (std::size_t size);
+    void* __libc_calloc (std::size_t count, std::size_t size);
+    void* __libc_realloc (void* block, std::size_t size);
+    void* __libc_memalign (std::size_t alignment, std::size_t size);
+    void* __libc_valloc (std::size_t size);
+    void* __libc_pvalloc (std::size_t size);
+    void __libc_free (void* block);
+
+    void* malloc (std::size_t size) noexcept
+    {
+        ++allocationsOnThisThread;
+        return __libc_malloc (size);
+    }
+
+    void* calloc (std::size_t count, std::size_t size) noexcept
+    {
+        ++allocationsOnThisThread;
+        return __libc_calloc (count, size);
+    }
+
+    void* realloc (void* block, std::size_t size) noexcept
+    {
+        // realloc (block, 0) frees the block; any other call may move it.
+        if (block == nullptr || size != 0)
+            ++allocationsOnThisThread;
+
+        return __libc_realloc (block, size);
+    }
+
+    void free (void* block) noexcept { __libc_free (block); }
+
+    void* memalign (std::size_t alignment, std::size_t size) noexcept
+    {
+        ++allocationsOnThisThread;
+        return __libc_memalign (alignment, size);
+    }
+
+    void* aligned_alloc (std::size_t alignment, std::size_t size) noexcept
+    {
+        ++allocationsOnThisThread;
+        return __libc_memalign (alignment, size);
+    }
+
+    int posix_memalign (void** result, std::size_t alignment, std::size_t size) noexcept
+    {
+        ++allocationsOnThisThread;
+
+        if (alignment % sizeof (void*) != 0 || (alignment & (alignment - 1)) != 0 || alignment == 0)
+            return EINVAL;
+
+        if (void* block = __libc_memalign (alignment, size))
+        {
+            *result = block;
+            return 0;
+        }
+
+        return ENOMEM;
+    }
+
+    void* valloc (std::size_t size) noexcept
+    {
+        ++allocationsOnThisThread;
+        return __libc_valloc (size);
+    }
+
+    void* pvalloc (std::size_t size) noexcept
+    {
+        ++allocationsOnThisThread;
+        return __libc_pvalloc (size);
+    }
+}
+
+#endif
+
+//==============================================================================
+// The global operator new of the whole test executable goes through malloc and
+// aligned_alloc, where the allocation is counted (once).
+namespace
+{
+void* allocateOrThrow (std::size_t size)
+{
     if (size == 0)
         size = 1;
 
@@ -26,10 +148,8 @@ void* countedAllocate (std::size_t size)
     }
 }
 
-void* countedAllocateAligned (std::size_t size, std::align_val_t alignment)
+void* allocateAlignedOrThrow (std::size_t size, std::align_val_t alignment)
 {
-    ++allocationsOnThisThread;
-
     const auto align = static_cast<std::size_t> (alignment);
     const auto rounded = ((size == 0 ? 1 : size) + align - 1) / align * align;
 
@@ -40,27 +160,32 @@ void* countedAllocateAligned (std::size_t size, std::align_val_t alignment)
 }
 } // namespace
 
-AllocationCounter::AllocationCounter() : start (allocationsOnThisThread) {}
-
-std::size_t AllocationCounter::count() const { return allocationsOnThisThread - start; }
-
-void AllocationCounter::reset() { start = allocationsOnThisThread; }
-
-std::size_t AllocationCounter::totalForThisThread() { return allocationsOnThisThread; }
-
-// Replacements of the global allocation functions for the whole test executable.
-void* operator new (std::size_t size) { return countedAllocate (size); }
-void* operator new[] (std::size_t size) { return countedAllocate (size); }
+void* operator new (std::size_t size) { return allocateOrThrow (size); }
+void* operator new[] (std::size_t size) { return allocateOrThrow (size); }
 void* operator new (std::size_t size, const std::nothrow_t&) noexcept
 {
-    try { return countedAllocate (size); } catch (...) { return nullptr; }
+    try
+    {
+        return allocateOrThrow (size);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
 }
 void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
 {
-    try { return countedAllocate (size); } catch (...) { return nullptr; }
+    try
+    {
+        return allocateOrThrow (size);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
 }
-void* operator new (std::size_t size, std::align_val_t a) { return countedAllocateAligned (size, a); }
-void* operator new[] (std::size_t size, std::align_val_t a) { return countedAllocateAligned (size, a); }
+void* operator new (std::size_t size, std::align_val_t a) { return allocateAlignedOrThrow (size, a); }
+void* operator new[] (std::size_t size, std::align_val_t a) { return allocateAlignedOrThrow (size, a); }
 
 void operator delete (void* p) noexcept { std::free (p); }
 void operator delete[] (void* p) noexcept { std::free (p); }

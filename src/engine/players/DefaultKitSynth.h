@@ -1,12 +1,13 @@
 #pragma once
 
+#include "engine/players/KitSynthesiser.h"
 #include "engine/players/SamplePack.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
-/** The built-in drum kit as an instrument: a juce::Synthesiser with 16
-    sampler voices and one sampler sound per kit sample, answering to the
+/** The built-in drum kit as an instrument: a synthesiser with 16 sampler
+    voices and one sampler sound per kit sample, answering to the
     sample's note only.
 
     The beat player and the beat preview queue their notes for the current
@@ -17,7 +18,7 @@
 class DefaultKitSynth
 {
 public:
-    static constexpr int voiceCount = 16;
+    static constexpr int voiceCount = KitSynthesiser::maxVoices;
     static constexpr double attackSeconds = 0.001;   ///< short enough to keep every drum transient
     static constexpr double maxSampleSeconds = 10.0;
     static constexpr int maxQueuedNotes = 512;
@@ -60,7 +61,7 @@ public:
 
     const SamplePack& kit;
     juce::AudioFormatManager formatManager;
-    juce::Synthesiser synth;
+    KitSynthesiser synth;
 
 private:
     void addKitSound (const KitSample& sample);

@@ -117,12 +117,22 @@ void SamplePlayerProcessor::stopAllVoicesNow()
 //==============================================================================
 bool SamplePlayerProcessor::play (int boxId, int velocity, int startFrame, int endFrame, int startOffset, bool repeat)
 {
+    HandOver handOver { handOverPlay, boxId, velocity, startFrame, endFrame, startOffset, repeat };
+
     if (isOwnerThread())
     {
         const juce::ScopedTryLock stl (context.slotLock);
 
         if (stl.isLocked())
+        {
             refreshView();
+            applyWaiting();
+        }
+        else if (mustWait (handOver))
+        {
+            handle (handOver, false);
+            return false;
+        }
 
         const auto started = doPlay (boxId, velocity, startFrame, endFrame, startOffset, repeat);
 
@@ -132,8 +142,7 @@ bool SamplePlayerProcessor::play (int boxId, int velocity, int startFrame, int e
         return started;
     }
 
-    const auto started = decidePlay (boxId, velocity);
-    const HandOver handOver { handOverPlay, boxId, velocity, startFrame, endFrame, startOffset, repeat };
+    const auto started = decidePlay (boxId, velocity, handOver.identity);
 
     return handOvers.push (handOver) && started;
 }
@@ -151,9 +160,12 @@ void SamplePlayerProcessor::playAt (int boxId, int startFrame, int endFrame, int
     const juce::ScopedTryLock stl (context.slotLock);
 
     if (stl.isLocked())
+    {
         refreshView();
+        applyWaiting();
+    }
 
-    apply (handOver);
+    handle (handOver, stl.isLocked());
 
     if (stl.isLocked())
         publishView();
@@ -164,7 +176,7 @@ void SamplePlayerProcessor::submit (const HandOver& request)
     // A full queue drops the request: 1024 of them between two blocks only pile
     // up while nothing renders, and then nothing sounds that they would change.
     if (isOwnerThread())
-        apply (request);
+        handle (request, false);
     else
         juce::ignoreUnused (handOvers.push (request));
 }
@@ -192,9 +204,12 @@ void SamplePlayerProcessor::render (juce::AudioBuffer<float>& output)
     const auto locked = context.slotLock.tryEnter();
 
     if (locked)
+    {
         refreshView();
+        applyWaiting();
+    }
 
-    applyHandOvers();
+    applyHandOvers (locked);
 
     const auto numFrames = output.getNumSamples();
     const auto volume = context.sampleOverallVol.load();
@@ -280,8 +295,10 @@ SamplePlayerProcessor::OwnSlot* SamplePlayerProcessor::findPlayable (int boxId) 
     return own.present && own.length > 0 ? &own : nullptr;
 }
 
-bool SamplePlayerProcessor::decidePlay (int boxId, int velocity) const
+bool SamplePlayerProcessor::decidePlay (int boxId, int velocity, const float*& identity) const
 {
+    identity = nullptr;
+
     if (velocity <= 0)
         return false;
 
@@ -292,9 +309,13 @@ bool SamplePlayerProcessor::decidePlay (int boxId, int velocity) const
         return false;
 
     const auto& slot = context.slots[(size_t) index];
+    const auto* sample = findBuffer (context, slot.bufferIndex);
 
-    return findBuffer (context, slot.bufferIndex) != nullptr
-        && sanitisedOutput (slot.output) < outputChannels / 2;
+    if (sample == nullptr)
+        return false;
+
+    identity = sample->buffer.getReadPointer (0);
+    return sanitisedOutput (slot.output) < outputChannels / 2;
 }
 
 int SamplePlayerProcessor::getFadeLength() const noexcept
@@ -472,13 +493,64 @@ void SamplePlayerProcessor::apply (const HandOver& handOver) noexcept
     }
 }
 
-void SamplePlayerProcessor::applyHandOvers() noexcept
+void SamplePlayerProcessor::applyHandOvers (bool viewIsCurrent) noexcept
 {
     HandOver handOver;
 
     // Bounded by what was queued when the block began, so a busy writer cannot hold the mix.
     for (auto remaining = handOvers.size(); remaining > 0 && handOvers.pop (handOver); --remaining)
-        apply (handOver);
+        handle (handOver, viewIsCurrent);
+}
+
+bool SamplePlayerProcessor::mustWait (const HandOver& request) const noexcept
+{
+    // A later request for a slot with waiting ones keeps its place behind them.
+    for (int i = 0; i < numWaiting; ++i)
+        if (waiting[(size_t) i].boxId == request.boxId)
+            return true;
+
+    if ((request.kind != handOverPlay && request.kind != handOverPlayAt) || request.boxId < 1
+        || request.boxId >= numSlotIds)
+        return false;
+
+    // A view without the lock may predate the slot: the loader created or
+    // replaced it in a block whose lock was busy.
+    const auto& own = view[(size_t) request.boxId];
+    return ! own.present || (request.identity != nullptr && request.identity != own.identity);
+}
+
+void SamplePlayerProcessor::handle (const HandOver& request, bool viewIsCurrent) noexcept
+{
+    if (request.kind == handOverStopAllButPreview)
+    {
+        // Asked after the waiting requests: it ends them, as it ends what sounds.
+        int kept = 0;
+
+        for (int i = 0; i < numWaiting; ++i)
+            if (waiting[(size_t) i].boxId == Context::previewSlotId)
+                waiting[(size_t) kept++] = waiting[(size_t) i];
+
+        numWaiting = kept;
+    }
+    else if (! viewIsCurrent && mustWait (request))
+    {
+        if (numWaiting < maxHandOvers)
+            waiting[(size_t) numWaiting++] = request;
+
+        return;
+    }
+
+    apply (request);
+}
+
+void SamplePlayerProcessor::applyWaiting() noexcept
+{
+    // The view was just refreshed: a slot that is still missing does not exist,
+    // and its start fails here as it would have on time.
+    for (int i = 0; i < numWaiting; ++i)
+        apply (waiting[(size_t) i]);
+
+    numWaiting = 0;
 }
 
 //==============================================================================

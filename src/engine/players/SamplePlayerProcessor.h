@@ -36,6 +36,12 @@
     whose slot disappears (loader replacement, unload) fades out from the
     view. Buffers taken out of the Context are only freed once the view has
     let go of them (Context::retireBuffer).
+
+    A start for a slot that a block without the lock cannot see (not in the
+    view yet, or there with other audio than the caller saw under the lock)
+    waits, with every later request for that slot, until the first block
+    that gets the lock: a play right after a load always sounds, from that
+    block on.
 */
 class SamplePlayerProcessor
 {
@@ -69,7 +75,9 @@ public:
         fade voice first. endFrame 0 = to the end of the buffer. Returns false
         when the slot does not exist, has no valid buffer or is routed to an
         output pair the device lacks (and for velocity 0: a velocity-0 hit only
-        stops its slot). Any thread.
+        stops its slot); on the owner thread also while the slot lock is busy
+        and the view does not hold the slot yet (the start then waits for it).
+        Any thread.
     */
     bool play (int boxId, int velocity, int startFrame, int endFrame, int startOffset, bool repeat);
 
@@ -167,6 +175,7 @@ private:
         int startOffset = 0;
         bool flag = false;   ///< repeat (play) or restart (playAt)
         double amount = 0.0; ///< samples per bar (cutSlotToBars)
+        const float* identity = nullptr; ///< a play's buffer as its caller saw it under the lock; nullptr = not known
     };
 
     enum HandOverKind
@@ -221,7 +230,8 @@ private:
     static constexpr int maxOrphans = 64;
 
     OwnSlot* findPlayable (int boxId) noexcept;
-    [[nodiscard]] bool decidePlay (int boxId, int velocity) const;
+    /** Whether a play would start, under the slot lock; identity: the slot's audio then. */
+    [[nodiscard]] bool decidePlay (int boxId, int velocity, const float*& identity) const;
 
     bool doPlay (int boxId, int velocity, int startFrame, int endFrame, int startOffset, bool repeat) noexcept;
     void doPlayAt (int boxId, int startFrame, int endFrame, int startOffset, bool restart) noexcept;
@@ -234,7 +244,18 @@ private:
 
     /** Carries the request out on the owner thread, else queues it for the next block. */
     void submit (const HandOver& request);
-    void applyHandOvers() noexcept;
+
+    /** Carries out the queued requests; viewIsCurrent: the view was just refreshed. */
+    void applyHandOvers (bool viewIsCurrent) noexcept;
+
+    /** Owner thread: carries a request out now, or keeps it in the waiting list
+        when the view may be stale and cannot serve it (mustWait).
+    */
+    void handle (const HandOver& request, bool viewIsCurrent) noexcept;
+    [[nodiscard]] bool mustWait (const HandOver& request) const noexcept;
+
+    /** Carries out the waiting requests in their order; right after a refresh. */
+    void applyWaiting() noexcept;
 
     void startMain (OwnSlot& own, float velocityGain, int startFrame, juce::uint32 endFrame, int startOffset) noexcept;
     void handToFade (OwnSlot& own) noexcept;
@@ -253,6 +274,12 @@ private:
     Context& context;
     SingleReaderQueue<HandOver, maxHandOvers> handOvers;
     std::atomic<std::thread::id> owner {};
+
+    // Requests met in a block without the lock whose slot that block could not
+    // see: kept in order for the next block with the lock. Owner only; full
+    // like the queue, it drops further requests.
+    std::array<HandOver, maxHandOvers> waiting {};
+    int numWaiting = 0;
 
     // The owner's view: preallocated for every slot id, never resized after construction.
     std::vector<OwnSlot> view;

@@ -750,6 +750,135 @@ TEST_F (SamplePlayerHandOver, ResultsOnOtherThreads)
     }
 }
 
+/** Runs underLock on another thread holding the slot lock, then duringHold
+    here while that thread still holds it, then lets go.
+*/
+void whileLockHeldElsewhere (Context& context, const std::function<void()>& underLock,
+                             const std::function<void()>& duringHold)
+{
+    std::atomic<bool> held { false }, done { false };
+
+    std::thread holder ([&] {
+        const juce::ScopedLock sl (context.slotLock);
+        underLock();
+        held = true;
+
+        while (! done)
+            std::this_thread::yield();
+    });
+
+    while (! held)
+        std::this_thread::yield();
+
+    duringHold();
+    done = true;
+    holder.join();
+}
+
+TEST_F (SamplePlayerHandOver, AStartForASlotTheBusyBlockCannotSeeWaitsForIt)
+{
+    struct Case
+    {
+        const char* name;
+        bool slotBefore; ///< slot 1 exists (quieter audio) and the view knows it
+        bool playOnOwner; ///< the play comes from the owner thread, during the busy block
+    };
+
+    const Case cases[] = {
+        { "created, queued", false, false },
+        { "replaced, queued", true, false },
+        { "created, on the owner", false, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        testSupport::SamplePlayerRig caseRig { { 48000.0, 480, 2, 120.0, false } };
+        auto& ctx = caseRig.context;
+        auto& samples = caseRig.samples;
+        samples.prepare (48000.0, 480, 2);
+
+        if (c.slotBefore)
+            testSupport::addSampleSlot (ctx, 1, 48000, 48000.0, [] (int) { return 0.25f; });
+
+        juce::AudioBuffer<float> busy (2, 480), next (2, 480);
+        busy.clear();
+        samples.render (busy); // the test thread owns the voices; the view is current
+
+        whileLockHeldElsewhere (
+            ctx,
+            [&] {
+            // As the loader does: the old slot goes, a new one with other audio comes.
+            if (c.slotBefore)
+            {
+                samples.stop (1);
+                ctx.removeSlot (1);
+            }
+
+            testSupport::addSampleSlot (ctx, 1, 48000, 48000.0, [] (int) { return 1.0f; });
+
+            if (! c.playOnOwner)
+            {
+                EXPECT_TRUE (samples.play (1, 127, 0, 0, 100, false));
+            }
+            },
+            [&] {
+            if (c.playOnOwner)
+            {
+                EXPECT_FALSE (samples.play (1, 127, 0, 0, 100, false));
+            }
+
+            busy.clear();
+            samples.render (busy);
+        });
+
+        // Nothing of the new audio could sound in the busy block; the start waited.
+        EXPECT_LT (busy.getMagnitude (0, 0, 480), 0.5f);
+
+        next.clear();
+        samples.render (next);
+        EXPECT_EQ (next.getSample (0, 99), 0.0f);
+        EXPECT_EQ (next.getSample (0, 100), 1.0f);
+        EXPECT_EQ (next.getSample (1, 479), 1.0f);
+    }
+}
+
+TEST_F (SamplePlayerHandOver, WaitingRequestsKeepTheirOrderAndTheQueueRules)
+{
+    player.prepare (48000.0, 480, 2);
+    juce::AudioBuffer<float> block (2, 480);
+    block.clear();
+    player.render (block);
+
+    whileLockHeldElsewhere (
+        context,
+        [&] {
+        addSlot (1, addConstant (48000, 1.0f));
+        addSlot (2, addConstant (48000, 1.0f));
+        addSlot (Context::previewSlotId, addConstant (48000, 1.0f));
+
+        // 1 is stopped again, 2 and the preview are started before a stop of
+        // everything but the preview: only the preview may sound.
+        EXPECT_TRUE (player.play (1, 127, 0, 0, 0, false));
+        player.stopSlot (1);
+        EXPECT_TRUE (player.play (2, 127, 0, 0, 0, false));
+        EXPECT_TRUE (player.play (Context::previewSlotId, 127, 0, 0, 0, false));
+        player.stopAllButPreview();
+        },
+        [&] {
+        block.clear();
+        player.render (block);
+    });
+
+    block.clear();
+    player.render (block);
+
+    EXPECT_FALSE (player.findOwnSlot (1)->playing);
+    EXPECT_FALSE (player.findOwnSlot (2)->playing);
+    EXPECT_TRUE (player.findOwnSlot (Context::previewSlotId)->playing);
+    EXPECT_EQ (block.getSample (0, 0), 1.0f);
+}
+
 //==============================================================================
 TEST_F (SamplePlayerRealTime, LockHeldElsewhereNeitherStallsNorDropsABlock)
 {
