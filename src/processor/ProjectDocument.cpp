@@ -1,4 +1,5 @@
 #include "processor/ProjectDocument.h"
+#include "processor/XmlInput.h"
 
 #include "model/BoxAddress.h"
 #include "model/BoxKeys.h"
@@ -97,13 +98,10 @@ juce::String ProjectDocument::serialise (const juce::var& data, const juce::Valu
 
 std::optional<ProjectDocument::Parsed> ProjectDocument::parse (const juce::String& text)
 {
-    // A DTD could pull in entities or external files; documents never carry one.
-    if (text.containsIgnoreCase ("<!DOCTYPE"))
-        return std::nullopt;
+    // The document is one element: read without recursion, DOCTYPE refused.
+    std::unique_ptr<juce::XmlElement> xml;
 
-    const auto xml = juce::parseXML (text);
-
-    if (xml == nullptr)
+    if (XmlInput::parseSingleElement (text, xml).failed())
         return std::nullopt;
 
     Parsed parsed;
