@@ -42,8 +42,9 @@ struct ProjectDocument
 
     /** Reads a document through XmlInput. Nothing when XmlInput refuses it
         (a DOCTYPE, a nested element, not XML of one element), or it has a
-        "data" that is not valid JSON or not 8 pages of 64 box objects.
-        The data's box values are validated (see sanitiseBoxes).
+        "data" that JsonInput refuses (nested more than 64 levels, among
+        others) or that is not 8 pages of 64 box objects. The data's box
+        values are validated (see sanitiseBoxes).
     */
     [[nodiscard]] static std::optional<Parsed> parse (const juce::String& text);
 
