@@ -5,8 +5,10 @@ if(KORVANI_SANITIZE AND KORVANI_TSAN)
 endif()
 
 if(KORVANI_SANITIZE)
+    # GCC leaves float-to-integer overflow out of "undefined"; clang's UBSan
+    # (the fuzzers) checks it, and so does this tree.
     set(korvani_sanitize_flags
-        -fsanitize=address,undefined
+        -fsanitize=address,undefined,float-cast-overflow
         -fno-sanitize-recover=all
         -fno-omit-frame-pointer)
     add_compile_options(${korvani_sanitize_flags})
