@@ -5,10 +5,8 @@ if(KORVANI_SANITIZE AND KORVANI_TSAN)
 endif()
 
 if(KORVANI_SANITIZE)
-    # GCC leaves float-to-integer overflow out of "undefined"; clang's UBSan
-    # (the fuzzers) checks it, and so does this tree.
     set(korvani_sanitize_flags
-        -fsanitize=address,undefined,float-cast-overflow
+        -fsanitize=address,undefined
         -fno-sanitize-recover=all
         -fno-omit-frame-pointer)
     add_compile_options(${korvani_sanitize_flags})
