@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <map>
 
 namespace
 {
@@ -23,29 +24,31 @@ struct SizedProject
     juce::String document;
 };
 
-/** Project data whose document is close to mebibytes MiB (within a few per cent). */
-SizedProject projectOfSize (int mebibytes)
+int documentBytes (const juce::var& data)
 {
-    const auto target = (double) mebibytes * 1024.0 * 1024.0;
-    const juce::ValueTree settings ("settings");
-    auto numBars = 1000;
+    return (int) ProjectDocument::serialise (data, juce::ValueTree ("settings"), {}).getNumBytesAsUTF8();
+}
+
+/** Project data whose document is close to mebibytes MiB: the document
+    grows by the same bytes per bar, measured on two small ones. Made once
+    per size, as both benchmarks use it.
+*/
+const SizedProject& projectOfSize (int mebibytes)
+{
+    static std::map<int, SizedProject> made;
+
+    if (auto found = made.find (mebibytes); found != made.end())
+        return found->second;
+
+    const auto small = documentBytes (testSupport::makeLargeProject (100));
+    const auto perBar = (double) (documentBytes (testSupport::makeLargeProject (200)) - small) / 100.0;
+    const auto fixed = small - 100.0 * perBar;
+    const auto numBars = juce::jmax (1, (int) std::round (((double) mebibytes * 1024.0 * 1024.0 - fixed) / perBar));
+
     SizedProject project;
-
-    for (int attempt = 0; attempt < 4; ++attempt)
-    {
-        project.data = testSupport::makeLargeProject (numBars);
-        project.document = ProjectDocument::serialise (project.data, settings, {});
-        const auto bytes = (double) project.document.getNumBytesAsUTF8();
-
-        if (std::abs (bytes - target) < 0.03 * target)
-            break;
-
-        // The bars make all but a fixed ~190 KB of the document.
-        const auto fixed = 190000.0;
-        numBars = juce::jmax (1, (int) std::round (numBars * (target - fixed) / juce::jmax (1.0, bytes - fixed)));
-    }
-
-    return project;
+    project.data = testSupport::makeLargeProject (numBars);
+    project.document = ProjectDocument::serialise (project.data, juce::ValueTree ("settings"), {});
+    return made.emplace (mebibytes, project).first->second;
 }
 
 void setPerMiB (benchmark::State& state, const juce::String& document)
@@ -59,7 +62,7 @@ void setPerMiB (benchmark::State& state, const juce::String& document)
 
 void projectSave (benchmark::State& state)
 {
-    const auto project = projectOfSize ((int) state.range (0));
+    const auto& project = projectOfSize ((int) state.range (0));
     const juce::ValueTree settings ("settings");
     testSupport::ScopedTempFolder temp ("projectSaveBench");
     const auto archive = temp.folder.getChildFile ("large.krv");
@@ -77,7 +80,7 @@ void projectSave (benchmark::State& state)
 
 void projectOpen (benchmark::State& state)
 {
-    const auto project = projectOfSize ((int) state.range (0));
+    const auto& project = projectOfSize ((int) state.range (0));
     testSupport::ScopedTempFolder temp ("projectOpenBench");
     const auto archive = temp.folder.getChildFile ("large.krv");
 
