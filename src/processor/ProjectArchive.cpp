@@ -2,6 +2,50 @@
 
 #include "model/AtomicFile.h"
 
+#include <cstring>
+
+namespace
+{
+/** The UTF-8 bytes of text with every LF that follows no CR turned into
+    CRLF. Works on bytes (CR and LF never occur inside a multi-byte
+    sequence) into a block sized once, so the time is linear in the length.
+*/
+juce::MemoryBlock crlfBytes (const juce::String& text)
+{
+    const auto* begin = text.toRawUTF8();
+    const auto* end = begin + text.getNumBytesAsUTF8();
+
+    size_t added = 0;
+
+    for (const auto* p = begin; p != end; ++p)
+        if (*p == '\n' && (p == begin || p[-1] != '\r'))
+            ++added;
+
+    juce::MemoryBlock block ((size_t) (end - begin) + added);
+    auto* out = static_cast<char*> (block.getData());
+
+    for (const auto* p = begin; p != end;)
+    {
+        const auto* lineFeed = static_cast<const char*> (std::memchr (p, '\n', (size_t) (end - p)));
+        const auto* runEnd = lineFeed != nullptr ? lineFeed : end;
+
+        std::memcpy (out, p, (size_t) (runEnd - p));
+        out += runEnd - p;
+
+        if (lineFeed == nullptr)
+            break;
+
+        if (lineFeed == begin || lineFeed[-1] != '\r')
+            *out++ = '\r';
+
+        *out++ = '\n';
+        p = lineFeed + 1;
+    }
+
+    return block;
+}
+} // namespace
+
 void ProjectArchive::computeProjectSignature (const juce::String& key, juce::String& out, const juce::String& text)
 {
     const auto hash = static_cast<juce::uint64> ((text + key).hashCode64());
@@ -20,25 +64,10 @@ bool ProjectArchive::verifyProjectSignature (const juce::String& key, const juce
 
 juce::String ProjectArchive::toCrlf (const juce::String& text)
 {
-    juce::String result;
-    result.preallocateBytes (text.getNumBytesAsUTF8() + 64);
-
-    juce::juce_wchar previous = 0;
-
-    for (auto p = text.getCharPointer(); ! p.isEmpty();)
-    {
-        const auto c = p.getAndAdvance();
-
-        if (c == '\n' && previous != '\r')
-            result << '\r';
-
-        result << juce::String::charToString (c);
-        previous = c;
-    }
-
-    return result;
+    const auto bytes = crlfBytes (text);
+    const auto* start = static_cast<const char*> (bytes.getData());
+    return juce::String (juce::CharPointer_UTF8 (start), juce::CharPointer_UTF8 (start + bytes.getSize()));
 }
-
 
 juce::Result ProjectArchive::writeProjectState (const juce::File& target, const juce::String& document,
                                                 const juce::String& key, const StreamOpener& openStream)
@@ -46,7 +75,7 @@ juce::Result ProjectArchive::writeProjectState (const juce::File& target, const 
     juce::String signature;
     computeProjectSignature (key, signature, document);
 
-    const auto text = toCrlf (document + signature);
+    const auto bytes = crlfBytes (document + signature);
     const auto temporary = AtomicFile::uniqueSibling (target);
 
     if (temporary == juce::File())
@@ -65,7 +94,7 @@ juce::Result ProjectArchive::writeProjectState (const juce::File& target, const 
             return fail ("Cannot create " + temporary.getFullPathName());
 
         juce::ZipFile::Builder builder;
-        builder.addEntry (new juce::MemoryInputStream (text.toRawUTF8(), text.getNumBytesAsUTF8(), true),
+        builder.addEntry (new juce::MemoryInputStream (bytes, false),
                           9, entryName, juce::Time::getCurrentTime());
 
         if (! builder.writeToStream (*stream, nullptr))
@@ -106,7 +135,9 @@ std::optional<juce::String> ProjectArchive::readProjectEntry (const juce::File& 
         return std::nullopt;
 
     // The directory's size may lie: count what actually inflates.
+    // Reserved once: growing by steps would copy a large entry many times.
     juce::MemoryOutputStream content;
+    content.preallocate ((size_t) juce::jmax ((juce::int64) 0, entry->uncompressedSize));
     juce::HeapBlock<char> chunk (65536);
 
     for (;;)

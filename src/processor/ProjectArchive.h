@@ -46,7 +46,7 @@ struct ProjectArchive
     [[nodiscard]] static bool verifyProjectSignature (const juce::String& key, const juce::String& content);
 
     /** Every line feed that does not follow a carriage return becomes CRLF;
-        everything else stays.
+        everything else stays. One pass, in time linear in the length.
     */
     static juce::String toCrlf (const juce::String& text);
 

@@ -1,8 +1,10 @@
 #include "processor/ProjectDocument.h"
+#include "processor/XmlInput.h"
 
 #include "model/BoxAddress.h"
 #include "model/BoxKeys.h"
 #include "model/Identifiers.h"
+#include "model/JsonInput.h"
 #include "model/ProjectSettingsKeys.h"
 #include "model/VarReader.h"
 
@@ -97,13 +99,10 @@ juce::String ProjectDocument::serialise (const juce::var& data, const juce::Valu
 
 std::optional<ProjectDocument::Parsed> ProjectDocument::parse (const juce::String& text)
 {
-    // A DTD could pull in entities or external files; documents never carry one.
-    if (text.containsIgnoreCase ("<!DOCTYPE"))
-        return std::nullopt;
+    // The document is one element: read without recursion, DOCTYPE refused.
+    std::unique_ptr<juce::XmlElement> xml;
 
-    const auto xml = juce::parseXML (text);
-
-    if (xml == nullptr)
+    if (XmlInput::parseSingleElement (text, xml).failed())
         return std::nullopt;
 
     Parsed parsed;
@@ -116,7 +115,7 @@ std::optional<ProjectDocument::Parsed> ProjectDocument::parse (const juce::Strin
     {
         juce::var data;
 
-        if (juce::JSON::parse (parsed.attributes.getProperty (ids::data).toString(), data).failed()
+        if (JsonInput::parse (parsed.attributes.getProperty (ids::data).toString(), data).failed()
             || ! isProjectData (data))
             return std::nullopt;
 

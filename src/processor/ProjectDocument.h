@@ -40,9 +40,11 @@ struct ProjectDocument
     static juce::String serialise (const juce::var& data, const juce::ValueTree& settings,
                                    const std::vector<juce::Identifier>& keys);
 
-    /** Reads a document. Nothing when it carries a DOCTYPE, is not XML, or
-        has a "data" that is not valid JSON or not 8 pages of 64 box objects.
-        The data's box values are validated (see sanitiseBoxes).
+    /** Reads a document through XmlInput. Nothing when XmlInput refuses it
+        (a DOCTYPE, a nested element, not XML of one element), or it has a
+        "data" that JsonInput refuses (nested more than 64 levels, among
+        others) or that is not 8 pages of 64 box objects. The data's box
+        values are validated (see sanitiseBoxes).
     */
     [[nodiscard]] static std::optional<Parsed> parse (const juce::String& text);
 

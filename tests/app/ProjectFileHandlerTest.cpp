@@ -2,6 +2,7 @@
 #include "app/ProjectFileHandler.h"
 #include "processor/TsAudioProcessor.h"
 
+#include "model/BoxKeys.h"
 #include "model/DefaultProjectData.h"
 #include "model/EventPayloads.h"
 #include "model/Identifiers.h"
@@ -318,6 +319,97 @@ TEST_F (ProjectFileHandlerFixture, UnreadableArchivesChangeNothing)
         EXPECT_EQ (processor->context.slots.size(), 1u) << "the samples stay loaded";
         EXPECT_EQ (events.back().code, 21);
     }
+}
+
+TEST_F (ProjectFileHandlerFixture, DeeplyNestedDocumentsAreRefusedAndChangeNothing)
+{
+    settings().setProperty (ids::projectNotes, "keep", nullptr);
+    settings().setProperty (ids::fileName, "current.krv", nullptr);
+    const auto dataBefore = processor->context.projectData;
+    constexpr int depth = 50000; // far beyond what a recursive reader's stack holds
+
+    // XML: elements nested inside the document's one element.
+    juce::MemoryOutputStream elements;
+    elements << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<saveData projectNotes=\"no\">";
+
+    for (int i = 0; i < depth; ++i)
+        elements << "<a>";
+
+    for (int i = 0; i < depth; ++i)
+        elements << "</a>";
+
+    elements << "</saveData>\r\n";
+
+    // JSON: arrays nested in a box of otherwise valid project data.
+    juce::MemoryOutputStream arrays;
+    arrays << juce::String::repeatedString ("[", depth) << juce::String::repeatedString ("]", depth);
+    auto data = makeProjectData();
+    data[ids::pages][0][0].getDynamicObject()->setProperty (ids::name, "@nested@");
+    const auto json = juce::JSON::toString (data, true).replace ("\"@nested@\"", arrays.toString());
+
+    const auto deepXml = writeArchive ("deepxml.krv", elements.toString());
+    const auto deepJson = writeArchive ("deepjson.krv", makeDocument ({ { "data", json }, { "projectNotes", "no" } }));
+
+    for (const auto& file : { deepXml, deepJson })
+    {
+        alerts.clear();
+        open (file);
+
+        EXPECT_EQ (alerts, juce::StringArray { loadingError }) << file.getFileName();
+        EXPECT_EQ (settings()[ids::projectNotes].toString(), juce::String ("keep")) << file.getFileName();
+        EXPECT_EQ (settings()[ids::fileName].toString(), juce::String ("current.krv")) << file.getFileName();
+        EXPECT_TRUE (processor->context.projectData.getDynamicObject() == dataBefore.getDynamicObject());
+        EXPECT_EQ (processor->context.slots.size(), 1u) << "the samples stay loaded";
+    }
+}
+
+TEST_F (ProjectFileHandlerFixture, LoopLengthsBeyondTheIntegerRangeOpenClamped)
+{
+    const struct
+    {
+        int boxId;
+        const char* storedLength;
+        int expected;
+    } cases[] = {
+        { 1, "2147483647", 2147483647 },
+        { 2, "2147483648", 2147483647 },
+        { 3, "1e10", 2147483647 },
+        { 4, "-2147483649", 1 },
+        { 5, "0", 1 },
+    };
+
+    auto data = makeProjectData();
+
+    for (const auto& c : cases)
+    {
+        auto* box = data[ids::pages][0][c.boxId - 1].getDynamicObject();
+        box->setProperty (ids::type, 6);
+        box->setProperty (ids::id, c.boxId);
+        box->setProperty (ids::group, 1);
+        box->setProperty (ids::length, "@" + juce::String (c.boxId) + "@");
+    }
+
+    // The numbers go into the JSON text as they are, not as JUCE would write them.
+    auto json = juce::JSON::toString (data, true);
+
+    for (const auto& c : cases)
+        json = json.replace ("\"@" + juce::String (c.boxId) + "@\"", c.storedLength);
+
+    const auto archive = writeArchive ("lengths.krv", makeDocument ({ { "data", json }, { "projectNotes", "long loops" } }));
+    open (archive);
+
+    EXPECT_TRUE (alerts.isEmpty()) << alerts.joinIntoString ("\n");
+    EXPECT_EQ (settings()[ids::projectNotes].toString(), juce::String ("long loops"));
+    EXPECT_EQ (settings()[ids::fileName].toString(), juce::String ("lengths.krv"));
+
+    for (const auto& c : cases)
+    {
+        const auto& box = processor->context.getBoxData (c.boxId);
+        EXPECT_EQ ((juce::int64) box[ids::length], c.expected) << c.storedLength;
+        EXPECT_EQ (BoxKeys::getLength (box), c.expected) << c.storedLength;
+    }
+
+    finishLoading();
 }
 
 TEST_F (ProjectFileHandlerFixture, SignatureMismatchAsksFirst)

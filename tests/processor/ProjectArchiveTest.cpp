@@ -1,6 +1,10 @@
 #include "processor/ProjectArchive.h"
+#include "processor/ProjectDocument.h"
 
+#include "model/Context.h"
+#include "support/LargeProject.h"
 #include "support/ScopedTempFolder.h"
+#include "support/TimingBudget.h"
 
 #include <gtest/gtest.h>
 
@@ -248,4 +252,58 @@ TEST (ProjectArchiveFile, ReadsOnlyTheExactEntryWithinTheSizeCap)
     writeZip (bomb, { { "korvani.file", zeros } });
     EXPECT_LT (bomb.getSize(), 1024 * 1024);
     EXPECT_FALSE (ProjectArchive::readProjectEntry (bomb).has_value());
+}
+
+//==============================================================================
+TEST (ProjectArchiveScaling, SaveAndOpenTakeTimeInProportionToTheSize)
+{
+    if (! testSupport::checksTimingBudgets())
+        GTEST_SKIP() << "this tree is too slow for wall-clock budgets";
+
+    ScopedTempFolder temp ("archiveScaling");
+    const auto archive = temp.folder.getChildFile ("large.krv");
+    const juce::ValueTree settings ("settings");
+
+    struct Timing
+    {
+        double saveMs = 1.0e300, openMs = 1.0e300;
+        int documentBytes = 0;
+    };
+
+    // The fastest of a few runs: a busy machine only ever slows a run down.
+    const auto measure = [&] (int numBars, int runs) {
+        const auto data = testSupport::makeLargeProject (numBars);
+        Timing timing;
+
+        for (int run = 0; run < runs; ++run)
+        {
+            auto start = juce::Time::getMillisecondCounterHiRes();
+            const auto document = ProjectDocument::serialise (data, settings, {});
+            EXPECT_TRUE (ProjectArchive::writeProjectState (archive, document, testKey).wasOk());
+            timing.saveMs = juce::jmin (timing.saveMs, juce::Time::getMillisecondCounterHiRes() - start);
+            timing.documentBytes = (int) document.getNumBytesAsUTF8();
+
+            start = juce::Time::getMillisecondCounterHiRes();
+            auto text = ProjectArchive::readProjectEntry (archive);
+            EXPECT_TRUE (text.has_value() && ProjectArchive::verifyProjectSignature (testKey, *text));
+            stripProjectTrailer (*text);
+            const auto parsed = ProjectDocument::parse (*text);
+            timing.openMs = juce::jmin (timing.openMs, juce::Time::getMillisecondCounterHiRes() - start);
+
+            EXPECT_TRUE (parsed.has_value() && parsed->hasData);
+        }
+
+        return timing;
+    };
+
+    // About 270 KB and 1.1 MB of document. Linear code takes at most 4 times
+    // as long for the larger one; code that copies the text once per
+    // character or reference takes about 16 times as long.
+    const auto small = measure (100, 3);
+    const auto large = measure (1100, 2);
+    const auto sizeRatio = (double) large.documentBytes / small.documentBytes;
+
+    ASSERT_GT (sizeRatio, 3.5) << small.documentBytes << " then " << large.documentBytes;
+    EXPECT_LT (large.saveMs / small.saveMs, 2.5 * sizeRatio) << small.saveMs << " ms, then " << large.saveMs << " ms";
+    EXPECT_LT (large.openMs / small.openMs, 2.5 * sizeRatio) << small.openMs << " ms, then " << large.openMs << " ms";
 }

@@ -111,8 +111,8 @@ void ArrangementPlayback::startLateGroups()
 
             // In phase: the frame that belongs at the start of the next render.
             const auto lengthBeats = std::trunc (queued.endBeat - queued.startBeat);
-            const auto endFrame = (int) std::trunc (lengthBeats * player.timing.samplesPerBeat());
-            const auto startFrame = juce::jmax (0, roundToInt ((player.position - queued.startBeat) * player.timing.samplesPerBeat()));
+            const auto endFrame = player.timing.framesIn (lengthBeats);
+            const auto startFrame = player.timing.frameAt (player.position - queued.startBeat);
 
             if (startFrame < endFrame)
                 samplePlayer.playAt (queued.boxId, startFrame, endFrame, 0, true);

@@ -1,6 +1,22 @@
 #include "engine/players/BlockTiming.h"
 
 #include <cmath>
+#include <limits>
+
+namespace
+{
+int limitedFrame (double frames) noexcept
+{
+    // Compared before converting: a double beyond the int range has no int value.
+    if (! (frames > 0.0))
+        return 0;
+
+    if (frames >= (double) std::numeric_limits<int>::max())
+        return std::numeric_limits<int>::max();
+
+    return (int) frames;
+}
+} // namespace
 
 BlockTiming::BlockTiming (double newTempo, double newSampleRate, int newBlockSize, double newBeatsPerBar) noexcept
 {
@@ -53,4 +69,14 @@ bool BlockTiming::operator== (const BlockTiming& other) const noexcept
 {
     return tempo == other.tempo && sampleRate == other.sampleRate && blockSize == other.blockSize
         && beatsPerBar == other.beatsPerBar;
+}
+
+int BlockTiming::framesIn (double beats) const noexcept
+{
+    return limitedFrame (std::trunc (beats * samplesPerBeat()));
+}
+
+int BlockTiming::frameAt (double beats) const noexcept
+{
+    return limitedFrame (std::round (beats * samplesPerBeat()));
 }

@@ -59,6 +59,17 @@ public:
     /** Sixteenth notes (four to the beat) per sample frame. */
     double sixteenthsPerSample() const noexcept { return 4.0 * beatsPerSample(); }
 
+    /** The whole frames in beats, the fraction dropped: where a span of
+        beats ends. Worked out in floating point and limited to 0 to the
+        largest int before it becomes one (NaN reads as 0), so a loop longer
+        than any buffer ends at the largest frame, which the sample player
+        caps at the buffer's length.
+    */
+    int framesIn (double beats) const noexcept;
+
+    /** The frame nearest beats (halves away from zero), limited as framesIn is. */
+    int frameAt (double beats) const noexcept;
+
     /** Blocks per second; 0 for blocks of 0 frames. */
     double blocksPerSecond() const noexcept   { return blockSize > 0 ? sampleRate / blockSize : 0.0; }
 

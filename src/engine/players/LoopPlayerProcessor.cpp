@@ -470,7 +470,7 @@ void LoopPlayerProcessor::runGroupsAtBarLine (int offset)
                 {
                     // The old voice hands the frames before the bar line over,
                     // so the bar line passes at constant gain.
-                    samplePlayer.playAt (playing.boxId, 0, (int) std::trunc (lengthBeats * timing.samplesPerBeat()),
+                    samplePlayer.playAt (playing.boxId, 0, timing.framesIn (lengthBeats),
                                          seamlessOffset (playing.boxId, offset), false);
                     playing.startBeat = nextBoundary;
                     playing.endBeat = nextBoundary + lengthBeats;
@@ -492,9 +492,9 @@ void LoopPlayerProcessor::runGroupsAtBarLine (int offset)
             if (playing.state == stateStart && playing.boxId != queued.boxId)
                 samplePlayer.release (playing.boxId, offset);
 
-            const auto startFrame = juce::jmax (0, roundToInt ((nextBoundary - queued.startBeat) * timing.samplesPerBeat()));
+            const auto startFrame = timing.frameAt (nextBoundary - queued.startBeat);
             const auto lengthBeats = std::trunc (queued.endBeat - queued.startBeat);
-            samplePlayer.playAt (queued.boxId, startFrame, (int) std::trunc (lengthBeats * timing.samplesPerBeat()), offset, true);
+            samplePlayer.playAt (queued.boxId, startFrame, timing.framesIn (lengthBeats), offset, true);
             playing = queued;
             queued = GroupSlot();
             anyHandled = true;

@@ -147,3 +147,37 @@ TEST (BlockTiming, ADeviceIsTakenWholeOrNotAtAll)
     }
 }
 } // namespace
+
+namespace
+{
+TEST (BlockTiming, FramesOfBeatsStayInsideTheIntRange)
+{
+    // 120 bpm at 44.1 kHz: 22050 frames to the beat.
+    const BlockTiming timing (120.0, 44100.0, 512, 4.0);
+    const auto largest = std::numeric_limits<int>::max();
+
+    const struct
+    {
+        double beats;
+        int framesIn;
+        int frameAt;
+    } cases[] = {
+        { 0.0, 0, 0 },
+        { 1.0, 22050, 22050 },
+        { 2.75 / 22050.0, 2, 3 },
+        { 4.0 * 2147483647.0, largest, largest },
+        { 1.0e300, largest, largest },
+        { std::numeric_limits<double>::infinity(), largest, largest },
+        { -1.0, 0, 0 },
+        { -1.0e300, 0, 0 },
+        { -std::numeric_limits<double>::infinity(), 0, 0 },
+        { std::numeric_limits<double>::quiet_NaN(), 0, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (timing.framesIn (c.beats), c.framesIn) << c.beats;
+        EXPECT_EQ (timing.frameAt (c.beats), c.frameAt) << c.beats;
+    }
+}
+} // namespace

@@ -311,6 +311,47 @@ TEST (LoopPlayerTiming, OneShotLoopPlaysItsTwoBarsAndItsGroupGoesIdle)
         ASSERT_EQ (out[i], 0.0f) << "frame " << i;
 }
 
+TEST (LoopPlayerOutsideValues, TheLongestLoopPlaysFromItsFrameWithoutLeavingTheIntRange)
+{
+    // 2^31 - 1 bars of 88200 frames: frame positions far beyond any int.
+    const struct
+    {
+        const char* name;
+        double barsIntoLoop;
+        bool sounds;
+    } cases[] = {
+        { "from its start, the whole buffer", 0.0, true },
+        { "a billion bars in, past the buffer: silence", 1.0e9, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        LoopRig rig (44100.0, 512);
+        rig.setBoxes ({ { 4, R"({"type": 6, "id": 4, "group": 3, "bpm": 120, "loop": true, "length": 2147483647})" } });
+        rig.addSample (
+            4, 44100, [] (int) { return bodyValue; }, 44100.0);
+
+        std::vector<float> out;
+        rig.record (1, out);
+        out.clear();
+        rig.loops.toggleLoop (rig.box (4), -1, -1, c.barsIntoLoop);
+        rig.record (2 * 88200 / 512, out);
+
+        EXPECT_EQ (rig.loops.active[2].state, LoopPlayerProcessor::stateStart) << "the loop has not ended";
+        EXPECT_DOUBLE_EQ (rig.loops.active[2].endBeat - rig.loops.active[2].startBeat, 4.0 * 2147483647.0);
+
+        // The buffer from frame 733 (the first bar line) on, then silence.
+        const size_t end = 733 + 44100;
+
+        for (size_t i = 733; i < end - 1024; ++i)
+            ASSERT_EQ (out[i], c.sounds ? bodyValue : 0.0f) << "frame " << i;
+
+        for (size_t i = end; i < out.size(); ++i)
+            ASSERT_EQ (out[i], 0.0f) << "frame " << i;
+    }
+}
+
 //==============================================================================
 struct OutsideCase
 {
