@@ -403,12 +403,13 @@ TEST_F (ContextPaths, RelativeAndBackAgain)
     const Case cases[] = {
         { 1, 6, doc + "/loops/a.wav", "loops/a.wav", doc + "/loops/a.wav" },
         { 2, 5, doc + "/b.wav", "b.wav", doc + "/b.wav" },
-        { 3, 6, root + "/other/e.wav", "../other/e.wav", root + "/other/e.wav" },
-        { 4, 6, "./keep/c.wav", "./keep/c.wav", doc + "/keep/c.wav" },           // "." paths stay relative
-        { 5, 5, "loops\\f.wav", "loops\\f.wav", doc + "/loops/f.wav" },         // written on Windows
+        { 3, 6, root + "/other/e.wav", root + "/other/e.wav", root + "/other/e.wav" }, // outside: stays absolute
+        { 4, 6, "./keep/c.wav", "./keep/c.wav", doc + "/keep/c.wav" }, // "." paths stay relative
+        { 5, 5, "loops\\f.wav", "loops\\f.wav", doc + "/loops/f.wav" }, // written on Windows
         { 6, 6, "C:\\Samples\\d.wav", "C:\\Samples\\d.wav", "C:\\Samples\\d.wav" },
-        { 7, 5, "\\\\server\\share\\g.wav", "\\\\server\\share\\g.wav", "\\\\server\\share\\g.wav" },
-        { 8, 1, doc + "/note.wav", doc + "/note.wav", doc + "/note.wav" },     // not a sample or loop box
+        { 7, 5, "\\\\server\\share\\g.wav", "\\\\server\\share\\g.wav", doc + "/server/share/g.wav" }, // no drive: relative
+        { 11, 6, "../up.wav", "../up.wav", "../up.wav" }, // would leave the folder: kept as it is
+        { 8, 1, doc + "/note.wav", doc + "/note.wav", doc + "/note.wav" }, // not a sample or loop box
         { 9, 2, "beat.wav", "beat.wav", "beat.wav" },
         { 10, 6, "", "", "" },
     };

@@ -231,6 +231,46 @@ TEST_F (SampleLoaderTest, RelativePathsResolveOnlyWhenTheProjectSaysSo)
 }
 
 TEST_F (SampleLoaderTest, AssignFileDescribesLengthTempoAndMetadata)
+TEST_F (SampleLoaderTest, RelativePathsStayInsideTheProjectFolder)
+{
+    const auto set = files.folder.getChildFile ("Set1");
+    ASSERT_TRUE (set.getChildFile ("sub").createDirectory());
+    ASSERT_TRUE (files.folder.getChildFile ("sub").createDirectory());
+    writeWav (set.getChildFile ("sub").getChildFile ("kick.wav"), 4410, sine (440.0));
+    writeWav (files.folder.getChildFile ("outside.wav"), 4410, sine (440.0));
+    writeWav (files.folder.getChildFile ("sub").getChildFile ("kick.wav"), 4410, sine (440.0));
+
+    context.settings.setProperty (ids::docFolder, set.getFullPathName(), nullptr);
+    context.settings.setProperty (ids::relativePaths, true, nullptr);
+
+    const struct
+    {
+        int id;
+        juce::String stored;
+        bool loads;
+    } cases[] = {
+        { 7, "\\sub\\kick.wav", true }, // written on Windows without a drive: inside the folder
+        { 8, "sub/./kick.wav", true },
+        { 9, "../outside.wav", false },
+        { 10, "sub\\..\\..\\outside.wav", false },
+        { 11, files.folder.getFullPathName().replaceCharacter ('/', '\\') + "\\sub\\kick.wav", false }, // no drive: inside the folder
+    };
+
+    for (const auto& c : cases)
+    {
+        makeBox (context, c.id, BoxType::sample, c.stored);
+        loader->loadBoxSample (boxOf (context, c.id));
+
+        EXPECT_EQ (slotOf (c.id) != nullptr, c.loads) << c.stored;
+        EXPECT_EQ (boxOf (context, c.id).hasProperty (ids::error), ! c.loads) << c.stored;
+
+        if (c.loads && sampleOf (c.id) != nullptr)
+        {
+            EXPECT_TRUE (juce::File (sampleOf (c.id)->filePath).isAChildOf (set)) << c.stored;
+        }
+    }
+}
+
 {
     context.settings.setProperty (ids::bpm, 100, nullptr);
     context.settings.setProperty (ids::timeSigNumerator, 4, nullptr);
