@@ -1,3 +1,4 @@
+#include "model/AppSettings.h"
 #include "model/Context.h"
 #include "model/DefaultProjectData.h"
 #include "model/Identifiers.h"
@@ -16,6 +17,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 namespace
 {
@@ -188,6 +191,54 @@ TEST (ContextDefaults, SettingsFileHoldsEveryKeyAfterConstruction)
     EXPECT_EQ (lines.size(), 8);
     EXPECT_TRUE (lines[0].startsWith ("cacheFolder="));
     EXPECT_TRUE (lines[7].startsWith ("mediaExplorerFolders="));
+}
+
+TEST (ContextDefaults, StartRemovesWhatKilledWritersLeftInItsOwnFolders)
+{
+    const auto folder = AppSettings::userApplicationDataFolder().getChildFile ("Korvani");
+    const auto cache = folder.getChildFile ("cache");
+    ASSERT_TRUE (cache.createDirectory());
+
+    const auto hourAgo = juce::Time::getCurrentTime() - juce::RelativeTime::hours (1);
+    const auto digest = juce::String::repeatedString ("0f", 32) + ".wav";
+    const auto ours = ".config.ini." + juce::String ((int) ::getpid()) + "-0123456789abcdef0.tmp";
+
+    const struct
+    {
+        juce::File file;
+        bool old, removed;
+    } cases[] = {
+        { folder.getChildFile (".config.ini.999999999-0123456789abcdef0.tmp"), false, true }, // its writer is gone
+        { folder.getChildFile (".mediadb.bin.0123456789abcdef0123.tmp"), true, true }, // an earlier run's
+        { folder.getChildFile (".userbeats.json.0123456789abcdef01.tmp"), false, false }, // too recent to tell
+        { folder.getChildFile (ours), false, false },
+        { folder.getChildFile ("notes.tmp"), true, false },
+        { folder.getChildFile (".config.ini.backup.tmp"), true, false },
+        { cache.getChildFile ("." + digest + ".999999999-0123456789abcdef0.tmp"), false, true },
+        { cache.getChildFile ("." + digest + ".0123456789abcdef0.tmp"), true, true },
+        { cache.getChildFile (digest), true, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE (c.file.replaceWithText ("x"));
+
+        if (c.old)
+        {
+            ASSERT_TRUE (c.file.setLastModificationTime (hourAgo));
+        }
+    }
+
+    {
+        Context context;
+        EXPECT_EQ (juce::File (context.appSettings.cacheFolder), cache);
+    }
+
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (c.file.exists(), ! c.removed) << c.file.getFileName();
+        c.file.deleteFile();
+    }
 }
 
 //==============================================================================

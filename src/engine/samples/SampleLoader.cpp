@@ -3,6 +3,7 @@
 #include "engine/samples/AudioFormats.h"
 #include "engine/samples/DecodePrefetch.h"
 #include "engine/samples/SampleCache.h"
+#include "model/AtomicFile.h"
 #include "model/BoxAddress.h"
 #include "model/BoxKeys.h"
 #include "model/Identifiers.h"
@@ -622,6 +623,10 @@ void SampleLoader::runClearCache()
         if (shouldStop())
             break;
     }
+
+    // And what a killed writer left; a cache write of this run under way keeps its file.
+    if (! shouldStop())
+        AtomicFile::removeStaleTemporaries (juce::File (path));
 }
 
 //==============================================================================

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -230,7 +231,6 @@ TEST_F (SampleLoaderTest, RelativePathsResolveOnlyWhenTheProjectSaysSo)
     EXPECT_TRUE (loader->getLoadErrors().isEmpty());
 }
 
-TEST_F (SampleLoaderTest, AssignFileDescribesLengthTempoAndMetadata)
 TEST_F (SampleLoaderTest, RelativePathsStayInsideTheProjectFolder)
 {
     const auto set = files.folder.getChildFile ("Set1");
@@ -271,6 +271,7 @@ TEST_F (SampleLoaderTest, RelativePathsStayInsideTheProjectFolder)
     }
 }
 
+TEST_F (SampleLoaderTest, AssignFileDescribesLengthTempoAndMetadata)
 {
     context.settings.setProperty (ids::bpm, 100, nullptr);
     context.settings.setProperty (ids::timeSigNumerator, 4, nullptr);
@@ -525,9 +526,20 @@ TEST_F (SampleLoaderTest, OpenedLoopsRetryTheSameBoxAfterAFailure)
 TEST_F (SampleLoaderTest, ClearingTheCacheDeletesOnlyCacheFiles)
 {
     const auto cacheName = juce::String::repeatedString ("ab", 32) + ".wav";
-    const juce::String kept[] = { "notes.txt", juce::String::repeatedString ("AB", 32) + ".wav", "sub/" + cacheName };
+
+    // Temporaries that killed writers left: an earlier run's by its age, a
+    // dead process's by its id. This process's own may be in use.
+    const auto leftOver = "." + cacheName + ".0123456789abcdef0.tmp";
+    const auto deadWriters = "." + cacheName + ".999999999-0123456789abcdef0.tmp";
+    const auto ours = "." + cacheName + "." + juce::String ((int) ::getpid()) + "-0123456789abcdef0.tmp";
+    const juce::String kept[] = { "notes.txt", juce::String::repeatedString ("AB", 32) + ".wav", "sub/" + cacheName,
+                                  ours, "." + cacheName + ".backup.tmp", "sub/" + deadWriters };
 
     cache.folder.getChildFile (cacheName).replaceWithText ("x");
+    cache.folder.getChildFile (deadWriters).replaceWithText ("x");
+    cache.folder.getChildFile (leftOver).replaceWithText ("x");
+    ASSERT_TRUE (cache.folder.getChildFile (leftOver).setLastModificationTime (juce::Time::getCurrentTime()
+                                                                               - juce::RelativeTime::hours (1)));
 
     for (auto& name : kept)
     {
@@ -539,6 +551,8 @@ TEST_F (SampleLoaderTest, ClearingTheCacheDeletesOnlyCacheFiles)
     ASSERT_TRUE (waitIdle());
 
     EXPECT_FALSE (cache.folder.getChildFile (cacheName).exists());
+    EXPECT_FALSE (cache.folder.getChildFile (deadWriters).exists());
+    EXPECT_FALSE (cache.folder.getChildFile (leftOver).exists());
 
     for (auto& name : kept)
         EXPECT_TRUE (cache.folder.getChildFile (name).existsAsFile()) << name;
