@@ -13,8 +13,10 @@ import sys
 
 CPP_SUFFIXES = {".cpp", ".h", ".hpp", ".cc"}
 
-# Only the test support sets up and reaches the per-process folder.
-ALLOWED = ("support/TestEnvironment.cpp", "support/ScopedTempFolder.h", "support/TestHomeTest.cpp")
+# Only the test support sets up and reaches the per-process folder; the
+# checker's own test writes the forbidden forms as fixtures.
+ALLOWED = ("support/TestEnvironment.cpp", "support/ScopedTempFolder.h", "support/TestHomeTest.cpp",
+           "harness/check_temp_names_test.sh")
 
 CPP_RULES = [
     (re.compile(r'"/tmp\b'), 'a literal "/tmp" path'),
@@ -49,6 +51,8 @@ def check_file(path: pathlib.Path, shown: str) -> list:
                     problems.append(f"{shown}:{number}: {what}; use testSupport::ScopedTempFolder "
                                     "or testSupport::processTempFolder()")
     elif path.suffix == ".sh":
+        if shown.replace("\\", "/").endswith(ALLOWED):
+            return []
         for number, line in enumerate(lines, 1):
             code = line.split("#", 1)[0] if not line.lstrip().startswith("#!") else ""
             if SHELL_TMP.search(SHELL_FALLBACK.sub("", code)):
