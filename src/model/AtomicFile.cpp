@@ -5,9 +5,12 @@
 #include <cstdio>
 #include <random>
 
-#if ! JUCE_WINDOWS
- #include <fcntl.h>
- #include <unistd.h>
+#if JUCE_WINDOWS
+#include <process.h>
+#else
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
 #endif
 
 namespace
@@ -28,6 +31,141 @@ juce::uint64 randomBits()
 juce::String hex64 (juce::uint64 value)
 {
     return juce::String::toHexString ((juce::int64) value).paddedLeft ('0', 16);
+}
+
+/** A name without a process id is taken as stale after this long unwritten:
+    no writer of ours stays that long between two writes.
+*/
+constexpr int staleMinutesWithoutProcessId = 10;
+
+int currentProcessId()
+{
+#if JUCE_WINDOWS
+    return (int) ::_getpid();
+#else
+    return (int) ::getpid();
+#endif
+}
+
+/** Whether a process of that id runs on this machine. Where that cannot be
+    told, it is taken to run: a temporary kept too long costs only space.
+*/
+bool isProcessRunning (int processId)
+{
+#if JUCE_WINDOWS
+    juce::ignoreUnused (processId);
+    return true;
+#else
+    // EPERM: it runs, under another user.
+    return ::kill ((pid_t) processId, 0) == 0 || errno == EPERM;
+#endif
+}
+
+bool isLowerHex (const juce::String& text)
+{
+    return text.isNotEmpty() && text.containsOnly ("0123456789abcdef");
+}
+
+/** Splits a temporary's name into its target's name and the writer's process
+    id (0 for the form without one); false for any other name.
+*/
+bool parseTemporaryName (const juce::String& fileName, juce::String& targetName, int& processId)
+{
+    if (! fileName.startsWithChar ('.') || ! fileName.endsWith (".tmp"))
+        return false;
+
+    const auto core = fileName.substring (1, fileName.length() - 4);
+    const auto dot = core.lastIndexOfChar ('.');
+
+    if (dot <= 0)
+        return false;
+
+    const auto tag = core.substring (dot + 1);
+    const auto dash = tag.indexOfChar ('-');
+    const auto digits = dash < 0 ? juce::String() : tag.substring (0, dash);
+    const auto unique = tag.substring (dash + 1);
+
+    // 16 random digits and at least one of the counter.
+    if (unique.length() < 17 || ! isLowerHex (unique))
+        return false;
+
+    processId = 0;
+
+    if (dash >= 0)
+    {
+        if (digits.isEmpty() || digits.length() > 9 || ! digits.containsOnly ("0123456789") || digits.getIntValue() <= 0)
+            return false;
+
+        processId = digits.getIntValue();
+    }
+
+    targetName = core.substring (0, dot);
+    return true;
+}
+
+/** Removes the stale temporaries in folder; only those of onlyTarget when it is not empty. */
+int removeStale (const juce::File& folder, const juce::String& onlyTarget)
+{
+    if (! folder.isDirectory())
+        return 0;
+
+    const auto self = currentProcessId();
+    const auto oldest = juce::Time::getCurrentTime() - juce::RelativeTime::minutes (staleMinutesWithoutProcessId);
+    const auto wildcard = onlyTarget.isEmpty() ? juce::String ("*.tmp") : "." + onlyTarget + ".*.tmp";
+    int removed = 0;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, wildcard, juce::File::findFiles))
+    {
+        juce::String targetName;
+        int processId = 0;
+        const auto file = entry.getFile();
+
+        if (! parseTemporaryName (file.getFileName(), targetName, processId))
+            continue;
+
+        if (onlyTarget.isNotEmpty() && targetName != onlyTarget)
+            continue;
+
+        // A writer of this process may be at work on it; one of another
+        // process is stale once that process is gone. A name from before
+        // names carried the id can only be judged by its age.
+        const auto stale = processId != 0 ? processId != self && ! isProcessRunning (processId)
+                                          : entry.getModificationTime() < oldest;
+
+        if (stale && file.deleteFile())
+            ++removed;
+    }
+
+    return removed;
+}
+
+/** Flushes a file's or folder's content to the disk. A file system that
+    cannot flush (EINVAL, EROFS) counts as done: there is nothing more to ask.
+*/
+bool syncToDisk (const juce::File& file, bool isFolder)
+{
+    if (AtomicFile::onSync != nullptr)
+        AtomicFile::onSync (file);
+
+#if JUCE_WINDOWS
+    juce::ignoreUnused (isFolder);
+    return true;
+#else
+    const auto fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC | (isFolder ? O_DIRECTORY : 0));
+
+    if (fd < 0)
+        return false;
+
+    int result = 0;
+
+    do
+        result = ::fsync (fd);
+    while (result != 0 && errno == EINTR);
+
+    const auto ok = result == 0 || errno == EINVAL || errno == EROFS;
+    ::close (fd);
+    return ok;
+#endif
 }
 
 bool removeIfPresent (const juce::File& file)
@@ -67,8 +205,8 @@ juce::File AtomicFile::uniqueSibling (const juce::File& target)
     for (;;)
     {
         const auto number = counter.fetch_add (1, std::memory_order_relaxed);
-        const auto name = "." + target.getFileName() + "." + hex64 (randomBits())
-                          + juce::String::toHexString ((juce::int64) number) + ".tmp";
+        const auto name = "." + target.getFileName() + "." + juce::String (currentProcessId()) + "-" + hex64 (randomBits())
+                        + juce::String::toHexString ((juce::int64) number) + ".tmp";
         const auto sibling = target.getSiblingFile (name);
 
         if (! sibling.exists())
@@ -76,18 +214,53 @@ juce::File AtomicFile::uniqueSibling (const juce::File& target)
     }
 }
 
+bool AtomicFile::isTemporaryName (const juce::String& fileName, int& processId)
+{
+    juce::String targetName;
+    return parseTemporaryName (fileName, targetName, processId);
+}
+
+int AtomicFile::removeStaleTemporaries (const juce::File& folder)
+{
+    return removeStale (folder, {});
+}
+
+int AtomicFile::removeStaleSiblings (const juce::File& target)
+{
+    if (target == juce::File())
+        return 0;
+
+    return removeStale (target.getParentDirectory(), target.getFileName());
+}
+
 bool AtomicFile::replace (const juce::File& temporary, const juce::File& target)
 {
     if (temporary == juce::File() || target == juce::File())
         return false;
 
-   #if JUCE_WINDOWS
-    return temporary.replaceFileIn (target);
-   #else
+    // Without the flush a power loss soon after the rename can leave the
+    // target's new name on an empty or partly written file.
+    if (! syncToDisk (temporary, false))
+        return false;
+
+#if JUCE_WINDOWS
+    if (! temporary.replaceFileIn (target))
+        return false;
+#else
     // Not File::replaceFileIn: when the rename fails it falls back to deleting
     // the target and copying, which is neither atomic nor safe for a folder.
-    return std::rename (temporary.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0;
-   #endif
+    if (std::rename (temporary.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
+        return false;
+
+    // The rename is in place; a folder that cannot be flushed only leaves it
+    // less sure to survive a power loss.
+    syncToDisk (target.getParentDirectory(), true);
+#endif
+
+    // Earlier writers of this target that were killed left their temporaries
+    // here, in what may be the user's own folder.
+    removeStaleSiblings (target);
+    return true;
 }
 
 bool AtomicFile::placeIfAbsent (const juce::File& temporary, const juce::File& target)
@@ -97,7 +270,7 @@ bool AtomicFile::placeIfAbsent (const juce::File& temporary, const juce::File& t
 
     bool placed = false;
 
-    if (target != juce::File())
+    if (target != juce::File() && syncToDisk (temporary, false))
     {
        #if JUCE_WINDOWS
         // The C runtime's rename never replaces an existing file.
@@ -110,7 +283,10 @@ bool AtomicFile::placeIfAbsent (const juce::File& temporary, const juce::File& t
 
         #if defined (RENAME_NOREPLACE)
         if (::renameat2 (AT_FDCWD, from.toRawUTF8(), AT_FDCWD, to.toRawUTF8(), RENAME_NOREPLACE) == 0)
+        {
+            syncToDisk (target.getParentDirectory(), true);
             return true; // the temporary's name is gone with the rename
+        }
 
         // Only a file system (or kernel) without the flag gets the second way.
         tryLink = errno == EINVAL || errno == ENOSYS || errno == ENOTSUP;
@@ -123,5 +299,9 @@ bool AtomicFile::placeIfAbsent (const juce::File& temporary, const juce::File& t
     }
 
     removeIfPresent (temporary);
+
+    if (placed)
+        syncToDisk (target.getParentDirectory(), true);
+
     return placed;
 }

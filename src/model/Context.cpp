@@ -1,6 +1,7 @@
 #include "model/Context.h"
 
 #include "model/ThreadChecks.h"
+#include "model/AtomicFile.h"
 #include "model/BoxAddress.h"
 #include "model/BoxKeys.h"
 #include "model/BoxType.h"
@@ -83,6 +84,14 @@ AppSettings Context::makeAppSettings()
     if (result.iniWritable)
     {
         juce::ignoreUnused (result.load());
+
+        // What a killed writer left in our own folders (settings, database,
+        // saved beats, converted samples); only files of our temporaries' form.
+        AtomicFile::removeStaleTemporaries (result.appDataFolder);
+
+        if (result.cacheFolder.isNotEmpty() && juce::File::isAbsolutePath (result.cacheFolder))
+            AtomicFile::removeStaleTemporaries (juce::File (result.cacheFolder));
+
         juce::ignoreUnused (result.save());
     }
 

@@ -65,9 +65,10 @@ public:
     static constexpr int numTracks = TimelineModel::numLanes;
 
     /** Every member at its initial value; "config.ini" prepared, read and
-        written back whole; then the media-database load started on a thread of
-        its own, or mediaDbLoaded set at once when the application-data folder
-        does not exist. Does not wait for the load. Never fails. Message thread.
+        written back whole, after the stale temporaries of killed writers are
+        swept from the settings and cache folders; then the media-database load
+        started on a thread of its own, or mediaDbLoaded set at once when the
+        application-data folder does not exist. Does not wait for the load. Never fails. Message thread.
     */
     Context();
 

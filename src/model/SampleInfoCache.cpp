@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace
 {
@@ -56,68 +57,96 @@ void skipBytes (juce::InputStream& in, juce::uint32 length)
         in.skipNextBytes ((juce::int64) length);
 }
 
-/** The text of size bytes up to the first zero byte. The file may come from
-    anywhere: a byte that starts no valid UTF-8 sequence becomes U+FFFD rather
-    than being decoded past the end of the buffer.
+/** Whether size bytes are UTF-8 in the one way of writing each character
+    (RFC 3629): no over-long form, no surrogate, nothing past U+10FFFF, and no
+    zero byte. Only such a text reads into a juce::String and writes back as
+    the same bytes; JUCE's own check lets the other forms through, and they
+    come back changed.
 */
-juce::String decodeText (const char* data, int size)
+bool isStrictUtf8 (const char* data, size_t size)
 {
-    const auto length = (int) (std::find (data, data + size, '\0') - data);
+    const auto* bytes = reinterpret_cast<const juce::uint8*> (data);
 
-    if (length == 0)
-        return {};
-
-    if (juce::CharPointer_UTF8::isValidString (data, length))
-        return juce::String::fromUTF8 (data, length);
-
-    juce::MemoryOutputStream clean ((size_t) length + 16);
-
-    for (int i = 0; i < length;)
+    for (size_t i = 0; i < size;)
     {
-        const auto lead = (juce::uint8) data[i];
-        const int extra = lead < 0x80 ? 0
-                        : lead < 0xc0 ? -1
-                        : lead < 0xe0 ? 1
-                        : lead < 0xf0 ? 2
-                        : lead < 0xf8 ? 3
-                                      : -1;
+        const auto lead = bytes[i];
 
-        if (extra >= 0 && i + extra < length && juce::CharPointer_UTF8::isValidString (data + i, extra + 1))
+        if (lead == 0)
+            return false;
+
+        if (lead < 0x80)
         {
-            clean.write (data + i, (size_t) extra + 1);
-            i += extra + 1;
+            ++i;
+            continue;
+        }
+
+        // The allowed range of the second byte narrows for the leads whose
+        // shortest forms, surrogates or largest values it decides.
+        size_t extra = 0;
+        juce::uint8 low = 0x80, high = 0xbf;
+
+        if (lead >= 0xc2 && lead <= 0xdf)
+            extra = 1;
+        else if (lead >= 0xe0 && lead <= 0xef)
+        {
+            extra = 2;
+            low = lead == 0xe0 ? 0xa0 : 0x80;
+            high = lead == 0xed ? 0x9f : 0xbf;
+        }
+        else if (lead >= 0xf0 && lead <= 0xf4)
+        {
+            extra = 3;
+            low = lead == 0xf0 ? 0x90 : 0x80;
+            high = lead == 0xf4 ? 0x8f : 0xbf;
         }
         else
-        {
-            clean.write ("\xef\xbf\xbd", 3);
-            ++i;
-        }
+            return false;
+
+        if (size - i <= extra || bytes[i + 1] < low || bytes[i + 1] > high)
+            return false;
+
+        for (size_t k = 2; k <= extra; ++k)
+            if ((bytes[i + k] & 0xc0) != 0x80)
+                return false;
+
+        i += extra + 1;
     }
 
-    return juce::String::fromUTF8 (static_cast<const char*> (clean.getData()), (int) clean.getDataSize());
+    return true;
+}
+
+/** The text of size bytes, or nothing when they are not strict UTF-8. */
+std::optional<juce::String> decodeText (const char* data, size_t size)
+{
+    if (! isStrictUtf8 (data, size))
+        return std::nullopt;
+
+    return juce::String::fromUTF8 (data, (int) size);
 }
 
 /** Reads a length and that many bytes. A length of 0 is the empty text. An
     over-limit length is skipped with its bytes, so the next field is read from
-    its own place; a text cut by the end of the file stays empty.
+    its own place; a text cut by the end of the file stays empty. Nothing is
+    returned for bytes that are not strict UTF-8: a record holding such a text
+    is refused, as it could not be written back unchanged.
 */
-juce::String readText (juce::InputStream& in, juce::uint32 limit, juce::HeapBlock<char>& scratch)
+std::optional<juce::String> readText (juce::InputStream& in, juce::uint32 limit, juce::HeapBlock<char>& scratch)
 {
     juce::uint32 length = 0;
 
     if (! readU32 (in, length) || length == 0)
-        return {};
+        return juce::String();
 
     if (length > limit)
     {
         skipBytes (in, length);
-        return {};
+        return juce::String();
     }
 
     if (in.read (scratch.get(), (int) length) != (int) length)
-        return {};
+        return juce::String();
 
-    return decodeText (scratch.get(), (int) length);
+    return decodeText (scratch.get(), length);
 }
 
 /** Byte length of text as written: its UTF-8 length, cut to limit at a
@@ -199,6 +228,18 @@ void SampleInfoCache::load (const juce::File& file)
     readFrom (in);
 }
 
+void SampleInfoCache::loadFromStream (juce::InputStream& in)
+{
+    const juce::ScopedLock sl (lock);
+    readFrom (in);
+}
+
+bool SampleInfoCache::writeToStream (juce::OutputStream& out) const
+{
+    const juce::ScopedLock sl (lock);
+    return writeTo (out);
+}
+
 void SampleInfoCache::readFrom (juce::InputStream& in)
 {
     entries.clear();
@@ -240,7 +281,7 @@ void SampleInfoCache::readFrom (juce::InputStream& in)
             break;
         }
 
-        const auto path = decodeText (scratch.get(), (int) pathLength);
+        const auto path = decodeText (scratch.get(), pathLength);
 
         Entry entry;
         auto& data = entry.data;
@@ -249,7 +290,7 @@ void SampleInfoCache::readFrom (juce::InputStream& in)
         data.icon = readInt32OrZero (in);
         data.color = readInt32OrZero (in);
         data.bpm = readInt32OrZero (in);
-        data.key = readText (in, maxKeyBytes, scratch);
+        const auto key = readText (in, maxKeyBytes, scratch);
         data.group = readInt32OrZero (in);
         data.isLoop = readFlag (in);
 
@@ -257,13 +298,20 @@ void SampleInfoCache::readFrom (juce::InputStream& in)
         static_assert (sizeof (durationBits) == sizeof (data.duration), "the duration is stored as its 64 bits");
         std::memcpy (&data.duration, &durationBits, sizeof (data.duration));
 
-        data.name = readText (in, maxTextBytes, scratch);
+        const auto name = readText (in, maxTextBytes, scratch);
         data.category = readInt32OrZero (in);
         in.read (data.waveform.data(), (int) data.waveform.size()); // missing bytes stay 0
         data.hasError = readFlag (in);
-        data.errorText = readText (in, maxTextBytes, scratch);
+        const auto errorText = readText (in, maxTextBytes, scratch);
 
-        entries.insert_or_assign (path, std::move (entry));
+        // Read to its end either way, so that the next record starts in its place.
+        if (! path || ! key || ! name || ! errorText)
+            continue;
+
+        data.key = *key;
+        data.name = *name;
+        data.errorText = *errorText;
+        entries.insert_or_assign (*path, std::move (entry));
     }
 
     // After a bad path length the stream stands somewhere inside a record:
@@ -283,10 +331,8 @@ void SampleInfoCache::readFrom (juce::InputStream& in)
                     || in.read (scratch.get(), (int) length) != (int) length)
                     break;
 
-                auto folder = decodeText (scratch.get(), (int) length);
-
-                if (folder.isNotEmpty())
-                    scannedFolders.insert (std::move (folder));
+                if (auto folder = decodeText (scratch.get(), length))
+                    scannedFolders.insert (std::move (*folder));
             }
         }
     }
@@ -357,32 +403,35 @@ bool SampleInfoCache::save()
 
 bool SampleInfoCache::writeTo (juce::OutputStream& out) const
 {
-    juce::uint32 recordCount = 0;
+    // In the order of their paths: the tables' own order depends on how they
+    // were filled, and the same database must always write the same bytes.
+    std::vector<const std::pair<const juce::String, Entry>*> records;
+    records.reserve (entries.size());
 
-    for (const auto& [path, entry] : entries)
-        if (recordCount < maxRecords && isWritablePath (path))
-            ++recordCount;
+    for (const auto& item : entries)
+        if (isWritablePath (item.first))
+            records.push_back (&item);
 
-    juce::uint32 folderCount = 0;
+    std::sort (records.begin(), records.end(), [] (auto* a, auto* b) { return a->first < b->first; });
+    records.resize (std::min (records.size(), (size_t) maxRecords));
+
+    std::vector<const juce::String*> folders;
 
     for (const auto& folder : scannedFolders)
-        if (folderCount < maxFolders && isWritablePath (folder))
-            ++folderCount;
+        if (isWritablePath (folder))
+            folders.push_back (&folder);
+
+    std::sort (folders.begin(), folders.end(), [] (auto* a, auto* b) { return *a < *b; });
+    folders.resize (std::min (folders.size(), (size_t) maxFolders));
 
     bool ok = out.writeInt ((int) magic);
     ok = out.writeInt ((int) formatVersion) && ok;
-    ok = out.writeInt ((int) recordCount) && ok;
+    ok = out.writeInt ((int) records.size()) && ok;
 
-    juce::uint32 recordsWritten = 0;
-
-    for (const auto& [path, entry] : entries)
+    for (const auto* record : records)
     {
-        if (recordsWritten == recordCount)
-            break;
-
-        if (! isWritablePath (path))
-            continue;
-
+        const auto& path = record->first;
+        const auto& entry = record->second;
         const auto& data = entry.data;
         juce::int64 durationBits = 0;
         std::memcpy (&durationBits, &data.duration, sizeof (durationBits));
@@ -402,23 +451,12 @@ bool SampleInfoCache::writeTo (juce::OutputStream& out) const
         ok = out.write (data.waveform.data(), data.waveform.size()) && ok;
         ok = out.writeByte (data.hasError ? 1 : 0) && ok;
         ok = writeText (out, data.errorText, maxTextBytes) && ok;
-        ++recordsWritten;
     }
 
-    ok = out.writeInt ((int) folderCount) && ok;
-    juce::uint32 foldersWritten = 0;
+    ok = out.writeInt ((int) folders.size()) && ok;
 
-    for (const auto& folder : scannedFolders)
-    {
-        if (foldersWritten == folderCount)
-            break;
-
-        if (! isWritablePath (folder))
-            continue;
-
-        ok = writeText (out, folder, maxPathBytes) && ok;
-        ++foldersWritten;
-    }
+    for (const auto* folder : folders)
+        ok = writeText (out, *folder, maxPathBytes) && ok;
 
     return ok;
 }

@@ -65,6 +65,9 @@ public:
         count above the limit leaves no entries and dirty as it was. A file cut
         short or holding a bad path length keeps everything read before that
         point; a text whose length is over its limit is skipped and stays empty.
+        A record with a text that is not UTF-8 in the one way of writing each
+        character (over-long forms, surrogates, a zero byte), and such a folder,
+        are passed over: only what writes back as the same bytes is kept.
         Otherwise dirty is cleared. Never throws.
 
         Runs on the Context's media-database thread (any thread may call it).
@@ -83,9 +86,21 @@ public:
 
         Records whose path is empty or longer than maxPathBytes are left out;
         keys, names and error texts are cut to their limits at a character
-        boundary. Writes under lock; any thread.
+        boundary. Records and folders are written in the order of their paths,
+        so that saving what was loaded writes the same bytes. Writes under
+        lock; any thread.
     */
     [[nodiscard]] bool save();
+
+    /** Reads a database from in as load() reads its file; databaseFile stays.
+        Holds lock throughout; any thread.
+    */
+    void loadFromStream (juce::InputStream& in);
+
+    /** Writes the database to out as save() writes its file; dirty stays.
+        Returns false when a write fails. Holds lock throughout; any thread.
+    */
+    [[nodiscard]] bool writeToStream (juce::OutputStream& out) const;
 
     /** Copies the entry stored under path into entry and returns true, or
         returns false and leaves entry untouched. Takes lock; any thread.

@@ -34,13 +34,13 @@ bool StoredPath::isAbsolute (const juce::String& stored) noexcept
     if (first == 0)
         return false;
 
-    if (first == '/')
-        return true;
-
     const auto second = text.getAndAdvance();
 
-    if (first == '\\')
-        return second == '\\';
+    // "/name": the full path this program writes on Linux and macOS. "/" alone,
+    // "//" and "/\" are not: no such path is ever written, and "//" would reach
+    // the root of the system.
+    if (first == '/')
+        return second != 0 && ! isSeparator (second);
 
     // second is not the terminator when it is ':', so the third read stays inside the text.
     if (! isDriveLetter (first) || second != ':')
@@ -65,35 +65,50 @@ juce::File StoredPath::resolve (const juce::String& stored, const juce::String& 
     if (folder == juce::File())
         return {};
 
-    const auto separator = juce::File::getSeparatorChar();
-    const auto relative = stored.replaceCharacter (separator == '/' ? '\\' : '/', separator);
+    juce::StringArray parts;
+    parts.addTokens (stored, "/\\", {});
 
-    // The leading "./" keeps getChildFile from taking a name such as "~x" or
-    // "C:x" for an absolute path of its own; it is dropped again.
-    return folder.getChildFile (juce::String::charToString ('.') + separator + relative);
+    for (int i = 0; i < parts.size();)
+    {
+        if (parts[i].isEmpty() || parts[i] == ".")
+        {
+            parts.remove (i);
+        }
+        else if (parts[i] == "..")
+        {
+            // Climbing above the folder would reach files the project does not own.
+            if (i == 0)
+                return {};
+
+            parts.removeRange (i - 1, 2);
+            --i;
+        }
+        else
+        {
+            ++i;
+        }
+    }
+
+    if (parts.isEmpty())
+        return {};
+
+    // Joined by hand: getChildFile would take a first part such as "~x" for a
+    // path of its own.
+    const auto separator = juce::File::getSeparatorString();
+    return juce::File (juce::File::addTrailingSeparator (folder.getFullPathName()) + parts.joinIntoString (separator));
 }
 
 juce::String StoredPath::makeRelative (const juce::File& file, const juce::File& folder)
 {
-    if (file == juce::File() || folder == juce::File())
+    // resolve() keeps a relative path inside its folder, so only a file inside
+    // it has a relative form that reads back.
+    if (file == juce::File() || folder == juce::File() || ! file.isAChildOf (folder))
         return {};
 
-    // The first path component after the root: "home" of "/home/x", "C:" of "C:\\x".
-    const auto topComponent = [] (const juce::String& fullPath)
-    {
-        const auto separator = juce::File::getSeparatorString();
-        return fullPath.trimCharactersAtStart (separator).upToFirstOccurrenceOf (separator, false, false);
-    };
+    const auto relative = file.getRelativePathFrom (folder);
 
-    const auto fileTop = topComponent (file.getFullPathName());
-    const auto folderTop = topComponent (folder.getFullPathName());
-    const bool sameTop = juce::File::areFileNamesCaseSensitive() ? fileTop == folderTop
-                                                                 : fileTop.equalsIgnoreCase (folderTop);
-
-    if (folderTop.isNotEmpty() && ! sameTop)
-        return {};
-
-    return file.getRelativePathFrom (folder);
+    // A first folder named like a drive ("d:") would read back as a drive path.
+    return isAbsolute (relative) ? "." + juce::File::getSeparatorString() + relative : relative;
 }
 
 juce::String StoredPath::withForwardSlashes (const juce::String& path)

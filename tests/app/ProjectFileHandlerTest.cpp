@@ -601,14 +601,14 @@ TEST_F (ProjectFileHandlerFixture, SaveAsOntoAnExistingFileAnsweredCancelChanges
     EXPECT_EQ (settings()[ids::fileName].toString(), juce::String ("current.krv"));
     EXPECT_EQ (processor->context.getBoxData (1)[ids::filePath].toString(), juce::String ("kick.wav"));
 
-    // "OK" writes it, with the box path relative to the new folder.
+    // "OK" writes it; the sample lies outside the new folder, so its path is stored whole.
     confirmAnswers.push_back (true);
     chooser->answers.push_back (existing);
     processor->context.modalEvents.emit (ModalTypes::SaveProjectAs);
 
     EXPECT_EQ (settings()[ids::docFolder].toString(), sub.getFullPathName());
     EXPECT_EQ (settings()[ids::fileName].toString(), juce::String ("taken.krv"));
-    EXPECT_EQ (processor->context.getBoxData (1)[ids::filePath].toString(), juce::String ("..") + juce::File::getSeparatorString() + "kick.wav");
+    EXPECT_EQ (processor->context.getBoxData (1)[ids::filePath].toString(), temp.folder.getChildFile ("kick.wav").getFullPathName());
     EXPECT_TRUE (ProjectArchive::readProjectEntry (existing).has_value());
     EXPECT_EQ (codes().back(), 21);
 }

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <set>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 namespace
 {
@@ -68,6 +71,11 @@ TEST_F (AtomicFileSibling, NamesAreHiddenUniqueAndUnused)
 
     EXPECT_TRUE (listing().isEmpty()); // nothing is created on disk
     EXPECT_EQ (AtomicFile::uniqueSibling (juce::File()), juce::File());
+
+    // The name carries the writing process, for the sweeps.
+    int processId = 0;
+    EXPECT_TRUE (AtomicFile::isTemporaryName (AtomicFile::uniqueSibling (target).getFileName(), processId));
+    EXPECT_EQ (processId, (int) ::getpid());
 }
 
 TEST_F (AtomicFileSibling, ThreadsNeverShareAName)
@@ -172,6 +180,146 @@ TEST_F (AtomicFileReplace, FailureLeavesBothFilesAsTheyWere)
         else
             EXPECT_FALSE (target.exists());
     }
+}
+
+//==============================================================================
+using AtomicFileSweep = AtomicFileFolder;
+
+constexpr const char* unique = "0123456789abcdef0"; // random part and counter
+constexpr int deadProcess = 999999999; // above any process id the kernel gives
+
+juce::String temporaryName (const juce::String& target, int processId)
+{
+    return "." + target + "." + (processId != 0 ? juce::String (processId) + "-" : juce::String()) + unique + ".tmp";
+}
+
+TEST_F (AtomicFileSweep, TellsOurTemporaryNames)
+{
+    const struct
+    {
+        juce::String name;
+        bool ours;
+        int processId;
+    } cases[] = {
+        { temporaryName ("config.ini", 4242), true, 4242 },
+        { temporaryName ("a.b.wav", 7), true, 7 },
+        { temporaryName ("mediadb.bin", 0), true, 0 }, // before names carried the process
+        { ".config.ini.0123456789abcdef0123.tmp", true, 0 },
+        { ".config.ini.0123456789abcdef.tmp", false, 0 }, // too short for random part and counter
+        { ".config.ini.0123456789ABCDEF0.tmp", false, 0 },
+        { ".config.ini.backup.tmp", false, 0 },
+        { ".config.ini.0-0123456789abcdef0.tmp", false, 0 },
+        { ".config.ini.x1-0123456789abcdef0.tmp", false, 0 },
+        { ".config.ini.1234567890-0123456789abcdef0.tmp", false, 0 },
+        { "config.ini.12-0123456789abcdef0.tmp", false, 0 }, // not hidden
+        { "..12-0123456789abcdef0.tmp", false, 0 }, // no target
+        { ".config.ini.12-0123456789abcdef0.tmp.wav", false, 0 },
+        { ".notes.tmp", false, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        int processId = -1;
+        EXPECT_EQ (AtomicFile::isTemporaryName (c.name, processId), c.ours) << c.name;
+
+        if (c.ours)
+        {
+            EXPECT_EQ (processId, c.processId) << c.name;
+        }
+    }
+}
+
+TEST_F (AtomicFileSweep, RemovesOnlyTemporariesWhoseWriterIsGone)
+{
+    const auto old = juce::Time::getCurrentTime() - juce::RelativeTime::hours (1);
+    const auto self = (int) ::getpid();
+
+    const struct
+    {
+        juce::String name;
+        bool removed;
+        bool isOld;
+    } cases[] = {
+        { temporaryName ("config.ini", deadProcess), true, false },
+        { temporaryName ("mediadb.bin", deadProcess), true, true },
+        { temporaryName ("mediadb.bin", 0), true, true }, // unwritten for an hour
+        { temporaryName ("userbeats.json", 0), false, false }, // may still be written
+        { temporaryName ("config.ini", self), false, true }, // this process may be writing it
+        { temporaryName ("config.ini", 1), false, true }, // that process runs
+        { "config.ini", false, true },
+        { "notes.tmp", false, true },
+        { ".config.ini.backup.tmp", false, true },
+        { "config.ini." + juce::String (deadProcess) + "-" + unique + ".tmp", false, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto file = write (c.name, "x");
+
+        if (c.isOld)
+        {
+            ASSERT_TRUE (file.setLastModificationTime (old));
+        }
+    }
+
+    // Folders are never touched, nor what is inside them.
+    const auto inner = folder.getChildFile (temporaryName ("a.wav", deadProcess));
+    ASSERT_TRUE (inner.createDirectory());
+    ASSERT_TRUE (inner.getChildFile (temporaryName ("b.wav", deadProcess)).replaceWithText ("x"));
+
+    EXPECT_EQ (AtomicFile::removeStaleTemporaries (folder), 3);
+
+    for (const auto& c : cases)
+        EXPECT_EQ (folder.getChildFile (c.name).exists(), ! c.removed) << c.name;
+
+    EXPECT_TRUE (inner.getChildFile (temporaryName ("b.wav", deadProcess)).existsAsFile());
+    EXPECT_EQ (AtomicFile::removeStaleTemporaries (folder.getChildFile ("missing")), 0);
+}
+
+TEST_F (AtomicFileSweep, BesideATargetOnlyItsOwnTemporaries)
+{
+    for (const auto* name : { "song.krv", "song.krv.bak", "other.krv" })
+        write (temporaryName (name, deadProcess), "x");
+
+    EXPECT_EQ (AtomicFile::removeStaleSiblings (folder.getChildFile ("song.krv")), 1);
+    EXPECT_EQ (listing(), juce::StringArray (temporaryName ("other.krv", deadProcess), temporaryName ("song.krv.bak", deadProcess)));
+    EXPECT_EQ (AtomicFile::removeStaleSiblings (juce::File()), 0);
+
+    // Replacing a target sweeps beside it.
+    write (temporaryName ("song.krv", deadProcess), "x");
+    const auto mine = write (temporaryName ("song.krv", (int) ::getpid()), "x");
+    EXPECT_TRUE (AtomicFile::replace (write (".song.krv.new", "new"), folder.getChildFile ("song.krv")));
+    EXPECT_EQ (listing(), juce::StringArray (temporaryName ("other.krv", deadProcess), mine.getFileName(),
+                                             temporaryName ("song.krv.bak", deadProcess), "song.krv"));
+}
+
+//==============================================================================
+using AtomicFileSync = AtomicFileFolder;
+
+TEST_F (AtomicFileSync, TheTemporaryBeforeAndTheFolderAfterThePlacing)
+{
+    std::vector<juce::File> synced;
+    AtomicFile::onSync = [&synced] (const juce::File& f) { synced.push_back (f); };
+
+    const auto target = write ("config.ini", "old");
+    auto temporary = write (".config.ini.1.tmp", "new");
+    EXPECT_TRUE (AtomicFile::replace (temporary, target));
+    EXPECT_EQ (synced, (std::vector<juce::File> { temporary, folder }));
+
+    synced.clear();
+    temporary = write (".a.wav.1.tmp", "new");
+    EXPECT_TRUE (AtomicFile::placeIfAbsent (temporary, folder.getChildFile ("a.wav")));
+    EXPECT_EQ (synced, (std::vector<juce::File> { temporary, folder }));
+
+    // A placing refused flushes no folder; a temporary that cannot be flushed is not placed.
+    synced.clear();
+    temporary = write (".a.wav.2.tmp", "newer");
+    EXPECT_FALSE (AtomicFile::placeIfAbsent (temporary, folder.getChildFile ("a.wav")));
+    EXPECT_EQ (synced, (std::vector<juce::File> { temporary }));
+    EXPECT_FALSE (AtomicFile::replace (folder.getChildFile ("missing.tmp"), target));
+    EXPECT_EQ (target.loadFileAsString(), "new");
+
+    AtomicFile::onSync = nullptr;
 }
 
 //==============================================================================

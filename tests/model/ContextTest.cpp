@@ -1,3 +1,4 @@
+#include "model/AppSettings.h"
 #include "model/Context.h"
 #include "model/DefaultProjectData.h"
 #include "model/Identifiers.h"
@@ -16,6 +17,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 namespace
 {
@@ -188,6 +191,54 @@ TEST (ContextDefaults, SettingsFileHoldsEveryKeyAfterConstruction)
     EXPECT_EQ (lines.size(), 8);
     EXPECT_TRUE (lines[0].startsWith ("cacheFolder="));
     EXPECT_TRUE (lines[7].startsWith ("mediaExplorerFolders="));
+}
+
+TEST (ContextDefaults, StartRemovesWhatKilledWritersLeftInItsOwnFolders)
+{
+    const auto folder = AppSettings::userApplicationDataFolder().getChildFile ("Korvani");
+    const auto cache = folder.getChildFile ("cache");
+    ASSERT_TRUE (cache.createDirectory());
+
+    const auto hourAgo = juce::Time::getCurrentTime() - juce::RelativeTime::hours (1);
+    const auto digest = juce::String::repeatedString ("0f", 32) + ".wav";
+    const auto ours = ".config.ini." + juce::String ((int) ::getpid()) + "-0123456789abcdef0.tmp";
+
+    const struct
+    {
+        juce::File file;
+        bool old, removed;
+    } cases[] = {
+        { folder.getChildFile (".config.ini.999999999-0123456789abcdef0.tmp"), false, true }, // its writer is gone
+        { folder.getChildFile (".mediadb.bin.0123456789abcdef0123.tmp"), true, true }, // an earlier run's
+        { folder.getChildFile (".userbeats.json.0123456789abcdef01.tmp"), false, false }, // too recent to tell
+        { folder.getChildFile (ours), false, false },
+        { folder.getChildFile ("notes.tmp"), true, false },
+        { folder.getChildFile (".config.ini.backup.tmp"), true, false },
+        { cache.getChildFile ("." + digest + ".999999999-0123456789abcdef0.tmp"), false, true },
+        { cache.getChildFile ("." + digest + ".0123456789abcdef0.tmp"), true, true },
+        { cache.getChildFile (digest), true, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE (c.file.replaceWithText ("x"));
+
+        if (c.old)
+        {
+            ASSERT_TRUE (c.file.setLastModificationTime (hourAgo));
+        }
+    }
+
+    {
+        Context context;
+        EXPECT_EQ (juce::File (context.appSettings.cacheFolder), cache);
+    }
+
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (c.file.exists(), ! c.removed) << c.file.getFileName();
+        c.file.deleteFile();
+    }
 }
 
 //==============================================================================
@@ -403,12 +454,13 @@ TEST_F (ContextPaths, RelativeAndBackAgain)
     const Case cases[] = {
         { 1, 6, doc + "/loops/a.wav", "loops/a.wav", doc + "/loops/a.wav" },
         { 2, 5, doc + "/b.wav", "b.wav", doc + "/b.wav" },
-        { 3, 6, root + "/other/e.wav", "../other/e.wav", root + "/other/e.wav" },
-        { 4, 6, "./keep/c.wav", "./keep/c.wav", doc + "/keep/c.wav" },           // "." paths stay relative
-        { 5, 5, "loops\\f.wav", "loops\\f.wav", doc + "/loops/f.wav" },         // written on Windows
+        { 3, 6, root + "/other/e.wav", root + "/other/e.wav", root + "/other/e.wav" }, // outside: stays absolute
+        { 4, 6, "./keep/c.wav", "./keep/c.wav", doc + "/keep/c.wav" }, // "." paths stay relative
+        { 5, 5, "loops\\f.wav", "loops\\f.wav", doc + "/loops/f.wav" }, // written on Windows
         { 6, 6, "C:\\Samples\\d.wav", "C:\\Samples\\d.wav", "C:\\Samples\\d.wav" },
-        { 7, 5, "\\\\server\\share\\g.wav", "\\\\server\\share\\g.wav", "\\\\server\\share\\g.wav" },
-        { 8, 1, doc + "/note.wav", doc + "/note.wav", doc + "/note.wav" },     // not a sample or loop box
+        { 7, 5, "\\\\server\\share\\g.wav", "\\\\server\\share\\g.wav", doc + "/server/share/g.wav" }, // no drive: relative
+        { 11, 6, "../up.wav", "../up.wav", "../up.wav" }, // would leave the folder: kept as it is
+        { 8, 1, doc + "/note.wav", doc + "/note.wav", doc + "/note.wav" }, // not a sample or loop box
         { 9, 2, "beat.wav", "beat.wav", "beat.wav" },
         { 10, 6, "", "", "" },
     };

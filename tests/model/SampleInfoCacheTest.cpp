@@ -455,20 +455,91 @@ TEST_F (SampleInfoCacheFormat, BadPathLengthStopsTheRecords)
     }
 }
 
-TEST_F (SampleInfoCacheFormat, ForeignBytesReadWithoutHarm)
+TEST_F (SampleInfoCacheFormat, RecordsWithForeignBytesAreRefused)
 {
-    // A path cut by a zero byte, and bytes that are no UTF-8.
+    // Every text is checked: a record is kept only when all of its texts are
+    // UTF-8 in the one way of writing each character.
+    const struct
+    {
+        const char* what;
+        std::string path, key, name, error;
+    } refused[] = {
+        { "a zero byte in the path", std::string ("/z.wav\0junk", 11), "", "", "" },
+        { "a byte that starts nothing", "/x\xff.wav", "", "", "" },
+        { "a sequence cut short", "/x\xc3.wav", "", "", "" },
+        { "an over-long slash", "/x\xc0\xaf.wav", "", "", "" },
+        { "an over-long letter", "/x\xc1\x81.wav", "", "", "" },
+        { "an over-long three-byte form", "/x\xe0\x80\xaf.wav", "", "", "" },
+        { "an over-long four-byte form", "/x\xf0\x80\x80\xaf.wav", "", "", "" },
+        { "a surrogate", "/x\xed\xa0\x80.wav", "", "", "" },
+        { "past U+10FFFF", "/x\xf4\x90\x80\x80.wav", "", "", "" },
+        { "a five-byte form", "/x\xf8\x88\x80\x80\x80.wav", "", "", "" },
+        { "a bad key", "/k.wav", "\xe2\x82", "", "" },
+        { "a bad name", "/n.wav", "", "\xc1\x81", "" },
+        { "a bad error text", "/e.wav", "", "", std::string ("a\0b", 3) },
+    };
+
+    for (const auto& c : refused)
+    {
+        SCOPED_TRACE (c.what);
+        FileBytes f;
+        f.header (3).record ("/before.wav", "", "", "").record (c.path, c.key, c.name, c.error).record ("/after.wav", "", "", "");
+        f.u32 (1).text ("/f");
+        writeBytes (file, f.bytes, f.size());
+
+        SampleInfoCache db;
+        db.load (file);
+
+        EXPECT_EQ (db.entries.size(), 2u);
+        EXPECT_EQ (db.entries.count ("/before.wav"), 1u);
+        EXPECT_EQ (db.entries.count ("/after.wav"), 1u) << "the refused record is passed over, not the rest";
+        EXPECT_TRUE (db.isFolderScanned ("/f"));
+    }
+
+    // The longest and highest forms are still characters.
     FileBytes f;
-    f.header (2).record (std::string ("/z.wav\0junk", 11), "", "", "").record ("/x\xff\xc3.wav", "\xe2\x82", "", "");
-    f.u32 (0);
+    f.header (1).record ("/\xf4\x8f\xbf\xbf \xef\xbf\xbd \xed\x9f\xbf \xee\x80\x80.wav", "\xc2\x80", "", "");
+    f.u32 (2).text ("/\xc0\x80").text ("/g");
+    writeBytes (file, f.bytes, f.size());
+    cache.load (file);
+    EXPECT_EQ (cache.entries.size(), 1u);
+    EXPECT_EQ (cache.scannedFolders, (std::unordered_set<juce::String> { "/g" })) << "a folder with foreign bytes is refused";
+}
+
+TEST_F (SampleInfoCacheFormat, SavingWhatWasLoadedIsStable)
+{
+    // Enough records that some share a bucket of the table, in an order the
+    // writer would not choose, with foreign bytes and a duplicate among them.
+    FileBytes f;
+    f.header (203);
+
+    for (int i = 0; i < 200; ++i)
+        f.record ("/s/" + std::to_string ((i * 37) % 200) + ".wav", "C", "N", "", i);
+
+    f.record ("/x\xc1\x81.wav", "", "", "").record ("/s/5.wav", "D", "", "").record ("/x\xff", "", "", "");
+    f.u32 (3).text ("/s").text ("/\xc0\x80").text ("/t");
     writeBytes (file, f.bytes, f.size());
 
-    cache.load (file);
+    const auto saved = [this] (const juce::File& from) {
+        SampleInfoCache db;
+        db.load (from);
+        db.databaseFile = file.getSiblingFile ("saved.bin");
+        db.dirty = true;
+        EXPECT_TRUE (db.save());
+        return readBytes (db.databaseFile);
+    };
 
-    ASSERT_EQ (cache.entries.size(), 2u);
-    EXPECT_EQ (entryOf (cache, "/z.wav").data, recordData ("", "", ""));
-    EXPECT_EQ (entryOf (cache, juce::String (juce::CharPointer_UTF8 ("/x\xef\xbf\xbd\xef\xbf\xbd.wav"))).data.key,
-               juce::String (juce::CharPointer_UTF8 ("\xef\xbf\xbd\xef\xbf\xbd")));
+    const auto first = saved (file);
+    const auto second = saved (file.getSiblingFile ("saved.bin"));
+    const auto third = saved (file.getSiblingFile ("saved.bin"));
+
+    EXPECT_EQ (first, second);
+    EXPECT_EQ (second, third);
+
+    SampleInfoCache db;
+    db.load (file.getSiblingFile ("saved.bin"));
+    EXPECT_EQ (db.entries.size(), 200u);
+    EXPECT_EQ (entryOf (db, "/s/5.wav").data.key, "D");
 }
 
 TEST_F (SampleInfoCacheFormat, WriterKeepsTextsWithinTheReaderLimits)

@@ -20,12 +20,16 @@ TEST (StoredPath, TellsAbsoluteFromRelativeStoredPaths)
         bool absolute;
     } cases[] = {
         { "/a.wav", true },
-        { "/", true },
+        { "/home/u/Songs/a b.wav", true },
         { "C:\\a.wav", true },
         { "C:/a.wav", true },
         { "d:\\Songs\\a.wav", true },
         { "Z:\\", true },
-        { "\\\\server\\share\\a.wav", true },
+        { "/", false }, // names no file
+        { "//a.wav", false }, // no path this program writes
+        { "/\\", false },
+        { "\\\\server\\share\\a.wav", false }, // a share names nothing here: read inside the folder
+        { "\\d://\\/rav", false }, // a drive only at the start
         { "./loops/a.wav", false },
         { ".\\loops\\a.wav", false },
         { "../a.wav", false },
@@ -33,11 +37,11 @@ TEST (StoredPath, TellsAbsoluteFromRelativeStoredPaths)
         { "loops\\a.wav", false },
         { "loops/a.wav", false },
         { "a.wav", false },
-        { "C:", false },          // a drive without a separator names no root
+        { "C:", false }, // a drive without a separator names no root
         { "C:a.wav", false },
         { "my:take.wav", false }, // a colon inside a name does not make it absolute
-        { "1:\\a.wav", false },   // drives are letters
-        { "\\a.wav", false },     // one backslash is not a network share
+        { "1:\\a.wav", false }, // drives are letters
+        { "\\a.wav", false }, // one backslash is not a network share
         { "~/a.wav", false },
         { " /a.wav", false },
         { "", false },
@@ -64,13 +68,16 @@ TEST (StoredPath, ResolvesRelativePathsAgainstTheProjectFolder)
         { ".\\loops\\a.wav", folder.getChildFile ("loops").getChildFile ("a.wav") },
         { "loops/a.wav", folder.getChildFile ("loops").getChildFile ("a.wav") },
         { "a.wav", folder.getChildFile ("a.wav") },
-        { "../a.wav", folder.getParentDirectory().getChildFile ("a.wav") },
-        { "..\\other\\a.wav", folder.getParentDirectory().getChildFile ("other").getChildFile ("a.wav") },
         { "loops/../b.wav", folder.getChildFile ("b.wav") },
+        { "loops/./x/..\\b.wav", folder.getChildFile ("loops").getChildFile ("b.wav") },
         { "my:take.wav", childNamed (folder, "my:take.wav") },
         { "C:a.wav", childNamed (folder, "C:a.wav") },
         { "~a.wav", childNamed (folder, "~a.wav") }, // not the home folder
         { "\\a.wav", folder.getChildFile ("a.wav") },
+        { "//a.wav", folder.getChildFile ("a.wav") },
+        { "~/a.wav", childNamed (folder, "~").getChildFile ("a.wav") },
+        { "\\d://\\/rav", childNamed (folder, "d:").getChildFile ("rav") },
+        { "\\\\server\\share\\a.wav", folder.getChildFile ("server").getChildFile ("share").getChildFile ("a.wav") },
     };
 
     for (const auto& c : cases)
@@ -96,9 +103,17 @@ TEST (StoredPath, TakesAbsolutePathsAsTheyStand)
    #else
     // Drive and network paths name no file on this system.
     EXPECT_EQ (StoredPath::resolve ("D:\\a.wav", "/Songs/Set1"), juce::File());
-    EXPECT_EQ (StoredPath::resolve ("\\\\server\\share\\a.wav", "/Songs/Set1"), juce::File());
     EXPECT_EQ (StoredPath::resolve ("./loops/a.wav", "C:\\Songs\\Set1"), juce::File());
    #endif
+}
+
+TEST (StoredPath, NeverClimbsOutOfTheProjectFolder)
+{
+    const auto folder = testSupport::processTempFolder().getChildFile ("StoredPathTest").getChildFile ("Set1");
+
+    for (const char* stored : { "../a.wav", "..\\other\\a.wav", "loops/../../a.wav", "./..", "..", "a/b/../../../c.wav",
+                                "/\\", "\\..\\a.wav", "//..//a.wav", ".", "./", "\\", "//" })
+        EXPECT_EQ (StoredPath::resolve (stored, folder.getFullPathName()), juce::File()) << stored;
 }
 
 TEST (StoredPath, ResolvesNothingWithoutAPathOrAProjectFolder)
@@ -109,7 +124,7 @@ TEST (StoredPath, ResolvesNothingWithoutAPathOrAProjectFolder)
     EXPECT_EQ (StoredPath::resolve ("a.wav", "./Songs"), juce::File());
 }
 #if ! JUCE_WINDOWS
-TEST (StoredPath, MakesRelativeFormsOnlyBelowTheSameTopFolder)
+TEST (StoredPath, MakesRelativeFormsOnlyInsideTheFolder)
 {
     const struct
     {
@@ -118,10 +133,13 @@ TEST (StoredPath, MakesRelativeFormsOnlyBelowTheSameTopFolder)
         const char* expected;
     } cases[] = {
         { "/home/u/Songs/Set1/loops/a.wav", "/home/u/Songs/Set1", "loops/a.wav" },
-        { "/home/u/Samples/a.wav", "/home/u/Songs/Set1", "../../Samples/a.wav" },
-        { "/mnt/usb/a.wav", "/home/u/Songs/Set1", "" }, // shares only "/": stays absolute
+        { "/home/u/Samples/a.wav", "/home/u/Songs/Set1", "" }, // outside the folder: stays absolute
+        { "/home/u/Songs/Set10/a.wav", "/home/u/Songs/Set1", "" },
+        { "/mnt/usb/a.wav", "/home/u/Songs/Set1", "" },
+        { "/home/u/Songs/Set1", "/home/u/Songs/Set1", "" },
         { "/a.wav", "/home/u", "" },
         { "/home/u/a.wav", "/", "home/u/a.wav" },
+        { "/home/u/d:/a.wav", "/home/u", "./d:/a.wav" }, // not a drive path
     };
 
     for (const auto& c : cases)

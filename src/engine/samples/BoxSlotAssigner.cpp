@@ -98,10 +98,11 @@ int BoxSlotAssigner::findLoadedSample (const juce::String& key)
 
 bool BoxSlotAssigner::loadFileToSlot (juce::String path, int boxId, juce::var box, bool force, juce::String* failure)
 {
-    path = StoredPath::withForwardSlashes (path);
-
-    if (! StoredPath::isAbsolute (path) || path.startsWith ("//"))
+    // Judged before the separators change: "\\x" is relative, "/x" is not.
+    if (! StoredPath::isAbsolute (path))
         return false;
+
+    path = StoredPath::withForwardSlashes (path);
 
     auto index = force ? -1 : findLoadedSample (SampleCache::makeCacheKey (path, box));
 

@@ -3,6 +3,7 @@
 #include "engine/samples/AudioFormats.h"
 #include "engine/samples/DecodePrefetch.h"
 #include "engine/samples/SampleCache.h"
+#include "model/AtomicFile.h"
 #include "model/BoxAddress.h"
 #include "model/BoxKeys.h"
 #include "model/Identifiers.h"
@@ -622,23 +623,30 @@ void SampleLoader::runClearCache()
         if (shouldStop())
             break;
     }
+
+    // And what a killed writer left; a cache write of this run under way keeps its file.
+    if (! shouldStop())
+        AtomicFile::removeStaleTemporaries (juce::File (path));
 }
 
 //==============================================================================
 juce::String SampleLoader::resolveBoxPath (const juce::var& box) const
 {
-    auto path = StoredPath::withForwardSlashes (BoxKeys::getFilePath (box));
+    // Judged as stored, and only then written with "/": turning "\" into "/"
+    // first would make "\x" absolute. A relative path that does not resolve
+    // stays as it is, for the slot assigner to refuse.
+    const auto stored = BoxKeys::getFilePath (box);
 
-    if (path.isNotEmpty() && VarReader::readBool (context.settings, ids::relativePaths, false))
+    if (stored.isNotEmpty() && VarReader::readBool (context.settings, ids::relativePaths, false))
     {
         const auto folder = StoredPath::withForwardSlashes (VarReader::readText (context.settings, ids::docFolder, {}));
-        const auto resolved = StoredPath::resolve (path, folder);
+        const auto resolved = StoredPath::resolve (stored, folder);
 
         if (resolved != juce::File())
-            path = resolved.getFullPathName();
+            return StoredPath::withForwardSlashes (resolved.getFullPathName());
     }
 
-    return path;
+    return StoredPath::isAbsolute (stored) ? StoredPath::withForwardSlashes (stored) : stored;
 }
 
 void SampleLoader::loadBoxSample (juce::var box)
@@ -671,7 +679,7 @@ void SampleLoader::loadBoxInto (const juce::var& box, const juce::var& target)
         const auto page = (pageId - 1) / BoxAddress::boxesPerPage;
         const auto position = pageId - BoxAddress::boxesPerPage * page;
         appendLoadError ("Page: " + juce::String (page + 1) + ", box: " + juce::String (position)
-                         + ", file: " + (path.isEmpty() ? juce::String ("No file selected") : path)
+                         + ", file: " + (path.isEmpty() ? juce::String ("No file selected") : StoredPath::withForwardSlashes (path))
                          + (failure.isNotEmpty() ? " (" + failure + ")" : juce::String()) + "\n");
     }
 }

@@ -201,10 +201,10 @@ TEST_F (BoxToolsTest, PathsRoundTripRelativeToTheDocumentsFolder)
     } roundTrips[] = {
         { "/home/u/Docs/loops/kick.wav", "loops/kick.wav" },
         { "/home/u/Docs/a.wav", "a.wav" },
-        { "/home/u/Samples/b.wav", "../Samples/b.wav" },
-        { "/home/other/c.wav", "../../other/c.wav" },
-        { "/mnt/data/d.wav", "/mnt/data/d.wav" },     // shares only "/": stays absolute
-        { "C:\\Loops\\e.wav", "C:\\Loops\\e.wav" },    // a drive path names nothing here
+        { "/home/u/Samples/b.wav", "/home/u/Samples/b.wav" }, // outside the folder: stays absolute
+        { "/home/other/c.wav", "/home/other/c.wav" },
+        { "/mnt/data/d.wav", "/mnt/data/d.wav" },
+        { "C:\\Loops\\e.wav", "C:\\Loops\\e.wav" }, // a drive path names nothing here
     };
 
     for (const auto& c : roundTrips)
@@ -218,9 +218,10 @@ TEST_F (BoxToolsTest, PathsRoundTripRelativeToTheDocumentsFolder)
         const char* stored;
         const char* absolute;
     } reads[] = {
-        { "loops\\kick.wav", "/home/u/Docs/loops/kick.wav" },   // written by a Windows project
+        { "loops\\kick.wav", "/home/u/Docs/loops/kick.wav" }, // written by a Windows project
         { "./loops/../x/./f.wav", "/home/u/Docs/x/f.wav" },
-        { "..\\..\\shared\\g.wav", "/home/shared/g.wav" },
+        { "..\\..\\shared\\g.wav", "..\\..\\shared\\g.wav" }, // would leave the folder: names nothing
+        { "\\Loops\\h.wav", "/home/u/Docs/Loops/h.wav" }, // written on Windows without a drive
         { "", "" },
     };
 

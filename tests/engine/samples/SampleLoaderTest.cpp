@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -228,6 +229,46 @@ TEST_F (SampleLoaderTest, RelativePathsResolveOnlyWhenTheProjectSaysSo)
     loader->loadBoxSample (boxOf (context, 69));
     EXPECT_EQ (loader->takeLoadErrors(), "Page: 2, box: 5, file: " + files.folder.getFullPathName() + "/missing.wav\n");
     EXPECT_TRUE (loader->getLoadErrors().isEmpty());
+}
+
+TEST_F (SampleLoaderTest, RelativePathsStayInsideTheProjectFolder)
+{
+    const auto set = files.folder.getChildFile ("Set1");
+    ASSERT_TRUE (set.getChildFile ("sub").createDirectory());
+    ASSERT_TRUE (files.folder.getChildFile ("sub").createDirectory());
+    writeWav (set.getChildFile ("sub").getChildFile ("kick.wav"), 4410, sine (440.0));
+    writeWav (files.folder.getChildFile ("outside.wav"), 4410, sine (440.0));
+    writeWav (files.folder.getChildFile ("sub").getChildFile ("kick.wav"), 4410, sine (440.0));
+
+    context.settings.setProperty (ids::docFolder, set.getFullPathName(), nullptr);
+    context.settings.setProperty (ids::relativePaths, true, nullptr);
+
+    const struct
+    {
+        int id;
+        juce::String stored;
+        bool loads;
+    } cases[] = {
+        { 7, "\\sub\\kick.wav", true }, // written on Windows without a drive: inside the folder
+        { 8, "sub/./kick.wav", true },
+        { 9, "../outside.wav", false },
+        { 10, "sub\\..\\..\\outside.wav", false },
+        { 11, files.folder.getFullPathName().replaceCharacter ('/', '\\') + "\\sub\\kick.wav", false }, // no drive: inside the folder
+    };
+
+    for (const auto& c : cases)
+    {
+        makeBox (context, c.id, BoxType::sample, c.stored);
+        loader->loadBoxSample (boxOf (context, c.id));
+
+        EXPECT_EQ (slotOf (c.id) != nullptr, c.loads) << c.stored;
+        EXPECT_EQ (boxOf (context, c.id).hasProperty (ids::error), ! c.loads) << c.stored;
+
+        if (c.loads && sampleOf (c.id) != nullptr)
+        {
+            EXPECT_TRUE (juce::File (sampleOf (c.id)->filePath).isAChildOf (set)) << c.stored;
+        }
+    }
 }
 
 TEST_F (SampleLoaderTest, AssignFileDescribesLengthTempoAndMetadata)
@@ -485,9 +526,20 @@ TEST_F (SampleLoaderTest, OpenedLoopsRetryTheSameBoxAfterAFailure)
 TEST_F (SampleLoaderTest, ClearingTheCacheDeletesOnlyCacheFiles)
 {
     const auto cacheName = juce::String::repeatedString ("ab", 32) + ".wav";
-    const juce::String kept[] = { "notes.txt", juce::String::repeatedString ("AB", 32) + ".wav", "sub/" + cacheName };
+
+    // Temporaries that killed writers left: an earlier run's by its age, a
+    // dead process's by its id. This process's own may be in use.
+    const auto leftOver = "." + cacheName + ".0123456789abcdef0.tmp";
+    const auto deadWriters = "." + cacheName + ".999999999-0123456789abcdef0.tmp";
+    const auto ours = "." + cacheName + "." + juce::String ((int) ::getpid()) + "-0123456789abcdef0.tmp";
+    const juce::String kept[] = { "notes.txt", juce::String::repeatedString ("AB", 32) + ".wav", "sub/" + cacheName,
+                                  ours, "." + cacheName + ".backup.tmp", "sub/" + deadWriters };
 
     cache.folder.getChildFile (cacheName).replaceWithText ("x");
+    cache.folder.getChildFile (deadWriters).replaceWithText ("x");
+    cache.folder.getChildFile (leftOver).replaceWithText ("x");
+    ASSERT_TRUE (cache.folder.getChildFile (leftOver).setLastModificationTime (juce::Time::getCurrentTime()
+                                                                               - juce::RelativeTime::hours (1)));
 
     for (auto& name : kept)
     {
@@ -499,6 +551,8 @@ TEST_F (SampleLoaderTest, ClearingTheCacheDeletesOnlyCacheFiles)
     ASSERT_TRUE (waitIdle());
 
     EXPECT_FALSE (cache.folder.getChildFile (cacheName).exists());
+    EXPECT_FALSE (cache.folder.getChildFile (deadWriters).exists());
+    EXPECT_FALSE (cache.folder.getChildFile (leftOver).exists());
 
     for (auto& name : kept)
         EXPECT_TRUE (cache.folder.getChildFile (name).existsAsFile()) << name;

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# The temporary-name check passes sources that use the process's own folder and
+# fails each way of reaching a folder shared with other processes.
+set -euo pipefail
+
+checker="$1"
+work="$(mktemp -d "${TMPDIR:-/tmp}/temp-names-test.XXXXXX")"
+trap 'rm -rf "$work"' EXIT
+
+expect()
+{
+    local want="$1" name="$2" file="$3" text="$4" pattern="${5:-}"
+    local root="$work/$name" out status=0
+    mkdir -p "$root/tests/$(dirname "$file")"
+    printf '%s\n' "$text" >"$root/tests/$file"
+    out="$(python3 "$checker" "$root/tests" 2>&1)" || status=$?
+    if [ "$want" = pass ] && [ "$status" -ne 0 ]; then
+        echo "FAIL ($name): expected a pass"; echo "$out"; exit 1
+    fi
+    if [ "$want" = fail ]; then
+        if [ "$status" -ne 1 ]; then
+            echo "FAIL ($name): expected a failure"; echo "$out"; exit 1
+        fi
+        if ! grep -q -- "$pattern" <<<"$out"; then
+            echo "FAIL ($name): the report does not name '$pattern'"; echo "$out"; exit 1
+        fi
+    fi
+    echo "ok: $name"
+}
+
+expect pass own-folder model/ATest.cpp 'const testSupport::ScopedTempFolder temp ("ATest");'
+expect pass comment model/ATest.cpp '// never the system'"'"'s /tmp: "/tmp" is shared'
+expect pass mktemp-fallback harness/a.sh 'work="$(mktemp -d "${TMPDIR:-/tmp}/a.XXXXXX")"'
+expect pass support support/TestEnvironment.cpp 'auto base = std::filesystem::temp_directory_path (ec);'
+
+expect fail juce-temp model/ATest.cpp 'auto f = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("ATest");' \
+    'model/ATest.cpp:1: juce::File::tempDirectory'
+expect fail literal engine/BTest.cpp 'const juce::File folder ("/tmp/BTest");' 'engine/BTest.cpp:1: a literal "/tmp" path'
+expect fail std-temp model/CTest.cpp 'auto p = std::filesystem::temp_directory_path() / "CTest";' 'temp_directory_path'
+expect fail shell-fixed harness/b.sh 'rm -rf /tmp/b-test && mkdir /tmp/b-test' 'harness/b.sh:1: a fixed /tmp path'
