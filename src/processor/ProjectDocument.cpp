@@ -3,6 +3,7 @@
 #include "model/BoxAddress.h"
 #include "model/BoxKeys.h"
 #include "model/Identifiers.h"
+#include "model/JsonInput.h"
 #include "model/ProjectSettingsKeys.h"
 #include "model/VarReader.h"
 
@@ -116,7 +117,7 @@ std::optional<ProjectDocument::Parsed> ProjectDocument::parse (const juce::Strin
     {
         juce::var data;
 
-        if (juce::JSON::parse (parsed.attributes.getProperty (ids::data).toString(), data).failed()
+        if (JsonInput::parse (parsed.attributes.getProperty (ids::data).toString(), data).failed()
             || ! isProjectData (data))
             return std::nullopt;
 

@@ -112,4 +112,24 @@ TEST (SampleMetadata, WrittenMetadataReadsBackAsTheBoxValues)
     EXPECT_EQ (values.instrument, 131);
     EXPECT_EQ (values.key, 26);
 }
+TEST (SampleMetadata, NumbersBeyondTheirTypesAreNeitherWrappedNorKept)
+{
+    // 2^64 + 3 and 2^64 + 4: digits that wrap around a 64-bit integer would
+    // read as the valid icon 3 and length 4.
+    const auto wrapped = SampleMetadata::parse (
+        R"({"name": "Kick", "icon": 18446744073709551619, "length": 18446744073709551620, "color": 2})");
+
+    EXPECT_EQ (wrapped.name, juce::String ("Kick"));
+    EXPECT_EQ (wrapped.color, 2);
+    EXPECT_FALSE (wrapped.icon.has_value());
+    EXPECT_FALSE (wrapped.length.has_value());
+
+    // A number no double holds makes the whole text unreadable, like any other damage.
+    for (const auto* text : { R"({"name": "Kick", "obpm": 1e400})", R"({"name": "Kick", "obpm": -1e400})",
+                              R"({"name": "Kick", "key": 1e99999999999})" })
+    {
+        const auto refused = SampleMetadata::parse (text);
+        EXPECT_FALSE (refused.name.has_value() || refused.obpm.has_value() || refused.key.has_value()) << text;
+    }
+}
 } // namespace

@@ -422,6 +422,26 @@ TEST_F (BeatLibraryFixture, StoredEntriesOfTheWrongTypeAreSkipped)
     EXPECT_EQ (beatsOf (*s).size(), 102 + (int) expectedIds.size());
 }
 
+TEST_F (BeatLibraryFixture, WholeNumbersBeyondSixtyFourBitsAreNotWrapped)
+{
+    // 2^64 + 200 and 2^64 + 100: wrapped, they would read as the free id 200
+    // and a step of velocity 100.
+    writeUserBeats (R"({"defaultBeats": [{"y": "Wrapped", "id": 18446744073709551816,
+                                           "g": [{"n": 36, "d": [18446744073709551716, 40]}]}]})");
+
+    auto s = start();
+    EXPECT_FALSE (s->library.takeLoadWarning().has_value());
+
+    const auto found = beatsNamed (*s, "Wrapped");
+    ASSERT_EQ (found.size(), 1u);
+    EXPECT_EQ ((int) found[0].getProperty (ids::id, {}), BeatLibrary::numBuiltInBeats);
+
+    // A zero run as long as the track: nothing sounds.
+    const auto steps = BeatSteps::decodeTrack (found[0].getProperty (ids::g, {})[0]);
+    EXPECT_TRUE (BeatSteps::isSilent (steps));
+    EXPECT_EQ (BeatSteps::getVelocity (steps, 0), 0);
+}
+
 TEST_F (BeatLibraryFixture, ReadingStopsAtTheCaps)
 {
     auto* root = new juce::DynamicObject();
@@ -464,6 +484,9 @@ TEST_F (BeatLibraryFixture, DamagedFileIsKeptAsideAndReportedOnce)
         { "collections not an array", "{\"collections\": \"1\"}" },
         { "nested too deep", "{\"defaultBeats\": " + deep + "}" },
         { "not UTF-8", std::string ("{\"defaultBeats\": [{\"y\": \"\xff\xfe\"}]}") },
+        { "a tempo beyond a double", "{\"defaultBeats\": [{\"y\": \"A\", \"t\": 1e400}]}" },
+        { "an exponent of twenty digits", "{\"defaultBeats\": [{\"y\": \"A\", \"t\": 1e99999999999999999999}]}" },
+        { "a digit run longer than any number", "{\"defaultBeats\": [{\"y\": \"A\", \"id\": " + std::string (100, '7') + "}]}" },
     };
 
     for (const auto& c : cases)

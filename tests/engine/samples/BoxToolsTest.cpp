@@ -300,6 +300,9 @@ TEST (BoxTools, ParseMetadataJsonTakesOnlyObjects)
         { "42", nullptr },
         { "  \n\t{\"name\":\"Kick\",\"icon\":5}", "{\"name\":\"Kick\",\"icon\":5}" },
         { "{}", "{}" },
+        { "{\"name\": \"Kick\", \"obpm\": 1e400}", nullptr },
+        { "{\"name\": \"Kick\", \"obpm\": 1e99999999999999999999}", nullptr },
+        { "{\"icon\": 18446744073709551619}", "{\"icon\": 1.844674407370955e19}" },
     };
 
     for (const auto& c : cases)
