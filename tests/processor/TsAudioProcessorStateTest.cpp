@@ -322,6 +322,40 @@ TEST_F (ProjectState, BeatStepsBeyondSixtyFourBitsAreNotWrapped)
     EXPECT_EQ (BeatSteps::getVelocity (steps, 0), 0);
 }
 
+TEST_F (ProjectState, SampleOverallVolIsBroughtIntoRangeAndSavedSo)
+{
+    const struct
+    {
+        const char* stored;
+        double expected;
+    } cases[] = {
+        { "1e400", 100.0 },
+        { "-1e400", 100.0 },
+        { "nan", 100.0 },
+        { "abc", 100.0 },
+        { "", 100.0 },
+        { "-5", 0.0 },
+        { "250", 200.0 },
+        { "150", 150.0 },
+        { "0", 0.0 },
+        { "87.5", 87.5 },
+    };
+
+    for (const auto& c : cases)
+    {
+        setState (makeDocument ({ { "data", jsonOf (makeProjectData()) }, { "sampleOverallVol", c.stored } }));
+
+        EXPECT_EQ (processor->context.sampleOverallVol.load(), (float) c.expected) << c.stored;
+        EXPECT_EQ ((double) settings()[ids::sampleOverallVol], c.expected) << c.stored;
+
+        juce::String document;
+        processor->serialiseProject (document);
+        const auto saved = juce::parseXML (document);
+        ASSERT_NE (saved, nullptr);
+        EXPECT_EQ (saved->getDoubleAttribute ("sampleOverallVol"), c.expected) << c.stored;
+    }
+}
+
 TEST_F (ProjectState, RefusedDocumentsChangeNothing)
 {
     setState (makeDocument ({ { "data", jsonOf (makeProjectData()) }, { "bpm", "140" }, { "projectNotes", "mine" },
