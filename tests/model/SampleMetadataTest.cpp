@@ -124,12 +124,14 @@ TEST (SampleMetadata, NumbersBeyondTheirTypesAreNeitherWrappedNorKept)
     EXPECT_FALSE (wrapped.icon.has_value());
     EXPECT_FALSE (wrapped.length.has_value());
 
-    // A number no double holds makes the whole text unreadable, like any other damage.
-    for (const auto* text : { R"({"name": "Kick", "obpm": 1e400})", R"({"name": "Kick", "obpm": -1e400})",
-                              R"({"name": "Kick", "key": 1e99999999999})" })
+    // A number no double holds reads as the largest one, which no field takes.
+    for (const auto* text : { R"({"name": "Kick", "obpm": 1e400, "key": 21})", R"({"name": "Kick", "obpm": -1e400, "key": 21})",
+                              R"({"name": "Kick", "obpm": 1e99999999999999999999, "key": 21})" })
     {
-        const auto refused = SampleMetadata::parse (text);
-        EXPECT_FALSE (refused.name.has_value() || refused.obpm.has_value() || refused.key.has_value()) << text;
+        const auto read = SampleMetadata::parse (text);
+        EXPECT_EQ (read.name, juce::String ("Kick")) << text;
+        EXPECT_EQ (read.key, 21) << text;
+        EXPECT_FALSE (read.obpm.has_value()) << text;
     }
 }
 } // namespace

@@ -377,8 +377,7 @@ TEST_F (ProjectState, RefusedDocumentsChangeNothing)
         makeDocument ({ { "data", "[1, 2]" }, { "bpm", "90" } }),
         makeDocument ({ { "data", jsonOf (sevenPages) }, { "bpm", "90" } }),
         makeDocument ({ { "data", jsonOf (shortPage) }, { "bpm", "90" } }),
-        makeDocument ({ { "data", jsonOf (makeProjectData()).replace ("\"type\": 0", "\"type\": 1e400") }, { "bpm", "90" } }),
-        makeDocument ({ { "data", jsonOf (makeProjectData()).replace ("\"type\": 0", "\"type\": 1e99999999999999999999") }, { "bpm", "90" } }),
+        makeDocument ({ { "data", jsonOf (makeProjectData()).replace ("\"type\": 0", "\"type\": " + juce::String::repeatedString ("9", 100)) }, { "bpm", "90" } }),
         makeDocument ({ { "data", "{\"pages\": " + juce::String::repeatedString ("[", 100000) + "}" }, { "bpm", "90" } }),
     };
 

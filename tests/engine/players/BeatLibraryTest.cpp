@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -426,7 +427,7 @@ TEST_F (BeatLibraryFixture, WholeNumbersBeyondSixtyFourBitsAreNotWrapped)
 {
     // 2^64 + 200 and 2^64 + 100: wrapped, they would read as the free id 200
     // and a step of velocity 100.
-    writeUserBeats (R"({"defaultBeats": [{"y": "Wrapped", "id": 18446744073709551816,
+    writeUserBeats (R"({"defaultBeats": [{"y": "Wrapped", "id": 18446744073709551816, "t": 1e99999999999999999999,
                                            "g": [{"n": 36, "d": [18446744073709551716, 40]}]}]})");
 
     auto s = start();
@@ -435,6 +436,7 @@ TEST_F (BeatLibraryFixture, WholeNumbersBeyondSixtyFourBitsAreNotWrapped)
     const auto found = beatsNamed (*s, "Wrapped");
     ASSERT_EQ (found.size(), 1u);
     EXPECT_EQ ((int) found[0].getProperty (ids::id, {}), BeatLibrary::numBuiltInBeats);
+    EXPECT_EQ ((double) found[0].getProperty (ids::t, {}), std::numeric_limits<double>::max());
 
     // A zero run as long as the track: nothing sounds.
     const auto steps = BeatSteps::decodeTrack (found[0].getProperty (ids::g, {})[0]);
@@ -484,8 +486,6 @@ TEST_F (BeatLibraryFixture, DamagedFileIsKeptAsideAndReportedOnce)
         { "collections not an array", "{\"collections\": \"1\"}" },
         { "nested too deep", "{\"defaultBeats\": " + deep + "}" },
         { "not UTF-8", std::string ("{\"defaultBeats\": [{\"y\": \"\xff\xfe\"}]}") },
-        { "a tempo beyond a double", "{\"defaultBeats\": [{\"y\": \"A\", \"t\": 1e400}]}" },
-        { "an exponent of twenty digits", "{\"defaultBeats\": [{\"y\": \"A\", \"t\": 1e99999999999999999999}]}" },
         { "a digit run longer than any number", "{\"defaultBeats\": [{\"y\": \"A\", \"id\": " + std::string (100, '7') + "}]}" },
     };
 
