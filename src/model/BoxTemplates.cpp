@@ -1,6 +1,7 @@
 #include "model/BoxTemplates.h"
 
 #include "model/Identifiers.h"
+#include "model/JsonInput.h"
 #include "resources/EmbeddedResources.h"
 
 // The texts are the embedded template files, byte for byte.
@@ -9,10 +10,10 @@ const char* const BoxTemplates::lastBeatText = embeddedResources::newBeat_json;
 const char* const BoxTemplates::lastSampleText = embeddedResources::newSample_json;
 const char* const BoxTemplates::lastLoopText = embeddedResources::newLoop_json;
 
-juce::var BoxTemplates::parseLastNote()   { return juce::JSON::parse (lastNoteText); }
-juce::var BoxTemplates::parseLastBeat()   { return juce::JSON::parse (lastBeatText); }
-juce::var BoxTemplates::parseLastSample() { return juce::JSON::parse (lastSampleText); }
-juce::var BoxTemplates::parseLastLoop()   { return juce::JSON::parse (lastLoopText); }
+juce::var BoxTemplates::parseLastNote() { return JsonInput::parse (lastNoteText); }
+juce::var BoxTemplates::parseLastBeat() { return JsonInput::parse (lastBeatText); }
+juce::var BoxTemplates::parseLastSample() { return JsonInput::parse (lastSampleText); }
+juce::var BoxTemplates::parseLastLoop() { return JsonInput::parse (lastLoopText); }
 
 const char* BoxTemplates::getText (const juce::Identifier& templateKey) noexcept
 {
@@ -27,7 +28,7 @@ const char* BoxTemplates::getText (const juce::Identifier& templateKey) noexcept
 juce::var BoxTemplates::parse (const juce::Identifier& templateKey)
 {
     if (const auto* text = getText (templateKey))
-        return juce::JSON::parse (text);
+        return JsonInput::parse (text);
 
     return {};
 }

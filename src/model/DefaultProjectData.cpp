@@ -1,5 +1,7 @@
 #include "model/DefaultProjectData.h"
 
+#include "model/JsonInput.h"
+
 #include "resources/EmbeddedResources.h"
 
 #include <algorithm>
@@ -13,7 +15,7 @@ const juce::String& DefaultProjectData::defaultLaunchpadDataText()
 
 const juce::var& DefaultProjectData::defaultLaunchpadData()
 {
-    static const juce::var parsed { juce::JSON::parse (defaultLaunchpadDataText()) };
+    static const juce::var parsed { JsonInput::parse (defaultLaunchpadDataText()) };
     return parsed;
 }
 
@@ -22,7 +24,7 @@ std::vector<int> DefaultProjectData::instanceIds;
 
 juce::var DefaultProjectData::parseDefaultLaunchpadData()
 {
-    return juce::JSON::parse (defaultLaunchpadDataText());
+    return JsonInput::parse (defaultLaunchpadDataText());
 }
 
 int DefaultProjectData::acquireInstanceNumber()

@@ -1,13 +1,12 @@
 #include "model/JsonInput.h"
 
+#include "model/NumberText.h"
+
 #include <algorithm>
-#include <charconv>
-#include <cmath>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
-#include <system_error>
 #include <vector>
 
 namespace
@@ -422,17 +421,13 @@ private:
                 ++pos;
         }
 
-        const auto* mantissaEnd = pos;
-        long exponent = 0;
-
         if (pos < end && (*pos == 'e' || *pos == 'E'))
         {
             isWhole = false;
             ++pos;
-            bool negativeExponent = false;
 
             if (pos < end && (*pos == '+' || *pos == '-'))
-                negativeExponent = *pos++ == '-';
+                ++pos;
 
             if (pos == end || ! isDigit (*pos))
             {
@@ -440,12 +435,8 @@ private:
                 return false;
             }
 
-            // Saturates: the token length below bounds what gets this far.
             while (pos < end && isDigit (*pos))
-                exponent = std::min (exponent * 10 + (*pos++ - '0'), 1000000L);
-
-            if (negativeExponent)
-                exponent = -exponent;
+                ++pos;
         }
 
         if (pos - token > JsonInput::maxNumberLength)
@@ -488,50 +479,11 @@ private:
             }
         }
 
-        double real = 0.0;
-        const auto parsed = std::from_chars (token, pos, real);
-
-        if (parsed.ec == std::errc::result_out_of_range)
-        {
-            // Out of range either way: the decimal exponent of the leading
-            // significant digit tells overflow from underflow. The integer
-            // part is "0" or starts with a non-zero digit.
-            long leading = (long) (integerEnd - digits) - 1;
-            bool isZero = false;
-
-            if (*digits == '0')
-            {
-                const auto* p = integerEnd;
-
-                if (p < mantissaEnd)
-                    ++p; // the '.'
-
-                while (p < mantissaEnd && *p == '0')
-                    ++p;
-
-                isZero = p == mantissaEnd;
-                leading = -(long) (p - integerEnd);
-            }
-
-            if (isZero || exponent + leading < 0)
-            {
-                value = negative ? -0.0 : 0.0;
-                return true;
-            }
-
-            pos = token;
-            fail ("number beyond the range of a double");
-            return false;
-        }
-
-        if (parsed.ec != std::errc() || parsed.ptr != pos || ! std::isfinite (real))
-        {
-            pos = token;
-            fail ("number beyond the range of a double");
-            return false;
-        }
-
-        value = real;
+        // Beyond a double: the largest of its sign. Refusing would break the
+        // round trip, since JUCE writes a double near the largest with 16
+        // digits, which can round beyond it.
+        constexpr auto largest = std::numeric_limits<double>::max();
+        value = NumberText::toDouble (digits, pos, negative).value_or (negative ? -largest : largest);
         return true;
     }
 };

@@ -15,10 +15,10 @@
     deeper than allowed,
     - text larger than maxTextBytes (UTF-8),
     - arrays and objects nested deeper than maxDepth (the outermost counts 1),
-    - a number token longer than maxNumberLength characters, and a number
-      whose value lies beyond the range of a double (1e400, -1e400): nothing
-      outside can ask for an infinite value. Numbers too small for a double
-      read as zero.
+    - a number token longer than maxNumberLength characters.
+    A number beyond the range of a double (1e400, -1e400) reads as the
+    largest double of its sign, never as infinity, and one too small for a
+    double as zero; the readers of each value then apply its range.
 
     It reads what juce::JSON::toString writes, and gives the same kinds:
     whole numbers that fit an int are ints, other whole numbers that fit 64

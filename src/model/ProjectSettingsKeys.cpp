@@ -71,6 +71,24 @@ const std::array<KeyKind, ProjectSettingsKeys::numProjectKeys>& keyKinds()
 }
 
 constexpr int maxInt = std::numeric_limits<int>::max();
+
+// Numbers, flags and texts that begin, after blanks, with a sign, digit or
+// point followed by a digit; juce::var reads any other text as 0.
+bool startsLikeNumber (const juce::var& value)
+{
+    if (! value.isString())
+        return true;
+
+    auto p = value.toString().getCharPointer().findEndOfWhitespace();
+
+    if (*p == '-' || *p == '+')
+        ++p;
+
+    if (*p == '.')
+        ++p;
+
+    return p.isDigit();
+}
 } // namespace
 
 //==============================================================================
@@ -212,6 +230,10 @@ int ProjectSettingsKeys::readTimeSigDenominator (const juce::ValueTree& settings
 
 double ProjectSettingsKeys::readSampleOverallVol (const juce::ValueTree& settings)
 {
+    // A text that is no number would read as 0 and silence every sample.
+    if (const auto* stored = VarReader::find (settings, ids::sampleOverallVol); stored == nullptr || ! startsLikeNumber (*stored))
+        return defaultSampleOverallVol;
+
     if (const auto volume = VarReader::readNumber (settings, ids::sampleOverallVol))
         return juce::jlimit (0.0, static_cast<double> (maxSampleOverallVol), *volume);
 

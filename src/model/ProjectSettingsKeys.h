@@ -122,8 +122,8 @@ struct ProjectSettingsKeys
     /** "timeSigDenominator": above 0, else 4. */
     static int readTimeSigDenominator (const juce::ValueTree& settings);
 
-    /** "sampleOverallVol" in percent, clamped to 0..200; 100 when absent or not
-        a finite number.
+    /** "sampleOverallVol" in percent, clamped to 0..200; 100 when absent, not
+        a finite number ("1e400", "nan") or a text that does not begin with one.
     */
     static double readSampleOverallVol (const juce::ValueTree& settings);
 

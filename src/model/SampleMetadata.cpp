@@ -3,6 +3,7 @@
 #include "model/BoxKeys.h"
 #include "model/VarReader.h"
 #include "model/Identifiers.h"
+#include "model/JsonInput.h"
 #include "model/InstrumentCodes.h"
 #include "model/KeyCodes.h"
 
@@ -124,7 +125,7 @@ SampleMetadata::Fields SampleMetadata::parse (const juce::String& json)
 {
     juce::var parsed;
 
-    if (juce::JSON::parse (json, parsed).failed())
+    if (JsonInput::parse (json, parsed).failed())
         return {};
 
     return read (parsed);

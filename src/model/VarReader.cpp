@@ -1,5 +1,7 @@
 #include "model/VarReader.h"
 
+#include "model/NumberText.h"
+
 #include <cmath>
 #include <limits>
 
@@ -14,6 +16,41 @@ bool isWord (juce::String::CharPointerType text, const char* word) noexcept
             return false;
 
     return text.findEndOfWhitespace().isEmpty();
+}
+
+// Whether text begins with word, written in lower case, in any case.
+bool startsWithWord (const char* text, const char* word) noexcept
+{
+    for (; *word != 0; ++word, ++text)
+        if ((*text | 0x20) != *word)
+            return false;
+
+    return true;
+}
+
+// The leading number as juce::String::getDoubleValue reads it: blanks, a sign,
+// then a decimal ("nan" and "inf" too, which give nothing here); 0 when no
+// number begins. Nothing for a value beyond the range of a double. Read here
+// because JUCE accumulates the exponent's digits in an int that overflows
+// (undefined behaviour) on a long run; whole numbers go through atoll, which
+// saturates, and need no such care.
+std::optional<double> numberOfText (const juce::String& text) noexcept
+{
+    const char* p = text.getCharPointer().findEndOfWhitespace().getAddress();
+    const bool negative = *p == '-';
+
+    if (*p == '-' || *p == '+')
+        ++p;
+
+    if (startsWithWord (p, "nan") || startsWithWord (p, "inf"))
+        return std::nullopt;
+
+    const char* end = NumberText::findEndOfDecimal (p);
+
+    if (end == p)
+        return 0.0;
+
+    return NumberText::toDouble (p, end, negative);
 }
 
 // The readers below take the value found, or nullptr for a missing key, so
@@ -107,6 +144,9 @@ bool VarReader::toFlag (const juce::var& value) noexcept
 
 std::optional<double> VarReader::toNumber (const juce::var& value) noexcept
 {
+    if (value.isString())
+        return numberOfText (value.toString());
+
     const auto real = static_cast<double> (value);
 
     if (! std::isfinite (real))

@@ -49,7 +49,9 @@ struct VarReader
     */
     [[nodiscard]] static bool toFlag (const juce::var& value) noexcept;
 
-    /** The var's double conversion; nothing when the result is not finite. */
+    /** The var's double conversion; nothing when the result is not finite
+        (texts such as "1e400", "nan" or "inf" included).
+    */
     [[nodiscard]] static std::optional<double> toNumber (const juce::var& value) noexcept;
 
     /** toInteger when the result fits an int: returns false (result untouched)

@@ -176,6 +176,18 @@ void ProjectDocument::sanitiseSettings (juce::ValueTree& settings)
     requireAtLeast (settings, ids::minTimelineLen, 1.0, ProjectSettingsKeys::defaultMinTimelineLen);
     requireAtLeast (settings, ids::timelineStart, 0.0, 0);
     requireAtLeast (settings, ids::timelineEnd, 0.0, 0);
+
+    // Brought into range here, not only where it is read, so that a project
+    // is never saved again with a volume that silences it.
+    if (settings.hasProperty (ids::sampleOverallVol))
+    {
+        const auto volume = ProjectSettingsKeys::readSampleOverallVol (settings);
+        const auto stored = VarReader::toNumber (settings.getProperty (ids::sampleOverallVol));
+
+        // Replaced only by a limit or the default, both whole numbers.
+        if (! stored.has_value() || *stored != volume)
+            settings.setProperty (ids::sampleOverallVol, juce::roundToInt (volume), nullptr);
+    }
 }
 
 bool ProjectDocument::isBareFileName (const juce::String& name)

@@ -7,6 +7,7 @@
 #include "model/CheckedOutputStream.h"
 #include "model/BoxKeys.h"
 #include "model/Identifiers.h"
+#include "model/JsonInput.h"
 #include "model/ProjectSettingsKeys.h"
 #include "model/StoredPath.h"
 #include "model/VarReader.h"
@@ -210,7 +211,7 @@ ProjectExport::Report ProjectExport::exportProjectFiles (TsAudioProcessor& proce
     }
 
     // The archive is made from copies: the live project stays exactly as it was.
-    auto data = juce::JSON::parse (juce::JSON::toString (context.projectData, true, 15));
+    auto data = JsonInput::parse (juce::JSON::toString (context.projectData, true, 15));
 
     for (int id = 1; id <= BoxAddress::maxBoxId; ++id)
     {

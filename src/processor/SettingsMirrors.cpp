@@ -1,6 +1,7 @@
 #include "processor/SettingsMirrors.h"
 
 #include "model/Identifiers.h"
+#include "model/ProjectSettingsKeys.h"
 #include "model/VarReader.h"
 
 namespace
@@ -41,7 +42,7 @@ bool SettingsMirrors::store (const juce::ValueTree& tree, const juce::Identifier
     const auto order = std::memory_order_seq_cst;
 
     if (property == ids::panelType)                 context.panelType.store (toInt (value), order);
-    else if (property == ids::sampleOverallVol)     context.sampleOverallVol.store (static_cast<float> (toDouble (value)), order);
+    else if (property == ids::sampleOverallVol) context.sampleOverallVol.store (static_cast<float> (ProjectSettingsKeys::readSampleOverallVol (tree)), order);
     else if (property == ids::blockControllerInput) context.blockControllerInput.store (VarReader::toFlag (value), order);
     else if (property == ids::timeSigNumerator)     context.timeSigNumerator.store (toInt (value), order);
     else if (property == ids::timeSigDenominator)   context.timeSigDenominator.store (toInt (value), order);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace
@@ -47,6 +48,8 @@ TEST (JsonInput, OrdinaryTextsReadAsJuceReadsThem)
 
 TEST (JsonInput, NumbersKeepTheKindJuceGivesThem)
 {
+    constexpr auto largest = std::numeric_limits<double>::max();
+
     const struct
     {
         const char* text;
@@ -71,6 +74,13 @@ TEST (JsonInput, NumbersKeepTheKindJuceGivesThem)
         { "[-1e-400]", &juce::var::isDouble, 0.0 },
         { "[0.00000000000000000000000000000000000000000000000001e-300]", &juce::var::isDouble, 0.0 },
         { "[1.7976931348623157e308]", &juce::var::isDouble, 1.7976931348623157e308 },
+        // Too large for a double: the largest of its sign, never infinity.
+        { "[1e400]", &juce::var::isDouble, largest },
+        { "[-1e400]", &juce::var::isDouble, -largest },
+        { "[1e309]", &juce::var::isDouble, largest },
+        { "[1.7976931348623159e308]", &juce::var::isDouble, largest },
+        { "[1e99999999999999999999]", &juce::var::isDouble, largest },
+        { "[-1e99999999999999999999999999999999999999999999999999999999999]", &juce::var::isDouble, -largest },
     };
 
     for (const auto& c : cases)
@@ -85,20 +95,15 @@ TEST (JsonInput, NumbersKeepTheKindJuceGivesThem)
     }
 }
 
-TEST (JsonInput, RefusesNumbersThatAreTooLongOrOutOfRange)
+TEST (JsonInput, RefusesNumbersLongerThanTheCap)
 {
     const auto longRun = juce::String::repeatedString ("9", JsonInput::maxNumberLength + 1);
 
     const juce::String refused[] = {
-        "[1e400]",
-        "[-1e400]",
-        "{\"sampleOverallVol\": 1e309}",
-        "[1.7976931348623159e308]",
-        "[1e99999999999999999999]",
-        "[1e" + juce::String::repeatedString ("9", 50) + "]",
         "[" + longRun + "]",
         "[-" + longRun + "]",
         "[0." + longRun + "]",
+        "[1e" + longRun + "]",
         "[1e-" + longRun + "]",
         "{\"d\": [" + juce::String::repeatedString ("1", 5000) + "]}",
     };
@@ -114,6 +119,24 @@ TEST (JsonInput, RefusesNumbersThatAreTooLongOrOutOfRange)
 
     // The longest allowed token still reads.
     EXPECT_TRUE (parsesOk ("[" + longRun.dropLastCharacters (1) + "]"));
+}
+
+TEST (JsonInput, WhatJucesWriterWritesReadsBack)
+{
+    // JUCE writes the largest double with 16 digits, rounded beyond it.
+    auto* object = new juce::DynamicObject();
+    object->setProperty ("max", std::numeric_limits<double>::max());
+    object->setProperty ("min", -std::numeric_limits<double>::max());
+    object->setProperty ("tiny", std::numeric_limits<double>::denorm_min());
+    object->setProperty ("int64", std::numeric_limits<juce::int64>::min());
+    const juce::var original (object);
+
+    juce::var result;
+    ASSERT_TRUE (JsonInput::parse (juce::JSON::toString (original, true), result).wasOk()) << juce::JSON::toString (original, true);
+    EXPECT_EQ ((double) result["max"], std::numeric_limits<double>::max());
+    EXPECT_EQ ((double) result["min"], -std::numeric_limits<double>::max());
+    EXPECT_TRUE (std::isfinite ((double) result["tiny"]));
+    EXPECT_EQ ((double) result["int64"], (double) std::numeric_limits<juce::int64>::min());
 }
 
 TEST (JsonInput, RefusesMalformedText)
@@ -281,7 +304,7 @@ TEST (JsonInput, ReadsBytesAsUtf8)
 TEST (JsonInput, SaysWhereTheTextWasRefused)
 {
     juce::var result;
-    const auto parsed = JsonInput::parse (juce::String ("[1, 2, 1e400]"), result);
+    const auto parsed = JsonInput::parse (juce::String ("[1, 2, 1") + juce::String::repeatedString ("0", 100) + "]", result);
     ASSERT_TRUE (parsed.failed());
     EXPECT_TRUE (parsed.getErrorMessage().contains ("byte 7")) << parsed.getErrorMessage();
 }

@@ -240,6 +240,12 @@ TEST (ProjectSettingsKeysReaders, FallBackToDefaultsOutsideTheirRanges)
     checkReader ("sampleOverallVol", ids::sampleOverallVol, ProjectSettingsKeys::readSampleOverallVol,
                  { { absent, 100 }, { 70, 70 }, { "150", 150 }, { 0, 0 }, { 250, 200 }, { -5, 0 } });
 
+    // Text from a document: limited like numbers, the default where no finite number begins.
+    checkReader ("sampleOverallVol", ids::sampleOverallVol, ProjectSettingsKeys::readSampleOverallVol,
+                 { { "250", 200 }, { "-5", 0 }, { " 87.5", 87.5 }, { "1e400", 100 }, { "-1e400", 100 } });
+    checkReader ("sampleOverallVol", ids::sampleOverallVol, ProjectSettingsKeys::readSampleOverallVol,
+                 { { "nan", 100 }, { "abc", 100 }, { "", 100 }, { std::numeric_limits<double>::infinity(), 100 } });
+
     checkReader ("minTimelineLen", ids::minTimelineLen, asDouble<ProjectSettingsKeys::readMinTimelineLen>,
                  { { absent, 16 }, { 1, 1 }, { "32", 32 }, { 0, 16 }, { -4, 16 } });
 

@@ -112,4 +112,26 @@ TEST (SampleMetadata, WrittenMetadataReadsBackAsTheBoxValues)
     EXPECT_EQ (values.instrument, 131);
     EXPECT_EQ (values.key, 26);
 }
+TEST (SampleMetadata, NumbersBeyondTheirTypesAreNeitherWrappedNorKept)
+{
+    // 2^64 + 3 and 2^64 + 4: digits that wrap around a 64-bit integer would
+    // read as the valid icon 3 and length 4.
+    const auto wrapped = SampleMetadata::parse (
+        R"({"name": "Kick", "icon": 18446744073709551619, "length": 18446744073709551620, "color": 2})");
+
+    EXPECT_EQ (wrapped.name, juce::String ("Kick"));
+    EXPECT_EQ (wrapped.color, 2);
+    EXPECT_FALSE (wrapped.icon.has_value());
+    EXPECT_FALSE (wrapped.length.has_value());
+
+    // A number no double holds reads as the largest one, which no field takes.
+    for (const auto* text : { R"({"name": "Kick", "obpm": 1e400, "key": 21})", R"({"name": "Kick", "obpm": -1e400, "key": 21})",
+                              R"({"name": "Kick", "obpm": 1e99999999999999999999, "key": 21})" })
+    {
+        const auto read = SampleMetadata::parse (text);
+        EXPECT_EQ (read.name, juce::String ("Kick")) << text;
+        EXPECT_EQ (read.key, 21) << text;
+        EXPECT_FALSE (read.obpm.has_value()) << text;
+    }
+}
 } // namespace

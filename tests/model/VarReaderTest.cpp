@@ -66,6 +66,13 @@ TEST (VarReaderConversions, ConvertLikeAVarWithoutItsUndefinedCasts)
         { "text yes and more", "yes please", 0, false, 0.0 },
         { "text false", "false", 0, false, 0.0 },
         { "text nan", "nan", 0, false, std::nullopt },
+        { "text infinity", "-Inf", 0, false, std::nullopt },
+        { "text fraction without a whole part", ".5", 0, false, 0.5 },
+        { "text beyond a double", "1e400", 1, true, std::nullopt },
+        { "text below a double", "-1e-400", -1, true, -0.0 },
+        { "text exponent of twenty digits", "1e99999999999999999999", 1, true, std::nullopt },
+        { "text negative exponent of twenty digits", "-1e-99999999999999999999", -1, true, -0.0 },
+        { "text of sixty digits", juce::String::repeatedString ("9", 60), std::numeric_limits<juce::int64>::max(), true, 1.0e60 },
 
         { "void", juce::var(), 0, false, 0.0 },
         { "undefined", juce::var::undefined(), 0, false, 0.0 },
@@ -232,7 +239,7 @@ TEST (VarReaderAllocation, NumberAndFlagReadsNeverAllocate)
 {
     // Restored documents hold numbers and flags as text; those must not allocate either.
     const auto box = parse (R"({"group": 3, "bpm": " 120 ", "vol": "250", "loop": " Yes ", "off": "0",
-                                "tempoRatio": "0.5", "transpose": 1.5, "id": null})");
+                                "tempoRatio": "0.5", "transpose": 1.5, "id": null, "stretch": "1e99999999999999999999"})");
 
     juce::ValueTree settings (ids::settings);
     settings.setProperty (ids::pageNo, "6", nullptr);
@@ -247,6 +254,7 @@ TEST (VarReaderAllocation, NumberAndFlagReadsNeverAllocate)
     const auto off = VarReader::readBool (box, ids::off, true);
     const auto ratio = VarReader::readNumber (box, ids::tempoRatio);
     const auto transpose = VarReader::readNumber (box, ids::transpose);
+    const auto stretch = VarReader::readNumber (box, ids::stretch);
     const auto id = VarReader::readInt (box, ids::id, 7, 0, 512);
     const auto missing = VarReader::readInt (box, ids::color, 7, 0, 52);
     const auto pageNo = VarReader::readInt (settings, ids::pageNo, 0, 0, 7);
@@ -261,6 +269,7 @@ TEST (VarReaderAllocation, NumberAndFlagReadsNeverAllocate)
     EXPECT_FALSE (off);
     EXPECT_EQ (ratio, 0.5);
     EXPECT_EQ (transpose, 1.5);
+    EXPECT_FALSE (stretch.has_value());
     EXPECT_EQ (id, 0);
     EXPECT_EQ (missing, 7);
     EXPECT_EQ (pageNo, 6);

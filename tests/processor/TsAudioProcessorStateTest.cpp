@@ -1,6 +1,7 @@
 #include "processor/ProjectArchive.h"
 #include "processor/TsAudioProcessor.h"
 
+#include "model/BeatSteps.h"
 #include "model/DefaultProjectData.h"
 #include "model/Identifiers.h"
 
@@ -299,6 +300,62 @@ TEST_F (ProjectState, AppliedValuesAreBroughtIntoRange)
     EXPECT_EQ ((int) second[ids::length], 4);
 }
 
+TEST_F (ProjectState, BeatStepsBeyondSixtyFourBitsAreNotWrapped)
+{
+    const auto data = makeProjectData ([] (int id, juce::DynamicObject& box) {
+        if (id == 1)
+        {
+            box.setProperty (ids::type, 2);
+            box.setProperty (ids::data, juce::JSON::parse (R"({"g": [{"n": 36, "d": [777, 40]}]})"));
+        }
+    });
+
+    // 2^64 + 100: wrapped, it would read as a step of velocity 100.
+    setState (makeDocument ({ { "data", jsonOf (data).replace ("777", "18446744073709551716") } }));
+
+    const auto& box = processor->context.getBoxData (1);
+    ASSERT_EQ ((int) box[ids::type], 2);
+
+    // A zero run as long as the track: nothing sounds.
+    const auto steps = BeatSteps::decodeTrack (box[ids::data][ids::g][0]);
+    EXPECT_TRUE (BeatSteps::isSilent (steps));
+    EXPECT_EQ (BeatSteps::getVelocity (steps, 0), 0);
+}
+
+TEST_F (ProjectState, SampleOverallVolIsBroughtIntoRangeAndSavedSo)
+{
+    const struct
+    {
+        const char* stored;
+        double expected;
+    } cases[] = {
+        { "1e400", 100.0 },
+        { "-1e400", 100.0 },
+        { "nan", 100.0 },
+        { "abc", 100.0 },
+        { "", 100.0 },
+        { "-5", 0.0 },
+        { "250", 200.0 },
+        { "150", 150.0 },
+        { "0", 0.0 },
+        { "87.5", 87.5 },
+    };
+
+    for (const auto& c : cases)
+    {
+        setState (makeDocument ({ { "data", jsonOf (makeProjectData()) }, { "sampleOverallVol", c.stored } }));
+
+        EXPECT_EQ (processor->context.sampleOverallVol.load(), (float) c.expected) << c.stored;
+        EXPECT_EQ ((double) settings()[ids::sampleOverallVol], c.expected) << c.stored;
+
+        juce::String document;
+        processor->serialiseProject (document);
+        const auto saved = juce::parseXML (document);
+        ASSERT_NE (saved, nullptr);
+        EXPECT_EQ (saved->getDoubleAttribute ("sampleOverallVol"), c.expected) << c.stored;
+    }
+}
+
 TEST_F (ProjectState, RefusedDocumentsChangeNothing)
 {
     setState (makeDocument ({ { "data", jsonOf (makeProjectData()) }, { "bpm", "140" }, { "projectNotes", "mine" },
@@ -320,6 +377,8 @@ TEST_F (ProjectState, RefusedDocumentsChangeNothing)
         makeDocument ({ { "data", "[1, 2]" }, { "bpm", "90" } }),
         makeDocument ({ { "data", jsonOf (sevenPages) }, { "bpm", "90" } }),
         makeDocument ({ { "data", jsonOf (shortPage) }, { "bpm", "90" } }),
+        makeDocument ({ { "data", jsonOf (makeProjectData()).replace ("\"type\": 0", "\"type\": " + juce::String::repeatedString ("9", 100)) }, { "bpm", "90" } }),
+        makeDocument ({ { "data", "{\"pages\": " + juce::String::repeatedString ("[", 100000) + "}" }, { "bpm", "90" } }),
     };
 
     int reloads = 0;

@@ -70,43 +70,6 @@ void sortByText (juce::Array<juce::var>& items, const juce::Identifier& key)
         items.add (std::move (entry.second));
 }
 
-// The deepest nesting of arrays and objects in a JSON text, counted without
-// parsing, so a hostile file cannot exhaust the stack of the recursive parser.
-int nestingDepth (const juce::String& text)
-{
-    int depth = 0, deepest = 0;
-    bool inString = false, escaped = false;
-
-    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
-    {
-        const auto c = *p;
-
-        if (inString)
-        {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-        }
-        else if (c == '"')
-        {
-            inString = true;
-        }
-        else if (c == '[' || c == '{')
-        {
-            deepest = std::max (deepest, ++depth);
-        }
-        else if (c == ']' || c == '}')
-        {
-            --depth;
-        }
-    }
-
-    return deepest;
-}
-
 // JUCE counts arrays as objects too; a JSON object is a DynamicObject.
 bool isJsonObject (const juce::var& value)
 {
@@ -172,8 +135,8 @@ bool hasStoredBeatShape (const juce::var& entry)
 BeatLibrary::BeatLibrary (Context& contextToUse)
     : context (contextToUse),
       settings (contextToUse.settings),
-      beatTemplate (juce::JSON::parse ("{}")),
-      listTemplate (juce::JSON::parse ("[]")),
+      beatTemplate (JsonInput::parse ("{}")),
+      listTemplate (JsonInput::parse ("[]")),
       beatKeys { ids::y, ids::a, ids::b, ids::c, ids::td, ids::m, ids::e, ids::u,
                  ids::w, ids::s, ids::q, ids::v, ids::t, ids::sn, ids::sd },
       trackKeys { ids::v, ids::e, ids::u, ids::w, ids::f, ids::mu, ids::so, ids::l },
@@ -302,23 +265,14 @@ void BeatLibrary::loadUserBeats()
     {
         juce::MemoryBlock bytes;
 
-        const bool readable = userBeatsFile.getSize() <= maxFileSize
-                              && userBeatsFile.loadFileAsData (bytes)
-                              && juce::CharPointer_UTF8::isValidString (static_cast<const char*> (bytes.getData()),
-                                                                        (int) bytes.getSize());
         juce::var stored;
 
-        if (readable)
+        if (userBeatsFile.getSize() <= maxFileSize && userBeatsFile.loadFileAsData (bytes)
+            && JsonInput::parse (bytes.getData(), bytes.getSize(), stored).wasOk() && addStoredEntries (stored))
         {
-            auto text = juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()), (int) bytes.getSize());
-
-            if (nestingDepth (text) <= maxNestingDepth && juce::JSON::parse (text, stored).wasOk())
-                if (addStoredEntries (stored))
-                {
-                    persistent = true;
-                    writeCollections();
-                    return;
-                }
+            persistent = true;
+            writeCollections();
+            return;
         }
 
         keepDamagedFile();

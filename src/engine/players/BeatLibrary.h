@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/JsonInput.h"
+
 #include <juce_core/juce_core.h>
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -37,9 +39,10 @@ class Context;
     numBuiltInBeats to maxStoredId, or that an earlier beat already has, is
     dropped so the beat gets a new one. At most maxStoredCollections collections
     and maxStoredBeats beats are read (the rest is dropped and the next save
-    leaves it out). A file that does not parse, is not an object, holds
-    "collections" or "defaultBeats" that are not arrays, nests deeper than
-    maxNestingDepth or is larger than maxFileSize is moved aside under a
+    leaves it out). A file that JsonInput refuses (it does not parse, nests
+    deeper than maxNestingDepth, is larger than maxFileSize, holds a number
+    out of range), is not an object, or holds "collections" or "defaultBeats"
+    that are not arrays is moved aside under a
     time-stamped ".damaged" name with its bytes intact, the built-in library is
     used, and one warning is kept for the user (takeLoadWarning()).
 
@@ -58,8 +61,8 @@ public:
     static constexpr int maxTracksPerBeat = 128;
     static constexpr int maxCollectionIdLength = 256;
     static constexpr juce::int64 maxStoredId = 1 << 30;
-    static constexpr juce::int64 maxFileSize = 64 * 1024 * 1024;
-    static constexpr int maxNestingDepth = 64;
+    static constexpr juce::int64 maxFileSize = (juce::int64) JsonInput::maxTextBytes;
+    static constexpr int maxNestingDepth = JsonInput::maxDepth;
 
     static constexpr const char* undefinedCollectionName = "Undefined";
     static constexpr const char* loadWarningTitle = "Saved beats";

@@ -2,6 +2,7 @@
 
 #include "model/BeatSteps.h"
 #include "model/Identifiers.h"
+#include "model/JsonInput.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -179,7 +180,7 @@ juce::var legacyBeat (const char* name, const char* variant, const char* categor
 
 juce::var given (const char* json)
 {
-    return juce::JSON::parse (juce::String (json));
+    return JsonInput::parse (juce::String (json));
 }
 
 //==============================================================================

@@ -5,6 +5,7 @@
 #include "model/BoxType.h"
 #include "model/Context.h"
 #include "model/Identifiers.h"
+#include "model/JsonInput.h"
 #include "model/ProjectSettingsKeys.h"
 #include "model/StoredPath.h"
 #include "model/VarReader.h"
@@ -157,7 +158,7 @@ juce::var BoxTools::parseMetadataJson (const juce::String& text)
 
     juce::var parsed;
 
-    if (juce::JSON::parse (text, parsed).failed())
+    if (JsonInput::parse (text, parsed).failed())
         return {};
 
     return parsed;

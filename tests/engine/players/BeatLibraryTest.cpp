@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -422,6 +423,27 @@ TEST_F (BeatLibraryFixture, StoredEntriesOfTheWrongTypeAreSkipped)
     EXPECT_EQ (beatsOf (*s).size(), 102 + (int) expectedIds.size());
 }
 
+TEST_F (BeatLibraryFixture, WholeNumbersBeyondSixtyFourBitsAreNotWrapped)
+{
+    // 2^64 + 200 and 2^64 + 100: wrapped, they would read as the free id 200
+    // and a step of velocity 100.
+    writeUserBeats (R"({"defaultBeats": [{"y": "Wrapped", "id": 18446744073709551816, "t": 1e99999999999999999999,
+                                           "g": [{"n": 36, "d": [18446744073709551716, 40]}]}]})");
+
+    auto s = start();
+    EXPECT_FALSE (s->library.takeLoadWarning().has_value());
+
+    const auto found = beatsNamed (*s, "Wrapped");
+    ASSERT_EQ (found.size(), 1u);
+    EXPECT_EQ ((int) found[0].getProperty (ids::id, {}), BeatLibrary::numBuiltInBeats);
+    EXPECT_EQ ((double) found[0].getProperty (ids::t, {}), std::numeric_limits<double>::max());
+
+    // A zero run as long as the track: nothing sounds.
+    const auto steps = BeatSteps::decodeTrack (found[0].getProperty (ids::g, {})[0]);
+    EXPECT_TRUE (BeatSteps::isSilent (steps));
+    EXPECT_EQ (BeatSteps::getVelocity (steps, 0), 0);
+}
+
 TEST_F (BeatLibraryFixture, ReadingStopsAtTheCaps)
 {
     auto* root = new juce::DynamicObject();
@@ -464,6 +486,7 @@ TEST_F (BeatLibraryFixture, DamagedFileIsKeptAsideAndReportedOnce)
         { "collections not an array", "{\"collections\": \"1\"}" },
         { "nested too deep", "{\"defaultBeats\": " + deep + "}" },
         { "not UTF-8", std::string ("{\"defaultBeats\": [{\"y\": \"\xff\xfe\"}]}") },
+        { "a digit run longer than any number", "{\"defaultBeats\": [{\"y\": \"A\", \"id\": " + std::string (100, '7') + "}]}" },
     };
 
     for (const auto& c : cases)

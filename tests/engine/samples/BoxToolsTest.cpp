@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <limits>
 #include <string>
 
 namespace
@@ -301,6 +302,8 @@ TEST (BoxTools, ParseMetadataJsonTakesOnlyObjects)
         { "42", nullptr },
         { "  \n\t{\"name\":\"Kick\",\"icon\":5}", "{\"name\":\"Kick\",\"icon\":5}" },
         { "{}", "{}" },
+        { "{\"obpm\": 12345678901234567890123456789012345678901234567890123456789012345678901234567890}", nullptr },
+        { "{\"icon\": 18446744073709551619}", "{\"icon\": 1.844674407370955e19}" },
     };
 
     for (const auto& c : cases)
@@ -312,6 +315,10 @@ TEST (BoxTools, ParseMetadataJsonTakesOnlyObjects)
         else
             EXPECT_EQ (toJson (parsed), expectedJson (c.expected)) << c.text;
     }
+
+    // Beyond a double: the largest, never infinity.
+    EXPECT_EQ ((double) BoxTools::parseMetadataJson ("{\"obpm\": 1e400}")["obpm"], std::numeric_limits<double>::max());
+    EXPECT_EQ ((double) BoxTools::parseMetadataJson ("{\"obpm\": -1e99999999999999999999}")["obpm"], -std::numeric_limits<double>::max());
 }
 
 //==============================================================================
