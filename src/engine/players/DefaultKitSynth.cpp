@@ -1,5 +1,9 @@
 #include "engine/players/DefaultKitSynth.h"
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 namespace
 {
     // A MidiBuffer event is stored as a 32-bit frame, a 16-bit size and the message bytes.
@@ -19,22 +23,45 @@ DefaultKitSynth::DefaultKitSynth (const SamplePack& pack) : kit (pack)
     // instead of up to 31 frames early as the synthesiser's default sub-blocks would.
     synth.setMinimumRenderingSubdivisionSize (1, true);
 
-    for (const auto& sample : kit.kitSamples)
-        addKitSound (sample);
+    // Decoding the kit is most of a processor's construction: the sounds are
+    // decoded side by side (each from its own reader) and added in kit order.
+    const auto& samples = kit.kitSamples;
+    std::vector<std::unique_ptr<juce::SamplerSound>> sounds (samples.size());
+    std::atomic<size_t> next { 0 };
+
+    const auto decodeRemaining = [this, &samples, &sounds, &next] {
+        for (auto index = next++; index < samples.size(); index = next++)
+            sounds[index] = decodeKitSound (samples[index]);
+    };
+
+    const auto helpers = juce::jlimit (0, maxDecodeHelpers, (int) std::thread::hardware_concurrency() - 1);
+    std::vector<std::thread> threads;
+
+    for (int i = 0; i < helpers && (size_t) i + 1 < samples.size(); ++i)
+        threads.emplace_back (decodeRemaining);
+
+    decodeRemaining();
+
+    for (auto& thread : threads)
+        thread.join();
+
+    for (auto& sound : sounds)
+        if (sound != nullptr)
+            synth.addSound (sound.release());
 }
 
 // The sounds hold their own decoded audio, so the order the members go in does not matter.
 DefaultKitSynth::~DefaultKitSynth() = default;
 
-void DefaultKitSynth::addKitSound (const KitSample& sample)
+std::unique_ptr<juce::SamplerSound> DefaultKitSynth::decodeKitSound (const KitSample& sample) const
 {
     if (sample.oggData.isEmpty() || ! juce::isPositiveAndBelow (sample.midiNote, 128))
-        return;
+        return {};
 
     auto* format = formatManager.findFormatForFileExtension ("ogg");
 
     if (format == nullptr)
-        return;
+        return {};
 
     // The stream reads the pack's bytes in place; the reader owns the stream, and
     // deletes it too when the data does not open.
@@ -44,13 +71,13 @@ void DefaultKitSynth::addKitSound (const KitSample& sample)
     // A file that does not decode leaves its note silent; the rest of the kit still loads.
     // A sound without audio would be played from an empty buffer, so it is left out as well.
     if (reader == nullptr || reader->sampleRate <= 0.0 || reader->lengthInSamples <= 0 || reader->numChannels == 0)
-        return;
+        return {};
 
     juce::BigInteger notes;
     notes.setBit (sample.midiNote);
 
-    synth.addSound (new juce::SamplerSound (sample.longName, *reader, notes, sample.midiNote,
-                                            attackSeconds, sample.releaseTime, maxSampleSeconds));
+    return std::make_unique<juce::SamplerSound> (sample.longName, *reader, notes, sample.midiNote,
+                                                 attackSeconds, sample.releaseTime, maxSampleSeconds);
 }
 
 void DefaultKitSynth::prepare (double sampleRate, int maxBlockSize)

@@ -21,10 +21,13 @@ public:
     static constexpr double attackSeconds = 0.001;   ///< short enough to keep every drum transient
     static constexpr double maxSampleSeconds = 10.0;
     static constexpr int maxQueuedNotes = 512;
+    static constexpr int maxDecodeHelpers = 3; ///< threads that decode the kit beside the constructing one
 
     /** Registers the basic formats, adds the 16 voices, then one sound per
         kit sample in kit order; a sample that does not decode is left out
-        (its note stays silent) and construction goes on. Message thread.
+        (its note stays silent) and construction goes on. The sounds are
+        decoded on up to maxDecodeHelpers threads besides the calling one,
+        all joined before this returns. Message thread.
     */
     DefaultKitSynth();
 
@@ -63,7 +66,9 @@ public:
     juce::Synthesiser synth;
 
 private:
-    void addKitSound (const KitSample& sample);
+    /** The sound of one kit sample, or null when it does not decode. Any thread:
+        it reads only the sample and the registered formats. */
+    std::unique_ptr<juce::SamplerSound> decodeKitSound (const KitSample& sample) const;
 
     void renderChunk (juce::AudioBuffer<float>& output, int startFrame, int numFrames, int lastFrame, float gain) noexcept;
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -209,6 +210,47 @@ TEST (DefaultKitSynth, EachSoundIsNamedAfterItsSampleAndAnswersToItsNoteOnly)
         ASSERT_NE (sound->getAudioData(), nullptr);
         EXPECT_GT (sound->getAudioData()->getNumSamples(), 0);
         EXPECT_LE (sound->getAudioData()->getNumSamples(), (int) (10.0 * 48000.0) + 4);
+    }
+}
+
+TEST (DefaultKitSynth, SoundsGoInKitOrderEachHoldingItsOwnSamplesAudio)
+{
+    // The sounds are decoded side by side: each must still end up with the
+    // audio of its own sample, and the synthesiser must list them in kit order.
+    auto& kit = sharedKit();
+    ASSERT_EQ (kit.synth.getNumSounds(), (int) std::size (expectedKit));
+
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+
+    for (int i = 0; i < kit.synth.getNumSounds(); ++i)
+    {
+        const auto& sample = defaultKit().kitSamples[(size_t) i];
+        SCOPED_TRACE (sample.midiNote);
+
+        auto* sound = dynamic_cast<juce::SamplerSound*> (kit.synth.getSound (i).get());
+        ASSERT_NE (sound, nullptr);
+        EXPECT_EQ (sound->getName(), expectedKit[i].longName);
+
+        std::unique_ptr<juce::AudioFormatReader> reader (formats.findFormatForFileExtension ("ogg")->createReaderFor (
+            new juce::MemoryInputStream (sample.oggData.getData(), sample.oggData.getSize(), false), true));
+        ASSERT_NE (reader, nullptr);
+
+        juce::BigInteger notes;
+        notes.setBit (sample.midiNote);
+        const juce::SamplerSound alone (sample.longName, *reader, notes, sample.midiNote, DefaultKitSynth::attackSeconds,
+                                        sample.releaseTime, DefaultKitSynth::maxSampleSeconds);
+
+        const auto& expected = *alone.getAudioData();
+        const auto& actual = *sound->getAudioData();
+        ASSERT_EQ (actual.getNumChannels(), expected.getNumChannels());
+        ASSERT_EQ (actual.getNumSamples(), expected.getNumSamples());
+
+        for (int channel = 0; channel < expected.getNumChannels(); ++channel)
+            EXPECT_EQ (std::memcmp (actual.getReadPointer (channel), expected.getReadPointer (channel),
+                                    sizeof (float) * (size_t) expected.getNumSamples()),
+                       0)
+                << "channel " << channel;
     }
 }
 
