@@ -23,35 +23,48 @@ DefaultKitSynth::DefaultKitSynth (const SamplePack& pack) : kit (pack)
     // instead of up to 31 frames early as the synthesiser's default sub-blocks would.
     synth.setMinimumRenderingSubdivisionSize (1, true);
 
-    // Decoding the kit is most of a processor's construction: the sounds are
-    // decoded side by side (each from its own reader) and added in kit order.
-    const auto& samples = kit.kitSamples;
-    std::vector<std::unique_ptr<juce::SamplerSound>> sounds (samples.size());
-    std::atomic<size_t> next { 0 };
+    // Decoding the kit is most of a processor's construction: it runs on
+    // threads of its own, side by side, until finishLoading() needs the sounds.
+    decodedSounds.resize (kit.kitSamples.size());
+    const auto threads = juce::jlimit (1, maxDecodeThreads, (int) std::thread::hardware_concurrency());
 
-    const auto decodeRemaining = [this, &samples, &sounds, &next] {
-        for (auto index = next++; index < samples.size(); index = next++)
-            sounds[index] = decodeKitSound (samples[index]);
-    };
-
-    const auto helpers = juce::jlimit (0, maxDecodeHelpers, (int) std::thread::hardware_concurrency() - 1);
-    std::vector<std::thread> threads;
-
-    for (int i = 0; i < helpers && (size_t) i + 1 < samples.size(); ++i)
-        threads.emplace_back (decodeRemaining);
-
-    decodeRemaining();
-
-    for (auto& thread : threads)
-        thread.join();
-
-    for (auto& sound : sounds)
-        if (sound != nullptr)
-            synth.addSound (sound.release());
+    for (int i = 0; i < threads && (size_t) i < kit.kitSamples.size(); ++i)
+        decodeThreads.emplace_back ([this] { decodeRemaining(); });
 }
 
-// The sounds hold their own decoded audio, so the order the members go in does not matter.
-DefaultKitSynth::~DefaultKitSynth() = default;
+void DefaultKitSynth::decodeRemaining()
+{
+    const auto& samples = kit.kitSamples;
+
+    for (auto index = nextToDecode++; index < samples.size(); index = nextToDecode++)
+        decodedSounds[index] = decodeKitSound (samples[index]);
+}
+
+void DefaultKitSynth::finishLoading()
+{
+    if (loaded)
+        return;
+
+    for (auto& thread : decodeThreads)
+        thread.join();
+
+    decodeThreads.clear();
+
+    // In kit order, whatever order they were decoded in.
+    for (auto& sound : decodedSounds)
+        if (sound != nullptr)
+            synth.addSound (sound.release());
+
+    decodedSounds.clear();
+    loaded = true;
+}
+
+DefaultKitSynth::~DefaultKitSynth()
+{
+    // The decoding threads read the pack and write decodedSounds.
+    for (auto& thread : decodeThreads)
+        thread.join();
+}
 
 std::unique_ptr<juce::SamplerSound> DefaultKitSynth::decodeKitSound (const KitSample& sample) const
 {
@@ -82,6 +95,7 @@ std::unique_ptr<juce::SamplerSound> DefaultKitSynth::decodeKitSound (const KitSa
 
 void DefaultKitSynth::prepare (double sampleRate, int maxBlockSize)
 {
+    finishLoading();
     prepared = false;
     synth.allNotesOff (0, false);
     synth.setCurrentPlaybackSampleRate (sampleRate);
@@ -167,8 +181,10 @@ void DefaultKitSynth::allNotesOff() noexcept
     numQueued = 0;
 }
 
-const juce::SamplerSound* DefaultKitSynth::findSound (int note) const
+const juce::SamplerSound* DefaultKitSynth::findSound (int note)
 {
+    finishLoading();
+
     for (int i = 0; i < synth.getNumSounds(); ++i)
         if (auto* sound = dynamic_cast<juce::SamplerSound*> (synth.getSound (i).get()))
             if (sound->appliesToNote (note))

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 namespace
 {
@@ -76,6 +77,7 @@ const ExpectedKitEntry expectedKit[] =
 DefaultKitSynth& sharedKit()
 {
     static DefaultKitSynth kit;
+    kit.finishLoading();
     return kit;
 }
 
@@ -211,6 +213,38 @@ TEST (DefaultKitSynth, EachSoundIsNamedAfterItsSampleAndAnswersToItsNoteOnly)
         EXPECT_GT (sound->getAudioData()->getNumSamples(), 0);
         EXPECT_LE (sound->getAudioData()->getNumSamples(), (int) (10.0 * 48000.0) + 4);
     }
+}
+
+TEST (DefaultKitSynth, TheSoundsArriveWhenPreparedOrAskedFor)
+{
+    // The kit decodes in the background: a new synthesiser has its voices
+    // and no sound, and both ways in find the whole kit loaded.
+    struct Case
+    {
+        const char* what;
+        std::function<void (DefaultKitSynth&)> use;
+    };
+
+    const Case cases[] = {
+        { "prepare", [] (DefaultKitSynth& kit) { kit.prepare (sampleRate, 480); } },
+        { "findSound", [] (DefaultKitSynth& kit) { EXPECT_NE (kit.findSound (38), nullptr); } },
+        { "finishLoading twice", [] (DefaultKitSynth& kit) { kit.finishLoading(); kit.finishLoading(); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        DefaultKitSynth kit;
+        EXPECT_EQ (kit.synth.getNumVoices(), 16);
+        EXPECT_EQ (kit.synth.getNumSounds(), 0);
+
+        c.use (kit);
+        EXPECT_EQ (kit.synth.getNumSounds(), (int) std::size (expectedKit));
+    }
+
+    // Destroyed while still decoding: the threads are waited for.
+    for (int i = 0; i < 3; ++i)
+        DefaultKitSynth abandoned;
 }
 
 TEST (DefaultKitSynth, SoundsGoInKitOrderEachHoldingItsOwnSamplesAudio)
@@ -486,7 +520,8 @@ TEST (DefaultKitSynth, QueuedNotesOutsideTheMidiRangeAreDropped)
 
 TEST (DefaultKitSynth, RendersNothingBeforeItIsPrepared)
 {
-    DefaultKitSynth kit (packWithDamagedEntry ({}));   // small pack: quick to build
+    const auto pack = packWithDamagedEntry ({}); // small pack: quick to build; outlives the kit
+    DefaultKitSynth kit (pack);
     juce::AudioBuffer<float> output (2, 256);
     output.clear();
     kit.queueNote (true, 36, 100, 0);
@@ -522,6 +557,7 @@ TEST (DefaultKitSynth, AnUndecodableSampleLeavesItsNoteSilentAndTheOthersSound)
         SCOPED_TRACE (c.what);
         const auto pack = packWithDamagedEntry (c.data);
         DefaultKitSynth kit (pack);
+        kit.finishLoading();
 
         EXPECT_EQ (kit.synth.getNumVoices(), 16);
         EXPECT_EQ (kit.synth.getNumSounds(), 2);
