@@ -61,6 +61,11 @@ String CustomStandaloneFilterApp::getPreferredDeviceName (const PropertySet& set
     if (settings.containsKey ("audioSetup"))
         return {};
 
+    return findRunningJackDevice();
+}
+
+String CustomStandaloneFilterApp::findRunningJackDevice()
+{
     std::unique_ptr<AudioIODeviceType> jack (AudioIODeviceType::createAudioIODeviceType_JACK());
 
     if (jack == nullptr)
@@ -108,7 +113,7 @@ std::unique_ptr<StandaloneFilterWindow> CustomStandaloneFilterApp::createWindow(
                                                      LookAndFeel::getDefaultLookAndFeel().findColour (ResizableWindow::backgroundColourId),
                                                      settings,
                                                      false,
-                                                     getPreferredDeviceName (*settings),
+                                                     takePreferredDeviceName (*settings),
                                                      nullptr,
                                                      Array<StandalonePluginHolder::PluginInOuts>(),
                                                      false);
@@ -120,7 +125,7 @@ std::unique_ptr<StandalonePluginHolder> CustomStandaloneFilterApp::createPluginH
 
     return std::make_unique<StandalonePluginHolder> (settings,
                                                      false,
-                                                     getPreferredDeviceName (*settings),
+                                                     takePreferredDeviceName (*settings),
                                                      nullptr,
                                                      Array<StandalonePluginHolder::PluginInOuts>(),
                                                      false);
@@ -149,6 +154,7 @@ void CustomStandaloneFilterApp::initialise (const String&)
     // is written there at the latest when the program quits.
     getSettingsFile().getParentDirectory().createDirectory();
 
+    startPreferredDeviceProbe();
     mainWindow = createWindow();
 
     if (mainWindow != nullptr)
@@ -180,6 +186,26 @@ void CustomStandaloneFilterApp::initialise (const String&)
             if (auto* processor = dynamic_cast<TsAudioProcessor*> (holder->processor.get()))
                 processor->setStateInformation (nullptr, 0);
     }
+}
+
+void CustomStandaloneFilterApp::startPreferredDeviceProbe()
+{
+    auto* settings = appProperties.getUserSettings();
+
+    if (settings == nullptr || settings->containsKey ("audioSetup"))
+        return;
+
+    // Asking the JACK server takes a few round trips to it: they run while
+    // this thread connects to the display.
+    preferredDeviceProbe = std::async (std::launch::async, [] { return findRunningJackDevice(); });
+}
+
+String CustomStandaloneFilterApp::takePreferredDeviceName (const PropertySet& settings)
+{
+    if (preferredDeviceProbe.valid())
+        return preferredDeviceProbe.get();
+
+    return getPreferredDeviceName (settings);
 }
 
 void CustomStandaloneFilterApp::openPendingProjectFile()

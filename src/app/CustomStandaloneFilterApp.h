@@ -4,6 +4,7 @@
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
 #include <functional>
+#include <future>
 
 namespace juce
 {
@@ -104,6 +105,11 @@ public:
     */
     static String getPreferredDeviceName (const PropertySet& settings);
 
+    /** The first JACK output device while a JACK server is running, else
+        empty. Any thread: it uses a device type object of its own.
+    */
+    static String findRunningJackDevice();
+
     /** Options of the wrapper's settings file: "<app data>/Korvani/Korvani.settings"
         (beside "config.ini"), XML, saved 3000 ms after a change.
     */
@@ -122,6 +128,15 @@ public:
 
 private:
     void openPendingProjectFile();
+
+    /** Starts getPreferredDeviceName()'s question to the JACK server on
+        another thread, unless the settings hold a chosen device. */
+    void startPreferredDeviceProbe();
+
+    /** The started probe's answer (waiting for it), or getPreferredDeviceName(). */
+    String takePreferredDeviceName (const PropertySet& settings);
+
+    std::future<String> preferredDeviceProbe;
 
     ApplicationProperties appProperties;
     std::unique_ptr<StandaloneFilterWindow> mainWindow;

@@ -2,11 +2,37 @@
 
 #include "resources/EmbeddedResources.h"
 
+#include <mutex>
+
 namespace
 {
 namespace res = embeddedResources;
 
-// Members in the order of creation; they are destroyed in reverse, fonts first.
+/** One embedded font: its typeface and a font of it, made together on first use. */
+struct LazyFont
+{
+    LazyFont (const char* dataToUse, size_t sizeToUse, const char* nameToUse) noexcept
+        : data (dataToUse), size (sizeToUse), resourceName (nameToUse) {}
+
+    const LazyFont& get()
+    {
+        std::call_once (once, [this] {
+            typeface = EmbeddedFonts::makeTypeface (data, size, resourceName);
+            font = juce::Font (typeface);
+        });
+        return *this;
+    }
+
+    const char* data;
+    size_t size;
+    const char* resourceName;
+    std::once_flag once;
+    juce::Typeface::Ptr typeface;
+    juce::Font font;
+};
+
+// Each typeface is made on its first use: making all fifteen costs a
+// noticeable part of the start, and a window shows few of them.
 // Released when JUCE shuts down (DeletedAtShutdown), not by a static
 // destructor: JUCE's leak counters of the glyphs these typefaces cache are
 // statics made after this object, so they would be gone first and report the
@@ -17,37 +43,21 @@ struct Constants : private juce::DeletedAtShutdown
 
     JUCE_DECLARE_SINGLETON (Constants, false)
 
-    juce::Typeface::Ptr robotoLight       = EmbeddedFonts::makeTypeface (res::RobotoLight_ttf, res::RobotoLight_ttfSize, "RobotoLight_ttf");
-    juce::Typeface::Ptr robotoLightItalic = EmbeddedFonts::makeTypeface (res::RobotoLightItalic_ttf, res::RobotoLightItalic_ttfSize, "RobotoLightItalic_ttf");
-    juce::Typeface::Ptr robotoRegular     = EmbeddedFonts::makeTypeface (res::RobotoRegular_ttf, res::RobotoRegular_ttfSize, "RobotoRegular_ttf");
-    juce::Typeface::Ptr robotoItalic      = EmbeddedFonts::makeTypeface (res::RobotoItalic_ttf, res::RobotoItalic_ttfSize, "RobotoItalic_ttf");
-    juce::Typeface::Ptr robotoMedium      = EmbeddedFonts::makeTypeface (res::RobotoMedium_ttf, res::RobotoMedium_ttfSize, "RobotoMedium_ttf");
-    juce::Typeface::Ptr robotoBold        = EmbeddedFonts::makeTypeface (res::RobotoBold_ttf, res::RobotoBold_ttfSize, "RobotoBold_ttf");
-    juce::Typeface::Ptr robotoBoldItalic  = EmbeddedFonts::makeTypeface (res::RobotoBoldItalic_ttf, res::RobotoBoldItalic_ttfSize, "RobotoBoldItalic_ttf");
-    juce::Typeface::Ptr materialIcons     = EmbeddedFonts::makeTypeface (res::MaterialIconsRegular_ttf, res::MaterialIconsRegular_ttfSize, "MaterialIconsRegular_ttf");
-    juce::Typeface::Ptr latoBold          = EmbeddedFonts::makeTypeface (res::LatoBold_ttf, res::LatoBold_ttfSize, "LatoBold_ttf");
-    juce::Typeface::Ptr latoBlack         = EmbeddedFonts::makeTypeface (res::LatoBlack_ttf, res::LatoBlack_ttfSize, "LatoBlack_ttf");
-    juce::Typeface::Ptr robotoMonoLight   = EmbeddedFonts::makeTypeface (res::RobotoMonoLight_ttf, res::RobotoMonoLight_ttfSize, "RobotoMonoLight_ttf");
-    juce::Typeface::Ptr robotoMonoRegular = EmbeddedFonts::makeTypeface (res::RobotoMonoRegular_ttf, res::RobotoMonoRegular_ttfSize, "RobotoMonoRegular_ttf");
-    juce::Typeface::Ptr robotoMonoSemiBold = EmbeddedFonts::makeTypeface (res::RobotoMonoSemiBold_ttf, res::RobotoMonoSemiBold_ttfSize, "RobotoMonoSemiBold_ttf");
-    juce::Typeface::Ptr robotoMonoBold    = EmbeddedFonts::makeTypeface (res::RobotoMonoBold_ttf, res::RobotoMonoBold_ttfSize, "RobotoMonoBold_ttf");
-    juce::Typeface::Ptr digitalDreamFatSkew = EmbeddedFonts::makeTypeface (res::DIGITALDREAMFATSKEW_ttf, res::DIGITALDREAMFATSKEW_ttfSize, "DIGITALDREAMFATSKEW_ttf");
-
-    juce::Font robotoLightFont { robotoLight };
-    juce::Font robotoLightItalicFont { robotoLightItalic };
-    juce::Font robotoRegularFont { robotoRegular };
-    juce::Font robotoItalicFont { robotoItalic };
-    juce::Font robotoMediumFont { robotoMedium };
-    juce::Font robotoBoldFont { robotoBold };
-    juce::Font robotoBoldItalicFont { robotoBoldItalic };
-    juce::Font digitalDreamFatSkewFont { digitalDreamFatSkew };
-    juce::Font materialIconsFont { materialIcons };
-    juce::Font latoBoldFont { latoBold };
-    juce::Font latoBlackFont { latoBlack };
-    juce::Font robotoMonoLightFont { robotoMonoLight };
-    juce::Font robotoMonoRegularFont { robotoMonoRegular };
-    juce::Font robotoMonoSemiBoldFont { robotoMonoSemiBold };
-    juce::Font robotoMonoBoldFont { robotoMonoBold };
+    LazyFont robotoLight { res::RobotoLight_ttf, res::RobotoLight_ttfSize, "RobotoLight_ttf" };
+    LazyFont robotoLightItalic { res::RobotoLightItalic_ttf, res::RobotoLightItalic_ttfSize, "RobotoLightItalic_ttf" };
+    LazyFont robotoRegular { res::RobotoRegular_ttf, res::RobotoRegular_ttfSize, "RobotoRegular_ttf" };
+    LazyFont robotoItalic { res::RobotoItalic_ttf, res::RobotoItalic_ttfSize, "RobotoItalic_ttf" };
+    LazyFont robotoMedium { res::RobotoMedium_ttf, res::RobotoMedium_ttfSize, "RobotoMedium_ttf" };
+    LazyFont robotoBold { res::RobotoBold_ttf, res::RobotoBold_ttfSize, "RobotoBold_ttf" };
+    LazyFont robotoBoldItalic { res::RobotoBoldItalic_ttf, res::RobotoBoldItalic_ttfSize, "RobotoBoldItalic_ttf" };
+    LazyFont materialIcons { res::MaterialIconsRegular_ttf, res::MaterialIconsRegular_ttfSize, "MaterialIconsRegular_ttf" };
+    LazyFont latoBold { res::LatoBold_ttf, res::LatoBold_ttfSize, "LatoBold_ttf" };
+    LazyFont latoBlack { res::LatoBlack_ttf, res::LatoBlack_ttfSize, "LatoBlack_ttf" };
+    LazyFont robotoMonoLight { res::RobotoMonoLight_ttf, res::RobotoMonoLight_ttfSize, "RobotoMonoLight_ttf" };
+    LazyFont robotoMonoRegular { res::RobotoMonoRegular_ttf, res::RobotoMonoRegular_ttfSize, "RobotoMonoRegular_ttf" };
+    LazyFont robotoMonoSemiBold { res::RobotoMonoSemiBold_ttf, res::RobotoMonoSemiBold_ttfSize, "RobotoMonoSemiBold_ttf" };
+    LazyFont robotoMonoBold { res::RobotoMonoBold_ttf, res::RobotoMonoBold_ttfSize, "RobotoMonoBold_ttf" };
+    LazyFont digitalDreamFatSkew { res::DIGITALDREAMFATSKEW_ttf, res::DIGITALDREAMFATSKEW_ttfSize, "DIGITALDREAMFATSKEW_ttf" };
 };
 
 // JUCE's FreeType loader dereferences a null face when FreeType refuses the
@@ -93,7 +103,7 @@ bool isWholeFontFile (const void* data, size_t numBytes)
 
 JUCE_IMPLEMENT_SINGLETON (Constants)
 
-const Constants& constants()
+Constants& constants()
 {
     return *Constants::getInstance();
 }
@@ -114,34 +124,34 @@ juce::Typeface::Ptr EmbeddedFonts::makeTypeface (const void* data, size_t numByt
     return juce::Font::getDefaultTypefaceForFont (juce::Font (juce::Font::getDefaultSansSerifFontName(), 14.0f, juce::Font::plain));
 }
 
-const juce::Typeface::Ptr& EmbeddedFonts::robotoLightTypeface()         { return constants().robotoLight; }
-const juce::Typeface::Ptr& EmbeddedFonts::robotoLightItalicTypeface()   { return constants().robotoLightItalic; }
-const juce::Typeface::Ptr& EmbeddedFonts::robotoRegularTypeface()       { return constants().robotoRegular; }
-const juce::Typeface::Ptr& EmbeddedFonts::robotoItalicTypeface()        { return constants().robotoItalic; }
-const juce::Typeface::Ptr& EmbeddedFonts::robotoMediumTypeface()        { return constants().robotoMedium; }
-const juce::Typeface::Ptr& EmbeddedFonts::robotoBoldTypeface()          { return constants().robotoBold; }
-const juce::Typeface::Ptr& EmbeddedFonts::robotoBoldItalicTypeface()    { return constants().robotoBoldItalic; }
-const juce::Typeface::Ptr& EmbeddedFonts::materialIconsTypeface()       { return constants().materialIcons; }
-const juce::Typeface::Ptr& EmbeddedFonts::latoBoldTypeface()            { return constants().latoBold; }
-const juce::Typeface::Ptr& EmbeddedFonts::latoBlackTypeface()           { return constants().latoBlack; }
-const juce::Typeface::Ptr& EmbeddedFonts::robotoMonoLightTypeface()     { return constants().robotoMonoLight; }
-const juce::Typeface::Ptr& EmbeddedFonts::robotoMonoRegularTypeface()   { return constants().robotoMonoRegular; }
-const juce::Typeface::Ptr& EmbeddedFonts::robotoMonoSemiBoldTypeface()  { return constants().robotoMonoSemiBold; }
-const juce::Typeface::Ptr& EmbeddedFonts::robotoMonoBoldTypeface()      { return constants().robotoMonoBold; }
-const juce::Typeface::Ptr& EmbeddedFonts::digitalDreamFatSkewTypeface() { return constants().digitalDreamFatSkew; }
+const juce::Typeface::Ptr& EmbeddedFonts::robotoLightTypeface() { return constants().robotoLight.get().typeface; }
+const juce::Typeface::Ptr& EmbeddedFonts::robotoLightItalicTypeface() { return constants().robotoLightItalic.get().typeface; }
+const juce::Typeface::Ptr& EmbeddedFonts::robotoRegularTypeface() { return constants().robotoRegular.get().typeface; }
+const juce::Typeface::Ptr& EmbeddedFonts::robotoItalicTypeface() { return constants().robotoItalic.get().typeface; }
+const juce::Typeface::Ptr& EmbeddedFonts::robotoMediumTypeface() { return constants().robotoMedium.get().typeface; }
+const juce::Typeface::Ptr& EmbeddedFonts::robotoBoldTypeface() { return constants().robotoBold.get().typeface; }
+const juce::Typeface::Ptr& EmbeddedFonts::robotoBoldItalicTypeface() { return constants().robotoBoldItalic.get().typeface; }
+const juce::Typeface::Ptr& EmbeddedFonts::materialIconsTypeface() { return constants().materialIcons.get().typeface; }
+const juce::Typeface::Ptr& EmbeddedFonts::latoBoldTypeface() { return constants().latoBold.get().typeface; }
+const juce::Typeface::Ptr& EmbeddedFonts::latoBlackTypeface() { return constants().latoBlack.get().typeface; }
+const juce::Typeface::Ptr& EmbeddedFonts::robotoMonoLightTypeface() { return constants().robotoMonoLight.get().typeface; }
+const juce::Typeface::Ptr& EmbeddedFonts::robotoMonoRegularTypeface() { return constants().robotoMonoRegular.get().typeface; }
+const juce::Typeface::Ptr& EmbeddedFonts::robotoMonoSemiBoldTypeface() { return constants().robotoMonoSemiBold.get().typeface; }
+const juce::Typeface::Ptr& EmbeddedFonts::robotoMonoBoldTypeface() { return constants().robotoMonoBold.get().typeface; }
+const juce::Typeface::Ptr& EmbeddedFonts::digitalDreamFatSkewTypeface() { return constants().digitalDreamFatSkew.get().typeface; }
 
-const juce::Font& EmbeddedFonts::robotoLightFont()         { return constants().robotoLightFont; }
-const juce::Font& EmbeddedFonts::robotoLightItalicFont()   { return constants().robotoLightItalicFont; }
-const juce::Font& EmbeddedFonts::robotoRegularFont()       { return constants().robotoRegularFont; }
-const juce::Font& EmbeddedFonts::robotoItalicFont()        { return constants().robotoItalicFont; }
-const juce::Font& EmbeddedFonts::robotoMediumFont()        { return constants().robotoMediumFont; }
-const juce::Font& EmbeddedFonts::robotoBoldFont()          { return constants().robotoBoldFont; }
-const juce::Font& EmbeddedFonts::robotoBoldItalicFont()    { return constants().robotoBoldItalicFont; }
-const juce::Font& EmbeddedFonts::digitalDreamFatSkewFont() { return constants().digitalDreamFatSkewFont; }
-const juce::Font& EmbeddedFonts::materialIconsFont()       { return constants().materialIconsFont; }
-const juce::Font& EmbeddedFonts::latoBoldFont()            { return constants().latoBoldFont; }
-const juce::Font& EmbeddedFonts::latoBlackFont()           { return constants().latoBlackFont; }
-const juce::Font& EmbeddedFonts::robotoMonoLightFont()     { return constants().robotoMonoLightFont; }
-const juce::Font& EmbeddedFonts::robotoMonoRegularFont()   { return constants().robotoMonoRegularFont; }
-const juce::Font& EmbeddedFonts::robotoMonoSemiBoldFont()  { return constants().robotoMonoSemiBoldFont; }
-const juce::Font& EmbeddedFonts::robotoMonoBoldFont()      { return constants().robotoMonoBoldFont; }
+const juce::Font& EmbeddedFonts::robotoLightFont() { return constants().robotoLight.get().font; }
+const juce::Font& EmbeddedFonts::robotoLightItalicFont() { return constants().robotoLightItalic.get().font; }
+const juce::Font& EmbeddedFonts::robotoRegularFont() { return constants().robotoRegular.get().font; }
+const juce::Font& EmbeddedFonts::robotoItalicFont() { return constants().robotoItalic.get().font; }
+const juce::Font& EmbeddedFonts::robotoMediumFont() { return constants().robotoMedium.get().font; }
+const juce::Font& EmbeddedFonts::robotoBoldFont() { return constants().robotoBold.get().font; }
+const juce::Font& EmbeddedFonts::robotoBoldItalicFont() { return constants().robotoBoldItalic.get().font; }
+const juce::Font& EmbeddedFonts::digitalDreamFatSkewFont() { return constants().digitalDreamFatSkew.get().font; }
+const juce::Font& EmbeddedFonts::materialIconsFont() { return constants().materialIcons.get().font; }
+const juce::Font& EmbeddedFonts::latoBoldFont() { return constants().latoBold.get().font; }
+const juce::Font& EmbeddedFonts::latoBlackFont() { return constants().latoBlack.get().font; }
+const juce::Font& EmbeddedFonts::robotoMonoLightFont() { return constants().robotoMonoLight.get().font; }
+const juce::Font& EmbeddedFonts::robotoMonoRegularFont() { return constants().robotoMonoRegular.get().font; }
+const juce::Font& EmbeddedFonts::robotoMonoSemiBoldFont() { return constants().robotoMonoSemiBold.get().font; }
+const juce::Font& EmbeddedFonts::robotoMonoBoldFont() { return constants().robotoMonoBold.get().font; }

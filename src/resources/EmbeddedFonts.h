@@ -10,8 +10,8 @@
     Roboto Mono is served by JetBrains Mono and "Digital dream Fat Skew" by
     DSEG7 Classic Bold Italic, under the names the program knows them by.
 
-    All thirty are made together on the first call of any of them (thread-safe,
-    once), typefaces first; they are never changed and live until JUCE shuts
+    Each typeface and its font are made together on the first call of either
+    (thread-safe, once); they are never changed and live until JUCE shuts
     down (copies keep their data alive beyond that). They are not made during
     static initialisation: making a typeface uses JUCE's font code, whose own
     statics may not exist yet then. Any thread may read them once made; the

@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <atomic>
+#include <thread>
+#include <vector>
+
 namespace
 {
 struct FontCase
@@ -82,6 +87,49 @@ TEST (EmbeddedFontSet, EachCallGivesTheSameConstant)
 {
     EXPECT_EQ (&EmbeddedFonts::robotoRegularFont(), &EmbeddedFonts::robotoRegularFont());
     EXPECT_EQ (EmbeddedFonts::robotoRegularTypeface().get(), EmbeddedFonts::robotoRegularTypeface().get());
+}
+
+TEST (EmbeddedFontSet, FirstUseFromSeveralThreadsAtOnceMakesEachTypefaceOnce)
+{
+    // Each typeface is made on its first use, by whichever thread asks first:
+    // threads asking together all get the one typeface, and its font uses it.
+    constexpr int numThreads = 6;
+    std::array<std::array<juce::Typeface*, std::size (fontCases)>, numThreads> typefaces {};
+    std::array<std::array<const juce::Font*, std::size (fontCases)>, numThreads> fonts {};
+    std::atomic<int> waiting { numThreads };
+    std::vector<std::thread> threads;
+
+    for (int t = 0; t < numThreads; ++t)
+        threads.emplace_back ([&, t] {
+            --waiting;
+            while (waiting.load() > 0)
+                std::this_thread::yield();
+
+            // Half of them ask for the fonts first, half for the typefaces.
+            for (size_t i = 0; i < std::size (fontCases); ++i)
+            {
+                const auto index = t % 2 == 0 ? i : std::size (fontCases) - 1 - i;
+                fonts[(size_t) t][index] = &fontCases[index].font();
+                typefaces[(size_t) t][index] = fontCases[index].typeface().get();
+            }
+        });
+
+    for (auto& thread : threads)
+        thread.join();
+
+    for (size_t i = 0; i < std::size (fontCases); ++i)
+    {
+        SCOPED_TRACE (fontCases[i].name);
+        ASSERT_NE (typefaces[0][i], nullptr);
+        EXPECT_EQ (typefaces[0][i]->getName(), fontCases[i].family);
+        EXPECT_EQ (fonts[0][i]->getTypefacePtr().get(), typefaces[0][i]);
+
+        for (int t = 1; t < numThreads; ++t)
+        {
+            EXPECT_EQ (typefaces[(size_t) t][i], typefaces[0][i]) << "thread " << t;
+            EXPECT_EQ (fonts[(size_t) t][i], fonts[0][i]) << "thread " << t;
+        }
+    }
 }
 
 /** Collects what is logged while it exists. */

@@ -1,5 +1,9 @@
 #include "engine/players/DefaultKitSynth.h"
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 namespace
 {
     // A MidiBuffer event is stored as a 32-bit frame, a 16-bit size and the message bytes.
@@ -19,22 +23,58 @@ DefaultKitSynth::DefaultKitSynth (const SamplePack& pack) : kit (pack)
     // instead of up to 31 frames early as the synthesiser's default sub-blocks would.
     synth.setMinimumRenderingSubdivisionSize (1, true);
 
-    for (const auto& sample : kit.kitSamples)
-        addKitSound (sample);
+    // Decoding the kit is most of a processor's construction: it runs on
+    // threads of its own, side by side, until finishLoading() needs the sounds.
+    decodedSounds.resize (kit.kitSamples.size());
+    const auto threads = juce::jlimit (1, maxDecodeThreads, (int) std::thread::hardware_concurrency());
+
+    for (int i = 0; i < threads && (size_t) i < kit.kitSamples.size(); ++i)
+        decodeThreads.emplace_back ([this] { decodeRemaining(); });
 }
 
-// The sounds hold their own decoded audio, so the order the members go in does not matter.
-DefaultKitSynth::~DefaultKitSynth() = default;
+void DefaultKitSynth::decodeRemaining()
+{
+    const auto& samples = kit.kitSamples;
 
-void DefaultKitSynth::addKitSound (const KitSample& sample)
+    for (auto index = nextToDecode++; index < samples.size(); index = nextToDecode++)
+        decodedSounds[index] = decodeKitSound (samples[index]);
+}
+
+void DefaultKitSynth::finishLoading()
+{
+    if (loaded)
+        return;
+
+    for (auto& thread : decodeThreads)
+        thread.join();
+
+    decodeThreads.clear();
+
+    // In kit order, whatever order they were decoded in.
+    for (auto& sound : decodedSounds)
+        if (sound != nullptr)
+            synth.addSound (sound.release());
+
+    decodedSounds.clear();
+    loaded = true;
+}
+
+DefaultKitSynth::~DefaultKitSynth()
+{
+    // The decoding threads read the pack and write decodedSounds.
+    for (auto& thread : decodeThreads)
+        thread.join();
+}
+
+std::unique_ptr<juce::SamplerSound> DefaultKitSynth::decodeKitSound (const KitSample& sample) const
 {
     if (sample.oggData.isEmpty() || ! juce::isPositiveAndBelow (sample.midiNote, 128))
-        return;
+        return {};
 
     auto* format = formatManager.findFormatForFileExtension ("ogg");
 
     if (format == nullptr)
-        return;
+        return {};
 
     // The stream reads the pack's bytes in place; the reader owns the stream, and
     // deletes it too when the data does not open.
@@ -44,17 +84,18 @@ void DefaultKitSynth::addKitSound (const KitSample& sample)
     // A file that does not decode leaves its note silent; the rest of the kit still loads.
     // A sound without audio would be played from an empty buffer, so it is left out as well.
     if (reader == nullptr || reader->sampleRate <= 0.0 || reader->lengthInSamples <= 0 || reader->numChannels == 0)
-        return;
+        return {};
 
     juce::BigInteger notes;
     notes.setBit (sample.midiNote);
 
-    synth.addSound (new juce::SamplerSound (sample.longName, *reader, notes, sample.midiNote,
-                                            attackSeconds, sample.releaseTime, maxSampleSeconds));
+    return std::make_unique<juce::SamplerSound> (sample.longName, *reader, notes, sample.midiNote,
+                                                 attackSeconds, sample.releaseTime, maxSampleSeconds);
 }
 
 void DefaultKitSynth::prepare (double sampleRate, int maxBlockSize)
 {
+    finishLoading();
     prepared = false;
     synth.allNotesOff (0, false);
     synth.setCurrentPlaybackSampleRate (sampleRate);
@@ -140,8 +181,10 @@ void DefaultKitSynth::allNotesOff() noexcept
     numQueued = 0;
 }
 
-const juce::SamplerSound* DefaultKitSynth::findSound (int note) const
+const juce::SamplerSound* DefaultKitSynth::findSound (int note)
 {
+    finishLoading();
+
     for (int i = 0; i < synth.getNumSounds(); ++i)
         if (auto* sound = dynamic_cast<juce::SamplerSound*> (synth.getSound (i).get()))
             if (sound->appliesToNote (note))

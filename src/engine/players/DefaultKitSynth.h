@@ -6,6 +6,11 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
 /** The built-in drum kit as an instrument: a synthesiser with 16 sampler
     voices and one sampler sound per kit sample, answering to the
     sample's note only.
@@ -22,10 +27,13 @@ public:
     static constexpr double attackSeconds = 0.001;   ///< short enough to keep every drum transient
     static constexpr double maxSampleSeconds = 10.0;
     static constexpr int maxQueuedNotes = 512;
+    static constexpr int maxDecodeThreads = 4; ///< threads that decode the kit while the rest starts
 
     /** Registers the basic formats, adds the 16 voices, then one sound per
         kit sample in kit order; a sample that does not decode is left out
-        (its note stays silent) and construction goes on. Message thread.
+        (its note stays silent) and construction goes on. The sounds are
+        decoded on up to maxDecodeThreads threads of their own and reach the
+        synthesiser in finishLoading(), which prepare() calls. Message thread.
     */
     DefaultKitSynth();
 
@@ -34,10 +42,19 @@ public:
     */
     explicit DefaultKitSynth (const SamplePack& pack);
 
+    /** Waits for the decoding threads. */
     ~DefaultKitSynth();
 
+    /** Waits for the kit's sounds to be decoded and adds them to the
+        synthesiser in kit order; does nothing once done. Until then the
+        synthesiser has its voices but no sound. prepare() and findSound()
+        call it first. Message thread (never while render() may run).
+    */
+    void finishLoading();
+
     /** Sets the synthesiser's playback rate and sizes the scratch buffers for
-        blocks of up to maxBlockSize frames. Never concurrent with render().
+        blocks of up to maxBlockSize frames, after finishLoading(). Never
+        concurrent with render().
     */
     void prepare (double sampleRate, int maxBlockSize);
 
@@ -56,15 +73,20 @@ public:
     /** Every voice releases (with its release tail); queued notes are dropped. Audio thread. */
     void allNotesOff() noexcept;
 
-    /** The sound of a note, nullptr when the kit has none (tests). */
-    const juce::SamplerSound* findSound (int note) const;
+    /** The sound of a note, nullptr when the kit has none (tests); after finishLoading(). */
+    const juce::SamplerSound* findSound (int note);
 
     const SamplePack& kit;
     juce::AudioFormatManager formatManager;
     KitSynthesiser synth;
 
 private:
-    void addKitSound (const KitSample& sample);
+    /** The sound of one kit sample, or null when it does not decode. Any thread:
+        it reads only the sample and the registered formats. */
+    std::unique_ptr<juce::SamplerSound> decodeKitSound (const KitSample& sample) const;
+
+    /** Decodes the samples nobody has taken yet; each decoding thread runs it. */
+    void decodeRemaining();
 
     void renderChunk (juce::AudioBuffer<float>& output, int startFrame, int numFrames, int lastFrame, float gain) noexcept;
 
@@ -73,6 +95,12 @@ private:
     juce::AudioBuffer<float> scratch;
     int numQueued = 0;
     bool prepared = false;
+
+    // Filled by the decoding threads (one slot each), read once they are joined.
+    std::vector<std::unique_ptr<juce::SamplerSound>> decodedSounds;
+    std::atomic<size_t> nextToDecode { 0 };
+    std::vector<std::thread> decodeThreads;
+    bool loaded = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DefaultKitSynth)
 };

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
 
 namespace
 {
@@ -75,6 +77,7 @@ const ExpectedKitEntry expectedKit[] =
 DefaultKitSynth& sharedKit()
 {
     static DefaultKitSynth kit;
+    kit.finishLoading();
     return kit;
 }
 
@@ -209,6 +212,79 @@ TEST (DefaultKitSynth, EachSoundIsNamedAfterItsSampleAndAnswersToItsNoteOnly)
         ASSERT_NE (sound->getAudioData(), nullptr);
         EXPECT_GT (sound->getAudioData()->getNumSamples(), 0);
         EXPECT_LE (sound->getAudioData()->getNumSamples(), (int) (10.0 * 48000.0) + 4);
+    }
+}
+
+TEST (DefaultKitSynth, TheSoundsArriveWhenPreparedOrAskedFor)
+{
+    // The kit decodes in the background: a new synthesiser has its voices
+    // and no sound, and both ways in find the whole kit loaded.
+    struct Case
+    {
+        const char* what;
+        std::function<void (DefaultKitSynth&)> use;
+    };
+
+    const Case cases[] = {
+        { "prepare", [] (DefaultKitSynth& kit) { kit.prepare (sampleRate, 480); } },
+        { "findSound", [] (DefaultKitSynth& kit) { EXPECT_NE (kit.findSound (38), nullptr); } },
+        { "finishLoading twice", [] (DefaultKitSynth& kit) { kit.finishLoading(); kit.finishLoading(); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        DefaultKitSynth kit;
+        EXPECT_EQ (kit.synth.getNumVoices(), 16);
+        EXPECT_EQ (kit.synth.getNumSounds(), 0);
+
+        c.use (kit);
+        EXPECT_EQ (kit.synth.getNumSounds(), (int) std::size (expectedKit));
+    }
+
+    // Destroyed while still decoding: the threads are waited for.
+    for (int i = 0; i < 3; ++i)
+        DefaultKitSynth abandoned;
+}
+
+TEST (DefaultKitSynth, SoundsGoInKitOrderEachHoldingItsOwnSamplesAudio)
+{
+    // The sounds are decoded side by side: each must still end up with the
+    // audio of its own sample, and the synthesiser must list them in kit order.
+    auto& kit = sharedKit();
+    ASSERT_EQ (kit.synth.getNumSounds(), (int) std::size (expectedKit));
+
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+
+    for (int i = 0; i < kit.synth.getNumSounds(); ++i)
+    {
+        const auto& sample = defaultKit().kitSamples[(size_t) i];
+        SCOPED_TRACE (sample.midiNote);
+
+        auto* sound = dynamic_cast<juce::SamplerSound*> (kit.synth.getSound (i).get());
+        ASSERT_NE (sound, nullptr);
+        EXPECT_EQ (sound->getName(), expectedKit[i].longName);
+
+        std::unique_ptr<juce::AudioFormatReader> reader (formats.findFormatForFileExtension ("ogg")->createReaderFor (
+            new juce::MemoryInputStream (sample.oggData.getData(), sample.oggData.getSize(), false), true));
+        ASSERT_NE (reader, nullptr);
+
+        juce::BigInteger notes;
+        notes.setBit (sample.midiNote);
+        const juce::SamplerSound alone (sample.longName, *reader, notes, sample.midiNote, DefaultKitSynth::attackSeconds,
+                                        sample.releaseTime, DefaultKitSynth::maxSampleSeconds);
+
+        const auto& expected = *alone.getAudioData();
+        const auto& actual = *sound->getAudioData();
+        ASSERT_EQ (actual.getNumChannels(), expected.getNumChannels());
+        ASSERT_EQ (actual.getNumSamples(), expected.getNumSamples());
+
+        for (int channel = 0; channel < expected.getNumChannels(); ++channel)
+            EXPECT_EQ (std::memcmp (actual.getReadPointer (channel), expected.getReadPointer (channel),
+                                    sizeof (float) * (size_t) expected.getNumSamples()),
+                       0)
+                << "channel " << channel;
     }
 }
 
@@ -444,7 +520,8 @@ TEST (DefaultKitSynth, QueuedNotesOutsideTheMidiRangeAreDropped)
 
 TEST (DefaultKitSynth, RendersNothingBeforeItIsPrepared)
 {
-    DefaultKitSynth kit (packWithDamagedEntry ({}));   // small pack: quick to build
+    const auto pack = packWithDamagedEntry ({}); // small pack: quick to build; outlives the kit
+    DefaultKitSynth kit (pack);
     juce::AudioBuffer<float> output (2, 256);
     output.clear();
     kit.queueNote (true, 36, 100, 0);
@@ -480,6 +557,7 @@ TEST (DefaultKitSynth, AnUndecodableSampleLeavesItsNoteSilentAndTheOthersSound)
         SCOPED_TRACE (c.what);
         const auto pack = packWithDamagedEntry (c.data);
         DefaultKitSynth kit (pack);
+        kit.finishLoading();
 
         EXPECT_EQ (kit.synth.getNumVoices(), 16);
         EXPECT_EQ (kit.synth.getNumSounds(), 2);

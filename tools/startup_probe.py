@@ -1,0 +1,123 @@
+#!/usr/bin/python3
+"""One start of a program for tools/startup-bench.sh, printed as one JSON line.
+
+  startup_probe.py TITLE IDLE_SECONDS SETTLE_SECONDS PROGRAM [ARG...]
+
+Starts PROGRAM (its environment, HOME included, is the caller's), waits for the
+X server's map notification of a top-level window titled TITLE, and reports
+  map_s        seconds from the start to the window being mapped
+  cpu_map_s    the process's CPU time (user + system) until then
+  idle         per thread name, percent of one core over IDLE_SECONDS, measured
+               SETTLE_SECONDS after the window showed; "total" sums them
+Then it sends the window a close request and waits for the program to end
+(killing it after 30 s).
+"""
+import json
+import os
+import subprocess
+import sys
+import time
+
+from Xlib import X, display, protocol
+
+TICKS = os.sysconf("SC_CLK_TCK")
+
+
+def cpu_ticks(stat_path):
+    with open(stat_path) as f:
+        text = f.read()
+    fields = text[text.rindex(")") + 2:].split()
+    return int(fields[11]) + int(fields[12])  # utime, stime
+
+
+def thread_ticks(pid):
+    # The message thread is the process's first; threads that never named
+    # themselves (JACK's process thread among them) keep the process's name.
+    with open(f"/proc/{pid}/comm") as f:
+        process_name = f.read().strip()
+    result = {}
+    for tid in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{tid}/comm") as f:
+                name = f.read().strip()
+            if int(tid) == pid:
+                name = "message thread"
+            elif name == process_name:
+                name = "unnamed (JACK's)"
+            result[tid] = (name, cpu_ticks(f"/proc/{pid}/task/{tid}/stat"))
+        except OSError:
+            continue
+    return result
+
+
+def title_of(d, w):
+    for atom in ("_NET_WM_NAME", "WM_NAME"):
+        try:
+            prop = w.get_full_property(d.intern_atom(atom), X.AnyPropertyType)
+        except Exception:
+            continue
+        if prop and prop.value:
+            value = prop.value
+            return value.decode("utf-8", "replace") if isinstance(value, bytes) else str(value)
+    return ""
+
+
+def main():
+    title, idle_s, settle_s, argv = sys.argv[1], float(sys.argv[2]), float(sys.argv[3]), sys.argv[4:]
+    d = display.Display()
+    root = d.screen().root
+    root.change_attributes(event_mask=X.SubstructureNotifyMask)
+    d.sync()
+
+    start = time.monotonic()
+    child = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    window = None
+    deadline = start + 60
+    while window is None and time.monotonic() < deadline:
+        if d.pending_events() == 0:
+            if child.poll() is not None:
+                break
+            time.sleep(0.001)
+            continue
+        event = d.next_event()
+        if event.type == X.MapNotify and title_of(d, event.window) == title:
+            window = event.window
+            map_s = time.monotonic() - start
+            cpu_map_s = cpu_ticks(f"/proc/{child.pid}/stat") / TICKS
+
+    if window is None:
+        child.kill()
+        child.wait()
+        print(json.dumps({"error": f"no window titled {title}"}))
+        return 1
+
+    time.sleep(settle_s)
+    before = thread_ticks(child.pid)
+    t0 = time.monotonic()
+    time.sleep(idle_s)
+    after = thread_ticks(child.pid)
+    elapsed = time.monotonic() - t0
+
+    idle = {}
+    for tid, (name, ticks) in after.items():
+        used = ticks - before.get(tid, (name, 0))[1]
+        idle[name] = idle.get(name, 0.0) + 100.0 * used / TICKS / elapsed
+    idle["total"] = sum(idle.values())
+
+    protocols = d.intern_atom("WM_PROTOCOLS")
+    delete = d.intern_atom("WM_DELETE_WINDOW")
+    window.send_event(protocol.event.ClientMessage(window=window, client_type=protocols,
+                                                   data=(32, [delete, X.CurrentTime, 0, 0, 0])))
+    d.flush()
+    try:
+        child.wait(timeout=30)
+    except subprocess.TimeoutExpired:
+        child.kill()
+        child.wait()
+
+    print(json.dumps({"map_s": map_s, "cpu_map_s": cpu_map_s, "idle": idle}))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
