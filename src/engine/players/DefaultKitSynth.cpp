@@ -1,5 +1,7 @@
 #include "engine/players/DefaultKitSynth.h"
 
+#include "engine/samples/AudioFormats.h"
+
 namespace
 {
     // A MidiBuffer event is stored as a 32-bit frame, a 16-bit size and the message bytes.
@@ -10,7 +12,7 @@ DefaultKitSynth::DefaultKitSynth() : DefaultKitSynth (defaultKit()) {}
 
 DefaultKitSynth::DefaultKitSynth (const SamplePack& pack) : kit (pack)
 {
-    formatManager.registerBasicFormats();
+    AudioFormats::registerAll (formatManager);
 
     for (int i = 0; i < voiceCount; ++i)
         synth.addVoice (new juce::SamplerVoice());
