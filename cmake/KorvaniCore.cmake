@@ -6,7 +6,8 @@
 find_package(PkgConfig REQUIRED)
 # Debian's JUCE uses the system codec libraries instead of bundling them.
 pkg_check_modules(KORVANI_CODECS REQUIRED IMPORTED_TARGET flac vorbis vorbisfile vorbisenc ogg zlib)
-# Time-stretching (Rubber Band), CAF reading (libsndfile) and MP3 decoding (libmpg123).
+# Time-stretching (Rubber Band), CAF, FLAC and Ogg reading (libsndfile) and MP3
+# decoding (libmpg123).
 pkg_check_modules(KORVANI_AUDIO_LIBS REQUIRED IMPORTED_TARGET rubberband sndfile libmpg123)
 # MP3 encoding (rendered audio; the click generator reuses this result): LAME,
 # which ships no pkg-config file. Cached, so the search runs once per build tree.
@@ -159,7 +160,7 @@ function(korvani_add_core_library sources_root)
         KORVANI_SIGNATURE_KEY="${KORVANI_SIGNATURE_KEY}")
 
     korvani_add_layer(korvani_model SOURCES ${model_sources} DEPENDS korvani_resources)
-    # Time-stretching (Rubber Band), CAF reading (libsndfile), MP3 decoding (libmpg123).
+    # Time-stretching (Rubber Band), CAF, FLAC and Ogg reading (libsndfile), MP3 decoding (libmpg123).
     korvani_add_layer(korvani_engine SOURCES ${engine_sources} DEPENDS korvani_model PkgConfig::KORVANI_AUDIO_LIBS)
     # MP3 encoding of rendered audio (LAME).
     korvani_add_layer(korvani_processor SOURCES ${processor_sources} DEPENDS korvani_engine "${KORVANI_LAME_LIBRARY}")

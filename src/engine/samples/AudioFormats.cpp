@@ -1,7 +1,9 @@
 #include "engine/samples/AudioFormats.h"
 
 #include "engine/samples/CafAudioFormat.h"
+#include "engine/samples/FlacFileFormat.h"
 #include "engine/samples/Mp3AudioFormat.h"
+#include "engine/samples/OggVorbisFileFormat.h"
 
 #include <memory>
 
@@ -28,8 +30,8 @@ void AudioFormats::registerAll (juce::AudioFormatManager& manager)
 {
     registerIfNew (manager, std::make_unique<juce::WavAudioFormat>(), manager.getDefaultFormat() == nullptr);
     registerIfNew (manager, std::make_unique<juce::AiffAudioFormat>(), false);
-    registerIfNew (manager, std::make_unique<juce::FlacAudioFormat>(), false);
-    registerIfNew (manager, std::make_unique<juce::OggVorbisAudioFormat>(), false);
+    registerIfNew (manager, std::make_unique<FlacFileFormat>(), false);
+    registerIfNew (manager, std::make_unique<OggVorbisFileFormat>(), false);
     registerIfNew (manager, std::make_unique<CafAudioFormat>(), false);
 
     // Last: libmpg123 finds a frame sync in almost any bytes, so a stream is

@@ -7,10 +7,12 @@
 */
 struct AudioFormats
 {
-    /** Registers the formats the program reads with the manager: JUCE's WAV,
-        AIFF, FLAC and Ogg Vorbis, our CafAudioFormat, and our Mp3AudioFormat
-        in place of JUCE's MP3 reader. WAV becomes the default format of a
-        manager that had none. Writers may use JUCE's formats directly.
+    /** Registers the formats the program reads with the manager: JUCE's WAV
+        and AIFF; FLAC, Ogg Vorbis and CAF through libsndfile (FlacFileFormat,
+        OggVorbisFileFormat, CafAudioFormat) and MP3 through libmpg123
+        (Mp3AudioFormat) in place of JUCE's readers. WAV becomes the default
+        format of a manager that had none. Writers may use JUCE's formats
+        directly.
 
         A format the manager already knows by name is not added again, so a
         second call changes nothing. Call it before the manager is used on any
