@@ -3,11 +3,16 @@
 #   make test          install what is missing, build, run every test (normal and sanitizer trees)
 #   make check-format  check the C++ lines changed since tools/format-base against .clang-format
 #   make format        format those lines in place
+#   make fuzz          build the libFuzzer harnesses with clang and run each
+#                      (FUZZ=<Name> runs one, FUZZ_RUNS executions each)
 
 JOBS      ?= $(shell nproc)
 BUILD     ?= build
 ASAN      ?= build-asan
 TSAN      ?= build-tsan
+FUZZ_TREE ?= build-fuzz
+FUZZ_RUNS ?= 1000000
+FUZZ      ?=
 GENERATOR ?= Ninja
 # Warnings in our own sources are errors in every tree; WERROR=OFF builds
 # without -Werror (a tree configured with the other value is reconfigured).
@@ -15,7 +20,7 @@ WERROR    ?= ON
 
 export CCACHE_BASEDIR := $(CURDIR)
 
-.PHONY: all deps configure build run test test-normal test-asan test-tsan bench check-format format clean
+.PHONY: all deps deps-fuzz configure build run test test-normal test-asan test-tsan fuzz bench check-format format clean
 
 all: build
 
@@ -64,6 +69,22 @@ test-tsan: deps $(TSAN)/build.ninja
 	ctest --test-dir $(TSAN) --output-on-failure -j $(JOBS) \
 		-L '^(model|engine_samples|engine_players|processor|app|tsan_selfcheck)$$'
 
+# libFuzzer over every harness of fuzz/ (or FUZZ=<Name>) with AddressSanitizer
+# and UndefinedBehaviorSanitizer; not part of `make test`, which replays the
+# seed corpora instead. Built with clang and without -Werror: the test trees
+# hold the warnings.
+deps-fuzz: deps
+	@bash tools/install-deps.sh tools/packages-fuzz.txt
+
+$(FUZZ_TREE)/build.ninja: | deps-fuzz
+	cmake -S . -B $(FUZZ_TREE) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DKORVANI_FUZZ=ON \
+		-DKORVANI_BUILD_TESTS=OFF -DKORVANI_BUILD_BENCHMARKS=OFF -DKORVANI_WERROR=OFF
+
+fuzz: deps-fuzz $(FUZZ_TREE)/build.ninja
+	cmake --build $(FUZZ_TREE) -j $(JOBS) --target $(if $(FUZZ),$(FUZZ)Fuzz,korvani_fuzzers)
+	bash tools/run-fuzz.sh $(FUZZ_TREE) $(FUZZ_RUNS) $(FUZZ)
+
 bench: build
 	$(BUILD)/bench/korvani_bench
 
@@ -74,4 +95,4 @@ format: deps
 	bash tools/format-changed.sh
 
 clean:
-	rm -rf $(BUILD) $(ASAN) $(TSAN)
+	rm -rf $(BUILD) $(ASAN) $(TSAN) $(FUZZ_TREE)
