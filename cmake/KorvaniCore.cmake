@@ -6,8 +6,9 @@
 find_package(PkgConfig REQUIRED)
 # Debian's JUCE uses the system codec libraries instead of bundling them.
 pkg_check_modules(KORVANI_CODECS REQUIRED IMPORTED_TARGET flac vorbis vorbisfile vorbisenc ogg zlib)
-# Time-stretching (Rubber Band) and CAF reading (libsndfile).
-pkg_check_modules(KORVANI_AUDIO_LIBS REQUIRED IMPORTED_TARGET rubberband sndfile)
+# Time-stretching (Rubber Band), CAF, FLAC and Ogg reading (libsndfile) and MP3
+# decoding (libmpg123).
+pkg_check_modules(KORVANI_AUDIO_LIBS REQUIRED IMPORTED_TARGET rubberband sndfile libmpg123)
 # MP3 encoding (rendered audio; the click generator reuses this result): LAME,
 # which ships no pkg-config file. Cached, so the search runs once per build tree.
 find_path(KORVANI_LAME_INCLUDE lame/lame.h)
@@ -46,7 +47,8 @@ set(KORVANI_JUCE_DEFINITIONS
     JUCE_JACK_CLIENT_NAME="${KORVANI_PRODUCT_NAME}"
     JUCE_USE_FLAC=1
     JUCE_USE_OGGVORBIS=1
-    JUCE_USE_MP3AUDIOFORMAT=1
+    # MP3 is read by our libmpg123 format: JUCE's reader mis-sizes MPEG-2 frames.
+    JUCE_USE_MP3AUDIOFORMAT=0
     JUCE_USE_LAME_AUDIO_FORMAT=0
     JUCE_USE_WINDOWS_MEDIA_FORMAT=0
     JUCE_STRICT_REFCOUNTEDPOINTER=1
@@ -168,7 +170,7 @@ function(korvani_add_core_library sources_root)
     target_link_libraries(korvani_self_checks PRIVATE korvani_model)
     target_compile_options(korvani_self_checks PRIVATE ${KORVANI_WARNING_FLAGS})
     set_target_properties(korvani_self_checks PROPERTIES POSITION_INDEPENDENT_CODE ON)
-    # Time-stretching (Rubber Band), CAF reading (libsndfile).
+    # Time-stretching (Rubber Band), CAF, FLAC and Ogg reading (libsndfile), MP3 decoding (libmpg123).
     korvani_add_layer(korvani_engine SOURCES ${engine_sources} DEPENDS korvani_model PkgConfig::KORVANI_AUDIO_LIBS)
     # MP3 encoding of rendered audio (LAME).
     korvani_add_layer(korvani_processor SOURCES ${processor_sources} DEPENDS korvani_engine "${KORVANI_LAME_LIBRARY}")

@@ -34,8 +34,7 @@ bool ClickSample::decode (const void* data, size_t numBytes, double deviceRate, 
     const auto length = static_cast<int> (reader->lengthInSamples);
     juce::AudioBuffer<float> decoded (static_cast<int> (reader->numChannels), length);
 
-    // The MP3 reader's length is an estimate from the stream's first frame: it
-    // may report a short read at the very end, which only leaves zeros there.
+    // A damaged stream may end before its length: the rest stays silent.
     decoded.clear();
     reader->read (&decoded, 0, length, 0, true, true);
 

@@ -5,7 +5,7 @@
 #include <atomic>
 
 /** The metronome click: its buffer at the device's rate and whether it has
-    been loaded. The encoded bytes (any format JUCE's basic formats read, MP3
+    been loaded. The encoded bytes (any format AudioFormats registers, MP3
     included) are decoded once, at the first prepare() that succeeds; a failed
     decode leaves it unloaded and the next prepare() tries again.
 

@@ -1,4 +1,5 @@
 #include "app/ProjectFileHandler.h"
+#include "engine/samples/AudioFormats.h"
 #include "processor/TsAudioProcessor.h"
 
 #include "support/SampleSlots.h"
@@ -342,7 +343,7 @@ TEST_F (ProjectFileHandlerRender, AnEmptyRenderReportsAnEmptyProject)
 TEST_F (ProjectFileHandlerRender, RendersToTheChosenFileWhoseExtensionDecides)
 {
     juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
+    AudioFormats::registerAll (formats);
 
     const struct
     {
@@ -352,7 +353,7 @@ TEST_F (ProjectFileHandlerRender, RendersToTheChosenFileWhoseExtensionDecides)
         const char* answer;
         const char* pattern;
         const char* initial;
-        const char* writtenFormat; // the JUCE format that reads the file back
+        const char* writtenFormat; // the format that reads the file back
         int bits;                  // 0: not checked (MP3)
     } cases[] = {
         { "WAV", "WAV", 128, "out.wav", "*.wav", "Song.wav", "WAV file", 24 },

@@ -1,3 +1,4 @@
+#include "engine/samples/AudioFormats.h"
 #include "processor/TsAudioProcessor.h"
 #include "processor/InterfaceBehaviour.h"
 
@@ -768,7 +769,7 @@ TEST (AppProcessorClick, DecodesAMonoMp3AndResamplesIt)
     ASSERT_GT (mp3.getSize(), 100u);
 
     juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
+    AudioFormats::registerAll (formats);
     std::unique_ptr<juce::AudioFormatReader> reader (
         formats.createReaderFor (std::make_unique<juce::MemoryInputStream> (mp3, false)));
     ASSERT_NE (reader, nullptr);

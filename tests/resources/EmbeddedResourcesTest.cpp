@@ -1,5 +1,6 @@
 #include "resources/EmbeddedResources.h"
 
+#include "engine/samples/AudioFormats.h"
 #include "processor/TsAudioProcessor.h"
 
 #include "support/ScopedTempFolder.h"
@@ -138,10 +139,17 @@ TEST (ResourceLogo, DecodesToItsSizeWithAlphaAndIsCached)
 }
 
 //==============================================================================
-TEST (ResourceClick, JuceDecodesMonoAt24kHzOfAboutThreeSeconds)
+/** The click's length at 24 kHz: every one of its 480-byte MPEG-2 frames
+    holds 576 samples, and without an info frame every frame is audio. */
+juce::int64 clickFramesAt24kHz()
+{
+    return (juce::int64) (res::_38802992_mp3Size / 480) * 576;
+}
+
+TEST (ResourceClick, DecodesMonoAt24kHzToEveryFrameOfItsStream)
 {
     juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
+    AudioFormats::registerAll (formats);
     std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (
         std::make_unique<juce::MemoryInputStream> (res::_38802992_mp3, res::_38802992_mp3Size, false)));
 
@@ -149,25 +157,12 @@ TEST (ResourceClick, JuceDecodesMonoAt24kHzOfAboutThreeSeconds)
     EXPECT_EQ (reader->getFormatName(), "MP3 file");
     EXPECT_EQ (reader->numChannels, 1u);
     EXPECT_EQ (reader->sampleRate, 24000.0);
+    EXPECT_EQ (reader->lengthInSamples, clickFramesAt24kHz());
+    EXPECT_NEAR ((double) reader->lengthInSamples / reader->sampleRate, 3.1, 0.1);
 
-    // JUCE's reader estimates the length at 1152 samples a frame, twice what
-    // an MPEG-2 frame holds, so count what it really decodes: it reports the
-    // end of the stream by a failed read.
-    constexpr int block = 576;
-    juce::AudioBuffer<float> audio (1, block);
-    juce::int64 decoded = 0;
-    float firstBlocksPeak = 0.0f;
-
-    while (decoded < reader->lengthInSamples && reader->read (&audio, 0, block, decoded, true, false))
-    {
-        if (decoded < 2400)
-            firstBlocksPeak = juce::jmax (firstBlocksPeak, audio.getMagnitude (0, block));
-
-        decoded += block;
-    }
-
-    EXPECT_NEAR ((double) decoded / reader->sampleRate, 3.1, 0.1);
-    EXPECT_GT (firstBlocksPeak, 0.3f) << "no click in the first 100 ms";
+    juce::AudioBuffer<float> audio (1, (int) reader->lengthInSamples);
+    EXPECT_TRUE (reader->read (&audio, 0, audio.getNumSamples(), 0, true, true));
+    EXPECT_GT (audio.getMagnitude (0, 2400), 0.3f) << "no click in the first 100 ms";
 }
 
 TEST (ResourceClick, StartsWithAFrameAndHasNoTagOrInfoFrame)
@@ -223,14 +218,9 @@ TEST (ResourceClick, TheProcessorLoadsTheEmbeddedClickAtTheDeviceRate)
     ASSERT_TRUE (processor.click.loaded.load());
     EXPECT_EQ (processor.click.buffer.getNumChannels(), 1);
 
-    // Resampled from 24 to 48 kHz: twice the frames JUCE's reader reports
-    // (its length estimate, see above), and the click at its start.
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (
-        std::make_unique<juce::MemoryInputStream> (res::_38802992_mp3, res::_38802992_mp3Size, false)));
-    ASSERT_NE (reader, nullptr);
-    EXPECT_EQ (processor.click.buffer.getNumSamples(), (int) reader->lengthInSamples * 2);
+    // Resampled from 24 to 48 kHz: twice the stream's frames, about 3.1 s,
+    // and no silent tail beyond them.
+    EXPECT_EQ (processor.click.buffer.getNumSamples(), (int) clickFramesAt24kHz() * 2);
     EXPECT_GT (processor.click.buffer.getMagnitude (0, 4800), 0.3f);
 
     // The 1.9 kHz tone keeps its pitch: about 19 rising zero crossings in its

@@ -1,5 +1,7 @@
 #include "engine/players/DefaultKitSynth.h"
 
+#include "engine/samples/AudioFormats.h"
+
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -14,7 +16,7 @@ DefaultKitSynth::DefaultKitSynth() : DefaultKitSynth (defaultKit()) {}
 
 DefaultKitSynth::DefaultKitSynth (const SamplePack& pack) : kit (pack)
 {
-    formatManager.registerBasicFormats();
+    AudioFormats::registerAll (formatManager);
 
     for (int i = 0; i < voiceCount; ++i)
         synth.addVoice (new juce::SamplerVoice());

@@ -1,6 +1,9 @@
 #include "engine/samples/AudioFormats.h"
 
 #include "engine/samples/CafAudioFormat.h"
+#include "engine/samples/FlacFileFormat.h"
+#include "engine/samples/Mp3AudioFormat.h"
+#include "engine/samples/OggVorbisFileFormat.h"
 
 #include <memory>
 
@@ -25,20 +28,13 @@ void registerIfNew (juce::AudioFormatManager& manager, std::unique_ptr<juce::Aud
 
 void AudioFormats::registerAll (juce::AudioFormatManager& manager)
 {
-    if (manager.getNumKnownFormats() == 0)
-    {
-        manager.registerBasicFormats();
-    }
-    else
-    {
-        // The same set as registerBasicFormats() on this platform, for a
-        // manager that already holds some of it.
-        registerIfNew (manager, std::make_unique<juce::WavAudioFormat>(), false);
-        registerIfNew (manager, std::make_unique<juce::AiffAudioFormat>(), false);
-        registerIfNew (manager, std::make_unique<juce::FlacAudioFormat>(), false);
-        registerIfNew (manager, std::make_unique<juce::OggVorbisAudioFormat>(), false);
-        registerIfNew (manager, std::make_unique<juce::MP3AudioFormat>(), false);
-    }
-
+    registerIfNew (manager, std::make_unique<juce::WavAudioFormat>(), manager.getDefaultFormat() == nullptr);
+    registerIfNew (manager, std::make_unique<juce::AiffAudioFormat>(), false);
+    registerIfNew (manager, std::make_unique<FlacFileFormat>(), false);
+    registerIfNew (manager, std::make_unique<OggVorbisFileFormat>(), false);
     registerIfNew (manager, std::make_unique<CafAudioFormat>(), false);
+
+    // Last: libmpg123 finds a frame sync in almost any bytes, so a stream is
+    // offered to every stricter format before it.
+    registerIfNew (manager, std::make_unique<Mp3AudioFormat>(), false);
 }

@@ -7,9 +7,12 @@
 */
 struct AudioFormats
 {
-    /** Registers JUCE's basic formats (WAV, AIFF, FLAC, Ogg Vorbis, MP3) and
-        our CafAudioFormat with the manager; WAV becomes the default format of
-        a manager that had none.
+    /** Registers the formats the program reads with the manager: JUCE's WAV
+        and AIFF; FLAC, Ogg Vorbis and CAF through libsndfile (FlacFileFormat,
+        OggVorbisFileFormat, CafAudioFormat) and MP3 through libmpg123
+        (Mp3AudioFormat) in place of JUCE's readers. WAV becomes the default
+        format of a manager that had none. Writers may use JUCE's formats
+        directly.
 
         A format the manager already knows by name is not added again, so a
         second call changes nothing. Call it before the manager is used on any

@@ -48,6 +48,39 @@ bool SampleDecoder::isOpenablePath (const juce::String& path)
     return path.isNotEmpty() && juce::File::isAbsolutePath (path) && ! path.startsWithChar ('~');
 }
 
+bool SampleDecoder::fitsInFile (const juce::AudioFormatReader& reader, juce::int64 fileBytes)
+{
+    if (reader.lengthInSamples <= 0 || reader.numChannels == 0 || fileBytes <= 0)
+        return false;
+
+    // In double: the product of two claims must not overflow.
+    const auto samples = (double) reader.lengthInSamples * (double) reader.numChannels;
+    const auto name = reader.getFormatName();
+
+    if (name == "WAV file" || name == "AIFF file" || name == "CAF file")
+        return samples * (double) juce::jmax (1u, reader.bitsPerSample / 8) <= (double) fileBytes;
+
+    return samples <= (double) fileBytes * maxSamplesPerCompressedByte;
+}
+
+std::optional<double> SampleDecoder::lengthInSeconds (const juce::String& path) const
+{
+    if (! isOpenablePath (path))
+        return std::nullopt;
+
+    const juce::File file (path);
+
+    if (! isRegularFile (file))
+        return std::nullopt;
+
+    const std::unique_ptr<juce::AudioFormatReader> reader (formatManager.createReaderFor (file));
+
+    if (reader == nullptr || reader->sampleRate <= 0.0 || ! fitsInFile (*reader, file.getSize()))
+        return std::nullopt;
+
+    return (double) reader->lengthInSamples / reader->sampleRate;
+}
+
 //==============================================================================
 std::optional<LoadedSample> SampleDecoder::prepareSample (juce::String& path, const juce::var& box, bool refreshCache,
                                                           juce::String& failure)
@@ -103,7 +136,7 @@ std::optional<LoadedSample> SampleDecoder::decodeAndConvert (const juce::String&
         reader.reset (formatManager.createReaderFor (cacheFile));
 
         // A damaged cache file is replaced by a fresh conversion, once.
-        if (reader == nullptr || reader->lengthInSamples <= 0)
+        if (reader == nullptr || ! fitsInFile (*reader, cacheFile.getSize()))
         {
             reader.reset();
             cacheFile.deleteFile();
@@ -114,8 +147,10 @@ std::optional<LoadedSample> SampleDecoder::decodeAndConvert (const juce::String&
     if (! fromCache)
         reader.reset (formatManager.createReaderFor (source));
 
+    // Checked before anything is allocated for the claim.
     if (reader == nullptr || reader->lengthInSamples <= 0 || reader->lengthInSamples > maxFrames
-        || reader->numChannels <= 0 || reader->sampleRate <= 0.0)
+        || reader->numChannels <= 0 || reader->sampleRate <= 0.0
+        || ! fitsInFile (*reader, (fromCache ? cacheFile : source).getSize()))
         return std::nullopt;
 
     if (hooks.shouldStop())

@@ -77,6 +77,27 @@ public:
     */
     [[nodiscard]] static bool isRegularFile (const juce::File& file);
 
+    /** Whether the length and channel count the reader's header claims can
+        come from a file of fileBytes bytes: uncompressed formats (WAV, AIFF,
+        CAF) must hold every sample; compressed ones at most
+        maxSamplesPerCompressedByte samples a byte. A header is outside input:
+        its claim decides how much the decoder allocates. Any thread.
+    */
+    [[nodiscard]] static bool fitsInFile (const juce::AudioFormatReader& reader, juce::int64 fileBytes);
+
+    /** Far above what any codec reaches (FLAC's constant subframes give some
+        15,000 samples a byte at most, Vorbis and MP3 fewer), so that only a
+        header that lies is refused.
+    */
+    static constexpr double maxSamplesPerCompressedByte = 65536.0;
+
+    /** The length in seconds of an audio file the format manager reads, from
+        its header, without decoding it; nothing when the path cannot be opened,
+        no format reads the file or its header claims more than it holds
+        (fitsInFile). Any thread but the audio thread.
+    */
+    [[nodiscard]] std::optional<double> lengthInSeconds (const juce::String& path) const;
+
 private:
     [[nodiscard]] std::optional<LoadedSample> decodeAndConvert (const juce::String& path, const juce::var& box, bool refreshCache);
 

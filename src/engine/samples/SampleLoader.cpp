@@ -438,6 +438,13 @@ void SampleLoader::runOpenFolder (bool loops)
         doOpenSampleFile();
 }
 
+bool SampleLoader::isTooLong (const juce::File& file) const
+{
+    // From the header, before a sample of the file is decoded.
+    const auto seconds = decoder.lengthInSeconds (file.getFullPathName());
+    return seconds.has_value() && *seconds > context.maxSampleSeconds;
+}
+
 void SampleLoader::doOpenSampleFile()
 {
     SampleFile first;
@@ -462,6 +469,13 @@ void SampleLoader::doOpenSampleFile()
 
         if (shouldStop())
             return;
+
+        if (isTooLong (file))
+        {
+            const juce::ScopedLock lock (textLock);
+            skippedNames.add (file.getFileNameWithoutExtension());
+            continue;
+        }
 
         const auto result = assignFile (file.getFullPathName(), targetBox);
 
@@ -514,6 +528,14 @@ void SampleLoader::doOpenLoopFile()
             break;
 
         setStatusText (StoredPath::lastPart (file.getFullPathName()));
+
+        if (isTooLong (file))
+        {
+            const juce::ScopedLock lock (textLock);
+            skippedNames.add (file.getFileNameWithoutExtension());
+            continue;
+        }
+
         const auto result = assignFile (file.getFullPathName(), targetBox);
 
         if (result.hasError)

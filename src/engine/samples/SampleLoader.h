@@ -248,6 +248,8 @@ private:
     void runLoadBoxList();
     [[nodiscard]] bool loadBoxesInOrder (const juce::Array<juce::var>& boxes);
     void runOpenFolder (bool loops);
+    /** Whether the file's header gives a length above maxSampleSeconds (loader thread). */
+    bool isTooLong (const juce::File& file) const;
     void doOpenSampleFile();
     void doOpenLoopFile();
     void doUpdateBpm();

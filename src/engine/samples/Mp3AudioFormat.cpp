@@ -1,0 +1,330 @@
+#include "engine/samples/Mp3AudioFormat.h"
+
+#include <mpg123.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+
+namespace
+{
+const char* const mp3FormatName = "MP3 file";
+
+/** libmpg123 needs one global set-up before its first handle (a no-op in
+    recent versions, required by older ones); a function-local static makes it
+    happen once, whichever thread comes first.
+*/
+bool initialiseLibrary()
+{
+    static const bool initialised = mpg123_init() == MPG123_OK;
+    return initialised;
+}
+
+/** Runs libmpg123 over the JUCE stream that AudioFormatReader owns. */
+class Mp3Reader final : public juce::AudioFormatReader
+{
+public:
+    explicit Mp3Reader (juce::InputStream* stream)
+        : juce::AudioFormatReader (stream, mp3FormatName),
+          streamStart (juce::jmax ((juce::int64) 0, stream->getPosition()))
+    {
+        usesFloatingPointData = true;
+        bitsPerSample = 32;
+    }
+
+    ~Mp3Reader() override
+    {
+        close();
+    }
+
+    /** Opens the stream, scans it for its exact length and fills in the
+        properties; false (and closed) when it holds no MPEG audio.
+    */
+    bool open()
+    {
+        if (! initialiseLibrary())
+            return false;
+
+        handle = mpg123_new (nullptr, nullptr);
+
+        if (handle == nullptr)
+            return false;
+
+        // Gapless: the LAME/Xing header's delay and padding are cut, so the
+        // length is the encoder's input. No Frankenstein streams: a stream
+        // whose format changes ends there, so the reader's channel count and
+        // rate hold for every sample it returns.
+        mpg123_param (handle, MPG123_FLAGS, MPG123_GAPLESS | MPG123_QUIET | MPG123_NO_FRANKENSTEIN, 0.0);
+
+        // Float output at the file's own rate, whatever it is: no resampling.
+        mpg123_format_none (handle);
+        const long* rates = nullptr;
+        size_t numRates = 0;
+        mpg123_rates (&rates, &numRates);
+
+        for (size_t i = 0; i < numRates; ++i)
+            mpg123_format (handle, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32);
+
+        if (mpg123_replace_reader_handle (handle, &ioRead, &ioSeek, nullptr) != MPG123_OK
+            || mpg123_open_handle (handle, this) != MPG123_OK)
+        {
+            close();
+            return false;
+        }
+
+        long rate = 0;
+        int channels = 0, encoding = 0;
+
+        // The scan reads every frame header, so the length counts the frames
+        // that are really there rather than an estimate from the first one.
+        if (mpg123_getformat (handle, &rate, &channels, &encoding) != MPG123_OK
+            || rate <= 0 || channels < 1 || channels > 2 || encoding != MPG123_ENC_FLOAT_32
+            || mpg123_scan (handle) != MPG123_OK)
+        {
+            close();
+            return false;
+        }
+
+        const auto length = mpg123_length (handle);
+
+        if (length <= 0)
+        {
+            close();
+            return false;
+        }
+
+        sampleRate = (double) rate;
+        numChannels = (unsigned int) channels;
+        lengthInSamples = (juce::int64) length;
+        decodedChannels = channels;
+        filePosition = -1;
+        return true;
+    }
+
+    bool readSamples (int* const* destChannels, int numDestChannels, int startOffsetInDestBuffer,
+                      juce::int64 startSampleInFile, int numSamples) override
+    {
+        if (destChannels == nullptr || handle == nullptr)
+            return false;
+
+        clearSamplesBeyondAvailableLength (destChannels, numDestChannels, startOffsetInDestBuffer,
+                                           startSampleInFile, numSamples, lengthInSamples);
+
+        if (numSamples <= 0)
+            return true;
+
+        if (filePosition != startSampleInFile)
+        {
+            if (mpg123_seek (handle, (off_t) startSampleInFile, SEEK_SET) != (off_t) startSampleInFile)
+            {
+                filePosition = -1;
+                clearDestination (destChannels, numDestChannels, startOffsetInDestBuffer, numSamples);
+                return false;
+            }
+
+            filePosition = startSampleInFile;
+        }
+
+        int done = 0;
+
+        while (done < numSamples)
+        {
+            const auto wanted = juce::jmin (framesPerChunk, numSamples - done);
+            const auto got = decode (wanted);
+
+            for (int channel = 0; channel < numDestChannels; ++channel)
+            {
+                if (destChannels[channel] == nullptr)
+                    continue;
+
+                auto* dest = reinterpret_cast<float*> (destChannels[channel]) + startOffsetInDestBuffer + done;
+
+                if (channel < decodedChannels)
+                {
+                    const float* source = scratch + channel;
+
+                    for (int frame = 0; frame < got; ++frame)
+                        dest[frame] = source[frame * decodedChannels];
+                }
+                else
+                {
+                    std::fill (dest, dest + got, 0.0f);
+                }
+            }
+
+            filePosition += got;
+            done += got;
+
+            if (got < wanted)
+            {
+                // A damaged frame ended the stream before its scanned length:
+                // the rest is silence rather than whatever the caller's buffer held.
+                clearDestination (destChannels, numDestChannels, startOffsetInDestBuffer + done, numSamples - done);
+                filePosition = -1;
+                return false;
+            }
+        }
+
+        return true;
+    }
+
+private:
+    // Frames decoded per libmpg123 call, at most two channels each.
+    static constexpr int framesPerChunk = 4096;
+
+    mpg123_handle* handle = nullptr;
+    float scratch[framesPerChunk * 2] {};
+    int decodedChannels = 1;
+    juce::int64 filePosition = -1; // next sample libmpg123 decodes, -1 when unknown
+    const juce::int64 streamStart; // stream position of the file's first byte
+
+    /** Decodes up to wanted frames into scratch; fewer only at the end of the
+        stream or at a frame that does not decode.
+    */
+    int decode (int wanted)
+    {
+        const auto frameBytes = (size_t) decodedChannels * sizeof (float);
+        const auto wantedBytes = (size_t) wanted * frameBytes;
+        auto* bytes = reinterpret_cast<unsigned char*> (scratch);
+        size_t total = 0;
+
+        // A stream may announce its format again (it must be the same one,
+        // see MPG123_NO_FRANKENSTEIN); a few in a row without audio end it.
+        for (int idleCalls = 0; total < wantedBytes && idleCalls < 4;)
+        {
+            size_t got = 0;
+            const auto result = mpg123_read (handle, bytes + total, wantedBytes - total, &got);
+            total += got;
+
+            if (result == MPG123_NEW_FORMAT)
+            {
+                long rate = 0;
+                int channels = 0, encoding = 0;
+
+                if (mpg123_getformat (handle, &rate, &channels, &encoding) != MPG123_OK
+                    || (double) rate != sampleRate || channels != decodedChannels || encoding != MPG123_ENC_FLOAT_32)
+                    break;
+            }
+            else if (result != MPG123_OK)
+            {
+                break;
+            }
+
+            idleCalls = got == 0 ? idleCalls + 1 : 0;
+        }
+
+        return (int) (total / frameBytes);
+    }
+
+    void close() noexcept
+    {
+        if (handle != nullptr)
+        {
+            mpg123_close (handle);
+            mpg123_delete (handle);
+        }
+
+        handle = nullptr;
+    }
+
+    static void clearDestination (int* const* destChannels, int numDestChannels, int offset, int numSamples) noexcept
+    {
+        for (int channel = 0; channel < numDestChannels; ++channel)
+            if (auto* dest = destChannels[channel])
+                std::fill (reinterpret_cast<float*> (dest) + offset,
+                           reinterpret_cast<float*> (dest) + offset + numSamples, 0.0f);
+    }
+
+    static Mp3Reader& self (void* userData) noexcept { return *static_cast<Mp3Reader*> (userData); }
+
+    // libmpg123's I/O, relative to the stream position the file starts at.
+    static mpg123_ssize_t ioRead (void* userData, void* destination, size_t count)
+    {
+        auto& reader = self (userData);
+        auto* bytes = static_cast<char*> (destination);
+        size_t total = 0;
+
+        while (total < count)
+        {
+            const auto wanted = (int) juce::jmin (count - total, (size_t) std::numeric_limits<int>::max());
+            const auto got = reader.input->read (bytes + total, wanted);
+
+            if (got <= 0)
+                break;
+
+            total += (size_t) got;
+        }
+
+        return (mpg123_ssize_t) total;
+    }
+
+    static off_t ioSeek (void* userData, off_t offset, int whence)
+    {
+        auto& reader = self (userData);
+        auto target = (juce::int64) offset;
+
+        if (whence == SEEK_CUR)
+        {
+            target += reader.input->getPosition() - reader.streamStart;
+        }
+        else if (whence == SEEK_END)
+        {
+            const auto total = reader.input->getTotalLength();
+
+            if (total < 0)
+                return -1;
+
+            target += total - reader.streamStart;
+        }
+        else if (whence != SEEK_SET)
+        {
+            return -1;
+        }
+
+        if (target < 0 || target > std::numeric_limits<juce::int64>::max() - reader.streamStart)
+            return -1;
+
+        reader.input->setPosition (reader.streamStart + target);
+        return (off_t) (reader.input->getPosition() - reader.streamStart);
+    }
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Mp3Reader)
+};
+} // namespace
+
+Mp3AudioFormat::Mp3AudioFormat()
+    : juce::AudioFormat (mp3FormatName, ".mp3")
+{
+}
+
+Mp3AudioFormat::~Mp3AudioFormat() = default;
+
+juce::Array<int> Mp3AudioFormat::getPossibleSampleRates() { return {}; }
+juce::Array<int> Mp3AudioFormat::getPossibleBitDepths() { return {}; }
+bool Mp3AudioFormat::canDoStereo() { return true; }
+bool Mp3AudioFormat::canDoMono() { return true; }
+
+juce::AudioFormatReader* Mp3AudioFormat::createReaderFor (juce::InputStream* sourceStream,
+                                                          bool deleteStreamIfOpeningFails)
+{
+    if (sourceStream == nullptr)
+        return nullptr;
+
+    auto reader = std::make_unique<Mp3Reader> (sourceStream);
+
+    if (reader->open())
+        return reader.release();
+
+    // The reader owns the stream from construction; hand it back when the
+    // caller keeps it for the next format.
+    if (! deleteStreamIfOpeningFails)
+        reader->input = nullptr;
+
+    return nullptr;
+}
+
+juce::AudioFormatWriter* Mp3AudioFormat::createWriterFor (juce::OutputStream*, double, unsigned int, int,
+                                                          const juce::StringPairArray&, int)
+{
+    return nullptr;
+}
