@@ -76,7 +76,7 @@ if(KORVANI_WERROR)
 endif()
 
 # Where the build writes the files it generates (cmake/KorvaniResources.cmake).
-set(KORVANI_GENERATED_DIR "${CMAKE_BINARY_DIR}/generated")
+set(KORVANI_GENERATED_DIR "${PROJECT_BINARY_DIR}/generated")
 
 # korvani_juce: the JUCE modules, compiled once per build tree. It is an
 # internal library: korvani_core links it PUBLIC and hands its headers and
