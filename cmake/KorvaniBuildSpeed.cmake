@@ -1,7 +1,7 @@
 # What keeps a cold build short on a small machine (CI may have two cores):
-# JUCE's module headers precompiled once per kind of target and reused, and
-# lld as the linker. (JUCE's own sources carry line tables only, see
-# korvani_add_juce_library.)
+# lld as the linker, and JUCE's own sources with line tables only (see
+# korvani_add_juce_library). Precompiled JUCE headers, once per kind of
+# target, are an option (KORVANI_PCH), off by default: see below.
 #
 # GCC takes a precompiled header only where it was made with the same code
 # model and the same predefined macros: the layer libraries are
@@ -11,14 +11,11 @@
 # flags of the files that use it. A header that cannot be used is an error
 # (-Winvalid-pch with -Werror), never a silent slow-down.
 
-# The fuzz tree goes without: clang is stricter about the macros a header was
-# made with, and that tree is built once per fuzzing session.
-if(KORVANI_FUZZ)
-    set(korvani_pch_default OFF)
-else()
-    set(korvani_pch_default ON)
-endif()
-option(KORVANI_PCH "Precompile JUCE's module headers for our sources, tests and benchmarks" ${korvani_pch_default})
+# Off: measured on two cores with GCC 12, the header of all thirteen modules is
+# 436 MB and loading it costs about 6 s per file (an empty file takes 6.6 s),
+# more than most of our files take to parse the modules they include (model
+# files: 5-8 s before, 12-14 s with it).
+option(KORVANI_PCH "Precompile JUCE's module headers for our sources, tests and benchmarks" OFF)
 option(KORVANI_LLD "Link with lld when it is installed" ON)
 
 set(KORVANI_PCH_HEADERS
