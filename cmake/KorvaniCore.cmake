@@ -78,7 +78,7 @@ if(KORVANI_WERROR)
 endif()
 
 # Where the build writes the files it generates (cmake/KorvaniResources.cmake).
-set(KORVANI_GENERATED_DIR "${CMAKE_BINARY_DIR}/generated")
+set(KORVANI_GENERATED_DIR "${PROJECT_BINARY_DIR}/generated")
 
 # korvani_juce: the JUCE modules, compiled once per build tree. It is an
 # internal library: korvani_core links it PUBLIC and hands its headers and
@@ -103,10 +103,12 @@ function(korvani_add_juce_library)
             PkgConfig::KORVANI_CODECS)
 
     # JUCE's module sources are third-party code: their warnings are silenced.
+    # Their debug information is line tables only (-g1), which is all a
+    # backtrace or a sanitizer report needs and a quarter less compile time.
     foreach(module IN LISTS KORVANI_JUCE_MODULES)
         get_target_property(module_sources ${module} INTERFACE_SOURCES)
         if(module_sources)
-            set_source_files_properties(${module_sources} TARGET_DIRECTORY korvani_juce PROPERTIES COMPILE_OPTIONS "-w")
+            set_source_files_properties(${module_sources} TARGET_DIRECTORY korvani_juce PROPERTIES COMPILE_OPTIONS "-w;$<$<CONFIG:Debug,RelWithDebInfo>:-g1>")
         endif()
     endforeach()
 
@@ -136,6 +138,14 @@ function(korvani_add_layer name)
     set_source_files_properties(${own_sources} TARGET_DIRECTORY ${name} PROPERTIES
         COMPILE_OPTIONS "${KORVANI_WARNING_FLAGS}")
 
+    # JUCE's headers come precompiled for our own files. The generated ones
+    # are compiled without our warning flags, which the precompiled header
+    # needs (-Wpedantic changes the predefined macros), and need none.
+    korvani_reuse_pch(${name} korvani_pch)
+    if(ARG_GENERATED)
+        set_source_files_properties(${ARG_GENERATED} TARGET_DIRECTORY ${name} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endif()
+
     set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
 endfunction()
 
@@ -143,6 +153,8 @@ endfunction()
 # tests and the benchmarks link. sources_root: the src/ folder.
 function(korvani_add_core_library sources_root)
     cmake_parse_arguments(ARG "" "" "GENERATED" ${ARGN})
+
+    korvani_add_pch_owner()
 
     foreach(layer IN ITEMS resources model engine processor zetgui ui app)
         file(GLOB_RECURSE layer_sources CONFIGURE_DEPENDS

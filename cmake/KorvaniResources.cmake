@@ -26,7 +26,7 @@ set(korvani_tool_env "${CMAKE_COMMAND}" -E env ASAN_OPTIONS=detect_leaks=0)
 
 function(korvani_add_tool name)
     add_executable(${name} ${ARGN})
-    target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/src")
+    target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/src")
     target_link_libraries(${name} PRIVATE korvani_warning_flags)
 endfunction()
 
@@ -75,14 +75,14 @@ function(korvani_add_resources)
     #---------------------------------------------------------------------------
     # The JSON defaults, committed under resources/json.
     foreach(name IN ITEMS launchPad.json newBeat.json newSample.json newLoop.json lastNote.json emptyTrackData.json)
-        set(path "${CMAKE_SOURCE_DIR}/resources/json/${name}")
+        set(path "${PROJECT_SOURCE_DIR}/resources/json/${name}")
         string(APPEND manifest_lines "${path}\t${name}\n")
         list(APPEND bundle_inputs "${path}")
     endforeach()
 
     #---------------------------------------------------------------------------
     # The click: LAME, found with the core library's dependencies.
-    korvani_add_tool(korvani_make_click "${CMAKE_SOURCE_DIR}/tools/resources/MakeClick.cpp")
+    korvani_add_tool(korvani_make_click "${PROJECT_SOURCE_DIR}/tools/resources/MakeClick.cpp")
     target_include_directories(korvani_make_click PRIVATE "${KORVANI_LAME_INCLUDE}")
     target_link_libraries(korvani_make_click PRIVATE "${KORVANI_LAME_LIBRARY}")
 
@@ -96,7 +96,7 @@ function(korvani_add_resources)
 
     #---------------------------------------------------------------------------
     # The logo, drawn with JUCE graphics in Roboto Medium.
-    korvani_add_tool(korvani_make_logo "${CMAKE_SOURCE_DIR}/tools/resources/MakeLogo.cpp")
+    korvani_add_tool(korvani_make_logo "${PROJECT_SOURCE_DIR}/tools/resources/MakeLogo.cpp")
     target_link_libraries(korvani_make_logo PRIVATE korvani_juce)
 
     add_custom_command(OUTPUT "${files}/app-logo_light.png"
@@ -126,7 +126,7 @@ function(korvani_add_resources)
     endforeach()
     list(APPEND bundle_inputs ${kit_files})
 
-    korvani_add_tool(korvani_make_kit "${CMAKE_SOURCE_DIR}/tools/resources/MakeKit.cpp")
+    korvani_add_tool(korvani_make_kit "${PROJECT_SOURCE_DIR}/tools/resources/MakeKit.cpp")
     target_link_libraries(korvani_make_kit PRIVATE korvani_juce)
 
     add_custom_command(OUTPUT ${kit_files}
@@ -155,8 +155,8 @@ function(korvani_add_resources)
     endforeach()
 
     korvani_add_tool(korvani_embed_resources
-        "${CMAKE_SOURCE_DIR}/tools/resources/EmbedResources.cpp"
-        "${CMAKE_SOURCE_DIR}/src/resources/ResourceIdentifiers.cpp")
+        "${PROJECT_SOURCE_DIR}/tools/resources/EmbedResources.cpp"
+        "${PROJECT_SOURCE_DIR}/src/resources/ResourceIdentifiers.cpp")
     target_link_libraries(korvani_embed_resources PRIVATE korvani_juce)
 
     add_custom_command(OUTPUT "${gen}/resources/EmbeddedResources.h" ${bundle_sources}
@@ -170,9 +170,9 @@ function(korvani_add_resources)
     korvani_package_file(glyph_map fonts-material-design-icons-iconfont
         /usr/share/fonts-material-design-icons-iconfont/scss/_variables.scss)
     add_custom_command(OUTPUT "${gen}/resources/MaterialIconGlyphs.h" "${gen}/MaterialIconGlyphs.cpp"
-        COMMAND Python3::Interpreter "${CMAKE_SOURCE_DIR}/tools/resources/make_glyphs.py"
+        COMMAND Python3::Interpreter "${PROJECT_SOURCE_DIR}/tools/resources/make_glyphs.py"
                 "${glyph_map}" /usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf "${gen}"
-        DEPENDS "${CMAKE_SOURCE_DIR}/tools/resources/make_glyphs.py" "${glyph_map}"
+        DEPENDS "${PROJECT_SOURCE_DIR}/tools/resources/make_glyphs.py" "${glyph_map}"
                 /usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf
         COMMENT "Writing the icon-font glyph constants"
         VERBATIM)
@@ -188,7 +188,7 @@ function(korvani_add_resources)
                             "or `apt-get install nodejs npm`.")
     endif()
 
-    set(icon_sources "${CMAKE_SOURCE_DIR}/tools/resources/icons")
+    set(icon_sources "${PROJECT_SOURCE_DIR}/tools/resources/icons")
     set(npm_folder "${gen}/npm")
     set(mdi_stamp "${npm_folder}/node_modules/@mdi/svg/package.json")
     add_custom_command(OUTPUT "${mdi_stamp}"
@@ -201,9 +201,9 @@ function(korvani_add_resources)
         VERBATIM)
 
     add_custom_command(OUTPUT "${gen}/resources/IconOutlines.h" "${gen}/IconOutlines.cpp"
-        COMMAND Python3::Interpreter "${CMAKE_SOURCE_DIR}/tools/resources/make_icons.py"
+        COMMAND Python3::Interpreter "${PROJECT_SOURCE_DIR}/tools/resources/make_icons.py"
                 "${icon_sources}/outlines.txt" "${bootstrap_icons}" "${npm_folder}/node_modules/@mdi/svg/svg" "${gen}"
-        DEPENDS "${CMAKE_SOURCE_DIR}/tools/resources/make_icons.py" "${icon_sources}/outlines.txt" "${mdi_stamp}"
+        DEPENDS "${PROJECT_SOURCE_DIR}/tools/resources/make_icons.py" "${icon_sources}/outlines.txt" "${mdi_stamp}"
         COMMENT "Writing the icon outlines"
         VERBATIM)
 

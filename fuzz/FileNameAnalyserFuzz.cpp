@@ -13,8 +13,15 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
 
+    // Valid UTF-8 only: juce::String reads past the end of some invalid
+    // sequences (a lead byte 0xff) before any of our code sees them.
+    const auto* text = reinterpret_cast<const char*> (data + 1);
+    const auto length = (int) (size - 1);
+    if (! juce::CharPointer_UTF8::isValidString (text, length))
+        return 0;
+
     const int tempoHint = data[0];
-    const auto path = juce::String::fromUTF8 (reinterpret_cast<const char*> (data + 1), (int) (size - 1));
+    const auto path = juce::String::fromUTF8 (text, length);
 
     const auto info = analyser.analyse (path, tempoHint);
 
