@@ -1,6 +1,7 @@
 #include "model/JsonInput.h"
 
 #include "model/NumberText.h"
+#include "model/Utf8Text.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -19,32 +20,6 @@ int hexValue (char c) noexcept
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
-}
-
-void appendUtf8 (std::string& out, std::uint32_t c)
-{
-    if (c < 0x80)
-    {
-        out += (char) c;
-    }
-    else if (c < 0x800)
-    {
-        out += (char) (0xc0 | (c >> 6));
-        out += (char) (0x80 | (c & 0x3f));
-    }
-    else if (c < 0x10000)
-    {
-        out += (char) (0xe0 | (c >> 12));
-        out += (char) (0x80 | ((c >> 6) & 0x3f));
-        out += (char) (0x80 | (c & 0x3f));
-    }
-    else
-    {
-        out += (char) (0xf0 | (c >> 18));
-        out += (char) (0x80 | ((c >> 12) & 0x3f));
-        out += (char) (0x80 | ((c >> 6) & 0x3f));
-        out += (char) (0x80 | (c & 0x3f));
-    }
 }
 
 // One pass over the bytes. Containers under construction live on an explicit
@@ -366,7 +341,7 @@ private:
                     if (code >= 0xd800 && code < 0xe000)
                         code = 0xfffd;
 
-                    appendUtf8 (buffer, code);
+                    Utf8Text::append (buffer, code);
                     break;
                 }
 
@@ -498,7 +473,7 @@ juce::Result JsonInput::parse (const void* data, std::size_t numBytes, juce::var
 
     const auto* text = static_cast<const char*> (data);
 
-    if (numBytes > 0 && ! juce::CharPointer_UTF8::isValidString (text, (int) numBytes))
+    if (! Utf8Text::isStrict (text, numBytes))
         return juce::Result::fail ("JSON refused: not UTF-8 text");
 
     return Reader (text, numBytes).read (result);

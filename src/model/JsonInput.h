@@ -48,7 +48,7 @@ public:
     static juce::Result parse (const juce::String& text, juce::var& result);
 
     /** Parses numBytes of UTF-8 (not zero-terminated; a zero byte is refused).
-        Text that is not valid UTF-8 is refused.
+        Text that is not strict UTF-8 (Utf8Text::isStrict) is refused.
     */
     static juce::Result parse (const void* data, std::size_t numBytes, juce::var& result);
 

@@ -1,6 +1,7 @@
 #include "model/SampleInfoCache.h"
 
 #include "model/AtomicFile.h"
+#include "model/Utf8Text.h"
 
 #include <algorithm>
 #include <cstring>
@@ -57,68 +58,10 @@ void skipBytes (juce::InputStream& in, juce::uint32 length)
         in.skipNextBytes ((juce::int64) length);
 }
 
-/** Whether size bytes are UTF-8 in the one way of writing each character
-    (RFC 3629): no over-long form, no surrogate, nothing past U+10FFFF, and no
-    zero byte. Only such a text reads into a juce::String and writes back as
-    the same bytes; JUCE's own check lets the other forms through, and they
-    come back changed.
-*/
-bool isStrictUtf8 (const char* data, size_t size)
-{
-    const auto* bytes = reinterpret_cast<const juce::uint8*> (data);
-
-    for (size_t i = 0; i < size;)
-    {
-        const auto lead = bytes[i];
-
-        if (lead == 0)
-            return false;
-
-        if (lead < 0x80)
-        {
-            ++i;
-            continue;
-        }
-
-        // The allowed range of the second byte narrows for the leads whose
-        // shortest forms, surrogates or largest values it decides.
-        size_t extra = 0;
-        juce::uint8 low = 0x80, high = 0xbf;
-
-        if (lead >= 0xc2 && lead <= 0xdf)
-            extra = 1;
-        else if (lead >= 0xe0 && lead <= 0xef)
-        {
-            extra = 2;
-            low = lead == 0xe0 ? 0xa0 : 0x80;
-            high = lead == 0xed ? 0x9f : 0xbf;
-        }
-        else if (lead >= 0xf0 && lead <= 0xf4)
-        {
-            extra = 3;
-            low = lead == 0xf0 ? 0x90 : 0x80;
-            high = lead == 0xf4 ? 0x8f : 0xbf;
-        }
-        else
-            return false;
-
-        if (size - i <= extra || bytes[i + 1] < low || bytes[i + 1] > high)
-            return false;
-
-        for (size_t k = 2; k <= extra; ++k)
-            if ((bytes[i + k] & 0xc0) != 0x80)
-                return false;
-
-        i += extra + 1;
-    }
-
-    return true;
-}
-
 /** The text of size bytes, or nothing when they are not strict UTF-8. */
 std::optional<juce::String> decodeText (const char* data, size_t size)
 {
-    if (! isStrictUtf8 (data, size))
+    if (! Utf8Text::isStrict (data, size))
         return std::nullopt;
 
     return juce::String::fromUTF8 (data, (int) size);

@@ -1,5 +1,7 @@
 #include "processor/XmlInput.h"
 
+#include "model/Utf8Text.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -36,34 +38,6 @@ int digitValue (char c, int base) noexcept
         return c - 'A' + 10;
 
     return -1;
-}
-
-void appendUtf8 (std::string& out, juce::uint32 c)
-{
-    // Surrogates are written as three bytes, as juce::String does, so that a
-    // value JUCE once wrote comes back the same.
-    if (c < 0x80)
-    {
-        out += (char) c;
-    }
-    else if (c < 0x800)
-    {
-        out += (char) (0xc0 | (c >> 6));
-        out += (char) (0x80 | (c & 0x3f));
-    }
-    else if (c < 0x10000)
-    {
-        out += (char) (0xe0 | (c >> 12));
-        out += (char) (0x80 | ((c >> 6) & 0x3f));
-        out += (char) (0x80 | (c & 0x3f));
-    }
-    else
-    {
-        out += (char) (0xf0 | (c >> 18));
-        out += (char) (0x80 | ((c >> 12) & 0x3f));
-        out += (char) (0x80 | ((c >> 6) & 0x3f));
-        out += (char) (0x80 | (c & 0x3f));
-    }
 }
 
 /** Reads the reference that starts after the '&' at p; p ends past its ';'. */
@@ -122,7 +96,7 @@ bool readReference (const char*& p, const char* end, std::string& out)
         return false;
 
     ++p;
-    appendUtf8 (out, code);
+    Utf8Text::append (out, code);
     return true;
 }
 

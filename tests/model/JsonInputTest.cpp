@@ -309,3 +309,11 @@ TEST (JsonInput, SaysWhereTheTextWasRefused)
     EXPECT_TRUE (parsed.getErrorMessage().contains ("byte 7")) << parsed.getErrorMessage();
 }
 } // namespace
+
+TEST (JsonInputBytes, AnOverLongFormIsRefused)
+{
+    // juce's own check lets c0 80 through, and strings made from it overrun.
+    const std::string json = "[\"a\xc0\x80\"]";
+    juce::var value;
+    EXPECT_TRUE (JsonInput::parse (json.data(), json.size(), value).failed());
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstddef>
+#include <string>
+
+/** The UTF-8 rules the readers of outside text share. */
+class Utf8Text
+{
+public:
+    Utf8Text() = delete;
+
+    /** Whether size bytes are UTF-8 in the one way of writing each character
+        (RFC 3629): no over-long form, no surrogate, nothing past U+10FFFF, and
+        no zero byte. Only such bytes are safe to turn into a juce::String and
+        write back unchanged: JUCE's own check lets the other forms through,
+        and its string functions can then read or write past their buffers.
+    */
+    static bool isStrict (const char* data, std::size_t size) noexcept;
+
+    /** Appends the UTF-8 bytes of one code point below 0x110000. Surrogates
+        take three bytes, as juce::String writes them, so that a value JUCE
+        once wrote comes back the same. */
+    static void append (std::string& out, juce::uint32 codePoint);
+};

@@ -1,0 +1,61 @@
+#include "model/Utf8Text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+TEST (Utf8Text, AcceptsOnlyTheOneWayOfWritingEachCharacter)
+{
+    const struct
+    {
+        std::string bytes;
+        bool strict;
+    } rows[] = {
+        { "", true },
+        { "plain ascii", true },
+        { "\xc3\xa9t\xc3\xa9", true }, // é
+        { "\xe2\x82\xac", true }, // €
+        { "\xf0\x9f\x8e\xb5", true }, // U+1F3B5
+        { "\xf4\x8f\xbf\xbf", true }, // U+10FFFF, the last
+        { std::string ("a\0b", 3), false }, // zero byte
+        { "\xc0\x80", false }, // over-long NUL
+        { "\xc1\xbf", false }, // over-long two bytes
+        { "\xe0\x9f\xbf", false }, // over-long three bytes
+        { "\xf0\x8f\xbf\xbf", false }, // over-long four bytes
+        { "\xed\xa0\x80", false }, // surrogate
+        { "\xf4\x90\x80\x80", false }, // past U+10FFFF
+        { "\xff", false }, // never a lead
+        { "\x80", false }, // lone continuation
+        { "\xe2\x82", false }, // cut short
+        { "\xe2\x28\xac", false }, // bad continuation
+    };
+
+    for (const auto& row : rows)
+        EXPECT_EQ (Utf8Text::isStrict (row.bytes.data(), row.bytes.size()), row.strict) << testing::PrintToString (row.bytes);
+}
+
+TEST (Utf8Text, AppendsTheShortestFormOfEachCodePoint)
+{
+    const struct
+    {
+        juce::uint32 codePoint;
+        std::string bytes;
+    } rows[] = {
+        { 0x41, "A" },
+        { 0x7f, "\x7f" },
+        { 0x80, "\xc2\x80" },
+        { 0x7ff, "\xdf\xbf" },
+        { 0x800, "\xe0\xa0\x80" },
+        { 0xd800, "\xed\xa0\x80" }, // a surrogate as juce::String writes it
+        { 0xffff, "\xef\xbf\xbf" },
+        { 0x10000, "\xf0\x90\x80\x80" },
+        { 0x10ffff, "\xf4\x8f\xbf\xbf" },
+    };
+
+    for (const auto& row : rows)
+    {
+        std::string out = "x";
+        Utf8Text::append (out, row.codePoint);
+        EXPECT_EQ (out, "x" + row.bytes) << row.codePoint;
+    }
+}
