@@ -162,10 +162,9 @@ TEST (XmlInputDocument, RefusesEverythingButOneElementOfAttributes)
 
     tooManyAttributes << "/>";
 
-    juce::String deep;
-
-    for (int i = 0; i < 100000; ++i)
-        deep << "<a>";
+    // Made in one allocation: appending piece by piece grows a juce::String
+    // in small steps and took most of this test's time.
+    const auto deep = juce::String::repeatedString ("<a>", 100000);
 
     const juce::String refused[] = {
         "",
