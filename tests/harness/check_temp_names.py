@@ -56,7 +56,7 @@ def check_file(path: pathlib.Path, shown: str) -> list:
         for number, line in enumerate(lines, 1):
             code = line.split("#", 1)[0] if not line.lstrip().startswith("#!") else ""
             if SHELL_TMP.search(SHELL_FALLBACK.sub("", code)):
-                problems.append(f"{shown}:{number}: a fixed /tmp path; use mktemp -d")
+                problems.append(f"{shown}:{number}: a /tmp path named in the script; use mktemp -d")
     return problems
 
 
