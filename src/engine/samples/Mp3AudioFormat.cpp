@@ -1,8 +1,9 @@
 #include "engine/samples/Mp3AudioFormat.h"
 
+#include "engine/samples/InterleavedFloatReader.h"
+
 #include <mpg123.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <limits>
 
@@ -21,14 +22,12 @@ bool initialiseLibrary()
 }
 
 /** Runs libmpg123 over the JUCE stream that AudioFormatReader owns. */
-class Mp3Reader final : public juce::AudioFormatReader
+class Mp3Reader final : public InterleavedFloatReader
 {
 public:
     explicit Mp3Reader (juce::InputStream* stream)
-        : juce::AudioFormatReader (stream, mp3FormatName),
-          streamStart (juce::jmax ((juce::int64) 0, stream->getPosition()))
+        : InterleavedFloatReader (stream, mp3FormatName)
     {
-        usesFloatingPointData = true;
         bitsPerSample = 32;
     }
 
@@ -96,96 +95,29 @@ public:
         sampleRate = (double) rate;
         numChannels = (unsigned int) channels;
         lengthInSamples = (juce::int64) length;
-        decodedChannels = channels;
-        filePosition = -1;
-        return true;
-    }
+        prepareChunks();
 
-    bool readSamples (int* const* destChannels, int numDestChannels, int startOffsetInDestBuffer,
-                      juce::int64 startSampleInFile, int numSamples) override
-    {
-        if (destChannels == nullptr || handle == nullptr)
-            return false;
-
-        clearSamplesBeyondAvailableLength (destChannels, numDestChannels, startOffsetInDestBuffer,
-                                           startSampleInFile, numSamples, lengthInSamples);
-
-        if (numSamples <= 0)
-            return true;
-
-        if (filePosition != startSampleInFile)
-        {
-            if (mpg123_seek (handle, (off_t) startSampleInFile, SEEK_SET) != (off_t) startSampleInFile)
-            {
-                filePosition = -1;
-                clearDestination (destChannels, numDestChannels, startOffsetInDestBuffer, numSamples);
-                return false;
-            }
-
-            filePosition = startSampleInFile;
-        }
-
-        int done = 0;
-
-        while (done < numSamples)
-        {
-            const auto wanted = juce::jmin (framesPerChunk, numSamples - done);
-            const auto got = decode (wanted);
-
-            for (int channel = 0; channel < numDestChannels; ++channel)
-            {
-                if (destChannels[channel] == nullptr)
-                    continue;
-
-                auto* dest = reinterpret_cast<float*> (destChannels[channel]) + startOffsetInDestBuffer + done;
-
-                if (channel < decodedChannels)
-                {
-                    const float* source = scratch + channel;
-
-                    for (int frame = 0; frame < got; ++frame)
-                        dest[frame] = source[frame * decodedChannels];
-                }
-                else
-                {
-                    std::fill (dest, dest + got, 0.0f);
-                }
-            }
-
-            filePosition += got;
-            done += got;
-
-            if (got < wanted)
-            {
-                // A damaged frame ended the stream before its scanned length:
-                // the rest is silence rather than whatever the caller's buffer held.
-                clearDestination (destChannels, numDestChannels, startOffsetInDestBuffer + done, numSamples - done);
-                filePosition = -1;
-                return false;
-            }
-        }
-
+        // The scan left libmpg123 somewhere in the stream: the first read seeks.
+        setDecoderPosition (-1);
         return true;
     }
 
 private:
-    // Frames decoded per libmpg123 call, at most two channels each.
-    static constexpr int framesPerChunk = 4096;
-
     mpg123_handle* handle = nullptr;
-    float scratch[framesPerChunk * 2] {};
-    int decodedChannels = 1;
-    juce::int64 filePosition = -1; // next sample libmpg123 decodes, -1 when unknown
-    const juce::int64 streamStart; // stream position of the file's first byte
 
-    /** Decodes up to wanted frames into scratch; fewer only at the end of the
-        stream or at a frame that does not decode.
-    */
-    int decode (int wanted)
+    bool seekDecoder (juce::int64 frame) override
     {
-        const auto frameBytes = (size_t) decodedChannels * sizeof (float);
+        return mpg123_seek (handle, (off_t) frame, SEEK_SET) == (off_t) frame;
+    }
+
+    /** Fewer than wanted only at the end of the stream or at a frame that
+        does not decode.
+    */
+    int decodeFrames (float* destination, int wanted) override
+    {
+        const auto frameBytes = (size_t) numChannels * sizeof (float);
         const auto wantedBytes = (size_t) wanted * frameBytes;
-        auto* bytes = reinterpret_cast<unsigned char*> (scratch);
+        auto* bytes = reinterpret_cast<unsigned char*> (destination);
         size_t total = 0;
 
         // A stream may announce its format again (it must be the same one,
@@ -202,7 +134,7 @@ private:
                 int channels = 0, encoding = 0;
 
                 if (mpg123_getformat (handle, &rate, &channels, &encoding) != MPG123_OK
-                    || (double) rate != sampleRate || channels != decodedChannels || encoding != MPG123_ENC_FLOAT_32)
+                    || (double) rate != sampleRate || channels != (int) numChannels || encoding != MPG123_ENC_FLOAT_32)
                     break;
             }
             else if (result != MPG123_OK)
@@ -227,65 +159,18 @@ private:
         handle = nullptr;
     }
 
-    static void clearDestination (int* const* destChannels, int numDestChannels, int offset, int numSamples) noexcept
-    {
-        for (int channel = 0; channel < numDestChannels; ++channel)
-            if (auto* dest = destChannels[channel])
-                std::fill (reinterpret_cast<float*> (dest) + offset,
-                           reinterpret_cast<float*> (dest) + offset + numSamples, 0.0f);
-    }
-
     static Mp3Reader& self (void* userData) noexcept { return *static_cast<Mp3Reader*> (userData); }
 
-    // libmpg123's I/O, relative to the stream position the file starts at.
+    // libmpg123's I/O.
     static mpg123_ssize_t ioRead (void* userData, void* destination, size_t count)
     {
-        auto& reader = self (userData);
-        auto* bytes = static_cast<char*> (destination);
-        size_t total = 0;
-
-        while (total < count)
-        {
-            const auto wanted = (int) juce::jmin (count - total, (size_t) std::numeric_limits<int>::max());
-            const auto got = reader.input->read (bytes + total, wanted);
-
-            if (got <= 0)
-                break;
-
-            total += (size_t) got;
-        }
-
-        return (mpg123_ssize_t) total;
+        const auto wanted = (juce::int64) juce::jmin (count, (size_t) std::numeric_limits<juce::int64>::max());
+        return (mpg123_ssize_t) self (userData).readBytes (destination, wanted);
     }
 
     static off_t ioSeek (void* userData, off_t offset, int whence)
     {
-        auto& reader = self (userData);
-        auto target = (juce::int64) offset;
-
-        if (whence == SEEK_CUR)
-        {
-            target += reader.input->getPosition() - reader.streamStart;
-        }
-        else if (whence == SEEK_END)
-        {
-            const auto total = reader.input->getTotalLength();
-
-            if (total < 0)
-                return -1;
-
-            target += total - reader.streamStart;
-        }
-        else if (whence != SEEK_SET)
-        {
-            return -1;
-        }
-
-        if (target < 0 || target > std::numeric_limits<juce::int64>::max() - reader.streamStart)
-            return -1;
-
-        reader.input->setPosition (reader.streamStart + target);
-        return (off_t) (reader.input->getPosition() - reader.streamStart);
+        return (off_t) self (userData).seekBytes ((juce::int64) offset, whence);
     }
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Mp3Reader)
