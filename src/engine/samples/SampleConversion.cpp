@@ -312,6 +312,26 @@ bool prepareStretch (double& tempoRatio, float& semitones, int inputLength, int&
     finalLength = (int) exactLength;
     return true;
 }
+
+/** What both stretch entry points end with: the stretched input, with the
+    short fades, put into record; false, record unchanged, when the stretcher
+    stops or cannot read. No input gives finalLength frames of silence.
+*/
+bool stretchInto (LoadedSample& record, int numChannels, int inputLength, int finalLength, double tempoRatio,
+                  float semitones, double loaderRate, const ChunkSource& read, const std::function<bool()>& shouldStop)
+{
+    StretchOutput output (numChannels, finalLength);
+
+    if (inputLength > 0
+        && runStretcher (output, numChannels, inputLength, record.sampleRate, tempoRatio, semitones, read, shouldStop)
+               != StretchResult::done)
+        return false;
+
+    setAudio (record, output.take());
+    SampleConversion::fadeIn (record, loaderRate);
+    SampleConversion::fadeOut (record, loaderRate);
+    return true;
+}
 } // namespace
 
 //==============================================================================
@@ -378,16 +398,7 @@ bool SampleConversion::stretchSample (LoadedSample& record, double tempoRatio, f
         return pointers.data();
     };
 
-    StretchOutput output (numChannels, finalLength);
-
-    if (runStretcher (output, numChannels, inputLength, record.sampleRate, tempoRatio, semitones, read, shouldStop)
-        != StretchResult::done)
-        return false;
-
-    setAudio (record, output.take());
-    fadeIn (record, loaderRate);
-    fadeOut (record, loaderRate);
-    return true;
+    return stretchInto (record, numChannels, inputLength, finalLength, tempoRatio, semitones, loaderRate, read, shouldStop);
 }
 
 bool SampleConversion::stretchFromReader (juce::AudioFormatReader& reader, LoadedSample& record, double tempoRatio,
@@ -414,17 +425,7 @@ bool SampleConversion::stretchFromReader (juce::AudioFormatReader& reader, Loade
         return chunk.getArrayOfReadPointers();
     };
 
-    StretchOutput output (numChannels, finalLength);
-
-    if (inputLength > 0
-        && runStretcher (output, numChannels, inputLength, record.sampleRate, tempoRatio, semitones, read, shouldStop)
-               != StretchResult::done)
-        return false;
-
-    setAudio (record, output.take());
-    fadeIn (record, loaderRate);
-    fadeOut (record, loaderRate);
-    return true;
+    return stretchInto (record, numChannels, inputLength, finalLength, tempoRatio, semitones, loaderRate, read, shouldStop);
 }
 
 void SampleConversion::fadeIn (LoadedSample& record, double loaderRate)
