@@ -1,5 +1,6 @@
 #include "engine/samples/AudioFormats.h"
 
+#include "support/AudioHelpers.h"
 #include "support/Mp3Encoding.h"
 #include "support/ScopedTempFolder.h"
 
@@ -10,6 +11,8 @@
 
 namespace
 {
+using testSupport::readAll;
+
 /** Decodes the file with ffmpeg into a 32-bit float WAV next to it and reads
     that back: an independent decoder's view of the same stream (ffmpeg also
     honours LAME's delay and padding).
@@ -63,15 +66,6 @@ protected:
     {
         return std::unique_ptr<juce::AudioFormatReader> (
             manager.createReaderFor (std::make_unique<juce::MemoryInputStream> (bytes, false)));
-    }
-
-    /** Reads the whole reported length; the samples past what decodes are silence. */
-    static juce::AudioBuffer<float> readAll (juce::AudioFormatReader& reader, bool& complete)
-    {
-        juce::AudioBuffer<float> buffer ((int) reader.numChannels, (int) reader.lengthInSamples);
-        buffer.clear();
-        complete = reader.read (&buffer, 0, buffer.getNumSamples(), 0, true, true);
-        return buffer;
     }
 
     /** Every sample a number within the range a damaged frame can reach. */

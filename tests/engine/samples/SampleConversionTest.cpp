@@ -1,6 +1,7 @@
 #include "engine/samples/SampleConversion.h"
 
 #include "model/Identifiers.h"
+#include "support/AudioHelpers.h"
 #include "support/TimingBudget.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,6 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <cstring>
 #include <functional>
 #include <limits>
 #include <vector>
@@ -88,17 +88,7 @@ double measureFrequency (const juce::AudioBuffer<float>& buffer, int start, int 
     return (double) (crossings.size() - 1) * sampleRate / (crossings.back() - crossings.front());
 }
 
-bool sameAudio (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
-        return false;
-
-    for (int channel = 0; channel < a.getNumChannels(); ++channel)
-        if (std::memcmp (a.getReadPointer (channel), b.getReadPointer (channel), sizeof (float) * (size_t) a.getNumSamples()) != 0)
-            return false;
-
-    return true;
-}
+using testSupport::sameAudio;
 
 juce::var makeBox (std::initializer_list<std::pair<juce::Identifier, juce::var>> properties)
 {

@@ -3,6 +3,7 @@
 #include "engine/samples/SampleDecoder.h"
 #include "model/Identifiers.h"
 
+#include "support/AudioHelpers.h"
 #include "support/ScopedTempFolder.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <cstring>
 #include <memory>
 
 namespace
@@ -120,17 +120,7 @@ LoadedSample stretchedInMemory (const juce::File& file, double tempoRatio, float
     return record;
 }
 
-bool sameAudio (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
-        return false;
-
-    for (int channel = 0; channel < a.getNumChannels(); ++channel)
-        if (std::memcmp (a.getReadPointer (channel), b.getReadPointer (channel), sizeof (float) * (size_t) a.getNumSamples()) != 0)
-            return false;
-
-    return true;
-}
+using testSupport::sameAudio;
 
 class SampleDecoderConversion : public ::testing::Test
 {

@@ -1,5 +1,6 @@
 #include "engine/samples/AudioFormats.h"
 
+#include "support/AudioHelpers.h"
 #include "support/ScopedTempFolder.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 
 namespace
 {
+using testSupport::readAll;
+
 constexpr int numFrames = 12000;
 constexpr int rate = 44100;
 
@@ -97,14 +100,6 @@ protected:
         const auto file = temp.folder.getChildFile (name);
         EXPECT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
         return file;
-    }
-
-    static juce::AudioBuffer<float> readAll (juce::AudioFormatReader& reader, bool& complete)
-    {
-        juce::AudioBuffer<float> buffer ((int) reader.numChannels, (int) reader.lengthInSamples);
-        buffer.clear();
-        complete = reader.read (&buffer, 0, buffer.getNumSamples(), 0, true, true);
-        return buffer;
     }
 
     /** Damaged input: whatever opens reads without crashing, to numbers within range. */

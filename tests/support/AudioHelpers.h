@@ -1,0 +1,32 @@
+#pragma once
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cstring>
+
+namespace testSupport
+{
+/** Whether the buffers have the same shape and bit for bit the same samples. */
+inline bool sameAudio (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
+        return false;
+
+    for (int channel = 0; channel < a.getNumChannels(); ++channel)
+        if (std::memcmp (a.getReadPointer (channel), b.getReadPointer (channel), sizeof (float) * (size_t) a.getNumSamples()) != 0)
+            return false;
+
+    return true;
+}
+
+/** Reads the reader's whole reported length into a buffer cleared first, so
+    that what does not decode stays silent; complete is what read() reported.
+*/
+inline juce::AudioBuffer<float> readAll (juce::AudioFormatReader& reader, bool& complete)
+{
+    juce::AudioBuffer<float> buffer ((int) reader.numChannels, (int) reader.lengthInSamples);
+    buffer.clear();
+    complete = reader.read (&buffer, 0, buffer.getNumSamples(), 0, true, true);
+    return buffer;
+}
+} // namespace testSupport
