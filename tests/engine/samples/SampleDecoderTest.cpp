@@ -1,3 +1,4 @@
+#include "engine/samples/AudioFormats.h"
 #include "engine/samples/SampleCache.h"
 #include "engine/samples/SampleConversion.h"
 #include "engine/samples/SampleDecoder.h"
@@ -8,10 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sndfile.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -223,5 +227,52 @@ TEST_F (SampleDecoderConversion, AFileThatStopsReadingFailsTheLoadWithoutACacheF
     EXPECT_FALSE (decoder.prepareSample (path, makeBox (0.9375, 0.0f), false, failure).has_value());
     EXPECT_TRUE (written.isEmpty());
     EXPECT_TRUE (cache.folder.findChildFiles (juce::File::findFiles, false, "*").isEmpty());
+}
+//==============================================================================
+TEST (SampleDecoderHeaderClaims, UncompressedFilesMustHoldEverySampleTheirHeaderClaims)
+{
+    struct Case
+    {
+        const char* name;
+        int container;
+        bool uncompressed;
+    };
+
+    const Case cases[] = { { "a.wav", SF_FORMAT_WAV, true }, { "a.aiff", SF_FORMAT_AIFF, true }, { "a.caf", SF_FORMAT_CAF, true }, { "a.flac", SF_FORMAT_FLAC, false } };
+    constexpr int frames = 4410, channels = 2;
+
+    ScopedTempFolder files { "SampleDecoderHeaderClaims" };
+    juce::AudioFormatManager formats;
+    AudioFormats::registerAll (formats);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = files.folder.getChildFile (c.name);
+        {
+            SF_INFO info {};
+            info.samplerate = (int) rate;
+            info.channels = channels;
+            info.format = c.container | SF_FORMAT_PCM_16;
+            auto* sndFile = sf_open (file.getFullPathName().toRawUTF8(), SFM_WRITE, &info);
+            ASSERT_NE (sndFile, nullptr) << sf_strerror (nullptr);
+            std::vector<short> samples ((size_t) (frames * channels), (short) 1000);
+            EXPECT_EQ (sf_writef_short (sndFile, samples.data(), frames), frames);
+            sf_close (sndFile);
+        }
+
+        const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+        ASSERT_NE (reader, nullptr);
+        ASSERT_EQ (reader->lengthInSamples, frames);
+
+        // The file as written holds its claim.
+        EXPECT_TRUE (SampleDecoder::fitsInFile (*reader, file.getSize()));
+
+        // One byte short of the sample data: a lie for an uncompressed file,
+        // plausible for a compressed one. No bytes hold nothing.
+        const auto sampleBytes = (juce::int64) frames * channels * 2;
+        EXPECT_EQ (SampleDecoder::fitsInFile (*reader, sampleBytes - 1), ! c.uncompressed);
+        EXPECT_FALSE (SampleDecoder::fitsInFile (*reader, 0));
+    }
 }
 } // namespace
