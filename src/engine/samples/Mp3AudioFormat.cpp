@@ -178,16 +178,11 @@ private:
 } // namespace
 
 Mp3AudioFormat::Mp3AudioFormat()
-    : juce::AudioFormat (mp3FormatName, ".mp3")
+    : ReadOnlyAudioFormat (mp3FormatName, { ".mp3" })
 {
 }
 
 Mp3AudioFormat::~Mp3AudioFormat() = default;
-
-juce::Array<int> Mp3AudioFormat::getPossibleSampleRates() { return {}; }
-juce::Array<int> Mp3AudioFormat::getPossibleBitDepths() { return {}; }
-bool Mp3AudioFormat::canDoStereo() { return true; }
-bool Mp3AudioFormat::canDoMono() { return true; }
 
 juce::AudioFormatReader* Mp3AudioFormat::createReaderFor (juce::InputStream* sourceStream,
                                                           bool deleteStreamIfOpeningFails)
@@ -197,19 +192,6 @@ juce::AudioFormatReader* Mp3AudioFormat::createReaderFor (juce::InputStream* sou
 
     auto reader = std::make_unique<Mp3Reader> (sourceStream);
 
-    if (reader->open())
-        return reader.release();
-
-    // The reader owns the stream from construction; hand it back when the
-    // caller keeps it for the next format.
-    if (! deleteStreamIfOpeningFails)
-        reader->input = nullptr;
-
-    return nullptr;
-}
-
-juce::AudioFormatWriter* Mp3AudioFormat::createWriterFor (juce::OutputStream*, double, unsigned int, int,
-                                                          const juce::StringPairArray&, int)
-{
-    return nullptr;
+    const auto opened = reader->open();
+    return keepIfOpened (std::move (reader), opened, deleteStreamIfOpeningFails);
 }

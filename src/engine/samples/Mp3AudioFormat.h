@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_audio_formats/juce_audio_formats.h>
+#include "engine/samples/ReadOnlyAudioFormat.h"
 
 /** Reads MPEG audio (".mp3": Layer III, and Layers I and II in the same
     container) through libmpg123.
@@ -17,23 +17,15 @@
     A stream whose rate or channel count changes part way is read up to the
     change.
 
-    Any thread; one reader is used by one thread at a time, as JUCE requires.
+    Reader only: our MP3 files are written with LAME. Any thread; one reader
+    is used by one thread at a time, as JUCE requires.
 */
-class Mp3AudioFormat : public juce::AudioFormat
+class Mp3AudioFormat : public ReadOnlyAudioFormat
 {
 public:
     /** The format named "MP3 file" for the extension ".mp3" (matched ignoring case). */
     Mp3AudioFormat();
     ~Mp3AudioFormat() override;
-
-    /** Empty: the format writes nothing (LAME writes our MP3 files). */
-    juce::Array<int> getPossibleSampleRates() override;
-
-    /** Empty: the format writes nothing. */
-    juce::Array<int> getPossibleBitDepths() override;
-
-    bool canDoStereo() override;
-    bool canDoMono() override;
 
     /** Opens an MPEG audio stream, read from its current position, which is
         taken as the start of the file.
@@ -48,16 +40,6 @@ public:
     */
     juce::AudioFormatReader* createReaderFor (juce::InputStream* sourceStream,
                                               bool deleteStreamIfOpeningFails) override;
-
-    /** Always nullptr (the stream is not deleted): MP3 files are written with LAME. */
-    juce::AudioFormatWriter* createWriterFor (juce::OutputStream* streamToWriteTo,
-                                              double sampleRateToUse,
-                                              unsigned int numberOfChannels,
-                                              int bitsPerSample,
-                                              const juce::StringPairArray& metadataValues,
-                                              int qualityOptionIndex) override;
-
-    using juce::AudioFormat::createWriterFor;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Mp3AudioFormat)

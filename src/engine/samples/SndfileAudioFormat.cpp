@@ -121,17 +121,12 @@ private:
 
 SndfileAudioFormat::SndfileAudioFormat (const juce::String& name, const juce::StringArray& extensions,
                                         int containerType)
-    : juce::AudioFormat (name, extensions),
+    : ReadOnlyAudioFormat (name, extensions),
       container (containerType)
 {
 }
 
 SndfileAudioFormat::~SndfileAudioFormat() = default;
-
-juce::Array<int> SndfileAudioFormat::getPossibleSampleRates() { return {}; }
-juce::Array<int> SndfileAudioFormat::getPossibleBitDepths() { return {}; }
-bool SndfileAudioFormat::canDoStereo() { return true; }
-bool SndfileAudioFormat::canDoMono() { return true; }
 
 juce::AudioFormatReader* SndfileAudioFormat::createReaderFor (juce::InputStream* sourceStream,
                                                               bool deleteStreamIfOpeningFails)
@@ -141,19 +136,6 @@ juce::AudioFormatReader* SndfileAudioFormat::createReaderFor (juce::InputStream*
 
     auto reader = std::make_unique<SndfileReader> (sourceStream, getFormatName());
 
-    if (reader->open (container, [this] (int subFormat) { return bitsForEncoding (subFormat); }))
-        return reader.release();
-
-    // The reader owns the stream from construction; hand it back when the
-    // caller keeps it for the next format.
-    if (! deleteStreamIfOpeningFails)
-        reader->input = nullptr;
-
-    return nullptr;
-}
-
-juce::AudioFormatWriter* SndfileAudioFormat::createWriterFor (juce::OutputStream*, double, unsigned int, int,
-                                                              const juce::StringPairArray&, int)
-{
-    return nullptr;
+    const auto opened = reader->open (container, [this] (int subFormat) { return bitsForEncoding (subFormat); });
+    return keepIfOpened (std::move (reader), opened, deleteStreamIfOpeningFails);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_audio_formats/juce_audio_formats.h>
+#include "engine/samples/ReadOnlyAudioFormat.h"
 
 /** A reader-only audio format over libsndfile for one container (CAF, FLAC,
     Ogg): the subclasses name the container and the encodings they take.
@@ -12,19 +12,10 @@
 
     Any thread; one reader is used by one thread at a time, as JUCE requires.
 */
-class SndfileAudioFormat : public juce::AudioFormat
+class SndfileAudioFormat : public ReadOnlyAudioFormat
 {
 public:
     ~SndfileAudioFormat() override;
-
-    /** Empty: the format writes nothing, so it offers no rates. */
-    juce::Array<int> getPossibleSampleRates() override;
-
-    /** Empty: the format writes nothing, so it offers no bit depths. */
-    juce::Array<int> getPossibleBitDepths() override;
-
-    bool canDoStereo() override;
-    bool canDoMono() override;
 
     /** Opens a stream of the format's container. The stream is read from its
         current position, which is taken as the start of the file.
@@ -44,16 +35,6 @@ public:
     */
     juce::AudioFormatReader* createReaderFor (juce::InputStream* sourceStream,
                                               bool deleteStreamIfOpeningFails) override;
-
-    /** Always nullptr (the stream is not deleted): the format only reads. */
-    juce::AudioFormatWriter* createWriterFor (juce::OutputStream* streamToWriteTo,
-                                              double sampleRateToUse,
-                                              unsigned int numberOfChannels,
-                                              int bitsPerSample,
-                                              const juce::StringPairArray& metadataValues,
-                                              int qualityOptionIndex) override;
-
-    using juce::AudioFormat::createWriterFor;
 
 protected:
     /** containerType: libsndfile's major format (SF_FORMAT_CAF, ...). */
