@@ -445,6 +445,12 @@ bool SampleLoader::isTooLong (const juce::File& file) const
     return seconds.has_value() && *seconds > context.maxSampleSeconds;
 }
 
+void SampleLoader::addSkipped (const juce::File& file)
+{
+    const juce::ScopedLock lock (textLock);
+    skippedNames.add (file.getFileNameWithoutExtension());
+}
+
 void SampleLoader::doOpenSampleFile()
 {
     SampleFile first;
@@ -472,8 +478,7 @@ void SampleLoader::doOpenSampleFile()
 
         if (isTooLong (file))
         {
-            const juce::ScopedLock lock (textLock);
-            skippedNames.add (file.getFileNameWithoutExtension());
+            addSkipped (file);
             continue;
         }
 
@@ -488,8 +493,7 @@ void SampleLoader::doOpenSampleFile()
         }
         else if (result.duration > context.maxSampleSeconds)
         {
-            const juce::ScopedLock lock (textLock);
-            skippedNames.add (file.getFileNameWithoutExtension());
+            addSkipped (file);
         }
         else
         {
@@ -531,8 +535,7 @@ void SampleLoader::doOpenLoopFile()
 
         if (isTooLong (file))
         {
-            const juce::ScopedLock lock (textLock);
-            skippedNames.add (file.getFileNameWithoutExtension());
+            addSkipped (file);
             continue;
         }
 
@@ -543,8 +546,7 @@ void SampleLoader::doOpenLoopFile()
 
         if (result.duration > context.maxSampleSeconds)
         {
-            const juce::ScopedLock lock (textLock);
-            skippedNames.add (file.getFileNameWithoutExtension());
+            addSkipped (file);
             continue;
         }
 

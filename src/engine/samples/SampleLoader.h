@@ -250,6 +250,8 @@ private:
     void runOpenFolder (bool loops);
     /** Whether the file's header gives a length above maxSampleSeconds (loader thread). */
     bool isTooLong (const juce::File& file) const;
+    /** Lists the file as too long to open (loader thread). */
+    void addSkipped (const juce::File& file);
     void doOpenSampleFile();
     void doOpenLoopFile();
     void doUpdateBpm();
