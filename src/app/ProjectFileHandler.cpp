@@ -9,6 +9,7 @@
 #include "model/Identifiers.h"
 #include "model/PlayerEventBus.h"
 #include "model/ProjectSettingsKeys.h"
+#include "model/StoredPath.h"
 #include "model/VarReader.h"
 
 namespace
@@ -28,7 +29,7 @@ juce::File fileFromPath (const juce::String& path)
     last separator ("/" or "\"); empty when there is none. */
 juce::String extensionOf (const juce::String& path)
 {
-    const auto name = path.substring (juce::jmax (path.lastIndexOfChar ('/'), path.lastIndexOfChar ('\\')) + 1);
+    const auto name = StoredPath::lastPart (path);
     const auto dot = name.lastIndexOfChar ('.');
     return dot < 0 ? juce::String() : name.substring (dot);
 }

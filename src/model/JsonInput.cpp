@@ -356,6 +356,21 @@ private:
         return true;
     }
 
+    // A run of one digit or more, as a fraction and an exponent take.
+    bool skipDigits (const char* whatIsMissing)
+    {
+        if (pos == end || ! isDigit (*pos))
+        {
+            fail (whatIsMissing);
+            return false;
+        }
+
+        while (pos < end && isDigit (*pos))
+            ++pos;
+
+        return true;
+    }
+
     bool readNumber (juce::var& value)
     {
         const auto* token = pos;
@@ -386,14 +401,8 @@ private:
             isWhole = false;
             ++pos;
 
-            if (pos == end || ! isDigit (*pos))
-            {
-                fail ("expected a digit after '.'");
+            if (! skipDigits ("expected a digit after '.'"))
                 return false;
-            }
-
-            while (pos < end && isDigit (*pos))
-                ++pos;
         }
 
         if (pos < end && (*pos == 'e' || *pos == 'E'))
@@ -404,14 +413,8 @@ private:
             if (pos < end && (*pos == '+' || *pos == '-'))
                 ++pos;
 
-            if (pos == end || ! isDigit (*pos))
-            {
-                fail ("expected a digit in the exponent");
+            if (! skipDigits ("expected a digit in the exponent"))
                 return false;
-            }
-
-            while (pos < end && isDigit (*pos))
-                ++pos;
         }
 
         if (pos - token > JsonInput::maxNumberLength)

@@ -40,66 +40,6 @@ int digitValue (char c, int base) noexcept
     return -1;
 }
 
-/** Reads the reference that starts after the '&' at p; p ends past its ';'. */
-bool readReference (const char*& p, const char* end, std::string& out)
-{
-    const auto startsWith = [&p, end] (const char* word) {
-        const auto length = std::strlen (word);
-        return (size_t) (end - p) >= length && std::memcmp (p, word, length) == 0;
-    };
-
-    static constexpr std::pair<const char*, char> named[] = {
-        { "amp;", '&' },
-        { "lt;", '<' },
-        { "gt;", '>' },
-        { "quot;", '"' },
-        { "apos;", '\'' },
-    };
-
-    for (const auto& [word, character] : named)
-    {
-        if (startsWith (word))
-        {
-            p += std::strlen (word);
-            out += character;
-            return true;
-        }
-    }
-
-    if (p == end || *p != '#')
-        return false;
-
-    ++p;
-    auto base = 10;
-
-    if (p != end && *p == 'x')
-    {
-        base = 16;
-        ++p;
-    }
-
-    juce::uint32 code = 0;
-    auto digits = 0;
-
-    for (; p != end && *p != ';'; ++p, ++digits)
-    {
-        const auto digit = digitValue (*p, base);
-
-        // Checked before each step, so the value never wraps.
-        if (digit < 0 || code > maxCodePoint)
-            return false;
-
-        code = code * (juce::uint32) base + (juce::uint32) digit;
-    }
-
-    if (p == end || digits == 0 || code == 0 || code > maxCodePoint)
-        return false;
-
-    ++p;
-    Utf8Text::append (out, code);
-    return true;
-}
-
 /** The bytes of a document and a position in them; every step is bounded by end. */
 struct Cursor
 {
@@ -187,6 +127,64 @@ struct Cursor
         }
     }
 };
+
+/** Reads the reference that starts after the '&' at in.p; in.p ends past its ';'. */
+bool readReference (Cursor& in, std::string& out)
+{
+    auto& p = in.p;
+    const auto* end = in.end;
+
+    static constexpr std::pair<const char*, char> named[] = {
+        { "amp;", '&' },
+        { "lt;", '<' },
+        { "gt;", '>' },
+        { "quot;", '"' },
+        { "apos;", '\'' },
+    };
+
+    for (const auto& [word, character] : named)
+    {
+        if (in.startsWith (word))
+        {
+            p += std::strlen (word);
+            out += character;
+            return true;
+        }
+    }
+
+    if (p == end || *p != '#')
+        return false;
+
+    ++p;
+    auto base = 10;
+
+    if (p != end && *p == 'x')
+    {
+        base = 16;
+        ++p;
+    }
+
+    juce::uint32 code = 0;
+    auto digits = 0;
+
+    for (; p != end && *p != ';'; ++p, ++digits)
+    {
+        const auto digit = digitValue (*p, base);
+
+        // Checked before each step, so the value never wraps.
+        if (digit < 0 || code > maxCodePoint)
+            return false;
+
+        code = code * (juce::uint32) base + (juce::uint32) digit;
+    }
+
+    if (p == end || digits == 0 || code == 0 || code > maxCodePoint)
+        return false;
+
+    ++p;
+    Utf8Text::append (out, code);
+    return true;
+}
 
 juce::Result refuseMarkup (const Cursor& at)
 {
@@ -345,24 +343,24 @@ std::optional<juce::String> XmlInput::unescapeAttribute (const char* begin, cons
     std::string out;
     out.reserve ((size_t) (end - begin));
 
-    for (auto* p = begin; p != end;)
+    for (Cursor in { begin, end }; ! in.atEnd();)
     {
-        const auto* run = p;
+        const auto* run = in.p;
 
-        while (p != end && *p != '&' && *p != '<')
-            ++p;
+        while (! in.atEnd() && *in.p != '&' && *in.p != '<')
+            ++in.p;
 
-        out.append (run, (size_t) (p - run));
+        out.append (run, (size_t) (in.p - run));
 
-        if (p == end)
+        if (in.atEnd())
             break;
 
-        if (*p == '<')
+        if (*in.p == '<')
             return std::nullopt;
 
-        ++p;
+        ++in.p;
 
-        if (! readReference (p, end, out))
+        if (! readReference (in, out))
             return std::nullopt;
     }
 

@@ -94,6 +94,8 @@ juce::MemoryBlock bytesOf (const juce::File& file)
     return block;
 }
 
+const juce::String loadingError { "File Loading Error|Apologies! We encountered an error while loading the file" };
+
 struct ProjectFileHandlerFixture : public ::testing::Test
 {
     void SetUp() override
@@ -218,6 +220,25 @@ struct ProjectFileHandlerFixture : public ::testing::Test
         processor->context.modalEvents.emit (ModalTypes::OpenProject);
     }
 
+    /** Opens file, which must be refused: one loading alert and its event, and
+        the project notes "keep", the file name "current.krv", the data and
+        the loaded samples as they were. */
+    void expectOpenRefused (const juce::File& file, const juce::var& dataBefore)
+    {
+        SCOPED_TRACE (file.getFileName().toStdString());
+        alerts.clear();
+        events.clear();
+        open (file);
+
+        EXPECT_EQ (alerts, juce::StringArray { loadingError });
+        EXPECT_EQ (settings()[ids::projectNotes].toString(), juce::String ("keep"));
+        EXPECT_EQ (settings()[ids::fileName].toString(), juce::String ("current.krv"));
+        EXPECT_TRUE (processor->context.projectData.getDynamicObject() == dataBefore.getDynamicObject());
+        EXPECT_EQ (processor->context.slots.size(), 1u) << "the samples stay loaded";
+        ASSERT_FALSE (events.empty());
+        EXPECT_EQ (events.back().code, 21);
+    }
+
     ScopedTempFolder temp { "projectFileHandler" };
     std::unique_ptr<TsAudioProcessor> processor;
     std::unique_ptr<ProjectFileHandler> handler;
@@ -229,7 +250,6 @@ struct ProjectFileHandlerFixture : public ::testing::Test
     int subscription = -1;
 };
 
-const juce::String loadingError { "File Loading Error|Apologies! We encountered an error while loading the file" };
 } // namespace
 
 //==============================================================================
@@ -308,17 +328,7 @@ TEST_F (ProjectFileHandlerFixture, UnreadableArchivesChangeNothing)
     const auto notXml = writeArchive ("notxml.krv", "projectNotes=no");
 
     for (const auto& file : { temp.folder.getChildFile ("missing.krv"), wrongCase, notZip, huge, doctype, badData, notXml })
-    {
-        alerts.clear();
-        open (file);
-
-        EXPECT_EQ (alerts, juce::StringArray { loadingError }) << file.getFileName();
-        EXPECT_EQ (settings()[ids::projectNotes].toString(), juce::String ("keep")) << file.getFileName();
-        EXPECT_EQ (settings()[ids::fileName].toString(), juce::String ("current.krv")) << file.getFileName();
-        EXPECT_TRUE (processor->context.projectData.getDynamicObject() == dataBefore.getDynamicObject());
-        EXPECT_EQ (processor->context.slots.size(), 1u) << "the samples stay loaded";
-        EXPECT_EQ (events.back().code, 21);
-    }
+        expectOpenRefused (file, dataBefore);
 }
 
 TEST_F (ProjectFileHandlerFixture, DeeplyNestedDocumentsAreRefusedAndChangeNothing)
@@ -351,16 +361,7 @@ TEST_F (ProjectFileHandlerFixture, DeeplyNestedDocumentsAreRefusedAndChangeNothi
     const auto deepJson = writeArchive ("deepjson.krv", makeDocument ({ { "data", json }, { "projectNotes", "no" } }));
 
     for (const auto& file : { deepXml, deepJson })
-    {
-        alerts.clear();
-        open (file);
-
-        EXPECT_EQ (alerts, juce::StringArray { loadingError }) << file.getFileName();
-        EXPECT_EQ (settings()[ids::projectNotes].toString(), juce::String ("keep")) << file.getFileName();
-        EXPECT_EQ (settings()[ids::fileName].toString(), juce::String ("current.krv")) << file.getFileName();
-        EXPECT_TRUE (processor->context.projectData.getDynamicObject() == dataBefore.getDynamicObject());
-        EXPECT_EQ (processor->context.slots.size(), 1u) << "the samples stay loaded";
-    }
+        expectOpenRefused (file, dataBefore);
 }
 
 TEST_F (ProjectFileHandlerFixture, LoopLengthsBeyondTheIntegerRangeOpenClamped)

@@ -2,6 +2,7 @@
 # The JSON check passes a tree that parses through JsonInput only and fails
 # one that calls JUCE's parser directly; a comment naming it is no call.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/checker_outcome.sh"
 
 checker="$1"
 work="$(mktemp -d "${TMPDIR:-/tmp}/json-input-test.XXXXXX")"
@@ -17,21 +18,9 @@ make_tree()
 
 expect()
 {
-    local want="$1" name="$2" root="$3" pattern="${4:-}"
-    local out status=0
+    local want="$1" name="$2" root="$3" out status=0
     out="$(python3 "$checker" "$root" 2>&1)" || status=$?
-    if [ "$want" = pass ] && [ "$status" -ne 0 ]; then
-        echo "FAIL ($name): expected a pass"; echo "$out"; exit 1
-    fi
-    if [ "$want" = fail ]; then
-        if [ "$status" -eq 0 ]; then
-            echo "FAIL ($name): expected a failure"; echo "$out"; exit 1
-        fi
-        if ! grep -q -- "$pattern" <<<"$out"; then
-            echo "FAIL ($name): the report does not name '$pattern'"; echo "$out"; exit 1
-        fi
-    fi
-    echo "ok: $name"
+    check_outcome "$want" "$name" "$status" "$out" "${4:-}"
 }
 
 make_tree "$work/good"

@@ -3,6 +3,7 @@
 # lower layer includes a higher one, a GUI module, a relative path, or a README
 # names a layer above its own.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/checker_outcome.sh"
 
 checker="$1"
 work="$(mktemp -d "${TMPDIR:-/tmp}/layers-test.XXXXXX")"
@@ -22,21 +23,9 @@ make_tree()
 
 expect()
 {
-    local want="$1" name="$2" root="$3" pattern="${4:-}"
-    local out status=0
+    local want="$1" name="$2" root="$3" out status=0
     out="$(python3 "$checker" "$root" 2>&1)" || status=$?
-    if [ "$want" = pass ] && [ "$status" -ne 0 ]; then
-        echo "FAIL ($name): expected a pass"; echo "$out"; exit 1
-    fi
-    if [ "$want" = fail ]; then
-        if [ "$status" -eq 0 ]; then
-            echo "FAIL ($name): expected a failure"; echo "$out"; exit 1
-        fi
-        if ! grep -q -- "$pattern" <<<"$out"; then
-            echo "FAIL ($name): the report does not name '$pattern'"; echo "$out"; exit 1
-        fi
-    fi
-    echo "ok: $name"
+    check_outcome "$want" "$name" "$status" "$out" "${4:-}"
 }
 
 make_tree "$work/good"

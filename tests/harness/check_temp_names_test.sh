@@ -2,6 +2,7 @@
 # The temporary-name check passes sources that use the process's own folder and
 # fails each way of reaching a folder shared with other processes.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/checker_outcome.sh"
 
 checker="$1"
 work="$(mktemp -d "${TMPDIR:-/tmp}/temp-names-test.XXXXXX")"
@@ -14,18 +15,7 @@ expect()
     mkdir -p "$root/tests/$(dirname "$file")"
     printf '%s\n' "$text" >"$root/tests/$file"
     out="$(python3 "$checker" "$root/tests" 2>&1)" || status=$?
-    if [ "$want" = pass ] && [ "$status" -ne 0 ]; then
-        echo "FAIL ($name): expected a pass"; echo "$out"; exit 1
-    fi
-    if [ "$want" = fail ]; then
-        if [ "$status" -ne 1 ]; then
-            echo "FAIL ($name): expected a failure"; echo "$out"; exit 1
-        fi
-        if ! grep -q -- "$pattern" <<<"$out"; then
-            echo "FAIL ($name): the report does not name '$pattern'"; echo "$out"; exit 1
-        fi
-    fi
-    echo "ok: $name"
+    check_outcome "$want" "$name" "$status" "$out" "$pattern"
 }
 
 expect pass own-folder model/ATest.cpp 'const testSupport::ScopedTempFolder temp ("ATest");'
