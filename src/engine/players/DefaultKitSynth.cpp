@@ -44,9 +44,7 @@ void DefaultKitSynth::decodeRemaining()
 
 void DefaultKitSynth::finishLoading()
 {
-    if (loaded)
-        return;
-
+    // Once done, both lists are empty and a second call finds nothing to do.
     for (auto& thread : decodeThreads)
         thread.join();
 
@@ -58,7 +56,6 @@ void DefaultKitSynth::finishLoading()
             synth.addSound (sound.release());
 
     decodedSounds.clear();
-    loaded = true;
 }
 
 DefaultKitSynth::~DefaultKitSynth()

@@ -100,7 +100,6 @@ private:
     std::vector<std::unique_ptr<juce::SamplerSound>> decodedSounds;
     std::atomic<size_t> nextToDecode { 0 };
     std::vector<std::thread> decodeThreads;
-    bool loaded = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DefaultKitSynth)
 };

@@ -1,8 +1,13 @@
 #include "engine/players/KitSynthesiser.h"
 
+#include <array>
+
 juce::SynthesiserVoice* KitSynthesiser::findVoiceToSteal (juce::SynthesiserSound* soundToPlay, int /*midiChannel*/,
                                                           int midiNoteNumber) const
 {
+    // The candidates, oldest first, on the stack.
+    std::array<juce::SynthesiserVoice*, maxVoices> candidates {};
+
     // Held notes at the edges of what sounds: stolen only when nothing else is left.
     juce::SynthesiserVoice* low = nullptr;
     juce::SynthesiserVoice* top = nullptr;

@@ -2,8 +2,6 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
-#include <array>
-
 /** The kit's juce::Synthesiser, with a voice stealing that allocates nothing.
 
     juce::Synthesiser chooses the voice to steal from a juce::Array that it
@@ -26,14 +24,10 @@ public:
     KitSynthesiser() = default;
 
 protected:
-    /** Called by noteOn under the synthesiser's lock, so the candidate list
-        is never used by two threads at once. Allocation-free. Audio thread.
-    */
+    /** Called by noteOn when no voice is free. Allocation-free. Audio thread. */
     juce::SynthesiserVoice* findVoiceToSteal (juce::SynthesiserSound* soundToPlay, int midiChannel,
                                               int midiNoteNumber) const override;
 
 private:
-    mutable std::array<juce::SynthesiserVoice*, maxVoices> candidates {};
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KitSynthesiser)
 };

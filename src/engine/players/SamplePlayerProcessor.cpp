@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -250,6 +251,7 @@ void SamplePlayerProcessor::render (juce::AudioBuffer<float>& output)
         loadFinished = true;
     }
 
+    renderedFrames += numFrames;
     ++blockCounter;
 }
 
@@ -506,7 +508,7 @@ bool SamplePlayerProcessor::mustWait (const HandOver& request) const noexcept
 {
     // A later request for a slot with waiting ones keeps its place behind them.
     for (int i = 0; i < numWaiting; ++i)
-        if (waiting[(size_t) i].boxId == request.boxId)
+        if (waiting[(size_t) i].request.boxId == request.boxId)
             return true;
 
     if ((request.kind != handOverPlay && request.kind != handOverPlayAt) || request.boxId < 1
@@ -527,15 +529,16 @@ void SamplePlayerProcessor::handle (const HandOver& request, bool viewIsCurrent)
         int kept = 0;
 
         for (int i = 0; i < numWaiting; ++i)
-            if (waiting[(size_t) i].boxId == Context::previewSlotId)
+            if (waiting[(size_t) i].request.boxId == Context::previewSlotId)
                 waiting[(size_t) kept++] = waiting[(size_t) i];
 
         numWaiting = kept;
     }
     else if (! viewIsCurrent && mustWait (request))
     {
+        // The offset counts from the start of the block that runs next, or runs now.
         if (numWaiting < maxHandOvers)
-            waiting[(size_t) numWaiting++] = request;
+            waiting[(size_t) numWaiting++] = { request, renderedFrames + std::max (0, request.startOffset) };
 
         return;
     }
@@ -548,7 +551,29 @@ void SamplePlayerProcessor::applyWaiting() noexcept
     // The view was just refreshed: a slot that is still missing does not exist,
     // and its start fails here as it would have on time.
     for (int i = 0; i < numWaiting; ++i)
-        apply (waiting[(size_t) i]);
+    {
+        auto request = waiting[(size_t) i].request;
+
+        if (request.kind == handOverPlayAt)
+        {
+            // A loop joins its buffer where it would be by now, on its bar lines;
+            // a one-shot still plays from its start, only later.
+            const auto late = renderedFrames - waiting[(size_t) i].dueFrame;
+
+            if (late > 0)
+            {
+                request.startFrame = (int) std::min ((juce::int64) request.startFrame + late,
+                                                     (juce::int64) std::numeric_limits<int>::max());
+                request.startOffset = 0;
+            }
+            else
+            {
+                request.startOffset = (int) -late;
+            }
+        }
+
+        apply (request);
+    }
 
     numWaiting = 0;
 }

@@ -41,7 +41,8 @@
     view yet, or there with other audio than the caller saw under the lock)
     waits, with every later request for that slot, until the first block
     that gets the lock: a play right after a load always sounds, from that
-    block on.
+    block on. A loop start (playAt) that waited past its frame starts that
+    many frames further into its buffer, so the loop keeps its phase.
 */
 class SamplePlayerProcessor
 {
@@ -275,11 +276,21 @@ private:
     SingleReaderQueue<HandOver, maxHandOvers> handOvers;
     std::atomic<std::thread::id> owner {};
 
+    /** A request that waits for a block with the lock, and the frame of the
+        mix it was asked for.
+    */
+    struct WaitingRequest
+    {
+        HandOver request;
+        juce::int64 dueFrame = 0;
+    };
+
     // Requests met in a block without the lock whose slot that block could not
     // see: kept in order for the next block with the lock. Owner only; full
     // like the queue, it drops further requests.
-    std::array<HandOver, maxHandOvers> waiting {};
+    std::array<WaitingRequest, maxHandOvers> waiting {};
     int numWaiting = 0;
+    juce::int64 renderedFrames = 0; ///< frames of every render() so far: where the next block starts
 
     // The owner's view: preallocated for every slot id, never resized after construction.
     std::vector<OwnSlot> view;

@@ -879,6 +879,66 @@ TEST_F (SamplePlayerHandOver, WaitingRequestsKeepTheirOrderAndTheQueueRules)
     EXPECT_EQ (block.getSample (0, 0), 1.0f);
 }
 
+TEST_F (SamplePlayerHandOver, AWaitingLoopStartKeepsItsPhase)
+{
+    // A loop start at frame 100 of a block that cannot see its slot: the
+    // blocks that pass before it sounds move its start frame on, so the loop
+    // stays on its bar lines instead of landing a block late.
+    const struct
+    {
+        const char* name;
+        bool onOwner; ///< asked on the owner thread, for the block after it; else queued from another thread
+        int busyBlocks; ///< blocks rendered while the lock is held elsewhere
+        int shift; ///< frame f of the block that sounds plays buffer frame startFrame + shift + f
+    } cases[] = {
+        { "queued, one busy block", false, 1, 380 },
+        { "queued, two busy blocks", false, 2, 860 },
+        { "on the owner, one busy block", true, 1, 380 },
+        { "on the owner, the lock free again before its block: on time", true, 0, -100 },
+    };
+
+    constexpr int startFrame = 1000;
+    const auto ramp = [] (int frame) { return (float) frame / 48000.0f; };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        testSupport::SamplePlayerRig caseRig { { 48000.0, 480, 2, 120.0, false } };
+        auto& samples = caseRig.samples;
+        samples.prepare (48000.0, 480, 2);
+
+        juce::AudioBuffer<float> block (2, 480);
+        block.clear();
+        samples.render (block);
+
+        whileLockHeldElsewhere (
+            caseRig.context,
+            [&] {
+            testSupport::addSampleSlot (caseRig.context, 1, 48000, 48000.0, [&ramp] (int i) { return ramp (i); });
+
+            if (! c.onOwner)
+                samples.playAt (1, startFrame, 0, 100, true);
+            },
+            [&] {
+            if (c.onOwner)
+                samples.playAt (1, startFrame, 0, 100, true);
+
+            for (int b = 0; b < c.busyBlocks; ++b)
+            {
+                block.clear();
+                samples.render (block);
+                EXPECT_EQ (block.getMagnitude (0, 0, 480), 0.0f);
+            }
+        });
+
+        block.clear();
+        samples.render (block);
+
+        for (int f = 0; f < 480; ++f)
+            ASSERT_EQ (block.getSample (0, f), f + c.shift < 0 ? 0.0f : ramp (startFrame + c.shift + f)) << "frame " << f;
+    }
+}
+
 //==============================================================================
 TEST_F (SamplePlayerRealTime, LockHeldElsewhereNeitherStallsNorDropsABlock)
 {
