@@ -4,6 +4,8 @@
 # names a layer above its own.
 set -euo pipefail
 
+source "$(dirname "${BASH_SOURCE[0]}")/selfcheck_common.sh"
+
 checker="$1"
 work="$(mktemp -d "${TMPDIR:-/tmp}/layers-test.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
@@ -23,20 +25,7 @@ make_tree()
 expect()
 {
     local want="$1" name="$2" root="$3" pattern="${4:-}"
-    local out status=0
-    out="$(python3 "$checker" "$root" 2>&1)" || status=$?
-    if [ "$want" = pass ] && [ "$status" -ne 0 ]; then
-        echo "FAIL ($name): expected a pass"; echo "$out"; exit 1
-    fi
-    if [ "$want" = fail ]; then
-        if [ "$status" -eq 0 ]; then
-            echo "FAIL ($name): expected a failure"; echo "$out"; exit 1
-        fi
-        if ! grep -q -- "$pattern" <<<"$out"; then
-            echo "FAIL ($name): the report does not name '$pattern'"; echo "$out"; exit 1
-        fi
-    fi
-    echo "ok: $name"
+    expect_check "$want" "$name" "$pattern" python3 "$checker" "$root"
 }
 
 make_tree "$work/good"
