@@ -4,8 +4,6 @@
 # names a layer above its own.
 set -euo pipefail
 
-source "$(dirname "${BASH_SOURCE[0]}")/selfcheck_common.sh"
-
 checker="$1"
 work="$(mktemp -d "${TMPDIR:-/tmp}/layers-test.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
@@ -25,7 +23,20 @@ make_tree()
 expect()
 {
     local want="$1" name="$2" root="$3" pattern="${4:-}"
-    expect_check "$want" "$name" "$pattern" python3 "$checker" "$root"
+    local out status=0
+    out="$(python3 "$checker" "$root" 2>&1)" || status=$?
+    if [ "$want" = pass ] && [ "$status" -ne 0 ]; then
+        echo "FAIL ($name): expected a pass"; echo "$out"; exit 1
+    fi
+    if [ "$want" = fail ]; then
+        if [ "$status" -eq 0 ]; then
+            echo "FAIL ($name): expected a failure"; echo "$out"; exit 1
+        fi
+        if ! grep -q -- "$pattern" <<<"$out"; then
+            echo "FAIL ($name): the report does not name '$pattern'"; echo "$out"; exit 1
+        fi
+    fi
+    echo "ok: $name"
 }
 
 make_tree "$work/good"

@@ -3,8 +3,6 @@
 # fails each way of reaching a folder shared with other processes.
 set -euo pipefail
 
-source "$(dirname "${BASH_SOURCE[0]}")/selfcheck_common.sh"
-
 checker="$1"
 work="$(mktemp -d "${TMPDIR:-/tmp}/temp-names-test.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
@@ -12,10 +10,22 @@ trap 'rm -rf "$work"' EXIT
 expect()
 {
     local want="$1" name="$2" file="$3" text="$4" pattern="${5:-}"
-    local root="$work/$name"
+    local root="$work/$name" out status=0
     mkdir -p "$root/tests/$(dirname "$file")"
     printf '%s\n' "$text" >"$root/tests/$file"
-    expect_check "$want" "$name" "$pattern" python3 "$checker" "$root/tests"
+    out="$(python3 "$checker" "$root/tests" 2>&1)" || status=$?
+    if [ "$want" = pass ] && [ "$status" -ne 0 ]; then
+        echo "FAIL ($name): expected a pass"; echo "$out"; exit 1
+    fi
+    if [ "$want" = fail ]; then
+        if [ "$status" -ne 1 ]; then
+            echo "FAIL ($name): expected a failure"; echo "$out"; exit 1
+        fi
+        if ! grep -q -- "$pattern" <<<"$out"; then
+            echo "FAIL ($name): the report does not name '$pattern'"; echo "$out"; exit 1
+        fi
+    fi
+    echo "ok: $name"
 }
 
 expect pass own-folder model/ATest.cpp 'const testSupport::ScopedTempFolder temp ("ATest");'
