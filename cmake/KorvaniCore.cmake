@@ -138,14 +138,6 @@ function(korvani_add_layer name)
     set_source_files_properties(${own_sources} TARGET_DIRECTORY ${name} PROPERTIES
         COMPILE_OPTIONS "${KORVANI_WARNING_FLAGS}")
 
-    # JUCE's headers come precompiled for our own files. The generated ones
-    # are compiled without our warning flags, which the precompiled header
-    # needs (-Wpedantic changes the predefined macros), and need none.
-    korvani_reuse_pch(${name} korvani_pch)
-    if(ARG_GENERATED)
-        set_source_files_properties(${ARG_GENERATED} TARGET_DIRECTORY ${name} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
-    endif()
-
     set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
 endfunction()
 
@@ -153,8 +145,6 @@ endfunction()
 # tests and the benchmarks link. sources_root: the src/ folder.
 function(korvani_add_core_library sources_root)
     cmake_parse_arguments(ARG "" "" "GENERATED" ${ARGN})
-
-    korvani_add_pch_owner()
 
     foreach(layer IN ITEMS resources model engine processor zetgui ui app)
         file(GLOB_RECURSE layer_sources CONFIGURE_DEPENDS

@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     // The ranges the callers index and divide with.
     const bool tempoInRange = info.tempo == 0 || (info.tempo >= FileNameAnalyser::minTempo && info.tempo <= FileNameAnalyser::maxTempo);
-    if (! tempoInRange || info.category < 0 || info.category > 106 || info.group < 1 || info.group > 8)
+    if (! tempoInRange || info.category < 0 || info.category >= FileNameVocabulary::numCategories || info.group < 1 || info.group > 8)
         std::abort();
 
     analyser.cleanName (path, info.tempo);

@@ -18,7 +18,11 @@ import subprocess
 import sys
 import time
 
-from Xlib import X, display, protocol
+from Xlib import X, display
+
+# The end-to-end test's window helpers: the same title lookup and close request.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+from x11_window import send_close, window_title  # noqa: E402
 
 TICKS = os.sysconf("SC_CLK_TCK")
 
@@ -50,18 +54,6 @@ def thread_ticks(pid):
     return result
 
 
-def title_of(d, w):
-    for atom in ("_NET_WM_NAME", "WM_NAME"):
-        try:
-            prop = w.get_full_property(d.intern_atom(atom), X.AnyPropertyType)
-        except Exception:
-            continue
-        if prop and prop.value:
-            value = prop.value
-            return value.decode("utf-8", "replace") if isinstance(value, bytes) else str(value)
-    return ""
-
-
 def main():
     title, idle_s, settle_s, argv = sys.argv[1], float(sys.argv[2]), float(sys.argv[3]), sys.argv[4:]
     d = display.Display()
@@ -80,7 +72,7 @@ def main():
             time.sleep(0.001)
             continue
         event = d.next_event()
-        if event.type == X.MapNotify and title_of(d, event.window) == title:
+        if event.type == X.MapNotify and window_title(d, event.window) == title:
             window = event.window
             map_s = time.monotonic() - start
             cpu_map_s = cpu_ticks(f"/proc/{child.pid}/stat") / TICKS
@@ -104,11 +96,7 @@ def main():
         idle[name] = idle.get(name, 0.0) + 100.0 * used / TICKS / elapsed
     idle["total"] = sum(idle.values())
 
-    protocols = d.intern_atom("WM_PROTOCOLS")
-    delete = d.intern_atom("WM_DELETE_WINDOW")
-    window.send_event(protocol.event.ClientMessage(window=window, client_type=protocols,
-                                                   data=(32, [delete, X.CurrentTime, 0, 0, 0])))
-    d.flush()
+    send_close(d, window)
     try:
         child.wait(timeout=30)
     except subprocess.TimeoutExpired:

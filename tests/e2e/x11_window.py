@@ -72,15 +72,19 @@ def prepare():
     return 0
 
 
-def close(window_id):
-    d = display.Display()
-    w = d.create_resource_object("window", window_id)
+def send_close(d, w):
+    # What a window manager sends when the user closes the window.
     protocols = d.intern_atom("WM_PROTOCOLS")
     delete = d.intern_atom("WM_DELETE_WINDOW")
     event = protocol.event.ClientMessage(window=w, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0]))
     w.send_event(event, event_mask=X.NoEventMask)
     d.flush()
     d.sync()
+
+
+def close(window_id):
+    d = display.Display()
+    send_close(d, d.create_resource_object("window", window_id))
     return 0
 
 
