@@ -1,6 +1,7 @@
 // The file-name analyser reads paths from folders, projects and metadata
 // nobody here wrote. Input: one byte of tempo hint, then the path's bytes.
 #include "engine/samples/FileNameAnalyser.h"
+#include "model/Utf8Text.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -13,15 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
 
-    // Valid UTF-8 only: juce::String reads past the end of some invalid
-    // sequences (a lead byte 0xff) before any of our code sees them.
-    const auto* text = reinterpret_cast<const char*> (data + 1);
-    const auto length = (int) (size - 1);
-    if (! juce::CharPointer_UTF8::isValidString (text, length))
-        return 0;
-
+    // Any bytes, made into a string as the program makes one of outside bytes.
     const int tempoHint = data[0];
-    const auto path = juce::String::fromUTF8 (text, length);
+    const auto path = Utf8Text::stringFromData (data + 1, size - 1);
 
     const auto info = analyser.analyse (path, tempoHint);
 

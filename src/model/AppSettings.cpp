@@ -2,6 +2,7 @@
 
 #include "model/AtomicFile.h"
 #include "model/Identifiers.h"
+#include "model/Utf8Text.h"
 #include "model/VarReader.h"
 
 namespace
@@ -125,8 +126,12 @@ bool AppSettings::load()
     if (! iniWritable)
         return false;
 
+    // Hand-edited, so any bytes: those that are not UTF-8 read as U+FFFD.
+    juce::MemoryBlock bytes;
+    iniFile.loadFileAsData (bytes);
+
     juce::StringArray lines;
-    lines.addTokens (iniFile.loadFileAsString(), "\r\n", {}); // any line end; the empty pieces are skipped
+    lines.addTokens (Utf8Text::stringFromData (bytes.getData(), bytes.getSize()), "\r\n", {}); // any line end; the empty pieces are skipped
 
     for (const auto& line : lines)
         readLine (line);

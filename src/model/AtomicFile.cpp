@@ -1,5 +1,7 @@
 #include "model/AtomicFile.h"
 
+#include "model/FolderScan.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -114,11 +116,10 @@ int removeStale (const juce::File& folder, const juce::String& onlyTarget)
     const auto wildcard = onlyTarget.isEmpty() ? juce::String ("*.tmp") : "." + onlyTarget + ".*.tmp";
     int removed = 0;
 
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, wildcard, juce::File::findFiles))
+    for (const auto& file : FolderScan::files (folder, false, wildcard))
     {
         juce::String targetName;
         int processId = 0;
-        const auto file = entry.getFile();
 
         if (! parseTemporaryName (file.getFileName(), targetName, processId))
             continue;
@@ -130,7 +131,7 @@ int removeStale (const juce::File& folder, const juce::String& onlyTarget)
         // process is stale once that process is gone. A name from before
         // names carried the id can only be judged by its age.
         const auto stale = processId != 0 ? processId != self && ! isProcessRunning (processId)
-                                          : entry.getModificationTime() < oldest;
+                                          : file.getLastModificationTime() < oldest;
 
         if (stale && file.deleteFile())
             ++removed;

@@ -1,55 +1,110 @@
 #include "model/Utf8Text.h"
 
+#include <algorithm>
+#include <limits>
+
+namespace
+{
+/** The length of the strict sequence at i, 0 when the bytes there are none. */
+std::size_t strictLengthAt (const juce::uint8* bytes, std::size_t i, std::size_t size) noexcept
+{
+    const auto lead = bytes[i];
+
+    if (lead == 0)
+        return 0;
+
+    if (lead < 0x80)
+        return 1;
+
+    // The allowed range of the second byte narrows for the leads whose
+    // shortest forms, surrogates or largest values it decides.
+    std::size_t extra = 0;
+    juce::uint8 low = 0x80, high = 0xbf;
+
+    if (lead >= 0xc2 && lead <= 0xdf)
+        extra = 1;
+    else if (lead >= 0xe0 && lead <= 0xef)
+    {
+        extra = 2;
+        low = lead == 0xe0 ? 0xa0 : 0x80;
+        high = lead == 0xed ? 0x9f : 0xbf;
+    }
+    else if (lead >= 0xf0 && lead <= 0xf4)
+    {
+        extra = 3;
+        low = lead == 0xf0 ? 0x90 : 0x80;
+        high = lead == 0xf4 ? 0x8f : 0xbf;
+    }
+    else
+        return 0;
+
+    if (size - i <= extra || bytes[i + 1] < low || bytes[i + 1] > high)
+        return 0;
+
+    for (std::size_t k = 2; k <= extra; ++k)
+        if ((bytes[i + k] & 0xc0) != 0x80)
+            return 0;
+
+    return extra + 1;
+}
+} // namespace
+
 bool Utf8Text::isStrict (const char* data, std::size_t size) noexcept
 {
     const auto* bytes = reinterpret_cast<const juce::uint8*> (data);
 
     for (std::size_t i = 0; i < size;)
     {
-        const auto lead = bytes[i];
+        const auto length = strictLengthAt (bytes, i, size);
 
-        if (lead == 0)
+        if (length == 0)
             return false;
 
-        if (lead < 0x80)
-        {
-            ++i;
-            continue;
-        }
-
-        // The allowed range of the second byte narrows for the leads whose
-        // shortest forms, surrogates or largest values it decides.
-        std::size_t extra = 0;
-        juce::uint8 low = 0x80, high = 0xbf;
-
-        if (lead >= 0xc2 && lead <= 0xdf)
-            extra = 1;
-        else if (lead >= 0xe0 && lead <= 0xef)
-        {
-            extra = 2;
-            low = lead == 0xe0 ? 0xa0 : 0x80;
-            high = lead == 0xed ? 0x9f : 0xbf;
-        }
-        else if (lead >= 0xf0 && lead <= 0xf4)
-        {
-            extra = 3;
-            low = lead == 0xf0 ? 0x90 : 0x80;
-            high = lead == 0xf4 ? 0x8f : 0xbf;
-        }
-        else
-            return false;
-
-        if (size - i <= extra || bytes[i + 1] < low || bytes[i + 1] > high)
-            return false;
-
-        for (std::size_t k = 2; k <= extra; ++k)
-            if ((bytes[i + k] & 0xc0) != 0x80)
-                return false;
-
-        i += extra + 1;
+        i += length;
     }
 
     return true;
+}
+
+juce::String Utf8Text::stringFromData (const void* data, std::size_t size)
+{
+    const auto* bytes = static_cast<const juce::uint8*> (data);
+
+    if (bytes == nullptr || size == 0)
+        return {};
+
+    // UTF-16 with its byte-order mark: JUCE decodes it into a valid string.
+    if (size >= 2 && ((bytes[0] == 0xff && bytes[1] == 0xfe) || (bytes[0] == 0xfe && bytes[1] == 0xff)))
+        return juce::String::createStringFromData (data, (int) juce::jmin (size, (std::size_t) std::numeric_limits<int>::max()));
+
+    std::size_t i = 0;
+
+    if (size >= 3 && bytes[0] == 0xef && bytes[1] == 0xbb && bytes[2] == 0xbf)
+        i = 3;
+
+    // As JUCE reads text, it ends at a zero byte: a saved state carries one.
+    size = i + (std::size_t) (std::find (bytes + i, bytes + size, 0) - (bytes + i));
+
+    std::string out;
+    out.reserve (size - i);
+
+    while (i < size)
+    {
+        const auto length = strictLengthAt (bytes, i, size);
+
+        if (length == 0)
+        {
+            append (out, replacementCharacter);
+            ++i;
+        }
+        else
+        {
+            out.append (reinterpret_cast<const char*> (bytes + i), length);
+            i += length;
+        }
+    }
+
+    return juce::String::fromUTF8 (out.data(), (int) out.size());
 }
 
 void Utf8Text::append (std::string& out, juce::uint32 c)

@@ -19,6 +19,16 @@ public:
     */
     static bool isStrict (const char* data, std::size_t size) noexcept;
 
+    /** The text of size bytes from outside (a file, a host): UTF-8, or UTF-16
+        after its byte-order mark. The text ends at a zero byte, as JUCE reads
+        it; a UTF-8 byte-order mark is dropped, and each byte that starts no
+        strict sequence becomes U+FFFD, so the string is always safe to use.
+        Valid text comes through unchanged.
+    */
+    static juce::String stringFromData (const void* data, std::size_t size);
+
+    static constexpr juce::uint32 replacementCharacter = 0xfffd;
+
     /** Appends the UTF-8 bytes of one code point below 0x110000. Surrogates
         take three bytes, as juce::String writes them, so that a value JUCE
         once wrote comes back the same. */

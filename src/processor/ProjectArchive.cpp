@@ -1,6 +1,7 @@
 #include "processor/ProjectArchive.h"
 
 #include "model/AtomicFile.h"
+#include "model/Utf8Text.h"
 
 #include <cstring>
 
@@ -153,5 +154,6 @@ std::optional<juce::String> ProjectArchive::readProjectEntry (const juce::File& 
         content.write (chunk.get(), (size_t) read);
     }
 
-    return content.toString();
+    // Bytes that are not UTF-8 read as U+FFFD: the project still opens.
+    return Utf8Text::stringFromData (content.getData(), content.getDataSize());
 }

@@ -15,6 +15,7 @@
 #include "model/Identifiers.h"
 #include "model/PlayerEventBus.h"
 #include "model/ProjectSettingsKeys.h"
+#include "model/Utf8Text.h"
 #include "model/VarReader.h"
 #include "model/WorkingStateKeys.h"
 #include "resources/EmbeddedResources.h"
@@ -674,11 +675,9 @@ void TsAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     juce::String savedText;
 
+    // The host's bytes: only a safe string of them goes further.
     if (data != nullptr && sizeInBytes > 0)
-    {
-        juce::MemoryInputStream input (data, (size_t) sizeInBytes, false);
-        savedText = input.readEntireStreamAsString();
-    }
+        savedText = Utf8Text::stringFromData (data, (size_t) sizeInBytes);
 
     bool applied = false;
 

@@ -237,6 +237,11 @@ TEST_F (AppSettingsTest, LoadsAnyLayoutAndRewritesTheFixedEightLines)
           { "Dark", "/M\xC3\xBCsik" },
           "cacheFolder=$C\r\ntheme=Dark\r\nlastLoopFolder=/M\xC3\xBCsik\r\nlastSampleFolder=\r\nwindowScale=10000\r\n"
           "autoConvertTempo=1\r\nautoConvertDelay=5\r\nmediaExplorerFolders=" },
+        { "bytes that are not UTF-8 read as U+FFFD, the other lines as they are",
+          "theme=Dark\xC0\x80\nlastLoopFolder=/l\xFF\nlastSampleFolder=/s",
+          { "Dark\xEF\xBF\xBD\xEF\xBF\xBD", "/l\xEF\xBF\xBD", "/s" },
+          "cacheFolder=$C\r\ntheme=Dark\xEF\xBF\xBD\xEF\xBF\xBD\r\nlastLoopFolder=/l\xEF\xBF\xBD\r\nlastSampleFolder=/s\r\n"
+          "windowScale=10000\r\nautoConvertTempo=1\r\nautoConvertDelay=5\r\nmediaExplorerFolders=" },
     };
 
     for (const auto& c : cases)

@@ -7,9 +7,11 @@
 #include <atomic>
 #include <functional>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace
@@ -291,6 +293,21 @@ TEST_F (AtomicFileSweep, BesideATargetOnlyItsOwnTemporaries)
     EXPECT_TRUE (AtomicFile::replace (write (".song.krv.new", "new"), folder.getChildFile ("song.krv")));
     EXPECT_EQ (listing(), juce::StringArray (temporaryName ("other.krv", deadProcess), mine.getFileName(),
                                              temporaryName ("song.krv.bak", deadProcess), "song.krv"));
+}
+
+TEST_F (AtomicFileSweep, ANameThatIsNotUtf8IsPassedOver)
+{
+    // Any bytes make a name here: an over-long form once made JUCE's listing
+    // write past its string. The file is made and removed by its bytes.
+    const auto raw = folder.getFullPathName().toStdString() + "/.x\xc0\x80" + std::string (64, 'y') + ".tmp";
+    const auto fd = ::open (raw.c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE (fd, 0);
+    ::close (fd);
+    write (temporaryName ("config.ini", deadProcess), "x");
+
+    EXPECT_EQ (AtomicFile::removeStaleTemporaries (folder), 1);
+    EXPECT_EQ (::access (raw.c_str(), F_OK), 0);
+    EXPECT_EQ (::unlink (raw.c_str()), 0);
 }
 
 //==============================================================================

@@ -59,3 +59,49 @@ TEST (Utf8Text, AppendsTheShortestFormOfEachCodePoint)
         EXPECT_EQ (out, "x" + row.bytes) << row.codePoint;
     }
 }
+
+TEST (Utf8Text, MakesASafeStringOfAnyBytes)
+{
+    const std::string fffd = "\xef\xbf\xbd";
+
+    const struct
+    {
+        std::string bytes;
+        std::string text;
+    } rows[] = {
+        { "", "" },
+        { "plain \xc3\xa9t\xc3\xa9 \xf0\x9f\x8e\xb5", "plain \xc3\xa9t\xc3\xa9 \xf0\x9f\x8e\xb5" },
+        { "\xef\xbb\xbfname", "name" }, // UTF-8 byte-order mark dropped
+        { "a\xc0\x80"
+          "b",
+          "a" + fffd + fffd + "b" }, // over-long NUL: each byte replaced
+        { "\xe0\x9f\xbf", fffd + fffd + fffd },
+        { "\xed\xa0\x80", fffd + fffd + fffd }, // surrogate
+        { "x\xff", "x" + fffd },
+        { "\xe2\x82", fffd + fffd }, // cut short
+        { "\xe2\x28\xac", fffd + "(" + fffd },
+        { std::string ("a\0b", 3), "a" }, // a zero byte ends the text
+        { std::string ("\xff\xfe"
+                       "A\0\xe9\0",
+                       6),
+          "A\xc3\xa9" }, // UTF-16 little-endian
+        { std::string ("\xfe\xff\0"
+                       "A\0\xe9",
+                       6),
+          "A\xc3\xa9" }, // UTF-16 big-endian
+    };
+
+    for (const auto& row : rows)
+    {
+        const auto text = Utf8Text::stringFromData (row.bytes.data(), row.bytes.size());
+        const std::string out (text.toRawUTF8(), text.getNumBytesAsUTF8());
+        EXPECT_EQ (out, row.text) << testing::PrintToString (row.bytes);
+        EXPECT_TRUE (Utf8Text::isStrict (out.data(), out.size())) << testing::PrintToString (row.bytes);
+
+        // JUCE's own functions agree on its length in bytes and characters.
+        EXPECT_EQ (text.toLowerCase().getNumBytesAsUTF8(), out.size());
+        EXPECT_EQ (text.substring (1).length(), juce::jmax (0, text.length() - 1));
+    }
+
+    EXPECT_EQ (Utf8Text::stringFromData (nullptr, 4), juce::String());
+}

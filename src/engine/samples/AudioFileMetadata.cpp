@@ -1,5 +1,7 @@
 #include "engine/samples/AudioFileMetadata.h"
 
+#include "model/Utf8Text.h"
+
 #define OV_EXCLUDE_STATIC_CALLBACKS 1
 #include <FLAC/metadata.h>
 #include <vorbis/vorbisfile.h>
@@ -47,7 +49,7 @@ juce::String keyForField (const juce::String& fieldName)
 void addComment (const char* entry, size_t length, juce::StringPairArray& metadata)
 {
     if (entry == nullptr || length == 0 || length > (size_t) std::numeric_limits<int>::max()
-        || ! juce::CharPointer_UTF8::isValidString (entry, (int) length))
+        || ! Utf8Text::isStrict (entry, length))
         return;
 
     const auto text = juce::String::fromUTF8 (entry, (int) length);

@@ -6,6 +6,7 @@
 #include "model/AtomicFile.h"
 #include "model/BoxAddress.h"
 #include "model/BoxKeys.h"
+#include "model/FolderScan.h"
 #include "model/Identifiers.h"
 #include "model/StoredPath.h"
 #include "model/VarReader.h"
@@ -428,7 +429,7 @@ void SampleLoader::runOpenFolder (bool loops)
     pendingFiles.clearQuick();
 
     // Extensions match in any case; links that lead back into the tree are not followed twice.
-    for (auto& file : folder.findChildFiles (juce::File::findFiles, true, "*", juce::File::FollowSymlinks::noCycles))
+    for (auto& file : FolderScan::files (folder, true))
         if (isAudioFileName (file))
             pendingFiles.add (file);
 
@@ -635,14 +636,14 @@ void SampleLoader::runClearCache()
     if (path.isEmpty() || ! juce::File::isAbsolutePath (path) || ! juce::File (path).isDirectory())
         return;
 
-    for (const auto& entry : juce::RangedDirectoryIterator (juce::File (path), false, "*", juce::File::findFiles))
+    for (const auto& file : FolderScan::files (juce::File (path), false))
     {
         if (shouldStop())
             break;
 
         // Only what this program wrote there: a mistyped cache folder must not cost the user files.
-        if (SampleCache::isCacheFileName (entry.getFile().getFileName()))
-            entry.getFile().deleteFile();
+        if (SampleCache::isCacheFileName (file.getFileName()))
+            file.deleteFile();
 
         if (shouldStop())
             break;

@@ -1,11 +1,19 @@
 #include "engine/samples/FileNameAnalyser.h"
 
+#include "model/Utf8Text.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
 
 namespace
 {
+juce::String textOf (const std::string& bytes)
+{
+    return Utf8Text::stringFromData (bytes.data(), bytes.size());
+}
+
 juce::StringArray list (std::initializer_list<const char*> items)
 {
     juce::StringArray result;
@@ -187,11 +195,36 @@ TEST (FileNameRobustness, EveryOperationAnswersOddInput)
     const juce::String longName = juce::String::repeatedString ("Kick_", 2000);
 
     const juce::String inputs[] = {
-        "", "\\", "/", "\\\\", "//", "_", "__", ".", "..", "...", "C:\\..\\..", "/../..",
-        "!?()[]:;,'", "-- --", "()", ")(", "_bpm_", "bpm_", "0", "_0_", "999999999", "99999999999999999999",
+        "",
+        "\\",
+        "/",
+        "\\\\",
+        "//",
+        "_",
+        "__",
+        ".",
+        "..",
+        "...",
+        "C:\\..\\..",
+        "/../..",
+        "!?()[]:;,'",
+        "-- --",
+        "()",
+        ")(",
+        "_bpm_",
+        "bpm_",
+        "0",
+        "_0_",
+        "999999999",
+        "99999999999999999999",
         juce::CharPointer_UTF8 ("C:\\M\xc3\xbcsik\\Trommel_\xc3\x9f_120.wav"),
         juce::CharPointer_UTF8 ("/\xe9\x9f\xb3\xe6\xa5\xbd/\xe3\x83\x89\xe3\x83\xa9\xe3\x83\xa0.wav"),
-        longName, "C:\\" + longName + "\\" + longName + ".wav",
+        longName,
+        "C:\\" + longName + "\\" + longName + ".wav",
+        // Names that are not UTF-8, made into strings as the program makes
+        // them of outside bytes: an over-long NUL; a lead byte never used.
+        textOf (std::string ("\\\\\"\"xk\"\xc0\x80-\x06") + std::string (9, '"') + "_"),
+        textOf (std::string ("\xc3\xa9t\xc3\xa9/Pad_\xe2\x99\xaf_loop_\xff\xfe") + std::string (28, '\0') + ".aiff"),
     };
 
     for (const auto& input : inputs)

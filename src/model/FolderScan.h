@@ -1,0 +1,34 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** Lists the files of a folder for the program's own scans (opening a
+    folder of samples, clearing the cache, sweeping temporaries).
+
+    JUCE builds a juce::String from each name the system returns, and on
+    Linux a name is any bytes: a name that is not strict UTF-8 (an
+    over-long form above all) makes the string's length and bytes disagree,
+    and JUCE's string functions then write past their buffers, already while
+    listing. Such names are skipped here before any juce::String is made
+    of them; the rest are listed in the order the system gives.
+
+    Any thread; blocking file-system I/O, never on the audio thread.
+*/
+class FolderScan
+{
+public:
+    FolderScan() = delete;
+
+    /** The files in folder whose names match the wildcard (ignoring case; "*"
+        and "?"), hidden ones included. With recursive, the files of its
+        sub-folders too, depth first: linked folders are followed, each
+        folder at most once, so a link back up the tree ends.
+    */
+    static juce::Array<juce::File> files (const juce::File& folder, bool recursive,
+                                          const juce::String& wildcard = "*");
+
+    /** Whether a name from the file system can be made into a juce::String
+        safely: strict UTF-8, neither "." nor "..".
+    */
+    static bool isUsableName (const char* name) noexcept;
+};

@@ -1,0 +1,145 @@
+#include "model/FolderScan.h"
+
+#include "support/ScopedTempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace
+{
+/** Files made from raw name bytes, which juce::File cannot hold safely;
+    removed by those bytes before the folder is.
+*/
+class RawNamedFiles
+{
+public:
+    explicit RawNamedFiles (const juce::File& folder) : prefix (folder.getFullPathName().toStdString() + "/") {}
+
+    ~RawNamedFiles()
+    {
+        for (const auto& path : paths)
+            ::unlink (path.c_str());
+    }
+
+    bool make (const std::string& name)
+    {
+        paths.push_back (prefix + name);
+        const auto fd = ::open (paths.back().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        return fd >= 0 && ::close (fd) == 0;
+    }
+
+    bool exists (const std::string& name) const { return ::access ((prefix + name).c_str(), F_OK) == 0; }
+
+private:
+    std::string prefix;
+    std::vector<std::string> paths;
+};
+
+juce::StringArray namesOf (const juce::Array<juce::File>& files)
+{
+    juce::StringArray names;
+
+    for (const auto& file : files)
+        names.add (file.getFileName());
+
+    names.sort (false);
+    return names;
+}
+
+class FolderScanTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (const auto* name : { "a.wav", "B.WAV", ".hidden.wav", "notes.txt", "sub/c.wav", "sub/deeper/d.wav" })
+        {
+            const auto file = temp.folder.getChildFile (name);
+            ASSERT_TRUE (file.getParentDirectory().createDirectory());
+            ASSERT_TRUE (file.replaceWithText ("x"));
+        }
+
+        // A link back up the tree, a second way into a folder, a link to nothing.
+        const auto root = temp.folder.getFullPathName().toStdString();
+        ASSERT_EQ (::symlink (root.c_str(), (root + "/sub/up").c_str()), 0);
+        ASSERT_EQ (::symlink ((root + "/sub").c_str(), (root + "/again").c_str()), 0);
+        ASSERT_EQ (::symlink ((root + "/gone.wav").c_str(), (root + "/dangling.wav").c_str()), 0);
+    }
+
+    testSupport::ScopedTempFolder temp { "FolderScanTest" };
+};
+
+TEST_F (FolderScanTest, ListsMatchingFilesOnceFollowingLinksWithoutCycles)
+{
+    const struct
+    {
+        const char* name;
+        bool recursive;
+        const char* wildcard;
+        juce::StringArray expected;
+    } cases[] = {
+        { "one level", false, "*.wav", { ".hidden.wav", "B.WAV", "a.wav" } },
+        { "the whole tree, each folder once", true, "*.wav", { ".hidden.wav", "B.WAV", "a.wav", "c.wav", "d.wav" } },
+        { "another wildcard", true, "*.TXT", { "notes.txt" } },
+        { "everything", false, "*", { ".hidden.wav", "B.WAV", "a.wav", "notes.txt" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto files = FolderScan::files (temp.folder, c.recursive, c.wildcard);
+        EXPECT_EQ (namesOf (files), c.expected);
+
+        for (const auto& file : files)
+            EXPECT_TRUE (file.existsAsFile()) << file.getFullPathName();
+    }
+
+    EXPECT_TRUE (FolderScan::files (temp.folder.getChildFile ("missing"), true).isEmpty());
+    EXPECT_TRUE (FolderScan::files (temp.folder.getChildFile ("a.wav"), true).isEmpty());
+    EXPECT_TRUE (FolderScan::files (juce::File(), true).isEmpty());
+}
+
+TEST_F (FolderScanTest, SkipsNamesThatAreNotStrictUtf8)
+{
+    RawNamedFiles raw (temp.folder.getChildFile ("sub"));
+
+    // An over-long NUL and an over-long '/', a lone Latin-1 byte, a byte never used.
+    // Long after the over-long form, so that a string that believes it ends there overflows.
+    const std::string tail (64, 'y');
+
+    for (const auto& name : { "bad\xc0\x80" + tail + ".wav", "bad\xc0\xaf" + tail + ".wav", std::string ("caf\xe9.wav"), std::string ("\xff.wav") })
+        ASSERT_TRUE (raw.make (name));
+
+    EXPECT_EQ (namesOf (FolderScan::files (temp.folder, true, "*.wav")),
+               juce::StringArray ({ ".hidden.wav", "B.WAV", "a.wav", "c.wav", "d.wav" }));
+    EXPECT_TRUE (raw.exists ("caf\xe9.wav"));
+}
+
+TEST (FolderScanNames, UsableNames)
+{
+    const struct
+    {
+        const char* name;
+        bool usable;
+    } rows[] = {
+        { "a.wav", true },
+        { ".hidden", true },
+        { "M\xc3\xbcsik", true },
+        { "...", true },
+        { ".", false },
+        { "..", false },
+        { "", false },
+        { nullptr, false },
+        { "bad\xc0\x80", false },
+        { "caf\xe9", false },
+        { "\xed\xa0\x80", false },
+    };
+
+    for (const auto& row : rows)
+        EXPECT_EQ (FolderScan::isUsableName (row.name), row.usable) << (row.name != nullptr ? row.name : "(null)");
+}
+} // namespace
