@@ -5,6 +5,7 @@
 
 #include "model/Identifiers.h"
 #include "model/ProjectSettingsKeys.h"
+#include "model/Utf8Text.h"
 #include "model/VarReader.h"
 
 #include <cmath>
@@ -23,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     static const auto keys = ProjectSettingsKeys::projectKeyIdentifiers();
 
-    const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) size);
+    // The document's text reaches the settings as strict UTF-8 only.
+    const auto text = Utf8Text::stringFromData (data, size);
     const auto lines = juce::StringArray::fromLines (text);
 
     juce::ValueTree settings ("settings");

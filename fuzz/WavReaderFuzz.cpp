@@ -1,17 +1,23 @@
 // WAV and AIFF files come from users' folders and projects: their headers
 // claim lengths the sample decoder allocates for once SampleDecoder::fitsInFile
 // accepts them. Input: the file's bytes.
+#include "engine/samples/AudioFormats.h"
 #include "engine/samples/SampleDecoder.h"
 
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    juce::WavAudioFormat wav;
-    juce::AiffAudioFormat aiff;
+    // The formats the program reads with, as it registers them.
+    static const auto formats = [] {
+        auto manager = std::make_unique<juce::AudioFormatManager>();
+        AudioFormats::registerAll (*manager);
+        return manager;
+    }();
 
-    for (juce::AudioFormat* format : { (juce::AudioFormat*) &wav, (juce::AudioFormat*) &aiff })
+    for (auto* format : { formats->findFormatForFileExtension ("wav"), formats->findFormatForFileExtension ("aiff") })
     {
         std::unique_ptr<juce::AudioFormatReader> reader (
             format->createReaderFor (new juce::MemoryInputStream (data, size, false), true));

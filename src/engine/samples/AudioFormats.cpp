@@ -4,6 +4,7 @@
 #include "engine/samples/FlacFileFormat.h"
 #include "engine/samples/Mp3AudioFormat.h"
 #include "engine/samples/OggVorbisFileFormat.h"
+#include "engine/samples/WavFileFormat.h"
 
 #include <memory>
 
@@ -28,7 +29,7 @@ void registerIfNew (juce::AudioFormatManager& manager, std::unique_ptr<juce::Aud
 
 void AudioFormats::registerAll (juce::AudioFormatManager& manager)
 {
-    registerIfNew (manager, std::make_unique<juce::WavAudioFormat>(), manager.getDefaultFormat() == nullptr);
+    registerIfNew (manager, std::make_unique<WavFileFormat>(), manager.getDefaultFormat() == nullptr);
     registerIfNew (manager, std::make_unique<juce::AiffAudioFormat>(), false);
     registerIfNew (manager, std::make_unique<FlacFileFormat>(), false);
     registerIfNew (manager, std::make_unique<OggVorbisFileFormat>(), false);

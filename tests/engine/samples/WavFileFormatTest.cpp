@@ -1,0 +1,118 @@
+#include "engine/samples/AudioFormats.h"
+#include "engine/samples/WavFileFormat.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+void putId (juce::MemoryOutputStream& out, const char* id)
+{
+    out.write (id, 4);
+}
+
+/** A 16-bit extensible WAV file of four silent frames, with no speaker
+    mask; a chunk of oddSize bytes (padded) before the format chunk when
+    oddSize > 0.
+*/
+juce::MemoryBlock extensibleWav (int channels, int oddSize = 0, const char* riff = "RIFF")
+{
+    juce::MemoryOutputStream body;
+    putId (body, "WAVE");
+
+    if (oddSize > 0)
+    {
+        putId (body, "JUNK");
+        body.writeInt (oddSize);
+        body.writeRepeatedByte (0, (size_t) (oddSize + (oddSize & 1)));
+    }
+
+    const auto blockAlign = channels * 2;
+    putId (body, "fmt ");
+    body.writeInt (40);
+    body.writeShort ((short) (juce::uint16) 0xfffe);
+    body.writeShort ((short) channels);
+    body.writeInt (48000);
+    body.writeInt ((int) (48000u * (juce::uint32) blockAlign)); // wraps for absurd counts, as a crafted file may
+    body.writeShort ((short) blockAlign);
+    body.writeShort (16);
+    body.writeShort (22);
+    body.writeShort (16);
+    body.writeInt (0); // no speaker mask: every channel is discrete
+    const juce::uint8 pcm[] = { 1, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xaa, 0, 0x38, 0x9b, 0x71 };
+    body.write (pcm, sizeof (pcm));
+
+    putId (body, "data");
+    body.writeInt (4 * blockAlign);
+    body.writeRepeatedByte (0, (size_t) (4 * blockAlign));
+
+    juce::MemoryOutputStream file;
+    putId (file, riff);
+    file.writeInt ((int) body.getDataSize());
+    file.write (body.getData(), body.getDataSize());
+    return file.getMemoryBlock();
+}
+
+TEST (WavFileFormat, ReadsTheChannelCountItsFormatChunkClaims)
+{
+    const struct
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+        int channels;
+    } cases[] = {
+        { "stereo", extensibleWav (2), 2 },
+        { "after an odd-sized chunk", extensibleWav (6, 7), 6 },
+        { "RF64", extensibleWav (3, 0, "RF64"), 3 },
+        { "the most JUCE lays out", extensibleWav (128), 128 },
+        { "one more", extensibleWav (129), 129 },
+        { "65535", extensibleWav (65535), 65535 },
+        { "not RIFF", extensibleWav (2, 0, "RIFX"), -1 },
+        { "cut in the header", juce::MemoryBlock ("RIFF\0\0\0\0WAV", 11), -1 },
+        { "no format chunk", juce::MemoryBlock ("RIFF\4\0\0\0WAVEdata\0\0\0\0", 20), -1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::MemoryInputStream stream (c.bytes, false);
+        EXPECT_EQ (WavFileFormat::claimedChannels (stream), c.channels) << c.name;
+    }
+}
+
+TEST (WavFileFormat, RefusesMoreChannelsThanJuceLaysOutAndOpensTheRest)
+{
+    // Past 128 channels JUCE's reader numbers discrete channels beyond its
+    // channel type (undefined behaviour the sanitizer tree stops at).
+    juce::AudioFormatManager formats;
+    AudioFormats::registerAll (formats);
+
+    for (const int channels : { 1, 2, 128, 129, 300, 65535 })
+    {
+        SCOPED_TRACE (channels);
+        const auto bytes = extensibleWav (channels);
+        auto stream = std::make_unique<juce::MemoryInputStream> (bytes, false);
+        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (std::move (stream)));
+
+        if (channels <= WavFileFormat::maxChannels)
+        {
+            ASSERT_NE (reader, nullptr);
+            EXPECT_EQ (reader->getFormatName(), "WAV file");
+            EXPECT_EQ ((int) reader->numChannels, channels);
+            EXPECT_EQ (reader->lengthInSamples, 4);
+        }
+        else
+        {
+            EXPECT_EQ (reader, nullptr);
+        }
+    }
+
+    // A refused stream the caller keeps is where it was.
+    const auto bytes = extensibleWav (129);
+    juce::MemoryInputStream kept (bytes, false);
+    kept.setPosition (0);
+    WavFileFormat format;
+    EXPECT_EQ (format.createReaderFor (&kept, false), nullptr);
+    EXPECT_EQ (kept.getPosition(), 0);
+}
+} // namespace
