@@ -1,6 +1,7 @@
 #include "model/Utf8Text.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -105,6 +106,14 @@ juce::String Utf8Text::stringFromData (const void* data, std::size_t size)
     }
 
     return juce::String::fromUTF8 (out.data(), (int) out.size());
+}
+
+juce::String Utf8Text::safe (const juce::String& text)
+{
+    // The bytes up to the terminator, as JUCE stored them: no character is decoded.
+    const auto* bytes = text.toRawUTF8();
+    const auto size = std::strlen (bytes);
+    return isStrict (bytes, size) ? text : stringFromData (bytes, size);
 }
 
 void Utf8Text::append (std::string& out, juce::uint32 c)

@@ -27,6 +27,12 @@ public:
     */
     static juce::String stringFromData (const void* data, std::size_t size);
 
+    /** The string itself when its bytes are strict UTF-8, otherwise the
+        stringFromData of its bytes: for strings JUCE made of outside bytes
+        without checking them (the metadata of its audio readers).
+    */
+    static juce::String safe (const juce::String& text);
+
     static constexpr juce::uint32 replacementCharacter = 0xfffd;
 
     /** Appends the UTF-8 bytes of one code point below 0x110000. Surrogates

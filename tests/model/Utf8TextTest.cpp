@@ -105,3 +105,17 @@ TEST (Utf8Text, MakesASafeStringOfAnyBytes)
 
     EXPECT_EQ (Utf8Text::stringFromData (nullptr, 4), juce::String());
 }
+
+TEST (Utf8Text, MakesAStringJuceTookUncheckedSafe)
+{
+    const juce::String valid (juce::CharPointer_UTF8 ("M\xc3\xbcsik"));
+    EXPECT_EQ (Utf8Text::safe (valid).toRawUTF8(), valid.toRawUTF8()); // the same string, not a copy
+
+    // As JUCE's readers make them: the bytes copied as they are.
+    const char raw[] = "a\xc0\x80"
+                       "b\xff";
+    const juce::String unchecked (juce::CharPointer_UTF8 (raw), juce::CharPointer_UTF8 (raw + sizeof (raw) - 1));
+    const auto safe = Utf8Text::safe (unchecked);
+    EXPECT_EQ (std::string (safe.toRawUTF8()), "a\xef\xbf\xbd\xef\xbf\xbd"
+                                               "b\xef\xbf\xbd");
+}

@@ -119,7 +119,12 @@ int roundedTempo (const juce::String& text)
 
 juce::StringPairArray AudioFileMetadata::read (const juce::File& file, const juce::AudioFormatReader& reader)
 {
-    auto metadata = reader.metadataValues;
+    // JUCE's readers make these strings of the file's bytes unchecked.
+    juce::StringPairArray metadata;
+
+    for (int i = 0; i < reader.metadataValues.size(); ++i)
+        metadata.set (Utf8Text::safe (reader.metadataValues.getAllKeys()[i]),
+                      Utf8Text::safe (reader.metadataValues.getAllValues()[i]));
 
     const auto isOgg = file.hasFileExtension (".ogg");
     const auto isFlac = file.hasFileExtension (".flac");

@@ -1,5 +1,6 @@
 #include "engine/samples/AudioFileMetadata.h"
 #include "engine/samples/AudioFormats.h"
+#include "model/Utf8Text.h"
 
 #include "support/ScopedTempFolder.h"
 
@@ -12,6 +13,7 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
@@ -311,6 +313,35 @@ TEST_F (AudioFileMetadataFiles, WavAcidChunkAndInfoItem)
     EXPECT_EQ (record.rootNote, 57);
     EXPECT_EQ (record.metadataJson, "{\"name\":\"wav loop\"}");
     EXPECT_EQ (record.keyText, "");
+}
+
+TEST_F (AudioFileMetadataFiles, ReaderTextsThatAreNotUtf8ComeOutSafe)
+{
+    // An INFO item holding an over-long form, written over a placeholder of
+    // the same length: JUCE's reader makes a string of it unchecked.
+    const auto file = writeWavWithMetadata ("bad.wav");
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (file.loadFileAsData (bytes));
+    const std::string placeholder = "wav loop";
+    const std::string hostile = "wa\xc0\x80loop";
+    ASSERT_EQ (placeholder.size(), hostile.size());
+    const std::string text (static_cast<const char*> (bytes.getData()), bytes.getSize());
+    const auto at = text.find (placeholder);
+    ASSERT_NE (at, std::string::npos);
+    bytes.copyFrom (hostile.data(), (int) at, hostile.size());
+    ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+
+    const auto reader = open (file);
+    ASSERT_NE (reader, nullptr);
+    const auto metadata = AudioFileMetadata::read (file, *reader);
+
+    for (const auto& value : metadata.getAllValues())
+        EXPECT_TRUE (Utf8Text::isStrict (value.toRawUTF8(), std::strlen (value.toRawUTF8()))) << value;
+
+    LoadedSample record;
+    AudioFileMetadata::applyTo (metadata, record);
+    EXPECT_EQ (record.metadataJson, juce::CharPointer_UTF8 ("{\"name\":\"wa\xef\xbf\xbd\xef\xbf\xbdloop\"}"));
+    EXPECT_EQ (record.tempo, 97);
 }
 
 TEST_F (AudioFileMetadataFiles, VorbisCommentsOfOggAndFlacUnderTheTableSpelling)
