@@ -1,5 +1,6 @@
 #include "engine/samples/AudioFormats.h"
 
+#include "engine/samples/AiffFileFormat.h"
 #include "engine/samples/CafAudioFormat.h"
 #include "engine/samples/FlacFileFormat.h"
 #include "engine/samples/Mp3AudioFormat.h"
@@ -30,7 +31,7 @@ void registerIfNew (juce::AudioFormatManager& manager, std::unique_ptr<juce::Aud
 void AudioFormats::registerAll (juce::AudioFormatManager& manager)
 {
     registerIfNew (manager, std::make_unique<WavFileFormat>(), manager.getDefaultFormat() == nullptr);
-    registerIfNew (manager, std::make_unique<juce::AiffAudioFormat>(), false);
+    registerIfNew (manager, std::make_unique<AiffFileFormat>(), false);
     registerIfNew (manager, std::make_unique<FlacFileFormat>(), false);
     registerIfNew (manager, std::make_unique<OggVorbisFileFormat>(), false);
     registerIfNew (manager, std::make_unique<CafAudioFormat>(), false);

@@ -91,8 +91,10 @@ TEST (WavFileFormat, RefusesMoreChannelsThanJuceLaysOutAndOpensTheRest)
     {
         SCOPED_TRACE (channels);
         const auto bytes = extensibleWav (channels);
-        auto stream = std::make_unique<juce::MemoryInputStream> (bytes, false);
-        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (std::move (stream)));
+        // As a file is opened: by the format of its extension.
+        auto* format = formats.findFormatForFileExtension ("wav");
+        ASSERT_NE (format, nullptr);
+        std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (new juce::MemoryInputStream (bytes, false), true));
 
         if (channels <= WavFileFormat::maxChannels)
         {

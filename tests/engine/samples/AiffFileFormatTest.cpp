@@ -1,0 +1,127 @@
+#include "engine/samples/AiffFileFormat.h"
+#include "engine/samples/AudioFormats.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace
+{
+struct Chunk
+{
+    const char* id;
+    juce::MemoryBlock body;
+};
+
+juce::MemoryBlock bytes (std::initializer_list<int> values)
+{
+    juce::MemoryBlock block;
+
+    for (const auto value : values)
+    {
+        const auto byte = (char) value;
+        block.append (&byte, 1);
+    }
+
+    return block;
+}
+
+/** A 16-bit stereo AIFF file of four silent frames at 44.1 kHz, with the
+    given chunks before its sound data.
+*/
+juce::MemoryBlock aiff (const std::vector<Chunk>& extra, const char* form = "AIFF")
+{
+    std::vector<Chunk> chunks {
+        { "COMM", bytes ({ 0, 2, 0, 0, 0, 4, 0, 16, 0x40, 0x0e, 0xac, 0x44, 0, 0, 0, 0, 0, 0 }) },
+    };
+    chunks.insert (chunks.end(), extra.begin(), extra.end());
+    juce::MemoryBlock sound (8 + 16, true);
+    chunks.push_back ({ "SSND", sound });
+
+    juce::MemoryOutputStream body;
+    body.write (form, 4);
+
+    for (const auto& chunk : chunks)
+    {
+        body.write (chunk.id, 4);
+        body.writeIntBigEndian ((int) chunk.body.getSize());
+        body.write (chunk.body.getData(), chunk.body.getSize());
+
+        if ((chunk.body.getSize() & 1) != 0)
+            body.writeByte (0);
+    }
+
+    juce::MemoryOutputStream file;
+    file.write ("FORM", 4);
+    file.writeIntBigEndian ((int) body.getDataSize());
+    file.write (body.getData(), body.getDataSize());
+    return file.getMemoryBlock();
+}
+
+/** count, then two markers named "A" and "B" (eight bytes each). */
+juce::MemoryBlock markers (int count)
+{
+    return bytes ({ count >> 8, count & 0xff, 0, 1, 0, 0, 0, 0, 1, 'A', 0, 2, 0, 0, 0, 2, 1, 'B' });
+}
+
+TEST (AiffFileFormat, RefusesMarkerAndCommentCountsTheirChunksCannotHold)
+{
+    juce::AudioFormatManager formats;
+    AudioFormats::registerAll (formats);
+
+    const struct
+    {
+        const char* name;
+        juce::MemoryBlock file;
+        bool opens;
+    } cases[] = {
+        { "no markers", aiff ({}), true },
+        { "two markers", aiff ({ { "MARK", markers (2) } }), true },
+        { "AIFF-C, two markers", aiff ({ { "MARK", markers (2) } }, "AIFC"), true },
+        { "one comment", aiff ({ { "COMT", bytes ({ 0, 1, 0, 0, 0, 0, 0, 1, 0, 1, 'x', 0 }) } }), true },
+        { "65535 markers claimed twice", aiff ({ { "MARK", markers (65535) }, { "MARK", markers (65535) } }), false },
+        { "three markers claimed", aiff ({ { "MARK", markers (3) } }), false },
+        { "comments claimed in an empty chunk", aiff ({ { "COMT", bytes ({ 0x40, 0 }) } }), false },
+        { "a marker chunk too short for its count", aiff ({ { "MARK", bytes ({ 0 }) } }), false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        // As a file is opened: by the format of its extension.
+        auto* format = formats.findFormatForFileExtension ("aiff");
+        ASSERT_NE (format, nullptr);
+        std::unique_ptr<juce::AudioFormatReader> reader (
+            format->createReaderFor (new juce::MemoryInputStream (c.file, false), true));
+
+        if (c.opens)
+        {
+            ASSERT_NE (reader, nullptr);
+            EXPECT_EQ (reader->getFormatName(), "AIFF file");
+            EXPECT_EQ (reader->numChannels, 2u);
+            EXPECT_EQ (reader->lengthInSamples, 4);
+        }
+        else
+        {
+            EXPECT_EQ (reader, nullptr);
+        }
+    }
+}
+
+TEST (AiffFileFormat, JudgesOnlyAiffAndKeepsARefusedStream)
+{
+    for (const auto* other : { "RIFF\4\0\0\0WAVE", "FORM\0\0\0\4WAVE", "" })
+    {
+        juce::MemoryInputStream stream (other, std::strlen (other), false);
+        EXPECT_FALSE (AiffFileFormat::claimsMoreEntriesThanItHolds (stream)) << other;
+    }
+
+    const auto file = aiff ({ { "MARK", markers (65535) } });
+    juce::MemoryInputStream kept (file, false);
+    AiffFileFormat format;
+    EXPECT_EQ (format.createReaderFor (&kept, false), nullptr);
+    EXPECT_EQ (kept.getPosition(), 0);
+}
+} // namespace
