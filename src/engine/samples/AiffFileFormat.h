@@ -2,12 +2,13 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
-/** JUCE's AIFF format, refusing files whose marker or comment chunks claim
-    more entries than their bytes can hold. JUCE's reader loops over the
-    claimed count, past the end of the data, adding four metadata values per
-    entry: a file of a few bytes claiming 65,535 markers twice took seconds to
-    open. Everything else, the name "AIFF file" and the writer included, is
-    JUCE's.
+/** JUCE's AIFF format, refusing what its reader mishandles before it reads:
+    marker or comment chunks claiming more entries than their bytes can hold
+    (JUCE's reader loops over the claimed count past the end of the data,
+    adding four metadata values per entry: a file of 80 bytes claiming
+    65,535 markers twice took 1.6 s to open), and an instrument chunk longer
+    than the file (allocated at its claimed size). Everything else, the name
+    "AIFF file" and the writer included, is JUCE's.
 
     Any thread; one reader is used by one thread at a time, as JUCE requires.
 */
@@ -17,18 +18,18 @@ public:
     AiffFileFormat();
     ~AiffFileFormat() override;
 
-    /** Refuses an AIFF or AIFF-C file with a "MARK" or "COMT" chunk whose
-        count of entries does not fit in the chunk; hands any other stream to
-        JUCE's reader, from the position the stream had.
+    /** Refuses the streams isRefused judges; hands any other to JUCE's
+        reader, from the position the stream had.
     */
     juce::AudioFormatReader* createReaderFor (juce::InputStream* sourceStream,
                                               bool deleteStreamIfOpeningFails) override;
 
-    /** Whether the AIFF file that starts at the stream's position has a
-        marker or comment chunk claiming more entries than it holds; false for
+    /** Whether the AIFF or AIFF-C file that starts at the stream's position
+        has a "MARK" or "COMT" chunk whose count of entries does not fit in
+        it, or an "INST" chunk longer than the rest of the stream; false for
         streams that are not AIFF. Moves the stream.
     */
-    static bool claimsMoreEntriesThanItHolds (juce::InputStream& stream);
+    static bool isRefused (juce::InputStream& stream);
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AiffFileFormat)

@@ -1,15 +1,29 @@
 #include "engine/samples/WavFileFormat.h"
 
-#include <cstring>
+#include "engine/samples/ChunkWalk.h"
+
+#include <limits>
 
 namespace
 {
-// Chunks looked at before the format chunk: it comes first or nearly.
-constexpr int maxChunksBeforeFormat = 64;
-
-bool isId (const char* id, const char* expected) noexcept
+/** Reads the RIFF or RF64 header at the stream's position; the end of the
+    chunks it claims, or -1 when the stream is not a WAV file.
+*/
+juce::int64 chunksEnd (juce::InputStream& stream)
 {
-    return std::memcmp (id, expected, 4) == 0;
+    char header[12] {};
+
+    if (stream.read (header, 12) != 12 || ! ChunkWalk::isId (header + 8, "WAVE"))
+        return -1;
+
+    // An RF64 file gives its real size in a chunk of its own: walk to the stream's end.
+    if (ChunkWalk::isId (header, "RF64"))
+        return std::numeric_limits<juce::int64>::max();
+
+    if (! ChunkWalk::isId (header, "RIFF"))
+        return -1;
+
+    return stream.getPosition() - 4 + (juce::int64) (juce::uint32) juce::ByteOrder::littleEndianInt (header + 4);
 }
 } // namespace
 
@@ -18,55 +32,48 @@ WavFileFormat::~WavFileFormat() = default;
 
 int WavFileFormat::claimedChannels (juce::InputStream& stream)
 {
-    char header[12] {};
+    int channels = -1;
+    const auto end = chunksEnd (stream);
 
-    if (stream.read (header, 12) != 12 || ! (isId (header, "RIFF") || isId (header, "RF64"))
-        || ! isId (header + 8, "WAVE"))
-        return -1;
+    if (end >= 0)
+        ChunkWalk::allPlausible (stream, end, false, {}, [&channels] (const char* id, juce::uint32 length, juce::InputStream& in) {
+            if (! ChunkWalk::isId (id, "fmt "))
+                return true;
 
-    for (int chunk = 0; chunk < maxChunksBeforeFormat; ++chunk)
-    {
-        char id[4] {};
+            if (length >= 4)
+            {
+                in.readShort(); // the format tag
+                channels = (int) (juce::uint16) in.readShort();
+            }
 
-        if (stream.read (id, 4) != 4)
-            return -1;
+            return false; // found: no need to look further
+        });
 
-        const auto size = (juce::uint32) stream.readInt();
+    return channels;
+}
 
-        if (isId (id, "fmt "))
-        {
-            if (size < 4)
-                return -1;
+bool WavFileFormat::isRefused (juce::InputStream& stream)
+{
+    const auto end = chunksEnd (stream);
 
-            stream.readShort(); // the format tag
-            return (int) (juce::uint16) stream.readShort();
-        }
+    if (end < 0)
+        return false;
 
-        // Chunks are padded to an even size.
-        if (! stream.setPosition (stream.getPosition() + (juce::int64) size + (size & 1)))
-            return -1;
-    }
+    return ! ChunkWalk::allPlausible (stream, end, false, { "bext", "smpl", "inst", "INST", "cue " },
+                                      [] (const char* id, juce::uint32 length, juce::InputStream& in) {
+        if (! ChunkWalk::isId (id, "fmt ") || length < 4)
+            return true;
 
-    return -1;
+        in.readShort(); // the format tag
+        return (int) (juce::uint16) in.readShort() <= maxChannels;
+    });
 }
 
 juce::AudioFormatReader* WavFileFormat::createReaderFor (juce::InputStream* sourceStream,
                                                          bool deleteStreamIfOpeningFails)
 {
-    if (sourceStream == nullptr)
-        return nullptr;
-
-    const auto start = sourceStream->getPosition();
-    const auto channels = claimedChannels (*sourceStream);
-    const auto restored = sourceStream->setPosition (start);
-
-    if (channels > maxChannels || ! restored)
-    {
-        if (deleteStreamIfOpeningFails)
-            delete sourceStream;
-
-        return nullptr;
-    }
-
-    return juce::WavAudioFormat::createReaderFor (sourceStream, deleteStreamIfOpeningFails);
+    return ChunkWalk::openUnlessRefused (sourceStream, deleteStreamIfOpeningFails, isRefused,
+                                         [this] (juce::InputStream* stream, bool deleteIfFails) {
+        return juce::WavAudioFormat::createReaderFor (stream, deleteIfFails);
+    });
 }

@@ -2,10 +2,12 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
-/** JUCE's WAV format, refusing files that claim more channels than it can
-    lay out: past 128 channels its reader numbers the discrete channels
-    beyond the range of JUCE's channel type, which is undefined behaviour.
-    Everything else, the name "WAV file" and the writer included, is JUCE's.
+/** JUCE's WAV format, refusing what its reader mishandles before it reads:
+    a file claiming more than 128 channels (past them it numbers the
+    discrete channels beyond the range of JUCE's channel type, which is
+    undefined behaviour), and a metadata chunk the reader allocates at its
+    claimed size that claims more bytes than the file holds. Everything
+    else, the name "WAV file" and the writer included, is JUCE's.
 
     Any thread; one reader is used by one thread at a time, as JUCE requires.
 */
@@ -18,16 +20,22 @@ public:
     /** The most channels a file may claim. */
     static constexpr int maxChannels = 128;
 
-    /** Refuses a RIFF or RF64 file whose format chunk claims more than
-        maxChannels; hands any other stream to JUCE's reader. The stream is
-        read from its current position, which is restored before JUCE reads.
+    /** Refuses the streams isRefused judges; hands any other to JUCE's
+        reader, from the position the stream had.
     */
     juce::AudioFormatReader* createReaderFor (juce::InputStream* sourceStream,
                                               bool deleteStreamIfOpeningFails) override;
 
+    /** Whether the WAV file that starts at the stream's position claims more
+        than maxChannels, or has a "bext", "smpl", "inst" or "cue " chunk
+        longer than the rest of the stream; false for streams that are not
+        RIFF or RF64 WAV files. Moves the stream.
+    */
+    static bool isRefused (juce::InputStream& stream);
+
     /** The channel count in the format chunk of the WAV file that starts at
         the stream's position, or -1 when the stream holds none (not RIFF or
-        RF64, no "fmt " chunk among its first chunks). Moves the stream.
+        RF64, no "fmt " chunk). Moves the stream.
     */
     static int claimedChannels (juce::InputStream& stream);
 

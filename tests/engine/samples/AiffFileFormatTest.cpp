@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -85,6 +86,7 @@ TEST (AiffFileFormat, RefusesMarkerAndCommentCountsTheirChunksCannotHold)
         { "three markers claimed", aiff ({ { "MARK", markers (3) } }), false },
         { "comments claimed in an empty chunk", aiff ({ { "COMT", bytes ({ 0x40, 0 }) } }), false },
         { "a marker chunk too short for its count", aiff ({ { "MARK", bytes ({ 0 }) } }), false },
+        { "an instrument chunk", aiff ({ { "INST", juce::MemoryBlock (20, true) } }), true },
     };
 
     for (const auto& c : cases)
@@ -115,8 +117,17 @@ TEST (AiffFileFormat, JudgesOnlyAiffAndKeepsARefusedStream)
     for (const auto* other : { "RIFF\4\0\0\0WAVE", "FORM\0\0\0\4WAVE", "" })
     {
         juce::MemoryInputStream stream (other, std::strlen (other), false);
-        EXPECT_FALSE (AiffFileFormat::claimsMoreEntriesThanItHolds (stream)) << other;
+        EXPECT_FALSE (AiffFileFormat::isRefused (stream)) << other;
     }
+
+    // An instrument chunk claiming more than the file holds: JUCE allocates the claim.
+    auto longInstrument = aiff ({ { "INST", juce::MemoryBlock (20, true) } });
+    const auto at = std::string (static_cast<const char*> (longInstrument.getData()), longInstrument.getSize()).find ("INST");
+    ASSERT_NE (at, std::string::npos);
+    const juce::uint8 claim[] = { 0x7f, 0xff, 0xff, 0xf0 };
+    longInstrument.copyFrom (claim, (int) at + 4, sizeof (claim));
+    juce::MemoryInputStream longStream (longInstrument, false);
+    EXPECT_TRUE (AiffFileFormat::isRefused (longStream));
 
     const auto file = aiff ({ { "MARK", markers (65535) } });
     juce::MemoryInputStream kept (file, false);

@@ -16,7 +16,8 @@ void putId (juce::MemoryOutputStream& out, const char* id)
     mask; a chunk of oddSize bytes (padded) before the format chunk when
     oddSize > 0.
 */
-juce::MemoryBlock extensibleWav (int channels, int oddSize = 0, const char* riff = "RIFF")
+juce::MemoryBlock extensibleWav (int channels, int oddSize = 0, const char* riff = "RIFF", const char* extraId = nullptr,
+                                 juce::uint32 extraClaim = 0)
 {
     juce::MemoryOutputStream body;
     putId (body, "WAVE");
@@ -42,6 +43,14 @@ juce::MemoryBlock extensibleWav (int channels, int oddSize = 0, const char* riff
     body.writeInt (0); // no speaker mask: every channel is discrete
     const juce::uint8 pcm[] = { 1, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xaa, 0, 0x38, 0x9b, 0x71 };
     body.write (pcm, sizeof (pcm));
+
+    // A chunk of four bytes that claims extraClaim.
+    if (extraId != nullptr)
+    {
+        putId (body, extraId);
+        body.writeInt ((int) extraClaim);
+        body.writeInt (0);
+    }
 
     putId (body, "data");
     body.writeInt (4 * blockAlign);
@@ -107,6 +116,29 @@ TEST (WavFileFormat, RefusesMoreChannelsThanJuceLaysOutAndOpensTheRest)
         {
             EXPECT_EQ (reader, nullptr);
         }
+    }
+
+    // Metadata chunks JUCE allocates at their claimed size must fit in the file.
+    const struct
+    {
+        const char* id;
+        juce::uint32 claim;
+        bool opens;
+    } chunks[] = {
+        { "bext", 4, true },
+        { "bext", 0xfffffff0u, false },
+        { "smpl", 0x7fffffffu, false },
+        { "inst", 100000, false },
+        { "cue ", 0x80000000u, false },
+        { "JUNK", 4, true },
+    };
+
+    for (const auto& c : chunks)
+    {
+        SCOPED_TRACE (c.id);
+        const auto bytes = extensibleWav (2, 0, "RIFF", c.id, c.claim);
+        juce::MemoryInputStream stream (bytes, false);
+        EXPECT_EQ (WavFileFormat::isRefused (stream), ! c.opens);
     }
 
     // A refused stream the caller keeps is where it was.

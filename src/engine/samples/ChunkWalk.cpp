@@ -1,0 +1,63 @@
+#include "engine/samples/ChunkWalk.h"
+
+#include <cstring>
+
+bool ChunkWalk::isId (const char* id, const char* name) noexcept
+{
+    return std::memcmp (id, name, 4) == 0;
+}
+
+bool ChunkWalk::allPlausible (juce::InputStream& stream, juce::int64 end, bool bigEndian,
+                              std::initializer_list<const char*> allocated, const Judge& judge)
+{
+    const auto total = stream.getTotalLength();
+
+    while (stream.getPosition() < end && ! stream.isExhausted())
+    {
+        char id[4] {};
+
+        if (stream.read (id, 4) != 4)
+            return true;
+
+        const auto length = (juce::uint32) (bigEndian ? stream.readIntBigEndian() : stream.readInt());
+        const auto body = stream.getPosition();
+
+        if (total >= 0 && (juce::int64) length > total - body)
+            for (const auto* name : allocated)
+                if (isId (id, name))
+                    return false;
+
+        if (! judge (id, length, stream))
+            return false;
+
+        // Each chunk ends on an even byte.
+        const auto next = body + (juce::int64) length + (juce::int64) (length & 1);
+
+        if (! stream.setPosition (next))
+            return true;
+    }
+
+    return true;
+}
+
+juce::AudioFormatReader* ChunkWalk::openUnlessRefused (
+    juce::InputStream* stream, bool deleteStreamIfOpeningFails, const std::function<bool (juce::InputStream&)>& refuses,
+    const std::function<juce::AudioFormatReader*(juce::InputStream*, bool)>& open)
+{
+    if (stream == nullptr)
+        return nullptr;
+
+    const auto start = stream->getPosition();
+    const auto refused = refuses (*stream);
+    const auto restored = stream->setPosition (start);
+
+    if (refused || ! restored)
+    {
+        if (deleteStreamIfOpeningFails)
+            delete stream;
+
+        return nullptr;
+    }
+
+    return open (stream, deleteStreamIfOpeningFails);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <functional>
+#include <initializer_list>
+
+/** Walks the chunks of a WAV (RIFF, little-endian sizes) or AIFF (FORM,
+    big-endian sizes) file as JUCE's readers walk them, so that our formats
+    can refuse what those readers would mishandle before they see it.
+
+    Any thread; moves the stream.
+*/
+class ChunkWalk
+{
+public:
+    ChunkWalk() = delete;
+
+    /** Judges one chunk, with the stream at the start of its body; false
+        refuses the file.
+    */
+    using Judge = std::function<bool (const char* id, juce::uint32 length, juce::InputStream& stream)>;
+
+    /** Walks the chunks from the stream's position up to end (or the end of
+        the stream), each body padded to an even size. False at the first
+        chunk judge refuses, and at the first chunk named in allocated that
+        claims more bytes than the stream holds after it: JUCE's readers
+        allocate such chunks at their claimed size, up to 4 GiB for a few
+        bytes of file. True otherwise.
+    */
+    static bool allPlausible (juce::InputStream& stream, juce::int64 end, bool bigEndian,
+                              std::initializer_list<const char*> allocated, const Judge& judge);
+
+    /** What our formats' createReaderFor does: nullptr when refuses judges
+        the stream (deleting it only when deleteStreamIfOpeningFails),
+        otherwise what open gives for it, with the stream back where it was.
+    */
+    static juce::AudioFormatReader* openUnlessRefused (
+        juce::InputStream* stream, bool deleteStreamIfOpeningFails,
+        const std::function<bool (juce::InputStream&)>& refuses,
+        const std::function<juce::AudioFormatReader*(juce::InputStream*, bool)>& open);
+
+    /** Whether the four bytes at id spell name. */
+    static bool isId (const char* id, const char* name) noexcept;
+};
