@@ -24,7 +24,7 @@ bool AiffFileFormat::isRefused (juce::InputStream& stream)
     // Up to the end the form claims, as JUCE's reader walks it.
     const auto end = stream.getPosition() - 4 + (juce::int64) (juce::uint32) juce::ByteOrder::bigEndianInt (header + 4);
 
-    return ! ChunkWalk::allPlausible (stream, end, true, { "INST" },
+    return ! ChunkWalk::allPlausible (stream, end, true, { "INST", "MARK", "COMT" },
                                       [] (const char* id, juce::uint32 length, juce::InputStream& in) {
         const auto isMarkers = ChunkWalk::isId (id, "MARK");
 

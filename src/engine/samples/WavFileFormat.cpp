@@ -25,6 +25,27 @@ juce::int64 chunksEnd (juce::InputStream& stream)
 
     return stream.getPosition() - 4 + (juce::int64) (juce::uint32) juce::ByteOrder::littleEndianInt (header + 4);
 }
+/** Whether JUCE's reader can take the chunk: a format of at most
+    maxChannels, and a label list that ends within the file.
+*/
+bool isReadable (const char* id, juce::uint32 length, juce::InputStream& in)
+{
+    if (ChunkWalk::isId (id, "LIST"))
+    {
+        // JUCE's reader loops over a label list until its claimed end,
+        // which it never reaches past the end of the file.
+        const auto total = in.getTotalLength();
+        const auto overruns = total >= 0 && (juce::int64) length > total - in.getPosition();
+        char type[4] {};
+        return ! (overruns && in.read (type, 4) == 4 && ChunkWalk::isId (type, "adtl"));
+    }
+
+    if (! ChunkWalk::isId (id, "fmt ") || length < 4)
+        return true;
+
+    in.readShort(); // the format tag
+    return (int) (juce::uint16) in.readShort() <= WavFileFormat::maxChannels;
+}
 } // namespace
 
 WavFileFormat::WavFileFormat() = default;
@@ -55,18 +76,7 @@ int WavFileFormat::claimedChannels (juce::InputStream& stream)
 bool WavFileFormat::isRefused (juce::InputStream& stream)
 {
     const auto end = chunksEnd (stream);
-
-    if (end < 0)
-        return false;
-
-    return ! ChunkWalk::allPlausible (stream, end, false, { "bext", "smpl", "inst", "INST", "cue " },
-                                      [] (const char* id, juce::uint32 length, juce::InputStream& in) {
-        if (! ChunkWalk::isId (id, "fmt ") || length < 4)
-            return true;
-
-        in.readShort(); // the format tag
-        return (int) (juce::uint16) in.readShort() <= maxChannels;
-    });
+    return end >= 0 && ! ChunkWalk::allPlausible (stream, end, false, { "bext", "smpl", "inst", "INST", "cue " }, isReadable);
 }
 
 juce::AudioFormatReader* WavFileFormat::createReaderFor (juce::InputStream* sourceStream,

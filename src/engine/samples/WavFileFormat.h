@@ -5,9 +5,11 @@
 /** JUCE's WAV format, refusing what its reader mishandles before it reads:
     a file claiming more than 128 channels (past them it numbers the
     discrete channels beyond the range of JUCE's channel type, which is
-    undefined behaviour), and a metadata chunk the reader allocates at its
-    claimed size that claims more bytes than the file holds. Everything
-    else, the name "WAV file" and the writer included, is JUCE's.
+    undefined behaviour), a metadata chunk the reader allocates at its
+    claimed size that claims more bytes than the file holds, and a label
+    list ("LIST" of "adtl") longer than the file, over which the reader
+    loops for ever. Everything else, the name "WAV file" and the writer
+    included, is JUCE's.
 
     Any thread; one reader is used by one thread at a time, as JUCE requires.
 */
@@ -27,8 +29,8 @@ public:
                                               bool deleteStreamIfOpeningFails) override;
 
     /** Whether the WAV file that starts at the stream's position claims more
-        than maxChannels, or has a "bext", "smpl", "inst" or "cue " chunk
-        longer than the rest of the stream; false for streams that are not
+        than maxChannels, or has a "bext", "smpl", "inst", "cue " or label list
+        chunk longer than the rest of the stream; false for streams that are not
         RIFF or RF64 WAV files. Moves the stream.
     */
     static bool isRefused (juce::InputStream& stream);

@@ -129,6 +129,14 @@ TEST (AiffFileFormat, JudgesOnlyAiffAndKeepsARefusedStream)
     juce::MemoryInputStream longStream (longInstrument, false);
     EXPECT_TRUE (AiffFileFormat::isRefused (longStream));
 
+    // A marker chunk whose count fits its claim, but the claim not the file.
+    auto longMarkers = aiff ({ { "MARK", markers (2) } });
+    const auto mark = std::string (static_cast<const char*> (longMarkers.getData()), longMarkers.getSize()).find ("MARK");
+    ASSERT_NE (mark, std::string::npos);
+    longMarkers.copyFrom (claim, (int) mark + 4, sizeof (claim));
+    juce::MemoryInputStream markerStream (longMarkers, false);
+    EXPECT_TRUE (AiffFileFormat::isRefused (markerStream));
+
     const auto file = aiff ({ { "MARK", markers (65535) } });
     juce::MemoryInputStream kept (file, false);
     AiffFileFormat format;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
 namespace
@@ -44,12 +45,16 @@ juce::MemoryBlock extensibleWav (int channels, int oddSize = 0, const char* riff
     const juce::uint8 pcm[] = { 1, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xaa, 0, 0x38, 0x9b, 0x71 };
     body.write (pcm, sizeof (pcm));
 
-    // A chunk of four bytes that claims extraClaim.
+    // A chunk of four bytes that claims extraClaim; a list chunk holds labels.
     if (extraId != nullptr)
     {
         putId (body, extraId);
         body.writeInt ((int) extraClaim);
-        body.writeInt (0);
+
+        if (std::strcmp (extraId, "LIST") == 0)
+            putId (body, "adtl");
+        else
+            body.writeInt (0);
     }
 
     putId (body, "data");
@@ -131,6 +136,9 @@ TEST (WavFileFormat, RefusesMoreChannelsThanJuceLaysOutAndOpensTheRest)
         { "inst", 100000, false },
         { "cue ", 0x80000000u, false },
         { "JUNK", 4, true },
+        { "JUNK", 100000, true },
+        { "LIST", 4, true },
+        { "LIST", 100000, false }, // a label list JUCE's reader would loop over for ever
     };
 
     for (const auto& c : chunks)
