@@ -1,6 +1,7 @@
 #include "engine/samples/ChunkWalk.h"
 
 #include <cstring>
+#include <memory>
 
 bool ChunkWalk::isId (const char* id, const char* name) noexcept
 {
@@ -59,5 +60,20 @@ juce::AudioFormatReader* ChunkWalk::openUnlessRefused (
         return nullptr;
     }
 
-    return open (stream, deleteStreamIfOpeningFails);
+    std::unique_ptr<juce::AudioFormatReader> reader (open (stream, deleteStreamIfOpeningFails));
+
+    if (reader == nullptr)
+        return nullptr;
+
+    const auto bits = reader->bitsPerSample;
+
+    if ((bits == 8 || bits == 16 || bits == 24 || bits == 32) && reader->numChannels >= 1
+        && reader->numChannels <= maxChannels)
+        return reader.release();
+
+    // The reader owns the stream now; hand it back when the caller keeps it.
+    if (! deleteStreamIfOpeningFails)
+        reader->input = nullptr;
+
+    return nullptr;
 }

@@ -31,14 +31,21 @@ public:
     static bool allPlausible (juce::InputStream& stream, juce::int64 end, bool bigEndian,
                               std::initializer_list<const char*> allocated, const Judge& judge);
 
-    /** What our formats' createReaderFor does: nullptr when refuses judges
-        the stream (deleting it only when deleteStreamIfOpeningFails),
-        otherwise what open gives for it, with the stream back where it was.
+    /** What our formats over JUCE's PCM readers do in createReaderFor:
+        nullptr when refuses judges the stream (deleting it only when
+        deleteStreamIfOpeningFails), otherwise what open gives for it, with the
+        stream back where it was. A reader whose sample size JUCE cannot read
+        (other than 8, 16, 24 or 32 bits) or with other than 1 to maxChannels
+        channels is refused too: its reads would divide by zero bytes per frame,
+        or loop for ever over frames larger than JUCE's read buffer.
     */
     static juce::AudioFormatReader* openUnlessRefused (
         juce::InputStream* stream, bool deleteStreamIfOpeningFails,
         const std::function<bool (juce::InputStream&)>& refuses,
         const std::function<juce::AudioFormatReader*(juce::InputStream*, bool)>& open);
+
+    /** The most channels a file may have. */
+    static constexpr unsigned int maxChannels = 128;
 
     /** Whether the four bytes at id spell name. */
     static bool isId (const char* id, const char* name) noexcept;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_audio_formats/juce_audio_formats.h>
+#include "engine/samples/ChunkWalk.h"
 
 /** JUCE's WAV format, refusing what its reader mishandles before it reads:
     a file claiming more than 128 channels (past them it numbers the
@@ -20,7 +20,7 @@ public:
     ~WavFileFormat() override;
 
     /** The most channels a file may claim. */
-    static constexpr int maxChannels = 128;
+    static constexpr int maxChannels = (int) ChunkWalk::maxChannels;
 
     /** Refuses the streams isRefused judges; hands any other to JUCE's
         reader, from the position the stream had.

@@ -32,10 +32,10 @@ juce::MemoryBlock bytes (std::initializer_list<int> values)
 /** A 16-bit stereo AIFF file of four silent frames at 44.1 kHz, with the
     given chunks before its sound data.
 */
-juce::MemoryBlock aiff (const std::vector<Chunk>& extra, const char* form = "AIFF")
+juce::MemoryBlock aiff (const std::vector<Chunk>& extra, const char* form = "AIFF", int channels = 2, int bits = 16)
 {
     std::vector<Chunk> chunks {
-        { "COMM", bytes ({ 0, 2, 0, 0, 0, 4, 0, 16, 0x40, 0x0e, 0xac, 0x44, 0, 0, 0, 0, 0, 0 }) },
+        { "COMM", bytes ({ channels >> 8, channels & 0xff, 0, 0, 0, 4, 0, bits, 0x40, 0x0e, 0xac, 0x44, 0, 0, 0, 0, 0, 0 }) },
     };
     chunks.insert (chunks.end(), extra.begin(), extra.end());
     juce::MemoryBlock sound (8 + 16, true);
@@ -87,6 +87,10 @@ TEST (AiffFileFormat, RefusesMarkerAndCommentCountsTheirChunksCannotHold)
         { "comments claimed in an empty chunk", aiff ({ { "COMT", bytes ({ 0x40, 0 }) } }), false },
         { "a marker chunk too short for its count", aiff ({ { "MARK", bytes ({ 0 }) } }), false },
         { "an instrument chunk", aiff ({ { "INST", juce::MemoryBlock (20, true) } }), true },
+        { "8 bits", aiff ({}, "AIFF", 1, 8), true },
+        { "4 bits: no whole byte per frame, a division by zero", aiff ({}, "AIFF", 1, 4), false },
+        { "12 bits", aiff ({}, "AIFF", 2, 12), false },
+        { "1000 channels: frames larger than JUCE's read buffer", aiff ({}, "AIFF", 1000, 32), false },
     };
 
     for (const auto& c : cases)
@@ -102,8 +106,11 @@ TEST (AiffFileFormat, RefusesMarkerAndCommentCountsTheirChunksCannotHold)
         {
             ASSERT_NE (reader, nullptr);
             EXPECT_EQ (reader->getFormatName(), "AIFF file");
-            EXPECT_EQ (reader->numChannels, 2u);
             EXPECT_EQ (reader->lengthInSamples, 4);
+
+            // And it reads.
+            juce::AudioBuffer<float> buffer ((int) reader->numChannels, 4);
+            EXPECT_TRUE (reader->read (&buffer, 0, 4, 0, true, true));
         }
         else
         {
