@@ -67,6 +67,27 @@ juce::MemoryBlock markers (int count)
     return bytes ({ count >> 8, count & 0xff, 0, 1, 0, 0, 0, 0, 1, 'A', 0, 2, 0, 0, 0, 2, 1, 'B' });
 }
 
+/** A category chunk: four bytes, a 50-byte entry per tag, then extra bytes. */
+juce::MemoryBlock categories (std::initializer_list<const char*> tags, int extra)
+{
+    juce::MemoryBlock body (4, true);
+
+    for (const auto* tag : tags)
+    {
+        juce::MemoryBlock entry (50, true);
+        entry.copyFrom (tag, 0, std::strlen (tag));
+        body.append (entry.getData(), entry.getSize());
+    }
+
+    body.append (juce::MemoryBlock ((size_t) extra, true).getData(), (size_t) extra);
+
+    // A lone byte left is a tag start JUCE tests.
+    if (extra > 0)
+        static_cast<char*> (body.getData())[body.getSize() - (size_t) extra] = 'T';
+
+    return body;
+}
+
 TEST (AiffFileFormat, RefusesMarkerAndCommentCountsTheirChunksCannotHold)
 {
     juce::AudioFormatManager formats;
@@ -87,6 +108,9 @@ TEST (AiffFileFormat, RefusesMarkerAndCommentCountsTheirChunksCannotHold)
         { "comments claimed in an empty chunk", aiff ({ { "COMT", bytes ({ 0x40, 0 }) } }), false },
         { "a marker chunk too short for its count", aiff ({ { "MARK", bytes ({ 0 }) } }), false },
         { "an instrument chunk", aiff ({ { "INST", juce::MemoryBlock (20, true) } }), true },
+        { "category tags", aiff ({ { "cate", categories ({ "Drums", "Jazz" }, 0) } }), true },
+        { "category tags ending in a cut one", aiff ({ { "cate", categories ({ "Drums" }, 1) } }), false },
+        { "category tags ending in two bytes", aiff ({ { "cate", categories ({ "Drums", "Bass" }, 2) } }), false },
         { "8 bits", aiff ({}, "AIFF", 1, 8), true },
         { "4 bits: no whole byte per frame, a division by zero", aiff ({}, "AIFF", 1, 4), false },
         { "12 bits", aiff ({}, "AIFF", 2, 12), false },
