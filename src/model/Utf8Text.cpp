@@ -74,9 +74,46 @@ juce::String Utf8Text::stringFromData (const void* data, std::size_t size)
     if (bytes == nullptr || size == 0)
         return {};
 
-    // UTF-16 with its byte-order mark: JUCE decodes it into a valid string.
+    // UTF-16 after its byte-order mark. Decoded here: JUCE's decoder reads
+    // the data as aligned 16-bit units, which bytes from outside need not be.
     if (size >= 2 && ((bytes[0] == 0xff && bytes[1] == 0xfe) || (bytes[0] == 0xfe && bytes[1] == 0xff)))
-        return juce::String::createStringFromData (data, (int) juce::jmin (size, (std::size_t) std::numeric_limits<int>::max()));
+    {
+        const auto littleEndian = bytes[0] == 0xff;
+        const auto unitAt = [bytes, littleEndian] (std::size_t i) {
+            return littleEndian ? (juce::uint32) (bytes[i] | (bytes[i + 1] << 8)) : (juce::uint32) ((bytes[i] << 8) | bytes[i + 1]);
+        };
+
+        std::string out;
+        out.reserve (size);
+
+        for (std::size_t i = 2; i + 1 < size; i += 2)
+        {
+            auto unit = unitAt (i);
+
+            if (unit == 0)
+                break;
+
+            if (unit >= 0xd800 && unit < 0xe000)
+            {
+                const auto low = i + 3 < size ? unitAt (i + 2) : 0;
+
+                // A lead surrogate and its trail make one character; any other surrogate is none.
+                if (unit < 0xdc00 && low >= 0xdc00 && low < 0xe000)
+                {
+                    unit = 0x10000 + ((unit - 0xd800) << 10) + (low - 0xdc00);
+                    i += 2;
+                }
+                else
+                {
+                    unit = replacementCharacter;
+                }
+            }
+
+            append (out, unit);
+        }
+
+        return juce::String::fromUTF8 (out.data(), (int) out.size());
+    }
 
     std::size_t i = 0;
 

@@ -89,6 +89,29 @@ TEST (Utf8Text, MakesASafeStringOfAnyBytes)
                        "A\0\xe9",
                        6),
           "A\xc3\xa9" }, // UTF-16 big-endian
+        { std::string ("\xff\xfe"
+                       "\x3c\xd8\xb5\xdf"
+                       "A\0",
+                       8),
+          "\xf0\x9f\x8e\xb5"
+          "A" }, // a surrogate pair
+        { std::string ("\xff\xfe"
+                       "\x3c\xd8"
+                       "A\0"
+                       "\xb5\xdf",
+                       8),
+          fffd + "A" + fffd }, // lone surrogates
+        { std::string ("\xff\xfe"
+                       "A\0"
+                       "\0\0"
+                       "B\0",
+                       8),
+          "A" }, // a zero unit ends the text
+        { std::string ("\xff\xfe"
+                       "A\0"
+                       "B",
+                       5),
+          "A" }, // an odd byte at the end
     };
 
     for (const auto& row : rows)
@@ -104,6 +127,11 @@ TEST (Utf8Text, MakesASafeStringOfAnyBytes)
     }
 
     EXPECT_EQ (Utf8Text::stringFromData (nullptr, 4), juce::String());
+
+    // Outside bytes need not be aligned: UTF-16 at an odd address.
+    const char odd[] = "x\xff\xfe"
+                       "A\0\xe9\0";
+    EXPECT_EQ (std::string (Utf8Text::stringFromData (odd + 1, sizeof (odd) - 2).toRawUTF8()), "A\xc3\xa9");
 }
 
 TEST (Utf8Text, MakesAStringJuceTookUncheckedSafe)
