@@ -77,6 +77,18 @@ String CustomStandaloneFilterApp::findRunningJackDevice()
     return outputs.isEmpty() ? String() : outputs[0];
 }
 
+void CustomStandaloneFilterApp::storePreferredDeviceSetup (PropertySet& settings, const String& deviceName)
+{
+    if (deviceName.isEmpty() || settings.containsKey ("audioSetup"))
+        return;
+
+    XmlElement setup ("DEVICESETUP");
+    setup.setAttribute ("deviceType", "JACK");
+    setup.setAttribute ("audioOutputDeviceName", deviceName);
+    setup.setAttribute ("audioInputDeviceName", deviceName);
+    settings.setValue ("audioSetup", &setup);
+}
+
 File CustomStandaloneFilterApp::projectFileFromCommandLine (const String& commandLine)
 {
     auto path = commandLine.trim();
@@ -106,6 +118,8 @@ std::unique_ptr<StandaloneFilterWindow> CustomStandaloneFilterApp::createWindow(
         return nullptr;
 
     auto* settings = appProperties.getUserSettings();
+    const auto preferredDevice = takePreferredDeviceName (*settings);
+    storePreferredDeviceSetup (*settings, preferredDevice);
 
     // JUCE's window builds its holder itself; it gets exactly the arguments
     // that createPluginHolder() uses.
@@ -113,7 +127,7 @@ std::unique_ptr<StandaloneFilterWindow> CustomStandaloneFilterApp::createWindow(
                                                      LookAndFeel::getDefaultLookAndFeel().findColour (ResizableWindow::backgroundColourId),
                                                      settings,
                                                      false,
-                                                     takePreferredDeviceName (*settings),
+                                                     preferredDevice,
                                                      nullptr,
                                                      Array<StandalonePluginHolder::PluginInOuts>(),
                                                      false);
@@ -122,10 +136,12 @@ std::unique_ptr<StandaloneFilterWindow> CustomStandaloneFilterApp::createWindow(
 std::unique_ptr<StandalonePluginHolder> CustomStandaloneFilterApp::createPluginHolder()
 {
     auto* settings = appProperties.getUserSettings();
+    const auto preferredDevice = takePreferredDeviceName (*settings);
+    storePreferredDeviceSetup (*settings, preferredDevice);
 
     return std::make_unique<StandalonePluginHolder> (settings,
                                                      false,
-                                                     takePreferredDeviceName (*settings),
+                                                     preferredDevice,
                                                      nullptr,
                                                      Array<StandalonePluginHolder::PluginInOuts>(),
                                                      false);

@@ -62,8 +62,9 @@ public:
     virtual std::unique_ptr<StandaloneFilterWindow> createWindow();
 
     /** A new holder on the user settings file of the application's settings
-        (which stays owned by the application). It prefers the device named by
-        getPreferredDeviceName() and opens no MIDI device by itself.
+        (which stays owned by the application). It opens the device named by
+        getPreferredDeviceName() (see storePreferredDeviceSetup()) and no MIDI
+        device by itself.
     */
     virtual std::unique_ptr<StandalonePluginHolder> createPluginHolder();
 
@@ -109,6 +110,16 @@ public:
         empty. Any thread: it uses a device type object of its own.
     */
     static String findRunningJackDevice();
+
+    /** Stores deviceName as the JACK device of the settings' "audioSetup", in
+        the form a choice in JUCE's audio settings takes, unless the name is
+        empty or the settings already hold a setup. JUCE's device manager opens
+        such a setup directly; handed over as a preferred default name instead,
+        the same device costs two trial devices (each a client of the server)
+        to compare sample rates before it is opened. A setup that fails to open
+        falls back to the holder's preferred default name.
+    */
+    static void storePreferredDeviceSetup (PropertySet& settings, const String& deviceName);
 
     /** Options of the wrapper's settings file: "<app data>/Korvani/Korvani.settings"
         (beside "config.ini"), XML, saved 3000 ms after a change.
