@@ -118,8 +118,7 @@ std::unique_ptr<StandaloneFilterWindow> CustomStandaloneFilterApp::createWindow(
         return nullptr;
 
     auto* settings = appProperties.getUserSettings();
-    const auto preferredDevice = takePreferredDeviceName (*settings);
-    storePreferredDeviceSetup (*settings, preferredDevice);
+    startPreferredDeviceProbe();
 
     // JUCE's window builds its holder itself; it gets exactly the arguments
     // that createPluginHolder() uses.
@@ -127,7 +126,7 @@ std::unique_ptr<StandaloneFilterWindow> CustomStandaloneFilterApp::createWindow(
                                                      LookAndFeel::getDefaultLookAndFeel().findColour (ResizableWindow::backgroundColourId),
                                                      settings,
                                                      false,
-                                                     preferredDevice,
+                                                     String(),
                                                      nullptr,
                                                      Array<StandalonePluginHolder::PluginInOuts>(),
                                                      false);
@@ -135,13 +134,11 @@ std::unique_ptr<StandaloneFilterWindow> CustomStandaloneFilterApp::createWindow(
 
 std::unique_ptr<StandalonePluginHolder> CustomStandaloneFilterApp::createPluginHolder()
 {
-    auto* settings = appProperties.getUserSettings();
-    const auto preferredDevice = takePreferredDeviceName (*settings);
-    storePreferredDeviceSetup (*settings, preferredDevice);
+    startPreferredDeviceProbe();
 
-    return std::make_unique<StandalonePluginHolder> (settings,
+    return std::make_unique<StandalonePluginHolder> (appProperties.getUserSettings(),
                                                      false,
-                                                     preferredDevice,
+                                                     String(),
                                                      nullptr,
                                                      Array<StandalonePluginHolder::PluginInOuts>(),
                                                      false);
@@ -208,7 +205,7 @@ void CustomStandaloneFilterApp::startPreferredDeviceProbe()
 {
     auto* settings = appProperties.getUserSettings();
 
-    if (settings == nullptr || settings->containsKey ("audioSetup"))
+    if (preferredDeviceProbe.valid() || settings == nullptr || settings->containsKey ("audioSetup"))
         return;
 
     // Asking the JACK server takes a few round trips to it: they run while
@@ -216,12 +213,15 @@ void CustomStandaloneFilterApp::startPreferredDeviceProbe()
     preferredDeviceProbe = std::async (std::launch::async, [] { return findRunningJackDevice(); });
 }
 
-String CustomStandaloneFilterApp::takePreferredDeviceName (const PropertySet& settings)
+void CustomStandaloneFilterApp::storeProbedDeviceSetup()
 {
-    if (preferredDeviceProbe.valid())
-        return preferredDeviceProbe.get();
+    if (! preferredDeviceProbe.valid())
+        return;
 
-    return getPreferredDeviceName (settings);
+    const auto deviceName = preferredDeviceProbe.get();
+
+    if (auto* settings = appProperties.getUserSettings())
+        storePreferredDeviceSetup (*settings, deviceName);
 }
 
 void CustomStandaloneFilterApp::openPendingProjectFile()
