@@ -209,7 +209,7 @@ void CustomStandaloneFilterApp::startPreferredDeviceProbe()
         return;
 
     // Asking the JACK server takes a few round trips to it: they run while
-    // this thread connects to the display.
+    // this thread connects to the display and builds the processor.
     preferredDeviceProbe = std::async (std::launch::async, [] { return findRunningJackDevice(); });
 }
 
