@@ -77,6 +77,18 @@ String CustomStandaloneFilterApp::findRunningJackDevice()
     return outputs.isEmpty() ? String() : outputs[0];
 }
 
+void CustomStandaloneFilterApp::storePreferredDeviceSetup (PropertySet& settings, const String& deviceName)
+{
+    if (deviceName.isEmpty() || settings.containsKey ("audioSetup"))
+        return;
+
+    XmlElement setup ("DEVICESETUP");
+    setup.setAttribute ("deviceType", "JACK");
+    setup.setAttribute ("audioOutputDeviceName", deviceName);
+    setup.setAttribute ("audioInputDeviceName", deviceName);
+    settings.setValue ("audioSetup", &setup);
+}
+
 File CustomStandaloneFilterApp::projectFileFromCommandLine (const String& commandLine)
 {
     auto path = commandLine.trim();
@@ -106,6 +118,7 @@ std::unique_ptr<StandaloneFilterWindow> CustomStandaloneFilterApp::createWindow(
         return nullptr;
 
     auto* settings = appProperties.getUserSettings();
+    startPreferredDeviceProbe();
 
     // JUCE's window builds its holder itself; it gets exactly the arguments
     // that createPluginHolder() uses.
@@ -113,7 +126,7 @@ std::unique_ptr<StandaloneFilterWindow> CustomStandaloneFilterApp::createWindow(
                                                      LookAndFeel::getDefaultLookAndFeel().findColour (ResizableWindow::backgroundColourId),
                                                      settings,
                                                      false,
-                                                     takePreferredDeviceName (*settings),
+                                                     String(),
                                                      nullptr,
                                                      Array<StandalonePluginHolder::PluginInOuts>(),
                                                      false);
@@ -121,11 +134,11 @@ std::unique_ptr<StandaloneFilterWindow> CustomStandaloneFilterApp::createWindow(
 
 std::unique_ptr<StandalonePluginHolder> CustomStandaloneFilterApp::createPluginHolder()
 {
-    auto* settings = appProperties.getUserSettings();
+    startPreferredDeviceProbe();
 
-    return std::make_unique<StandalonePluginHolder> (settings,
+    return std::make_unique<StandalonePluginHolder> (appProperties.getUserSettings(),
                                                      false,
-                                                     takePreferredDeviceName (*settings),
+                                                     String(),
                                                      nullptr,
                                                      Array<StandalonePluginHolder::PluginInOuts>(),
                                                      false);
@@ -192,20 +205,23 @@ void CustomStandaloneFilterApp::startPreferredDeviceProbe()
 {
     auto* settings = appProperties.getUserSettings();
 
-    if (settings == nullptr || settings->containsKey ("audioSetup"))
+    if (preferredDeviceProbe.valid() || settings == nullptr || settings->containsKey ("audioSetup"))
         return;
 
     // Asking the JACK server takes a few round trips to it: they run while
-    // this thread connects to the display.
+    // this thread connects to the display and builds the processor.
     preferredDeviceProbe = std::async (std::launch::async, [] { return findRunningJackDevice(); });
 }
 
-String CustomStandaloneFilterApp::takePreferredDeviceName (const PropertySet& settings)
+void CustomStandaloneFilterApp::storeProbedDeviceSetup()
 {
-    if (preferredDeviceProbe.valid())
-        return preferredDeviceProbe.get();
+    if (! preferredDeviceProbe.valid())
+        return;
 
-    return getPreferredDeviceName (settings);
+    const auto deviceName = preferredDeviceProbe.get();
+
+    if (auto* settings = appProperties.getUserSettings())
+        storePreferredDeviceSetup (*settings, deviceName);
 }
 
 void CustomStandaloneFilterApp::openPendingProjectFile()

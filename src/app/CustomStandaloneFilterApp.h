@@ -56,14 +56,16 @@ public:
     void systemRequestedQuit() override;
 
     /** A new visible-to-be stand-alone window titled with the application
-        name, with its own holder from createPluginHolder(); null when the
-        desktop has no display.
+        name, with its own holder built like createPluginHolder()'s; null when
+        the desktop has no display.
     */
     virtual std::unique_ptr<StandaloneFilterWindow> createWindow();
 
     /** A new holder on the user settings file of the application's settings
-        (which stays owned by the application). It prefers the device named by
-        getPreferredDeviceName() and opens no MIDI device by itself.
+        (which stays owned by the application). Without a saved "audioSetup"
+        it opens the device getPreferredDeviceName() finds, asked on another
+        thread while the processor is built (see storeProbedDeviceSetup());
+        it opens no MIDI device by itself.
     */
     virtual std::unique_ptr<StandalonePluginHolder> createPluginHolder();
 
@@ -110,6 +112,25 @@ public:
     */
     static String findRunningJackDevice();
 
+    /** Stores deviceName as the JACK device of the settings' "audioSetup", in
+        the form a choice in JUCE's audio settings takes, unless the name is
+        empty or the settings already hold a setup. JUCE's device manager opens
+        such a setup directly; handed over as a preferred default name instead,
+        the same device costs two trial devices (each a client of the server)
+        to compare sample rates before it is opened. A setup that fails to open
+        falls back to JUCE's default device.
+    */
+    static void storePreferredDeviceSetup (PropertySet& settings, const String& deviceName);
+
+    /** Waits for the device question that createWindow() or
+        createPluginHolder() started and stores its answer with
+        storePreferredDeviceSetup(); does nothing when none is pending. The
+        plug-in entry point calls it once the processor is built: JUCE's holder
+        reads the settings' "audioSetup" right after that, and the question's
+        round trips to the JACK server run meanwhile. Message thread.
+    */
+    void storeProbedDeviceSetup();
+
     /** Options of the wrapper's settings file: "<app data>/Korvani/Korvani.settings"
         (beside "config.ini"), XML, saved 3000 ms after a change.
     */
@@ -130,11 +151,9 @@ private:
     void openPendingProjectFile();
 
     /** Starts getPreferredDeviceName()'s question to the JACK server on
-        another thread, unless the settings hold a chosen device. */
+        another thread, unless one is pending or the settings hold a chosen
+        device. */
     void startPreferredDeviceProbe();
-
-    /** The started probe's answer (waiting for it), or getPreferredDeviceName(). */
-    String takePreferredDeviceName (const PropertySet& settings);
 
     std::future<String> preferredDeviceProbe;
 

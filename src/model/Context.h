@@ -3,6 +3,7 @@
 #include "model/AppSettings.h"
 #include "model/ClipEvent.h"
 #include "model/EditHistory.h"
+#include "model/HandOverPoll.h"
 #include "model/LaunchpadEventBus.h"
 #include "model/LoadedSample.h"
 #include "model/ModalEventBus.h"
@@ -256,6 +257,7 @@ public:
     int selectionBottom = -1;
     juce::var projectData;                        ///< the project document; replace it with replaceProjectData()
     ModalEventBus modalEvents;
+    HandOverPoll handOverPoll; ///< the one message-thread poll of what the audio thread hands over
     juce::ValueTree settings;                     ///< the settings tree; filled by the processor
     std::array<std::atomic<bool>, numTracks> trackAudible { { true, true, true, true, true, true,
                                                                true, true, true, true, true, true } }; ///< loop groups 0-7, sample tracks 8-11; true = audible

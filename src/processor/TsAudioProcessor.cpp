@@ -113,7 +113,7 @@ void TsAudioProcessor::constructor()
     applyThemeSetting();
     restoreDefaultCallbacks();
     copySettingsToMirrors();
-    startTimer (timerPeriodMs);
+    pollId = context.handOverPoll.add (timerPeriodMs, [this] { runPolledWork(); });
 
     // Last, so none of the writes above reach valueTreePropertyChanged.
     settings->addListener (this);
@@ -123,7 +123,7 @@ TsAudioProcessor::~TsAudioProcessor()
 {
     alive->store (false);
     settings->removeListener (this);
-    stopTimer();
+    context.handOverPoll.remove (pollId);
     DefaultProjectData::releaseInstanceNumber (VarReader::readInt (*settings, ids::instanceId, 0, INT_MIN, INT_MAX));
 }
 
@@ -239,7 +239,7 @@ void TsAudioProcessor::valueTreePropertyChanged (juce::ValueTree& tree, const ju
 }
 
 //==============================================================================
-void TsAudioProcessor::timerCallback()
+void TsAudioProcessor::runPolledWork()
 {
     // Buffers the loader replaced go once the mix has let go of them.
     context.freeRetiredBuffers();

@@ -33,8 +33,7 @@
     when the device starts and stops.
 */
 class TsAudioProcessor : public juce::AudioProcessor,
-                         public juce::ValueTree::Listener,
-                         public juce::Timer
+                         public juce::ValueTree::Listener
 {
 public:
     static constexpr int numOutputBuses = 16;
@@ -47,7 +46,7 @@ public:
     static constexpr int maxConvertTempo = 200;
 
     /** Builds the Context with the default project and settings, the engine
-        objects, the mirrors, the 30 ms timer and finally the settings
+        objects, the mirrors, the 30 ms poll and finally the settings
         listener, so none of its own writes reach valueTreePropertyChanged.
         Never fails. Message thread.
     */
@@ -163,10 +162,11 @@ public:
     */
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
-    /** Every 30 ms: carries host tempo and time signature into the settings,
-        drives the tempo conversion. Message thread.
+    /** Run by the context's poll at least every 30 ms: frees the buffers the
+        mix let go of, carries host tempo and time signature into the
+        settings, drives the tempo conversion. Message thread.
     */
-    void timerCallback() override;
+    void runPolledWork();
 
     //==============================================================================
     /** Starts the engine for an applied project once the audio device is
@@ -368,6 +368,7 @@ private:
 
     // Checked by deferred steps: false once the processor is gone.
     std::shared_ptr<std::atomic<bool>> alive { std::make_shared<std::atomic<bool>> (true) };
+    int pollId = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TsAudioProcessor)
 };

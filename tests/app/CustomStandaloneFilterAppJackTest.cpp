@@ -97,3 +97,32 @@ TEST (AppShellDevice, PrefersTheRunningJackServerOnlyWithoutASavedSetup)
 
     EXPECT_EQ (juce::CustomStandaloneFilterApp::getPreferredDeviceName (fresh), "");
 }
+
+TEST (AppShellDevice, AFirstStartOpensTheRunningServersDeviceFromAStoredSetup)
+{
+    const auto name = uniqueServerName();
+    ScopedJackServerName serverName (name);
+    DummyJackServer server (name);
+    ASSERT_GT (server.pid, 0) << "jackd could not be started";
+    ASSERT_EQ (waitForPreferredDevice (juce::PropertySet()), "system");
+
+    juce::CustomStandaloneFilterApp::getSettingsFile().deleteFile();
+    juce::CustomStandaloneFilterApp app;
+    auto holder = app.createPluginHolder();
+    ASSERT_NE (holder, nullptr);
+
+    // The device question was answered into the settings before the holder
+    // read them: it opened that setup, the way a saved choice is opened.
+    const auto setup = holder->settings->getXmlValue ("audioSetup");
+    ASSERT_NE (setup, nullptr);
+    EXPECT_EQ (setup->getStringAttribute ("deviceType"), "JACK");
+    EXPECT_EQ (setup->getStringAttribute ("audioOutputDeviceName"), "system");
+
+    auto* device = holder->deviceManager.getCurrentAudioDevice();
+    ASSERT_NE (device, nullptr);
+    EXPECT_EQ (device->getTypeName(), "JACK");
+    EXPECT_EQ (device->getName(), "system");
+    EXPECT_NE (holder->processor, nullptr);
+
+    holder.reset();
+}

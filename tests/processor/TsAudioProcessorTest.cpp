@@ -239,6 +239,18 @@ TEST (AppProcessorIdentity, StandaloneFollowsTheWrapperType)
     }
 }
 
+TEST (AppProcessorIdentity, EveryHandOverPollerRidesTheContextsOneTimerAtTheFastestPeriod)
+{
+    TsAudioProcessor processor;
+    const auto& poll = processor.context.handOverPoll;
+
+    // The loop follow-ups, the keyboard part write, the controller hand-over
+    // and the processor's own work: one timer, no slower than any of them.
+    EXPECT_EQ (poll.getNumPollers(), 4);
+    EXPECT_EQ (poll.getPeriodMs(), juce::jmin (int (LoopPlayerProcessor::followUpPollMs), int (ControllerPanelProcessor::handOverPollMs),
+                                               int (LaunchpadInputMap::partWritePollMs), int (TsAudioProcessor::timerPeriodMs)));
+}
+
 //==============================================================================
 TEST (AppProcessorDefaults, EveryRowWithItsValueAndType)
 {
@@ -680,15 +692,15 @@ TEST_F (CallbackFixture, HostPlayHeadCallsPositionListenersOnlyOnAChange)
     EXPECT_EQ (calls, 2);
 
     // The tempo reaches "bpm" at the next tick.
-    processor.timerCallback();
+    processor.runPolledWork();
     EXPECT_EQ (processor.settings->getProperty (ids::bpm), juce::var (128.0));
     EXPECT_EQ (processor.settings->getProperty (ids::timeSigNumerator), juce::var (3));
 
     // A host tempo of 250 while playing does not keep the output silent.
     playHead.position.setBpm (250.0);
     runBlock();
-    processor.timerCallback();
-    processor.timerCallback();
+    processor.runPolledWork();
+    processor.runPolledWork();
     EXPECT_FALSE (processor.tempoConversionPending.load());
 
     processor.settings->setProperty (ids::panelType, 1, nullptr);

@@ -97,7 +97,7 @@ ControllerPanelProcessor::ControllerPanelProcessor (Context& contextToUse, MidiM
     // Every edit that matters for the pads reloads the page model.
     pageModelListenerId = context.pageModel.addListener ([this] { compileBoxes(); });
 
-    startTimer (handOverPollMs);
+    pollId = context.handOverPoll.add (handOverPollMs, [this] { runHandOver(); });
 }
 
 ControllerPanelProcessor::~ControllerPanelProcessor()
@@ -106,7 +106,7 @@ ControllerPanelProcessor::~ControllerPanelProcessor()
     loopPlayer.setBoxRecords (nullptr);
     beatPlayer.setBoxRecords (nullptr);
     beatPlayer.groupChannel = nullptr;
-    stopTimer();
+    context.handOverPoll.remove (pollId);
     context.pageModel.removeListener (pageModelListenerId);
 
     if (launchpadSubscriptionId != -1)
@@ -734,7 +734,7 @@ bool ControllerPanelProcessor::leaveProgrammerMode (int timeoutMs)
     return launchpadOut.getNumQueued() == 0;
 }
 
-void ControllerPanelProcessor::timerCallback()
+void ControllerPanelProcessor::runHandOver()
 {
     if (const auto page = pendingPage.exchange (-1); page >= 0)
     {

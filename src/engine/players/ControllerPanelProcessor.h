@@ -36,8 +36,7 @@
     waits for a lock (LED work and the note list are only tried) and never
     allocates once the block's MIDI buffer has room.
 */
-class ControllerPanelProcessor : private juce::ValueTree::Listener,
-                                 private juce::Timer
+class ControllerPanelProcessor : private juce::ValueTree::Listener
 {
 public:
     static constexpr int numPages = BoxAddress::numPages;
@@ -198,8 +197,11 @@ public:
     /** The lock of the message-thread note list; the block step only tries it. */
     juce::CriticalSection& getNoteLock() noexcept    { return noteLock; }
 
-    /** Runs the hand-over work at once instead of waiting for the poll (tests). Message thread. */
-    void runHandOver()    { timerCallback(); }
+    /** The hand-over work the context's poll runs at least every
+        handOverPollMs: the page a device switched to, LED redraws, boxes to
+        recompile after a replaced document, retired records. Message thread.
+    */
+    void runHandOver();
 
     LaunchpadInputMap inputMap;
     LaunchpadOut launchpadOut;
@@ -215,7 +217,6 @@ private:
 
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
     void valueTreeRedirected (juce::ValueTree& tree) override;
-    void timerCallback() override;
 
     void readMirror (const juce::Identifier& property);
     void readMirrors();
@@ -275,6 +276,7 @@ private:
     int launchpadSubscriptionId = -1;
     int noteSubscriptionId = -1;
     int pageModelListenerId = -1;
+    int pollId = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ControllerPanelProcessor)
 };

@@ -73,13 +73,13 @@ LaunchpadInputMap::LaunchpadInputMap (Context& contextToUse)
 
     setKeyboardPart (WorkingStateKeys::readKbdPartNo (context.settings));
 
-    // The audio thread only raises a flag; the write waits for this poll.
-    startTimer (partWritePollMs);
+    // The audio thread only raises a flag; the write waits for the poll.
+    pollId = context.handOverPoll.add (partWritePollMs, [this] { writePendingPart(); });
 }
 
 LaunchpadInputMap::~LaunchpadInputMap()
 {
-    stopTimer();
+    context.handOverPoll.remove (pollId);
 }
 
 int LaunchpadInputMap::lookUp (const std::array<int, tableSize>& table, int number) noexcept
@@ -199,7 +199,7 @@ LaunchpadEvent LaunchpadInputMap::decodeKeyboardMessage (const juce::MidiMessage
     return event;
 }
 
-void LaunchpadInputMap::timerCallback()
+void LaunchpadInputMap::writePendingPart()
 {
     // Writes the part in effect now, so that two quick switches settle on the
     // last one. The tree notifies its listeners only when the value changes.

@@ -21,7 +21,7 @@
     that the owner keeps in step with the settings tree; a part key updates the
     mirror at once and writes the setting later on the message thread.
 */
-class LaunchpadInputMap : private juce::Timer
+class LaunchpadInputMap
 {
 public:
     static constexpr int tableSize = 128;
@@ -37,7 +37,7 @@ public:
     */
     explicit LaunchpadInputMap (Context& context);
 
-    ~LaunchpadInputMap() override;
+    ~LaunchpadInputMap();
 
     /** Launchpad programmer-mode decoding ("launchpadType" 2 and 3).
         Notes: a pad presses on a note-on with a velocity above 0 and releases
@@ -81,7 +81,7 @@ public:
 
 private:
     /** Message thread: writes a changed part into the settings tree. */
-    void timerCallback() override;
+    void writePendingPart();
 
     static int lookUp (const std::array<int, tableSize>& table, int number) noexcept;
 
@@ -91,6 +91,7 @@ private:
     std::array<int, tableSize> keyboardNotes;
     std::atomic<int> keyboardPart { 0 };
     std::atomic<bool> partWritePending { false };
+    int pollId = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LaunchpadInputMap)
 };

@@ -81,13 +81,12 @@ LoopPlayerProcessor::LoopPlayerProcessor (Context& c, SamplePlayerProcessor& s)
 
     // Polls for the message-thread half of an audio-thread tempo start; the
     // audio thread itself never starts a timer.
-    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
-        startTimer (followUpPollMs);
+    pollId = context.handOverPoll.add (followUpPollMs, [this] { pollFollowUps(); });
 }
 
 LoopPlayerProcessor::~LoopPlayerProcessor()
 {
-    stopTimer();
+    context.handOverPoll.remove (pollId);
     PlayerEventBus::unsubscribe (playerSubscriptionId);
     context.modalEvents.unsubscribe (modalSubscriptionId);
 }
@@ -762,7 +761,7 @@ void LoopPlayerProcessor::runFollowUps()
         context.rebuildTimeline();
 }
 
-void LoopPlayerProcessor::timerCallback()
+void LoopPlayerProcessor::pollFollowUps()
 {
     if (tempoToWrite.load() > 0 || tempStartToClear.load() || rebuildWanted.load())
         runFollowUps();

@@ -33,13 +33,13 @@
     handed over and carried out at the start of the next process(). What must
     happen on the message thread after an audio-thread tempo start (writing
     "bpm", clearing "timelineTempStartActive", rebuilding the timeline) is
-    flagged and done by a timer there. Settings are read from the Context's
+    flagged and done by the context's poll there. Settings are read from the Context's
     atomic mirrors, boxes from the compiled BoxRecordTable, clips in place
     under the timeline lock, which process() only tries: a block that finds
     it held still advances the clock and runs the groups; its arrangement
     steps follow in the next block.
 */
-class LoopPlayerProcessor : private juce::Timer
+class LoopPlayerProcessor
 {
 public:
     static constexpr int numGroups = BoxKeys::maxGroup;
@@ -82,8 +82,8 @@ public:
     */
     LoopPlayerProcessor (Context& context, SamplePlayerProcessor& samplePlayer);
 
-    /** Unsubscribes both buses and stops the follow-up timer. Message thread. */
-    ~LoopPlayerProcessor() override;
+    /** Unsubscribes both buses and leaves the context's poll. Message thread. */
+    ~LoopPlayerProcessor();
 
     /** The compiled boxes that loop, tempo and arrangement lookups read; the
         controller sets it and clears it (nullptr) before it goes. Without it
@@ -160,7 +160,8 @@ public:
     juce::AudioBuffer<float> renderArrangement();
 
     /** Does the message-thread follow-ups of an audio-thread tempo start at
-        once (the timer does this every followUpPollMs). Message thread.
+        once (the context's poll does this at least every followUpPollMs).
+        Message thread.
     */
     void runFollowUps();
 
@@ -233,7 +234,7 @@ private:
         handOverRebuildTimeline
     };
 
-    void timerCallback() override;
+    void pollFollowUps();
 
     [[nodiscard]] bool actsHere() const noexcept;
     [[nodiscard]] bool callActsHere() const noexcept;
@@ -275,6 +276,7 @@ private:
     std::atomic<bool> timingChanged { false };
     int playerSubscriptionId = -1;
     int modalSubscriptionId = -1;
+    int pollId = 0;
 
     // The group records for other threads, packed (state, page, index) so a
     // reader never mixes two blocks; written by the owner once per block.
