@@ -14,3 +14,31 @@ if(KORVANI_LLD)
         add_link_options(-fuse-ld=lld)
     endif()
 endif()
+
+# Our own targets (the layers, the test executables, the benchmarks) get line
+# tables only, like JUCE's sources: backtraces and sanitizer reports name
+# functions, files and lines, and the debug information of the test
+# executables (mostly GoogleTest's expansions) no longer costs a quarter of
+# their compile time. KORVANI_FULL_DEBUG_INFO=ON brings back variables and
+# types for a debugger.
+#
+# The layers are compiled in unity batches: each of our files includes JUCE's
+# module headers, which take longer to parse than most of them take to
+# compile, so a batch parses them once (a layer's files build three to four
+# times faster). The tests gain little from batches: GoogleTest's expansions,
+# not the headers, make most of their time. KORVANI_UNITY=OFF compiles every
+# file alone, which shows whether each file includes what it uses.
+option(KORVANI_FULL_DEBUG_INFO "Full debug information in our own sources (else line tables only)" OFF)
+option(KORVANI_UNITY "Compile the layers' sources in unity batches" ON)
+set(KORVANI_UNITY_BATCH 8 CACHE STRING "Files per unity batch")
+
+# UNITY: the target's sources may be batched.
+function(korvani_build_speed target)
+    cmake_parse_arguments(ARG "UNITY" "" "" ${ARGN})
+    if(NOT KORVANI_FULL_DEBUG_INFO)
+        target_compile_options(${target} PRIVATE $<$<CONFIG:Debug,RelWithDebInfo>:-g1>)
+    endif()
+    if(ARG_UNITY AND KORVANI_UNITY)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KORVANI_UNITY_BATCH})
+    endif()
+endfunction()

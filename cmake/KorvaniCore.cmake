@@ -129,14 +129,24 @@ endfunction()
 function(korvani_add_layer name)
     cmake_parse_arguments(ARG "" "" "SOURCES;GENERATED;DEPENDS" ${ARGN})
 
-    add_library(${name} STATIC ${ARG_SOURCES} ${ARG_GENERATED})
+    add_library(${name} STATIC ${ARG_SOURCES})
     target_compile_features(${name} PUBLIC cxx_std_17)
     target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+    target_compile_options(${name} PRIVATE ${KORVANI_WARNING_FLAGS})
+    korvani_build_speed(${name} UNITY)
 
-    set(own_sources ${ARG_SOURCES})
-    list(FILTER own_sources INCLUDE REGEX "\\.cpp$")
-    set_source_files_properties(${own_sources} TARGET_DIRECTORY ${name} PROPERTIES
-        COMPILE_OPTIONS "${KORVANI_WARNING_FLAGS}")
+    # The generated files are compiled apart, without our warning flags, and
+    # their objects go into the layer's archive.
+    if(ARG_GENERATED)
+        add_library(${name}_generated OBJECT ${ARG_GENERATED})
+        target_link_libraries(${name}_generated PRIVATE ${ARG_DEPENDS})
+        target_include_directories(${name}_generated PRIVATE
+            $<TARGET_PROPERTY:${name},INCLUDE_DIRECTORIES>)
+        target_compile_definitions(${name}_generated PRIVATE
+            $<TARGET_PROPERTY:${name},COMPILE_DEFINITIONS>)
+        set_target_properties(${name}_generated PROPERTIES POSITION_INDEPENDENT_CODE ON)
+        target_sources(${name} PRIVATE $<TARGET_OBJECTS:${name}_generated>)
+    endif()
 
     set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
 endfunction()
@@ -180,6 +190,21 @@ function(korvani_add_core_library sources_root)
     korvani_add_layer(korvani_zetgui SOURCES ${zetgui_sources} DEPENDS korvani_processor)
     korvani_add_layer(korvani_ui SOURCES ${ui_sources} DEPENDS korvani_zetgui)
     korvani_add_layer(korvani_app SOURCES ${app_sources} DEPENDS korvani_ui)
+
+    # Compiled alone, outside the unity batches: the key map tables name their
+    # drum types kick, snare, ... as the built-in beats name their notes; the
+    # processor's and the settings mirrors' aligned tables both read through a
+    # helper of their own named toInt; the default theme's builders take the
+    # colour `white` that the dark buttons name at namespace scope; the three
+    # themes' button tables are built by parallel helpers of the same names.
+    set_source_files_properties("${sources_root}/engine/players/KeyMapData.cpp" TARGET_DIRECTORY korvani_engine
+        PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    set_source_files_properties("${sources_root}/processor/SettingsMirrors.cpp" TARGET_DIRECTORY korvani_processor
+        PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    foreach(file IN ITEMS ThemeDefault ThemeDefaultButtons ThemeDarkButtons ThemeLightButtons)
+        set_source_files_properties("${sources_root}/zetgui/themes/${file}.cpp" TARGET_DIRECTORY korvani_zetgui
+            PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endforeach()
 
     add_library(korvani_core INTERFACE)
     target_link_libraries(korvani_core INTERFACE korvani_app)

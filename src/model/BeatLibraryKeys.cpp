@@ -8,8 +8,6 @@
 namespace
 {
 namespace ids = projectIdentifiers;
-
-constexpr int maxInt = std::numeric_limits<int>::max();
 } // namespace
 
 juce::String BeatLibraryKeys::getCollectionId (const juce::var& collection)
@@ -58,12 +56,12 @@ juce::String BeatLibraryKeys::getLastCollectionId (const juce::ValueTree& settin
 
 int BeatLibraryKeys::getLastBeatPresetId (const juce::ValueTree& settings)
 {
-    return VarReader::readInt (settings, ids::lastBeatPresetId, noEntryId, 0, maxInt);
+    return VarReader::readInt (settings, ids::lastBeatPresetId, noEntryId, 0, std::numeric_limits<int>::max());
 }
 
 int BeatLibraryKeys::getLastBeatVariantId (const juce::ValueTree& settings)
 {
-    return VarReader::readInt (settings, ids::lastBeatVariantId, noEntryId, 0, maxInt);
+    return VarReader::readInt (settings, ids::lastBeatVariantId, noEntryId, 0, std::numeric_limits<int>::max());
 }
 
 int BeatLibraryKeys::getBeatGroup (const juce::ValueTree& settings)

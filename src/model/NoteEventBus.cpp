@@ -6,7 +6,7 @@ namespace
 {
 using NoteListenerList = EventListenerList<void (int, bool, int, int, int)>;
 
-NoteListenerList& listeners()
+NoteListenerList& noteListeners()
 {
     static NoteListenerList list; // built on first use
     return list;
@@ -15,15 +15,15 @@ NoteListenerList& listeners()
 
 int NoteEventBus::subscribe (Callback callback)
 {
-    return listeners().subscribe (std::move (callback));
+    return noteListeners().subscribe (std::move (callback));
 }
 
 void NoteEventBus::unsubscribe (int id)
 {
-    listeners().unsubscribe (id);
+    noteListeners().unsubscribe (id);
 }
 
 void NoteEventBus::emit (int sampleOffset, bool noteOn, int note, int velocity, int group)
 {
-    listeners().emit (sampleOffset, noteOn, note, velocity, group);
+    noteListeners().emit (sampleOffset, noteOn, note, velocity, group);
 }

@@ -4,7 +4,7 @@
 
 namespace
 {
-EventListenerList<void (PlayerEvent&)>& listeners()
+EventListenerList<void (PlayerEvent&)>& playerListeners()
 {
     // Built on first use, so subscribers constructed from other static
     // objects find it ready.
@@ -15,12 +15,12 @@ EventListenerList<void (PlayerEvent&)>& listeners()
 
 int PlayerEventBus::subscribe (Callback callback)
 {
-    return listeners().subscribe (std::move (callback));
+    return playerListeners().subscribe (std::move (callback));
 }
 
 void PlayerEventBus::unsubscribe (int id)
 {
-    listeners().unsubscribe (id);
+    playerListeners().unsubscribe (id);
 }
 
 void PlayerEventBus::emit (int type, int value, int boxId, int extra, int page)
@@ -32,5 +32,5 @@ void PlayerEventBus::emit (int type, int value, int boxId, int extra, int page)
     event.extra = extra;
     event.page = page;
 
-    listeners().emit (event);
+    playerListeners().emit (event);
 }

@@ -8,7 +8,7 @@ namespace
 // previews, and emitting never takes it.
 using PosInfoListenerList = EventListenerList<void (PosInfo&), juce::SpinLock>;
 
-PosInfoListenerList& listeners()
+PosInfoListenerList& posInfoListeners()
 {
     static PosInfoListenerList list; // built on first use
     return list;
@@ -17,15 +17,15 @@ PosInfoListenerList& listeners()
 
 int PosInfoEventBus::subscribe (Callback callback)
 {
-    return listeners().subscribe (std::move (callback));
+    return posInfoListeners().subscribe (std::move (callback));
 }
 
 void PosInfoEventBus::unsubscribe (int id)
 {
-    listeners().unsubscribe (id);
+    posInfoListeners().unsubscribe (id);
 }
 
 void PosInfoEventBus::emit (PosInfo info)
 {
-    listeners().emit (info);
+    posInfoListeners().emit (info);
 }

@@ -254,6 +254,11 @@ TEST (AppProcessorIdentity, EveryHandOverPollerRidesTheContextsOneTimerAtTheFast
 //==============================================================================
 TEST (AppProcessorDefaults, EveryRowWithItsValueAndType)
 {
+    // The defaults of a first start: no config.ini left by an earlier test of
+    // this process.
+    const auto ini = configFile();
+    ASSERT_TRUE (! ini.exists() || ini.deleteFile());
+
     TsAudioProcessor processor;
     const auto& tree = *processor.settings;
 

@@ -7,7 +7,7 @@
 
 namespace
 {
-constexpr int maxPassesPerBlock = 256;
+constexpr int maxPreviewPassesPerBlock = 256;
 constexpr int fallbackBpm = 120;
 } // namespace
 
@@ -161,7 +161,7 @@ void BeatPreviewPlayer::process (juce::MidiBuffer& midi, int numSamples)
         const auto ahead = CompiledBeat::lookahead (q);
         const auto length = (float) (noteLength * CompiledBeat::stepScale (q));
 
-        for (int n = 0; n < maxPassesPerBlock && nextPass - ahead < windowEnd; ++n)
+        for (int n = 0; n < maxPreviewPassesPerBlock && nextPass - ahead < windowEnd; ++n)
         {
             std::array<CompiledBeat::PassStep, 2> steps;
             lastStep = -1;

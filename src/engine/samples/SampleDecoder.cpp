@@ -15,7 +15,7 @@ namespace ids = projectIdentifiers;
 
 namespace
 {
-constexpr juce::int64 maxFrames = std::numeric_limits<int>::max();
+constexpr juce::int64 maxDecodedFrames = std::numeric_limits<int>::max();
 
 bool hasKey (const juce::var& box, const juce::Identifier& key)
 {
@@ -148,7 +148,7 @@ std::optional<LoadedSample> SampleDecoder::decodeAndConvert (const juce::String&
         reader.reset (formatManager.createReaderFor (source));
 
     // Checked before anything is allocated for the claim.
-    if (reader == nullptr || reader->lengthInSamples <= 0 || reader->lengthInSamples > maxFrames
+    if (reader == nullptr || reader->lengthInSamples <= 0 || reader->lengthInSamples > maxDecodedFrames
         || reader->numChannels <= 0 || reader->sampleRate <= 0.0
         || ! fitsInFile (*reader, (fromCache ? cacheFile : source).getSize()))
         return std::nullopt;

@@ -1,0 +1,58 @@
+# Run by ctest (see KorvaniSuiteTests.cmake): lists the suites of
+# korvani_executable and writes korvani_list_file, one add_test per suite.
+# A function, so that nothing of one executable's listing stays for the next
+# (ctest reads every executable's tests in one scope).
+function(korvani_list_suites)
+    execute_process(
+        COMMAND "${korvani_executable}" --gtest_list_tests
+        WORKING_DIRECTORY "${korvani_working_directory}"
+        TIMEOUT 120
+        OUTPUT_VARIABLE listing
+        ERROR_VARIABLE errors
+        RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "Listing the tests of ${korvani_executable} failed (${result}):\n${listing}\n${errors}")
+    endif()
+
+    # Only names at the start of a line matter; brackets and semicolons in the
+    # parameter comments would upset CMake's lists.
+    string(REGEX REPLACE "[][;]" "" listing "${listing}")
+    string(REPLACE "\n" ";" lines "${listing}")
+
+    set(suites "")
+    set(suite "")
+    foreach(line IN LISTS lines)
+        if(line MATCHES "^([A-Za-z0-9_/]+)\\.( .*)?$")
+            set(suite "${CMAKE_MATCH_1}")
+            if(suite MATCHES "^DISABLED_|/DISABLED_")
+                set(suite "")
+            endif()
+        elseif(suite AND line MATCHES "^  ([A-Za-z0-9_/]+)")
+            if(NOT CMAKE_MATCH_1 MATCHES "^DISABLED_")
+                if(NOT DEFINED cases_${suite})
+                    list(APPEND suites "${suite}")
+                    set(cases_${suite} 0)
+                endif()
+                math(EXPR cases_${suite} "${cases_${suite}} + 1")
+            endif()
+        endif()
+    endforeach()
+
+    if(NOT suites)
+        message(FATAL_ERROR "${korvani_executable} lists no tests:\n${listing}")
+    endif()
+
+    set(content "")
+    foreach(suite IN LISTS suites)
+        set(name "${korvani_label}.${suite}")
+        math(EXPR timeout "${korvani_timeout} + (${cases_${suite}} - 1) * ${korvani_timeout_per_case}")
+        string(APPEND content
+            "add_test([==[${name}]==] [==[${korvani_executable}]==] [==[--gtest_filter=${suite}.*]==])\n"
+            "set_tests_properties([==[${name}]==] PROPERTIES LABELS [==[${korvani_label}]==] TIMEOUT ${timeout}"
+            " SKIP_RETURN_CODE 77 ENVIRONMENT KORVANI_TEST_ALL_SKIPPED_EXIT_CODE=77"
+            " WORKING_DIRECTORY [==[${korvani_working_directory}]==])\n")
+    endforeach()
+    file(WRITE "${korvani_list_file}" "${content}")
+endfunction()
+
+korvani_list_suites()
