@@ -33,8 +33,8 @@ namespace
 {
 using FolderId = std::pair<dev_t, ino_t>;
 
-void scan (const juce::String& path, bool recursive, const juce::String& wildcard, std::set<FolderId>& seen,
-           juce::Array<juce::File>& found)
+void scanFolder (const juce::String& path, bool recursive, const juce::String& wildcard, std::set<FolderId>& seen,
+                 juce::Array<juce::File>& found)
 {
     struct stat info
     {
@@ -66,7 +66,7 @@ void scan (const juce::String& path, bool recursive, const juce::String& wildcar
         if (S_ISDIR (info.st_mode))
         {
             if (recursive)
-                scan (child, recursive, wildcard, seen, found);
+                scanFolder (child, recursive, wildcard, seen, found);
         }
         else if (S_ISREG (info.st_mode) && name.matchesWildcard (wildcard, true))
         {
@@ -84,7 +84,7 @@ juce::Array<juce::File> FolderScan::files (const juce::File& folder, bool recurs
     std::set<FolderId> seen;
 
     if (folder != juce::File())
-        scan (folder.getFullPathName(), recursive, wildcard, seen, found);
+        scanFolder (folder.getFullPathName(), recursive, wildcard, seen, found);
 
     return found;
 }

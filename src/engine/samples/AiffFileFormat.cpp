@@ -61,7 +61,7 @@ bool categoriesFit (const juce::MemoryBlock& body)
 /** Whether JUCE's reader can take the chunk: marker and comment counts that
     fit in their chunk, category tags it can step over.
 */
-bool isReadable (const char* id, juce::uint32 length, juce::InputStream& in)
+bool aiffChunkIsReadable (const char* id, juce::uint32 length, juce::InputStream& in)
 {
     if (ChunkWalk::isId (id, "cate"))
     {
@@ -97,7 +97,7 @@ bool AiffFileFormat::isRefused (juce::InputStream& stream)
     // Up to the end the form claims, as JUCE's reader walks it.
     const auto end = stream.getPosition() - 4 + (juce::int64) (juce::uint32) juce::ByteOrder::bigEndianInt (header + 4);
 
-    return ! ChunkWalk::allPlausible (stream, end, true, { "INST", "MARK", "COMT" }, isReadable);
+    return ! ChunkWalk::allPlausible (stream, end, true, { "INST", "MARK", "COMT" }, aiffChunkIsReadable);
 }
 
 juce::AudioFormatReader* AiffFileFormat::createReaderFor (juce::InputStream* sourceStream,

@@ -28,7 +28,7 @@ juce::int64 chunksEnd (juce::InputStream& stream)
 /** Whether JUCE's reader can take the chunk: a format of at most
     maxChannels, and a label list that ends within the file.
 */
-bool isReadable (const char* id, juce::uint32 length, juce::InputStream& in)
+bool wavChunkIsReadable (const char* id, juce::uint32 length, juce::InputStream& in)
 {
     if (ChunkWalk::isId (id, "LIST"))
     {
@@ -76,7 +76,7 @@ int WavFileFormat::claimedChannels (juce::InputStream& stream)
 bool WavFileFormat::isRefused (juce::InputStream& stream)
 {
     const auto end = chunksEnd (stream);
-    return end >= 0 && ! ChunkWalk::allPlausible (stream, end, false, { "bext", "smpl", "inst", "INST", "cue " }, isReadable);
+    return end >= 0 && ! ChunkWalk::allPlausible (stream, end, false, { "bext", "smpl", "inst", "INST", "cue " }, wavChunkIsReadable);
 }
 
 juce::AudioFormatReader* WavFileFormat::createReaderFor (juce::InputStream* sourceStream,
