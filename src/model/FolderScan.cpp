@@ -36,9 +36,7 @@ using FolderId = std::pair<dev_t, ino_t>;
 void scanFolder (const juce::String& path, bool recursive, const juce::String& wildcard, std::set<FolderId>& seen,
                  juce::Array<juce::File>& found)
 {
-    struct stat info
-    {
-    };
+    struct stat info = {};
 
     if (::stat (path.toRawUTF8(), &info) != 0 || ! S_ISDIR (info.st_mode)
         || ! seen.insert ({ info.st_dev, info.st_ino }).second)

@@ -25,6 +25,7 @@ juce::int64 chunksEnd (juce::InputStream& stream)
 
     return stream.getPosition() - 4 + (juce::int64) (juce::uint32) juce::ByteOrder::littleEndianInt (header + 4);
 }
+
 /** Whether JUCE's reader can take the chunk: a format of at most
     maxChannels, and a label list that ends within the file.
 */
