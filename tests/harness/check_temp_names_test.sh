@@ -25,8 +25,8 @@ expect pass support support/TestEnvironment.cpp 'auto base = std::filesystem::te
 
 # The failing forms are unique to their process: even so the folder they sit in
 # is shared, and only the process's own folder is allowed.
-expect fail juce-temp model/ATest.cpp 'auto f = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("ATest", "");' \
+expect fail juce-temp model/ATest.cpp 'auto f = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("ATest-" + juce::String (::getpid()));' \
     'model/ATest.cpp:1: juce::File::tempDirectory'
-expect fail literal engine/BTest.cpp 'const auto folder = juce::File ("/tmp").getNonexistentChildFile ("BTest", "");' 'engine/BTest.cpp:1: a literal "/tmp" path'
+expect fail literal engine/BTest.cpp 'const auto folder = juce::File ("/tmp").getChildFile ("BTest-" + juce::String (::getpid()));' 'engine/BTest.cpp:1: a literal "/tmp" path'
 expect fail std-temp model/CTest.cpp 'auto p = std::filesystem::temp_directory_path() / std::to_string (::getpid());' 'temp_directory_path'
 expect fail shell-tmp harness/b.sh 'work=/tmp/b-test.$$ && mkdir "$work"' 'harness/b.sh:1: a /tmp path named in the script'
