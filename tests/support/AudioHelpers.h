@@ -1,8 +1,11 @@
 #pragma once
 
+#include "engine/samples/AudioFormats.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cstring>
+#include <memory>
 
 namespace testSupport
 {
@@ -29,4 +32,24 @@ inline juce::AudioBuffer<float> readAll (juce::AudioFormatReader& reader, bool& 
     complete = reader.read (&buffer, 0, buffer.getNumSamples(), 0, true, true);
     return buffer;
 }
+/** The formats the program reads with, and readers of files or bytes by them. */
+class RegisteredFormats
+{
+public:
+    RegisteredFormats() { AudioFormats::registerAll (manager); }
+
+    std::unique_ptr<juce::AudioFormatReader> open (const juce::File& file)
+    {
+        return std::unique_ptr<juce::AudioFormatReader> (manager.createReaderFor (file));
+    }
+
+    /** A reader of the bytes in place: they must outlive it. */
+    std::unique_ptr<juce::AudioFormatReader> open (const juce::MemoryBlock& bytes)
+    {
+        return std::unique_ptr<juce::AudioFormatReader> (
+            manager.createReaderFor (std::make_unique<juce::MemoryInputStream> (bytes, false)));
+    }
+
+    juce::AudioFormatManager manager;
+};
 } // namespace testSupport

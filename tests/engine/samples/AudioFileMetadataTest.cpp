@@ -2,6 +2,7 @@
 #include "engine/samples/AudioFormats.h"
 #include "model/Utf8Text.h"
 
+#include "support/AudioHelpers.h"
 #include "support/ScopedTempFolder.h"
 
 #include <gtest/gtest.h>
@@ -242,22 +243,16 @@ void writeFlac (const juce::File& file, const std::vector<std::string>& comments
     FLAC__metadata_object_delete (tags);
 }
 
-class AudioFileMetadataFiles : public ::testing::Test
+class AudioFileMetadataFiles : public ::testing::Test, protected testSupport::RegisteredFormats
 {
 protected:
     void SetUp() override
     {
         folder = testSupport::processTempFolder().getNonexistentChildFile ("AudioFileMetadataTest", {});
         ASSERT_TRUE (folder.createDirectory());
-        AudioFormats::registerAll (manager);
     }
 
     void TearDown() override { folder.deleteRecursively(); }
-
-    std::unique_ptr<juce::AudioFormatReader> open (const juce::File& file)
-    {
-        return std::unique_ptr<juce::AudioFormatReader> (manager.createReaderFor (file));
-    }
 
     juce::File writeWavWithMetadata (const juce::String& name)
     {
@@ -287,7 +282,6 @@ protected:
     }
 
     juce::File folder;
-    juce::AudioFormatManager manager;
 };
 
 const std::vector<std::string> taggedComments { "KORVANI_DATA={\"name\":\"x\"}", "KEY SIGNATURE=F#m", "TEMPO=128",

@@ -52,22 +52,9 @@ float rms (const juce::AudioBuffer<float>& buffer, int channel, int start, int l
     return buffer.getRMSLevel (channel, start, length);
 }
 
-class Mp3Decoding : public ::testing::Test
+class Mp3Decoding : public ::testing::Test, protected testSupport::RegisteredFormats
 {
 protected:
-    void SetUp() override { AudioFormats::registerAll (manager); }
-
-    std::unique_ptr<juce::AudioFormatReader> open (const juce::File& file)
-    {
-        return std::unique_ptr<juce::AudioFormatReader> (manager.createReaderFor (file));
-    }
-
-    std::unique_ptr<juce::AudioFormatReader> open (const juce::MemoryBlock& bytes)
-    {
-        return std::unique_ptr<juce::AudioFormatReader> (
-            manager.createReaderFor (std::make_unique<juce::MemoryInputStream> (bytes, false)));
-    }
-
     /** Every sample a number within the range a damaged frame can reach. */
     static void expectSane (const juce::AudioBuffer<float>& buffer)
     {
@@ -78,7 +65,6 @@ protected:
     }
 
     testSupport::ScopedTempFolder temp { "Mp3Decoding" };
-    juce::AudioFormatManager manager;
 };
 
 TEST_F (Mp3Decoding, LameFilesDecodeToTheirExactLengthAtEveryMpegVersion)

@@ -78,23 +78,9 @@ juce::MemoryBlock encodeOgg (const juce::AudioBuffer<float>& signal, const juce:
     return bytes;
 }
 
-class SndfileAudioFormatTest : public ::testing::Test
+class SndfileAudioFormatTest : public ::testing::Test, protected testSupport::RegisteredFormats
 {
 protected:
-    void SetUp() override { AudioFormats::registerAll (manager); }
-
-    std::unique_ptr<juce::AudioFormatReader> open (const juce::File& file)
-    {
-        return std::unique_ptr<juce::AudioFormatReader> (manager.createReaderFor (file));
-    }
-
-    /** A reader of the bytes in place: they must outlive it. */
-    std::unique_ptr<juce::AudioFormatReader> open (const juce::MemoryBlock& bytes)
-    {
-        return std::unique_ptr<juce::AudioFormatReader> (
-            manager.createReaderFor (std::make_unique<juce::MemoryInputStream> (bytes, false)));
-    }
-
     juce::File write (const juce::String& name, const juce::MemoryBlock& bytes)
     {
         const auto file = temp.folder.getChildFile (name);
@@ -119,7 +105,6 @@ protected:
     }
 
     testSupport::ScopedTempFolder temp { "SndfileAudioFormatTest" };
-    juce::AudioFormatManager manager;
 };
 
 TEST_F (SndfileAudioFormatTest, FlacDecodesEverySampleExactlyAtEveryWidth)
