@@ -1,5 +1,7 @@
 // The file-name analyser reads paths from folders, projects and metadata
 // nobody here wrote. Input: one byte of tempo hint, then the path's bytes.
+#include "FuzzHarness.h"
+
 #include "engine/samples/FileNameAnalyser.h"
 #include "model/Utf8Text.h"
 

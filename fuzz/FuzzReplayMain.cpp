@@ -3,6 +3,8 @@
 // empty input. The normal and sanitizer trees build each harness with this
 // main and replay its seed corpus as a test, so the harnesses keep building
 // and their seeds keep passing between fuzzing runs.
+#include "FuzzHarness.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -14,7 +16,6 @@
 #include <system_error>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
 extern "C" __attribute__ ((weak)) int LLVMFuzzerInitialize (int* argc, char*** argv);
 
 namespace

@@ -1,5 +1,7 @@
 // Every JSON text from outside (projects, plug-in state, metadata, saved
 // beats) goes through JsonInput. Input: the text's bytes.
+#include "FuzzHarness.h"
+
 #include "model/JsonInput.h"
 
 #include <cmath>

@@ -3,6 +3,8 @@
 //
 // Input: the bytes of a database file.
 
+#include "FuzzHarness.h"
+
 #include "model/SampleInfoCache.h"
 
 #include <cstdint>

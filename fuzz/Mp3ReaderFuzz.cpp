@@ -1,5 +1,7 @@
 // MP3 files come from users' folders and projects: any bytes reach
 // Mp3AudioFormat. Input: the file's bytes.
+#include "FuzzHarness.h"
+
 #include "engine/samples/Mp3AudioFormat.h"
 
 #include <cstdint>

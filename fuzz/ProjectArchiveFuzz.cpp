@@ -2,6 +2,8 @@
 // within its cap), the signature, the document's one element and its project
 // data, then the values brought into range as the processor applies them.
 // Input: the archive file's bytes.
+#include "FuzzHarness.h"
+
 #include "model/BoxKeys.h"
 #include "model/Context.h"
 #include "model/Identifiers.h"

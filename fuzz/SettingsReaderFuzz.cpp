@@ -1,6 +1,8 @@
 // A project's settings arrive as the text of its document's attributes and
 // are limited when applied. Input: one line of text per project key, in the
 // saved order; a missing line leaves its key absent.
+#include "FuzzHarness.h"
+
 #include "processor/ProjectDocument.h"
 
 #include "model/Identifiers.h"

@@ -1,6 +1,8 @@
 // CAF, FLAC and Ogg Vorbis files come from users' folders and projects: any
 // bytes reach the libsndfile formats. Input: the file's bytes, offered to each
 // format in turn as the format manager offers a stream.
+#include "FuzzHarness.h"
+
 #include "engine/samples/CafAudioFormat.h"
 #include "engine/samples/FlacFileFormat.h"
 #include "engine/samples/OggVorbisFileFormat.h"

@@ -7,6 +7,8 @@
 // readers hand it over. It is resolved against two folders, one of them the
 // root, where any climb above it would show as a path outside "/".
 
+#include "FuzzHarness.h"
+
 #include "model/StoredPath.h"
 
 #include <cstdint>

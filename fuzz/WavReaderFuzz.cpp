@@ -1,6 +1,8 @@
 // WAV and AIFF files come from users' folders and projects: their headers
 // claim lengths the sample decoder allocates for once SampleDecoder::fitsInFile
 // accepts them. Input: the file's bytes.
+#include "FuzzHarness.h"
+
 #include "engine/samples/AudioFormats.h"
 #include "engine/samples/SampleDecoder.h"
 

@@ -1,6 +1,8 @@
 // XmlInput reads project documents from archives and plug-in states nobody
 // here wrote. Input: the document's bytes (UTF-8). What it accepts must come
 // back the same through JUCE's writer, which the program saves with.
+#include "FuzzHarness.h"
+
 #include "processor/XmlInput.h"
 
 #include <cstdint>

@@ -3,18 +3,16 @@
 #include "processor/TsAudioProcessor.h"
 
 TsAudioProcessorEditor::TsAudioProcessorEditor (TsAudioProcessor& p)
-    : juce::AudioProcessorEditor (p), processor (p)
+    : juce::AudioProcessorEditor (p), tsProcessor (p)
 {
     setSize (1024, 700);
 
-    processor.alertCallback = [] (juce::String title, juce::String message)
-    {
+    tsProcessor.alertCallback = [] (juce::String title, juce::String message) {
         juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message, "Close");
     };
 
-    processor.confirmCallback = [] (juce::String title, juce::String message, juce::String confirmText,
-                                    std::function<void (bool)> onResult)
-    {
+    tsProcessor.confirmCallback = [] (juce::String title, juce::String message, juce::String confirmText,
+                                      std::function<void (bool)> onResult) {
         juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, title, message, confirmText,
                                             "Cancel", nullptr,
                                             juce::ModalCallbackFunction::create ([onResult] (int result)
@@ -24,12 +22,12 @@ TsAudioProcessorEditor::TsAudioProcessorEditor (TsAudioProcessor& p)
                                             }));
     };
 
-    processor.themeChangedCallback = [this] { repaint(); };
+    tsProcessor.themeChangedCallback = [this] { repaint(); };
 
-    fileHandler = std::make_unique<ProjectFileHandler> (processor);
+    fileHandler = std::make_unique<ProjectFileHandler> (tsProcessor);
     addChildComponent (*fileHandler);
 
-    processor.showStartupWarnings();
+    tsProcessor.showStartupWarnings();
 }
 
 TsAudioProcessorEditor::~TsAudioProcessorEditor()
@@ -37,7 +35,7 @@ TsAudioProcessorEditor::~TsAudioProcessorEditor()
     fileHandler.reset();
 
     // Nothing may reach this editor through the processor once it is gone.
-    processor.restoreDefaultCallbacks();
+    tsProcessor.restoreDefaultCallbacks();
 }
 
 juce::String TsAudioProcessorEditor::getTitleText()

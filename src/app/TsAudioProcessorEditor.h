@@ -28,7 +28,7 @@ public:
     ProjectFileHandler& getFileHandler() noexcept { return *fileHandler; }
 
 private:
-    TsAudioProcessor& processor;
+    TsAudioProcessor& tsProcessor; // the base class holds it as a plain AudioProcessor
     std::unique_ptr<ProjectFileHandler> fileHandler;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TsAudioProcessorEditor)

@@ -1,4 +1,5 @@
 #include "support/AllocationCounter.h"
+#include "support/SanitizerBuild.h"
 
 #include "model/BoxKeys.h"
 
@@ -49,7 +50,7 @@ class HarnessAllocationCounterC : public ::testing::TestWithParam<CAllocationCas
 
 TEST_P (HarnessAllocationCounterC, CountsEachCallOfACAllocationFunctionOnce)
 {
-#if defined(__SANITIZE_THREAD__)
+#if defined(KORVANI_TEST_THREAD_SANITIZER)
     if (GetParam().aligned)
         GTEST_SKIP() << "ThreadSanitizer's runtime calls the allocation hook for malloc, calloc, realloc and "
                         "operator new, not for the aligned forms";

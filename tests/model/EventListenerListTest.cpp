@@ -204,7 +204,7 @@ class EventListenerListWriters : public ::testing::Test
 };
 
 using WriterLocks = ::testing::Types<std::mutex, juce::SpinLock>;
-TYPED_TEST_SUITE (EventListenerListWriters, WriterLocks);
+TYPED_TEST_SUITE (EventListenerListWriters, WriterLocks, ); // the empty name generator keeps -Wpedantic quiet
 
 TYPED_TEST (EventListenerListWriters, ConcurrentSubscribersGetDistinctIdsAndAllAreCalled)
 {

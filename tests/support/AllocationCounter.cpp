@@ -1,7 +1,9 @@
 #include "support/AllocationCounter.h"
+#include "support/SanitizerBuild.h"
 
 #include <cerrno>
 #include <cstdlib>
+#include <malloc.h>
 #include <new>
 
 namespace
@@ -20,7 +22,7 @@ void AllocationCounter::reset() { start = allocationsOnThisThread; }
 std::size_t AllocationCounter::totalForThisThread() { return allocationsOnThisThread; }
 
 //==============================================================================
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(KORVANI_TEST_ADDRESS_SANITIZER) || defined(KORVANI_TEST_THREAD_SANITIZER)
 
 // The sanitizer's runtime intercepts the C allocation functions; defining them
 // here would take the heap away from it. Its allocator calls these hooks for
@@ -31,7 +33,7 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*mallocHook) (co
 
 namespace
 {
-#if defined(__SANITIZE_THREAD__)
+#if defined(KORVANI_TEST_THREAD_SANITIZER)
 __attribute__ ((no_sanitize ("thread")))
 #endif
 void countSanitizerAllocation (const volatile void*, std::size_t)
@@ -186,6 +188,15 @@ void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
 }
 void* operator new (std::size_t size, std::align_val_t a) { return allocateAlignedOrThrow (size, a); }
 void* operator new[] (std::size_t size, std::align_val_t a) { return allocateAlignedOrThrow (size, a); }
+
+#if ! defined(__cpp_sized_deallocation)
+// <new> declares the sized forms only with sized deallocation on (GCC's
+// default, not clang's); their definitions below still replace the library's.
+void operator delete (void* p, std::size_t) noexcept;
+void operator delete[] (void* p, std::size_t) noexcept;
+void operator delete (void* p, std::size_t, std::align_val_t) noexcept;
+void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept;
+#endif
 
 void operator delete (void* p) noexcept { std::free (p); }
 void operator delete[] (void* p) noexcept { std::free (p); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/SanitizerBuild.h"
+
 namespace testSupport
 {
 /** Whether wall-clock budgets (a block within its time, a cancel within a
@@ -10,7 +12,7 @@ namespace testSupport
 */
 constexpr bool checksTimingBudgets() noexcept
 {
-#if defined(__SANITIZE_THREAD__)
+#if defined(KORVANI_TEST_THREAD_SANITIZER)
     return false;
 #else
     return true;

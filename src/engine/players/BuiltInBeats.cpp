@@ -7,6 +7,11 @@
 #include <cstdint>
 #include <initializer_list>
 
+// The beat tables live in a namespace of their own: their short names (kick,
+// clave, ...) would otherwise meet the file-name categories of the same names
+// when a unity batch compiles this file together with the sample analysis.
+namespace builtInBeatTables
+{
 namespace
 {
 namespace ids = projectIdentifiers;
@@ -320,10 +325,13 @@ juce::var pop3Beat()
     return result;
 }
 } // namespace
+} // namespace builtInBeatTables
 
 //==============================================================================
 juce::var BuiltInBeats::create()
 {
+    using namespace builtInBeatTables;
+
     constexpr auto t120 = Tempo::number120;
     constexpr auto t110 = Tempo::text110;
 

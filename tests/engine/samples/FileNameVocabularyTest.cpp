@@ -40,7 +40,9 @@ TEST (FileNameVocabulary, KeySpellingsMapToCanonicalNamesWithoutChains)
 
     for (const auto& [spelling, canonical] : spot)
     {
-        const auto found = std::find_if (rows.begin(), rows.end(), [&] (const auto& r) { return r[0] == spelling; });
+        // A lambda may not capture a structured binding in C++17 (clang refuses it).
+        const juce::String wanted { spelling };
+        const auto found = std::find_if (rows.begin(), rows.end(), [&] (const auto& r) { return r[0] == wanted; });
         ASSERT_NE (found, rows.end()) << spelling;
         EXPECT_EQ ((*found)[1], canonical) << spelling;
     }

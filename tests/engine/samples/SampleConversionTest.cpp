@@ -79,7 +79,7 @@ double measureFrequency (const juce::AudioBuffer<float>& buffer, int start, int 
         const auto now = buffer.getSample (0, i);
 
         if (before < 0.0f && now >= 0.0f)
-            crossings.push_back (i - 1 + before / (before - now));
+            crossings.push_back ((float) (i - 1) + before / (before - now));
     }
 
     if (crossings.size() < 2)
@@ -195,14 +195,14 @@ TEST (SampleConversionFades, ApplyOnlyFromThreeFadeLengths)
             const auto n = c.fadeFrames;
             const auto last = c.length - 1;
             EXPECT_EQ (record.buffer.getSample (channel, 0), 0.0f);
-            EXPECT_FLOAT_EQ (record.buffer.getSample (channel, 1), 0.8f / n);
-            EXPECT_FLOAT_EQ (record.buffer.getSample (channel, n / 2), 0.8f * (n / 2) / n);
-            EXPECT_FLOAT_EQ (record.buffer.getSample (channel, n - 1), 0.8f * (n - 1) / n);
+            EXPECT_FLOAT_EQ (record.buffer.getSample (channel, 1), 0.8f / (float) n);
+            EXPECT_FLOAT_EQ (record.buffer.getSample (channel, n / 2), 0.8f * (float) (n / 2) / (float) n);
+            EXPECT_FLOAT_EQ (record.buffer.getSample (channel, n - 1), 0.8f * (float) (n - 1) / (float) n);
             EXPECT_EQ (record.buffer.getSample (channel, n), 0.8f);
             EXPECT_EQ (record.buffer.getSample (channel, c.length - n - 1), 0.8f);
             EXPECT_EQ (record.buffer.getSample (channel, c.length - n), 0.8f);
-            EXPECT_FLOAT_EQ (record.buffer.getSample (channel, c.length - n + 1), 0.8f * (n - 1) / n);
-            EXPECT_FLOAT_EQ (record.buffer.getSample (channel, last), 0.8f / n);
+            EXPECT_FLOAT_EQ (record.buffer.getSample (channel, c.length - n + 1), 0.8f * (float) (n - 1) / (float) n);
+            EXPECT_FLOAT_EQ (record.buffer.getSample (channel, last), 0.8f / (float) n);
         }
     }
 }
@@ -459,13 +459,13 @@ TEST (SampleConversionStretch, ExactLengthAndFades)
 
             // The last 441 frames lie under the falling line (n - i) / n of the peak.
             for (int i = 0; i < 441; ++i)
-                ASSERT_LE (std::abs (record.buffer.getSample (channel, length - 441 + i)), (441 - i) / 441.0f * peak + 0.002f) << i;
+                ASSERT_LE (std::abs (record.buffer.getSample (channel, length - 441 + i)), (float) (441 - i) / 441.0f * peak + 0.002f) << i;
 
             EXPECT_LE (std::abs (record.buffer.getSample (channel, length - 1)), peak / 441.0f + 1.0e-4f);
 
             // ... and under the rising line in the first 441.
             for (int i = 0; i < 441; ++i)
-                ASSERT_LE (std::abs (record.buffer.getSample (channel, i)), i / 441.0f * peak + 0.002f) << i;
+                ASSERT_LE (std::abs (record.buffer.getSample (channel, i)), (float) i / 441.0f * peak + 0.002f) << i;
         }
     }
 }

@@ -38,7 +38,7 @@ Generator clicks (int period)
     return [=] (int, int frame)
     {
         const auto phase = frame % period;
-        return phase < 200 ? 0.9f * std::exp (-phase / 30.0f) * (phase % 2 == 0 ? 1.0f : -1.0f) : 0.0f;
+        return phase < 200 ? 0.9f * std::exp ((float) -phase / 30.0f) * (phase % 2 == 0 ? 1.0f : -1.0f) : 0.0f;
     };
 }
 
@@ -800,10 +800,9 @@ TEST_F (SampleLoaderTest, AubioHearsTheConvertedTempo)
     if (juce::File ("/usr/bin/aubio").existsAsFile() == false)
         GTEST_FAIL() << "aubio-tools is not installed";
 
-    const int beat = (int) (rate * 60.0 / 100.0);
+    constexpr int beat = (int) (rate * 60.0 / 100.0);
     // 20 ms bursts of 1 kHz on every beat, 32 beats.
-    const auto file = audio ("click100.wav", 32 * 60.0 / 100.0, [beat] (int, int frame)
-    {
+    const auto file = audio ("click100.wav", 32 * 60.0 / 100.0, [] (int, int frame) {
         const auto phase = frame % beat;
         return phase < 882 ? 0.8f * (float) std::sin (juce::MathConstants<double>::twoPi * 1000.0 * phase / rate) : 0.0f;
     });
