@@ -14,13 +14,17 @@ FUZZ_TREE ?= build-fuzz
 FUZZ_RUNS ?= 1000000
 FUZZ      ?=
 GENERATOR ?= Ninja
+# The sanitizer tree is compiled with clang: it builds that tree in well under
+# half of GCC's time, and its warnings check our code a second way.
+ASAN_CC   ?= clang
+ASAN_CXX  ?= clang++
 # Warnings in our own sources are errors in every tree; WERROR=OFF builds
 # without -Werror (a tree configured with the other value is reconfigured).
 WERROR    ?= ON
 
 export CCACHE_BASEDIR := $(CURDIR)
 
-.PHONY: all deps deps-fuzz configure build run test test-normal test-asan test-tsan fuzz bench check-format format clean
+.PHONY: all deps configure build run test test-normal test-asan test-tsan fuzz bench check-format format clean
 
 all: build
 
@@ -31,7 +35,8 @@ $(BUILD)/build.ninja: | deps
 	cmake -S . -B $(BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVANI_WERROR=$(WERROR)
 
 $(ASAN)/build.ninja: | deps
-	cmake -S . -B $(ASAN) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DKORVANI_SANITIZE=ON -DKORVANI_WERROR=$(WERROR)
+	cmake -S . -B $(ASAN) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DKORVANI_SANITIZE=ON -DKORVANI_WERROR=$(WERROR) \
+		-DCMAKE_C_COMPILER=$(ASAN_CC) -DCMAKE_CXX_COMPILER=$(ASAN_CXX)
 
 # Reconfigures a tree whose KORVANI_WERROR differs from $(WERROR).
 werror-of = @grep -qx 'KORVANI_WERROR:BOOL=$(WERROR)' $(1)/CMakeCache.txt || cmake -S . -B $(1) -DKORVANI_WERROR=$(WERROR)
@@ -46,7 +51,14 @@ run: build
 test-normal: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+# A sanitizer tree configured with another compiler is configured again from
+# scratch: CMake keeps the compiler a tree was first configured with.
+compiler-of-asan = @grep -qx 'CMAKE_CXX_COMPILER:[A-Z]*=$(shell command -v $(ASAN_CXX))' $(ASAN)/CMakeCache.txt || \
+	{ echo "$(ASAN) was configured with another compiler: configuring it again with $(ASAN_CXX)"; \
+	  rm -rf $(ASAN) && $(MAKE) --no-print-directory $(ASAN)/build.ninja; }
+
 test-asan: deps $(ASAN)/build.ninja
+	$(compiler-of-asan)
 	$(call werror-of,$(ASAN))
 	cmake --build $(ASAN) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1 \
@@ -73,15 +85,12 @@ test-tsan: deps $(TSAN)/build.ninja
 # and UndefinedBehaviorSanitizer; not part of `make test`, which replays the
 # seed corpora instead. Built with clang and without -Werror: the test trees
 # hold the warnings.
-deps-fuzz: deps
-	@bash tools/install-deps.sh tools/packages-fuzz.txt
-
-$(FUZZ_TREE)/build.ninja: | deps-fuzz
+$(FUZZ_TREE)/build.ninja: | deps
 	cmake -S . -B $(FUZZ_TREE) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DKORVANI_FUZZ=ON \
 		-DKORVANI_BUILD_TESTS=OFF -DKORVANI_BUILD_BENCHMARKS=OFF -DKORVANI_WERROR=OFF
 
-fuzz: deps-fuzz $(FUZZ_TREE)/build.ninja
+fuzz: deps $(FUZZ_TREE)/build.ninja
 	cmake --build $(FUZZ_TREE) -j $(JOBS) --target $(if $(FUZZ),$(FUZZ)Fuzz,korvani_fuzzers)
 	bash tools/run-fuzz.sh $(FUZZ_TREE) $(FUZZ_RUNS) $(FUZZ)
 

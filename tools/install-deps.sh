@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the program need, and
 # nothing else: apt-get runs only when the package database lacks one of them.
-# An argument names another list to install instead (tools/packages-fuzz.txt).
+# An argument names another list to install instead.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
