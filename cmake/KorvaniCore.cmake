@@ -93,11 +93,13 @@ function(korvani_add_juce_library)
 
     # The module sources are compiled here only; consumers get the module
     # headers and definitions through the two INTERFACE re-exports below.
+    # JUCE's recommended configuration flags are left out: they add nothing
+    # to CMake's own per-configuration flags but a second -g in Debug, which
+    # came after our -g1 and undid it (cmake/KorvaniBuildSpeed.cmake).
     target_link_libraries(korvani_juce
         PRIVATE
             ${KORVANI_JUCE_MODULES}
         PUBLIC
-            juce::juce_recommended_config_flags
             juce::pkgconfig_JUCE_CURL_LINUX_DEPS
             juce::pkgconfig_JUCE_IMG_LINUX_DEPS
             PkgConfig::KORVANI_CODECS)
