@@ -8,6 +8,7 @@
 #include "support/AllocationCounter.h"
 #include "support/ProjectPages.h"
 #include "support/SampleSlots.h"
+#include "ShortPass.h"
 
 #include <benchmark/benchmark.h>
 
@@ -258,7 +259,7 @@ void addCounters (benchmark::State& state, const std::string& prefix, const Dist
 void processBlockDistribution (benchmark::State& state)
 {
     const auto frames = (int) state.range (0);
-    const auto numBlocks = (size_t) state.range (1);
+    const auto numBlocks = bench::isShortPass() ? (size_t) 2000 : (size_t) state.range (1);
 
     TsAudioProcessor processor;
     juce::AudioBuffer<float> buffer;
