@@ -87,21 +87,34 @@ if [ -z "$ranges" ]; then
     exit 0
 fi
 
-files=0
-lines=0
 unformatted=0
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
+printf '%s\n' "$ranges" > "$scratch/ranges"
+
+# The files to check: regular files (a symbolic link is checked where it points).
+cut -f 1 "$scratch/ranges" | sort -u | while IFS= read -r file; do
+    if [ -f "$file" ] && [ ! -L "$file" ]; then printf '%s\n' "$file"; fi
+done > "$scratch/files"
+files="$(awk 'END { print NR }' "$scratch/files")"
+lines="$(awk -F '\t' 'NR == FNR { wanted[$0] = 1; next }
+                      $1 in wanted { split($2, r, ":"); n += r[2] - r[1] + 1 }
+                      END { print n + 0 }' "$scratch/files" "$scratch/ranges")"
+
+# One clang-format run over all the files first: a file it finds formatted
+# whole has formatted changed lines too, so only the others need the
+# (per-file, slower) check of their changed lines.
+tr '\n' '\0' < "$scratch/files" \
+    | { xargs -0 -r "$clang_format" --style=file --dry-run --ferror-limit=1 2>&1 > /dev/null || true; } \
+    | sed -n 's/^\(.*\):[0-9]*:[0-9]*: warning: .*\[-Wclang-format-violations\]$/\1/p' \
+    | sort -u > "$scratch/unformatted-files"
 
 while IFS= read -r file; do
-    [ -f "$file" ] && [ ! -L "$file" ] || continue
+    grep -qxF -- "$file" "$scratch/files" || continue
     args=()
     while IFS= read -r range; do
         args+=("--lines=$range")
-        first="${range%%:*}"
-        lines=$((lines + ${range##*:} - first + 1))
-    done < <(printf '%s\n' "$ranges" | awk -F '\t' -v f="$file" '$1 == f { print $2 }')
-    files=$((files + 1))
+    done < <(awk -F '\t' -v f="$file" '$1 == f { print $2 }' "$scratch/ranges")
 
     "$clang_format" --style=file "${args[@]}" "$file" > "$scratch/formatted" \
         || fail "$clang_format failed on $file"
@@ -114,7 +127,7 @@ while IFS= read -r file; do
             diff -u --label "a/$file" --label "b/$file" "$file" "$scratch/formatted" || true
         fi
     fi
-done < <(printf '%s\n' "$ranges" | cut -f 1 | sort -u)
+done < "$scratch/unformatted-files"
 
 summary="$lines line(s) in $files file(s) added or changed since ${base:0:12} ($("$clang_format" --version | sed 's/.*version \([0-9.]*\).*/clang-format \1/'))"
 if [ "$unformatted" -eq 0 ]; then
