@@ -25,9 +25,10 @@ endif()
 # The layers are compiled in unity batches: each of our files includes JUCE's
 # module headers, which take longer to parse than most of them take to
 # compile, so a batch parses them once (a layer's files build three to four
-# times faster). The tests gain little from batches: GoogleTest's expansions,
-# not the headers, make most of their time. KORVANI_UNITY=OFF compiles every
-# file alone, which shows whether each file includes what it uses.
+# times faster). The test folders are batched too, where their files keep
+# their file-scope names apart (tests/CMakeLists.txt). KORVANI_UNITY=OFF
+# compiles every file alone, which shows whether each file includes what it
+# uses.
 option(KORVANI_FULL_DEBUG_INFO "Full debug information in our own sources (else line tables only)" OFF)
 option(KORVANI_UNITY "Compile the layers' sources in unity batches" ON)
 set(KORVANI_UNITY_BATCH 8 CACHE STRING "Files per unity batch")
@@ -40,5 +41,11 @@ function(korvani_build_speed target)
     endif()
     if(ARG_UNITY AND KORVANI_UNITY)
         set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KORVANI_UNITY_BATCH})
+        # A batch includes its files, so GCC takes a test fixture in a file's
+        # anonymous namespace for one in a header, which a test class outside
+        # it must not derive from. In a batch that is harmless.
+        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+            target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+        endif()
     endif()
 endfunction()

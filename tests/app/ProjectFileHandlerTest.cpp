@@ -56,7 +56,7 @@ struct ScriptedChooser : public ProjectChooser
 };
 
 /** One recorded modal event: its code, and the spinner title or window title. */
-struct Event
+struct ModalEvent
 {
     int code;
     juce::String text;
@@ -246,7 +246,7 @@ struct ProjectFileHandlerFixture : public ::testing::Test
     juce::StringArray alerts;
     juce::StringArray questions;
     std::deque<bool> confirmAnswers;
-    std::vector<Event> events;
+    std::vector<ModalEvent> events;
     int subscription = -1;
 };
 
@@ -281,7 +281,7 @@ TEST_F (ProjectFileHandlerFixture, OpensAMatchingArchiveAndShowsProgress)
         // The timer shows the loader's progress while the samples load.
         EXPECT_TRUE (testSupport::runMessageLoopUntil ([this] { return events.back().code == 20
                                                                     && events.back().text != "Loading data..."; }, 2000));
-        EXPECT_TRUE (std::any_of (events.begin(), events.end(), [] (const Event& e) { return e.code == 20 && e.text == "Loading data..."; }));
+        EXPECT_TRUE (std::any_of (events.begin(), events.end(), [] (const ModalEvent& e) { return e.code == 20 && e.text == "Loading data..."; }));
 
         const auto before = events.size();
         finishLoading();

@@ -1,16 +1,15 @@
 #include "model/BeatKeys.h"
 #include "model/Identifiers.h"
 
+#include "support/JsonHelpers.h"
+
 #include <gtest/gtest.h>
 
 namespace
 {
 namespace ids = projectIdentifiers;
 
-juce::var parse (const char* json)
-{
-    return juce::JSON::parse (juce::String (json));
-}
+using testSupport::parseJson;
 
 using IntReader = int (*) (const juce::var&);
 
@@ -25,13 +24,13 @@ struct IntCase
 void runIntCases (const IntCase* begin, const IntCase* end)
 {
     for (auto* c = begin; c != end; ++c)
-        EXPECT_EQ (c->reader (parse (c->json)), c->expected) << c->label << " of " << c->json;
+        EXPECT_EQ (c->reader (parseJson (c->json)), c->expected) << c->label << " of " << c->json;
 }
 
 //==============================================================================
 TEST (BeatKeysBeat, AnEmptyBeatReadsAsAllAbsentValues)
 {
-    for (const auto& beat : { parse ("{}"), juce::var(), juce::var (5), parse ("[1, 2]") })
+    for (const auto& beat : { parseJson ("{}"), juce::var(), juce::var (5), parseJson ("[1, 2]") })
     {
         EXPECT_EQ (BeatKeys::getName (beat), "New Beat");
         EXPECT_EQ (BeatKeys::getCategory (beat), "Pop");
@@ -108,7 +107,7 @@ TEST (BeatKeysBeat, StoredValuesReadWithinTheirRanges)
 
 TEST (BeatKeysBeat, TextsAndFlagsReadAsStored)
 {
-    const auto beat = parse (R"({"y": "Pop 1", "a": "Rave", "b": "Intro", "c": 3, "m": "1f", "r": true,
+    const auto beat = parseJson (R"({"y": "Pop 1", "a": "Rave", "b": "Intro", "c": 3, "m": "1f", "r": true,
                                  "td": "true", "o": 1})");
 
     EXPECT_EQ (BeatKeys::getName (beat), "Pop 1");
@@ -120,12 +119,12 @@ TEST (BeatKeysBeat, TextsAndFlagsReadAsStored)
     EXPECT_TRUE (BeatKeys::isDefaultVariant (beat));
     EXPECT_TRUE (BeatKeys::isPreselected (beat));
 
-    EXPECT_EQ (BeatKeys::getName (parse (R"({"y": ["Pop"]})")), "New Beat");
+    EXPECT_EQ (BeatKeys::getName (parseJson (R"({"y": ["Pop"]})")), "New Beat");
 }
 
 TEST (BeatKeysBeat, TracksAreReachedThroughTheGrid)
 {
-    const auto beat = parse (R"({"g": [{"n": 38}, "2410101801"]})");
+    const auto beat = parseJson (R"({"g": [{"n": 38}, "2410101801"]})");
 
     EXPECT_EQ (BeatKeys::getNumTracks (beat), 2);
     EXPECT_EQ (BeatKeys::getNote (BeatKeys::getTrack (beat, 0)), 38);
@@ -133,13 +132,13 @@ TEST (BeatKeysBeat, TracksAreReachedThroughTheGrid)
     EXPECT_TRUE (BeatKeys::getTrack (beat, 2).isVoid());
     EXPECT_TRUE (BeatKeys::getTrack (beat, -1).isVoid());
 
-    EXPECT_EQ (BeatKeys::getNumTracks (parse (R"({"g": "2410101801"})")), 0);
+    EXPECT_EQ (BeatKeys::getNumTracks (parseJson (R"({"g": "2410101801"})")), 0);
 }
 
 //==============================================================================
 TEST (BeatKeysTrack, AnEmptyTrackReadsAsAllAbsentValues)
 {
-    const auto track = parse ("{}");
+    const auto track = parseJson ("{}");
 
     EXPECT_EQ (BeatKeys::getNote (track), 36);
     EXPECT_EQ (BeatKeys::getTrackVelocity (track), 100);
@@ -223,17 +222,17 @@ TEST (BeatKeysTrack, MinusOneTakesTheBeatsSwingAndPeriod)
 
     for (const auto& c : cases)
     {
-        EXPECT_EQ (BeatKeys::getEffectiveSwing (parse (c.track), parse (c.beat)), c.swing) << c.track << c.beat;
-        EXPECT_EQ (BeatKeys::getEffectiveSwingStep (parse (c.track), parse (c.beat)), c.swingStep) << c.track << c.beat;
+        EXPECT_EQ (BeatKeys::getEffectiveSwing (parseJson (c.track), parseJson (c.beat)), c.swing) << c.track << c.beat;
+        EXPECT_EQ (BeatKeys::getEffectiveSwingStep (parseJson (c.track), parseJson (c.beat)), c.swingStep) << c.track << c.beat;
     }
 }
 
 TEST (BeatKeysTrack, ColourMinusOneFollowsTheNote)
 {
-    EXPECT_EQ (BeatKeys::getEffectiveColour (parse ("{\"n\": 36}")), 5);
-    EXPECT_EQ (BeatKeys::getEffectiveColour (parse ("{\"n\": 47, \"l\": -1}")), 16);
-    EXPECT_EQ (BeatKeys::getEffectiveColour (parse ("{\"n\": 48}")), 1);
-    EXPECT_EQ (BeatKeys::getEffectiveColour (parse ("{\"n\": 36, \"l\": 7}")), 7);
-    EXPECT_EQ (BeatKeys::getEffectiveColour (parse ("{}")), 5);
+    EXPECT_EQ (BeatKeys::getEffectiveColour (parseJson ("{\"n\": 36}")), 5);
+    EXPECT_EQ (BeatKeys::getEffectiveColour (parseJson ("{\"n\": 47, \"l\": -1}")), 16);
+    EXPECT_EQ (BeatKeys::getEffectiveColour (parseJson ("{\"n\": 48}")), 1);
+    EXPECT_EQ (BeatKeys::getEffectiveColour (parseJson ("{\"n\": 36, \"l\": 7}")), 7);
+    EXPECT_EQ (BeatKeys::getEffectiveColour (parseJson ("{}")), 5);
 }
 } // namespace

@@ -11,7 +11,7 @@ namespace ids = projectIdentifiers;
 
 using testSupport::toJson;
 
-juce::var parse (const char* json) { return testSupport::parseJson (json); }
+using testSupport::parseJson;
 
 //==============================================================================
 TEST (BeatLibraryKeysCollections, BuiltInCollectionsAreDefaultAndUser)
@@ -19,24 +19,24 @@ TEST (BeatLibraryKeysCollections, BuiltInCollectionsAreDefaultAndUser)
     const auto expected = R"([{"id": "1", "name": "Default", "readOnly": true, "system": true},
                               {"id": "2", "name": "User", "readOnly": false, "system": true}])";
 
-    EXPECT_EQ (toJson (BeatLibraryKeys::createBuiltInCollections()), toJson (parse (expected)));
+    EXPECT_EQ (toJson (BeatLibraryKeys::createBuiltInCollections()), toJson (parseJson (expected)));
 
     // Each call gives a list of its own.
     auto first = BeatLibraryKeys::createBuiltInCollections();
     first[0].getDynamicObject()->setProperty (ids::name, "Changed");
-    EXPECT_EQ (toJson (BeatLibraryKeys::createBuiltInCollections()), toJson (parse (expected)));
+    EXPECT_EQ (toJson (BeatLibraryKeys::createBuiltInCollections()), toJson (parseJson (expected)));
 }
 
 TEST (BeatLibraryKeysCollections, ReadersFallBackToEmptyAndFalse)
 {
-    const auto collection = parse (R"({"id": 3, "name": "Undefined", "readOnly": "yes", "system": 0})");
+    const auto collection = parseJson (R"({"id": 3, "name": "Undefined", "readOnly": "yes", "system": 0})");
 
     EXPECT_EQ (BeatLibraryKeys::getCollectionId (collection), "3");
     EXPECT_EQ (BeatLibraryKeys::getCollectionName (collection), "Undefined");
     EXPECT_TRUE (BeatLibraryKeys::isCollectionReadOnly (collection));
     EXPECT_FALSE (BeatLibraryKeys::isCollectionSystem (collection));
 
-    const auto empty = parse ("{}");
+    const auto empty = parseJson ("{}");
     EXPECT_TRUE (BeatLibraryKeys::getCollectionId (empty).isEmpty());
     EXPECT_TRUE (BeatLibraryKeys::getCollectionName (empty).isEmpty());
     EXPECT_FALSE (BeatLibraryKeys::isCollectionReadOnly (empty));
@@ -80,7 +80,7 @@ TEST (BeatLibraryKeysSettings, GroupKeyMapsAreReadByGroupNumber)
                R"(["1", "1", "1", "1", "1", "1", "1", "1"])");
 
     juce::ValueTree settings (ids::settings);
-    settings.setProperty (ids::groupKeyMaps, parse (R"(["0", "1", "abc", 7, ["x"]])"), nullptr);
+    settings.setProperty (ids::groupKeyMaps, parseJson (R"(["0", "1", "abc", 7, ["x"]])"), nullptr);
 
     EXPECT_EQ (BeatLibraryKeys::getGroupKeyMapId (settings, 1), "0");
     EXPECT_EQ (BeatLibraryKeys::getGroupKeyMapId (settings, 3), "abc");

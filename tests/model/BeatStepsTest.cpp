@@ -1,6 +1,8 @@
 #include "model/BeatSteps.h"
 #include "model/Identifiers.h"
 
+#include "support/JsonHelpers.h"
+
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -14,10 +16,7 @@ namespace
 namespace ids = projectIdentifiers;
 using Entries = BeatSteps::Entries;
 
-juce::var parse (const char* json)
-{
-    return juce::JSON::parse (juce::String (json));
-}
+using testSupport::parseJson;
 
 // Entries given as (index, value) pairs; every other entry is 0.
 Entries entriesWith (std::initializer_list<std::pair<int, int>> values)
@@ -48,10 +47,7 @@ Entries silent()
     return entriesWith ({});
 }
 
-std::string toJson (const juce::var& value)
-{
-    return juce::JSON::toString (value, true).toStdString();
-}
+using testSupport::toJson;
 
 // The every-step pattern: 100, then 31 times (128, 100).
 const char* const everyStepRunCoded =
@@ -91,7 +87,7 @@ TEST (BeatStepsRunCoded, DecodesToTheEntriesTheRulesGive)
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (BeatSteps::decodeRunCoded (parse (c.json)), c.expected) << c.json;
+        EXPECT_EQ (BeatSteps::decodeRunCoded (parseJson (c.json)), c.expected) << c.json;
 }
 
 TEST (BeatStepsRunCoded, StopsAfterSixtyFourEntries)
@@ -110,7 +106,7 @@ TEST (BeatStepsRunCoded, AnythingButAnArrayIsSilent)
 {
     EXPECT_EQ (BeatSteps::decodeRunCoded (juce::var()), silent());
     EXPECT_EQ (BeatSteps::decodeRunCoded (100), silent());
-    EXPECT_EQ (BeatSteps::decodeRunCoded (parse ("{\"d\": [100]}")), silent());
+    EXPECT_EQ (BeatSteps::decodeRunCoded (parseJson ("{\"d\": [100]}")), silent());
 }
 
 //==============================================================================
@@ -176,15 +172,15 @@ TEST (BeatStepsHex, TenDigitTrackTextGivesNoteAndSteps)
 //==============================================================================
 TEST (BeatStepsStepData, AcceptsEveryStoredForm)
 {
-    EXPECT_EQ (BeatSteps::decodeStepData (parse ("[143, 100]")), hitsOn ({ 8 }));
+    EXPECT_EQ (BeatSteps::decodeStepData (parseJson ("[143, 100]")), hitsOn ({ 8 }));
     EXPECT_EQ (BeatSteps::decodeStepData ("00000101"), hitsOn ({ 0, 8 }));
     EXPECT_EQ (BeatSteps::decodeStepData ("nonsense"), silent());
     EXPECT_EQ (BeatSteps::decodeStepData (juce::var()), silent());
     EXPECT_EQ (BeatSteps::decodeStepData (7), silent());
 
-    EXPECT_EQ (BeatSteps::decodeTrack (parse ("{\"n\": 38, \"d\": [143, 100]}")), hitsOn ({ 8 }));
-    EXPECT_EQ (BeatSteps::decodeTrack (parse ("{\"n\": 38, \"d\": \"00000002\"}")), hitsOn ({ 1 }));
-    EXPECT_EQ (BeatSteps::decodeTrack (parse ("{\"n\": 38}")), silent());
+    EXPECT_EQ (BeatSteps::decodeTrack (parseJson ("{\"n\": 38, \"d\": [143, 100]}")), hitsOn ({ 8 }));
+    EXPECT_EQ (BeatSteps::decodeTrack (parseJson ("{\"n\": 38, \"d\": \"00000002\"}")), hitsOn ({ 1 }));
+    EXPECT_EQ (BeatSteps::decodeTrack (parseJson ("{\"n\": 38}")), silent());
     EXPECT_EQ (BeatSteps::decodeTrack ("2410101801"), hitsOn ({ 0, 11, 12, 20, 28 }));
     EXPECT_EQ (BeatSteps::decodeTrack (juce::var()), silent());
 }
@@ -211,7 +207,7 @@ TEST (BeatStepsRunCoding, WritesRunsOfZerosAndDropsTrailingZeros)
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (toJson (BeatSteps::runCode (c.entries)), toJson (parse (c.expected))) << c.expected;
+        EXPECT_EQ (toJson (BeatSteps::runCode (c.entries)), toJson (parseJson (c.expected))) << c.expected;
 }
 
 TEST (BeatStepsRunCoding, AllThirtyTwoHexHitsGiveSixtyThreeElements)
@@ -220,7 +216,7 @@ TEST (BeatStepsRunCoding, AllThirtyTwoHexHitsGiveSixtyThreeElements)
 
     ASSERT_TRUE (list.isArray());
     EXPECT_EQ (list.size(), 63);
-    EXPECT_EQ (toJson (list), toJson (parse (everyStepRunCoded)));
+    EXPECT_EQ (toJson (list), toJson (parseJson (everyStepRunCoded)));
     EXPECT_EQ (toJson (BeatSteps::runCodeHexSteps ("00000001")), "[100]");
     EXPECT_EQ (toJson (BeatSteps::runCodeHexSteps ("bad")), "[]");
 }

@@ -77,7 +77,7 @@ SampleSlot makeSlot (int id, int bufferIndex)
     return slot;
 }
 
-struct Cell
+struct RebuiltCell
 {
     int bar, lane, value;
 };
@@ -89,7 +89,7 @@ struct Item
 };
 
 /** n bars of {"l": 8 cells, "s": 4 items}, empty but for the given cells and items. */
-juce::var makeTimeline (int n, std::initializer_list<Cell> cells, std::initializer_list<Item> items = {})
+juce::var makeTimeline (int n, std::initializer_list<RebuiltCell> cells, std::initializer_list<Item> items = {})
 {
     juce::Array<juce::var> bars;
 

@@ -2,6 +2,7 @@
 #include "processor/ProjectDocument.h"
 
 #include "model/Context.h"
+#include "support/FailingStream.h"
 #include "support/LargeProject.h"
 #include "support/ScopedTempFolder.h"
 #include "support/TimingBudget.h"
@@ -21,17 +22,12 @@ juce::String signatureOf (const juce::String& key, const juce::String& text)
     return out;
 }
 
-juce::MemoryBlock bytesOf (const juce::File& file)
-{
-    juce::MemoryBlock block;
-    file.loadFileAsData (block);
-    return block;
-}
+using testSupport::bytesOf;
 
 /** A stream that accepts limit bytes and then fails, like a full disk. */
-struct FailingStream : public juce::OutputStream
+struct MemoryBudgetStream : public juce::OutputStream
 {
-    explicit FailingStream (size_t limitBytes) : limit (limitBytes) {}
+    explicit MemoryBudgetStream (size_t limitBytes) : limit (limitBytes) {}
 
     void flush() override {}
     bool setPosition (juce::int64) override { return false; }
@@ -214,7 +210,7 @@ TEST (ProjectArchiveFile, FailedWriteKeepsThePreviousArchive)
                                                                   if (! c.opens)
                                                                       return {};
 
-                                                                  return std::make_unique<FailingStream> (c.limit);
+                                                                  return std::make_unique<MemoryBudgetStream> (c.limit);
                                                               });
         EXPECT_TRUE (result.failed()) << c.what;
         EXPECT_EQ (bytesOf (archive), before) << c.what;

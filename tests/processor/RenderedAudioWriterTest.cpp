@@ -100,12 +100,7 @@ double bufferPeak (const juce::AudioBuffer<float>& buffer)
     return peak;
 }
 
-juce::MemoryBlock bytesOf (const juce::File& file)
-{
-    juce::MemoryBlock block;
-    file.loadFileAsData (block);
-    return block;
-}
+using testSupport::bytesOf;
 
 using testSupport::namesIn;
 

@@ -26,7 +26,7 @@ namespace
 using testSupport::runMessageLoopUntil;
 using testSupport::ScopedTempFolder;
 
-constexpr double rate = 44100.0;
+constexpr double toolsRate = 44100.0;
 
 /** A mono sine of frames frames, with optional metadata (e.g. "ISFT"). */
 void writeWav (const juce::File& file, int frames, const juce::StringPairArray& metadata = {})
@@ -35,14 +35,14 @@ void writeWav (const juce::File& file, int frames, const juce::StringPairArray& 
     file.deleteFile();
 
     juce::WavAudioFormat format;
-    std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (new juce::FileOutputStream (file), rate, 1, 16,
+    std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (new juce::FileOutputStream (file), toolsRate, 1, 16,
                                                                              metadata, 0));
     ASSERT_NE (writer, nullptr);
 
     juce::AudioBuffer<float> buffer (1, frames);
 
     for (int i = 0; i < frames; ++i)
-        buffer.setSample (0, i, 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * 220.0 * i / rate));
+        buffer.setSample (0, i, 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * 220.0 * i / toolsRate));
 
     ASSERT_TRUE (writer->writeFromAudioSampleBuffer (buffer, 0, frames));
 }

@@ -28,6 +28,14 @@ private:
     size_t budget;
 };
 
+/** The whole content of a file (empty when it cannot be read). */
+inline juce::MemoryBlock bytesOf (const juce::File& file)
+{
+    juce::MemoryBlock block;
+    file.loadFileAsData (block);
+    return block;
+}
+
 /** Every file name in the folder, hidden ones included, sorted. */
 inline juce::StringArray namesIn (const juce::File& folder)
 {

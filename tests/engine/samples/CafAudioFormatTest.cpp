@@ -16,7 +16,7 @@ namespace
 {
 constexpr int numFrames = 3000;
 constexpr int numChannels = 2;
-constexpr double rate = 44100.0;
+constexpr double cafRate = 44100.0;
 
 /** A stereo test signal: a 440 Hz sine left, a falling ramp right, both within ±0.8. */
 juce::AudioBuffer<float> makeSignal()
@@ -25,7 +25,7 @@ juce::AudioBuffer<float> makeSignal()
 
     for (int i = 0; i < numFrames; ++i)
     {
-        buffer.setSample (0, i, 0.8f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * i / rate));
+        buffer.setSample (0, i, 0.8f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * i / cafRate));
         buffer.setSample (1, i, 0.8f - 1.6f * (float) i / (float) numFrames);
     }
 
@@ -38,7 +38,7 @@ juce::AudioBuffer<float> makeSignal()
 void writeCaf (const juce::File& file, const juce::AudioBuffer<float>& signal, int encoding, double scale)
 {
     SF_INFO info {};
-    info.samplerate = (int) rate;
+    info.samplerate = (int) cafRate;
     info.channels = numChannels;
     info.format = SF_FORMAT_CAF | encoding;
 
@@ -67,7 +67,7 @@ void writeWav (const juce::File& file, const juce::AudioBuffer<float>& signal)
 {
     juce::WavAudioFormat wav;
     std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (file.createOutputStream().release(),
-                                                                          rate, numChannels, 32, {}, 0));
+                                                                          cafRate, numChannels, 32, {}, 0));
     ASSERT_NE (writer, nullptr);
     ASSERT_TRUE (writer->writeFromAudioSampleBuffer (signal, 0, signal.getNumSamples()));
 }

@@ -15,13 +15,13 @@ namespace ids = projectIdentifiers;
 
 namespace
 {
-constexpr double rate = 44100.0;
+constexpr double prefetchRate = 44100.0;
 constexpr int frames = 8820;
 
 juce::File writeTone (const juce::File& file)
 {
     juce::WavAudioFormat format;
-    std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (new juce::FileOutputStream (file), rate, 2, 16, {}, 0));
+    std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (new juce::FileOutputStream (file), prefetchRate, 2, 16, {}, 0));
 
     if (writer == nullptr)
         return {};
@@ -30,7 +30,7 @@ juce::File writeTone (const juce::File& file)
 
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < frames; ++i)
-            buffer.setSample (c, i, 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * 440.0 * i / rate));
+            buffer.setSample (c, i, 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * 440.0 * i / prefetchRate));
 
     return writer->writeFromAudioSampleBuffer (buffer, 0, frames) ? file : juce::File();
 }
@@ -71,7 +71,7 @@ protected:
     testSupport::ScopedTempFolder cache { "DecodePrefetchCache" };
     Context context;
     juce::AudioFormatManager formats;
-    std::atomic<double> loaderRate { rate };
+    std::atomic<double> loaderRate { prefetchRate };
     std::atomic<bool> stop { false };
     std::atomic<int> cacheWrites { 0 };
     SampleDecoder decoder { context, formats, loaderRate, hooks() };

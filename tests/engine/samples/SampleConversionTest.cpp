@@ -51,7 +51,7 @@ LoadedSample makeConstant (int numFrames, float value)
     return makeRecord (2, numFrames, rate44k, [=] (int, int) { return value; });
 }
 
-float rms (const juce::AudioBuffer<float>& buffer, int channel, int start, int end)
+float rmsBetween (const juce::AudioBuffer<float>& buffer, int channel, int start, int end)
 {
     double sum = 0.0;
 
@@ -65,7 +65,7 @@ float rms (const juce::AudioBuffer<float>& buffer, int channel, int start, int e
 float steadyRms (const LoadedSample& record, int channel = 0)
 {
     const auto length = record.buffer.getNumSamples();
-    return rms (record.buffer, channel, length / 2, length);
+    return rmsBetween (record.buffer, channel, length / 2, length);
 }
 
 /** Frequency from the rising zero crossings between start and end. */

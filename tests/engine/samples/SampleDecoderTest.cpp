@@ -22,7 +22,7 @@ namespace
 namespace ids = projectIdentifiers;
 using testSupport::ScopedTempFolder;
 
-constexpr double rate = 44100.0;
+constexpr double decoderRate = 44100.0;
 
 /** What the probe readers of a format saw. */
 struct ReadLog
@@ -92,11 +92,11 @@ void writeLoop (const juce::File& file, int channels, int frames)
         {
             const auto phase = i % 11025;
             const auto hit = phase < 2000 ? 0.5f * std::exp (-(float) phase / 300.0f) * (random.nextFloat() * 2.0f - 1.0f) : 0.0f;
-            buffer.setSample (c, i, hit + 0.25f * (float) std::sin (juce::MathConstants<double>::twoPi * (220.0 + 110.0 * c) * i / rate));
+            buffer.setSample (c, i, hit + 0.25f * (float) std::sin (juce::MathConstants<double>::twoPi * (220.0 + 110.0 * c) * i / decoderRate));
         }
 
     juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::FileOutputStream (file), rate,
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::FileOutputStream (file), decoderRate,
                                                                           (unsigned int) channels, 24, {}, 0));
     ASSERT_NE (writer, nullptr);
     ASSERT_TRUE (writer->writeFromAudioSampleBuffer (buffer, 0, frames));
@@ -118,7 +118,7 @@ LoadedSample stretchedInMemory (const juce::File& file, double tempoRatio, float
     record.buffer.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
     reader->read (&record.buffer, 0, (int) reader->lengthInSamples, 0, true, true);
 
-    if (! SampleConversion::stretchSample (record, tempoRatio, semitones, rate, {}))
+    if (! SampleConversion::stretchSample (record, tempoRatio, semitones, decoderRate, {}))
         record.buffer.setSize (0, 0);
 
     return record;
@@ -161,7 +161,7 @@ protected:
     Context context;
     ReadLog log;
     juce::AudioFormatManager formats;
-    std::atomic<double> loaderRate { rate };
+    std::atomic<double> loaderRate { decoderRate };
     juce::StringArray written;
     SampleDecoder decoder { context, formats, loaderRate, makeHooks() };
 };
@@ -251,7 +251,7 @@ TEST (SampleDecoderHeaderClaims, UncompressedFilesMustHoldEverySampleTheirHeader
         const auto file = files.folder.getChildFile (c.name);
         {
             SF_INFO info {};
-            info.samplerate = (int) rate;
+            info.samplerate = (int) decoderRate;
             info.channels = channels;
             info.format = c.container | SF_FORMAT_PCM_16;
             auto* sndFile = sf_open (file.getFullPathName().toRawUTF8(), SFM_WRITE, &info);

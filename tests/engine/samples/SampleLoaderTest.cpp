@@ -23,13 +23,13 @@ namespace ids = projectIdentifiers;
 namespace
 {
 using testSupport::ScopedTempFolder;
-constexpr double rate = 44100.0;
+constexpr double loaderRate = 44100.0;
 
 using Generator = std::function<float (int channel, int frame)>;
 
 Generator sine (double frequency, float amplitude = 0.5f)
 {
-    return [=] (int, int frame) { return amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * frequency * frame / rate); };
+    return [=] (int, int frame) { return amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * frequency * frame / loaderRate); };
 }
 
 /** Short decaying clicks every period frames, the first at frame 0. */
@@ -43,7 +43,7 @@ Generator clicks (int period)
 }
 
 void writeWav (const juce::File& file, int frames, const Generator& generator, int channels = 2,
-               double sampleRate = rate, const juce::StringPairArray& metadata = {})
+               double sampleRate = loaderRate, const juce::StringPairArray& metadata = {})
 {
     file.deleteFile();
     juce::WavAudioFormat format;
@@ -100,7 +100,7 @@ protected:
         context.replaceProjectData (DefaultProjectData::parseDefaultLaunchpadData());
         context.appSettings.cacheFolder = cache.folder.getFullPathName();
         loader = std::make_unique<SampleLoader> (context);
-        loader->sampleRate = rate;
+        loader->sampleRate = loaderRate;
         loader->devicePrepared = true;
     }
 
@@ -113,7 +113,7 @@ protected:
     juce::File audio (const juce::String& name, double seconds, const Generator& generator = sine (440.0))
     {
         const auto file = files.folder.getChildFile (name);
-        writeWav (file, (int) (seconds * rate), generator);
+        writeWav (file, (int) (seconds * loaderRate), generator);
         return file;
     }
 
@@ -287,10 +287,10 @@ TEST_F (SampleLoaderTest, AssignFileDescribesLengthTempoAndMetadata)
     const auto tenSeconds = files.folder.getChildFile ("groove_120bpm_b.wav");
     const auto named = files.folder.getChildFile ("groove_120bpm_c.wav");
     const auto ninety = files.folder.getChildFile ("groove_120bpm_d.wav");
-    writeWav (twoSeconds, (int) (2.0 * rate), sine (220.0));
-    writeWav (tenSeconds, (int) (10.0 * rate), sine (220.0));
-    writeWav (named, (int) (2.0 * rate), sine (220.0), 2, rate, withInfo ("{\"name\": \"\", \"loop\": false}"));
-    writeWav (ninety, (int) (2.0 * rate), sine (220.0), 2, rate, withInfo ("{\"obpm\": 90}"));
+    writeWav (twoSeconds, (int) (2.0 * loaderRate), sine (220.0));
+    writeWav (tenSeconds, (int) (10.0 * loaderRate), sine (220.0));
+    writeWav (named, (int) (2.0 * loaderRate), sine (220.0), 2, loaderRate, withInfo ("{\"name\": \"\", \"loop\": false}"));
+    writeWav (ninety, (int) (2.0 * loaderRate), sine (220.0), 2, loaderRate, withInfo ("{\"obpm\": 90}"));
 
     struct Case { juce::File file; int bpm, obpm, length; bool mismatch, loop; };
     const Case cases[] = {
@@ -758,7 +758,7 @@ TEST_F (SampleLoaderTest, TwoThreadsConvertingOneFileLeaveOneCompleteCacheFile)
     formats.registerBasicFormats();
     std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (cache.folder.getChildFile (names[0])));
     ASSERT_NE (reader, nullptr);
-    EXPECT_EQ (reader->lengthInSamples, (juce::int64) (2.0 * rate * 0.75));
+    EXPECT_EQ (reader->lengthInSamples, (juce::int64) (2.0 * loaderRate * 0.75));
 }
 
 TEST_F (SampleLoaderTest, CancelAndRestartWhileTheTextsArePolled)
@@ -800,11 +800,11 @@ TEST_F (SampleLoaderTest, AubioHearsTheConvertedTempo)
     if (juce::File ("/usr/bin/aubio").existsAsFile() == false)
         GTEST_FAIL() << "aubio-tools is not installed";
 
-    constexpr int beat = (int) (rate * 60.0 / 100.0);
+    constexpr int beat = (int) (loaderRate * 60.0 / 100.0);
     // 20 ms bursts of 1 kHz on every beat, 32 beats.
     const auto file = audio ("click100.wav", 32 * 60.0 / 100.0, [] (int, int frame) {
         const auto phase = frame % beat;
-        return phase < 882 ? 0.8f * (float) std::sin (juce::MathConstants<double>::twoPi * 1000.0 * phase / rate) : 0.0f;
+        return phase < 882 ? 0.8f * (float) std::sin (juce::MathConstants<double>::twoPi * 1000.0 * phase / loaderRate) : 0.0f;
     });
     makeBox (context, 1, BoxType::loop, file.getFullPathName(), { { ids::tempoRatio, 100.0 / 120.0 } });
     loader->loadBoxSample (boxOf (context, 1));
@@ -982,8 +982,8 @@ TEST_F (SampleLoaderTest, AHeaderClaimingMoreThanTheFileHoldsIsRefusedBeforeDeco
     wav.writeInt (16);
     wav.writeShort (1);
     wav.writeShort (2);
-    wav.writeInt ((int) rate);
-    wav.writeInt ((int) rate * 4);
+    wav.writeInt ((int) loaderRate);
+    wav.writeInt ((int) loaderRate * 4);
     wav.writeShort (4);
     wav.writeShort (16);
     wav.write ("data", 4);
@@ -1023,13 +1023,13 @@ TEST_F (SampleLoaderTest, AnOpenedFileTooLongIsSkippedFromItsHeaderAlone)
     const auto a = audio ("a.wav", 0.2);
     const auto tooLong = files.folder.getChildFile ("long one.flac");
     {
-        juce::AudioBuffer<float> tone (1, (int) (1.5 * rate));
+        juce::AudioBuffer<float> tone (1, (int) (1.5 * loaderRate));
 
         for (int i = 0; i < tone.getNumSamples(); ++i)
             tone.setSample (0, i, sine (440.0) (0, i));
 
         juce::FlacAudioFormat flac;
-        std::unique_ptr<juce::AudioFormatWriter> writer (flac.createWriterFor (tooLong.createOutputStream().release(), rate, 1, 16, {}, 0));
+        std::unique_ptr<juce::AudioFormatWriter> writer (flac.createWriterFor (tooLong.createOutputStream().release(), loaderRate, 1, 16, {}, 0));
         ASSERT_NE (writer, nullptr);
         ASSERT_TRUE (writer->writeFromAudioSampleBuffer (tone, 0, tone.getNumSamples()));
     }

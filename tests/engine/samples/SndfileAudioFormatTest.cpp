@@ -16,7 +16,7 @@ namespace
 using testSupport::readAll;
 
 constexpr int numFrames = 12000;
-constexpr int rate = 44100;
+constexpr int sndfileRate = 44100;
 
 /** Integer samples of a stereo signal that spends half its time below zero:
     a sine on the left, a falling ramp through the full range on the right. */
@@ -42,7 +42,7 @@ juce::MemoryBlock encodeFlac (int bits, const std::vector<FLAC__int32>& interlea
     auto* encoder = FLAC__stream_encoder_new();
     FLAC__stream_encoder_set_channels (encoder, 2);
     FLAC__stream_encoder_set_bits_per_sample (encoder, (uint32_t) bits);
-    FLAC__stream_encoder_set_sample_rate (encoder, rate);
+    FLAC__stream_encoder_set_sample_rate (encoder, sndfileRate);
     FLAC__stream_encoder_set_total_samples_estimate (encoder, withLength ? (FLAC__uint64) numFrames : 0);
 
     auto write = [] (const FLAC__StreamEncoder*, const FLAC__byte buffer[], size_t bytes, uint32_t, uint32_t, void* data) {
@@ -64,7 +64,7 @@ juce::MemoryBlock encodeOgg (const juce::AudioBuffer<float>& signal, const juce:
     {
         juce::OggVorbisAudioFormat ogg;
         std::unique_ptr<juce::AudioFormatWriter> writer (ogg.createWriterFor (scratch.createOutputStream().release(),
-                                                                              rate, 2, 16, {}, 5));
+                                                                              sndfileRate, 2, 16, {}, 5));
 
         if (writer == nullptr)
             return {};
@@ -118,7 +118,7 @@ TEST_F (SndfileAudioFormatTest, FlacDecodesEverySampleExactlyAtEveryWidth)
         const auto reader = open (file);
         ASSERT_NE (reader, nullptr);
         EXPECT_EQ (reader->getFormatName(), "FLAC file");
-        EXPECT_EQ (reader->sampleRate, (double) rate);
+        EXPECT_EQ (reader->sampleRate, (double) sndfileRate);
         EXPECT_EQ (reader->numChannels, 2u);
         EXPECT_EQ (reader->bitsPerSample, (unsigned int) bits);
         EXPECT_EQ (reader->lengthInSamples, numFrames);
@@ -151,15 +151,15 @@ TEST_F (SndfileAudioFormatTest, OggVorbisDecodesToTheWrittenLengthAndSignal)
 
     for (int i = 0; i < numFrames; ++i)
     {
-        signal.setSample (0, i, 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * 440.0 * i / rate));
-        signal.setSample (1, i, -0.3f * (float) std::sin (juce::MathConstants<double>::twoPi * 330.0 * i / rate));
+        signal.setSample (0, i, 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * 440.0 * i / sndfileRate));
+        signal.setSample (1, i, -0.3f * (float) std::sin (juce::MathConstants<double>::twoPi * 330.0 * i / sndfileRate));
     }
 
     const auto file = write ("tone.ogg", encodeOgg (signal, temp.folder.getChildFile ("scratch.ogg")));
     const auto reader = open (file);
     ASSERT_NE (reader, nullptr);
     EXPECT_EQ (reader->getFormatName(), "Ogg-Vorbis file");
-    EXPECT_EQ (reader->sampleRate, (double) rate);
+    EXPECT_EQ (reader->sampleRate, (double) sndfileRate);
     EXPECT_EQ (reader->numChannels, 2u);
     EXPECT_EQ (reader->lengthInSamples, numFrames);
 
