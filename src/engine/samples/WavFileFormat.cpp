@@ -52,28 +52,6 @@ bool wavChunkIsReadable (const char* id, juce::uint32 length, juce::InputStream&
 WavFileFormat::WavFileFormat() = default;
 WavFileFormat::~WavFileFormat() = default;
 
-int WavFileFormat::claimedChannels (juce::InputStream& stream)
-{
-    int channels = -1;
-    const auto end = chunksEnd (stream);
-
-    if (end >= 0)
-        ChunkWalk::allPlausible (stream, end, false, {}, [&channels] (const char* id, juce::uint32 length, juce::InputStream& in) {
-            if (! ChunkWalk::isId (id, "fmt "))
-                return true;
-
-            if (length >= 4)
-            {
-                in.readShort(); // the format tag
-                channels = (int) (juce::uint16) in.readShort();
-            }
-
-            return false; // found: no need to look further
-        });
-
-    return channels;
-}
-
 bool WavFileFormat::isRefused (juce::InputStream& stream)
 {
     const auto end = chunksEnd (stream);

@@ -35,12 +35,6 @@ public:
     */
     static bool isRefused (juce::InputStream& stream);
 
-    /** The channel count in the format chunk of the WAV file that starts at
-        the stream's position, or -1 when the stream holds none (not RIFF or
-        RF64, no "fmt " chunk). Moves the stream.
-    */
-    static int claimedChannels (juce::InputStream& stream);
-
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WavFileFormat)
 };

@@ -68,29 +68,32 @@ juce::MemoryBlock extensibleWav (int channels, int oddSize = 0, const char* riff
     return file.getMemoryBlock();
 }
 
-TEST (WavFileFormat, ReadsTheChannelCountItsFormatChunkClaims)
+TEST (WavFileFormat, JudgesTheChannelCountItsFormatChunkClaims)
 {
     const struct
     {
         const char* name;
         juce::MemoryBlock bytes;
-        int channels;
+        bool refused;
     } cases[] = {
-        { "stereo", extensibleWav (2), 2 },
-        { "after an odd-sized chunk", extensibleWav (6, 7), 6 },
-        { "RF64", extensibleWav (3, 0, "RF64"), 3 },
-        { "the most JUCE lays out", extensibleWav (128), 128 },
-        { "one more", extensibleWav (129), 129 },
-        { "65535", extensibleWav (65535), 65535 },
-        { "not RIFF", extensibleWav (2, 0, "RIFX"), -1 },
-        { "cut in the header", juce::MemoryBlock ("RIFF\0\0\0\0WAV", 11), -1 },
-        { "no format chunk", juce::MemoryBlock ("RIFF\4\0\0\0WAVEdata\0\0\0\0", 20), -1 },
+        { "stereo", extensibleWav (2), false },
+        { "after an odd-sized chunk", extensibleWav (6, 7), false },
+        { "RF64", extensibleWav (3, 0, "RF64"), false },
+        { "the most JUCE lays out", extensibleWav (128), false },
+        { "one more", extensibleWav (129), true },
+        { "RF64, one more", extensibleWav (129, 0, "RF64"), true },
+        { "after an odd-sized chunk, one more", extensibleWav (129, 7), true },
+        { "65535", extensibleWav (65535), true },
+        // Not ours to judge: JUCE's reader refuses these itself.
+        { "not RIFF", extensibleWav (300, 0, "RIFX"), false },
+        { "cut in the header", juce::MemoryBlock ("RIFF\0\0\0\0WAV", 11), false },
+        { "no format chunk", juce::MemoryBlock ("RIFF\4\0\0\0WAVEdata\0\0\0\0", 20), false },
     };
 
     for (const auto& c : cases)
     {
         juce::MemoryInputStream stream (c.bytes, false);
-        EXPECT_EQ (WavFileFormat::claimedChannels (stream), c.channels) << c.name;
+        EXPECT_EQ (WavFileFormat::isRefused (stream), c.refused) << c.name;
     }
 }
 
