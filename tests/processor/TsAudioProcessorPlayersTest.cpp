@@ -225,6 +225,7 @@ struct BeatProcessorRig
     {
         processor.setPlayConfigDetails (0, 4, 48000.0, blockSize);
         processor.prepareToPlay (48000.0, blockSize);
+        processor.kitSynth.finishLoading(); // the kit is listened to from the first block
         processor.settings->setProperty (ids::launchpadType, 3, nullptr);
         processor.settings->setProperty (ids::panelType, 1, nullptr);
         processor.settings->setProperty (ids::bpm, 120, nullptr);
