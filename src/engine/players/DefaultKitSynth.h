@@ -27,7 +27,9 @@ public:
     static constexpr double attackSeconds = 0.001;   ///< short enough to keep every drum transient
     static constexpr double maxSampleSeconds = 10.0;
     static constexpr int maxQueuedNotes = 512;
-    static constexpr int maxDecodeThreads = 4; ///< threads that decode the kit while the rest starts
+    /// Threads that decode the kit while the rest starts: nothing waits for the
+    /// kit, so two, leaving the other cores to the threads the start waits for.
+    static constexpr int maxDecodeThreads = 2;
 
     /** Registers the basic formats, adds the 16 voices and starts decoding
         one sound per kit sample on up to maxDecodeThreads threads of their
