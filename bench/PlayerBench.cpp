@@ -103,6 +103,7 @@ std::function<void()> startDevice (TsAudioProcessor& processor, juce::AudioBuffe
 {
     processor.setPlayConfigDetails (0, 32, rate, frames);
     processor.prepareToPlay (rate, frames);
+    processor.kitSynth.finishLoading(); // measured with the whole kit sounding
     buffer.setSize (processor.getTotalNumOutputChannels(), frames);
     midi.ensureSize (8192);
 

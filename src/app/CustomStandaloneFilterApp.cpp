@@ -4,6 +4,7 @@
 #include "model/AppSettings.h"
 #include "model/Context.h"
 #include "model/ModalTypes.h"
+#include "resources/EmbeddedFonts.h"
 
 namespace juce
 {
@@ -167,8 +168,16 @@ void CustomStandaloneFilterApp::initialise (const String&)
     // is written there at the latest when the program quits.
     getSettingsFile().getParentDirectory().createDirectory();
 
+    // The fonts, with JUCE's scan of the system's font files, are made while
+    // the window, the processor and the device are being set up; the theme
+    // waits for them if it comes first.
+    EmbeddedFonts::startLoadingInBackground();
+
     startPreferredDeviceProbe();
     mainWindow = createWindow();
+
+    // Nothing draws before they are all made.
+    EmbeddedFonts::waitForBackgroundLoading();
 
     if (mainWindow != nullptr)
     {

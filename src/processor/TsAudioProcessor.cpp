@@ -99,6 +99,14 @@ TsAudioProcessor::TsAudioProcessor()
     };
 
     constructor();
+
+    // The kit decodes once the message loop runs, after the window has shown:
+    // nothing plays it before, and decoding it would take the cores the start
+    // waits on. Tests that play it wait for it with finishLoading().
+    juce::MessageManager::callAsync ([this, token = alive] {
+        if (token->load())
+            kitSynth.startDecoding();
+    });
 }
 
 void TsAudioProcessor::constructor()

@@ -286,7 +286,7 @@ public:
     juce::ValueTree* settings = nullptr;
     MidiMapping midiMapping;
     BeatLibrary beatLibrary;
-    DefaultKitSynth kitSynth;
+    DefaultKitSynth kitSynth { defaultKit(), false }; // decoding starts once the message loop runs
     SamplePlayerProcessor samplePlayer;
     juce::AudioFormatManager formatManager;
     juce::AudioThumbnailCache thumbnailCache { 5 };

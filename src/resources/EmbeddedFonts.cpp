@@ -2,7 +2,10 @@
 
 #include "resources/EmbeddedResources.h"
 
+#include <condition_variable>
 #include <mutex>
+#include <thread>
+#include <utility>
 
 namespace
 {
@@ -39,7 +42,13 @@ struct LazyFont
 // glyphs as leaked.
 struct Constants : private juce::DeletedAtShutdown
 {
-    ~Constants() override { clearSingletonInstance(); }
+    ~Constants() override
+    {
+        if (loader.joinable())
+            loader.join();
+
+        clearSingletonInstance();
+    }
 
     JUCE_DECLARE_SINGLETON (Constants, false)
 
@@ -58,6 +67,29 @@ struct Constants : private juce::DeletedAtShutdown
     LazyFont robotoMonoSemiBold { res::RobotoMonoSemiBold_ttf, res::RobotoMonoSemiBold_ttfSize, "RobotoMonoSemiBold_ttf" };
     LazyFont robotoMonoBold { res::RobotoMonoBold_ttf, res::RobotoMonoBold_ttfSize, "RobotoMonoBold_ttf" };
     LazyFont digitalDreamFatSkew { res::DIGITALDREAMFATSKEW_ttf, res::DIGITALDREAMFATSKEW_ttfSize, "DIGITALDREAMFATSKEW_ttf" };
+
+    LazyFont* const all[15] { &robotoRegular, &robotoLight, &robotoLightItalic, &robotoItalic, &robotoMedium,
+                              &robotoBold, &robotoBoldItalic, &materialIcons, &latoBold, &latoBlack,
+                              &robotoMonoLight, &robotoMonoRegular, &robotoMonoSemiBold, &robotoMonoBold,
+                              &digitalDreamFatSkew };
+
+    /** Returns once no loading thread runs, or at once on that thread itself. */
+    void waitWhileLoading()
+    {
+        std::unique_lock<std::mutex> lock (loadingLock);
+
+        if (std::this_thread::get_id() != loadingThread)
+            loadingDone.wait (lock, [this] { return ! loading; });
+    }
+
+    // The background load: while it runs, the fonts asked for on other threads
+    // wait for its end, so that no other JUCE font code runs beside it.
+    std::mutex loadingLock;
+    std::condition_variable loadingDone;
+    bool loadStarted = false;
+    bool loading = false;
+    std::thread::id loadingThread;
+    std::thread loader; // started and joined on the message thread
 };
 
 // JUCE's FreeType loader dereferences a null face when FreeType refuses the
@@ -107,10 +139,64 @@ Constants& constants()
 {
     return *Constants::getInstance();
 }
+
+/** The constants, once no background load is running. */
+Constants& constantsOnceLoaded()
+{
+    auto& c = constants();
+    c.waitWhileLoading();
+    return c;
+}
+
+// JUCE's FreeType font list is a singleton made without a lock (and it scans
+// every system font file when made), and FreeType wants faces made one at a time.
+std::mutex embeddedTypefaceMaking;
 } // namespace
+
+void EmbeddedFonts::startLoadingInBackground()
+{
+    auto& c = constants();
+
+    {
+        const std::lock_guard<std::mutex> lock (c.loadingLock);
+
+        if (std::exchange (c.loadStarted, true))
+            return;
+
+        c.loading = true;
+    }
+
+    c.loader = std::thread ([&c] {
+        {
+            const std::lock_guard<std::mutex> lock (c.loadingLock);
+            c.loadingThread = std::this_thread::get_id();
+        }
+
+        for (auto* font : c.all)
+            font->get();
+
+        {
+            const std::lock_guard<std::mutex> lock (c.loadingLock);
+            c.loading = false;
+            c.loadingThread = {};
+        }
+
+        c.loadingDone.notify_all();
+    });
+}
+
+void EmbeddedFonts::waitForBackgroundLoading()
+{
+    auto& c = constants();
+
+    if (c.loader.joinable())
+        c.loader.join();
+}
 
 juce::Typeface::Ptr EmbeddedFonts::makeTypeface (const void* data, size_t numBytes, const juce::String& resourceName)
 {
+    const std::lock_guard<std::mutex> lock (embeddedTypefaceMaking);
+
     if (isWholeFontFile (data, numBytes))
     {
         auto typeface = juce::Typeface::createSystemTypefaceFor (data, numBytes);
@@ -124,34 +210,34 @@ juce::Typeface::Ptr EmbeddedFonts::makeTypeface (const void* data, size_t numByt
     return juce::Font::getDefaultTypefaceForFont (juce::Font (juce::Font::getDefaultSansSerifFontName(), 14.0f, juce::Font::plain));
 }
 
-const juce::Typeface::Ptr& EmbeddedFonts::robotoLightTypeface() { return constants().robotoLight.get().typeface; }
-const juce::Typeface::Ptr& EmbeddedFonts::robotoLightItalicTypeface() { return constants().robotoLightItalic.get().typeface; }
-const juce::Typeface::Ptr& EmbeddedFonts::robotoRegularTypeface() { return constants().robotoRegular.get().typeface; }
-const juce::Typeface::Ptr& EmbeddedFonts::robotoItalicTypeface() { return constants().robotoItalic.get().typeface; }
-const juce::Typeface::Ptr& EmbeddedFonts::robotoMediumTypeface() { return constants().robotoMedium.get().typeface; }
-const juce::Typeface::Ptr& EmbeddedFonts::robotoBoldTypeface() { return constants().robotoBold.get().typeface; }
-const juce::Typeface::Ptr& EmbeddedFonts::robotoBoldItalicTypeface() { return constants().robotoBoldItalic.get().typeface; }
-const juce::Typeface::Ptr& EmbeddedFonts::materialIconsTypeface() { return constants().materialIcons.get().typeface; }
-const juce::Typeface::Ptr& EmbeddedFonts::latoBoldTypeface() { return constants().latoBold.get().typeface; }
-const juce::Typeface::Ptr& EmbeddedFonts::latoBlackTypeface() { return constants().latoBlack.get().typeface; }
-const juce::Typeface::Ptr& EmbeddedFonts::robotoMonoLightTypeface() { return constants().robotoMonoLight.get().typeface; }
-const juce::Typeface::Ptr& EmbeddedFonts::robotoMonoRegularTypeface() { return constants().robotoMonoRegular.get().typeface; }
-const juce::Typeface::Ptr& EmbeddedFonts::robotoMonoSemiBoldTypeface() { return constants().robotoMonoSemiBold.get().typeface; }
-const juce::Typeface::Ptr& EmbeddedFonts::robotoMonoBoldTypeface() { return constants().robotoMonoBold.get().typeface; }
-const juce::Typeface::Ptr& EmbeddedFonts::digitalDreamFatSkewTypeface() { return constants().digitalDreamFatSkew.get().typeface; }
+const juce::Typeface::Ptr& EmbeddedFonts::robotoLightTypeface() { return constantsOnceLoaded().robotoLight.get().typeface; }
+const juce::Typeface::Ptr& EmbeddedFonts::robotoLightItalicTypeface() { return constantsOnceLoaded().robotoLightItalic.get().typeface; }
+const juce::Typeface::Ptr& EmbeddedFonts::robotoRegularTypeface() { return constantsOnceLoaded().robotoRegular.get().typeface; }
+const juce::Typeface::Ptr& EmbeddedFonts::robotoItalicTypeface() { return constantsOnceLoaded().robotoItalic.get().typeface; }
+const juce::Typeface::Ptr& EmbeddedFonts::robotoMediumTypeface() { return constantsOnceLoaded().robotoMedium.get().typeface; }
+const juce::Typeface::Ptr& EmbeddedFonts::robotoBoldTypeface() { return constantsOnceLoaded().robotoBold.get().typeface; }
+const juce::Typeface::Ptr& EmbeddedFonts::robotoBoldItalicTypeface() { return constantsOnceLoaded().robotoBoldItalic.get().typeface; }
+const juce::Typeface::Ptr& EmbeddedFonts::materialIconsTypeface() { return constantsOnceLoaded().materialIcons.get().typeface; }
+const juce::Typeface::Ptr& EmbeddedFonts::latoBoldTypeface() { return constantsOnceLoaded().latoBold.get().typeface; }
+const juce::Typeface::Ptr& EmbeddedFonts::latoBlackTypeface() { return constantsOnceLoaded().latoBlack.get().typeface; }
+const juce::Typeface::Ptr& EmbeddedFonts::robotoMonoLightTypeface() { return constantsOnceLoaded().robotoMonoLight.get().typeface; }
+const juce::Typeface::Ptr& EmbeddedFonts::robotoMonoRegularTypeface() { return constantsOnceLoaded().robotoMonoRegular.get().typeface; }
+const juce::Typeface::Ptr& EmbeddedFonts::robotoMonoSemiBoldTypeface() { return constantsOnceLoaded().robotoMonoSemiBold.get().typeface; }
+const juce::Typeface::Ptr& EmbeddedFonts::robotoMonoBoldTypeface() { return constantsOnceLoaded().robotoMonoBold.get().typeface; }
+const juce::Typeface::Ptr& EmbeddedFonts::digitalDreamFatSkewTypeface() { return constantsOnceLoaded().digitalDreamFatSkew.get().typeface; }
 
-const juce::Font& EmbeddedFonts::robotoLightFont() { return constants().robotoLight.get().font; }
-const juce::Font& EmbeddedFonts::robotoLightItalicFont() { return constants().robotoLightItalic.get().font; }
-const juce::Font& EmbeddedFonts::robotoRegularFont() { return constants().robotoRegular.get().font; }
-const juce::Font& EmbeddedFonts::robotoItalicFont() { return constants().robotoItalic.get().font; }
-const juce::Font& EmbeddedFonts::robotoMediumFont() { return constants().robotoMedium.get().font; }
-const juce::Font& EmbeddedFonts::robotoBoldFont() { return constants().robotoBold.get().font; }
-const juce::Font& EmbeddedFonts::robotoBoldItalicFont() { return constants().robotoBoldItalic.get().font; }
-const juce::Font& EmbeddedFonts::digitalDreamFatSkewFont() { return constants().digitalDreamFatSkew.get().font; }
-const juce::Font& EmbeddedFonts::materialIconsFont() { return constants().materialIcons.get().font; }
-const juce::Font& EmbeddedFonts::latoBoldFont() { return constants().latoBold.get().font; }
-const juce::Font& EmbeddedFonts::latoBlackFont() { return constants().latoBlack.get().font; }
-const juce::Font& EmbeddedFonts::robotoMonoLightFont() { return constants().robotoMonoLight.get().font; }
-const juce::Font& EmbeddedFonts::robotoMonoRegularFont() { return constants().robotoMonoRegular.get().font; }
-const juce::Font& EmbeddedFonts::robotoMonoSemiBoldFont() { return constants().robotoMonoSemiBold.get().font; }
-const juce::Font& EmbeddedFonts::robotoMonoBoldFont() { return constants().robotoMonoBold.get().font; }
+const juce::Font& EmbeddedFonts::robotoLightFont() { return constantsOnceLoaded().robotoLight.get().font; }
+const juce::Font& EmbeddedFonts::robotoLightItalicFont() { return constantsOnceLoaded().robotoLightItalic.get().font; }
+const juce::Font& EmbeddedFonts::robotoRegularFont() { return constantsOnceLoaded().robotoRegular.get().font; }
+const juce::Font& EmbeddedFonts::robotoItalicFont() { return constantsOnceLoaded().robotoItalic.get().font; }
+const juce::Font& EmbeddedFonts::robotoMediumFont() { return constantsOnceLoaded().robotoMedium.get().font; }
+const juce::Font& EmbeddedFonts::robotoBoldFont() { return constantsOnceLoaded().robotoBold.get().font; }
+const juce::Font& EmbeddedFonts::robotoBoldItalicFont() { return constantsOnceLoaded().robotoBoldItalic.get().font; }
+const juce::Font& EmbeddedFonts::digitalDreamFatSkewFont() { return constantsOnceLoaded().digitalDreamFatSkew.get().font; }
+const juce::Font& EmbeddedFonts::materialIconsFont() { return constantsOnceLoaded().materialIcons.get().font; }
+const juce::Font& EmbeddedFonts::latoBoldFont() { return constantsOnceLoaded().latoBold.get().font; }
+const juce::Font& EmbeddedFonts::latoBlackFont() { return constantsOnceLoaded().latoBlack.get().font; }
+const juce::Font& EmbeddedFonts::robotoMonoLightFont() { return constantsOnceLoaded().robotoMonoLight.get().font; }
+const juce::Font& EmbeddedFonts::robotoMonoRegularFont() { return constantsOnceLoaded().robotoMonoRegular.get().font; }
+const juce::Font& EmbeddedFonts::robotoMonoSemiBoldFont() { return constantsOnceLoaded().robotoMonoSemiBold.get().font; }
+const juce::Font& EmbeddedFonts::robotoMonoBoldFont() { return constantsOnceLoaded().robotoMonoBold.get().font; }

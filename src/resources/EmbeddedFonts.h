@@ -11,7 +11,8 @@
     DSEG7 Classic Bold Italic, under the names the program knows them by.
 
     Each typeface and its font are made together on the first call of either
-    (thread-safe, once); they are never changed and live until JUCE shuts
+    (thread-safe, once), or all of them on a thread of their own
+    (startLoadingInBackground()); they are never changed and live until JUCE shuts
     down (copies keep their data alive beyond that). They are not made during
     static initialisation: making a typeface uses JUCE's font code, whose own
     statics may not exist yet then. Any thread may read them once made; the
@@ -60,7 +61,20 @@ struct EmbeddedFonts
         loader refuses the data, logs one line naming resourceName through
         juce::Logger and returns JUCE's default sans-serif typeface instead:
         never a null typeface. Message thread, or any thread once JUCE's font
-        code is set up.
+        code is set up; calls on several threads take turns, as JUCE's
+        FreeType font list is neither made nor used under a lock of its own.
     */
     static juce::Typeface::Ptr makeTypeface (const void* data, size_t numBytes, const juce::String& resourceName);
+
+    /** Starts making all fifteen typefaces on a thread of its own, so that
+        JUCE's scan of the system's font files, which the first typeface
+        sets off, runs while the program starts. Until that thread is done,
+        a font or typeface asked for on any other thread waits for it, so
+        that no other JUCE font code runs beside it. Does nothing once
+        started. Message thread, before anything draws text.
+    */
+    static void startLoadingInBackground();
+
+    /** Waits for the thread startLoadingInBackground() started, if any. Message thread. */
+    static void waitForBackgroundLoading();
 };

@@ -4,11 +4,13 @@
 #include "support/SampleSlots.h"
 #include "support/AllocationCounter.h"
 #include "support/JsonHelpers.h"
+#include "support/MessageLoop.h"
 #include "support/ProjectPages.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace ids = projectIdentifiers;
@@ -225,6 +227,7 @@ struct BeatProcessorRig
     {
         processor.setPlayConfigDetails (0, 4, 48000.0, blockSize);
         processor.prepareToPlay (48000.0, blockSize);
+        processor.kitSynth.finishLoading(); // the kit is listened to from the first block
         processor.settings->setProperty (ids::launchpadType, 3, nullptr);
         processor.settings->setProperty (ids::panelType, 1, nullptr);
         processor.settings->setProperty (ids::bpm, 120, nullptr);
@@ -330,6 +333,26 @@ TEST (ProcessorBeats, BeatBoxPlaysTheKitAndSendsItsGroupsNotesEveryBeat)
     rig.run (200);
     EXPECT_EQ (rig.framesOf (0x93).size(), onsAtStop);
     EXPECT_EQ (rig.framesOf (0x83).size(), rig.framesOf (0x93).size());
+}
+
+TEST (ProcessorBeats, TheKitDecodesOnceTheMessageLoopRunsNotDuringTheStart)
+{
+    // Construction and prepareToPlay leave the kit alone; the message loop,
+    // which runs once the window has shown, starts its decoding.
+    TsAudioProcessor processor;
+    processor.setPlayConfigDetails (0, 4, 48000.0, 480);
+    processor.prepareToPlay (48000.0, 480);
+    std::this_thread::sleep_for (std::chrono::milliseconds (300)); // far longer than the decoding takes
+    EXPECT_FALSE (processor.kitSynth.isDecoded());
+    EXPECT_FALSE (processor.kitSynth.isLoaded());
+
+    EXPECT_TRUE (testSupport::runMessageLoopUntil ([&processor] { return processor.kitSynth.isDecoded(); }, 20000));
+
+    // The first block after it hands the kit to the synthesiser.
+    juce::AudioBuffer<float> buffer (4, 480);
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+    EXPECT_TRUE (processor.kitSynth.isLoaded());
 }
 
 TEST (ProcessorBeats, SteadyBlocksWithEightGroupsOfBeatsAllocateNothing)

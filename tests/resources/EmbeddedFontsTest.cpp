@@ -132,6 +132,51 @@ TEST (EmbeddedFontSet, FirstUseFromSeveralThreadsAtOnceMakesEachTypefaceOnce)
     }
 }
 
+TEST (EmbeddedFontSet, ABackgroundLoadMakesEveryTypefaceOnceWhileOtherThreadsAskForThem)
+{
+    // Started once (a second start does nothing); this thread and two more ask
+    // for every typeface while the load runs: they wait for it and all get the
+    // one typeface it made.
+    EmbeddedFonts::startLoadingInBackground();
+    EmbeddedFonts::startLoadingInBackground();
+
+    constexpr int numAsking = 3;
+    std::array<std::array<juce::Typeface*, std::size (fontCases)>, numAsking> typefaces {};
+    const auto askForAll = [&typefaces] (int asker) {
+        for (size_t i = 0; i < std::size (fontCases); ++i)
+            typefaces[(size_t) asker][i] = fontCases[i].typeface().get();
+    };
+
+    std::vector<std::thread> threads;
+
+    for (int t = 1; t < numAsking; ++t)
+        threads.emplace_back ([&askForAll, t] { askForAll (t); });
+
+    askForAll (0);
+
+    for (auto& thread : threads)
+        thread.join();
+
+    EmbeddedFonts::waitForBackgroundLoading();
+    EmbeddedFonts::waitForBackgroundLoading(); // nothing left to wait for
+
+    for (size_t i = 0; i < std::size (fontCases); ++i)
+    {
+        SCOPED_TRACE (fontCases[i].name);
+        ASSERT_NE (typefaces[0][i], nullptr);
+        EXPECT_EQ (typefaces[0][i]->getName(), fontCases[i].family);
+        EXPECT_EQ (typefaces[0][i]->getStyle(), fontCases[i].style);
+
+        for (int t = 1; t < numAsking; ++t)
+            EXPECT_EQ (typefaces[(size_t) t][i], typefaces[0][i]) << "thread " << t;
+    }
+
+    // Once done, a later start makes nothing new.
+    EmbeddedFonts::startLoadingInBackground();
+    EmbeddedFonts::waitForBackgroundLoading();
+    EXPECT_EQ (EmbeddedFonts::robotoRegularTypeface().get(), typefaces[0][2]);
+}
+
 /** Collects what is logged while it exists. */
 struct LogCapture : public juce::Logger
 {

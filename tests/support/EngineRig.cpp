@@ -127,6 +127,8 @@ int PlayerEventRecorder::count (int type) const
 
 //==============================================================================
 // prepareToPlay's order: sample, loop, beat player, preview, kit, controller.
+// Unlike the processor, the rigs then wait for the kit's sounds: their tests
+// listen to the kit from the first block on.
 
 void LoopPlayers::prepare (double rate, int blockSize, int numOutputChannels)
 {
@@ -140,6 +142,7 @@ void BeatPlayers::prepare (double rate, int blockSize, int numOutputChannels)
     loops.prepare (rate, blockSize);
     beats.prepare (rate, blockSize);
     kit.prepare (rate, blockSize);
+    kit.finishLoading();
 }
 
 void BeatPlayers::readBoxesFrom (BoxRecordTable& table)
@@ -163,6 +166,7 @@ void ControllerPlayers::prepare (double rate, int blockSize, int numOutputChanne
     loops.prepare (rate, blockSize);
     beats.prepare (rate, blockSize);
     kit.prepare (rate, blockSize);
+    kit.finishLoading();
     controller.prepare (rate, blockSize);
 }
 
@@ -170,6 +174,7 @@ void PreviewPlayers::prepare (double rate, int blockSize, int)
 {
     preview.prepare (rate, blockSize);
     kit.prepare (rate, blockSize);
+    kit.finishLoading();
 }
 
 //==============================================================================

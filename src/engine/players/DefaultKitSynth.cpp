@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace
@@ -14,7 +15,7 @@ namespace
 
 DefaultKitSynth::DefaultKitSynth() : DefaultKitSynth (defaultKit()) {}
 
-DefaultKitSynth::DefaultKitSynth (const SamplePack& pack) : kit (pack)
+DefaultKitSynth::DefaultKitSynth (const SamplePack& pack, bool decodeNow) : kit (pack)
 {
     AudioFormats::registerAll (formatManager);
 
@@ -25,9 +26,21 @@ DefaultKitSynth::DefaultKitSynth (const SamplePack& pack) : kit (pack)
     // instead of up to 31 frames early as the synthesiser's default sub-blocks would.
     synth.setMinimumRenderingSubdivisionSize (1, true);
 
-    // Decoding the kit is most of a processor's construction: it runs on
-    // threads of its own, side by side, until finishLoading() needs the sounds.
+    // The audio thread adds the sounds: room for all of them now.
     decodedSounds.resize (kit.kitSamples.size());
+    synth.reserveSounds ((int) kit.kitSamples.size());
+
+    if (decodeNow)
+        startDecoding();
+}
+
+void DefaultKitSynth::startDecoding()
+{
+    if (std::exchange (decodingStarted, true))
+        return;
+
+    // Decoding the kit is most of a processor's construction: it runs on
+    // threads of its own, side by side, while the program starts.
     const auto threads = juce::jlimit (1, maxDecodeThreads, (int) std::thread::hardware_concurrency());
 
     for (int i = 0; i < threads && (size_t) i < kit.kitSamples.size(); ++i)
@@ -39,23 +52,51 @@ void DefaultKitSynth::decodeRemaining()
     const auto& samples = kit.kitSamples;
 
     for (auto index = nextToDecode++; index < samples.size(); index = nextToDecode++)
+    {
         decodedSounds[index] = decodeKitSound (samples[index]);
+        numDecoded.fetch_add (1, std::memory_order_acq_rel);
+    }
 }
 
-void DefaultKitSynth::finishLoading()
+void DefaultKitSynth::waitUntilDecoded()
 {
-    // Once done, both lists are empty and a second call finds nothing to do.
+    startDecoding();
+
     for (auto& thread : decodeThreads)
         thread.join();
 
     decodeThreads.clear();
+}
 
+void DefaultKitSynth::finishLoading()
+{
+    waitUntilDecoded();
+
+    // No render() runs now, so the lock is free.
+    tryInstallDecodedSounds();
+    jassert (isLoaded());
+}
+
+bool DefaultKitSynth::isDecoded() const noexcept
+{
+    return numDecoded.load (std::memory_order_acquire) == decodedSounds.size();
+}
+
+bool DefaultKitSynth::isLoaded() const noexcept
+{
+    return installed.load (std::memory_order_acquire);
+}
+
+void DefaultKitSynth::tryInstallDecodedSounds() noexcept
+{
+    if (isLoaded() || ! isDecoded())
+        return;
+
+    // The lock is only ever taken on this thread or while no block renders, so
+    // it is free in practice; when it is not, the next block tries again.
     // In kit order, whatever order they were decoded in.
-    for (auto& sound : decodedSounds)
-        if (sound != nullptr)
-            synth.addSound (sound.release());
-
-    decodedSounds.clear();
+    if (synth.tryAddSounds (decodedSounds))
+        installed.store (true, std::memory_order_release);
 }
 
 DefaultKitSynth::~DefaultKitSynth()
@@ -65,7 +106,7 @@ DefaultKitSynth::~DefaultKitSynth()
         thread.join();
 }
 
-std::unique_ptr<juce::SamplerSound> DefaultKitSynth::decodeKitSound (const KitSample& sample) const
+std::unique_ptr<juce::SynthesiserSound> DefaultKitSynth::decodeKitSound (const KitSample& sample) const
 {
     if (sample.oggData.isEmpty() || ! juce::isPositiveAndBelow (sample.midiNote, 128))
         return {};
@@ -94,7 +135,6 @@ std::unique_ptr<juce::SamplerSound> DefaultKitSynth::decodeKitSound (const KitSa
 
 void DefaultKitSynth::prepare (double sampleRate, int maxBlockSize)
 {
-    finishLoading();
     prepared = false;
     synth.allNotesOff (0, false);
     synth.setCurrentPlaybackSampleRate (sampleRate);
@@ -135,6 +175,11 @@ void DefaultKitSynth::render (juce::AudioBuffer<float>& output, int numSamples, 
         numQueued = 0;
         return;
     }
+
+    // Notes that come before the kit has arrived do not sound rather than wait
+    // for it: a drum hit played late is off the beat, and the kit arrives a
+    // fraction of a second after the start, before anybody can play a beat.
+    tryInstallDecodedSounds();
 
     const auto chunkSize = scratch.getNumSamples();
 

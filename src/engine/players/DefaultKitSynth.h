@@ -27,33 +27,50 @@ public:
     static constexpr double attackSeconds = 0.001;   ///< short enough to keep every drum transient
     static constexpr double maxSampleSeconds = 10.0;
     static constexpr int maxQueuedNotes = 512;
-    static constexpr int maxDecodeThreads = 4; ///< threads that decode the kit while the rest starts
+    /// Threads that decode the kit while the rest starts: nothing waits for the
+    /// kit, so two, leaving the other cores to the threads the start waits for.
+    static constexpr int maxDecodeThreads = 2;
 
-    /** Registers the basic formats, adds the 16 voices, then one sound per
-        kit sample in kit order; a sample that does not decode is left out
-        (its note stays silent) and construction goes on. The sounds are
-        decoded on up to maxDecodeThreads threads of their own and reach the
-        synthesiser in finishLoading(), which prepare() calls. Message thread.
+    /** Registers the basic formats, adds the 16 voices and starts decoding
+        one sound per kit sample on up to maxDecodeThreads threads of their
+        own; a sample that does not decode is left out (its note stays
+        silent). The sounds reach the synthesiser, in kit order, in the first
+        render() after all of them are decoded, or in finishLoading(). Until
+        then kit notes do not sound. Message thread.
     */
     DefaultKitSynth();
 
     /** The same, over another pack (tests feed it damaged entries). The pack
-        must outlive the synthesiser. Message thread.
+        must outlive the synthesiser. With decodeNow false, decoding waits
+        for startDecoding() (or finishLoading()). Message thread.
     */
-    explicit DefaultKitSynth (const SamplePack& pack);
+    explicit DefaultKitSynth (const SamplePack& pack, bool decodeNow = true);
 
     /** Waits for the decoding threads. */
     ~DefaultKitSynth();
 
-    /** Waits for the kit's sounds to be decoded and adds them to the
-        synthesiser in kit order; does nothing once done. Until then the
-        synthesiser has its voices but no sound. prepare() and findSound()
-        call it first. Message thread (never while render() may run).
+    /** Starts the decoding threads unless they were started. Message thread. */
+    void startDecoding();
+
+    /** Starts decoding if needed and waits until every sound is decoded,
+        without handing them to the synthesiser. Message thread.
+    */
+    void waitUntilDecoded();
+
+    /** Waits until the sounds are decoded and adds them to the synthesiser,
+        unless render() did so already; does nothing once done. Message
+        thread, never while render() may run (tests, findSound()).
     */
     void finishLoading();
 
+    /** True once every sound is decoded (whether or not it has reached the synthesiser). Any thread. */
+    bool isDecoded() const noexcept;
+
+    /** True once the sounds are in the synthesiser. Any thread. */
+    bool isLoaded() const noexcept;
+
     /** Sets the synthesiser's playback rate and sizes the scratch buffers for
-        blocks of up to maxBlockSize frames, after finishLoading(). Never
+        blocks of up to maxBlockSize frames. Does not wait for the kit. Never
         concurrent with render().
     */
     void prepare (double sampleRate, int maxBlockSize);
@@ -64,9 +81,10 @@ public:
     */
     void queueNote (bool isNoteOn, int note, int velocity, int sampleOffset) noexcept;
 
-    /** Plays the queued notes at their frames and adds numSamples frames of
-        the kit, times gain, into channels 0 and 1 of output (channel 0 only
-        for a mono buffer), then empties the queue. Audio thread.
+    /** Hands the decoded kit to the synthesiser when it is ready, plays the
+        queued notes at their frames and adds numSamples frames of the kit,
+        times gain, into channels 0 and 1 of output (channel 0 only for a mono
+        buffer), then empties the queue. Audio thread.
     */
     void render (juce::AudioBuffer<float>& output, int numSamples, float gain) noexcept;
 
@@ -83,10 +101,16 @@ public:
 private:
     /** The sound of one kit sample, or null when it does not decode. Any thread:
         it reads only the sample and the registered formats. */
-    std::unique_ptr<juce::SamplerSound> decodeKitSound (const KitSample& sample) const;
+    std::unique_ptr<juce::SynthesiserSound> decodeKitSound (const KitSample& sample) const;
 
     /** Decodes the samples nobody has taken yet; each decoding thread runs it. */
     void decodeRemaining();
+
+    /** Adds the decoded sounds to the synthesiser once all are decoded and its
+        lock is free. Never waits, allocates nothing. Audio thread (or the
+        message thread while no render() runs).
+    */
+    void tryInstallDecodedSounds() noexcept;
 
     void renderChunk (juce::AudioBuffer<float>& output, int startFrame, int numFrames, int lastFrame, float gain) noexcept;
 
@@ -96,10 +120,14 @@ private:
     int numQueued = 0;
     bool prepared = false;
 
-    // Filled by the decoding threads (one slot each), read once they are joined.
-    std::vector<std::unique_ptr<juce::SamplerSound>> decodedSounds;
+    // Filled by the decoding threads (one slot each); read by whoever installs
+    // the sounds once numDecoded, counted up by the decoding threads, says all are there.
+    std::vector<std::unique_ptr<juce::SynthesiserSound>> decodedSounds;
     std::atomic<size_t> nextToDecode { 0 };
-    std::vector<std::thread> decodeThreads;
+    std::atomic<size_t> numDecoded { 0 };
+    std::atomic<bool> installed { false }; // written by the installer (audio or message thread)
+    std::vector<std::thread> decodeThreads; // message thread only
+    bool decodingStarted = false; // message thread only
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DefaultKitSynth)
 };

@@ -2,6 +2,33 @@
 
 #include <array>
 
+void KitSynthesiser::reserveSounds (int numSounds)
+{
+    const juce::ScopedLock scopedLock (lock);
+    sounds.ensureStorageAllocated (numSounds);
+    reservedSounds = juce::jmax (reservedSounds, numSounds);
+}
+
+bool KitSynthesiser::tryAddSounds (std::vector<std::unique_ptr<juce::SynthesiserSound>>& newSounds) noexcept
+{
+    const juce::ScopedTryLock tryLock (lock);
+
+    if (! tryLock.isLocked())
+        return false;
+
+    for (auto& sound : newSounds)
+    {
+        if (sound == nullptr)
+            continue;
+
+        // Growing the array here would allocate on the audio thread.
+        jassert (sounds.size() < reservedSounds);
+        sounds.add (sound.release());
+    }
+
+    return true;
+}
+
 juce::SynthesiserVoice* KitSynthesiser::findVoiceToSteal (juce::SynthesiserSound* soundToPlay, int /*midiChannel*/,
                                                           int midiNoteNumber) const
 {

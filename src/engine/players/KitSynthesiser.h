@@ -2,6 +2,9 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <memory>
+#include <vector>
+
 /** The kit's juce::Synthesiser, with a voice stealing that allocates nothing.
 
     juce::Synthesiser chooses the voice to steal from a juce::Array that it
@@ -15,6 +18,9 @@
 
     Only the first maxVoices voices are ever stolen; the kit has exactly that
     many.
+
+    Sounds decoded elsewhere can be handed over on the audio thread
+    (tryAddSounds) into storage taken beforehand (reserveSounds).
 */
 class KitSynthesiser : public juce::Synthesiser
 {
@@ -23,11 +29,25 @@ public:
 
     KitSynthesiser() = default;
 
+    /** Takes storage for numSounds sounds in all, so that adding up to that
+        many allocates nothing. Message thread, before rendering.
+    */
+    void reserveSounds (int numSounds);
+
+    /** Adds the sounds that are not null, in order, and empties their
+        pointers, when the synthesiser's lock is free at once; otherwise adds
+        none and returns false. Never waits, and allocates nothing while the
+        sounds fit the reserved storage. Audio thread.
+    */
+    bool tryAddSounds (std::vector<std::unique_ptr<juce::SynthesiserSound>>& newSounds) noexcept;
+
 protected:
     /** Called by noteOn when no voice is free. Allocation-free. Audio thread. */
     juce::SynthesiserVoice* findVoiceToSteal (juce::SynthesiserSound* soundToPlay, int midiChannel,
                                               int midiNoteNumber) const override;
 
 private:
+    int reservedSounds = 0;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KitSynthesiser)
 };

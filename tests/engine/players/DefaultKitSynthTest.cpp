@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <thread>
 
 namespace
 {
@@ -215,10 +217,10 @@ TEST (DefaultKitSynth, EachSoundIsNamedAfterItsSampleAndAnswersToItsNoteOnly)
     }
 }
 
-TEST (DefaultKitSynth, TheSoundsArriveWhenPreparedOrAskedFor)
+TEST (DefaultKitSynth, TheSoundsArriveWhenAskedForOrInTheFirstBlockAfterDecoding)
 {
     // The kit decodes in the background: a new synthesiser has its voices
-    // and no sound, and both ways in find the whole kit loaded.
+    // and no sound, and every way in finds the whole kit loaded.
     struct Case
     {
         const char* what;
@@ -226,9 +228,16 @@ TEST (DefaultKitSynth, TheSoundsArriveWhenPreparedOrAskedFor)
     };
 
     const Case cases[] = {
-        { "prepare", [] (DefaultKitSynth& kit) { kit.prepare (sampleRate, 480); } },
         { "findSound", [] (DefaultKitSynth& kit) { EXPECT_NE (kit.findSound (38), nullptr); } },
         { "finishLoading twice", [] (DefaultKitSynth& kit) { kit.finishLoading(); kit.finishLoading(); } },
+        { "a block after decoding", [] (DefaultKitSynth& kit) {
+             kit.prepare (sampleRate, 480);
+             kit.waitUntilDecoded();
+             EXPECT_FALSE (kit.isLoaded());
+             juce::AudioBuffer<float> block (2, 480);
+             kit.render (block, 480, 1.0f);
+             kit.finishLoading(); // finds the sounds there and adds none twice
+         } },
     };
 
     for (const auto& c : cases)
@@ -239,12 +248,119 @@ TEST (DefaultKitSynth, TheSoundsArriveWhenPreparedOrAskedFor)
         EXPECT_EQ (kit.synth.getNumSounds(), 0);
 
         c.use (kit);
+        EXPECT_TRUE (kit.isLoaded());
         EXPECT_EQ (kit.synth.getNumSounds(), (int) std::size (expectedKit));
     }
 
-    // Destroyed while still decoding: the threads are waited for.
+    // Destroyed while still decoding, or before it began: the threads are waited for.
     for (int i = 0; i < 3; ++i)
         DefaultKitSynth abandoned;
+
+    DefaultKitSynth neverStarted (defaultKit(), false);
+}
+
+TEST (DefaultKitSynth, PrepareDoesNotWaitForTheKit)
+{
+    // The program prepares the kit before its window shows: the sounds come later.
+    DefaultKitSynth kit;
+    kit.prepare (sampleRate, 480);
+    EXPECT_FALSE (kit.isLoaded());
+    EXPECT_EQ (kit.synth.getNumSounds(), 0);
+
+    // Nor when nothing is decoded yet.
+    DefaultKitSynth undecoded (defaultKit(), false);
+    undecoded.prepare (sampleRate, 480);
+    EXPECT_FALSE (undecoded.isDecoded());
+    EXPECT_EQ (undecoded.synth.getNumSounds(), 0);
+}
+
+TEST (DefaultKitSynth, NotesBeforeTheKitArrivesAreDroppedAndLaterOnesPlayOnTheirFrames)
+{
+    DefaultKitSynth kit (defaultKit(), false);
+    Recorder recorder (kit, 480);
+
+    kit.queueNote (true, 38, 127, 100);
+    recorder.renderSeconds (0.05);
+    EXPECT_FALSE (kit.isLoaded());
+    EXPECT_EQ (recorder.peak (0, 0, recorder.recorded.getNumSamples()), 0.0f);
+
+    // Decoded, but handed over only by the next block: the note played before
+    // it does not come late, a note in that block plays on its frame.
+    kit.waitUntilDecoded();
+    EXPECT_FALSE (kit.isLoaded());
+    recorder.renderSeconds (0.05);
+    EXPECT_TRUE (kit.isLoaded());
+    EXPECT_EQ (recorder.peak (0, 0, recorder.recorded.getNumSamples()), 0.0f);
+
+    const auto noteFrame = recorder.recorded.getNumSamples() + 200;
+    kit.queueNote (true, 38, 127, 200);
+    recorder.renderSeconds (0.05);
+    EXPECT_EQ (recorder.peak (0, 0, noteFrame), 0.0f);
+    const auto first = recorder.firstFrameAbove (0, noteFrame, minus60dB);
+    ASSERT_GE (first, noteFrame);
+    EXPECT_LE (first - noteFrame, (int) (sampleRate / 1000.0));
+}
+
+TEST (DefaultKitSynth, TheKitArrivesWhilePlayingWithoutAllocatingOrWaitingOnTheAudioThread)
+{
+    // The audio thread plays a kick every block while the kit decodes: the
+    // blocks before it arrives are silent, the hand-over and every block after
+    // allocate nothing, and the kick sounds once the kit is there.
+    DefaultKitSynth kit (defaultKit(), false);
+    constexpr int blockSize = 256;
+    kit.prepare (sampleRate, blockSize);
+
+    std::atomic<bool> started { false };
+    std::size_t allocations = 0;
+    int silentBlocksBefore = 0, blocksAfter = 0;
+    float peakBefore = 0.0f, peakAfter = 0.0f;
+
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> block (2, blockSize);
+        AllocationCounter counter;
+
+        // The kit arrives within seconds even on a busy machine.
+        const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+
+        while (blocksAfter < 20 && juce::Time::getMillisecondCounter() < deadline)
+        {
+            const auto loadedBefore = kit.isLoaded();
+            block.clear();
+            kit.queueNote (true, 36, 100, 0);
+            kit.render (block, blockSize, 1.0f);
+            const auto peak = block.getMagnitude (0, blockSize);
+
+            if (! loadedBefore && ! kit.isLoaded())
+            {
+                ++silentBlocksBefore;
+                peakBefore = juce::jmax (peakBefore, peak);
+            }
+            else if (loadedBefore)
+            {
+                ++blocksAfter;
+                peakAfter = juce::jmax (peakAfter, peak);
+            }
+
+            started = true; // decoding starts after a first block without the kit
+            std::this_thread::yield();
+        }
+
+        allocations = counter.count();
+    });
+
+    while (! started)
+        std::this_thread::yield();
+
+    kit.startDecoding();
+    audio.join();
+
+    EXPECT_TRUE (kit.isLoaded());
+    EXPECT_EQ (kit.synth.getNumSounds(), (int) std::size (expectedKit));
+    EXPECT_GT (silentBlocksBefore, 0);
+    EXPECT_EQ (peakBefore, 0.0f);
+    EXPECT_EQ (blocksAfter, 20);
+    EXPECT_GT (peakAfter, minus60dB);
+    EXPECT_EQ (allocations, 0u);
 }
 
 TEST (DefaultKitSynth, SoundsGoInKitOrderEachHoldingItsOwnSamplesAudio)
