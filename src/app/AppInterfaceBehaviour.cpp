@@ -1,10 +1,15 @@
 #include "app/AppInterfaceBehaviour.h"
 
 #include "app/TsAudioProcessorEditor.h"
+#include "resources/EmbeddedFonts.h"
 #include "zetgui/themes/Themes.h"
 
 juce::AudioProcessorEditor* AppInterfaceBehaviour::createEditor (TsAudioProcessor& processor)
 {
+    // The editor and its children may measure text as they are made, and JUCE's
+    // font code must not run beside the background load of the fonts: what
+    // overlaps that load is the processor's and the device's set-up only.
+    EmbeddedFonts::waitForBackgroundLoading();
     return new TsAudioProcessorEditor (processor);
 }
 

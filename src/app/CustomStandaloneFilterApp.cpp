@@ -170,7 +170,7 @@ void CustomStandaloneFilterApp::initialise (const String&)
 
     // The fonts, with JUCE's scan of the system's font files, are made while
     // the window, the processor and the device are being set up; the theme
-    // waits for them if it comes first.
+    // and the editor wait for them if they come first.
     EmbeddedFonts::startLoadingInBackground();
 
     startPreferredDeviceProbe();
