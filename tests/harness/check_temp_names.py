@@ -13,10 +13,8 @@ import sys
 
 CPP_SUFFIXES = {".cpp", ".h", ".hpp", ".cc"}
 
-# Only the test support sets up and reaches the per-process folder; the
-# checker's own test writes the forbidden forms as fixtures.
-ALLOWED = ("support/TestEnvironment.cpp", "support/ScopedTempFolder.h", "support/TestHomeTest.cpp",
-           "harness/check_temp_names_test.sh")
+# Only the test support sets up and reaches the per-process folder.
+ALLOWED = ("support/TestEnvironment.cpp", "support/ScopedTempFolder.h", "support/TestHomeTest.cpp")
 
 CPP_RULES = [
     (re.compile(r'"/tmp\b'), 'a literal "/tmp" path'),
