@@ -6,7 +6,7 @@
 #include "model/EventPayloads.h"
 #include "model/Identifiers.h"
 
-#include "support/FailingStream.h"
+#include "support/FileHelpers.h"
 #include "support/ScopedTempFolder.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "processor/ProjectDocument.h"
 
 #include "model/Context.h"
-#include "support/FailingStream.h"
+#include "support/FileHelpers.h"
 #include "support/LargeProject.h"
 #include "support/ScopedTempFolder.h"
 #include "support/TimingBudget.h"

@@ -7,6 +7,7 @@
 #include "model/Identifiers.h"
 
 #include "support/FailingStream.h"
+#include "support/FileHelpers.h"
 #include "support/ScopedTempFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 #include "processor/RenderedAudioWriter.h"
 
 #include "support/FailingStream.h"
+#include "support/FileHelpers.h"
 #include "support/ScopedTempFolder.h"
 
 #include <gtest/gtest.h>
