@@ -7,6 +7,7 @@
 #include "model/EventPayloads.h"
 #include "model/Identifiers.h"
 
+#include "support/FileHelpers.h"
 #include "support/MessageLoop.h"
 #include "support/ScopedTempFolder.h"
 
@@ -87,12 +88,7 @@ juce::String makeDocument (const std::vector<std::pair<const char*, juce::String
     return element.toString();
 }
 
-juce::MemoryBlock bytesOf (const juce::File& file)
-{
-    juce::MemoryBlock block;
-    file.loadFileAsData (block);
-    return block;
-}
+using testSupport::bytesOf;
 
 const juce::String loadingError { "File Loading Error|Apologies! We encountered an error while loading the file" };
 

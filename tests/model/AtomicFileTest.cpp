@@ -1,5 +1,6 @@
 #include "model/AtomicFile.h"
 
+#include "support/FileHelpers.h"
 #include "support/ScopedTempFolder.h"
 
 #include <gtest/gtest.h>
@@ -37,16 +38,7 @@ protected:
     }
 
     /** Names of everything directly inside the folder, hidden temporaries included, sorted. */
-    juce::StringArray listing() const
-    {
-        juce::StringArray names;
-
-        for (const auto& entry : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
-            names.add (entry.getFileName());
-
-        names.sort (false);
-        return names;
-    }
+    juce::StringArray listing() const { return testSupport::namesIn (folder); }
 
     juce::File folder;
 };

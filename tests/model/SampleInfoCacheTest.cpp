@@ -1,6 +1,7 @@
 #include "model/AppSettings.h"
 #include "model/Context.h"
 #include "model/SampleInfoCache.h"
+#include "support/FileHelpers.h"
 #include "support/ScopedTempFolder.h"
 
 #include <gtest/gtest.h>
@@ -109,16 +110,6 @@ Bytes readBytes (const juce::File& file)
     return Bytes (data, data + block.getSize());
 }
 
-juce::StringArray listing (const juce::File& folder)
-{
-    juce::StringArray names;
-
-    for (const auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
-        names.add (f.getFileName());
-
-    names.sort (false);
-    return names;
-}
 
 /** A database whose file lives in a fresh folder. */
 class SampleInfoCacheFile : public ::testing::Test
@@ -220,7 +211,7 @@ TEST_F (SampleInfoCacheFormat, SaveWritesTheTabledBytes)
 
     EXPECT_EQ (readBytes (file), tabledFile);
     EXPECT_FALSE (cache.isDirty());
-    EXPECT_EQ (listing (temp.folder), juce::StringArray ("mediadb.bin")); // no temporary left
+    EXPECT_EQ (testSupport::namesIn (temp.folder), juce::StringArray ("mediadb.bin")); // no temporary left
 }
 
 TEST_F (SampleInfoCacheFormat, LoadReadsTheTabledBytes)
@@ -602,7 +593,7 @@ TEST_F (SampleInfoCacheSave, LeftoverTemporaryIsRemoved)
     cache.addScannedFolder ("/s");
     ASSERT_TRUE (cache.save());
 
-    EXPECT_EQ (listing (temp.folder), juce::StringArray ("mediadb.bin"));
+    EXPECT_EQ (testSupport::namesIn (temp.folder), juce::StringArray ("mediadb.bin"));
 }
 
 TEST_F (SampleInfoCacheSave, WithoutAFileNameSaveFails)
@@ -624,7 +615,7 @@ TEST_F (SampleInfoCacheSave, UnopenableTemporaryFails)
     EXPECT_FALSE (cache.save());
     EXPECT_TRUE (cache.isDirty());
     EXPECT_EQ (blocker.loadFileAsString(), "a file");
-    EXPECT_EQ (listing (temp.folder), juce::StringArray ("blocker"));
+    EXPECT_EQ (testSupport::namesIn (temp.folder), juce::StringArray ("blocker"));
 }
 
 #if ! JUCE_WINDOWS
@@ -675,7 +666,7 @@ TEST_F (SampleInfoCacheSave, FailedWriteKeepsTheOldFile)
     }
 
     EXPECT_EQ (readBytes (file), before);
-    EXPECT_EQ (listing (temp.folder), juce::StringArray ("mediadb.bin"));
+    EXPECT_EQ (testSupport::namesIn (temp.folder), juce::StringArray ("mediadb.bin"));
     EXPECT_TRUE (cache.isDirty());
 
     // Once there is room, the next save writes everything.
