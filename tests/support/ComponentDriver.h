@@ -1,0 +1,106 @@
+#pragma once
+
+#include "zetgui/themes/Themes.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace testSupport
+{
+/** The component and its children painted by the software renderer into an
+    ARGB image of its size, over background (transparent by default), the
+    way a person sees it. Message thread.
+*/
+inline juce::Image renderComponent (juce::Component& component,
+                                    juce::Colour background = juce::Colours::transparentBlack)
+{
+    juce::Image image (juce::Image::ARGB, juce::jmax (1, component.getWidth()), juce::jmax (1, component.getHeight()),
+                       true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    g.fillAll (background);
+    component.paintEntireComponent (g, true);
+    return image;
+}
+
+/** Makes the named built-in theme current and puts the previous one back
+    when it goes, so tests in one process do not see each other's theme.
+*/
+class ScopedTheme
+{
+public:
+    explicit ScopedTheme (const juce::String& name) : previous (zet::Themes::getInstance().theme->name)
+    {
+        zet::Themes::getInstance().selectThemeByName (name);
+    }
+
+    ~ScopedTheme() { zet::Themes::getInstance().selectThemeByName (previous); }
+
+    ScopedTheme (const ScopedTheme&) = delete;
+    ScopedTheme& operator= (const ScopedTheme&) = delete;
+
+private:
+    juce::String previous;
+};
+
+/** Synthetic mouse events from JUCE's main mouse source, delivered straight
+    to one component's handlers in its own coordinates, as a person's pointer
+    would reach it: the press position and time are kept for the drags and
+    the release that follow, and presses within the double-click time count
+    up the click number. Message thread.
+*/
+class MouseDriver
+{
+public:
+    explicit MouseDriver (juce::Component& target) : component (target) {}
+
+    void enter (juce::Point<float> p) { component.mouseEnter (event (p, {}, false)); }
+    void move (juce::Point<float> p) { component.mouseMove (event (p, {}, false)); }
+    void exit (juce::Point<float> p) { component.mouseExit (event (p, {}, false)); }
+
+    /** A press; clicks is the click count JUCE would report (2 for the
+        second press of a double-click).
+    */
+    void press (juce::Point<float> p, int clicks = 1)
+    {
+        downPosition = p;
+        downTime = juce::Time::getCurrentTime();
+        clickCount = clicks;
+        dragged = false;
+        component.mouseDown (event (p, juce::ModifierKeys::leftButtonModifier, false));
+    }
+
+    void drag (juce::Point<float> p)
+    {
+        dragged = true;
+        component.mouseDrag (event (p, juce::ModifierKeys::leftButtonModifier, true));
+    }
+
+    void release (juce::Point<float> p)
+    {
+        component.mouseUp (event (p, juce::ModifierKeys::leftButtonModifier, dragged));
+    }
+
+    /** A press and a release at one point. */
+    void click (juce::Point<float> p, int clicks = 1)
+    {
+        press (p, clicks);
+        release (p);
+    }
+
+    /** The event the next handler call would get at p. */
+    juce::MouseEvent event (juce::Point<float> p, juce::ModifierKeys buttons, bool wasDragged) const
+    {
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, buttons,
+                                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                 juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                                 juce::MouseInputSource::defaultTiltY, &component, &component,
+                                 juce::Time::getCurrentTime(), downPosition, downTime, clickCount, wasDragged);
+    }
+
+private:
+    juce::Component& component;
+    juce::Point<float> downPosition;
+    juce::Time downTime;
+    int clickCount = 1;
+    bool dragged = false;
+};
+} // namespace testSupport
