@@ -9,9 +9,8 @@ juce::PathStrokeType ofWidth (float width)
     return juce::PathStrokeType (width, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
 }
 
-/** Insets and radii are not clamped, so an empty box would turn inside
-        out into a visible blob; it draws nothing instead.
-    */
+// Insets and radii are not clamped, so an empty box would turn inside out
+// into a visible blob; it draws nothing instead.
 bool isEmptyBox (float w, float h) noexcept
 {
     return w <= 0.0f || h <= 0.0f;
