@@ -8,6 +8,8 @@ namespace zet
 {
 namespace knobDetail
 {
+namespace
+{
 // Positions are shown at position / 110 radians from 12 o'clock; shapes that
 // are built pointing down are turned by this much less.
 constexpr float radiansPerStep = 1.0f / 110.0f;
@@ -22,6 +24,7 @@ int toIntClamped (double v) noexcept
 
     return (int) juce::jlimit ((double) std::numeric_limits<int>::min(), (double) std::numeric_limits<int>::max(), v);
 }
+} // namespace
 } // namespace knobDetail
 
 Knob::Knob (int variantToUse)

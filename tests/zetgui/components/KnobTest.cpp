@@ -11,6 +11,8 @@
 
 namespace knobTest
 {
+namespace
+{
 constexpr int width = 62;
 constexpr int height = 70;
 
@@ -82,6 +84,7 @@ const ThemeColours themeColours[] {
     { "Light", 0xff2289ba, 0xffbbbbbb, 0xff2289ba, 0xff2289ba, 0xff999999 },
     { "Dark", 0xff81cdf4, 0xff777777, 0xff81cdf4, 0xff81cdf4, 0xff999999 },
 };
+} // namespace
 } // namespace knobTest
 
 using namespace knobTest;
