@@ -589,3 +589,54 @@ TEST (KnobPaint, RestylesAfterAThemeSwitchAndInTheDisabledState)
     zet::Themes::getInstance().selectThemeByName ("Dark");
     EXPECT_EQ (testSupport::renderComponent (*knob).getPixelAt (30, 33).getARGB(), 0xffaaaaaau);
 }
+
+TEST (KnobPaint, TicksFollowTheTickCountSetAfterConstruction)
+{
+    struct Row
+    {
+        int tickCount;
+        bool leftEnd, top;
+    };
+
+    // The tick at the left end crosses (16, 46), one at the top (30, 15).
+    const Row rows[] { { 25, true, true }, { 3, true, true }, { 2, true, false }, { 1, true, false }, { 0, false, false } };
+
+    const testSupport::ScopedTheme theme ("Light");
+    const auto knob = makeVolumeKnob();
+    testSupport::renderComponent (*knob);
+
+    for (const auto& row : rows)
+    {
+        knob->tickCount = row.tickCount;
+        const auto image = testSupport::renderComponent (*knob);
+
+        EXPECT_EQ (image.getPixelAt (16, 46).getAlpha() > 40, row.leftEnd) << row.tickCount;
+        EXPECT_EQ (image.getPixelAt (30, 15).getAlpha() > 40, row.top) << row.tickCount;
+    }
+}
+
+TEST (KnobPaint, BackgroundFillFromTheThemeList)
+{
+    struct Row
+    {
+        const char* theme;
+        int index;
+    };
+
+    const Row rows[] { { "Light", 2 }, { "Dark", 2 }, { "Light", 0 }, { "Dark", 7 }, { "Dark", 99 }, { "Light", -1 } };
+
+    for (const auto& row : rows)
+    {
+        const testSupport::ScopedTheme theme (row.theme);
+        const auto& colours = zet::Themes::getInstance().theme->backgroundColors;
+        const auto expected = row.index >= 0 && row.index < colours.size() ? colours[row.index] : colours[0];
+
+        const auto knob = makeVolumeKnob();
+        EXPECT_EQ (testSupport::renderComponent (*knob).getPixelAt (1, height - 1).getAlpha(), 0);
+
+        knob->fillBackground = true;
+        knob->backgroundIndex = row.index;
+        EXPECT_EQ (testSupport::renderComponent (*knob).getPixelAt (1, height - 1).getARGB(), expected.getARGB())
+            << row.theme << " " << row.index;
+    }
+}
