@@ -37,7 +37,7 @@ void Overlay::open (juce::Component& newContent, float x, float y, float w, floa
                           overlayDetail::roundHalfToEven (w), overlayDetail::roundHalfToEven (h));
 
     setVisible (true);
-    content = &newContent;
+    shownContent = &newContent;
     closeOnOutsideClick = true;
     resized();
     repaint();
@@ -47,10 +47,10 @@ void Overlay::close()
 {
     setVisible (false);
 
-    if (auto* shown = content.getComponent())
+    if (auto* shown = shownContent.getComponent())
         removeChildComponent (shown);
 
-    content = nullptr;
+    shownContent = nullptr;
 
     // Emptied before the call, so a callback that opens again may set its own.
     if (auto callback = std::exchange (onClose, nullptr))
@@ -59,8 +59,24 @@ void Overlay::close()
 
 void Overlay::setContent (juce::Component* newContent, juce::Rectangle<float> rectangle) noexcept
 {
-    content = newContent;
+    shownContent = newContent;
     contentRectangle = rectangle;
+}
+
+juce::Point<float> Overlay::getHostSize() const
+{
+    const auto sizeOf = [] (juce::Rectangle<int> area) {
+        return juce::Point<float> ((float) area.getWidth(), (float) area.getHeight());
+    };
+
+    if (auto* parent = getParentComponent())
+        return sizeOf (parent->getLocalBounds());
+
+    // JUCE's own monitor-area lookup assumes a display; a headless run has none.
+    if (auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (getScreenBounds()))
+        return sizeOf (display->userArea);
+
+    return sizeOf (getLocalBounds());
 }
 
 void Overlay::mouseDown (const juce::MouseEvent&)
@@ -71,7 +87,7 @@ void Overlay::mouseDown (const juce::MouseEvent&)
 
 void Overlay::paint (juce::Graphics& g)
 {
-    if (content == nullptr)
+    if (shownContent == nullptr)
         return;
 
     const auto r = contentRectangle;

@@ -42,7 +42,7 @@ public:
     void close();
 
     /** The content shown now, or nullptr. */
-    juce::Component* getContent() const noexcept { return content.getComponent(); }
+    juce::Component* getContent() const noexcept { return shownContent.getComponent(); }
 
     /** The exact rectangle the content was opened at. */
     juce::Rectangle<float> getContentRectangle() const noexcept { return contentRectangle; }
@@ -67,10 +67,16 @@ protected:
     */
     void setContentRectangle (juce::Rectangle<float> rectangle) noexcept { contentRectangle = rectangle; }
 
+    /** The size of the area a derived overlay centres its box in: the
+        parent's, or without a parent the monitor's user area (the overlay's
+        own size where there is no display).
+    */
+    juce::Point<float> getHostSize() const;
+
     Themes& themes;
 
 private:
-    juce::Component::SafePointer<juce::Component> content;
+    juce::Component::SafePointer<juce::Component> shownContent;
     juce::Rectangle<float> contentRectangle;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Overlay)

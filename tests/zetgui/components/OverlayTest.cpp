@@ -8,6 +8,8 @@
 
 namespace overlayTest
 {
+namespace
+{
 /** An overlay over a 300 × 200 window content, with a content component to
     show in it.
 */
@@ -34,6 +36,7 @@ struct Fixture
     zet::Overlay overlay;
     juce::Component content;
 };
+} // namespace
 } // namespace overlayTest
 
 TEST (Overlay, OpenShowsTheContentAtTheRectangleOnTop)

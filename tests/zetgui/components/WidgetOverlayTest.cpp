@@ -10,6 +10,8 @@
 
 namespace widgetOverlayTest
 {
+namespace
+{
 /** The least a processor must be for an editor to hang off it. */
 class Processor : public juce::AudioProcessor
 {
@@ -98,6 +100,7 @@ struct Fixture
     std::unique_ptr<Editor> editor;
     juce::Component popup;
 };
+} // namespace
 } // namespace widgetOverlayTest
 
 using widgetOverlayTest::Fixture;
