@@ -51,6 +51,32 @@ void ZetGraphics::drawRoundedBox (juce::Graphics& g, juce::Colour fill, juce::Co
     g.drawRoundedRectangle (x + hs, y + hs, w - strokeWidth - 0.5f, h - strokeWidth - 0.5f, radius, strokeWidth);
 }
 
+void ZetGraphics::fillGradientRoundedRect (juce::Graphics& g, juce::Colour fillTop, juce::Colour fillBottom,
+                                           juce::Colour borderTop, juce::Colour borderBottom, float x, float y,
+                                           float w, float h, float borderWidth, float radius) const
+{
+    if (borderWidth > 0.0f)
+    {
+        if (borderTop == borderBottom)
+            g.setColour (borderTop);
+        else
+            g.setGradientFill (juce::ColourGradient (borderTop, x, y, borderBottom, x, y + h, false));
+
+        g.fillRoundedRectangle (x, y, w, h, radius);
+    }
+
+    // The fill covers the border's inner part: one border width at top and
+    // bottom, half as much again at the sides.
+    if (fillTop == fillBottom)
+        g.setColour (fillTop);
+    else
+        g.setGradientFill (juce::ColourGradient (fillTop, x + borderWidth, y + borderWidth, fillBottom,
+                                                 x + borderWidth, y + h - borderWidth, false));
+
+    g.fillRoundedRectangle (x + 1.5f * borderWidth, y + borderWidth, w - 3.0f * borderWidth, h - 2.0f * borderWidth,
+                            radius);
+}
+
 float ZetGraphics::getTextWidth (const juce::String& text, const juce::Font& font) const
 {
     if (text.isEmpty())

@@ -24,6 +24,18 @@ struct ZetGraphics
     void drawRoundedBox (juce::Graphics& g, juce::Colour fill, juce::Colour stroke, float x, float y, float w, float h,
                          float radius, float strokeWidth) const;
 
+    /** The widgets' box with a vertical gradient in both fill and border: the
+        border is the whole rounded box (x, y, w, h) painted from borderTop at
+        the top edge to borderBottom at the bottom edge (only when
+        borderWidth > 0); the fill is inset by 1.5 border widths at the sides
+        and one at top and bottom, painted from fillTop to fillBottom between
+        the inset's top and bottom. An equal pair paints a plain colour.
+        Leaves g's fill set to the fill colour or gradient.
+    */
+    void fillGradientRoundedRect (juce::Graphics& g, juce::Colour fillTop, juce::Colour fillBottom,
+                                  juce::Colour borderTop, juce::Colour borderBottom, float x, float y, float w,
+                                  float h, float borderWidth, float radius) const;
+
     /** Width of text laid out on one line in font, trailing spaces included,
         rounded up to a whole number; 0 for an empty text.
     */

@@ -121,3 +121,91 @@ TEST (ZetGraphicsText, WidthsAreWholeAndCountTrailingSpaces)
         EXPECT_GT (graphics.getTextWidth (juce::String (text) + "  ", font), width);
     }
 }
+
+TEST (ZetGraphicsGradientBox, BorderRingAndInsetFill)
+{
+    // Border 4, radius 2 on 40 × 20: the border is the whole box, the fill
+    // (6, 4, 28, 12), inset 1.5 border widths at the sides and one at the top.
+    const ZetGraphics graphics;
+    juce::Image image (juce::Image::ARGB, 44, 24, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (image);
+        graphics.fillGradientRoundedRect (g, red, red, blue, blue, 0, 0, 40, 20, 4, 2);
+    }
+
+    struct Pixel
+    {
+        int x, y;
+        juce::Colour expected;
+    };
+
+    const Pixel pixels[] {
+        { 3, 10, blue },
+        { 20, 2, blue },
+        { 10, 10, red },
+        { 20, 6, red },
+        { 5, 10, blue },
+        { 6, 10, red },
+        { 33, 10, red },
+        { 34, 10, blue },
+        { 20, 3, blue },
+        { 20, 4, red },
+        { 20, 15, red },
+        { 20, 16, blue },
+        { 39, 10, blue },
+        { 40, 10, juce::Colours::transparentBlack },
+    };
+
+    for (const auto& p : pixels)
+        EXPECT_EQ (image.getPixelAt (p.x, p.y).getARGB(), p.expected.getARGB()) << p.x << ", " << p.y;
+}
+
+TEST (ZetGraphicsGradientBox, GradientsRunTopToBottom)
+{
+    const ZetGraphics graphics;
+    const juce::Colour black (0xff000000), white (0xffffffff);
+
+    // Border from black at y 0 to white at y 40; fill from white at y 4 to
+    // black at y 36, the inset's top and bottom.
+    juce::Image image (juce::Image::ARGB, 40, 40, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (image);
+        graphics.fillGradientRoundedRect (g, white, black, black, white, 0, 0, 40, 40, 4, 0);
+    }
+
+    struct Probe
+    {
+        int x, y;
+        float expectedWhite; // share of white
+    };
+
+    const Probe probes[] { { 2, 2, 2.5f / 40 }, { 2, 20, 20.5f / 40 }, { 2, 37, 37.5f / 40 }, { 20, 5, 1.0f - 1.5f / 32 }, { 20, 20, 1.0f - 16.5f / 32 }, { 20, 34, 1.0f - 30.5f / 32 } };
+
+    for (const auto& p : probes)
+        EXPECT_NEAR (image.getPixelAt (p.x, p.y).getRed(), 255.0f * p.expectedWhite, 4.0f) << p.x << ", " << p.y;
+
+    // An equal pair is one flat colour across the whole fill.
+    juce::Image flat (juce::Image::ARGB, 40, 40, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (flat);
+        graphics.fillGradientRoundedRect (g, red, red, black, white, 0, 0, 40, 40, 4, 0);
+    }
+
+    for (int y = 4; y < 36; ++y)
+        EXPECT_EQ (flat.getPixelAt (20, y).getARGB(), red.getARGB()) << y;
+}
+
+TEST (ZetGraphicsGradientBox, NoBorderFillsTheWholeBox)
+{
+    const ZetGraphics graphics;
+    juce::Image image (juce::Image::ARGB, 24, 14, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (image);
+        graphics.fillGradientRoundedRect (g, red, red, blue, blue, 0, 0, 20, 10, 0, 0);
+    }
+
+    for (int y = 0; y < 14; ++y)
+        for (int x = 0; x < 24; ++x)
+            EXPECT_EQ (image.getPixelAt (x, y).getARGB(), (x < 20 && y < 10 ? red : juce::Colours::transparentBlack).getARGB())
+                << x << ", " << y;
+}
