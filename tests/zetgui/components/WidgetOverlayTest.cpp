@@ -103,9 +103,6 @@ struct Fixture
 } // namespace
 } // namespace widgetOverlayTest
 
-using widgetOverlayTest::Fixture;
-using widgetOverlayTest::Layer;
-
 TEST (WidgetOverlayDropDown, OpensBelowTheWidgetInsideTheEditor)
 {
     struct Case
@@ -130,7 +127,7 @@ TEST (WidgetOverlayDropDown, OpensBelowTheWidgetInsideTheEditor)
 
     for (const auto& c : cases)
     {
-        Fixture f;
+        widgetOverlayTest::Fixture f;
         f.editor->widget.setBounds (c.widgetInPanel);
 
         auto* overlay = zet::WidgetOverlay::openDropDown (f.editor->widget, f.popup, c.w, c.h);
@@ -149,22 +146,22 @@ TEST (WidgetOverlayDropDown, OpensNothingWithoutAnEditorOrItsPopupLayer)
     struct Case
     {
         const char* what;
-        Layer layer;
+        widgetOverlayTest::Layer layer;
         juce::Rectangle<int> widget;
     };
 
     const Case cases[] {
-        { "no popup layer", Layer::none, { 20, 40, 120, 21 } },
-        { "the ID on a plain component", Layer::plainComponentWithTheId, { 20, 40, 120, 21 } },
-        { "a popup layer with another ID", Layer::widgetOverlayWithAnotherId, { 20, 40, 120, 21 } },
-        { "a popup layer that is no direct child", Layer::widgetOverlayInsideAPanel, { 20, 40, 120, 21 } },
-        { "a widget of no width", Layer::widgetOverlay, { 20, 40, 0, 21 } },
-        { "a widget of no height", Layer::widgetOverlay, { 20, 40, 120, 0 } },
+        { "no popup layer", widgetOverlayTest::Layer::none, { 20, 40, 120, 21 } },
+        { "the ID on a plain component", widgetOverlayTest::Layer::plainComponentWithTheId, { 20, 40, 120, 21 } },
+        { "a popup layer with another ID", widgetOverlayTest::Layer::widgetOverlayWithAnotherId, { 20, 40, 120, 21 } },
+        { "a popup layer that is no direct child", widgetOverlayTest::Layer::widgetOverlayInsideAPanel, { 20, 40, 120, 21 } },
+        { "a widget of no width", widgetOverlayTest::Layer::widgetOverlay, { 20, 40, 0, 21 } },
+        { "a widget of no height", widgetOverlayTest::Layer::widgetOverlay, { 20, 40, 120, 0 } },
     };
 
     for (const auto& c : cases)
     {
-        Fixture f (c.layer);
+        widgetOverlayTest::Fixture f (c.layer);
         f.editor->widget.setBounds (c.widget);
 
         EXPECT_EQ (zet::WidgetOverlay::openDropDown (f.editor->widget, f.popup, 120.0f, 150.0f), nullptr) << c.what;
@@ -183,7 +180,7 @@ TEST (WidgetOverlayDropDown, OpensNothingWithoutAnEditorOrItsPopupLayer)
 
 TEST (WidgetOverlayDropDown, APressOutsideThePopupClosesIt)
 {
-    Fixture f;
+    widgetOverlayTest::Fixture f;
     f.editor->widget.setBounds (20, 40, 120, 21);
     auto* overlay = zet::WidgetOverlay::openDropDown (f.editor->widget, f.popup, 120.0f, 150.0f);
     ASSERT_NE (overlay, nullptr);
