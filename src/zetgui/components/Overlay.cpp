@@ -33,6 +33,7 @@ void Overlay::open (juce::Component& newContent, float x, float y, float w, floa
 
     newContent.setVisible (true);
     addAndMakeVisible (newContent);
+    newContent.toFront (false);
     newContent.setBounds (overlayDetail::roundHalfToEven (x), overlayDetail::roundHalfToEven (y),
                           overlayDetail::roundHalfToEven (w), overlayDetail::roundHalfToEven (h));
 

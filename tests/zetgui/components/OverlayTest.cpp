@@ -46,6 +46,10 @@ TEST (Overlay, OpenShowsTheContentAtTheRectangleOnTop)
     f.overlay.addAndMakeVisible (other);
     f.content.setVisible (false);
 
+    // Already a child, but below another one: brought to the top.
+    f.overlay.addChildComponent (f.content, 0);
+    ASSERT_EQ (f.overlay.getIndexOfChildComponent (&f.content), 0);
+
     f.overlay.open (f.content, 40.0f, 30.0f, 100.0f, 50.0f);
 
     EXPECT_TRUE (f.overlay.isVisible());
