@@ -182,8 +182,9 @@ TEST (DialogOverlay, DimsTheWindowOnlyWhileADialogIsOpen)
 
 TEST (DialogOverlay, ClicksBesideTheDialogAndKeysDoNothing)
 {
-    dialogOverlayTest::Fixture f;
+    // Declared first: the fixture's overlay closes, and calls back, as it goes.
     int closes = 0;
+    dialogOverlayTest::Fixture f;
     f.overlay.open (&f.content, 350.0f, 170.0f, "Stays");
     f.overlay.onClose = [&closes] { ++closes; };
 

@@ -82,8 +82,9 @@ TEST (Overlay, PressesOutsideTheContentCloseItAndPressesOnItDoNot)
 
     for (const auto& c : cases)
     {
-        overlayTest::Fixture f;
+        // Declared first: the fixture's overlay closes, and calls back, as it goes.
         int closes = 0;
+        overlayTest::Fixture f;
         f.overlay.open (f.content, 40.0f, 30.0f, 100.0f, 50.0f);
         f.overlay.onClose = [&closes] { ++closes; };
         f.overlay.closeOnOutsideClick = c.closeOnOutsideClick;
@@ -99,8 +100,8 @@ TEST (Overlay, PressesOutsideTheContentCloseItAndPressesOnItDoNot)
 
 TEST (Overlay, OnCloseFiresOnceAndIsForgotten)
 {
-    overlayTest::Fixture f;
     int closes = 0;
+    overlayTest::Fixture f;
     f.overlay.open (f.content, 0.0f, 0.0f, 10.0f, 10.0f);
     f.overlay.onClose = [&closes] { ++closes; };
 
