@@ -10,6 +10,8 @@
 
 namespace spinnerTest
 {
+namespace
+{
 /** A spinner as the main editor holds it: a full-size layer over a child. */
 struct SpinnerInWindow
 {
@@ -70,6 +72,7 @@ juce::GlyphArrangement lineAt (const zet::Spinner& spinner, const juce::String& 
                                      area.withY ((float) (spinner.getHeight() / 2 + top))
                                          .withHeight (std::ceil (font.getHeight())));
 }
+} // namespace
 } // namespace spinnerTest
 
 using spinnerTest::SpinnerInWindow;

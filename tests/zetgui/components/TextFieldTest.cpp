@@ -10,6 +10,8 @@
 
 namespace textFieldTest
 {
+namespace
+{
 /** Counts every callback of one field and keeps the texts onChange got. */
 struct Recorder
 {
@@ -160,6 +162,7 @@ struct FieldWindow
     Recorder recorder { field };
     juce::Component other;
 };
+} // namespace
 } // namespace textFieldTest
 
 using textFieldTest::Recorder;
