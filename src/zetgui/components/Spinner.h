@@ -11,7 +11,8 @@ namespace zet
 /** The full-window busy indicator: a darkened window, the turning wheel and,
     below its centre, a dark box with a title and an optional message.
 
-    Constructed hidden. The owner calls show() and hide(); while shown the
+    Constructed hidden: the owner adds it with addChildComponent, then calls
+    show() and hide() and leaves its visibility to them. While shown the
     spinner covers its parent, fades in over seven 50 ms ticks and takes every
     mouse event meant for the components beneath it. Texts of any length
     stay on one line inside the box, ending in an ellipsis where cut; the
