@@ -3,8 +3,9 @@
 # audio backend, the program started with a temporary home, its window found
 # as the only top-level window, its output ports listed by the JACK server, a
 # screenshot saved, a close request sent, a clean exit and the wrapper's
-# settings file expected. Then the shell tests that need a real window run
-# under the same display. Everything started here is stopped on every path.
+# settings file expected. Then the shell tests and the widget tests that need
+# a real window or the keyboard focus run under the same display. Everything
+# started here is stopped on every path.
 set -u
 app="$1"
 out="$2"
@@ -77,4 +78,13 @@ timeout 120 "$app_tests" --gtest_filter='AppShellWindow*' >"$out/window_tests.lo
     || { tail -n 40 "$out/window_tests.log"; fail "the window tests failed"; }
 grep -q '\[  SKIPPED \]' "$out/window_tests.log" && { tail -n 20 "$out/window_tests.log"; fail "the window tests were skipped"; }
 grep -q '\[  PASSED  \] [1-9]' "$out/window_tests.log" || fail "no window test ran"
-echo "PASS: only the editor's window, JACK output ports, screenshot, closed with status 0, settings file kept, media database kept, cut media database survived, window tests passed"
+
+# The zet widgets' behaviours that need the keyboard focus or a real window:
+# every *Window suite of their tests, under this display.
+widget_tests="$(dirname "$out")/tests/zetgui_components_tests"
+[ -x "$widget_tests" ] || fail "build the zetgui_components_tests target first ($widget_tests is missing)"
+timeout 300 "$widget_tests" --gtest_filter='*Window.*' >"$out/widget_window_tests.log" 2>&1 \
+    || { tail -n 40 "$out/widget_window_tests.log"; fail "the widget window tests failed"; }
+grep -q '\[  SKIPPED \]' "$out/widget_window_tests.log" && { tail -n 20 "$out/widget_window_tests.log"; fail "the widget window tests were skipped"; }
+grep -q '\[  PASSED  \] [1-9]' "$out/widget_window_tests.log" || fail "no widget window test ran"
+echo "PASS: only the editor's window, JACK output ports, screenshot, closed with status 0, settings file kept, media database kept, cut media database survived, window tests and widget window tests passed"
