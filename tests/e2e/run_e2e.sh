@@ -71,20 +71,20 @@ sleep 1
 close_and_wait "$window"
 echo "started and quit with a cut media database"
 
-# The shell's behaviours that need a real window, under this display.
-app_tests="$(dirname "$out")/tests/app_tests"
-[ -x "$app_tests" ] || fail "build the app_tests target first ($app_tests is missing)"
-timeout 120 "$app_tests" --gtest_filter='AppShellWindow*' >"$out/window_tests.log" 2>&1 \
-    || { tail -n 40 "$out/window_tests.log"; fail "the window tests failed"; }
-grep -q '\[  SKIPPED \]' "$out/window_tests.log" && { tail -n 20 "$out/window_tests.log"; fail "the window tests were skipped"; }
-grep -q '\[  PASSED  \] [1-9]' "$out/window_tests.log" || fail "no window test ran"
+# Runs the suites of a test executable that need a real window under this
+# display; fails when they fail, were skipped or none ran.
+run_window_suites() {
+    local executable="$1" filter="$2" log="$3" what="$4"
+    [ -x "$executable" ] || fail "build $(basename "$executable") first ($executable is missing)"
+    timeout 300 "$executable" --gtest_filter="$filter" >"$log" 2>&1 \
+        || { tail -n 40 "$log"; fail "the $what failed"; }
+    grep -q '\[  SKIPPED \]' "$log" && { tail -n 20 "$log"; fail "the $what were skipped"; }
+    grep -q '\[  PASSED  \] [1-9]' "$log" || fail "none of the $what ran"
+}
 
-# The zet widgets' behaviours that need the keyboard focus or a real window:
-# every *Window suite of their tests, under this display.
-widget_tests="$(dirname "$out")/tests/zetgui_components_tests"
-[ -x "$widget_tests" ] || fail "build the zetgui_components_tests target first ($widget_tests is missing)"
-timeout 300 "$widget_tests" --gtest_filter='*Window.*' >"$out/widget_window_tests.log" 2>&1 \
-    || { tail -n 40 "$out/widget_window_tests.log"; fail "the widget window tests failed"; }
-grep -q '\[  SKIPPED \]' "$out/widget_window_tests.log" && { tail -n 20 "$out/widget_window_tests.log"; fail "the widget window tests were skipped"; }
-grep -q '\[  PASSED  \] [1-9]' "$out/widget_window_tests.log" || fail "no widget window test ran"
+# The shell's behaviours that need a real window, and the zet widgets' that
+# need the keyboard focus or a real window (every *Window suite).
+tests_dir="$(dirname "$out")/tests"
+run_window_suites "$tests_dir/app_tests" 'AppShellWindow*' "$out/window_tests.log" "window tests"
+run_window_suites "$tests_dir/zetgui_components_tests" '*Window.*' "$out/widget_window_tests.log" "widget window tests"
 echo "PASS: only the editor's window, JACK output ports, screenshot, closed with status 0, settings file kept, media database kept, cut media database survived, window tests and widget window tests passed"

@@ -296,7 +296,7 @@ TEST (ProjectArchiveScaling, SaveAndOpenTakeTimeInProportionToTheSize)
     // as long for the larger one; code that copies the text once per
     // character or reference takes about 16 times as long.
     const auto small = measure (100, 3);
-    const auto large = measure (1100, 2);
+    const auto large = measure (1100, 4);
     const auto sizeRatio = (double) large.documentBytes / small.documentBytes;
 
     ASSERT_GT (sizeRatio, 3.5) << small.documentBytes << " then " << large.documentBytes;
