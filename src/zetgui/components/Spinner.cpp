@@ -22,9 +22,8 @@ constexpr int wheelTopAboveCentre = 54;
 constexpr int fadeDelayTicks = 1;
 constexpr float fadeTicksToFull = 5.0f;
 
-/** The one line a text shows: its first line, with an ellipsis when
-            more lines follow.
-        */
+// The one line a text shows: its first line, with an ellipsis when more
+// lines follow.
 juce::String shownLine (const juce::String& text)
 {
     const auto end = text.indexOfAnyOf ("\r\n");
