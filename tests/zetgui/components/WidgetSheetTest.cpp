@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -23,11 +24,32 @@ namespace
 constexpr int buttonVariants = 29;
 constexpr int buttonStates = 5;
 constexpr int cellWidth = 110;
-constexpr int cellHeight = 30;
 constexpr int labelWidth = 34;
 constexpr int rightColumn = labelWidth + buttonStates * cellWidth + 30;
 constexpr int sheetWidth = rightColumn + 760;
-constexpr int sheetHeight = 40 + buttonVariants * cellHeight + 20;
+
+/** A button as high as its style's nominal height and margins ask (the tile,
+    with its icon above the caption, is more than twice the others), at least
+    26 pixels.
+*/
+int buttonHeight (int variant)
+{
+    const auto& style = zet::Themes::getInstance().theme->getButtonStyle (variant, 0);
+    return juce::jmax (26, (int) std::ceil (style.height + 2.0f * style.marginY));
+}
+
+/** The button rows and the space above and below them, at least as high as
+    the column of the other widgets.
+*/
+int sheetHeight()
+{
+    auto height = 40 + 20;
+
+    for (int variant = 0; variant < buttonVariants; ++variant)
+        height += buttonHeight (variant) + 4;
+
+    return juce::jmax (height, 830);
+}
 
 /** Paints a component of the given size at (x, y) of the sheet, as a window
     would show it.
@@ -47,11 +69,11 @@ std::unique_ptr<zet::Button> makeButton (int variant, int state)
     button->setText ("Save");
     button->showIcon = true;
     button->icon = 1;
-    button->setSize (100, 26);
+    button->setSize (100, buttonHeight (variant));
     button->updateIcon();
 
     testSupport::MouseDriver mouse (*button);
-    const juce::Point<float> inside { 50.0f, 13.0f };
+    const auto inside = button->getLocalBounds().getCentre().toFloat();
 
     switch (state)
     {
@@ -87,7 +109,7 @@ struct Layer
 
 juce::Image paintSheet()
 {
-    juce::Image sheet (juce::Image::ARGB, sheetWidth, sheetHeight, true, juce::SoftwareImageType());
+    juce::Image sheet (juce::Image::ARGB, sheetWidth, sheetHeight(), true, juce::SoftwareImageType());
     juce::Graphics g (sheet);
     const auto* theme = zet::Themes::getInstance().theme;
     g.fillAll (theme->backgroundColor);
@@ -100,9 +122,8 @@ juce::Image paintSheet()
     for (int state = 0; state < buttonStates; ++state)
         g.drawText (stateNames[state], labelWidth + state * cellWidth, 10, 100, 20, juce::Justification::centred);
 
-    for (int variant = 0; variant < buttonVariants; ++variant)
+    for (int variant = 0, y = 40; variant < buttonVariants; y += buttonHeight (variant) + 4, ++variant)
     {
-        const auto y = 40 + variant * cellHeight;
         g.setColour (theme->textColor);
         g.drawText (juce::String (variant), 0, y, labelWidth - 6, 26, juce::Justification::centredRight);
 
@@ -231,12 +252,12 @@ TEST_P (WidgetSheet, IsWrittenBesideTheTestsAndShowsTheTheme)
     const auto readBack = juce::ImageFileFormat::loadFrom (file);
     ASSERT_TRUE (readBack.isValid());
     EXPECT_EQ (readBack.getWidth(), sheetWidth);
-    EXPECT_EQ (readBack.getHeight(), sheetHeight);
+    EXPECT_EQ (readBack.getHeight(), sheetHeight());
 
     // The sheet's ground is the theme's window colour, and the first button's
     // middle is neither the ground nor empty.
     const auto* current = zet::Themes::getInstance().theme;
-    EXPECT_EQ (readBack.getPixelAt (sheetWidth - 2, sheetHeight - 2).getARGB(), current->backgroundColor.getARGB());
+    EXPECT_EQ (readBack.getPixelAt (sheetWidth - 2, sheetHeight() - 2).getARGB(), current->backgroundColor.getARGB());
     const auto buttonMiddle = readBack.getPixelAt (labelWidth + 8, 40 + 13);
     EXPECT_NE (buttonMiddle.getARGB(), current->backgroundColor.getARGB());
     EXPECT_EQ (buttonMiddle.getAlpha(), 0xff);
