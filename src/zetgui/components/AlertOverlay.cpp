@@ -54,12 +54,7 @@ void AlertOverlay::showConfirm (const juce::String& title, const juce::String& m
 void AlertOverlay::paint (juce::Graphics& g)
 {
     g.fillAll (themes.theme->getDialogStyle (Theme::key (Theme::DialogVariant::defaultDialog)).overlayColor);
-
-    const auto r = getContentRectangle();
-    juce::Path outline;
-    outline.addRoundedRectangle (r.getX(), r.getY(), r.getWidth(), r.getHeight(),
-                                 juce::jmin (6.0f, r.getWidth() * 0.5f), juce::jmin (6.0f, r.getHeight() * 0.5f));
-    juce::DropShadow (juce::Colour (0x4c000000), 8, { 2, 2 }).drawForPath (g, outline);
+    paintContentShadow (g, 6.0f, juce::Colour (0x4c000000));
 }
 
 } // namespace zet

@@ -91,12 +91,17 @@ void Overlay::paint (juce::Graphics& g)
     if (shownContent == nullptr)
         return;
 
+    paintContentShadow (g, 4.0f, juce::Colours::black.withAlpha ((juce::uint8) 0x66));
+}
+
+void Overlay::paintContentShadow (juce::Graphics& g, float cornerSize, juce::Colour colour) const
+{
     const auto r = contentRectangle;
     juce::Path outline;
     outline.addRoundedRectangle (r.getX(), r.getY(), r.getWidth(), r.getHeight(),
-                                 juce::jmin (4.0f, r.getWidth() * 0.5f), juce::jmin (4.0f, r.getHeight() * 0.5f));
+                                 juce::jmin (cornerSize, r.getWidth() * 0.5f), juce::jmin (cornerSize, r.getHeight() * 0.5f));
 
-    juce::DropShadow (juce::Colours::black.withAlpha ((juce::uint8) 0x66), 8, { 2, 2 }).drawForPath (g, outline);
+    juce::DropShadow (colour, 8, { 2, 2 }).drawForPath (g, outline);
 }
 
 } // namespace zet

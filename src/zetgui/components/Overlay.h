@@ -73,6 +73,12 @@ protected:
     */
     juce::Point<float> getHostSize() const;
 
+    /** The soft shadow around the content rectangle: a rounded rectangle with
+        corners of cornerSize (at most half its width and height), blurred by
+        8 and offset by (2, 2), in colour.
+    */
+    void paintContentShadow (juce::Graphics& g, float cornerSize, juce::Colour colour) const;
+
     Themes& themes;
 
 private:
