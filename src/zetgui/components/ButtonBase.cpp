@@ -120,12 +120,7 @@ void ButtonBase::mouseEnter (const juce::MouseEvent&)
     mouseOver = true;
     state = selected ? buttonBaseStates::selected : (mouseIsDown ? buttonBaseStates::pressed : buttonBaseStates::hover);
 
-    const juce::Component::SafePointer<ButtonBase> alive (this);
-
-    if (onMouseEnter)
-        onMouseEnter();
-
-    if (alive != nullptr)
+    if (fire (onMouseEnter))
         refresh();
 }
 
@@ -139,12 +134,7 @@ void ButtonBase::mouseExit (const juce::MouseEvent&)
     stopTimer();
     repeating = false;
 
-    const juce::Component::SafePointer<ButtonBase> alive (this);
-
-    if (onMouseExit)
-        onMouseExit();
-
-    if (alive != nullptr)
+    if (fire (onMouseExit))
         refresh();
 }
 
@@ -156,12 +146,7 @@ void ButtonBase::mouseDown (const juce::MouseEvent&)
     mouseIsDown = true;
     state = selected ? buttonBaseStates::selected : buttonBaseStates::pressed;
 
-    const juce::Component::SafePointer<ButtonBase> alive (this);
-
-    if (onPress)
-        onPress();
-
-    if (alive == nullptr)
+    if (! fire (onPress))
         return;
 
     repeating = false;
@@ -172,11 +157,10 @@ void ButtonBase::mouseDown (const juce::MouseEvent&)
         startTimer (buttonBaseStates::repeatTickMs);
     }
 
-    if (clickOnPress)
-        click();
+    if (clickOnPress && ! click())
+        return;
 
-    if (alive != nullptr)
-        refresh();
+    refresh();
 }
 
 void ButtonBase::mouseDrag (const juce::MouseEvent& e)
@@ -212,7 +196,7 @@ void ButtonBase::mouseUp (const juce::MouseEvent& e)
         return;
 
     const auto inside = isInside (e.position);
-    const auto fire = ! clickOnPress && mouseIsDown && inside;
+    const auto clicks = ! clickOnPress && mouseIsDown && inside;
 
     mouseIsDown = false;
     state = selected ? buttonBaseStates::selected : (inside ? buttonBaseStates::hover : buttonBaseStates::normal);
@@ -220,13 +204,10 @@ void ButtonBase::mouseUp (const juce::MouseEvent& e)
     repeating = false;
 
     // The click comes last: its owner may close and delete the button.
-    const juce::Component::SafePointer<ButtonBase> alive (this);
+    if (clicks && ! click())
+        return;
 
-    if (fire)
-        click();
-
-    if (alive != nullptr)
-        refresh();
+    refresh();
 }
 
 void ButtonBase::timerCallback()
@@ -254,12 +235,19 @@ void ButtonBase::timerCallback()
 }
 
 //==============================================================================
-void ButtonBase::click()
+bool ButtonBase::click()
 {
-    if (onClick)
-        onClick();
-    else if (onClickFallback)
-        onClickFallback();
+    return fire (onClick ? onClick : onClickFallback);
+}
+
+bool ButtonBase::fire (const std::function<void()>& callback)
+{
+    if (! callback)
+        return true;
+
+    const juce::Component::SafePointer<ButtonBase> alive (this);
+    callback();
+    return alive != nullptr;
 }
 
 void ButtonBase::refresh()

@@ -169,8 +169,15 @@ protected:
     float innerHeight = 0.0f;
 
 private:
-    /** onClick, or onClickFallback when onClick is empty. */
-    void click();
+    /** onClick, or onClickFallback when onClick is empty; false when the
+        call deleted this button.
+    */
+    bool click();
+
+    /** Calls callback when it is set; false when the call deleted this
+        button, so the handler must touch nothing more.
+    */
+    bool fire (const std::function<void()>& callback);
 
     /** Ends a handler: the style of the new state, and a repaint. */
     void refresh();
