@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdlib>
+
 namespace testSupport
 {
 /** The component and its children painted by the software renderer into an
@@ -19,6 +21,30 @@ inline juce::Image renderComponent (juce::Component& component,
     g.fillAll (background);
     component.paintEntireComponent (g, true);
     return image;
+}
+
+/** Whether two images have the same size and the same pixels. */
+inline bool sameImage (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return false;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+
+    return true;
+}
+
+/** Whether red, green and blue of actual each lie within tolerance of
+    expected's (anti-aliased edges and gradients land a step or two apart).
+*/
+inline bool coloursNear (juce::Colour actual, juce::Colour expected, int tolerance)
+{
+    const auto near = [tolerance] (int a, int b) { return std::abs (a - b) <= tolerance; };
+    return near (actual.getRed(), expected.getRed()) && near (actual.getGreen(), expected.getGreen())
+        && near (actual.getBlue(), expected.getBlue());
 }
 
 /** Makes the named built-in theme current and puts the previous one back

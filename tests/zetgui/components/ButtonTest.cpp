@@ -24,19 +24,6 @@ int brightness (juce::Colour c)
     return c.getRed() + c.getGreen() + c.getBlue();
 }
 
-bool sameImage (const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return false;
-
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-
-    return true;
-}
-
 /** The pixel of an area furthest in brightness from a reference colour. */
 juce::Colour furthestFrom (juce::Colour reference, const juce::Image& image, juce::Rectangle<int> area)
 {
@@ -230,14 +217,14 @@ TEST (ButtonLook, IconFollowsSelection)
     };
 
     // Each layer of icons against a button with only the icon that should show.
-    EXPECT_TRUE (sameImage (render (checkboxOn, checkboxOff, help, true), render (0, 0, checkboxOn, true)));
-    EXPECT_TRUE (sameImage (render (checkboxOn, checkboxOff, help, false), render (0, 0, checkboxOff, false)));
-    EXPECT_TRUE (sameImage (render (0, checkboxOff, help, true), render (0, 0, help, true)));
-    EXPECT_TRUE (sameImage (render (checkboxOn, 0, help, false), render (0, 0, help, false)));
+    EXPECT_TRUE (testSupport::sameImage (render (checkboxOn, checkboxOff, help, true), render (0, 0, checkboxOn, true)));
+    EXPECT_TRUE (testSupport::sameImage (render (checkboxOn, checkboxOff, help, false), render (0, 0, checkboxOff, false)));
+    EXPECT_TRUE (testSupport::sameImage (render (0, checkboxOff, help, true), render (0, 0, help, true)));
+    EXPECT_TRUE (testSupport::sameImage (render (checkboxOn, 0, help, false), render (0, 0, help, false)));
 
     // The icons differ, so the comparisons above can fail.
-    EXPECT_FALSE (sameImage (render (0, 0, checkboxOn, true), render (0, 0, checkboxOff, true)));
-    EXPECT_FALSE (sameImage (render (0, 0, 0, false), render (0, 0, help, false)));
+    EXPECT_FALSE (testSupport::sameImage (render (0, 0, checkboxOn, true), render (0, 0, checkboxOff, true)));
+    EXPECT_FALSE (testSupport::sameImage (render (0, 0, 0, false), render (0, 0, help, false)));
 }
 
 TEST (ButtonLook, TooSmallForItsMarginsDrawsOnlyTheBackground)

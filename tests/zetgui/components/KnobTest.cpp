@@ -60,14 +60,6 @@ bool rowsAreEmpty (const juce::Image& image, int firstRow, int lastRow)
     return true;
 }
 
-/** Whether every channel of c is within 3 of expected (an unpremultiplied edge pixel). */
-bool isNear (juce::Colour c, juce::uint32 expected)
-{
-    const juce::Colour e (expected);
-    return std::abs (c.getRed() - e.getRed()) <= 3 && std::abs (c.getGreen() - e.getGreen()) <= 3
-        && std::abs (c.getBlue() - e.getBlue()) <= 3;
-}
-
 /** How blue a pixel is: both themes' pointers are blue, the bodies grey. */
 int blueness (juce::Colour c)
 {
@@ -535,7 +527,7 @@ TEST (KnobPaint, LampFilledWhenEnabledOutlinedWhenDisabled)
         const auto edge = disabled.getPixelAt (3, 6);
         EXPECT_GT (edge.getAlpha(), 60) << colours.theme;
         EXPECT_LT (edge.getAlpha(), 255) << colours.theme;
-        EXPECT_TRUE (isNear (edge, colours.disabledLamp)) << colours.theme << " " << edge.toDisplayString (true);
+        EXPECT_TRUE (testSupport::coloursNear (edge, juce::Colour (colours.disabledLamp), 3)) << colours.theme << " " << edge.toDisplayString (true);
     }
 }
 

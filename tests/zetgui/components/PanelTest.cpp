@@ -17,9 +17,8 @@ juce::Image renderOverWhite (zet::Panel& panel)
 
 void expectNear (juce::Colour actual, juce::Colour expected, int tolerance, const char* where)
 {
-    EXPECT_NEAR (actual.getRed(), expected.getRed(), tolerance) << where;
-    EXPECT_NEAR (actual.getGreen(), expected.getGreen(), tolerance) << where;
-    EXPECT_NEAR (actual.getBlue(), expected.getBlue(), tolerance) << where;
+    EXPECT_TRUE (testSupport::coloursNear (actual, expected, tolerance))
+        << where << ": " << actual.toDisplayString (true) << " against " << expected.toDisplayString (true);
 }
 } // namespace
 

@@ -50,8 +50,7 @@ int textWidth (const juce::String& text, const juce::Font& font)
 
 bool isBackdropGrey (juce::Colour c)
 {
-    return std::abs (c.getRed() - 0x80) <= 1 && std::abs (c.getGreen() - 0x80) <= 1
-        && std::abs (c.getBlue() - 0x80) <= 1 && c.getAlpha() == 255;
+    return testSupport::coloursNear (c, juce::Colour (0xff808080), 1) && c.getAlpha() == 255;
 }
 
 juce::String glyphText (juce::GlyphArrangement glyphs)

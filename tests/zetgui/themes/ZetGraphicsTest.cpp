@@ -1,5 +1,7 @@
 #include "zetgui/themes/ZetGraphics.h"
 
+#include "support/ComponentDriver.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,15 +21,6 @@ juce::Image render (Draw&& draw)
     return image;
 }
 
-bool same (const juce::Image& a, const juce::Image& b)
-{
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-
-    return true;
-}
 } // namespace
 
 TEST (ZetGraphicsBox, SquareBorderEndsExactlyOnTheBoxEdge)
@@ -78,7 +71,7 @@ TEST (ZetGraphicsBox, RoundedBorderIsTheRoundedBox)
     const auto viaBox = render ([&] (juce::Graphics& g) { graphics.drawBox (g, red, blue, 0, 0, 20, 10, 2, 3); });
     const auto direct = render ([&] (juce::Graphics& g) { graphics.drawRoundedBox (g, red, blue, 0, 0, 20, 10, 3, 2); });
 
-    EXPECT_TRUE (same (viaBox, direct));
+    EXPECT_TRUE (testSupport::sameImage (viaBox, direct));
 }
 
 TEST (ZetGraphicsBox, RoundedBoxOutlineIsHalfAPixelNarrowerAndLowerThanItsFill)
