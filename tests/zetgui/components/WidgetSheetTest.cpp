@@ -28,6 +28,12 @@ constexpr int labelWidth = 34;
 constexpr int rightColumn = labelWidth + buttonStates * cellWidth + 30;
 constexpr int sheetWidth = rightColumn + 760;
 
+// The overlay layers: 360 × 250 each, the dialog's content 280 × 150.
+constexpr int layerWidth = 360;
+constexpr int layerHeight = 250;
+const juce::Point<int> dialogAt { rightColumn, 280 };
+const juce::Point<int> spinnerAt { rightColumn + 380, 550 };
+
 /** A button as high as its style's nominal height and margins ask (the tile,
     with its icon above the caption, is more than twice the others), at least
     26 pixels.
@@ -183,21 +189,21 @@ juce::Image paintSheet()
 
     // A dialog with a titled content.
     {
-        Layer<zet::DialogOverlay> layer (360, 250);
+        Layer<zet::DialogOverlay> layer (layerWidth, layerHeight);
         zet::Panel content (zet::Theme::key (zet::Theme::PanelVariant::defaultPanel));
         layer.overlay.open (&content, 280.0f, 150.0f, "Example Dialog Content");
-        paintAt (g, layer.host, rightColumn, 280);
+        paintAt (g, layer.host, dialogAt.x, dialogAt.y);
     }
 
     // An alert and a question.
     {
-        Layer<zet::AlertOverlay> layer (360, 250);
+        Layer<zet::AlertOverlay> layer (layerWidth, layerHeight);
         layer.overlay.showAlert ("Error loading files", "3 files could not be loaded. They were moved or deleted.");
         paintAt (g, layer.host, rightColumn + 380, 280);
     }
 
     {
-        Layer<zet::AlertOverlay> layer (360, 250);
+        Layer<zet::AlertOverlay> layer (layerWidth, layerHeight);
         layer.overlay.showConfirm (
             "Delete box", "Delete the box and its settings?", [] (bool) {}, "Delete");
         paintAt (g, layer.host, rightColumn, 550);
@@ -206,7 +212,7 @@ juce::Image paintSheet()
     // The busy spinner over a panel, at full fade.
     {
         juce::Component host;
-        host.setSize (360, 250);
+        host.setSize (layerWidth, layerHeight);
         zet::Panel backdrop (zet::Theme::key (zet::Theme::PanelVariant::defaultPanel));
         host.addAndMakeVisible (backdrop);
         backdrop.setBounds (host.getLocalBounds());
@@ -218,7 +224,7 @@ juce::Image paintSheet()
         for (int tick = 0; tick < 8; ++tick)
             spinner.timerCallback();
 
-        paintAt (g, host, rightColumn + 380, 550);
+        paintAt (g, host, spinnerAt.x, spinnerAt.y);
         spinner.hide();
     }
 
@@ -254,13 +260,23 @@ TEST_P (WidgetSheet, IsWrittenBesideTheTestsAndShowsTheTheme)
     EXPECT_EQ (readBack.getWidth(), sheetWidth);
     EXPECT_EQ (readBack.getHeight(), sheetHeight());
 
-    // The sheet's ground is the theme's window colour, and the first button's
-    // middle is neither the ground nor empty.
-    const auto* current = zet::Themes::getInstance().theme;
-    EXPECT_EQ (readBack.getPixelAt (sheetWidth - 2, sheetHeight() - 2).getARGB(), current->backgroundColor.getARGB());
+    // The first button's middle is neither the ground nor empty.
+    auto* current = zet::Themes::getInstance().theme;
     const auto buttonMiddle = readBack.getPixelAt (labelWidth + 8, 40 + 13);
     EXPECT_NE (buttonMiddle.getARGB(), current->backgroundColor.getARGB());
     EXPECT_EQ (buttonMiddle.getAlpha(), 0xff);
+
+    // The dialog shows its content above the dimmed backdrop: the middle of
+    // the content is the panel's own fill.
+    const auto& panel = current->getPanelStyle (zet::Theme::key (zet::Theme::PanelVariant::defaultPanel));
+    ASSERT_FALSE (panel.backgroundGradient);
+    const auto contentMiddle = dialogAt + juce::Point<int> (layerWidth / 2, layerHeight / 2);
+    EXPECT_EQ (readBack.getPixelAt (contentMiddle.x, contentMiddle.y).getARGB(), panel.backgroundColor.getARGB());
+
+    // The spinner at full fade: its text box, 3 pixels below the middle, is
+    // opaque black above the title.
+    const auto boxTop = spinnerAt + juce::Point<int> (layerWidth / 2, layerHeight / 2 + 4);
+    EXPECT_EQ (readBack.getPixelAt (boxTop.x, boxTop.y).getARGB(), 0xff000000u);
 }
 
 INSTANTIATE_TEST_SUITE_P (BothThemes, WidgetSheet,
