@@ -382,4 +382,28 @@ TEST (IconGridFilterLook, SearchBoxGlyphAndPanel)
     }
 }
 
+TEST (IconGridFilterLook, AThemeSwitchShowsAtTheNextPaint)
+{
+    testSupport::ScopedTheme light ("Light");
+    auto& themes = zet::Themes::getInstance();
+
+    zet::IconGridFilter filter;
+    offer (filter, { 48, 49 });
+    filter.grid.setSelectedId (48);
+    filter.setSize (popupWidth, popupHeight);
+
+    for (const auto* themeName : { "Dark", "Light" })
+    {
+        SCOPED_TRACE (themeName);
+        themes.selectThemeByName (themeName);
+        const auto image = testSupport::renderComponent (filter, juce::Colours::red);
+
+        // The search box, the panel and the grid's highlight (above the first
+        // cell, which sits at 6.8 inside the grid at 3, 26) take the new colours.
+        expectNear (image.getPixelAt (100, 4), themes.theme->getIconGridFilterStyle (0).searchFieldColor, "search box");
+        expectNear (image.getPixelAt (100, 150), themes.theme->getPanelStyle (0).backgroundColor, "panel");
+        expectNear (image.getPixelAt (3 + 20, 26 + 4), themes.theme->getIconGridStyle (1).selectionColor, "highlight");
+    }
+}
+
 } // namespace iconGridFilterTest
