@@ -79,7 +79,10 @@ const ThemeColours themeColours[] {
 } // namespace
 } // namespace knobTest
 
-using namespace knobTest;
+// The tests share the namespace of their helpers: a using-directive would
+// reach every later file of the folder's unity batch.
+namespace knobTest
+{
 
 //==============================================================================
 TEST (KnobGeometry, MarginsAndCentreFollowTheDiameter)
@@ -632,3 +635,5 @@ TEST (KnobPaint, BackgroundFillFromTheThemeList)
             << row.theme << " " << row.index;
     }
 }
+
+} // namespace knobTest
