@@ -9,24 +9,11 @@ WidgetOverlay* WidgetOverlay::openDropDown (juce::Component& widget, juce::Compo
     if (widget.getWidth() < 1 || widget.getHeight() < 1)
         return nullptr;
 
-    auto* editor = widget.findParentComponentOfClass<juce::AudioProcessorEditor>();
-    if (editor == nullptr)
-        return nullptr;
-
-    WidgetOverlay* overlay = nullptr;
-    for (auto* child : editor->getChildren())
-    {
-        if (child->getComponentID() == componentId)
-        {
-            overlay = dynamic_cast<WidgetOverlay*> (child);
-            if (overlay != nullptr)
-                break;
-        }
-    }
-
+    auto* overlay = findFor (widget);
     if (overlay == nullptr)
         return nullptr;
 
+    auto* editor = overlay->getParentComponent();
     overlay->setVisible (true);
 
     // The widget's bottom-left corner in the editor's coordinates (through
@@ -42,6 +29,20 @@ WidgetOverlay* WidgetOverlay::openDropDown (juce::Component& widget, juce::Compo
 
     overlay->open (content, x, y, w, h);
     return overlay;
+}
+
+WidgetOverlay* WidgetOverlay::findFor (const juce::Component& widget)
+{
+    auto* editor = widget.findParentComponentOfClass<juce::AudioProcessorEditor>();
+    if (editor == nullptr)
+        return nullptr;
+
+    for (auto* child : editor->getChildren())
+        if (child->getComponentID() == componentId)
+            if (auto* overlay = dynamic_cast<WidgetOverlay*> (child))
+                return overlay;
+
+    return nullptr;
 }
 
 } // namespace zet

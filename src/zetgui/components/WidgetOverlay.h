@@ -27,6 +27,12 @@ public:
     */
     static WidgetOverlay* openDropDown (juce::Component& widget, juce::Component& content, float w, float h);
 
+    /** The popup layer of the first juce::AudioProcessorEditor above widget:
+        its direct WidgetOverlay child with the ID "WidgetOverlay", whose
+        parent is that editor. nullptr without either.
+    */
+    static WidgetOverlay* findFor (const juce::Component& widget);
+
     /** The component ID the editor gives its popup layer. */
     static constexpr const char* componentId = "WidgetOverlay";
 

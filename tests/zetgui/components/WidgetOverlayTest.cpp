@@ -1,6 +1,7 @@
 #include "zetgui/components/WidgetOverlay.h"
 
 #include "support/ComponentDriver.h"
+#include "support/PopupHost.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -12,29 +13,6 @@ namespace widgetOverlayTest
 {
 namespace
 {
-/** The least a processor must be for an editor to hang off it. */
-class Processor : public juce::AudioProcessor
-{
-public:
-    const juce::String getName() const override { return "Test"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    using juce::AudioProcessor::processBlock;
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-};
-
 /** What the editor keeps as its popup layer. */
 enum class Layer
 {
@@ -51,7 +29,7 @@ enum class Layer
 class Editor : public juce::AudioProcessorEditor
 {
 public:
-    Editor (Processor& p, Layer layer) : juce::AudioProcessorEditor (p)
+    Editor (juce::AudioProcessor& p, Layer layer) : juce::AudioProcessorEditor (p)
     {
         setSize (603, 687);
         panel.setBounds (10, 20, 580, 660);
@@ -96,7 +74,7 @@ struct Fixture
 
     ~Fixture() { editor.reset(); }
 
-    Processor processor;
+    testSupport::StubProcessor processor;
     std::unique_ptr<Editor> editor;
     juce::Component popup;
 };
