@@ -77,9 +77,6 @@ const ThemeColours themeColours[] {
     { "Dark", 0xff81cdf4, 0xff777777, 0xff81cdf4, 0xff81cdf4, 0xff999999 },
 };
 } // namespace
-} // namespace knobTest
-
-using namespace knobTest;
 
 //==============================================================================
 TEST (KnobGeometry, MarginsAndCentreFollowTheDiameter)
@@ -632,3 +629,5 @@ TEST (KnobPaint, BackgroundFillFromTheThemeList)
             << row.theme << " " << row.index;
     }
 }
+
+} // namespace knobTest
