@@ -7,6 +7,8 @@ namespace zet
 {
 namespace listDetail
 {
+namespace
+{
 /** Icon 24, the small check mark of a selected row. */
 constexpr int checkIcon = 24;
 
@@ -15,6 +17,7 @@ int truncated (float value) noexcept
 {
     return static_cast<int> (value);
 }
+} // namespace
 } // namespace listDetail
 
 List::List (int variantToUse)

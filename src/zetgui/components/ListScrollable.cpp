@@ -4,6 +4,8 @@ namespace zet
 {
 namespace listScrollableDetail
 {
+namespace
+{
 /** Pixels scrolled per wheel unit. */
 constexpr float wheelStep = 40.0f;
 
@@ -16,6 +18,7 @@ const Theme::ListScrollableStyle& styleOf (int variant)
 {
     return Themes::getInstance().theme->getListScrollableStyle (variant);
 }
+} // namespace
 } // namespace listScrollableDetail
 
 ListScrollable::ListScrollable (int variantToUse)
