@@ -1,7 +1,5 @@
 #include "zetgui/components/Select.h"
 
-#include <cmath>
-
 namespace zet
 {
 Select::Select (int variantToUse) : DropDown (&Theme::selectStyles, variantToUse)
@@ -38,29 +36,13 @@ void Select::clearSelection()
 
 float Select::getPreferredWidth()
 {
-    if ((text.isEmpty() && ! showIcon) || dropDownStyle == nullptr)
-        return 0.0f;
-
-    const auto& s = *dropDownStyle;
-    auto width = std::ceil (getTextWidth (text, fieldFont (s.bold))) + s.paddingLeft + s.paddingRight;
-
-    if (showIcon)
-        width += s.iconSize + s.iconGap;
-
-    return std::ceil (width);
+    return textFieldPreferredWidth();
 }
 
 void Select::paint (juce::Graphics& g)
 {
-    if (! paintField (g))
-        return;
-
-    const auto& s = *dropDownStyle;
-    g.setFont (fieldFont (s.bold && selectedId != -1));
-
-    const auto textWidth = juce::jmax (
-        0, (int) ((float) getWidth() - (float) (int) (s.iconSize + s.iconGap + s.paddingLeft) - s.paddingRight - s.iconGap));
-    g.drawText (text, (int) s.paddingLeft, 0, textWidth, getHeight(), juce::Justification (s.justification), true);
+    if (paintField (g))
+        paintFieldText (g, dropDownStyle->bold && selectedId != -1);
 }
 
 //==============================================================================
