@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <vector>
 
 namespace listFilterTest
@@ -169,6 +170,28 @@ TEST (ListFilterSearch, OtherScriptsAndLongTexts)
         filter.applyFilter (c.query);
         EXPECT_EQ (shownTexts (filter), c.shown);
     }
+}
+
+TEST (ListFilterSearch, NonAsciiLettersFoldUnderAUnicodeLocale)
+{
+    // JUCE lower-cases through the C library, which folds letters beyond
+    // ASCII only under a Unicode character-type locale.
+    const juce::String previous (std::setlocale (LC_CTYPE, nullptr));
+
+    if (std::setlocale (LC_CTYPE, "C.UTF-8") == nullptr)
+        GTEST_SKIP() << "no C.UTF-8 locale";
+
+    zet::ListFilter filter;
+    filter.setSize (200, 150);
+    const juce::String upper (juce::CharPointer_UTF8 ("\xc3\x84RGER"));
+    const juce::String lower (juce::CharPointer_UTF8 ("\xc3\xa4pfel"));
+    addItems (filter, { { upper, 1 }, { "Apfel", 2 }, { lower, 3 } });
+
+    filter.applyFilter (juce::String (juce::CharPointer_UTF8 ("\xc3\xa4")));
+    const auto shown = shownTexts (filter);
+    std::setlocale (LC_CTYPE, previous.toRawUTF8());
+
+    EXPECT_EQ (shown, (Texts { upper, lower }));
 }
 
 TEST (ListFilterSelection, SelectionSurvivesFiltering)

@@ -378,4 +378,48 @@ TEST (ListScrollableLook, PanelRowsAndThumbInBothThemes)
     }
 }
 
+TEST (ListScrollableLook, ThemeSwitchRereadsListAndPanelVariants)
+{
+    // A variant no theme defines, given different records in the two themes.
+    constexpr int scratchVariant = 9;
+    auto& themes = zet::Themes::getInstance();
+
+    auto& lightStyle = themes.lightTheme.getListScrollableStyle (scratchVariant);
+    lightStyle = zet::Theme::ListScrollableStyle();
+    lightStyle.listVariant = 3;
+
+    auto& darkStyle = themes.darkTheme.getListScrollableStyle (scratchVariant);
+    darkStyle = zet::Theme::ListScrollableStyle();
+    darkStyle.listVariant = 0;
+    darkStyle.panelVariant = 1;
+    darkStyle.panelVisible = false;
+
+    testSupport::ScopedTheme light ("Light");
+    zet::ListScrollable scrollable (scratchVariant);
+    scrollable.setSize (200, 100);
+    fill (scrollable, 3);
+    testSupport::renderComponent (scrollable);
+
+    EXPECT_EQ (scrollable.list.getVariant(), 3);
+    EXPECT_FALSE (scrollable.list.getPanel().isVisible());
+    EXPECT_EQ (scrollable.panel.variant, 0);
+    EXPECT_TRUE (scrollable.panel.isVisible());
+
+    {
+        testSupport::ScopedTheme dark ("Dark");
+        testSupport::renderComponent (scrollable);
+
+        EXPECT_EQ (scrollable.list.getVariant(), 0);
+        EXPECT_TRUE (scrollable.list.getPanel().isVisible());
+        EXPECT_EQ (scrollable.panel.variant, 1);
+        EXPECT_EQ (scrollable.panel.style, &themes.darkTheme.getPanelStyle (1));
+        EXPECT_FALSE (scrollable.panel.isVisible());
+    }
+
+    testSupport::renderComponent (scrollable);
+    EXPECT_EQ (scrollable.list.getVariant(), 3);
+    EXPECT_EQ (scrollable.panel.variant, 0);
+    EXPECT_TRUE (scrollable.panel.isVisible());
+}
+
 } // namespace listScrollableTest
