@@ -54,19 +54,12 @@ void ColorPicker::paint (juce::Graphics& g)
         return;
 
     const auto& s = *dropDownStyle;
-    const auto width = static_cast<float> (getWidth());
     const auto height = static_cast<float> (getHeight());
 
     drawRoundedBox (g, colour, s.swatchBorderColor, s.paddingLeft, (height - s.swatchHeight) * 0.5f, s.swatchWidth,
                     s.swatchHeight, s.swatchRadius, s.swatchBorderWidth);
 
-    g.setFont (fieldFont (s.bold));
-    g.setColour (s.textColor);
-
-    const auto textX = static_cast<int> (s.paddingLeft + s.swatchWidth + s.swatchGap);
-    const auto textWidth = juce::jmax (0, static_cast<int> (width - static_cast<float> (textX) - s.paddingRight
-                                                            - s.iconSize - s.iconGap));
-    g.drawText (text, textX, 0, textWidth, getHeight(), juce::Justification (s.justification), true);
+    paintFieldTextFrom (g, static_cast<int> (s.paddingLeft + s.swatchWidth + s.swatchGap), s.bold);
 }
 
 //==============================================================================

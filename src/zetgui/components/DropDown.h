@@ -183,10 +183,25 @@ protected:
     {
         const auto& s = *dropDownStyle;
         g.setFont (fieldFont (bold));
+        g.setColour (s.textColor);
 
         const auto arrowBlock = (float) (int) (s.iconSize + s.iconGap + s.paddingLeft);
         const auto width = juce::jmax (0, (int) ((float) getWidth() - arrowBlock - s.paddingRight - s.iconGap));
         g.drawText (text, (int) s.paddingLeft, 0, width, getHeight(), juce::Justification (s.justification), true);
+    }
+
+    /** Draws `text` from x = left to the arrow's gap, shortened with an
+        ellipsis when too long (the pickers, whose text follows a swatch or
+        an icon frame). Needs a held style.
+    */
+    void paintFieldTextFrom (juce::Graphics& g, int left, bool bold)
+    {
+        const auto& s = *dropDownStyle;
+        g.setFont (fieldFont (bold));
+        g.setColour (s.textColor);
+
+        const auto width = juce::jmax (0, (int) ((float) (getWidth() - left) - s.paddingRight - s.iconSize - s.iconGap));
+        g.drawText (text, left, 0, width, getHeight(), juce::Justification (s.justification), true);
     }
 
     /** Opens content w by h below the field in the editor's popup layer and

@@ -2,7 +2,7 @@
 
 namespace zet
 {
-SearchableSelect::SearchableSelect (int variantToUse) : DropDown (&Theme::searchableSelectStyles, variantToUse)
+SearchableSelect::SearchableSelect (int variantToUse) : TextDropDown (&Theme::searchableSelectStyles, variantToUse)
 {
     onClick = [this] { openFilter(); };
     filter.onChange = [this] (int id, juce::String itemText) { pick (id, itemText); };
@@ -30,17 +30,6 @@ void SearchableSelect::setSelectedId (int id)
     setText (filter.selectedText);
 }
 
-float SearchableSelect::getPreferredWidth()
-{
-    return textFieldPreferredWidth();
-}
-
-void SearchableSelect::paint (juce::Graphics& g)
-{
-    if (paintField (g))
-        paintFieldText (g, dropDownStyle->bold && selectedId != -1);
-}
-
 //==============================================================================
 void SearchableSelect::openFilter()
 {
@@ -64,20 +53,7 @@ void SearchableSelect::openFilter()
     const auto naturalHeight = filterStyle.margin + searchRow + filterStyle.searchGap + filter.list.list.getContentHeight()
                              + 2.0f * listStyle.padding + filterStyle.margin;
 
-    const auto width = naturalWidth < (float) getWidth() ? (float) getWidth() : juce::jmin (maxPopupWidth, naturalWidth);
-    const auto height = juce::jmin (maxPopupHeight, naturalHeight);
-
-    openPopup (filter, width, height);
-}
-
-void SearchableSelect::pick (int id, const juce::String& itemText)
-{
-    selectedId = id;
-    setText (itemText);
-    closePopup();
-
-    if (onChange)
-        onChange (selectedId, itemText);
+    openSized (filter, naturalWidth, naturalHeight, maxPopupHeight);
 }
 
 } // namespace zet

@@ -1,9 +1,7 @@
 #pragma once
 
-#include "zetgui/components/DropDown.h"
 #include "zetgui/components/ListFilter.h"
-
-#include <functional>
+#include "zetgui/components/TextDropDown.h"
 
 namespace zet
 {
@@ -16,7 +14,7 @@ namespace zet
 
     Message thread only.
 */
-class SearchableSelect : public DropDown<Theme::SearchableSelectStyle>
+class SearchableSelect : public TextDropDown<Theme::SearchableSelectStyle>
 {
 public:
     /** variant: a Theme::SearchableSelectVariant number. */
@@ -33,24 +31,15 @@ public:
     */
     void setSelectedId (int id);
 
-    float getPreferredWidth() override;
-    void paint (juce::Graphics&) override;
-
     //==============================================================================
     /** Upper limit of the popup height; the list scrolls beyond it. */
     float maxPopupHeight = 200.0f;
 
-    /** An item was picked in the popup. */
-    std::function<void (int, juce::String)> onChange;
-
     /** The popup: search field and items. */
     ListFilter filter;
 
-    int selectedId = -1;
-
 private:
     void openFilter();
-    void pick (int id, const juce::String& itemText);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SearchableSelect)
 };

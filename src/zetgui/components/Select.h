@@ -1,9 +1,7 @@
 #pragma once
 
-#include "zetgui/components/DropDown.h"
 #include "zetgui/components/ListScrollable.h"
-
-#include <functional>
+#include "zetgui/components/TextDropDown.h"
 
 namespace zet
 {
@@ -19,7 +17,7 @@ namespace zet
 
     Message thread only.
 */
-class Select : public DropDown<Theme::SelectStyle>
+class Select : public TextDropDown<Theme::SelectStyle>
 {
 public:
     /** variant: a Theme::SelectVariant number. */
@@ -36,28 +34,15 @@ public:
     /** No item chosen: every row unselected, an empty text. Fires nothing. */
     void clearSelection();
 
-    /** The text's width with the paddings and the arrow; 0 without text and
-        arrow or without a style.
-    */
-    float getPreferredWidth() override;
-
-    void paint (juce::Graphics&) override;
-
     //==============================================================================
     /** Upper limit of the popup height; the list scrolls beyond it. */
     float maxPopupHeight = 150.0f;
 
-    /** An item was picked in the popup (or by setSelectedId with notify). */
-    std::function<void (int, juce::String)> onChange;
-
     /** The items; the popup's content. */
     ListScrollable list { Theme::key (Theme::ListScrollableVariant::select) };
 
-    int selectedId = -1;
-
 private:
     void openList();
-    void pick (int id, const juce::String& itemText);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Select)
 };
