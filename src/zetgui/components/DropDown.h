@@ -4,6 +4,8 @@
 #include "zetgui/components/WidgetOverlay.h"
 #include "zetgui/themes/ZetGraphics.h"
 
+#include <cmath>
+
 namespace zet
 {
 /** What the themed drop-down fields share: a rounded box with a gradient
@@ -154,6 +156,52 @@ protected:
         auto font = (bold ? theme->fontBold : theme->fontRegular).withHeight (dropDownStyle->fontHeight);
         font.setUnderline (dropDownStyle->underlined);
         return font;
+    }
+
+    /** A text field's width (the select's rule): the text in the field's
+        font, rounded up, with the paddings and, when shown, the arrow and its
+        gap; 0 without text and arrow or without a style.
+    */
+    float textFieldPreferredWidth()
+    {
+        if ((text.isEmpty() && ! showIcon) || dropDownStyle == nullptr)
+            return 0.0f;
+
+        const auto& s = *dropDownStyle;
+        auto width = std::ceil (getTextWidth (text, fieldFont (s.bold))) + s.paddingLeft + s.paddingRight;
+
+        if (showIcon)
+            width += s.iconSize + s.iconGap;
+
+        return std::ceil (width);
+    }
+
+    /** Draws `text` left of the arrow and its gap, shortened with an ellipsis
+        when too long. Needs a held style.
+    */
+    void paintFieldText (juce::Graphics& g, bool bold)
+    {
+        const auto& s = *dropDownStyle;
+        g.setFont (fieldFont (bold));
+        g.setColour (s.textColor);
+
+        const auto arrowBlock = (float) (int) (s.iconSize + s.iconGap + s.paddingLeft);
+        const auto width = juce::jmax (0, (int) ((float) getWidth() - arrowBlock - s.paddingRight - s.iconGap));
+        g.drawText (text, (int) s.paddingLeft, 0, width, getHeight(), juce::Justification (s.justification), true);
+    }
+
+    /** Draws `text` from x = left to the arrow's gap, shortened with an
+        ellipsis when too long (the pickers, whose text follows a swatch or
+        an icon frame). Needs a held style.
+    */
+    void paintFieldTextFrom (juce::Graphics& g, int left, bool bold)
+    {
+        const auto& s = *dropDownStyle;
+        g.setFont (fieldFont (bold));
+        g.setColour (s.textColor);
+
+        const auto width = juce::jmax (0, (int) ((float) (getWidth() - left) - s.paddingRight - s.iconSize - s.iconGap));
+        g.drawText (text, left, 0, width, getHeight(), juce::Justification (s.justification), true);
     }
 
     /** Opens content w by h below the field in the editor's popup layer and

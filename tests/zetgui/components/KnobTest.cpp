@@ -77,12 +77,6 @@ const ThemeColours themeColours[] {
     { "Dark", 0xff81cdf4, 0xff777777, 0xff81cdf4, 0xff81cdf4, 0xff999999 },
 };
 } // namespace
-} // namespace knobTest
-
-// The tests share the namespace of their helpers: a using-directive would
-// reach every later file of the folder's unity batch.
-namespace knobTest
-{
 
 //==============================================================================
 TEST (KnobGeometry, MarginsAndCentreFollowTheDiameter)
