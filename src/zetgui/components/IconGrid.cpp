@@ -165,7 +165,7 @@ void IconGrid::paint (juce::Graphics& g)
         const auto origin = cellOrigin (static_cast<int> (n));
         const auto top = origin.y - s.gap - scrollOffset;
 
-        // Rows wholly outside the clip (the scrolled-away part) paint nothing.
+        // Rows wholly outside the clip (scrolled out of view) paint nothing.
         if (top > clip.getBottom() || top + s.cellSize + 2.0f * s.gap < clip.getY())
             continue;
 

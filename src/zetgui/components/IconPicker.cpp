@@ -178,14 +178,8 @@ void IconPicker::paint (juce::Graphics& g)
         g.fillPath (chosenIconPath, toFrame);
     }
 
-    const auto textLeft = static_cast<int> (s.previewSize + s.paddingLeft + s.previewGap);
-    const auto textWidth = juce::jmax (
-        0, static_cast<int> (static_cast<float> (getWidth() - textLeft) - s.paddingRight - s.iconSize - s.iconGap));
-
-    g.setFont (fieldFont (s.bold));
-    g.setColour (s.textColor);
-    g.drawText (text, juce::Rectangle<int> (textLeft, 0, textWidth, getHeight()),
-                juce::Justification (s.justification), true);
+    // The name follows the frame and its gap.
+    paintFieldTextFrom (g, static_cast<int> (s.previewSize + s.paddingLeft + s.previewGap), s.bold);
 }
 
 } // namespace zet
