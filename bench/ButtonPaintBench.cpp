@@ -3,12 +3,12 @@
 // juce::TextButton under JUCE's stock look-and-feel, rendered by the software
 // renderer into an image as a window's repaint would. The side-by-side run
 // paints both in every iteration and reports their ratio; the aim is at most 4.
+#include "SideBySide.h"
 #include "support/ComponentDriver.h"
 #include "zetgui/components/Button.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -92,53 +92,13 @@ void paintJuceTextButtons (benchmark::State& state)
 */
 void paintButtonsSideBySide (benchmark::State& state)
 {
-    using Clock = std::chrono::steady_clock;
-
     testSupport::ScopedTheme light ("Light");
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     ButtonSheet zetSheet (makeZetButton);
     ButtonSheet juceSheet (makeJuceButton);
 
-    double zetSeconds = 0.0;
-    double juceSeconds = 0.0;
-    bool zetFirst = true;
-
-    const auto timed = [] (ButtonSheet& sheet) {
-        const auto start = Clock::now();
-        sheet.paint();
-        return std::chrono::duration<double> (Clock::now() - start).count();
-    };
-
-    for (auto _ : state)
-    {
-        double zetTime = 0.0;
-        double juceTime = 0.0;
-
-        if (zetFirst)
-        {
-            zetTime = timed (zetSheet);
-            juceTime = timed (juceSheet);
-        }
-        else
-        {
-            juceTime = timed (juceSheet);
-            zetTime = timed (zetSheet);
-        }
-
-        zetFirst = ! zetFirst;
-        zetSeconds += zetTime;
-        juceSeconds += juceTime;
-        state.SetIterationTime (zetTime + juceTime);
-    }
-
-    const auto iterations = static_cast<double> (state.iterations());
-
-    if (iterations > 0.0 && juceSeconds > 0.0)
-    {
-        state.counters["zet_us"] = 1.0e6 * zetSeconds / iterations;
-        state.counters["juce_us"] = 1.0e6 * juceSeconds / iterations;
-        state.counters["ratio"] = zetSeconds / juceSeconds;
-    }
+    bench::runSideBySide (
+        state, [&zetSheet] { zetSheet.paint(); }, [&juceSheet] { juceSheet.paint(); }, "zet_us", "juce_us", 1.0e6);
 }
 } // namespace
 

@@ -10,6 +10,7 @@
 // The icon picker's search over the whole icon table (326 icons): an empty
 // query (every icon) and a one-letter one, each filtering and rebuilding the
 // grid; the aim is a 16 ms frame.
+#include "SideBySide.h"
 #include "support/ComponentDriver.h"
 #include "support/PopupHost.h"
 #include "zetgui/components/IconGridFilter.h"
@@ -18,7 +19,6 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <chrono>
 
 namespace
 {
@@ -79,13 +79,11 @@ void searchableSelectKeystroke (benchmark::State& state)
         open.keystroke();
 }
 
-/** Both sizes in every iteration, in alternating order, so that both meet
-    the same machine load; reports each one's mean time and their ratio.
+/** Both sizes in every iteration, in alternating order; reports each one's
+    mean time and the ratio of the large to the small.
 */
 void searchableSelectKeystrokeSideBySide (benchmark::State& state)
 {
-    using Clock = std::chrono::steady_clock;
-
     testSupport::ScopedTheme light ("Light");
     OpenSearchableSelect small (100);
     OpenSearchableSelect large (1000);
@@ -96,46 +94,8 @@ void searchableSelectKeystrokeSideBySide (benchmark::State& state)
         return;
     }
 
-    const auto timed = [] (OpenSearchableSelect& select) {
-        const auto start = Clock::now();
-        select.keystroke();
-        return std::chrono::duration<double> (Clock::now() - start).count();
-    };
-
-    double smallSeconds = 0.0;
-    double largeSeconds = 0.0;
-    bool smallFirst = true;
-
-    for (auto _ : state)
-    {
-        double smallTime = 0.0;
-        double largeTime = 0.0;
-
-        if (smallFirst)
-        {
-            smallTime = timed (small);
-            largeTime = timed (large);
-        }
-        else
-        {
-            largeTime = timed (large);
-            smallTime = timed (small);
-        }
-
-        smallFirst = ! smallFirst;
-        smallSeconds += smallTime;
-        largeSeconds += largeTime;
-        state.SetIterationTime (smallTime + largeTime);
-    }
-
-    const auto iterations = static_cast<double> (state.iterations());
-
-    if (iterations > 0.0 && smallSeconds > 0.0)
-    {
-        state.counters["items100_ms"] = 1.0e3 * smallSeconds / iterations;
-        state.counters["items1000_ms"] = 1.0e3 * largeSeconds / iterations;
-        state.counters["ratio"] = largeSeconds / smallSeconds;
-    }
+    bench::runSideBySide (
+        state, [&large] { large.keystroke(); }, [&small] { small.keystroke(); }, "items1000_ms", "items100_ms", 1.0e3);
 }
 
 void iconFilterOverTheTable (benchmark::State& state)
