@@ -1,6 +1,6 @@
 #include "ui/widgets/WidgetStyle.h"
 
-#include "../../support/ComponentDriver.h"
+#include "support/ComponentDriver.h"
 #include "resources/EmbeddedFonts.h"
 
 #include <gtest/gtest.h>
