@@ -1,0 +1,67 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+/** The mouse handling and state of the older fixed-geometry buttons: they act
+    on the press (onClick in mouseDown), and report the release wherever it
+    happens. Owners set `on` (a latched or checked look) and `disabled`
+    directly where they need a toggled look, then repaint.
+
+    A disabled button ignores the mouse entirely, callbacks and flags alike,
+    so a button re-enabled while hovered keeps its hover look until the next
+    exit. Message thread.
+*/
+class MyButtonBase : public juce::Component, public juce::SettableTooltipClient
+{
+public:
+    /** The colour set a paint uses, first match wins: disabled, then pressed
+        or on, then hovered, else normal.
+    */
+    enum class State
+    {
+        normal,
+        hover,
+        down,
+        disabled
+    };
+
+    MyButtonBase (juce::String text, int x, int y, int width, int height);
+
+    State getState() const;
+
+    void setOnClick (std::function<void()> callback);
+    void setOnRelease (std::function<void()> callback);
+
+    /** Disabled shows the default cursor, enabled the pointing hand. */
+    void setDisabled (bool shouldBeDisabled);
+
+    /** Replaces the caption; the owner repaints. */
+    void setText (juce::String newText);
+
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void resized() override {}
+
+    juce::String text;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool on = false;
+    bool disabled = false;
+    bool mouseOver = false;
+    // Named apart from Component::mouseDown, which it cannot share a name with.
+    bool mouseIsDown = false;
+
+    std::function<void()> onClick;
+    std::function<void()> onRelease;
+    std::function<void()> onMouseEnter;
+    std::function<void()> onMouseExit;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MyButtonBase)
+};
