@@ -5,6 +5,17 @@ MyButtonBase::MyButtonBase (juce::String textToShow, int left, int top, int w, i
 {
 }
 
+bool MyButtonBase::fire (const std::function<void()>& callback)
+{
+    if (! callback)
+        return true;
+
+    // The callback may delete this button (a close button taking its panel).
+    const juce::Component::SafePointer<MyButtonBase> alive (this);
+    callback();
+    return alive != nullptr;
+}
+
 MyButtonBase::State MyButtonBase::getState() const
 {
     if (disabled)
@@ -44,8 +55,8 @@ void MyButtonBase::mouseEnter (const juce::MouseEvent&)
         return;
 
     mouseOver = true;
-    if (onMouseEnter)
-        onMouseEnter();
+    if (! fire (onMouseEnter))
+        return;
     repaint();
 }
 
@@ -55,8 +66,8 @@ void MyButtonBase::mouseExit (const juce::MouseEvent&)
         return;
 
     mouseOver = false;
-    if (onMouseExit)
-        onMouseExit();
+    if (! fire (onMouseExit))
+        return;
     repaint();
 }
 
@@ -66,8 +77,8 @@ void MyButtonBase::mouseDown (const juce::MouseEvent&)
         return;
 
     mouseIsDown = true;
-    if (onClick)
-        onClick();
+    if (! fire (onClick))
+        return;
     repaint();
 }
 
@@ -77,7 +88,7 @@ void MyButtonBase::mouseUp (const juce::MouseEvent&)
         return;
 
     mouseIsDown = false;
-    if (onRelease)
-        onRelease();
+    if (! fire (onRelease))
+        return;
     repaint();
 }

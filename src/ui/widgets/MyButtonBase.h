@@ -63,5 +63,10 @@ public:
     std::function<void()> onMouseExit;
 
 private:
+    /** Calls callback when set; false when the call deleted this button, so
+        the handler must touch nothing more.
+    */
+    bool fire (const std::function<void()>& callback);
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MyButtonBase)
 };

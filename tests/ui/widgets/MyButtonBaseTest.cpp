@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace myButtonBaseTest
@@ -145,5 +147,46 @@ TEST (MyButtonBase, StatePriorityIsDisabledThenDownOrOnThenHover)
         button.on = c.on;
         button.mouseOver = c.over;
         EXPECT_EQ (button.getState(), c.expected);
+    }
+}
+
+TEST (MyButtonBase, ACallbackMayDeleteTheButton)
+{
+    // A close button that takes its panel, itself included, away: nothing
+    // may touch the button after the callback (the sanitizer run shows it).
+    struct Case
+    {
+        const char* callback;
+        std::function<void (MyButtonBase&, std::function<void()>)> attach;
+        std::function<void (testSupport::MouseDriver&)> act;
+    };
+
+    const Case cases[] {
+        { "onClick", [] (auto& b, auto f) { b.setOnClick (std::move (f)); }, [] (auto& m) { m.press ({ 5.0f, 5.0f }); } },
+        { "onRelease", [] (auto& b, auto f) { b.setOnRelease (std::move (f)); },
+          [] (auto& m) {
+        m.press ({ 5.0f, 5.0f });
+        m.release ({ 5.0f, 5.0f });
+         } },
+        { "onMouseEnter", [] (auto& b, auto f) { b.onMouseEnter = std::move (f); }, [] (auto& m) { m.enter ({ 5.0f, 5.0f }); } },
+        { "onMouseExit", [] (auto& b, auto f) { b.onMouseExit = std::move (f); }, [] (auto& m) { m.exit ({ 5.0f, 5.0f }); } },
+        };
+
+    for (const auto& c : cases)
+    {
+        WidgetStyle style;
+        juce::Component panel;
+        auto button = std::make_unique<MyButton> (style.button, "Close", 0, 0, 80);
+        panel.addAndMakeVisible (*button);
+        testSupport::MouseDriver mouse (*button);
+        bool ran = false;
+        c.attach (*button, [&button, &ran] {
+            ran = true;
+            button.reset();
+        });
+
+        c.act (mouse);
+        EXPECT_TRUE (ran) << c.callback;
+        EXPECT_EQ (button, nullptr) << c.callback;
     }
 }
