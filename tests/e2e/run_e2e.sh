@@ -87,4 +87,5 @@ run_window_suites() {
 tests_dir="$(dirname "$out")/tests"
 run_window_suites "$tests_dir/app_tests" 'AppShellWindow*' "$out/window_tests.log" "window tests"
 run_window_suites "$tests_dir/zetgui_components_tests" '*Window.*' "$out/widget_window_tests.log" "widget window tests"
-echo "PASS: only the editor's window, JACK output ports, screenshot, closed with status 0, settings file kept, media database kept, cut media database survived, window tests and widget window tests passed"
+run_window_suites "$tests_dir/ui_widgets_tests" '*Window.*' "$out/older_widget_window_tests.log" "older widget window tests"
+echo "PASS: only the editor's window, JACK output ports, screenshot, closed with status 0, settings file kept, media database kept, cut media database survived, window tests, widget window tests and older widget window tests passed"

@@ -1,0 +1,432 @@
+#include "ui/widgets/MyScrollableCombo.h"
+
+#include "support/ComponentDriver.h"
+#include "support/MessageLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace myScrollableComboTest
+{
+namespace
+{
+/** A combo on the scrollable-combo record at (10, 300), 150 wide, with a
+    popup of up to 100 pixels, recording its reports and face clicks.
+*/
+struct Combo
+{
+    explicit Combo (WidgetStyle& style, int items = 10) : combo (style.scrollableCombo, 100)
+    {
+        combo.setComboBounds (10, 300, 150, 100);
+
+        for (int i = 0; i < items; ++i)
+            combo.addItem ("Item " + juce::String (i), 7 + i);
+
+        combo.setOnChange ([this] (int id) { reports.push_back (id); });
+        combo.onFaceClick = [this] (int fx, int fy, int fw, int fh) { faceClicks.push_back ({ fx, fy, fw, fh }); };
+    }
+
+    MyScrollableCombo combo;
+    std::vector<int> reports;
+    std::vector<juce::Rectangle<int>> faceClicks;
+};
+
+bool haveDisplay()
+{
+    return ! juce::Desktop::getInstance().getDisplays().displays.isEmpty();
+}
+
+/** Runs xdotool with these arguments; whether it succeeded. */
+bool xdotool (const juce::StringArray& arguments)
+{
+    juce::StringArray command { "xdotool" };
+    command.addArray (arguments);
+    juce::ChildProcess process;
+    return process.start (command, juce::ChildProcess::wantStdErr) && process.waitForProcessToFinish (10000)
+        && process.getExitCode() == 0;
+}
+
+void settle (int ms)
+{
+    testSupport::runMessageLoopUntil ([] { return false; }, ms);
+}
+
+/** Counts the keys that reach it. */
+struct KeyCounter : juce::KeyListener
+{
+    bool keyPressed (const juce::KeyPress&, juce::Component*) override
+    {
+        ++keys;
+        return true;
+    }
+
+    int keys = 0;
+};
+
+/** A window on the display holding a combo and a component that takes the
+    keyboard focus; real pointer presses and keys go through the X server.
+*/
+struct ComboWindow
+{
+    explicit ComboWindow (WidgetStyle& style) : combo (style)
+    {
+        window.setBounds (60, 60, 320, 320);
+        window.setWantsKeyboardFocus (true);
+        window.addKeyListener (&parentKeys);
+        window.addAndMakeVisible (combo.combo);
+        combo.combo.setComboBounds (20, 20, 150, 100);
+        other.setWantsKeyboardFocus (true);
+        window.addAndMakeVisible (other);
+        other.setBounds (220, 250, 80, 40);
+        window.addToDesktop (0);
+        window.setVisible (true);
+        window.toFront (true);
+        settle (300);
+    }
+
+    ~ComboWindow()
+    {
+        window.removeKeyListener (&parentKeys);
+        window.removeFromDesktop();
+    }
+
+    /** A real press and release at a point of the window. */
+    bool clickAt (juce::Point<int> p)
+    {
+        const auto screen = window.localPointToGlobal (p);
+        const bool done = xdotool ({ "mousemove", juce::String (screen.x), juce::String (screen.y) })
+                       && (settle (100), xdotool ({ "click", "1" }));
+        settle (200);
+        return done;
+    }
+
+    juce::Component window;
+    Combo combo;
+    juce::Component other;
+    KeyCounter parentKeys;
+};
+} // namespace
+} // namespace myScrollableComboTest
+
+TEST (MyScrollableCombo, PressesOpenAndCloseTheComboAroundItsRestingBounds)
+{
+    struct Case
+    {
+        const char* name;
+        int placement;
+        juce::Rectangle<int> open;
+    };
+
+    const std::vector<Case> cases {
+        { "below", 2, { 10, 300, 150, 124 } },
+        { "centred", 1, { 10, 250, 150, 124 } },
+        { "above", 0, { 10, 200, 150, 124 } },
+    };
+
+    WidgetStyle style;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        myScrollableComboTest::Combo combo (style);
+        auto& widget = combo.combo;
+        widget.placement = c.placement;
+        testSupport::MouseDriver mouse (widget);
+        EXPECT_EQ (widget.getBounds(), juce::Rectangle<int> (10, 300, 150, 24));
+        EXPECT_EQ (widget.popup.getBounds(), juce::Rectangle<int> (0, 24, 150, 100));
+
+        mouse.click ({ 20.0f, 10.0f });
+        EXPECT_TRUE (widget.isOpen);
+        EXPECT_TRUE (widget.popup.isVisible());
+        EXPECT_TRUE (widget.isAlwaysOnTop());
+        EXPECT_EQ (widget.getBounds(), c.open);
+
+        mouse.click ({ 20.0f, 10.0f });
+        EXPECT_FALSE (widget.isOpen);
+        EXPECT_FALSE (widget.popup.isVisible());
+        EXPECT_FALSE (widget.isAlwaysOnTop());
+        EXPECT_EQ (widget.getBounds(), juce::Rectangle<int> (10, 300, 150, 24));
+
+        const juce::Rectangle<int> resting (10, 300, 150, 24);
+        EXPECT_EQ (combo.faceClicks, (std::vector<juce::Rectangle<int>> { resting, resting }));
+        EXPECT_TRUE (combo.reports.empty());
+    }
+}
+
+TEST (MyScrollableCombo, SettingTheSelectionShowsAndReportsTheItemShown)
+{
+    struct Case
+    {
+        const char* name;
+        int items;
+        int id;
+        bool notify;
+        juce::String text;
+        std::vector<int> reports;
+    };
+
+    const std::vector<Case> cases {
+        { "known id", 3, 8, true, "Item 1", { 8 } },
+        { "silently", 3, 9, false, "Item 2", {} },
+        { "unknown id shows and reports the first item", 3, 99, true, "Item 0", { 7 } },
+        { "empty list", 0, 7, true, "", {} },
+    };
+
+    WidgetStyle style;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        myScrollableComboTest::Combo combo (style, c.items);
+        combo.combo.showPopup();
+        combo.combo.setSelectedId (c.id, c.notify);
+        EXPECT_EQ (combo.combo.text, c.text);
+        EXPECT_EQ (combo.reports, c.reports);
+        EXPECT_FALSE (combo.combo.isOpen);
+        EXPECT_EQ (combo.combo.getBounds(), juce::Rectangle<int> (10, 300, 150, 24));
+    }
+
+    // Clearing keeps the face; the next selection on the empty list empties it.
+    myScrollableComboTest::Combo combo (style, 3);
+    combo.combo.setSelectedId (9, false);
+    combo.combo.clearItems();
+    EXPECT_EQ (combo.combo.text, "Item 2");
+    EXPECT_EQ (combo.combo.popup.list.getSelectedId(), -1);
+    combo.combo.getSelectedText();
+    EXPECT_EQ (combo.combo.text, "");
+    combo.combo.text = "Item 2";
+    combo.combo.setSelectedId (9, true);
+    EXPECT_EQ (combo.combo.text, "");
+    EXPECT_TRUE (combo.reports.empty());
+}
+
+TEST (MyScrollableCombo, ChoosingARowReportsItAndCloses)
+{
+    WidgetStyle style;
+    myScrollableComboTest::Combo combo (style, 3);
+    combo.combo.setSelectedId (8, false);
+    testSupport::MouseDriver list (combo.combo.popup.list);
+
+    for (int round = 0; round < 2; ++round)
+    {
+        combo.combo.showPopup();
+        list.click ({ 20.0f, 40.0f }); // the second row: 8, selected already
+        EXPECT_FALSE (combo.combo.isOpen);
+    }
+
+    EXPECT_EQ (combo.reports, (std::vector<int> { 8, 8 }));
+    EXPECT_EQ (combo.combo.text, "Item 1");
+}
+
+TEST (MyScrollableCombo, EscapeClosesAnOpenPopupAndOtherKeysGoOn)
+{
+    struct Case
+    {
+        const char* name;
+        bool open;
+        juce::KeyPress key;
+        bool consumed;
+        bool openAfter;
+    };
+
+    const std::vector<Case> cases {
+        { "Escape while open", true, juce::KeyPress (juce::KeyPress::escapeKey), true, false },
+        { "Escape while closed", false, juce::KeyPress (juce::KeyPress::escapeKey), false, false },
+        { "another key while open", true, juce::KeyPress ('a'), false, true },
+        { "Return while closed", false, juce::KeyPress (juce::KeyPress::returnKey), false, false },
+    };
+
+    WidgetStyle style;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        myScrollableComboTest::Combo combo (style);
+
+        if (c.open)
+            combo.combo.showPopup();
+
+        EXPECT_EQ (combo.combo.keyPressed (c.key, &combo.combo), c.consumed);
+        EXPECT_EQ (combo.combo.isOpen, c.openAfter);
+        EXPECT_EQ (combo.combo.isAlwaysOnTop(), c.openAfter);
+        EXPECT_EQ (combo.combo.getHeight(), c.openAfter ? 124 : 24);
+    }
+}
+
+TEST (MyScrollableCombo, GainingTheFocusOpensUnderThePointerAndIgnoresTheNextPressBriefly)
+{
+    struct Case
+    {
+        const char* name;
+        bool mouseOver;
+        bool disabled;
+        bool openOnFocus;
+    };
+
+    const std::vector<Case> cases {
+        { "pointer over it", true, false, true },
+        { "pointer elsewhere", false, false, false },
+        { "disabled", true, true, false },
+    };
+
+    WidgetStyle style;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        myScrollableComboTest::Combo combo (style);
+        auto& widget = combo.combo;
+        widget.setDisabled (c.disabled);
+        testSupport::MouseDriver mouse (widget);
+
+        if (c.mouseOver)
+            mouse.enter ({ 20.0f, 10.0f });
+
+        widget.focusGained (juce::Component::focusChangedByMouseClick);
+        EXPECT_EQ (widget.isOpen, c.openOnFocus);
+        EXPECT_TRUE (widget.justFocused);
+
+        // The press that brought the focus, and focus loss, are ignored.
+        mouse.click ({ 20.0f, 10.0f });
+        widget.focusLost (juce::Component::focusChangedByMouseClick);
+        EXPECT_EQ (widget.isOpen, c.openOnFocus);
+        EXPECT_TRUE (combo.faceClicks.empty());
+
+        ASSERT_TRUE (testSupport::runMessageLoopUntil ([&widget] { return ! widget.justFocused; }, 2000));
+
+        mouse.click ({ 20.0f, 10.0f });
+        EXPECT_EQ (widget.isOpen, c.disabled ? false : ! c.openOnFocus);
+        EXPECT_EQ (combo.faceClicks.size(), c.disabled ? 0u : 1u);
+
+        widget.focusLost (juce::Component::focusChangedByMouseClick);
+        EXPECT_FALSE (widget.isOpen);
+    }
+}
+
+TEST (MyScrollableCombo, PaintsItsFaceInTheStatesColoursWhateverTheTheme)
+{
+    WidgetStyle style;
+    const testSupport::ScopedTheme dark ("Dark");
+    myScrollableComboTest::Combo combo (style, 3);
+    auto& widget = combo.combo;
+    widget.setSelectedId (8, false);
+    const juce::Colour fill (0xff323e44);
+
+    const auto image = testSupport::renderComponent (widget);
+    ASSERT_EQ (image.getBounds(), juce::Rectangle<int> (0, 0, 150, 24));
+    EXPECT_EQ (image.getPixelAt (2, 2), fill);
+
+    // The text is centred in (8, 0, 116, 24); the arrow sits right of it.
+    auto inkColumns = [] (const juce::Image& im, int from, int to) {
+        int first = -1, last = -1;
+        for (int px = from; px < to; ++px)
+            for (int py = 0; py < 24; ++py)
+                if (im.getPixelAt (px, py) != juce::Colour (0xff323e44))
+                {
+                    if (first < 0)
+                        first = px;
+                    last = px;
+                }
+        return juce::Range<int> (first, last);
+    };
+    const auto ink = inkColumns (image, 8, 124);
+    ASSERT_GE (ink.getStart(), 8);
+    EXPECT_NEAR ((ink.getStart() + ink.getEnd()) / 2, 66, 2);
+    EXPECT_GE (inkColumns (image, 124, 150).getStart(), 124);
+
+    const testSupport::ScopedTheme light ("Light");
+    EXPECT_TRUE (testSupport::sameImage (image, testSupport::renderComponent (widget)));
+
+    // A long text stays in its box.
+    widget.text = "WWWWWWWWWWWWWWWWWWWWWWWW";
+    const auto longImage = testSupport::renderComponent (widget);
+    const auto longInk = inkColumns (longImage, 0, 124);
+    EXPECT_GE (longInk.getStart(), 8);
+    EXPECT_LT (longInk.getEnd(), 124);
+
+    // Opened above the face, it draws no face.
+    widget.placement = 0;
+    widget.showPopup();
+    const auto open = testSupport::renderComponent (widget);
+    EXPECT_EQ (open.getPixelAt (75, 10), juce::Colours::transparentBlack);
+}
+
+TEST (MyScrollableComboWindow, AClickOnAnUnfocusedFaceOpensItOnceAndClickingElsewhereClosesIt)
+{
+    if (! myScrollableComboTest::haveDisplay())
+        GTEST_SKIP() << "no display";
+
+    WidgetStyle style;
+    myScrollableComboTest::ComboWindow w (style);
+    auto& combo = w.combo.combo;
+    ASSERT_FALSE (combo.hasKeyboardFocus (true));
+
+    ASSERT_TRUE (w.clickAt ({ 60, 30 }));
+    EXPECT_TRUE (combo.hasKeyboardFocus (false));
+    EXPECT_TRUE (combo.isOpen);
+    EXPECT_TRUE (w.combo.faceClicks.empty());
+
+    // Focused: each click toggles and reports the resting bounds.
+    ASSERT_TRUE (w.clickAt ({ 60, 30 }));
+    EXPECT_FALSE (combo.isOpen);
+    ASSERT_TRUE (w.clickAt ({ 60, 30 }));
+    EXPECT_TRUE (combo.isOpen);
+    const juce::Rectangle<int> resting (20, 20, 150, 24);
+    EXPECT_EQ (w.combo.faceClicks, (std::vector<juce::Rectangle<int>> { resting, resting }));
+
+    // Dragging the scroll bar keeps the popup open.
+    const auto thumb = w.window.localPointToGlobal (w.window.getLocalPoint (&combo.popup.scrollbar, juce::Point<int> (6, 10)));
+    ASSERT_TRUE (myScrollableComboTest::xdotool (
+        { "mousemove", juce::String (thumb.x), juce::String (thumb.y), "mousedown", "1" }));
+    myScrollableComboTest::settle (200);
+    ASSERT_TRUE (myScrollableComboTest::xdotool (
+        { "mousemove", juce::String (thumb.x), juce::String (thumb.y + 30), "mouseup", "1" }));
+    myScrollableComboTest::settle (200);
+    EXPECT_TRUE (combo.isOpen);
+    EXPECT_LT (combo.popup.list.scrollOffset, 0);
+
+    // Choosing a row reports and closes.
+    const auto chosen = combo.popup.list.items[static_cast<size_t> (combo.popup.list.rowAt (14))].id;
+    ASSERT_TRUE (w.clickAt (w.window.getLocalPoint (&combo.popup.list, juce::Point<int> (40, 14))));
+    EXPECT_FALSE (combo.isOpen);
+    EXPECT_EQ (w.combo.reports, (std::vector<int> { chosen }));
+    EXPECT_EQ (combo.text, "Item " + juce::String (chosen - 7));
+
+    // A click elsewhere closes an open popup.
+    ASSERT_TRUE (w.clickAt ({ 60, 30 }));
+    myScrollableComboTest::settle (100);
+    if (! combo.isOpen)
+    {
+        ASSERT_TRUE (w.clickAt ({ 60, 30 }));
+    }
+    ASSERT_TRUE (combo.isOpen);
+    ASSERT_TRUE (w.clickAt ({ 250, 270 }));
+    EXPECT_FALSE (combo.isOpen);
+}
+
+TEST (MyScrollableComboWindow, EscapeClosesFullyAndOtherKeysReachTheParent)
+{
+    if (! myScrollableComboTest::haveDisplay())
+        GTEST_SKIP() << "no display";
+
+    WidgetStyle style;
+    myScrollableComboTest::ComboWindow w (style);
+    auto& combo = w.combo.combo;
+
+    ASSERT_TRUE (w.clickAt ({ 60, 30 }));
+    ASSERT_TRUE (combo.isOpen);
+    ASSERT_TRUE (combo.hasKeyboardFocus (false));
+
+    ASSERT_TRUE (myScrollableComboTest::xdotool ({ "key", "Escape" }));
+    myScrollableComboTest::settle (200);
+    EXPECT_FALSE (combo.isOpen);
+    EXPECT_FALSE (combo.popup.isVisible());
+    EXPECT_FALSE (combo.isAlwaysOnTop());
+    EXPECT_EQ (combo.getBounds(), juce::Rectangle<int> (20, 20, 150, 24));
+    EXPECT_EQ (w.parentKeys.keys, 0);
+
+    ASSERT_TRUE (myScrollableComboTest::xdotool ({ "key", "x" }));
+    myScrollableComboTest::settle (200);
+    EXPECT_EQ (w.parentKeys.keys, 1);
+}
