@@ -47,6 +47,29 @@ struct KeyCounter : juce::KeyListener
     int keys = 0;
 };
 
+/** Selecting by id on a drop-down of items "Item 0" … of ids 7 …: the text
+    the face shows and the ids reported.
+*/
+struct SelectionCase
+{
+    const char* name;
+    int items;
+    int id;
+    bool notify;
+    juce::String text;
+    std::vector<int> reports;
+};
+
+inline std::vector<SelectionCase> selectionCases()
+{
+    return {
+        { "known id", 3, 8, true, "Item 1", { 8 } },
+        { "silently", 3, 9, false, "Item 2", {} },
+        { "unknown id shows and reports the first item", 3, 99, true, "Item 0", { 7 } },
+        { "empty list", 0, 7, true, "", {} },
+    };
+}
+
 /** A drop-down built from these arguments, recording its reports and face
     clicks.
 */

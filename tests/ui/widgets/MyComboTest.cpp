@@ -69,26 +69,9 @@ TEST (MyCombo, PressesOpenTheListBelowTheFaceAndCloseIt)
 
 TEST (MyCombo, SettingTheSelectionShowsAndReportsTheItemShown)
 {
-    struct Case
-    {
-        const char* name;
-        int items;
-        int id;
-        bool notify;
-        juce::String text;
-        std::vector<int> reports;
-    };
-
-    const std::vector<Case> cases {
-        { "known id", 3, 8, true, "Item 1", { 8 } },
-        { "silently", 3, 9, false, "Item 2", {} },
-        { "unknown id shows and reports the first item", 3, 99, true, "Item 0", { 7 } },
-        { "empty list", 0, 7, true, "", {} },
-    };
-
     WidgetStyle style;
 
-    for (const auto& c : cases)
+    for (const auto& c : dropDownWindowFixture::selectionCases())
     {
         SCOPED_TRACE (c.name);
         myComboTest::Combo combo (style, c.items);
