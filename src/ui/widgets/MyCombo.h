@@ -1,7 +1,7 @@
 #pragma once
 
+#include "ui/widgets/MyDropDownBase.h"
 #include "ui/widgets/MyList.h"
-#include "ui/widgets/Shapes.h"
 #include "ui/widgets/WidgetStyle.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -11,19 +11,13 @@
 /** A drop-down of the older widget set whose popup is a plain MyList below
     the face.
 
-    Opening shows the list and enlarges the component to hold face and list,
-    on top of its siblings; closing shrinks it back to the resting bounds
-    (x, y, width, height). The keyboard focus closes it when the user clicks
-    elsewhere; for 10 ms after gaining the focus the combo ignores presses
-    and focus loss, so the click that brought the focus opens it only once.
-    Escape closes an open popup; every other key goes on to the parent.
-    Message thread.
+    Opening enlarges the component to hold face and list; the focus, timer
+    and key rules are MyDropDownBase's. Message thread.
 */
-class MyCombo : public juce::Component, public juce::KeyListener, private juce::Timer, private Shapes
+class MyCombo : public MyDropDownBase
 {
 public:
     explicit MyCombo (ComboTheme& theme);
-    ~MyCombo() override;
 
     /** Appends a row to the list, which grows by one row. */
     void addItem (const juce::String& text, int id);
@@ -37,42 +31,13 @@ public:
     */
     void setSelectedId (int id, bool notify);
 
-    void setOnChange (std::function<void (int)> callback);
-
-    void showPopup();
-    void hidePopup();
-
     void paint (juce::Graphics& g) override;
-    void mouseEnter (const juce::MouseEvent& e) override;
-    void mouseExit (const juce::MouseEvent& e) override;
-    void mouseDown (const juce::MouseEvent& e) override;
-    void focusGained (FocusChangeType cause) override;
-    void focusLost (FocusChangeType cause) override;
-    bool keyPressed (const juce::KeyPress& key, juce::Component* origin) override;
-    using juce::Component::keyPressed;
 
-    juce::String text;
-    bool mouseOver = false;
-    bool isOpen = false;
-    /** Only changes the colours. */
-    bool disabled = false;
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-
-private:
-    void timerCallback() override;
-
-    ComboTheme& theme;
-
-public:
     MyList list;
-    bool justFocused = false;
-    std::function<void (int)> onChange;
-    /** After every press that was not ignored, with the resting bounds. */
-    std::function<void (int, int, int, int)> onFaceClick;
 
 private:
+    juce::Component& popupComponent() override;
+    juce::Rectangle<int> openBounds() const override;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MyCombo)
 };

@@ -1,32 +1,20 @@
 #include "ui/widgets/MyGridCombo.h"
 
-#include "resources/EmbeddedFonts.h"
-
 #include <cmath>
 
 MyGridCombo::MyGridCombo (ComboGridTheme& comboTheme)
-    : height (comboTheme.face.height), theme (comboTheme), grid (comboTheme.grid)
+    : MyDropDownBase (comboTheme.face), grid (comboTheme.grid), theme (comboTheme)
 {
-    setMouseCursor (juce::MouseCursor::PointingHandCursor);
-    setWantsKeyboardFocus (true);
-    addKeyListener (this);
-
     addChildComponent (grid);
     grid.setAlwaysOnTop (true);
     grid.setOnSelect ([this] (int id) { setSelectedId (id); });
 
-    setBounds (x, y, width, height);
     grid.columns = 1;
     grid.rows = 0;
     grid.x = 0;
     grid.y = theme.face.height;
     grid.height = static_cast<int> (2.0f * theme.grid.padding);
     grid.setBounds (grid.x, grid.y, grid.width, grid.height);
-}
-
-MyGridCombo::~MyGridCombo()
-{
-    removeKeyListener (this);
 }
 
 void MyGridCombo::addItem (const juce::String& itemText, int id)
@@ -41,10 +29,7 @@ void MyGridCombo::addItem (const juce::String& itemText, int id)
 
 void MyGridCombo::setComboBounds (int newX, int newY, int newWidth)
 {
-    x = newX;
-    y = newY;
-    width = newWidth;
-    setBounds (x, y, width, height);
+    placeFace (newX, newY, newWidth);
 }
 
 void MyGridCombo::setGrid (int columns, int totalWidth)
@@ -90,120 +75,19 @@ void MyGridCombo::setSelectedId (int id)
     hidePopup();
 }
 
-void MyGridCombo::setOnChange (std::function<void (int)> callback)
+juce::Component& MyGridCombo::popupComponent()
 {
-    onChange = std::move (callback);
+    return grid;
 }
 
-void MyGridCombo::showPopup()
+juce::Rectangle<int> MyGridCombo::openBounds() const
 {
-    isOpen = true;
-    grid.setVisible (true);
     const auto openWidth = grid.width <= width ? width : width + grid.width;
-    setBounds (x - popupXOffset, y, openWidth, height + grid.height);
-    setAlwaysOnTop (true);
-    repaint();
-}
-
-void MyGridCombo::hidePopup()
-{
-    isOpen = false;
-    grid.setVisible (false);
-    setBounds (x, y, width, height);
-    setAlwaysOnTop (false);
-    repaint();
-}
-
-void MyGridCombo::mouseEnter (const juce::MouseEvent&)
-{
-    mouseOver = true;
-    repaint();
-}
-
-void MyGridCombo::mouseExit (const juce::MouseEvent&)
-{
-    mouseOver = false;
-    repaint();
-}
-
-void MyGridCombo::mouseDown (const juce::MouseEvent&)
-{
-    // The press that brought the focus has opened the popup already.
-    if (justFocused)
-        return;
-
-    if (isOpen)
-        hidePopup();
-    else
-        showPopup();
-
-    if (onFaceClick)
-        onFaceClick (x, y, width, height);
-}
-
-void MyGridCombo::focusGained (FocusChangeType)
-{
-    justFocused = true;
-    startTimer (10);
-
-    if (! isOpen && mouseOver)
-        showPopup();
-}
-
-void MyGridCombo::timerCallback()
-{
-    justFocused = false;
-    stopTimer();
-}
-
-void MyGridCombo::focusLost (FocusChangeType)
-{
-    if (! justFocused)
-        hidePopup();
-}
-
-bool MyGridCombo::keyPressed (const juce::KeyPress& key, juce::Component*)
-{
-    if (isOpen && key == juce::KeyPress::escapeKey)
-    {
-        hidePopup();
-        return true;
-    }
-
-    return false;
+    return { x - popupXOffset, y, openWidth, height + grid.height };
 }
 
 void MyGridCombo::paint (juce::Graphics& g)
 {
-    const auto& face = theme.face;
-    const auto textColour = disabled  ? face.disabledText
-                          : isOpen    ? face.openText
-                          : mouseOver ? face.hoverText
-                                      : face.normalText;
-    const auto fill = disabled ? face.disabledFill : isOpen ? face.openFill
-                                               : mouseOver  ? face.hoverFill
-                                                            : face.normalFill;
-    const auto border = disabled  ? face.disabledBorder
-                      : isOpen    ? face.openBorder
-                      : mouseOver ? face.hoverBorder
-                                  : face.normalBorder;
     // The open component moved left by popupXOffset; the face stays put.
-    const auto x0 = static_cast<float> (isOpen ? popupXOffset : 0);
-    const auto w = static_cast<float> (width);
-    const auto h = static_cast<float> (height);
-
-    drawBox (g, fill, border, x0, 0.0f, w, h, face.borderWidth, face.cornerRadius);
-
-    g.setColour (textColour);
-    g.setFont (face.font.withHeight (face.fontSize));
-    g.drawText (text,
-                juce::Rectangle<float> (x0 + static_cast<float> (face.textX), 0.0f,
-                                        w - static_cast<float> (face.textRightPadding + face.textX), h),
-                juce::Justification::centredLeft, true);
-
-    g.setFont (EmbeddedFonts::materialIconsFont().withHeight (face.arrowSize));
-    g.drawText (face.arrowGlyph,
-                juce::Rectangle<float> (x0, 0.0f, w - static_cast<float> (face.arrowRightPadding),
-                                        static_cast<float> (face.height)),
-                juce::Justification::centredRight, true);
+    paintFace (g, static_cast<float> (isOpen ? popupXOffset : 0), juce::Justification::centredLeft);
 }

@@ -1,25 +1,13 @@
 #include "ui/widgets/MyScrollableCombo.h"
 
-#include "resources/EmbeddedFonts.h"
-
 MyScrollableCombo::MyScrollableCombo (ScrollableComboTheme& comboTheme, int maxPopupHeight)
-    : height (comboTheme.face.height), theme (comboTheme), popup (comboTheme.scrollableList)
+    : MyDropDownBase (comboTheme.face), popup (comboTheme.scrollableList)
 {
-    setMouseCursor (juce::MouseCursor::PointingHandCursor);
-    setWantsKeyboardFocus (true);
-    addKeyListener (this);
-
     addChildComponent (popup);
     popup.setAlwaysOnTop (true);
     popup.list.setOnSelect ([this] (int id) { setSelectedId (id, true); });
 
-    setBounds (x, y, width, height);
     popup.setListBounds (0, height, width, maxPopupHeight);
-}
-
-MyScrollableCombo::~MyScrollableCombo()
-{
-    removeKeyListener (this);
 }
 
 void MyScrollableCombo::addItem (const juce::String& itemText, int id)
@@ -30,10 +18,7 @@ void MyScrollableCombo::addItem (const juce::String& itemText, int id)
 
 void MyScrollableCombo::setComboBounds (int newX, int newY, int newWidth, int maxPopupHeight)
 {
-    x = newX;
-    y = newY;
-    width = newWidth;
-    setBounds (x, y, width, height);
+    placeFace (newX, newY, newWidth);
     popup.setListBounds (0, height, width, maxPopupHeight);
 }
 
@@ -51,11 +36,6 @@ void MyScrollableCombo::setSelectedId (int id, bool notify)
         onChange (selected);
 
     hidePopup();
-}
-
-void MyScrollableCombo::setOnChange (std::function<void (int)> callback)
-{
-    onChange = std::move (callback);
 }
 
 void MyScrollableCombo::clearItems()
@@ -78,75 +58,26 @@ void MyScrollableCombo::setDisabled (bool shouldBeDisabled)
     setMouseCursor (disabled ? juce::MouseCursor::NormalCursor : juce::MouseCursor::PointingHandCursor);
 }
 
-void MyScrollableCombo::showPopup()
+juce::Component& MyScrollableCombo::popupComponent()
 {
-    isOpen = true;
-    popup.setVisible (true);
+    return popup;
+}
 
+juce::Rectangle<int> MyScrollableCombo::openBounds() const
+{
     const auto popupHeight = popup.height;
     const auto top = placement == 0 ? y - popupHeight : placement == 1 ? y - popupHeight / 2
                                                                        : y;
-    setBounds (x, top, width, popupHeight + height);
-    setAlwaysOnTop (true);
-    repaint();
+    return { x, top, width, popupHeight + height };
 }
 
-void MyScrollableCombo::hidePopup()
+bool MyScrollableCombo::canOpen() const
 {
-    isOpen = false;
-    popup.setVisible (false);
-    setBounds (x, y, width, height);
-    setAlwaysOnTop (false);
-    repaint();
+    return ! disabled;
 }
 
-void MyScrollableCombo::mouseEnter (const juce::MouseEvent&)
+void MyScrollableCombo::settledFocusLost()
 {
-    mouseOver = true;
-    repaint();
-}
-
-void MyScrollableCombo::mouseExit (const juce::MouseEvent&)
-{
-    mouseOver = false;
-    repaint();
-}
-
-void MyScrollableCombo::mouseDown (const juce::MouseEvent&)
-{
-    // The press that brought the focus has opened the popup already.
-    if (justFocused || disabled)
-        return;
-
-    if (isOpen)
-        hidePopup();
-    else
-        showPopup();
-
-    if (onFaceClick)
-        onFaceClick (x, y, width, height);
-}
-
-void MyScrollableCombo::focusGained (FocusChangeType)
-{
-    justFocused = true;
-    startTimer (10);
-
-    if (! isOpen && mouseOver && ! disabled)
-        showPopup();
-}
-
-void MyScrollableCombo::timerCallback()
-{
-    justFocused = false;
-    stopTimer();
-}
-
-void MyScrollableCombo::focusLost (FocusChangeType)
-{
-    if (justFocused)
-        return;
-
     // A press on the popup's scroll bar hands the focus to the list; the
     // popup stays open for the drag.
     if (popup.scrollbar.mouseOver)
@@ -155,47 +86,10 @@ void MyScrollableCombo::focusLost (FocusChangeType)
         hidePopup();
 }
 
-bool MyScrollableCombo::keyPressed (const juce::KeyPress& key, juce::Component*)
-{
-    if (isOpen && key == juce::KeyPress::escapeKey)
-    {
-        hidePopup();
-        return true;
-    }
-
-    return false;
-}
-
 void MyScrollableCombo::paint (juce::Graphics& g)
 {
     if (isOpen && placement != 2)
         return;
 
-    const auto& face = theme.face;
-    const auto textColour = disabled  ? face.disabledText
-                          : isOpen    ? face.openText
-                          : mouseOver ? face.hoverText
-                                      : face.normalText;
-    const auto fill = disabled ? face.disabledFill : isOpen ? face.openFill
-                                               : mouseOver  ? face.hoverFill
-                                                            : face.normalFill;
-    const auto border = disabled  ? face.disabledBorder
-                      : isOpen    ? face.openBorder
-                      : mouseOver ? face.hoverBorder
-                                  : face.normalBorder;
-    const auto w = static_cast<float> (width);
-    const auto h = static_cast<float> (height);
-
-    drawBox (g, fill, border, 0.0f, 0.0f, w, h, face.borderWidth, face.cornerRadius);
-
-    g.setColour (textColour);
-    g.setFont (face.font.withHeight (face.fontSize));
-    g.drawText (text, juce::Rectangle<float> (static_cast<float> (face.textX), 0.0f, w - static_cast<float> (face.textRightPadding + face.textX), h),
-                juce::Justification::centred, true);
-
-    g.setFont (EmbeddedFonts::materialIconsFont().withHeight (face.arrowSize));
-    g.drawText (face.arrowGlyph,
-                juce::Rectangle<float> (0.0f, 0.0f, w - static_cast<float> (face.arrowRightPadding),
-                                        static_cast<float> (face.height)),
-                juce::Justification::centredRight, true);
+    paintFace (g, 0.0f, juce::Justification::centred);
 }

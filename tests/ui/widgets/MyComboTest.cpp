@@ -2,6 +2,7 @@
 
 #include "support/ComponentDriver.h"
 #include "support/MessageLoop.h"
+#include "ui/widgets/DropDownWindowFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,89 +15,29 @@ namespace
 /** A combo on the combo record at (10, 40), 150 wide, with items "Item 0" …
     of ids 7 …, recording its reports and face clicks.
 */
-struct Combo
+struct Combo : dropDownWindowFixture::Recorded<MyCombo>
 {
-    explicit Combo (WidgetStyle& style, int items = 3) : combo (style.combo)
+    explicit Combo (WidgetStyle& style, int items = 3) : Recorded (style.combo)
     {
         combo.setComboBounds (10, 40, 150);
 
         for (int i = 0; i < items; ++i)
             combo.addItem ("Item " + juce::String (i), 7 + i);
-
-        combo.setOnChange ([this] (int id) { reports.push_back (id); });
-        combo.onFaceClick = [this] (int fx, int fy, int fw, int fh) { faceClicks.push_back ({ fx, fy, fw, fh }); };
     }
-
-    MyCombo combo;
-    std::vector<int> reports;
-    std::vector<juce::Rectangle<int>> faceClicks;
 };
 
-bool xdotool (const juce::StringArray& arguments)
-{
-    juce::StringArray command { "xdotool" };
-    command.addArray (arguments);
-    juce::ChildProcess process;
-    return process.start (command, juce::ChildProcess::wantStdErr) && process.waitForProcessToFinish (10000)
-        && process.getExitCode() == 0;
-}
-
-void settle (int ms)
-{
-    testSupport::runMessageLoopUntil ([] { return false; }, ms);
-}
-
-struct KeyCounter : juce::KeyListener
-{
-    bool keyPressed (const juce::KeyPress&, juce::Component*) override
-    {
-        ++keys;
-        return true;
-    }
-
-    int keys = 0;
-};
+using dropDownWindowFixture::settle;
+using dropDownWindowFixture::xdotool;
 
 /** A window on the display holding the combo at (20, 20) and a component
     that takes the keyboard focus; presses and keys go through the X server.
 */
-struct ComboWindow
+struct ComboWindow : dropDownWindowFixture::Window<Combo>
 {
-    explicit ComboWindow (WidgetStyle& style) : combo (style)
+    explicit ComboWindow (WidgetStyle& style)
+        : Window (style, [] (Combo& c) { c.combo.setComboBounds (20, 20, 150); })
     {
-        window.setBounds (60, 60, 320, 320);
-        window.setWantsKeyboardFocus (true);
-        window.addKeyListener (&parentKeys);
-        window.addAndMakeVisible (combo.combo);
-        combo.combo.setComboBounds (20, 20, 150);
-        other.setWantsKeyboardFocus (true);
-        window.addAndMakeVisible (other);
-        other.setBounds (220, 250, 80, 40);
-        window.addToDesktop (0);
-        window.setVisible (true);
-        window.toFront (true);
-        settle (300);
     }
-
-    ~ComboWindow()
-    {
-        window.removeKeyListener (&parentKeys);
-        window.removeFromDesktop();
-    }
-
-    bool clickAt (juce::Point<int> p)
-    {
-        const auto screen = window.localPointToGlobal (p);
-        const bool done = xdotool ({ "mousemove", juce::String (screen.x), juce::String (screen.y) })
-                       && (settle (100), xdotool ({ "click", "1" }));
-        settle (200);
-        return done;
-    }
-
-    juce::Component window;
-    Combo combo;
-    juce::Component other;
-    KeyCounter parentKeys;
 };
 } // namespace
 } // namespace myComboTest
@@ -128,26 +69,9 @@ TEST (MyCombo, PressesOpenTheListBelowTheFaceAndCloseIt)
 
 TEST (MyCombo, SettingTheSelectionShowsAndReportsTheItemShown)
 {
-    struct Case
-    {
-        const char* name;
-        int items;
-        int id;
-        bool notify;
-        juce::String text;
-        std::vector<int> reports;
-    };
-
-    const std::vector<Case> cases {
-        { "known id", 3, 8, true, "Item 1", { 8 } },
-        { "silently", 3, 9, false, "Item 2", {} },
-        { "unknown id shows and reports the first item", 3, 99, true, "Item 0", { 7 } },
-        { "empty list", 0, 7, true, "", {} },
-    };
-
     WidgetStyle style;
 
-    for (const auto& c : cases)
+    for (const auto& c : dropDownWindowFixture::selectionCases())
     {
         SCOPED_TRACE (c.name);
         myComboTest::Combo combo (style, c.items);

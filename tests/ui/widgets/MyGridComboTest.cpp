@@ -2,6 +2,7 @@
 
 #include "support/ComponentDriver.h"
 #include "support/MessageLoop.h"
+#include "ui/widgets/DropDownWindowFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +16,9 @@ namespace
     "1" … "9" of ids 1 … 9 in three columns over 90 pixels, reaching 15
     pixels left of the face; records reports and face clicks.
 */
-struct Combo
+struct Combo : dropDownWindowFixture::Recorded<MyGridCombo>
 {
-    explicit Combo (WidgetStyle& style, int items = 9) : combo (style.comboGrid)
+    explicit Combo (WidgetStyle& style, int items = 9) : Recorded (style.comboGrid)
     {
         combo.setComboBounds (100, 40, 60);
 
@@ -26,80 +27,19 @@ struct Combo
 
         combo.setGrid (3, 90);
         combo.popupXOffset = 15;
-        combo.setOnChange ([this] (int id) { reports.push_back (id); });
-        combo.onFaceClick = [this] (int fx, int fy, int fw, int fh) { faceClicks.push_back ({ fx, fy, fw, fh }); };
     }
-
-    MyGridCombo combo;
-    std::vector<int> reports;
-    std::vector<juce::Rectangle<int>> faceClicks;
 };
 
-bool xdotool (const juce::StringArray& arguments)
-{
-    juce::StringArray command { "xdotool" };
-    command.addArray (arguments);
-    juce::ChildProcess process;
-    return process.start (command, juce::ChildProcess::wantStdErr) && process.waitForProcessToFinish (10000)
-        && process.getExitCode() == 0;
-}
-
-void settle (int ms)
-{
-    testSupport::runMessageLoopUntil ([] { return false; }, ms);
-}
-
-struct KeyCounter : juce::KeyListener
-{
-    bool keyPressed (const juce::KeyPress&, juce::Component*) override
-    {
-        ++keys;
-        return true;
-    }
-
-    int keys = 0;
-};
+using dropDownWindowFixture::settle;
+using dropDownWindowFixture::xdotool;
 
 /** A window on the display holding the combo (face at (100, 40)) and a
     component that takes the keyboard focus; presses and keys go through the
     X server.
 */
-struct ComboWindow
+struct ComboWindow : dropDownWindowFixture::Window<Combo>
 {
-    explicit ComboWindow (WidgetStyle& style) : combo (style)
-    {
-        window.setBounds (60, 60, 320, 320);
-        window.setWantsKeyboardFocus (true);
-        window.addKeyListener (&parentKeys);
-        window.addAndMakeVisible (combo.combo);
-        other.setWantsKeyboardFocus (true);
-        window.addAndMakeVisible (other);
-        other.setBounds (220, 250, 80, 40);
-        window.addToDesktop (0);
-        window.setVisible (true);
-        window.toFront (true);
-        settle (300);
-    }
-
-    ~ComboWindow()
-    {
-        window.removeKeyListener (&parentKeys);
-        window.removeFromDesktop();
-    }
-
-    bool clickAt (juce::Point<int> p)
-    {
-        const auto screen = window.localPointToGlobal (p);
-        const bool done = xdotool ({ "mousemove", juce::String (screen.x), juce::String (screen.y) })
-                       && (settle (100), xdotool ({ "click", "1" }));
-        settle (200);
-        return done;
-    }
-
-    juce::Component window;
-    Combo combo;
-    juce::Component other;
-    KeyCounter parentKeys;
+    explicit ComboWindow (WidgetStyle& style) : Window (style, {}) {}
 };
 } // namespace
 } // namespace myGridComboTest

@@ -2,6 +2,7 @@
 
 #include "support/ComponentDriver.h"
 #include "support/MessageLoop.h"
+#include "ui/widgets/DropDownWindowFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,97 +15,30 @@ namespace
 /** A combo on the scrollable-combo record at (10, 300), 150 wide, with a
     popup of up to 100 pixels, recording its reports and face clicks.
 */
-struct Combo
+struct Combo : dropDownWindowFixture::Recorded<MyScrollableCombo>
 {
-    explicit Combo (WidgetStyle& style, int items = 10) : combo (style.scrollableCombo, 100)
+    explicit Combo (WidgetStyle& style, int items = 10) : Recorded (style.scrollableCombo, 100)
     {
         combo.setComboBounds (10, 300, 150, 100);
 
         for (int i = 0; i < items; ++i)
             combo.addItem ("Item " + juce::String (i), 7 + i);
-
-        combo.setOnChange ([this] (int id) { reports.push_back (id); });
-        combo.onFaceClick = [this] (int fx, int fy, int fw, int fh) { faceClicks.push_back ({ fx, fy, fw, fh }); };
     }
-
-    MyScrollableCombo combo;
-    std::vector<int> reports;
-    std::vector<juce::Rectangle<int>> faceClicks;
 };
 
-bool haveDisplay()
-{
-    return ! juce::Desktop::getInstance().getDisplays().displays.isEmpty();
-}
-
-/** Runs xdotool with these arguments; whether it succeeded. */
-bool xdotool (const juce::StringArray& arguments)
-{
-    juce::StringArray command { "xdotool" };
-    command.addArray (arguments);
-    juce::ChildProcess process;
-    return process.start (command, juce::ChildProcess::wantStdErr) && process.waitForProcessToFinish (10000)
-        && process.getExitCode() == 0;
-}
-
-void settle (int ms)
-{
-    testSupport::runMessageLoopUntil ([] { return false; }, ms);
-}
-
-/** Counts the keys that reach it. */
-struct KeyCounter : juce::KeyListener
-{
-    bool keyPressed (const juce::KeyPress&, juce::Component*) override
-    {
-        ++keys;
-        return true;
-    }
-
-    int keys = 0;
-};
+using dropDownWindowFixture::haveDisplay;
+using dropDownWindowFixture::settle;
+using dropDownWindowFixture::xdotool;
 
 /** A window on the display holding a combo and a component that takes the
     keyboard focus; real pointer presses and keys go through the X server.
 */
-struct ComboWindow
+struct ComboWindow : dropDownWindowFixture::Window<Combo>
 {
-    explicit ComboWindow (WidgetStyle& style) : combo (style)
+    explicit ComboWindow (WidgetStyle& style)
+        : Window (style, [] (Combo& c) { c.combo.setComboBounds (20, 20, 150, 100); })
     {
-        window.setBounds (60, 60, 320, 320);
-        window.setWantsKeyboardFocus (true);
-        window.addKeyListener (&parentKeys);
-        window.addAndMakeVisible (combo.combo);
-        combo.combo.setComboBounds (20, 20, 150, 100);
-        other.setWantsKeyboardFocus (true);
-        window.addAndMakeVisible (other);
-        other.setBounds (220, 250, 80, 40);
-        window.addToDesktop (0);
-        window.setVisible (true);
-        window.toFront (true);
-        settle (300);
     }
-
-    ~ComboWindow()
-    {
-        window.removeKeyListener (&parentKeys);
-        window.removeFromDesktop();
-    }
-
-    /** A real press and release at a point of the window. */
-    bool clickAt (juce::Point<int> p)
-    {
-        const auto screen = window.localPointToGlobal (p);
-        const bool done = xdotool ({ "mousemove", juce::String (screen.x), juce::String (screen.y) })
-                       && (settle (100), xdotool ({ "click", "1" }));
-        settle (200);
-        return done;
-    }
-
-    juce::Component window;
-    Combo combo;
-    juce::Component other;
-    KeyCounter parentKeys;
 };
 } // namespace
 } // namespace myScrollableComboTest
@@ -156,26 +90,9 @@ TEST (MyScrollableCombo, PressesOpenAndCloseTheComboAroundItsRestingBounds)
 
 TEST (MyScrollableCombo, SettingTheSelectionShowsAndReportsTheItemShown)
 {
-    struct Case
-    {
-        const char* name;
-        int items;
-        int id;
-        bool notify;
-        juce::String text;
-        std::vector<int> reports;
-    };
-
-    const std::vector<Case> cases {
-        { "known id", 3, 8, true, "Item 1", { 8 } },
-        { "silently", 3, 9, false, "Item 2", {} },
-        { "unknown id shows and reports the first item", 3, 99, true, "Item 0", { 7 } },
-        { "empty list", 0, 7, true, "", {} },
-    };
-
     WidgetStyle style;
 
-    for (const auto& c : cases)
+    for (const auto& c : dropDownWindowFixture::selectionCases())
     {
         SCOPED_TRACE (c.name);
         myScrollableComboTest::Combo combo (style, c.items);

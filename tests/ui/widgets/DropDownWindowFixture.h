@@ -1,0 +1,137 @@
+#pragma once
+
+#include "support/MessageLoop.h"
+#include "ui/widgets/WidgetStyle.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+/** What the drop-down tests share: a drop-down recording its reports and
+    face clicks, and a window on the display whose presses and keys go
+    through the X server.
+*/
+namespace dropDownWindowFixture
+{
+inline bool haveDisplay()
+{
+    return ! juce::Desktop::getInstance().getDisplays().displays.isEmpty();
+}
+
+/** Runs xdotool with these arguments; whether it succeeded. */
+inline bool xdotool (const juce::StringArray& arguments)
+{
+    juce::StringArray command { "xdotool" };
+    command.addArray (arguments);
+    juce::ChildProcess process;
+    return process.start (command, juce::ChildProcess::wantStdErr) && process.waitForProcessToFinish (10000)
+        && process.getExitCode() == 0;
+}
+
+inline void settle (int ms)
+{
+    testSupport::runMessageLoopUntil ([] { return false; }, ms);
+}
+
+/** Counts the keys that reach it. */
+struct KeyCounter : juce::KeyListener
+{
+    bool keyPressed (const juce::KeyPress&, juce::Component*) override
+    {
+        ++keys;
+        return true;
+    }
+
+    int keys = 0;
+};
+
+/** Selecting by id on a drop-down of items "Item 0" … of ids 7 …: the text
+    the face shows and the ids reported.
+*/
+struct SelectionCase
+{
+    const char* name;
+    int items;
+    int id;
+    bool notify;
+    juce::String text;
+    std::vector<int> reports;
+};
+
+inline std::vector<SelectionCase> selectionCases()
+{
+    return {
+        { "known id", 3, 8, true, "Item 1", { 8 } },
+        { "silently", 3, 9, false, "Item 2", {} },
+        { "unknown id shows and reports the first item", 3, 99, true, "Item 0", { 7 } },
+        { "empty list", 0, 7, true, "", {} },
+    };
+}
+
+/** A drop-down built from these arguments, recording its reports and face
+    clicks.
+*/
+template <typename DropDown>
+struct Recorded
+{
+    template <typename... Args>
+    explicit Recorded (Args&&... args) : combo (std::forward<Args> (args)...)
+    {
+        combo.setOnChange ([this] (int id) { reports.push_back (id); });
+        combo.onFaceClick = [this] (int fx, int fy, int fw, int fh) { faceClicks.push_back ({ fx, fy, fw, fh }); };
+    }
+
+    DropDown combo;
+    std::vector<int> reports;
+    std::vector<juce::Rectangle<int>> faceClicks;
+};
+
+/** A window on the display holding a fixture's drop-down, placed by place,
+    and a component at (220, 250) that takes the keyboard focus.
+*/
+template <typename Fixture>
+struct Window
+{
+    Window (WidgetStyle& style, const std::function<void (Fixture&)>& place) : combo (style)
+    {
+        window.setBounds (60, 60, 320, 320);
+        window.setWantsKeyboardFocus (true);
+        window.addKeyListener (&parentKeys);
+        window.addAndMakeVisible (combo.combo);
+
+        if (place)
+            place (combo);
+
+        other.setWantsKeyboardFocus (true);
+        window.addAndMakeVisible (other);
+        other.setBounds (220, 250, 80, 40);
+        window.addToDesktop (0);
+        window.setVisible (true);
+        window.toFront (true);
+        settle (300);
+    }
+
+    ~Window()
+    {
+        window.removeKeyListener (&parentKeys);
+        window.removeFromDesktop();
+    }
+
+    /** A real press and release at a point of the window. */
+    bool clickAt (juce::Point<int> p)
+    {
+        const auto screen = window.localPointToGlobal (p);
+        const bool done = xdotool ({ "mousemove", juce::String (screen.x), juce::String (screen.y) })
+                       && (settle (100), xdotool ({ "click", "1" }));
+        settle (200);
+        return done;
+    }
+
+    juce::Component window;
+    Fixture combo;
+    juce::Component other;
+    KeyCounter parentKeys;
+};
+} // namespace dropDownWindowFixture
