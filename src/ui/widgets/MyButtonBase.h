@@ -62,6 +62,35 @@ public:
     std::function<void()> onMouseEnter;
     std::function<void()> onMouseExit;
 
+protected:
+    /** The text, fill and border colour of one state. */
+    struct StateColours
+    {
+        juce::Colour text, fill, border;
+    };
+
+    /** The colours of the current state from a record holding the four
+        state groups normal…, hover…, down… and disabled… of Text, Fill and
+        Border.
+    */
+    template <typename Record>
+    StateColours coloursOf (const Record& r) const
+    {
+        switch (getState())
+        {
+            case State::disabled:
+                return { r.disabledText, r.disabledFill, r.disabledBorder };
+            case State::down:
+                return { r.downText, r.downFill, r.downBorder };
+            case State::hover:
+                return { r.hoverText, r.hoverFill, r.hoverBorder };
+            case State::normal:
+                break;
+        }
+
+        return { r.normalText, r.normalFill, r.normalBorder };
+    }
+
 private:
     /** Calls callback when set; false when the call deleted this button, so
         the handler must touch nothing more.

@@ -17,27 +17,11 @@ void MyIconButton::setIcon (juce::String newIcon)
 
 void MyIconButton::paint (juce::Graphics& g)
 {
-    juce::Colour fill, border, textColour;
+    const auto colours = coloursOf (theme);
+    drawBox (g, colours.fill, colours.border, 0.0f, 0.0f, (float) width, (float) height, theme.borderWidth,
+             theme.cornerRadius);
 
-    switch (getState())
-    {
-        case State::disabled:
-            fill = theme.disabledFill, border = theme.disabledBorder, textColour = theme.disabledText;
-            break;
-        case State::down:
-            fill = theme.downFill, border = theme.downBorder, textColour = theme.downText;
-            break;
-        case State::hover:
-            fill = theme.hoverFill, border = theme.hoverBorder, textColour = theme.hoverText;
-            break;
-        case State::normal:
-            fill = theme.normalFill, border = theme.normalBorder, textColour = theme.normalText;
-            break;
-    }
-
-    drawBox (g, fill, border, 0.0f, 0.0f, (float) width, (float) height, theme.borderWidth, theme.cornerRadius);
-
-    g.setColour (textColour);
+    g.setColour (colours.text);
     g.setFont (theme.font.withHeight (theme.fontSize));
     const auto captionWidth = juce::jmax (0, (int) ((float) width - theme.iconSize - (float) theme.iconX));
     g.drawText (text, juce::Rectangle<int> ((int) theme.iconSize, 0, captionWidth, height),
