@@ -1,18 +1,14 @@
 #include "ui/widgets/MyColourPicker.h"
 
 #include "model/NamedColour.h"
-#include "resources/EmbeddedFonts.h"
 
 #include <algorithm>
 #include <cmath>
 
 MyColourPicker::MyColourPicker (ColourPickerTheme& style)
-    : width (style.face.width), height (style.face.height), theme (style), popup (style.grid)
+    : MyDropDownBase (style.face.height), theme (style), popup (style.grid)
 {
-    setMouseCursor (juce::MouseCursor::PointingHandCursor);
-    setWantsKeyboardFocus (true);
-    addKeyListener (this);
-
+    width = style.face.width;
     addChildComponent (popup);
     popup.setAlwaysOnTop (true);
     popup.onSelect = [this] (int colourNumber) { setSelectedId (colourNumber, true); };
@@ -21,11 +17,6 @@ MyColourPicker::MyColourPicker (ColourPickerTheme& style)
     popup.x = 0;
     popup.y = theme.face.height;
     placePopup();
-}
-
-MyColourPicker::~MyColourPicker()
-{
-    removeKeyListener (this);
 }
 
 void MyColourPicker::placePopup()
@@ -64,18 +55,10 @@ void MyColourPicker::setSelectedId (int colourNumber, bool notify)
     hidePopup();
 }
 
-void MyColourPicker::setOnChange (std::function<void (int)> callback)
-{
-    onChange = std::move (callback);
-}
-
 void MyColourPicker::setPickerBounds (int left, int top, int popupWidth)
 {
-    x = left;
-    y = top;
-    width = theme.face.width;
     popupXOffset = (popupWidth - theme.face.width) / 2;
-    setBounds (x, y, width, height);
+    placeFace (left, top, theme.face.width);
 }
 
 void MyColourPicker::setGrid (int columns, int totalWidth)
@@ -89,109 +72,32 @@ void MyColourPicker::setGrid (int columns, int totalWidth)
     placePopup();
 }
 
-void MyColourPicker::showPopup()
+juce::Component& MyColourPicker::popupComponent()
 {
-    isOpen = true;
-    popup.setVisible (true);
+    return popup;
+}
+
+juce::Rectangle<int> MyColourPicker::openBounds() const
+{
     const auto openWidth = width < popup.width ? width + popup.width : width;
-    setBounds (x - popupXOffset, y, openWidth, height + popup.height);
-    setAlwaysOnTop (true);
-    repaint();
-}
-
-void MyColourPicker::hidePopup()
-{
-    isOpen = false;
-    popup.setVisible (false);
-    setBounds (x, y, width, height);
-    setAlwaysOnTop (false);
-    repaint();
-}
-
-void MyColourPicker::focusGained (FocusChangeType)
-{
-    justFocused = true;
-    startTimer (10);
-    if (! isOpen && mouseOver)
-        showPopup();
-}
-
-void MyColourPicker::timerCallback()
-{
-    justFocused = false;
-    stopTimer();
-}
-
-void MyColourPicker::mouseDown (const juce::MouseEvent&)
-{
-    // The press that brought the focus has already opened the popup.
-    if (justFocused)
-        return;
-
-    if (isOpen)
-        hidePopup();
-    else
-        showPopup();
-
-    if (onFaceClick)
-        onFaceClick (x, y, width, height);
-}
-
-void MyColourPicker::focusLost (FocusChangeType)
-{
-    if (justFocused)
-        return;
-
-    hidePopup();
-}
-
-bool MyColourPicker::keyPressed (const juce::KeyPress& key, juce::Component*)
-{
-    if (isOpen && key.getKeyCode() == juce::KeyPress::escapeKey)
-    {
-        hidePopup();
-        return true;
-    }
-
-    return false;
-}
-
-void MyColourPicker::mouseEnter (const juce::MouseEvent&)
-{
-    mouseOver = true;
-    repaint();
-}
-
-void MyColourPicker::mouseExit (const juce::MouseEvent&)
-{
-    mouseOver = false;
-    repaint();
+    return { x - popupXOffset, y, openWidth, height + popup.height };
 }
 
 void MyColourPicker::paint (juce::Graphics& g)
 {
     const auto& face = theme.face;
-    const auto text = isOpen ? face.openText : mouseOver ? face.hoverText
-                                                         : face.normalText;
-    const auto fill = isOpen ? face.openFill : mouseOver ? face.hoverFill
-                                                         : face.normalFill;
-    const auto border = isOpen ? face.openBorder : mouseOver ? face.hoverBorder
-                                                             : face.normalBorder;
+    const auto colours = faceColours (face);
 
     // Open, the component reaches left of the face; the face stays where it was.
     const auto fx = isOpen ? popupXOffset : 0;
-    const auto w = width;
-    const auto h = height;
-    drawBox (g, fill, border, (float) fx, 0.0f, (float) w, (float) h, face.borderWidth, face.cornerRadius);
+    paintFaceBox (g, face, colours, static_cast<float> (fx));
 
     if (popup.selectedIndex >= 0 && popup.selectedIndex < popup.count)
     {
-        g.setColour (juce::Colour (NamedColour::at (popup.items[(size_t) popup.selectedIndex].colourNumber).getArgb()));
-        g.fillRect (fx + 4, 4, h - 8, h - 8);
+        const auto colourNumber = popup.items[static_cast<size_t> (popup.selectedIndex)].colourNumber;
+        g.setColour (juce::Colour (NamedColour::at (colourNumber).getArgb()));
+        g.fillRect (fx + 4, 4, height - 8, height - 8);
     }
 
-    g.setColour (text);
-    g.setFont (EmbeddedFonts::materialIconsFont().withHeight (face.arrowSize));
-    g.drawText (face.arrowGlyph, juce::Rectangle<int> (fx, 0, w - face.arrowRightPadding, face.height),
-                juce::Justification::centredRight, true);
+    paintFaceArrow (g, face, colours.text, static_cast<float> (fx));
 }

@@ -1,6 +1,7 @@
 #include "ui/widgets/MyCombo.h"
 
-MyCombo::MyCombo (ComboTheme& comboTheme) : MyDropDownBase (comboTheme.face), list (comboTheme.list)
+MyCombo::MyCombo (ComboTheme& comboTheme)
+    : MyDropDownBase (comboTheme.face.height), list (comboTheme.list), face (comboTheme.face)
 {
     addChildComponent (list);
     list.setAlwaysOnTop (true);
@@ -56,5 +57,5 @@ void MyCombo::paint (juce::Graphics& g)
     if (width == 0)
         return;
 
-    paintFace (g, 0.0f, juce::Justification::centredLeft);
+    paintFace (g, face, 0.0f, juce::Justification::centredLeft);
 }

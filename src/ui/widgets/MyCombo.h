@@ -39,5 +39,7 @@ private:
     juce::Component& popupComponent() override;
     juce::Rectangle<int> openBounds() const override;
 
+    const ComboFaceTheme& face;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MyCombo)
 };

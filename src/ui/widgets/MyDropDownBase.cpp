@@ -1,8 +1,6 @@
 #include "ui/widgets/MyDropDownBase.h"
 
-#include "resources/EmbeddedFonts.h"
-
-MyDropDownBase::MyDropDownBase (const ComboFaceTheme& faceTheme) : height (faceTheme.height), face (faceTheme)
+MyDropDownBase::MyDropDownBase (int faceHeight) : height (faceHeight)
 {
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
     setWantsKeyboardFocus (true);
@@ -34,6 +32,7 @@ void MyDropDownBase::showPopup()
     popupComponent().setVisible (true);
     setBounds (openBounds());
     setAlwaysOnTop (true);
+    popupShown();
     repaint();
 }
 
@@ -90,8 +89,13 @@ void MyDropDownBase::timerCallback()
 
 void MyDropDownBase::focusLost (FocusChangeType)
 {
-    if (! justFocused)
-        settledFocusLost();
+    if (justFocused)
+        return;
+
+    if (const auto* scrollbar = popupScrollbar(); scrollbar != nullptr && scrollbar->mouseOver)
+        grabKeyboardFocus();
+    else
+        hidePopup();
 }
 
 bool MyDropDownBase::keyPressed (const juce::KeyPress& key, juce::Component*)
@@ -105,34 +109,19 @@ bool MyDropDownBase::keyPressed (const juce::KeyPress& key, juce::Component*)
     return false;
 }
 
-void MyDropDownBase::paintFace (juce::Graphics& g, float faceX, juce::Justification textJustification)
+void MyDropDownBase::paintFace (juce::Graphics& g, const ComboFaceTheme& face, float faceX,
+                                juce::Justification textJustification)
 {
-    const auto textColour = disabled  ? face.disabledText
-                          : isOpen    ? face.openText
-                          : mouseOver ? face.hoverText
-                                      : face.normalText;
-    const auto fill = disabled ? face.disabledFill : isOpen ? face.openFill
-                                               : mouseOver  ? face.hoverFill
-                                                            : face.normalFill;
-    const auto border = disabled  ? face.disabledBorder
-                      : isOpen    ? face.openBorder
-                      : mouseOver ? face.hoverBorder
-                                  : face.normalBorder;
-    const auto w = static_cast<float> (width);
-    const auto h = static_cast<float> (height);
+    const auto colours = faceColours (face);
+    paintFaceBox (g, face, colours, faceX);
 
-    drawBox (g, fill, border, faceX, 0.0f, w, h, face.borderWidth, face.cornerRadius);
-
-    g.setColour (textColour);
+    g.setColour (colours.text);
     g.setFont (face.font.withHeight (face.fontSize));
     g.drawText (text,
                 juce::Rectangle<float> (faceX + static_cast<float> (face.textX), 0.0f,
-                                        w - static_cast<float> (face.textRightPadding + face.textX), h),
+                                        static_cast<float> (width - face.textRightPadding - face.textX),
+                                        static_cast<float> (height)),
                 textJustification, true);
 
-    g.setFont (EmbeddedFonts::materialIconsFont().withHeight (face.arrowSize));
-    g.drawText (face.arrowGlyph,
-                juce::Rectangle<float> (faceX, 0.0f, w - static_cast<float> (face.arrowRightPadding),
-                                        static_cast<float> (face.height)),
-                juce::Justification::centredRight, true);
+    paintFaceArrow (g, face, colours.text, faceX);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "resources/EmbeddedFonts.h"
+#include "ui/widgets/MyScrollbar.h"
 #include "ui/widgets/Shapes.h"
 #include "ui/widgets/WidgetStyle.h"
 
@@ -7,7 +9,7 @@
 
 #include <functional>
 
-/** What the older drop-downs share: the face with its arrow, the resting
+/** What the older drop-downs and pickers share: the face with its arrow, the resting
     bounds (x, y, width, height), opening and closing a popup child and the
     focus, timer and key rules.
 
@@ -52,26 +54,68 @@ public:
     std::function<void (int, int, int, int)> onFaceClick;
 
 protected:
-    explicit MyDropDownBase (const ComboFaceTheme& faceTheme);
+    /** Starts at (0, 0) with width 0 and the face's height. */
+    explicit MyDropDownBase (int faceHeight);
 
     /** Stores the resting bounds and moves the component there. */
     void placeFace (int newX, int newY, int newWidth);
 
-    /** Draws the face at faceX with its text and arrow. */
-    void paintFace (juce::Graphics& g, float faceX, juce::Justification textJustification);
+    /** Draws a combo face at faceX with its text and arrow. */
+    void paintFace (juce::Graphics& g, const ComboFaceTheme& face, float faceX,
+                    juce::Justification textJustification);
+
+    struct FaceColours
+    {
+        juce::Colour text, fill, border;
+    };
+
+    /** The colour group of a face record (combo or picker) for the current state. */
+    template <typename Face>
+    FaceColours faceColours (const Face& face) const
+    {
+        if (disabled)
+            return { face.disabledText, face.disabledFill, face.disabledBorder };
+        if (isOpen)
+            return { face.openText, face.openFill, face.openBorder };
+        if (mouseOver)
+            return { face.hoverText, face.hoverFill, face.hoverBorder };
+        return { face.normalText, face.normalFill, face.normalBorder };
+    }
+
+    /** The face's box, width by height at faceX. */
+    template <typename Face>
+    void paintFaceBox (juce::Graphics& g, const Face& face, const FaceColours& colours, float faceX)
+    {
+        drawBox (g, colours.fill, colours.border, faceX, 0.0f, static_cast<float> (width),
+                 static_cast<float> (height), face.borderWidth, face.cornerRadius);
+    }
+
+    /** The arrow glyph at the right of the face at faceX. */
+    template <typename Face>
+    void paintFaceArrow (juce::Graphics& g, const Face& face, juce::Colour colour, float faceX)
+    {
+        g.setColour (colour);
+        g.setFont (EmbeddedFonts::materialIconsFont().withHeight (face.arrowSize));
+        g.drawText (face.arrowGlyph,
+                    juce::Rectangle<float> (faceX, 0.0f, static_cast<float> (width - face.arrowRightPadding),
+                                            static_cast<float> (face.height)),
+                    juce::Justification::centredRight, true);
+    }
 
     virtual juce::Component& popupComponent() = 0;
     /** The component's bounds while open. */
     virtual juce::Rectangle<int> openBounds() const = 0;
     /** Whether presses and the focus may open the popup. */
     virtual bool canOpen() const { return true; }
-    /** The focus went elsewhere after the first 10 ms. */
-    virtual void settledFocusLost() { hidePopup(); }
+    /** The popup's scroll bar, if it has one: a press on it takes the focus
+        for the drag, so the drop-down takes the focus back and stays open.
+    */
+    virtual const MyScrollbar* popupScrollbar() const { return nullptr; }
+    /** Called by showPopup once the popup is visible and on top. */
+    virtual void popupShown() {}
 
 private:
     void timerCallback() override;
-
-    const ComboFaceTheme& face;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MyDropDownBase)
 };

@@ -3,7 +3,7 @@
 #include <cmath>
 
 MyGridCombo::MyGridCombo (ComboGridTheme& comboTheme)
-    : MyDropDownBase (comboTheme.face), grid (comboTheme.grid), theme (comboTheme)
+    : MyDropDownBase (comboTheme.face.height), grid (comboTheme.grid), theme (comboTheme)
 {
     addChildComponent (grid);
     grid.setAlwaysOnTop (true);
@@ -89,5 +89,5 @@ juce::Rectangle<int> MyGridCombo::openBounds() const
 void MyGridCombo::paint (juce::Graphics& g)
 {
     // The open component moved left by popupXOffset; the face stays put.
-    paintFace (g, static_cast<float> (isOpen ? popupXOffset : 0), juce::Justification::centredLeft);
+    paintFace (g, theme.face, static_cast<float> (isOpen ? popupXOffset : 0), juce::Justification::centredLeft);
 }

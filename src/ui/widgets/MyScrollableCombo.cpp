@@ -1,7 +1,7 @@
 #include "ui/widgets/MyScrollableCombo.h"
 
 MyScrollableCombo::MyScrollableCombo (ScrollableComboTheme& comboTheme, int maxPopupHeight)
-    : MyDropDownBase (comboTheme.face), popup (comboTheme.scrollableList)
+    : MyDropDownBase (comboTheme.face.height), popup (comboTheme.scrollableList), face (comboTheme.face)
 {
     addChildComponent (popup);
     popup.setAlwaysOnTop (true);
@@ -76,14 +76,9 @@ bool MyScrollableCombo::canOpen() const
     return ! disabled;
 }
 
-void MyScrollableCombo::settledFocusLost()
+const MyScrollbar* MyScrollableCombo::popupScrollbar() const
 {
-    // A press on the popup's scroll bar hands the focus to the list; the
-    // popup stays open for the drag.
-    if (popup.scrollbar.mouseOver)
-        grabKeyboardFocus();
-    else
-        hidePopup();
+    return &popup.scrollbar;
 }
 
 void MyScrollableCombo::paint (juce::Graphics& g)
@@ -91,5 +86,5 @@ void MyScrollableCombo::paint (juce::Graphics& g)
     if (isOpen && placement != 2)
         return;
 
-    paintFace (g, 0.0f, juce::Justification::centred);
+    paintFace (g, face, 0.0f, juce::Justification::centred);
 }

@@ -54,7 +54,9 @@ private:
     juce::Component& popupComponent() override;
     juce::Rectangle<int> openBounds() const override;
     bool canOpen() const override;
-    void settledFocusLost() override;
+    const MyScrollbar* popupScrollbar() const override;
+
+    const ComboFaceTheme& face;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MyScrollableCombo)
 };

@@ -1,6 +1,6 @@
 // The older widgets' sheet a reviewer looks at: every button record in its
 // four states, icon buttons, check boxes, a titled panel, lists, the three
-// drop-downs and the colour picker open, and text editors in both looks,
+// drop-downs and both pickers open, and text editors in both looks,
 // written beside the test executable as older-widgets.png. The set does not
 // follow the app's theme, so one sheet serves both.
 //
@@ -14,6 +14,7 @@
 #include "ui/widgets/MyCombo.h"
 #include "ui/widgets/MyGridCombo.h"
 #include "ui/widgets/MyIconButton.h"
+#include "ui/widgets/MyIconPicker.h"
 #include "ui/widgets/MyList.h"
 #include "ui/widgets/MyLookAndFeel.h"
 #include "ui/widgets/MyPanel.h"
@@ -50,6 +51,12 @@ constexpr int pickerX = 560;
 
 constexpr int chosenColour = 12;
 
+// The icon picker in the note editor's layout, opening left and down into
+// the free space right of the lists.
+constexpr int iconPickerX = 605;
+constexpr int iconPickerY = 200;
+constexpr int chosenIcon = 42;
+
 /** A caption drawn over the ground, above or beside a widget. */
 struct Caption
 {
@@ -67,14 +74,14 @@ public:
           scrollableCombo (records.scrollableCombo, 100),
           combo (records.combo),
           gridCombo (records.comboGrid),
-          picker (records.colourPicker)
+          picker (records.colourPicker),
+          iconPicker (records.iconPicker)
     {
         setSize (sheetWidth, sheetHeight);
         addButtons();
         addSmallWidgets();
         addDropDowns();
         addEditors();
-        captions.push_back ({ "Icon picker", iconPickerRoom.withHeight (16).translated (4, -18) });
     }
 
     ~Sheet() override
@@ -91,10 +98,6 @@ public:
 
         for (const auto& caption : captions)
             g.drawText (caption.text, caption.area, juce::Justification::centredLeft);
-
-        // Kept free for the icon picker.
-        g.setColour (juce::Colour (0xff303438));
-        g.drawRect (iconPickerRoom);
     }
 
     void openAll()
@@ -103,9 +106,8 @@ public:
         combo.showPopup();
         gridCombo.showPopup();
         picker.showPopup();
+        iconPicker.showPopup();
     }
-
-    static const juce::Rectangle<int> iconPickerRoom;
 
     WidgetStyle& style;
     std::vector<std::unique_ptr<MyButtonBase>> buttons;
@@ -116,6 +118,7 @@ public:
     MyCombo combo;
     MyGridCombo gridCombo;
     MyColourPicker picker;
+    MyIconPicker iconPicker;
     MyLookAndFeel myLook;
     PathLookAndFeel pathLook;
     juce::TextEditor myEditor;
@@ -235,6 +238,14 @@ private:
         picker.setSelectedId (chosenColour, false);
         addAndMakeVisible (picker);
 
+        iconPicker.setPickerBounds (iconPickerX, iconPickerY, 186);
+        iconPicker.setGrid (5, 186);
+        for (int icon = 0; icon < 156; ++icon)
+            iconPicker.addIcon (icon);
+        iconPicker.setSelectedIcon (chosenIcon, false);
+        addAndMakeVisible (iconPicker);
+
+        captions.push_back ({ "Icon picker", { iconPickerX - 68, iconPickerY - 18, 150, 16 } });
         captions.push_back ({ "Scrollable combo", { scrollableComboX, dropRow - 18, 150, 16 } });
         captions.push_back ({ "Combo", { comboX, dropRow - 18, 150, 16 } });
         captions.push_back ({ "Grid combo", { gridComboX - 15, dropRow - 18, 150, 16 } });
@@ -257,7 +268,6 @@ private:
     }
 };
 
-const juce::Rectangle<int> Sheet::iconPickerRoom { 600, 150, 170, 270 };
 } // namespace
 } // namespace olderWidgetSheetTest
 
@@ -276,7 +286,9 @@ TEST (OlderWidgetSheet, EveryWidgetOpenOnOneSheetTheSameInEveryTheme)
     EXPECT_EQ (sheet.combo.getBounds(), juce::Rectangle<int> (comboX, dropRow, 150, 110));
     EXPECT_EQ (sheet.gridCombo.getBounds(), juce::Rectangle<int> (gridComboX - 15, dropRow, 149, 110));
     EXPECT_EQ (sheet.picker.getBounds(), juce::Rectangle<int> (pickerX - 20, dropRow, 137, 112));
-    EXPECT_TRUE (sheet.scrollableCombo.isOpen && sheet.combo.isOpen && sheet.gridCombo.isOpen && sheet.picker.isOpen);
+    EXPECT_EQ (sheet.iconPicker.getBounds(), juce::Rectangle<int> (iconPickerX - 68, iconPickerY, 235, 254));
+    EXPECT_TRUE (sheet.scrollableCombo.isOpen && sheet.combo.isOpen && sheet.gridCombo.isOpen && sheet.picker.isOpen
+                 && sheet.iconPicker.isOpen);
 
     {
         const testSupport::ScopedTheme theme ("Dark");
@@ -297,6 +309,18 @@ TEST (OlderWidgetSheet, EveryWidgetOpenOnOneSheetTheSameInEveryTheme)
     for (const auto& corner : { juce::Point<int> (4, 4), juce::Point<int> (19, 4), juce::Point<int> (4, 19),
                                 juce::Point<int> (19, 19), juce::Point<int> (11, 11) })
         EXPECT_EQ (dark.getPixelAt (face.x + corner.x, face.y + corner.y), chosen) << corner.toString();
+
+    // The icon picker's face shows the chosen icon in white, and the chosen
+    // row is at the top of the view: its cell is the selected orange.
+    const auto iconFace = juce::Rectangle<int> (iconPickerX + 4, iconPickerY + 4, 16, 16);
+    bool white = false;
+    for (int py = iconFace.getY(); py < iconFace.getBottom(); ++py)
+        for (int px = iconFace.getX(); px < iconFace.getRight(); ++px)
+            white = white || dark.getPixelAt (px, py) == juce::Colours::white;
+    EXPECT_TRUE (white);
+    const auto& iconGrid = sheet.iconPicker.popup.grid;
+    const auto chosenCell = sheet.getLocalPoint (&iconGrid, juce::Point<int> ((chosenIcon % 5) * 33 + 1, 1));
+    EXPECT_EQ (dark.getPixelAt (chosenCell.x, chosenCell.y), style.iconPicker.scrollableGrid.grid.selectedFill);
 
     // The ground shows where nothing is placed, and the button records'
     // fills where they are.
