@@ -67,6 +67,24 @@ private:
     juce::String previous;
 };
 
+/** Whether the component renders the same pixels under the built-in
+    "Light" and "Dark" themes: true for widgets that read only their own
+    style record.
+*/
+inline bool rendersAlikeInLightAndDark (juce::Component& component)
+{
+    juce::Image light, dark;
+    {
+        const ScopedTheme theme ("Light");
+        light = renderComponent (component);
+    }
+    {
+        const ScopedTheme theme ("Dark");
+        dark = renderComponent (component);
+    }
+    return sameImage (light, dark);
+}
+
 /** Synthetic mouse events from JUCE's main mouse source, delivered straight
     to one component's handlers in its own coordinates, as a person's pointer
     would reach it: the press position and time are kept for the drags and

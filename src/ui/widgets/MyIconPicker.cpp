@@ -22,21 +22,7 @@ MyIconPicker::MyIconPicker (IconPickerTheme& style)
 
 void MyIconPicker::addIcon (int iconNumber)
 {
-    auto& grid = popup.grid;
-    const auto gridPadding = theme.scrollableGrid.grid.padding;
-
-    grid.items.push_back (iconNumber);
-    grid.count += 1;
-    grid.cellSize = static_cast<int> ((static_cast<float> (grid.width) - 2.0f * gridPadding)
-                                      / static_cast<float> (grid.columns));
-    grid.rows = (grid.count - 1) / grid.columns + 1;
-    grid.height = static_cast<int> (static_cast<float> (grid.rows * grid.cellSize) + 2.0f * gridPadding);
-
-    // The scroll bar sizes its thumb for the content height.
-    popup.scrollbar.contentHeight = grid.height;
-    popup.scrollbar.updateThumb();
-
-    popup.updateLayout();
+    popup.appendIcon (iconNumber);
     repaint();
 }
 

@@ -92,6 +92,24 @@ void MyScrollableIconGrid::updateLayout()
     grid.repaint();
 }
 
+void MyScrollableIconGrid::appendIcon (int iconNumber)
+{
+    const auto gridPadding = theme.grid.padding;
+
+    grid.items.push_back (iconNumber);
+    grid.count += 1;
+    grid.cellSize = static_cast<int> ((static_cast<float> (grid.width) - 2.0f * gridPadding)
+                                      / static_cast<float> (grid.columns));
+    grid.rows = (grid.count - 1) / grid.columns + 1;
+    grid.height = static_cast<int> (static_cast<float> (grid.rows * grid.cellSize) + 2.0f * gridPadding);
+
+    // The scroll bar sizes its thumb for the content height.
+    scrollbar.contentHeight = grid.height;
+    scrollbar.updateThumb();
+
+    updateLayout();
+}
+
 void MyScrollableIconGrid::scrollToSelected()
 {
     const auto selected = juce::jmax (0, grid.selectedIndex);

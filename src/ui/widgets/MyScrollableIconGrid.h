@@ -10,9 +10,8 @@
 /** A framed view over a MyIconGrid that scrolls it vertically with the
     mouse wheel or a MyScrollbar shown when the rows do not fit.
 
-    The owner writes x, y, width, maxHeight and the grid's columns, adds
-    icons to the grid (keeping the scroll bar's contentHeight at the grid's
-    content height) and calls updateLayout. Reads its ScrollableIconGrid
+    The owner writes x, y, width, maxHeight and the grid's columns, calls
+    updateLayout and appends the icons. Reads its ScrollableIconGrid
     record at paint time. Message thread.
 */
 class MyScrollableIconGrid : public juce::Component, private Shapes
@@ -24,6 +23,11 @@ public:
         hides the scroll bar and lays the grid out for the remaining width.
     */
     void updateLayout();
+
+    /** Appends an icon to the grid, sizes the scroll bar's thumb for the new
+        content height and lays the view out again.
+    */
+    void appendIcon (int iconNumber);
 
     /** Brings the selected row (the first row when none is) to the top of
         the view as far as the scroll range allows.

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "support/MessageLoop.h"
+#include "ui/widgets/MyDropDownBase.h"
 #include "ui/widgets/WidgetStyle.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <utility>
@@ -46,6 +49,47 @@ struct KeyCounter : juce::KeyListener
 
     int keys = 0;
 };
+
+/** Gives each key straight to the drop-down, open or closed: only Escape
+    while open is consumed, and it closes fully; the component is openHeight
+    high while open.
+*/
+inline void expectOnlyEscapeWhileOpenIsConsumed (MyDropDownBase& dropDown, int openHeight)
+{
+    struct Case
+    {
+        const char* name;
+        bool open;
+        int key;
+        bool consumed;
+        bool openAfter;
+    };
+
+    const juce::Rectangle<int> resting (dropDown.x, dropDown.y, dropDown.width, dropDown.height);
+
+    for (const auto& c : std::vector<Case> { { "Escape while open", true, juce::KeyPress::escapeKey, true, false },
+                                             { "Escape while closed", false, juce::KeyPress::escapeKey, false, false },
+                                             { "another key while open", true, 'a', false, true },
+                                             { "Return while closed", false, juce::KeyPress::returnKey, false, false } })
+    {
+        SCOPED_TRACE (c.name);
+
+        if (c.open)
+            dropDown.showPopup();
+        else
+            dropDown.hidePopup();
+
+        EXPECT_EQ (dropDown.keyPressed (juce::KeyPress (c.key), &dropDown), c.consumed);
+        EXPECT_EQ (dropDown.isOpen, c.openAfter);
+        EXPECT_EQ (dropDown.isAlwaysOnTop(), c.openAfter);
+        EXPECT_EQ (dropDown.getHeight(), c.openAfter ? openHeight : resting.getHeight());
+
+        if (! c.openAfter)
+        {
+            EXPECT_EQ (dropDown.getBounds(), resting);
+        }
+    }
+}
 
 /** Selecting by id on a drop-down of items "Item 0" … of ids 7 …: the text
     the face shows and the ids reported.
@@ -129,9 +173,62 @@ struct Window
         return done;
     }
 
+    /** A real press at a point of c, held. */
+    bool pressAt (juce::Component& c, juce::Point<int> p)
+    {
+        return pointer ("mousedown", window.localPointToGlobal (window.getLocalPoint (&c, p)));
+    }
+
+    /** Moves the held pointer to a point of c and releases it there. */
+    bool releaseAt (juce::Component& c, juce::Point<int> p)
+    {
+        return pointer ("mouseup", window.localPointToGlobal (window.getLocalPoint (&c, p)));
+    }
+
+    /** A real key press and release, by its X key name ("Escape", "a"). */
+    bool key (const char* name)
+    {
+        const bool done = xdotool ({ "key", name });
+        settle (200);
+        return done;
+    }
+
+    /** Opens dropDown with a click on its face at facePoint, then presses
+        keys: another key goes to the window's listener and leaves it open;
+        Escape closes it fully and is consumed; Escape while closed goes on.
+    */
+    void expectEscapeClosesFullyAndOtherKeysReachTheParent (MyDropDownBase& dropDown, juce::Point<int> facePoint)
+    {
+        const juce::Rectangle<int> resting (dropDown.x, dropDown.y, dropDown.width, dropDown.height);
+        ASSERT_TRUE (clickAt (facePoint));
+        ASSERT_TRUE (dropDown.isOpen);
+        ASSERT_TRUE (dropDown.hasKeyboardFocus (false));
+
+        ASSERT_TRUE (key ("a"));
+        EXPECT_TRUE (dropDown.isOpen);
+        EXPECT_EQ (parentKeys.keys, 1);
+
+        ASSERT_TRUE (key ("Escape"));
+        EXPECT_FALSE (dropDown.isOpen);
+        EXPECT_FALSE (dropDown.isAlwaysOnTop());
+        EXPECT_EQ (dropDown.getBounds(), resting);
+        EXPECT_EQ (parentKeys.keys, 1);
+
+        ASSERT_TRUE (key ("Escape"));
+        EXPECT_EQ (parentKeys.keys, 2);
+    }
+
     juce::Component window;
     Fixture combo;
     juce::Component other;
     KeyCounter parentKeys;
+
+private:
+    bool pointer (const char* action, juce::Point<int> screen)
+    {
+        const bool done = xdotool ({ "mousemove", juce::String (screen.x), juce::String (screen.y), action, "1" });
+        settle (200);
+        return done;
+    }
 };
 } // namespace dropDownWindowFixture

@@ -110,15 +110,5 @@ TEST (MyButton, ThemeSwitchChangesNoPixel)
     MyButton button (style.buttonOutline, "Apply", 0, 0, 90);
     button.mouseOver = true;
 
-    juce::Image light, dark;
-    {
-        testSupport::ScopedTheme theme ("Light");
-        light = testSupport::renderComponent (button);
-    }
-    {
-        testSupport::ScopedTheme theme ("Dark");
-        dark = testSupport::renderComponent (button);
-    }
-
-    EXPECT_TRUE (testSupport::sameImage (light, dark));
+    EXPECT_TRUE (testSupport::rendersAlikeInLightAndDark (button));
 }

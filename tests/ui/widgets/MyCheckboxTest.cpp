@@ -96,15 +96,5 @@ TEST (MyCheckbox, ThemeSwitchChangesNoPixel)
     MyCheckbox box (style.checkbox, "Loop", 0, 0, 120);
     box.on = true;
 
-    juce::Image light, dark;
-    {
-        testSupport::ScopedTheme theme ("Light");
-        light = testSupport::renderComponent (box);
-    }
-    {
-        testSupport::ScopedTheme theme ("Dark");
-        dark = testSupport::renderComponent (box);
-    }
-
-    EXPECT_TRUE (testSupport::sameImage (light, dark));
+    EXPECT_TRUE (testSupport::rendersAlikeInLightAndDark (box));
 }

@@ -140,15 +140,5 @@ TEST (MyColourGrid, ThemeSwitchChangesNoPixel)
     myColourGridTest::fill (grid, { 20, 7, 9, 11, 13 });
     grid.selectedIndex = 1;
 
-    juce::Image light, dark;
-    {
-        testSupport::ScopedTheme theme ("Light");
-        light = testSupport::renderComponent (grid);
-    }
-    {
-        testSupport::ScopedTheme theme ("Dark");
-        dark = testSupport::renderComponent (grid);
-    }
-
-    EXPECT_TRUE (testSupport::sameImage (light, dark));
+    EXPECT_TRUE (testSupport::rendersAlikeInLightAndDark (grid));
 }

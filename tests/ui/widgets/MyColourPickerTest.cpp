@@ -3,6 +3,7 @@
 #include "model/NamedColour.h"
 #include "support/ComponentDriver.h"
 #include "support/MessageLoop.h"
+#include "ui/widgets/DropDownWindowFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -273,31 +274,7 @@ TEST (MyColourPicker, OnlyEscapeWhileOpenIsConsumed)
     picker.setPickerBounds (140, 85, 90);
     picker.setGrid (4, 90);
     myColourPickerTest::addSixteen (picker);
-
-    struct Case
-    {
-        bool open;
-        int key;
-        bool consumed;
-        bool openAfter;
-    };
-
-    for (const auto& c : std::vector<Case> { { true, juce::KeyPress::escapeKey, true, false },
-                                             { false, juce::KeyPress::escapeKey, false, false },
-                                             { true, 'a', false, true },
-                                             { false, juce::KeyPress::returnKey, false, false } })
-    {
-        SCOPED_TRACE (testing::Message() << "open " << c.open << ", key " << c.key);
-        if (c.open)
-            picker.showPopup();
-        else
-            picker.hidePopup();
-
-        EXPECT_EQ (picker.keyPressed (juce::KeyPress (c.key), &picker), c.consumed);
-        EXPECT_EQ (picker.isOpen, c.openAfter);
-        EXPECT_EQ (picker.popup.isVisible(), c.openAfter);
-        EXPECT_EQ (picker.isAlwaysOnTop(), c.openAfter);
-    }
+    dropDownWindowFixture::expectOnlyEscapeWhileOpenIsConsumed (picker, 112);
 }
 
 TEST (MyColourPicker, ThemeSwitchChangesNoPixel)
@@ -310,17 +287,7 @@ TEST (MyColourPicker, ThemeSwitchChangesNoPixel)
     picker.setSelectedId (12, false);
     picker.showPopup();
 
-    juce::Image light, dark;
-    {
-        testSupport::ScopedTheme theme ("Light");
-        light = testSupport::renderComponent (picker);
-    }
-    {
-        testSupport::ScopedTheme theme ("Dark");
-        dark = testSupport::renderComponent (picker);
-    }
-
-    EXPECT_TRUE (testSupport::sameImage (light, dark));
+    EXPECT_TRUE (testSupport::rendersAlikeInLightAndDark (picker));
 }
 
 TEST (MyColourPickerWindow, APressOnTheSelectedCellClosesWithoutReporting)

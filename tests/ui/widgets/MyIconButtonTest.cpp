@@ -80,15 +80,5 @@ TEST (MyIconButton, ThemeSwitchChangesNoPixel)
     MyIconButton button (style.iconButton, myIconButtonTest::playIcon, "Play", 0, 0, 100);
     button.on = true;
 
-    juce::Image light, dark;
-    {
-        testSupport::ScopedTheme theme ("Light");
-        light = testSupport::renderComponent (button);
-    }
-    {
-        testSupport::ScopedTheme theme ("Dark");
-        dark = testSupport::renderComponent (button);
-    }
-
-    EXPECT_TRUE (testSupport::sameImage (light, dark));
+    EXPECT_TRUE (testSupport::rendersAlikeInLightAndDark (button));
 }

@@ -166,14 +166,5 @@ TEST (MyIconGrid, ThemeSwitchChangesNoPixel)
     myIconGridTest::Grid fixture (style.iconGridPlain);
     fixture.grid.selectedIndex = 3;
 
-    juce::Image dark, light;
-    {
-        const testSupport::ScopedTheme theme ("Dark");
-        dark = testSupport::renderComponent (fixture.grid);
-    }
-    {
-        const testSupport::ScopedTheme theme ("Light");
-        light = testSupport::renderComponent (fixture.grid);
-    }
-    EXPECT_TRUE (testSupport::sameImage (dark, light));
+    EXPECT_TRUE (testSupport::rendersAlikeInLightAndDark (fixture.grid));
 }

@@ -50,12 +50,6 @@ struct PickerWindow : dropDownWindowFixture::Window<Picker>
                                                  })
     {
     }
-
-    /** The window point of a point in one of the picker's descendants. */
-    juce::Point<int> at (juce::Component& c, juce::Point<int> p)
-    {
-        return window.getLocalPoint (&c, p);
-    }
 };
 } // namespace
 } // namespace myIconPickerTest
@@ -248,32 +242,7 @@ TEST (MyIconPicker, OnlyEscapeWhileOpenIsConsumed)
 {
     WidgetStyle style;
     myIconPickerTest::Picker fixture (style);
-    auto& picker = fixture.combo;
-
-    struct Case
-    {
-        bool open;
-        int key;
-        bool consumed;
-        bool openAfter;
-    };
-
-    for (const auto& c : std::vector<Case> { { true, juce::KeyPress::escapeKey, true, false },
-                                             { false, juce::KeyPress::escapeKey, false, false },
-                                             { true, 'a', false, true },
-                                             { false, juce::KeyPress::returnKey, false, false } })
-    {
-        SCOPED_TRACE (testing::Message() << "open " << c.open << ", key " << c.key);
-        if (c.open)
-            picker.showPopup();
-        else
-            picker.hidePopup();
-
-        EXPECT_EQ (picker.keyPressed (juce::KeyPress (c.key), &picker), c.consumed);
-        EXPECT_EQ (picker.isOpen, c.openAfter);
-        EXPECT_EQ (picker.popup.isVisible(), c.openAfter);
-        EXPECT_EQ (picker.getHeight(), c.openAfter ? 254 : 24);
-    }
+    dropDownWindowFixture::expectOnlyEscapeWhileOpenIsConsumed (fixture.combo, 254);
 }
 
 TEST (MyIconPicker, FocusLossClosesUnlessThePointerIsOnTheScrollBar)
@@ -310,17 +279,7 @@ TEST (MyIconPicker, ThemeSwitchChangesNoPixel)
     picker.setSelectedIcon (42, false);
     picker.showPopup();
 
-    juce::Image light, dark;
-    {
-        testSupport::ScopedTheme theme ("Light");
-        light = testSupport::renderComponent (picker);
-    }
-    {
-        testSupport::ScopedTheme theme ("Dark");
-        dark = testSupport::renderComponent (picker);
-    }
-
-    EXPECT_TRUE (testSupport::sameImage (light, dark));
+    EXPECT_TRUE (testSupport::rendersAlikeInLightAndDark (picker));
 }
 
 TEST (MyIconPickerWindow, APressOnTheScrollBarThatTakesTheFocusLeavesThePopupOpen)
@@ -340,17 +299,12 @@ TEST (MyIconPickerWindow, APressOnTheScrollBarThatTakesTheFocusLeavesThePopupOpe
 
     // The scroll bar takes the focus when pressed; the picker takes it back.
     scrollbar.setWantsKeyboardFocus (true);
-    const auto thumb = w.window.localPointToGlobal (w.at (scrollbar, { 6, 20 }));
-    ASSERT_TRUE (dropDownWindowFixture::xdotool (
-        { "mousemove", juce::String (thumb.x), juce::String (thumb.y), "mousedown", "1" }));
-    dropDownWindowFixture::settle (200);
+    ASSERT_TRUE (w.pressAt (scrollbar, { 6, 20 }));
     EXPECT_TRUE (picker.isOpen);
     EXPECT_TRUE (picker.hasKeyboardFocus (false));
 
     // Dragging the thumb scrolls, and the popup stays open.
-    ASSERT_TRUE (dropDownWindowFixture::xdotool (
-        { "mousemove", juce::String (thumb.x), juce::String (thumb.y + 60), "mouseup", "1" }));
-    dropDownWindowFixture::settle (200);
+    ASSERT_TRUE (w.releaseAt (scrollbar, { 6, 80 }));
     EXPECT_TRUE (picker.isOpen);
     EXPECT_LT (picker.popup.offset, -1);
     EXPECT_GT (scrollbar.thumbPosition, 0);
@@ -391,7 +345,7 @@ TEST (MyIconPickerWindow, APressOnACellChoosesItAndClosesButTheSelectedCellRepor
         ASSERT_TRUE (picker.isOpen);
 
         // The grid takes the focus, which closes the popup before the press lands.
-        ASSERT_TRUE (w.clickAt (w.at (picker.popup.grid, c.cell)));
+        ASSERT_TRUE (w.clickAt (w.window.getLocalPoint (&picker.popup.grid, c.cell)));
         EXPECT_FALSE (picker.isOpen);
         EXPECT_FALSE (picker.popup.isVisible());
         EXPECT_EQ (w.combo.reports, c.reports);
@@ -407,21 +361,6 @@ TEST (MyIconPickerWindow, EscapeClosesFullyAndOtherKeysReachTheParent)
 
     WidgetStyle style;
     myIconPickerTest::PickerWindow w (style);
-    auto& picker = w.combo.combo;
-
-    ASSERT_TRUE (w.clickAt ({ 160, 32 }));
-    ASSERT_TRUE (picker.isOpen);
-
-    ASSERT_TRUE (dropDownWindowFixture::xdotool ({ "key", "a" }));
-    dropDownWindowFixture::settle (200);
-    EXPECT_TRUE (picker.isOpen);
-    EXPECT_EQ (w.parentKeys.keys, 1);
-
-    ASSERT_TRUE (dropDownWindowFixture::xdotool ({ "key", "Escape" }));
-    dropDownWindowFixture::settle (200);
-    EXPECT_FALSE (picker.isOpen);
-    EXPECT_FALSE (picker.popup.isVisible());
-    EXPECT_FALSE (picker.isAlwaysOnTop());
-    EXPECT_EQ (picker.getBounds(), juce::Rectangle<int> (140, 20, 49, 24));
-    EXPECT_EQ (w.parentKeys.keys, 1);
+    w.expectEscapeClosesFullyAndOtherKeysReachTheParent (w.combo.combo, { 160, 32 });
+    EXPECT_FALSE (w.combo.combo.popup.isVisible());
 }

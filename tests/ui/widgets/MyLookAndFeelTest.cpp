@@ -198,18 +198,8 @@ TEST (MyLookAndFeel, ThemeSwitchChangesNoPixel)
     editor.setBounds (0, 0, 100, 24);
     editor.setText ("120.00", false);
 
-    juce::Image light, dark;
-    {
-        testSupport::ScopedTheme theme ("Light");
-        light = testSupport::renderComponent (editor);
-    }
-    {
-        testSupport::ScopedTheme theme ("Dark");
-        dark = testSupport::renderComponent (editor);
-    }
+    EXPECT_TRUE (testSupport::rendersAlikeInLightAndDark (editor));
     editor.setLookAndFeel (nullptr);
-
-    EXPECT_TRUE (testSupport::sameImage (light, dark));
 }
 
 TEST (MyLookAndFeelWindow, OnlyAnEditableFocusedEditorGetsTheFocusedColours)

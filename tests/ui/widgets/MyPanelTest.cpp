@@ -160,15 +160,5 @@ TEST (MyPanel, ThemeSwitchChangesNoPixel)
     panel.titleX = 12;
     panel.borderWidth = 1.0f;
 
-    juce::Image light, dark;
-    {
-        testSupport::ScopedTheme theme ("Light");
-        light = testSupport::renderComponent (panel);
-    }
-    {
-        testSupport::ScopedTheme theme ("Dark");
-        dark = testSupport::renderComponent (panel);
-    }
-
-    EXPECT_TRUE (testSupport::sameImage (light, dark));
+    EXPECT_TRUE (testSupport::rendersAlikeInLightAndDark (panel));
 }

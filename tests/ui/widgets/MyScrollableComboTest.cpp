@@ -28,7 +28,6 @@ struct Combo : dropDownWindowFixture::Recorded<MyScrollableCombo>
 
 using dropDownWindowFixture::haveDisplay;
 using dropDownWindowFixture::settle;
-using dropDownWindowFixture::xdotool;
 
 /** A window on the display holding a combo and a component that takes the
     keyboard focus; real pointer presses and keys go through the X server.
@@ -138,37 +137,9 @@ TEST (MyScrollableCombo, ChoosingARowReportsItAndCloses)
 
 TEST (MyScrollableCombo, EscapeClosesAnOpenPopupAndOtherKeysGoOn)
 {
-    struct Case
-    {
-        const char* name;
-        bool open;
-        juce::KeyPress key;
-        bool consumed;
-        bool openAfter;
-    };
-
-    const std::vector<Case> cases {
-        { "Escape while open", true, juce::KeyPress (juce::KeyPress::escapeKey), true, false },
-        { "Escape while closed", false, juce::KeyPress (juce::KeyPress::escapeKey), false, false },
-        { "another key while open", true, juce::KeyPress ('a'), false, true },
-        { "Return while closed", false, juce::KeyPress (juce::KeyPress::returnKey), false, false },
-    };
-
     WidgetStyle style;
-
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.name);
-        myScrollableComboTest::Combo combo (style);
-
-        if (c.open)
-            combo.combo.showPopup();
-
-        EXPECT_EQ (combo.combo.keyPressed (c.key, &combo.combo), c.consumed);
-        EXPECT_EQ (combo.combo.isOpen, c.openAfter);
-        EXPECT_EQ (combo.combo.isAlwaysOnTop(), c.openAfter);
-        EXPECT_EQ (combo.combo.getHeight(), c.openAfter ? 124 : 24);
-    }
+    myScrollableComboTest::Combo combo (style);
+    dropDownWindowFixture::expectOnlyEscapeWhileOpenIsConsumed (combo.combo, 124);
 }
 
 TEST (MyScrollableCombo, GainingTheFocusOpensUnderThePointerAndIgnoresTheNextPressBriefly)
@@ -293,13 +264,8 @@ TEST (MyScrollableComboWindow, AClickOnAnUnfocusedFaceOpensItOnceAndClickingElse
     EXPECT_EQ (w.combo.faceClicks, (std::vector<juce::Rectangle<int>> { resting, resting }));
 
     // Dragging the scroll bar keeps the popup open.
-    const auto thumb = w.window.localPointToGlobal (w.window.getLocalPoint (&combo.popup.scrollbar, juce::Point<int> (6, 10)));
-    ASSERT_TRUE (myScrollableComboTest::xdotool (
-        { "mousemove", juce::String (thumb.x), juce::String (thumb.y), "mousedown", "1" }));
-    myScrollableComboTest::settle (200);
-    ASSERT_TRUE (myScrollableComboTest::xdotool (
-        { "mousemove", juce::String (thumb.x), juce::String (thumb.y + 30), "mouseup", "1" }));
-    myScrollableComboTest::settle (200);
+    ASSERT_TRUE (w.pressAt (combo.popup.scrollbar, { 6, 10 }));
+    ASSERT_TRUE (w.releaseAt (combo.popup.scrollbar, { 6, 40 }));
     EXPECT_TRUE (combo.isOpen);
     EXPECT_LT (combo.popup.list.scrollOffset, 0);
 
@@ -329,21 +295,6 @@ TEST (MyScrollableComboWindow, EscapeClosesFullyAndOtherKeysReachTheParent)
 
     WidgetStyle style;
     myScrollableComboTest::ComboWindow w (style);
-    auto& combo = w.combo.combo;
-
-    ASSERT_TRUE (w.clickAt ({ 60, 30 }));
-    ASSERT_TRUE (combo.isOpen);
-    ASSERT_TRUE (combo.hasKeyboardFocus (false));
-
-    ASSERT_TRUE (myScrollableComboTest::xdotool ({ "key", "Escape" }));
-    myScrollableComboTest::settle (200);
-    EXPECT_FALSE (combo.isOpen);
-    EXPECT_FALSE (combo.popup.isVisible());
-    EXPECT_FALSE (combo.isAlwaysOnTop());
-    EXPECT_EQ (combo.getBounds(), juce::Rectangle<int> (20, 20, 150, 24));
-    EXPECT_EQ (w.parentKeys.keys, 0);
-
-    ASSERT_TRUE (myScrollableComboTest::xdotool ({ "key", "x" }));
-    myScrollableComboTest::settle (200);
-    EXPECT_EQ (w.parentKeys.keys, 1);
+    w.expectEscapeClosesFullyAndOtherKeysReachTheParent (w.combo.combo, { 60, 30 });
+    EXPECT_FALSE (w.combo.combo.popup.isVisible());
 }

@@ -10,7 +10,7 @@ namespace
 {
 /** The view as its picker lays it out in the note editor: the default
     layout, then five columns over 186 pixels under a 24-high face, then
-    icons appended one at a time as the picker appends them.
+    the icons appended one at a time.
 */
 struct Popup
 {
@@ -27,26 +27,10 @@ struct Popup
         popup.updateLayout();
 
         for (int icon = 0; icon < icons; ++icon)
-            add (icon);
-    }
-
-    void add (int icon)
-    {
-        auto& grid = popup.grid;
-        const auto padding = gridPadding;
-        grid.items.push_back (icon);
-        ++grid.count;
-        grid.cellSize = static_cast<int> ((static_cast<float> (grid.width) - 2.0f * padding)
-                                          / static_cast<float> (grid.columns));
-        grid.rows = (grid.count - 1) / grid.columns + 1;
-        grid.height = static_cast<int> (static_cast<float> (grid.rows * grid.cellSize) + 2.0f * padding);
-        popup.scrollbar.contentHeight = grid.height;
-        popup.scrollbar.updateThumb();
-        popup.updateLayout();
+            popup.appendIcon (icon);
     }
 
     MyScrollableIconGrid popup;
-    float gridPadding = 0.0f;
 };
 
 void wheel (MyScrollableIconGrid& popup, float deltaY)

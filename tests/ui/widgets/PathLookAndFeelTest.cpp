@@ -103,18 +103,8 @@ TEST (PathLookAndFeel, ThemeSwitchChangesNoPixel)
     editor.setBounds (0, 0, 100, 24);
     editor.setText ("kick.wav", false);
 
-    juce::Image light, dark;
-    {
-        testSupport::ScopedTheme theme ("Light");
-        light = testSupport::renderComponent (editor);
-    }
-    {
-        testSupport::ScopedTheme theme ("Dark");
-        dark = testSupport::renderComponent (editor);
-    }
+    EXPECT_TRUE (testSupport::rendersAlikeInLightAndDark (editor));
     editor.setLookAndFeel (nullptr);
-
-    EXPECT_TRUE (testSupport::sameImage (light, dark));
 }
 
 TEST (PathLookAndFeelWindow, AFocusedEditorKeepsThePathColour)
