@@ -1,0 +1,200 @@
+#pragma once
+
+#include "model/LaunchpadEvent.h"
+#include "resources/Icons.h"
+#include "ui/main/LaunchpadEventHandOver.h"
+#include "ui/main/LaunchpadMediaBox.h"
+#include "ui/main/LaunchpadPageBox.h"
+#include "ui/widgets/Shapes.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+class Context;
+class PageModel;
+class TsAudioProcessor;
+
+/** The on-screen Launchpad: 8 × 8 pads showing the current page of boxes, a
+    row of 8 group stop buttons above them and a column of 8 page buttons on
+    the right, 583 × 583 pixels.
+
+    Pads are numbered row × 8 + column from the top left. The pads and page
+    buttons are children; the grid itself takes every click on a pad (the pads
+    ignore the mouse) and listens to its page buttons.
+
+    Threads: device events reach the Launchpad listener on the audio thread.
+    There it only hands the event over to the message thread (a bounded ring)
+    and marks the grid dirty; the held lists, the edited box, the keyboard part
+    and the selection change on the message thread only, in arrival order,
+    before the next tick. Everything else runs on the message thread.
+*/
+class LaunchpadEditor : public juce::Component, public juce::Timer, public Shapes, public zet::Icons
+{
+public:
+    explicit LaunchpadEditor (TsAudioProcessor& processor);
+    ~LaunchpadEditor() override;
+
+    //==============================================================================
+    static constexpr float padSize = 60.0f;
+    static constexpr float gap = 3.0f;
+    static constexpr float cornerRadius = 2.0f;
+    static constexpr float textInset = 3.0f;
+    static constexpr float leftMargin = 8.0f;
+    static constexpr float columnGap = 6.0f;
+    static constexpr float backgroundRadius = 6.0f;
+    static constexpr int padTop = 74;
+    static constexpr int padBottom = 575;
+    static constexpr int padLeft = 8;
+    static constexpr int padRight = 509;
+    /** Pad pitch: a pad and the gap after it. */
+    static constexpr int padStep = 63;
+    /** The page column's left edge. */
+    static constexpr int pageColumnLeft = 515;
+
+    /** Inclusive pixel range. */
+    struct Range
+    {
+        int start = 0;
+        int end = 0;
+    };
+
+    /** The top-button row, then pad rows 0 to 7. */
+    static const std::array<Range, 9> rowRanges;
+    /** Pad columns 0 to 7, then the page column. */
+    static const std::array<Range, 9> columnRanges;
+
+    /** The preferred size, read by the panel that places the grid. */
+    const int width;
+    const int height;
+
+    //==============================================================================
+    /** Subscribes the Launchpad, page-model, player and position listeners;
+        a listener already subscribed is not added again.
+    */
+    void subscribeEvents();
+
+    /** Removes every subscribed listener. */
+    void unsubscribeEvents();
+
+    /** The grid becomes the shown panel: active, ticking every 50 ms, listening. */
+    void activate();
+
+    /** The grid is no longer shown: not listening, inactive, not ticking. */
+    void deactivate();
+
+    //==============================================================================
+    /** Recomputes one pad's display state and repaints it when it changed; indices outside 0-63 are ignored. */
+    void refreshPad (int index);
+
+    /** refreshPad for every pad. */
+    void refreshAllPads();
+
+    /** Repaints the strip of the top buttons. */
+    void repaintTopRow();
+
+    /** The strip of the top buttons, (6, 6, 505, 66) at the normal size;
+        empty when the component is too small to show it.
+    */
+    juce::Rectangle<int> getTopRowArea() const;
+
+    /** Pad column 0-7 under x (both ends of a range included), or -1. */
+    static int columnAt (int x) noexcept;
+
+    /** Pad row 0-7 under y (both ends of a range included), or -1. */
+    static int rowAt (int y) noexcept;
+
+    /** Whether pad index shows as selected: the box open in the box editor, or inside the grid selection. */
+    bool isBoxSelected (int index) const;
+
+    /** The box of pad index on the current page, in the project data. */
+    juce::var& getBoxVar (int index);
+
+    /** Hands device events over to the message thread's state, oldest first.
+        Also runs at every tick and before a message-thread event is handled.
+        Message thread.
+    */
+    void handleDeviceEvents();
+
+    /** Deactivates the grid selection, forgets the edited box and the held
+        pads and announces the change (modal code 29).
+    */
+    void clearSelection();
+
+    //==============================================================================
+    void paint (juce::Graphics& g) override;
+    void timerCallback() override;
+
+    //==============================================================================
+    TsAudioProcessor& processor;
+    Context& context;
+    juce::ValueTree& settings;
+    PageModel& pageModel;
+
+    std::vector<std::unique_ptr<LaunchpadPageBox>> pageBoxes;
+    std::vector<std::unique_ptr<LaunchpadMediaBox>> mediaBoxes;
+
+    // Hover and press record
+    int hoveredTop = -1;
+    int hoveredSide = -1;
+    int hoveredPad = -1;
+    bool stopHotspot = false;
+    /** 100: no press recorded. */
+    int lastPressKind = 100;
+    int lastPressIndex = 0;
+
+    // Drag and selection
+    bool dragActive = false;
+    bool targetsFree = true;
+    bool pasteOverflow = false;
+    juce::Point<int> dragOffset;
+    bool extendSelection = false;
+    std::vector<int> draggedPads;
+
+    // Live state
+    std::vector<int> heldPads;
+    std::vector<int> heldTopButtons;
+    std::vector<int> heldSideButtons;
+    int editedBox = -1;
+    bool boxEditedFlag = false;
+    /** Set by every listener; the next tick refreshes all pads. */
+    std::atomic<bool> dirty { false };
+    std::atomic<bool> hostPlaying { false };
+    int keyboardPart = 0;
+    /** The grid is the shown panel; the Launchpad listener ignores events otherwise. */
+    std::atomic<bool> active { false };
+    bool transportActive = false;
+    int projectTempo = 120;
+    int blinkCounter = 0;
+    bool blinkOn = false;
+    bool pulseRising = true;
+    float pulseAmount = 0.0f;
+    std::vector<int> flashingPads;
+    std::vector<int> pulsingPads;
+    std::vector<int> playingPads;
+    std::array<int, 8> topRowStates {};
+    bool loaderWaiting = false;
+    bool loaderFinished = false;
+    bool focusRequested = false;
+
+private:
+    void handleLaunchpadEvent (const LaunchpadEvent& event);
+    LaunchpadMediaBox::State stateOfPad (int index, bool dragged) const;
+    void forceRefreshPad (int index);
+    void forceRefreshAllPads();
+    int readPageNo() const;
+
+    /** The loader job ended but its thread had not yet: stopped on a later tick. */
+    bool loaderStopPending = false;
+
+    LaunchpadEventHandOver deviceEvents;
+    int launchpadListenerId = -1;
+    int pageModelListenerId = -1;
+    int playerListenerId = -1;
+    int positionListenerId = -1;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LaunchpadEditor)
+};

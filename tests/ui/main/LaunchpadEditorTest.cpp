@@ -1,0 +1,485 @@
+#include "ui/main/LaunchpadEditor.h"
+
+#include "model/Identifiers.h"
+#include "model/PlayerEventBus.h"
+#include "model/PositionEventBus.h"
+#include "processor/TsAudioProcessor.h"
+#include "support/AllocationCounter.h"
+#include "support/MessageLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+namespace launchpadEditorTest
+{
+namespace
+{
+namespace ids = projectIdentifiers;
+
+/** A processor and its grid, active and listening, the timer left to the test. */
+struct Grid
+{
+    Grid()
+    {
+        grid.active = true;
+        grid.subscribeEvents();
+        modalId = processor.getContext().modalEvents.subscribe ([this] (ModalTypes type, juce::var) {
+            if (type == ModalTypes::SelectionChanged)
+                ++selectionChanges;
+        });
+    }
+
+    ~Grid()
+    {
+        processor.getContext().modalEvents.unsubscribe (modalId);
+        grid.unsubscribeEvents();
+    }
+
+    void emit (int type, int index, int velocity = 127)
+    {
+        processor.getContext().launchpadEvents.emit ({ type, index, (juce::uint8) velocity, 0 });
+    }
+
+    TsAudioProcessor processor;
+    LaunchpadEditor grid { processor };
+    int selectionChanges = 0;
+    int modalId = -1;
+};
+
+void select (Context& context, int left, int top, int right, int bottom)
+{
+    context.selectionActive = true;
+    context.selectionLeft = left;
+    context.selectionTop = top;
+    context.selectionRight = right;
+    context.selectionBottom = bottom;
+}
+} // namespace
+} // namespace launchpadEditorTest
+
+TEST (LaunchpadEditor, LayoutOfPadsAndPageButtons)
+{
+    TsAudioProcessor processor;
+    LaunchpadEditor grid (processor);
+
+    EXPECT_EQ (grid.width, 583);
+    EXPECT_EQ (grid.height, 583);
+    ASSERT_EQ (grid.getNumChildComponents(), 72);
+    ASSERT_EQ (grid.mediaBoxes.size(), 64u);
+    ASSERT_EQ (grid.pageBoxes.size(), 8u);
+
+    for (int j = 0; j < 64; ++j)
+    {
+        EXPECT_EQ (grid.mediaBoxes[(size_t) j]->getBounds(),
+                   juce::Rectangle<int> (8 + 63 * (j % 8), 74 + 63 * (j / 8), 60, 60))
+            << "pad " << j;
+        EXPECT_EQ (grid.mediaBoxes[(size_t) j]->index, j);
+        bool self = true, children = true;
+        grid.mediaBoxes[(size_t) j]->getInterceptsMouseClicks (self, children);
+        EXPECT_FALSE (self || children);
+    }
+
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ (grid.pageBoxes[(size_t) i]->getBounds(), juce::Rectangle<int> (515, 74 + 63 * i, 60, 60))
+            << "page " << i;
+
+    // Created inactive: not ticking.
+    EXPECT_FALSE (grid.isTimerRunning());
+    EXPECT_FALSE (grid.active.load());
+}
+
+TEST (LaunchpadEditor, HitTestsIncludeBothEndsOfAPad)
+{
+    struct Case
+    {
+        int position;
+        int column;
+        int row;
+    };
+
+    for (const auto& c : std::vector<Case> { { 7, -1, -1 },
+                                             { 8, 0, -1 },
+                                             { 68, 0, -1 },
+                                             { 69, -1, -1 },
+                                             { 74, 1, 0 },
+                                             { 134, 2, 0 },
+                                             { 135, 2, -1 },
+                                             { 509, 7, 6 },
+                                             { 510, -1, 6 },
+                                             { 515, -1, 7 },
+                                             { 575, -1, 7 },
+                                             { 576, -1, -1 } })
+    {
+        SCOPED_TRACE (c.position);
+        EXPECT_EQ (LaunchpadEditor::columnAt (c.position), c.column);
+        EXPECT_EQ (LaunchpadEditor::rowAt (c.position), c.row);
+    }
+}
+
+TEST (LaunchpadEditor, TopRowAreaFollowsTheActualSize)
+{
+    TsAudioProcessor processor;
+    LaunchpadEditor grid (processor);
+
+    struct Case
+    {
+        int w, h;
+        juce::Rectangle<int> area;
+    };
+
+    for (const auto& c : std::vector<Case> { { 583, 583, { 6, 6, 505, 66 } },
+                                             { 300, 40, { 6, 6, 294, 34 } },
+                                             { 6, 583, {} },
+                                             { 583, 5, {} } })
+    {
+        grid.setSize (c.w, c.h);
+        EXPECT_EQ (grid.getTopRowArea(), c.area) << c.w << " x " << c.h;
+    }
+}
+
+TEST (LaunchpadEditor, SelectionCoversTheRectangleOrTheEditedBox)
+{
+    struct Case
+    {
+        const char* name;
+        bool active;
+        int left, top, right, bottom;
+        bool boxEdited;
+        int editedBox;
+        std::vector<int> selected;
+    };
+
+    for (const auto& c : std::vector<Case> {
+             { "nothing", false, 1, 1, 2, 2, false, -1, {} },
+             { "2 x 2 rectangle", true, 1, 1, 2, 2, false, -1, { 9, 10, 17, 18 } },
+             { "a bound of -1 selects nothing", true, -1, 0, 7, 7, false, -1, {} },
+             { "inactive rectangle", false, 0, 0, 7, 7, false, -1, {} },
+             { "edited box", false, 0, 0, 0, 0, true, 42, { 42 } },
+             { "edited box ignored while no box is edited", false, 0, 0, 0, 0, false, 42, {} },
+             { "edited box and rectangle", true, 0, 0, 0, 0, true, 63, { 0, 63 } },
+         })
+    {
+        SCOPED_TRACE (c.name);
+        TsAudioProcessor processor;
+        LaunchpadEditor grid (processor);
+        auto& context = processor.getContext();
+        launchpadEditorTest::select (context, c.left, c.top, c.right, c.bottom);
+        context.selectionActive = c.active;
+        grid.boxEditedFlag = c.boxEdited;
+        grid.editedBox = c.editedBox;
+
+        std::vector<int> selected;
+        for (int i = 0; i < 64; ++i)
+            if (grid.isBoxSelected (i))
+                selected.push_back (i);
+
+        EXPECT_EQ (selected, c.selected);
+    }
+}
+
+TEST (LaunchpadEditor, APulseStepOfAtMostOneHundredthRepaintsNothing)
+{
+    TsAudioProcessor processor;
+    LaunchpadMediaBox box (processor, 0);
+    LaunchpadMediaBox::State state;
+    state.pulsing = true;
+    state.pulse = 0.5f;
+    ASSERT_TRUE (box.setState (state));
+
+    struct Case
+    {
+        float pulse;
+        bool changed;
+    };
+
+    for (const auto& c : std::vector<Case> { { 0.5f, false }, { 0.51f, false }, { 0.49f, false }, { 0.52f, true } })
+    {
+        auto next = box.getState();
+        next.pulse = c.pulse;
+        EXPECT_EQ (box.setState (next), c.changed) << c.pulse;
+    }
+
+    // Any other field counts at once.
+    auto next = box.getState();
+    next.dragged = true;
+    EXPECT_TRUE (box.setState (next));
+    EXPECT_FALSE (box.setState (next));
+}
+
+TEST (LaunchpadEditor, RefreshComputesThePadsDisplayState)
+{
+    TsAudioProcessor processor;
+    LaunchpadEditor grid (processor);
+    auto& pageModel = processor.getContext().pageModel;
+
+    grid.hoveredPad = 3;
+    grid.heldPads = { 3, 5 };
+    grid.blinkOn = true;
+    grid.pulseAmount = 0.3f;
+    grid.transportActive = true;
+    grid.projectTempo = 96;
+    grid.dragActive = true;
+    grid.draggedPads = { 5 };
+    pageModel.setFlashing (3, true);
+    pageModel.setPulsing (5, true);
+    launchpadEditorTest::select (processor.getContext(), 5, 0, 5, 0);
+    grid.refreshAllPads();
+
+    const auto& three = grid.mediaBoxes[3]->getState();
+    EXPECT_TRUE (three.hovered && three.held && three.flashOn);
+    EXPECT_FALSE (three.pulsing || three.selected || three.dragged);
+    EXPECT_EQ (three.pulse, 0.0f);
+
+    const auto& five = grid.mediaBoxes[5]->getState();
+    EXPECT_TRUE (five.held && five.pulsing && five.selected && five.dragged && five.transportActive);
+    EXPECT_FALSE (five.hovered || five.flashOn);
+    EXPECT_FLOAT_EQ (five.pulse, 0.3f);
+    EXPECT_EQ (five.projectTempo, 96);
+
+    // Flashing shows only in the lit blink phase.
+    grid.blinkOn = false;
+    grid.refreshPad (3);
+    EXPECT_FALSE (grid.mediaBoxes[3]->getState().flashOn);
+
+    // Outside 0-63 nothing happens.
+    grid.refreshPad (-1);
+    grid.refreshPad (64);
+    pageModel.clearFlags();
+}
+
+TEST (LaunchpadEditor, BoxVarIsThePadOfTheCurrentPage)
+{
+    TsAudioProcessor processor;
+    LaunchpadEditor grid (processor);
+    auto& context = processor.getContext();
+
+    struct Case
+    {
+        juce::var pageNo;
+        int pad;
+        int expectedPage;
+    };
+
+    // A page number outside 0-7 reads as page 0.
+    for (const auto& c : std::vector<Case> { { 0, 0, 0 }, { 2, 63, 2 }, { 7, 5, 7 }, { 9, 4, 0 }, { -1, 1, 0 } })
+    {
+        SCOPED_TRACE (c.pageNo.toString());
+        context.settings.setProperty (launchpadEditorTest::ids::pageNo, c.pageNo, nullptr);
+        auto& box = grid.getBoxVar (c.pad);
+        EXPECT_TRUE (box.isObject());
+        EXPECT_EQ (&box, &context.getBoxData (64 * c.expectedPage + c.pad + 1));
+    }
+}
+
+TEST (LaunchpadEditor, DeviceEventsChangeTheStateOnTheMessageThreadInOrder)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<LaunchpadEvent> events;
+        bool boxEdited;
+        std::vector<int> heldPads, heldTop, heldSide;
+        int editedBox;
+        int keyboardPart;
+        int selectionChanges;
+    };
+
+    const auto ev = [] (int type, int index) { return LaunchpadEvent { type, index, 127, 0 }; };
+
+    for (const auto& c : std::vector<Case> {
+             { "pads", { ev (2, 4), ev (2, 9), ev (3, 4) }, false, { 9 }, {}, {}, -1, 0, 0 },
+             { "pads while a box is edited", { ev (2, 4), ev (2, 9), ev (3, 4) }, true, { 9 }, {}, {}, 4, 0, 0 },
+             { "top buttons", { ev (4, 1), ev (4, 6), ev (5, 1) }, false, {}, { 6 }, {}, -1, 0, 0 },
+             { "side released", { ev (7, 2) }, false, {}, {}, {}, -1, 0, 0 },
+             { "keyboard part empties the held pads", { ev (2, 4), ev (8, 3) }, false, {}, {}, {}, -1, 3, 0 },
+             { "same keyboard part keeps them", { ev (8, 0), ev (2, 4) }, false, { 4 }, {}, {}, -1, 0, 0 },
+             { "editor toggled forgets the edited box", { ev (2, 4), ev (101, 0) }, true, { 4 }, {}, {}, -1, 0, 0 },
+         })
+    {
+        SCOPED_TRACE (c.name);
+        launchpadEditorTest::Grid fixture;
+        auto& grid = fixture.grid;
+        fixture.processor.getContext().settings.setProperty (launchpadEditorTest::ids::boxEdited, c.boxEdited,
+                                                             nullptr);
+
+        // From a device thread: nothing changes until the message thread takes them over.
+        std::thread device ([&fixture, &c] {
+            for (const auto& e : c.events)
+                fixture.emit (e.type, e.index, e.velocity);
+        });
+        device.join();
+
+        EXPECT_TRUE (grid.dirty.load());
+        EXPECT_TRUE (grid.heldPads.empty() && grid.heldTopButtons.empty() && grid.heldSideButtons.empty());
+        EXPECT_EQ (fixture.selectionChanges, 0);
+
+        grid.handleDeviceEvents();
+        EXPECT_EQ (grid.heldPads, c.heldPads);
+        EXPECT_EQ (grid.heldTopButtons, c.heldTop);
+        EXPECT_EQ (grid.heldSideButtons, c.heldSide);
+        EXPECT_EQ (grid.editedBox, c.editedBox);
+        EXPECT_EQ (grid.keyboardPart, c.keyboardPart);
+        EXPECT_EQ (fixture.selectionChanges, c.selectionChanges);
+    }
+}
+
+TEST (LaunchpadEditor, MessageThreadEventsAreHandledAtOnceAfterTheOnesHandedOver)
+{
+    launchpadEditorTest::Grid fixture;
+    auto& grid = fixture.grid;
+
+    std::thread device ([&fixture] { fixture.emit (LaunchpadEvent::padPressed, 7); });
+    device.join();
+    fixture.emit (LaunchpadEvent::padReleased, 7, 0);
+
+    EXPECT_TRUE (grid.heldPads.empty());
+    fixture.emit (LaunchpadEvent::padPressed, 12);
+    EXPECT_EQ (grid.heldPads, (std::vector<int> { 12 }));
+}
+
+TEST (LaunchpadEditor, ASideButtonClearsTheSelectionAndTheHeldPads)
+{
+    // Side buttons switch pages in the controller, which only the audio
+    // callback or the message thread may do: this one comes from the screen.
+    launchpadEditorTest::Grid fixture;
+    auto& grid = fixture.grid;
+    auto& context = fixture.processor.getContext();
+    launchpadEditorTest::select (context, 0, 0, 3, 3);
+    fixture.emit (LaunchpadEvent::padPressed, 4);
+    grid.extendSelection = true;
+
+    fixture.emit (LaunchpadEvent::sideButtonPressed, 2);
+    EXPECT_EQ (grid.heldSideButtons, (std::vector<int> { 2 }));
+    EXPECT_TRUE (grid.heldPads.empty());
+    EXPECT_FALSE (context.selectionActive);
+    EXPECT_EQ (context.selectionLeft, -1);
+    EXPECT_EQ (context.selectionBottom, -1);
+    EXPECT_FALSE (grid.extendSelection);
+    EXPECT_EQ (fixture.selectionChanges, 1);
+
+    fixture.emit (LaunchpadEvent::sideButtonReleased, 2, 0);
+    EXPECT_TRUE (grid.heldSideButtons.empty());
+}
+
+TEST (LaunchpadEditor, InactiveGridIgnoresEvents)
+{
+    launchpadEditorTest::Grid fixture;
+    auto& grid = fixture.grid;
+    grid.active = false;
+    grid.dirty = false;
+
+    fixture.emit (LaunchpadEvent::padPressed, 7);
+    std::thread device ([&fixture] { fixture.emit (LaunchpadEvent::padPressed, 8); });
+    device.join();
+    grid.handleDeviceEvents();
+
+    EXPECT_TRUE (grid.heldPads.empty());
+    EXPECT_FALSE (grid.dirty.load());
+}
+
+TEST (LaunchpadEditor, SubscribingTwiceAddsNothing)
+{
+    launchpadEditorTest::Grid fixture;
+    fixture.grid.subscribeEvents();
+
+    fixture.emit (LaunchpadEvent::sideButtonPressed, 1);
+    EXPECT_EQ (fixture.selectionChanges, 1);
+
+    fixture.grid.unsubscribeEvents();
+    fixture.emit (LaunchpadEvent::sideButtonPressed, 2);
+    EXPECT_EQ (fixture.selectionChanges, 1);
+    EXPECT_EQ (fixture.grid.heldSideButtons, (std::vector<int> { 1 }));
+}
+
+TEST (LaunchpadEditor, OtherBusesAndThePageModelMarkTheGridDirty)
+{
+    launchpadEditorTest::Grid fixture;
+    auto& grid = fixture.grid;
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> emit;
+        bool dirty;
+    };
+
+    PositionEventBus::PositionInfo playing;
+    playing.isPlaying = true;
+
+    for (const auto& c : std::vector<Case> {
+             { "page model", [&fixture] { fixture.processor.getContext().pageModel.notifyListeners(); }, true },
+             { "player", [] { PlayerEventBus::emit (1, 0, 1, 0, 0); }, true },
+             { "transport starts", [&playing] { PositionEventBus::emit (playing); }, true },
+             { "transport still playing", [&playing] { PositionEventBus::emit (playing); }, false },
+         })
+    {
+        SCOPED_TRACE (c.name);
+        grid.dirty = false;
+        c.emit();
+        EXPECT_EQ (grid.dirty.load(), c.dirty);
+    }
+}
+
+TEST (LaunchpadEditor, HandingOverDeviceEventsAllocatesNothing)
+{
+    launchpadEditorTest::Grid fixture;
+    auto& context = fixture.processor.getContext();
+    std::size_t allocations = 1;
+
+    std::thread device ([&context, &allocations] {
+        // The first emission on a thread may set up thread-local state.
+        context.launchpadEvents.emit ({ LaunchpadEvent::padPressed, 1, 127, 0 });
+        AllocationCounter counter;
+
+        for (int i = 0; i < 200; ++i)
+            context.launchpadEvents.emit ({ i % 2 == 0 ? LaunchpadEvent::padReleased : LaunchpadEvent::padPressed, 1,
+                                            127, 0 });
+
+        allocations = counter.count();
+    });
+    device.join();
+
+    EXPECT_EQ (allocations, 0u);
+    fixture.grid.handleDeviceEvents();
+}
+
+TEST (LaunchpadEditor, AnOverflowForgetsWhatWasHeld)
+{
+    launchpadEditorTest::Grid fixture;
+    auto& grid = fixture.grid;
+    fixture.emit (LaunchpadEvent::topButtonPressed, 2);
+    ASSERT_EQ (grid.heldTopButtons, (std::vector<int> { 2 }));
+
+    std::thread device ([&fixture] {
+        for (int i = 0; i < LaunchpadEventHandOver::capacity + 10; ++i)
+            fixture.emit (LaunchpadEvent::padPressed, i % 64);
+    });
+    device.join();
+
+    grid.dirty = false;
+    grid.handleDeviceEvents();
+    EXPECT_TRUE (grid.heldPads.empty());
+    EXPECT_TRUE (grid.heldTopButtons.empty());
+    EXPECT_TRUE (grid.dirty.load());
+}
+
+TEST (LaunchpadEditor, ActivationStartsTheTimerAndListening)
+{
+    TsAudioProcessor processor;
+    LaunchpadEditor grid (processor);
+
+    grid.activate();
+    EXPECT_TRUE (grid.active.load());
+    EXPECT_TRUE (grid.isTimerRunning());
+    EXPECT_EQ (grid.getTimerInterval(), 50);
+    processor.getContext().launchpadEvents.emit ({ LaunchpadEvent::padPressed, 3, 127, 0 });
+    EXPECT_EQ (grid.heldPads, (std::vector<int> { 3 }));
+
+    grid.deactivate();
+    EXPECT_FALSE (grid.active.load());
+    EXPECT_FALSE (grid.isTimerRunning());
+    processor.getContext().launchpadEvents.emit ({ LaunchpadEvent::padPressed, 4, 127, 0 });
+    EXPECT_EQ (grid.heldPads, (std::vector<int> { 3 }));
+}
