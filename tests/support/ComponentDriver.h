@@ -105,22 +105,29 @@ public:
     */
     void press (juce::Point<float> p, int clicks = 1)
     {
+        pressWith (p, juce::ModifierKeys::leftButtonModifier, clicks);
+    }
+
+    /** A press with these buttons and modifier keys, held until the release. */
+    void pressWith (juce::Point<float> p, juce::ModifierKeys mods, int clicks = 1)
+    {
         downPosition = p;
         downTime = juce::Time::getCurrentTime();
         clickCount = clicks;
         dragged = false;
-        component.mouseDown (event (p, juce::ModifierKeys::leftButtonModifier, false));
+        held = mods;
+        component.mouseDown (event (p, held, false));
     }
 
     void drag (juce::Point<float> p)
     {
         dragged = true;
-        component.mouseDrag (event (p, juce::ModifierKeys::leftButtonModifier, true));
+        component.mouseDrag (event (p, held, true));
     }
 
     void release (juce::Point<float> p)
     {
-        component.mouseUp (event (p, juce::ModifierKeys::leftButtonModifier, dragged));
+        component.mouseUp (event (p, held, dragged));
     }
 
     /** A press and a release at one point. */
@@ -146,5 +153,6 @@ private:
     juce::Time downTime;
     int clickCount = 1;
     bool dragged = false;
+    juce::ModifierKeys held { juce::ModifierKeys::leftButtonModifier };
 };
 } // namespace testSupport

@@ -1,6 +1,7 @@
 #include "ui/main/LaunchpadEditor.h"
 
 #include "model/Context.h"
+#include "model/BoxIdRemap.h"
 #include "model/Identifiers.h"
 #include "model/PageModel.h"
 #include "model/PlayerEventBus.h"
@@ -414,8 +415,9 @@ void LaunchpadEditor::timerCallback()
         }
     }
 
-    const auto nowActive = false;
-    const auto nowTempo = 120;
+    const auto transport = processor.loopPlayer.getPublishedTransport();
+    const auto nowActive = transport.followingHost || transport.running;
+    const auto nowTempo = transport.bpm;
 
     if (nowActive != transportActive || nowTempo != projectTempo)
     {
@@ -540,4 +542,714 @@ void LaunchpadEditor::timerCallback()
         grabKeyboardFocus();
         focusRequested = true;
     }
+}
+
+//==============================================================================
+LaunchpadEditor::PressMode LaunchpadEditor::ModeSnapshot::mode() const noexcept
+{
+    if (boxEdited)
+        return PressMode::boxEditor;
+
+    if (pageEdited)
+        return PressMode::pageEdit;
+
+    if (timelineDragMode && timelineEdited)
+        return PressMode::timeline;
+
+    return PressMode::normal;
+}
+
+void LaunchpadEditor::send (int kind, int index, int velocity)
+{
+    context.launchpadEvents.emit ({ kind, index, (juce::uint8) velocity, 0 });
+}
+
+bool LaunchpadEditor::isPageBox (const juce::Component* c) const
+{
+    return std::any_of (pageBoxes.begin(), pageBoxes.end(), [c] (const auto& box) { return box.get() == c; });
+}
+
+int LaunchpadEditor::padUnder (juce::Point<int> p) const
+{
+    const auto c = columnAt (p.x);
+    const auto r = rowAt (p.y);
+    return c == -1 || r == -1 ? -1 : c + 8 * r;
+}
+
+int LaunchpadEditor::boxTypeAt (int pad, int missing)
+{
+    const auto& box = getBoxVar (pad);
+
+    // A position the page lacks, or that holds no object, is empty.
+    if (! box.isObject())
+        return 0;
+
+    return box.hasProperty (launchpadEditor::ids::type) ? (int) box[launchpadEditor::ids::type] : missing;
+}
+
+void LaunchpadEditor::clearHover()
+{
+    const auto previous = hoveredPad;
+    hoveredTop = hoveredSide = hoveredPad = -1;
+    refreshPad (previous);
+}
+
+void LaunchpadEditor::mouseMove (const juce::MouseEvent& e)
+{
+    if (isPageBox (e.originalComponent))
+    {
+        clearHover();
+        return;
+    }
+
+    lastMouse = e.getPosition();
+    const auto x = lastMouse.x;
+    const auto y = lastMouse.y;
+    const auto c = columnAt (x);
+    const auto r = rowAt (y);
+    auto top = -1;
+    auto side = -1;
+    auto pad = -1;
+
+    if (padLeft <= x && x <= padRight && 8 <= y && y <= 68 && c != -1)
+        top = c;
+    else if (pageColumnLeft <= x && x <= padBottom && padTop <= y && y <= padBottom && r != -1)
+        side = r;
+    else if (padLeft <= x && x <= padRight && padTop <= y && y <= padBottom && c != -1 && r != -1)
+        pad = c + 8 * r;
+
+    if (top != hoveredTop || side != hoveredSide || pad != hoveredPad)
+    {
+        const auto previousPad = hoveredPad;
+        hoveredTop = top;
+        hoveredSide = side;
+        hoveredPad = pad;
+
+        if (pad != previousPad)
+        {
+            refreshPad (previousPad);
+            refreshPad (pad);
+        }
+    }
+
+    if (pad != -1)
+    {
+        const auto inX = x - (padLeft + padStep * c) - 3;
+        const auto inY = y - (padTop + padStep * r) - 3;
+        stopHotspot = 0 <= inX && inX <= 8 && 0 <= inY && inY <= 8;
+    }
+}
+
+void LaunchpadEditor::mouseEnter (const juce::MouseEvent& e)
+{
+    if (isPageBox (e.originalComponent) && hoveredPad != -1)
+        clearHover();
+}
+
+void LaunchpadEditor::mouseExit (const juce::MouseEvent&)
+{
+    if (hoveredTop == -1 && hoveredSide == -1 && hoveredPad == -1)
+        return;
+
+    const auto previous = hoveredPad;
+    hoveredTop = hoveredSide = hoveredPad = -1;
+
+    if (previous >= 0 && previous <= 63)
+        refreshPad (previous);
+    else
+        repaint();
+}
+
+void LaunchpadEditor::mouseDown (const juce::MouseEvent& e)
+{
+    if (isPageBox (e.originalComponent))
+        return;
+
+    if (hoveredTop != -1)
+    {
+        lastPressKind = LaunchpadEvent::topButtonPressed;
+        lastPressIndex = hoveredTop;
+        send (LaunchpadEvent::topButtonPressed, hoveredTop, 127);
+        return;
+    }
+
+    if (hoveredSide != -1)
+    {
+        lastPressKind = LaunchpadEvent::sideButtonPressed;
+        lastPressIndex = hoveredSide;
+        send (LaunchpadEvent::sideButtonPressed, hoveredSide, 127);
+        return;
+    }
+
+    const auto pad = hoveredPad;
+
+    if (pad == -1)
+        return;
+
+    namespace ids = launchpadEditor::ids;
+    modes.boxEdited = (bool) settings.getProperty (ids::boxEdited);
+    modes.pageEdited = (bool) settings.getProperty (ids::pageEdited);
+    modes.timelineDragMode = (bool) settings.getProperty (ids::timelineActive)
+                          && ! (bool) settings.getProperty (ids::mediaExplorerActive);
+    modes.timelineEdited = (bool) settings.getProperty (ids::timelineEdited);
+
+    switch (modes.mode())
+    {
+        case PressMode::boxEditor:
+            lastPressKind = LaunchpadEvent::padPressed;
+            lastPressIndex = pad;
+            send (LaunchpadEvent::padPressed, pad, 127);
+            break;
+
+        case PressMode::pageEdit:
+            pageEditPress (e, pad);
+            break;
+
+        case PressMode::timeline:
+        {
+            if (boxTypeAt (pad, 100) == 0)
+                break;
+
+            // Edits send nothing to the controller, so nothing is released later.
+            dragOriginPad = pad;
+            draggedPads = { pad };
+            otherPads.clear();
+            for (int i = 0; i < 64; ++i)
+                if (i != pad)
+                    otherPads.push_back (i);
+            dragActive = true;
+            editedBox = -1;
+            dragOffset = {};
+
+            if (context.onGridDragStart)
+                context.onGridDragStart (getBoxVar (pad).clone());
+
+            refreshAllPads();
+            repaint();
+            break;
+        }
+
+        case PressMode::normal:
+        {
+            const auto& padState = pageModel.getPadState (pad);
+            const auto boxId = pad + 64 * readPageNo() + 1;
+            auto playing = false;
+
+            if (stopHotspot && (padState.type == 5 || padState.type == 6))
+            {
+                const juce::ScopedLock lock (context.slotLock);
+                playing = context.hasSlot (boxId) && context.getSlot (boxId).playing;
+            }
+
+            if (playing)
+            {
+                stopAtHotspot (pad);
+                break;
+            }
+
+            lastPressKind = LaunchpadEvent::padPressed;
+            lastPressIndex = pad;
+            send (LaunchpadEvent::padPressed, pad, 127);
+            break;
+        }
+    }
+}
+
+void LaunchpadEditor::stopAtHotspot (int pad)
+{
+    const auto& padState = pageModel.getPadState (pad);
+
+    if (padState.type == 6)
+        juce::ignoreUnused (processor.loopPlayer.postGroupStop (LoopPlayerProcessor::GroupStopKind::stopAndIdleStates,
+                                                                padState.loop.group));
+    else
+        processor.samplePlayer.stopSlot (pad + 64 * readPageNo() + 1);
+}
+
+void LaunchpadEditor::stopBoxPlayback (const juce::var& box)
+{
+    namespace ids = launchpadEditor::ids;
+    const auto type = box.hasProperty (ids::type) ? (int) box[ids::type] : 0;
+    const auto id = box.hasProperty (ids::id) ? (int) box[ids::id] : 0;
+
+    if ((type != 5 && type != 6) || id < 1)
+        return;
+
+    processor.samplePlayer.stopSlot (id);
+
+    const auto group = box.hasProperty (ids::group) ? (int) box[ids::group] : 0;
+
+    if (group >= 1 && group <= 8)
+        juce::ignoreUnused (
+            processor.loopPlayer.postGroupStop (LoopPlayerProcessor::GroupStopKind::resetIfPlayingBox, group, id));
+}
+
+void LaunchpadEditor::pageEditPress (const juce::MouseEvent& e, int pad)
+{
+    const auto column = pad % 8;
+    const auto row = pad / 8;
+    const auto insideSelection = context.selectionActive && context.selectionLeft <= column
+                              && column <= context.selectionRight && context.selectionTop <= row
+                              && row <= context.selectionBottom;
+    pressInsideSelection = insideSelection;
+    dragOriginPad = pad;
+    // A target left over from the last gesture would swallow this drag's first move.
+    dragTargetPad = pad;
+
+    const auto validSelection = context.selectionActive && context.selectionLeft != -1 && context.selectionTop != -1
+                             && context.selectionRight != -1 && context.selectionBottom != -1;
+
+    if (e.mods.isRightButtonDown() || e.mods.isShiftDown())
+    {
+        if (e.mods.isShiftDown() && validSelection)
+        {
+            extendSelection = true;
+            savedSelection = { context.selectionLeft, context.selectionTop, context.selectionRight,
+                               context.selectionBottom };
+            context.selectionLeft = std::min (context.selectionLeft, column);
+            context.selectionTop = std::min (context.selectionTop, row);
+            context.selectionRight = std::max (context.selectionRight, column);
+            context.selectionBottom = std::max (context.selectionBottom, row);
+        }
+        else
+        {
+            extendSelection = false;
+            context.selectionLeft = context.selectionRight = column;
+            context.selectionTop = context.selectionBottom = row;
+        }
+
+        context.selectionActive = true;
+        mouseDownPosition = e.getPosition();
+        refreshAllPads();
+        repaint();
+        return;
+    }
+
+    if (! insideSelection)
+    {
+        context.selectionActive = true;
+        context.selectionLeft = context.selectionRight = column;
+        context.selectionTop = context.selectionBottom = row;
+        mouseDownPosition = e.getPosition();
+    }
+
+    draggedPads.clear();
+    otherPads.clear();
+
+    for (int c = 0; c < 8; ++c)
+        for (int r = 0; r < 8; ++r)
+        {
+            const auto p = c + 8 * r;
+            const auto selected = context.selectionLeft <= c && c <= context.selectionRight
+                               && context.selectionTop <= r && r <= context.selectionBottom;
+
+            if (selected && boxTypeAt (p, 100) != 0)
+                draggedPads.push_back (p);
+        }
+
+    for (int p = 0; p < 64; ++p)
+        if (! launchpadEditor::contains (draggedPads, p))
+            otherPads.push_back (p);
+
+    heldPads = draggedPads;
+    dragActive = true;
+    dragOffset = {};
+    refreshAllPads();
+    repaint();
+}
+
+void LaunchpadEditor::mouseDrag (const juce::MouseEvent& e)
+{
+    if (modes.pageEdited)
+    {
+        if (dragActive)
+            pageEditDrag (e);
+        else
+            rubberBand (e);
+
+        return;
+    }
+
+    if (modes.timelineDragMode && dragActive)
+    {
+        const auto column = dragOriginPad % 8;
+        const auto oldLeft = (float) (padLeft + padStep * column + dragOffset.x);
+        const auto offset = e.position - e.mouseDownPosition;
+        dragOffset = { (int) std::nearbyint (offset.x), (int) std::nearbyint (offset.y) };
+
+        if (context.onGridDragMove)
+            context.onGridDragMove (e.x, e.y);
+
+        // Only while the drag image was still inside the grid.
+        if ((int) oldLeft < 584)
+            repaint();
+    }
+}
+
+void LaunchpadEditor::pageEditDrag (const juce::MouseEvent& e)
+{
+    const auto offset = e.position - e.mouseDownPosition;
+    dragOffset = { (int) std::nearbyint (offset.x), (int) std::nearbyint (offset.y) };
+    const auto x = e.x;
+    const auto y = e.y;
+    const auto inside = padLeft <= x && x <= padRight && padTop <= y && y <= padBottom;
+
+    if (context.selectionActive)
+    {
+        if (inside)
+        {
+            const auto target = padUnder ({ x, y });
+
+            if (target != dragTargetPad)
+            {
+                dragTargetPad = target;
+
+                if (target != -1)
+                {
+                    const auto dc = target % 8 - dragOriginPad % 8;
+                    const auto dr = target / 8 - dragOriginPad / 8;
+                    std::vector<int> shifted;
+                    auto leaves = false;
+
+                    for (auto p : draggedPads)
+                    {
+                        const auto c = p % 8 + dc;
+                        const auto r = p / 8 + dr;
+                        leaves = leaves || c < 0 || c > 7 || r < 0 || r > 7;
+                        shifted.push_back (c + 8 * r);
+                    }
+
+                    const auto targets = leaves ? heldPads : shifted;
+                    targetsFree = std::all_of (targets.begin(), targets.end(), [this] (int t) {
+                        return launchpadEditor::contains (draggedPads, t) || boxTypeAt (t, 100) == 0;
+                    });
+                    heldPads = targets;
+                }
+            }
+        }
+    }
+    else if (inside)
+    {
+        const auto target = padUnder ({ x, y });
+
+        if (target == -1)
+        {
+            heldPads.clear();
+            return;
+        }
+
+        if (target != dragTargetPad)
+        {
+            dragTargetPad = target;
+            heldPads = { target };
+        }
+    }
+
+    repaint();
+}
+
+void LaunchpadEditor::rubberBand (const juce::MouseEvent& e)
+{
+    const auto offset = e.position - e.mouseDownPosition;
+    dragOffset = { (int) std::nearbyint (offset.x), (int) std::nearbyint (offset.y) };
+    const auto x0 = mouseDownPosition.x;
+    const auto y0 = mouseDownPosition.y;
+    const auto left = std::min (x0 + dragOffset.x, x0);
+    const auto right = left + std::abs (dragOffset.x);
+    const auto top = std::min (y0 + dragOffset.y, y0);
+    const auto bottom = top + std::abs (dragOffset.y);
+
+    auto firstColumn = std::max (left - padLeft, 0) / padStep;
+    auto lastColumn = std::max (std::min (right, padRight) - padLeft, 0) / padStep;
+    auto firstRow = std::max (top - padTop, 0) / padStep;
+    auto lastRow = std::max (std::min (bottom, padBottom) - padTop, 0) / padStep;
+
+    if (extendSelection)
+    {
+        firstColumn = std::min (firstColumn, savedSelection[0]);
+        firstRow = std::min (firstRow, savedSelection[1]);
+        lastColumn = std::max (lastColumn, savedSelection[2]);
+        lastRow = std::max (lastRow, savedSelection[3]);
+    }
+
+    context.selectionLeft = firstColumn;
+    context.selectionTop = firstRow;
+    context.selectionRight = lastColumn;
+    context.selectionBottom = lastRow;
+    refreshAllPads();
+    repaint();
+}
+
+void LaunchpadEditor::mouseUp (const juce::MouseEvent& e)
+{
+    if (modes.pageEdited && dragActive)
+        pageEditRelease (e);
+    else if (modes.timelineDragMode && dragActive)
+    {
+        if (context.onGridDragEnd)
+            context.onGridDragEnd();
+
+        dragActive = false;
+    }
+
+    releaseStep (e);
+}
+
+void LaunchpadEditor::pageEditRelease (const juce::MouseEvent& e)
+{
+    dragActive = false;
+
+    if (const auto pad = padUnder (e.getPosition()); pad != -1)
+        dragTargetPad = pad;
+
+    if (dragTargetPad == dragOriginPad)
+    {
+        heldPads.clear();
+
+        if (pressInsideSelection)
+            clearSelection();
+
+        refreshAllPads();
+        repaint();
+        return;
+    }
+
+    context.pushHistorySnapshot();
+
+    if (context.selectionActive)
+        moveSelectedBoxes();
+    else
+        swapBoxes();
+
+    refreshAllPads();
+    repaint();
+    context.modalEvents.emit (ModalTypes::SelectionChanged, {});
+}
+
+void LaunchpadEditor::moveSelectedBoxes()
+{
+    namespace ids = launchpadEditor::ids;
+
+    if (! targetsFree || draggedPads.empty() || heldPads.size() != draggedPads.size())
+    {
+        heldPads.clear();
+        return;
+    }
+
+    const auto page = readPageNo();
+    std::vector<std::pair<int, int>> slotRenames;
+    BoxIdRemap::IdPairs idPairs;
+    std::vector<juce::var> clones;
+
+    for (size_t k = 0; k < draggedPads.size(); ++k)
+        stopBoxPlayback (getBoxVar (draggedPads[k]));
+
+    for (size_t k = 0; k < draggedPads.size(); ++k)
+    {
+        const auto& box = getBoxVar (draggedPads[k]);
+        const auto newId = heldPads[k] + 64 * page + 1;
+        const auto type = box.hasProperty (ids::type) ? (int) box[ids::type] : 100;
+        const auto oldId = box.hasProperty (ids::id) ? (int) box[ids::id] : 0;
+
+        if (type == 5 || type == 6)
+        {
+            const juce::ScopedLock lock (context.slotLock);
+
+            if (context.hasSlot (oldId))
+                slotRenames.emplace_back (oldId, newId);
+        }
+
+        auto clone = box.clone();
+
+        if (oldId != 0 && clone.isObject())
+        {
+            clone.getDynamicObject()->setProperty (ids::id, newId);
+            idPairs.push_back ({ oldId, newId });
+        }
+
+        clones.push_back (clone);
+    }
+
+    BoxIdRemap::remapChokeIds (context, idPairs);
+    BoxIdRemap::remapTimelineIds (context, idPairs);
+
+    for (auto pad : draggedPads)
+        if (auto& box = getBoxVar (pad); box.isObject())
+            box = juce::JSON::parse ("{\"type\": 0}");
+
+    for (size_t k = 0; k < clones.size(); ++k)
+        if (auto& box = getBoxVar (heldPads[k]); box.isObject())
+            box = clones[k];
+
+    {
+        // Look every slot up before renaming any, so a chain of moves cannot rename one twice.
+        const juce::ScopedLock lock (context.slotLock);
+        std::vector<int> indices;
+
+        for (const auto& rename : slotRenames)
+            indices.push_back (context.indexOfSlot (rename.first));
+
+        for (size_t i = 0; i < indices.size(); ++i)
+            if (indices[i] >= 0)
+                context.slots[(size_t) indices[i]].boxId = slotRenames[i].second;
+    }
+
+    context.selectionActive = false;
+    context.selectionLeft = context.selectionTop = context.selectionRight = context.selectionBottom = -1;
+    editedBox = -1;
+    heldPads.clear();
+    extendSelection = false;
+    context.modalEvents.emit (ModalTypes::SelectionChanged, {});
+    send (LaunchpadEvent::refreshAfterHistory, 0, 0);
+}
+
+void LaunchpadEditor::swapBoxes()
+{
+    namespace ids = launchpadEditor::ids;
+
+    if (draggedPads.empty())
+        return;
+
+    const auto source = draggedPads.front();
+
+    if (boxTypeAt (source, 100) == 0)
+    {
+        heldPads.clear();
+        return;
+    }
+
+    stopBoxPlayback (getBoxVar (source));
+
+    if (heldPads.empty() || heldPads.front() == -1)
+    {
+        heldPads.clear();
+        send (LaunchpadEvent::refreshAfterHistory, 0, 0);
+        return;
+    }
+
+    const auto target = heldPads.front();
+    const auto page = readPageNo();
+    const auto sourceId = source + 64 * page + 1;
+    const auto targetId = target + 64 * page + 1;
+    stopBoxPlayback (getBoxVar (target));
+
+    auto sourceClone = getBoxVar (source).clone();
+    auto targetClone = getBoxVar (target).clone();
+
+    if (auto* object = sourceClone.getDynamicObject())
+        object->setProperty (ids::id, targetId);
+
+    if (auto* object = targetClone.getDynamicObject())
+        object->setProperty (ids::id, sourceId);
+
+    {
+        const juce::ScopedLock lock (context.slotLock);
+        const auto sourceSlot = context.indexOfSlot (sourceId);
+        const auto targetSlot = context.indexOfSlot (targetId);
+
+        if (sourceSlot >= 0)
+            context.slots[(size_t) sourceSlot].boxId = targetId;
+
+        if (targetSlot >= 0)
+            context.slots[(size_t) targetSlot].boxId = sourceId;
+    }
+
+    if (auto& box = getBoxVar (source); box.isObject())
+        box = targetClone;
+
+    if (auto& box = getBoxVar (target); box.isObject())
+        box = sourceClone;
+
+    heldPads.clear();
+    send (LaunchpadEvent::refreshAfterHistory, 0, 0);
+}
+
+void LaunchpadEditor::releaseStep (const juce::MouseEvent& e)
+{
+    tidySelection (e);
+
+    if (lastPressKind == 100)
+        return;
+
+    const auto kind = lastPressKind == LaunchpadEvent::topButtonPressed  ? LaunchpadEvent::topButtonReleased
+                    : lastPressKind == LaunchpadEvent::sideButtonPressed ? LaunchpadEvent::sideButtonReleased
+                                                                         : LaunchpadEvent::padReleased;
+
+    if (const auto pad = padUnder (e.getPosition()); pad != -1)
+        hoveredPad = pad;
+
+    lastPressKind = 100;
+    send (kind, lastPressIndex, 0);
+}
+
+void LaunchpadEditor::tidySelection (const juce::MouseEvent& e)
+{
+    auto& left = context.selectionLeft;
+    auto& top = context.selectionTop;
+    auto& right = context.selectionRight;
+    auto& bottom = context.selectionBottom;
+
+    if (! context.selectionActive || left == -1 || top == -1 || right == -1 || bottom == -1)
+        return;
+
+    auto allEmpty = true;
+
+    for (int c = left; c <= right; ++c)
+        for (int r = top; r <= bottom; ++r)
+            allEmpty = allEmpty && boxTypeAt (c + 8 * r, 0) == 0;
+
+    if (allEmpty && (right > left || bottom > top))
+    {
+        right = left;
+        bottom = top;
+        repaint();
+        context.modalEvents.emit (ModalTypes::SelectionChanged, {});
+        return;
+    }
+
+    const auto emptyPad = [this] (int c, int r) { return pageModel.getPadState (c + 8 * r).type == 0; };
+    const auto emptyColumn = [&] (int c) {
+        for (int r = top; r <= bottom; ++r)
+            if (! emptyPad (c, r))
+                return false;
+        return true;
+    };
+    const auto emptyRow = [&] (int r) {
+        for (int c = left; c <= right; ++c)
+            if (! emptyPad (c, r))
+                return false;
+        return true;
+    };
+
+    const std::array<int, 4> before { left, top, right, bottom };
+    auto anyBox = false;
+
+    for (int c = left; c <= right; ++c)
+        anyBox = anyBox || ! emptyColumn (c);
+
+    // An entirely empty rectangle keeps its bounds.
+    if (anyBox)
+    {
+        while (emptyColumn (left))
+            ++left;
+        while (emptyColumn (right))
+            --right;
+        while (emptyRow (top))
+            ++top;
+        while (emptyRow (bottom))
+            --bottom;
+    }
+
+    hoveredPad = padUnder (e.getPosition());
+
+    if (before != std::array<int, 4> { left, top, right, bottom })
+        repaint();
+
+    context.modalEvents.emit (ModalTypes::SelectionChanged, {});
+}
+
+void LaunchpadEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    if (context.onGridMouseWheel)
+        context.onGridMouseWheel (e, wheel);
 }

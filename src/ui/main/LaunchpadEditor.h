@@ -124,6 +124,42 @@ public:
     */
     void clearSelection();
 
+    /** Stops what a sample or loop box plays, before it is moved, swapped or
+        deleted: its slot at once, and its loop group at the next block when
+        the group still plays this box.
+    */
+    void stopBoxPlayback (const juce::var& box);
+
+    //==============================================================================
+    /** What a press on a pad does, from the side panels open at the press. */
+    enum class PressMode
+    {
+        boxEditor,
+        pageEdit,
+        timeline,
+        normal
+    };
+
+    /** The settings that decide the press mode, read at each press on a pad. */
+    struct ModeSnapshot
+    {
+        bool boxEdited = false;
+        bool pageEdited = false;
+        /** The timeline is open and the media explorer is not. */
+        bool timelineDragMode = false;
+        bool timelineEdited = false;
+
+        PressMode mode() const noexcept;
+    };
+
+    void mouseMove (const juce::MouseEvent& e) override;
+    void mouseEnter (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+
     //==============================================================================
     void paint (juce::Graphics& g) override;
     void timerCallback() override;
@@ -138,6 +174,7 @@ public:
     std::vector<std::unique_ptr<LaunchpadMediaBox>> mediaBoxes;
 
     // Hover and press record
+    juce::Point<int> lastMouse;
     int hoveredTop = -1;
     int hoveredSide = -1;
     int hoveredPad = -1;
@@ -145,14 +182,22 @@ public:
     /** 100: no press recorded. */
     int lastPressKind = 100;
     int lastPressIndex = 0;
+    ModeSnapshot modes;
 
     // Drag and selection
     bool dragActive = false;
+    bool pressInsideSelection = false;
+    int dragOriginPad = -1;
+    int dragTargetPad = -1;
     bool targetsFree = true;
     bool pasteOverflow = false;
+    juce::Point<int> mouseDownPosition;
     juce::Point<int> dragOffset;
     bool extendSelection = false;
+    /** The selection before a Shift press extended it: left, top, right, bottom. */
+    std::array<int, 4> savedSelection { -1, -1, -1, -1 };
     std::vector<int> draggedPads;
+    std::vector<int> otherPads;
 
     // Live state
     std::vector<int> heldPads;
@@ -182,6 +227,20 @@ public:
 
 private:
     void handleLaunchpadEvent (const LaunchpadEvent& event);
+    void send (int kind, int index, int velocity);
+    bool isPageBox (const juce::Component* c) const;
+    void clearHover();
+    void stopAtHotspot (int pad);
+    void pageEditPress (const juce::MouseEvent& e, int pad);
+    void pageEditDrag (const juce::MouseEvent& e);
+    void rubberBand (const juce::MouseEvent& e);
+    void pageEditRelease (const juce::MouseEvent& e);
+    void moveSelectedBoxes();
+    void swapBoxes();
+    void releaseStep (const juce::MouseEvent& e);
+    void tidySelection (const juce::MouseEvent& e);
+    int boxTypeAt (int pad, int missing);
+    int padUnder (juce::Point<int> p) const;
     LaunchpadMediaBox::State stateOfPad (int index, bool dragged) const;
     void forceRefreshPad (int index);
     void forceRefreshAllPads();

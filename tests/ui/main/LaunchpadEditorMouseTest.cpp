@@ -1,0 +1,469 @@
+#include "ui/main/LaunchpadEditor.h"
+
+#include "model/Identifiers.h"
+#include "processor/TsAudioProcessor.h"
+#include "support/ComponentDriver.h"
+#include "support/JsonHelpers.h"
+#include "support/ProjectPages.h"
+#include "support/SampleSlots.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace launchpadEditorMouseTest
+{
+namespace
+{
+namespace ids = projectIdentifiers;
+
+/** (kind, index, velocity, sample offset) of an event on the Launchpad bus. */
+using Sent = std::array<int, 4>;
+
+/** A processor with a project of the given boxes (JSON by box id) on page
+    0, its grid active and listening, recording what reaches the Launchpad
+    bus and how often the selection changed.
+*/
+struct Grid
+{
+    explicit Grid (const std::vector<std::pair<int, const char*>>& boxes = {})
+    {
+        auto& context = processor.getContext();
+        context.projectData = testSupport::makePagesProject (boxes);
+        context.pageModel.loadPage (context.projectData[ids::pages][0]);
+        grid.active = true;
+        grid.subscribeEvents();
+        launchpadId = context.launchpadEvents.subscribe ([this] (LaunchpadEvent& e) {
+            sent.push_back ({ e.type, e.index, e.velocity, e.sampleOffset });
+        });
+        modalId = context.modalEvents.subscribe ([this] (ModalTypes type, juce::var) {
+            if (type == ModalTypes::SelectionChanged)
+                ++selectionChanges;
+        });
+    }
+
+    ~Grid()
+    {
+        auto& context = processor.getContext();
+        context.launchpadEvents.unsubscribe (launchpadId);
+        context.modalEvents.unsubscribe (modalId);
+        grid.unsubscribeEvents();
+    }
+
+    void setMode (const juce::Identifier& key, bool on = true)
+    {
+        processor.getContext().settings.setProperty (key, on, nullptr);
+    }
+
+    /** A plain click: the pointer moves there, presses and releases. */
+    void click (juce::Point<float> p)
+    {
+        mouse.move (p);
+        mouse.click (p);
+    }
+
+    /** Press at from, drag through the points, release at the last one. */
+    void drag (juce::Point<float> from, const std::vector<juce::Point<float>>& through)
+    {
+        mouse.move (from);
+        mouse.press (from);
+        for (auto p : through)
+            mouse.drag (p);
+        mouse.release (through.back());
+    }
+
+    /** A press with these modifiers at p, after the pointer moved there. */
+    void pressWith (juce::Point<float> p, juce::ModifierKeys mods)
+    {
+        mouse.move (p);
+        mouse.pressWith (p, mods);
+    }
+
+    juce::var& box (int pad) { return grid.getBoxVar (pad); }
+
+    std::array<int, 4> selection()
+    {
+        auto& c = processor.getContext();
+        return { c.selectionLeft, c.selectionTop, c.selectionRight, c.selectionBottom };
+    }
+
+    TsAudioProcessor processor;
+    LaunchpadEditor grid { processor };
+    testSupport::MouseDriver mouse { grid };
+    std::vector<Sent> sent;
+    int selectionChanges = 0;
+    int launchpadId = -1;
+    int modalId = -1;
+};
+
+/** The centre of pad p in grid coordinates. */
+juce::Point<float> padCentre (int p)
+{
+    return { (float) (8 + 63 * (p % 8) + 30), (float) (74 + 63 * (p / 8) + 30) };
+}
+} // namespace
+} // namespace launchpadEditorMouseTest
+
+TEST (LaunchpadEditorMouse, ClicksInNormalModeSendWhatTheDeviceSends)
+{
+    using launchpadEditorMouseTest::Sent;
+
+    struct Case
+    {
+        const char* name;
+        juce::Point<float> at;
+        std::vector<Sent> sent;
+    };
+
+    for (const auto& c : std::vector<Case> {
+             { "first pad", { 38.0f, 104.0f }, { { 2, 0, 127, 0 }, { 3, 0, 0, 0 } } },
+             { "last pad", { 479.0f, 545.0f }, { { 2, 63, 127, 0 }, { 3, 63, 0, 0 } } },
+             { "top button 3", { 227.0f, 38.0f }, { { 4, 3, 127, 0 }, { 5, 3, 0, 0 } } },
+             { "between two pads", { 69.0f, 104.0f }, {} },
+             { "the page column's caption", { 545.0f, 40.0f }, {} },
+         })
+    {
+        SCOPED_TRACE (c.name);
+        launchpadEditorMouseTest::Grid fixture;
+        fixture.click (c.at);
+        EXPECT_EQ (fixture.sent, c.sent);
+        EXPECT_EQ (fixture.grid.lastPressKind, 100);
+    }
+}
+
+TEST (LaunchpadEditorMouse, PageButtonsSendSideButtonEventsThemselves)
+{
+    launchpadEditorMouseTest::Grid fixture;
+    auto& page = *fixture.grid.pageBoxes[5];
+    ASSERT_EQ (fixture.grid.getLocalPoint (&page, juce::Point<int> (30, 30)), juce::Point<int> (545, 419));
+
+    // The grid listens to its page buttons and ignores their presses itself.
+    testSupport::MouseDriver mouse (page);
+    mouse.move ({ 30.0f, 30.0f });
+    mouse.click ({ 30.0f, 30.0f });
+
+    using launchpadEditorMouseTest::Sent;
+    EXPECT_EQ (fixture.sent, (std::vector<Sent> { { 6, 5, 127, 0 }, { 7, 5, 0, 0 } }));
+    EXPECT_EQ (fixture.grid.hoveredSide, -1);
+}
+
+TEST (LaunchpadEditorMouse, HoverFollowsThePointerAndTheStopHotspot)
+{
+    launchpadEditorMouseTest::Grid fixture;
+    auto& grid = fixture.grid;
+
+    struct Case
+    {
+        juce::Point<float> at;
+        int top, side, pad;
+        bool hotspot;
+    };
+
+    // Pad 9 starts at (71, 137): its hotspot is (74, 140) to (82, 148).
+    for (const auto& c : std::vector<Case> { { { 74.0f, 140.0f }, -1, -1, 9, true },
+                                             { { 82.0f, 148.0f }, -1, -1, 9, true },
+                                             { { 83.0f, 148.0f }, -1, -1, 9, false },
+                                             { { 73.0f, 140.0f }, -1, -1, 9, false },
+                                             { { 40.0f, 30.0f }, 0, -1, -1, false },
+                                             { { 40.0f, 104.0f }, -1, -1, 0, false },
+                                             { { 513.0f, 300.0f }, -1, -1, -1, false } })
+    {
+        SCOPED_TRACE (c.at.toString());
+        fixture.mouse.move (c.at);
+        EXPECT_EQ (grid.hoveredTop, c.top);
+        EXPECT_EQ (grid.hoveredSide, c.side);
+        EXPECT_EQ (grid.hoveredPad, c.pad);
+
+        if (c.pad != -1)
+        {
+            EXPECT_EQ (grid.stopHotspot, c.hotspot);
+        }
+    }
+
+    fixture.mouse.move (launchpadEditorMouseTest::padCentre (20));
+    EXPECT_TRUE (grid.mediaBoxes[20]->getState().hovered);
+    fixture.mouse.exit ({ 600.0f, 600.0f });
+    EXPECT_EQ (grid.hoveredPad, -1);
+    EXPECT_FALSE (grid.mediaBoxes[20]->getState().hovered);
+}
+
+TEST (LaunchpadEditorMouse, PageEditSelectionGestures)
+{
+    using launchpadEditorMouseTest::padCentre;
+    using Selection = std::array<int, 4>;
+
+    struct Case
+    {
+        const char* name;
+        std::function<void (launchpadEditorMouseTest::Grid&)> gesture;
+        bool active;
+        Selection selection;
+    };
+
+    const auto shift = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier);
+    const auto right = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
+
+    for (const auto& c : std::vector<Case> {
+             { "a click on a box selects it",
+               [] (auto& f) { f.click (padCentre (9)); },
+               true,
+               { 1, 1, 1, 1 } },
+             { "a click on another box moves the selection",
+               [] (auto& f) {
+        f.click (padCentre (9));
+        f.click (padCentre (10));
+              },
+               true,
+               { 2, 1, 2, 1 } },
+             { "a click inside the selection clears it",
+               [] (auto& f) {
+        f.click (padCentre (9));
+        f.click (padCentre (9));
+              },
+               false,
+               { -1, -1, -1, -1 } },
+         { "shift extends the rectangle", [shift] (auto& f) {
+              f.click (padCentre (9));
+              f.pressWith (padCentre (27), shift);
+              f.mouse.release (padCentre (27));
+          },
+           true,
+           { 1, 1, 3, 3 } },
+         { "rubber band to (300, 190)", [right] (auto& f) {
+              f.pressWith ({ 100.0f, 100.0f }, right);
+              f.mouse.drag ({ 300.0f, 190.0f });
+              f.mouse.release ({ 300.0f, 190.0f });
+          },
+           true,
+           { 1, 0, 4, 1 } },
+         { "rubber band to (300, 200)", [right] (auto& f) {
+              f.pressWith ({ 100.0f, 100.0f }, right);
+              f.mouse.drag ({ 300.0f, 200.0f });
+              f.mouse.release ({ 300.0f, 200.0f });
+          },
+           true,
+           { 1, 0, 4, 2 } },
+    })
+    {
+        SCOPED_TRACE (c.name);
+        // Boxes everywhere, so the release does not trim the rectangle.
+        std::vector<std::pair<int, const char*>> boxes;
+        for (int id = 1; id <= 64; ++id)
+            boxes.emplace_back (id, R"({"type": 7, "bpm": 120})");
+
+        launchpadEditorMouseTest::Grid fixture (boxes);
+        fixture.setMode (projectIdentifiers::pageEdited);
+        c.gesture (fixture);
+
+        EXPECT_EQ (fixture.processor.getContext().selectionActive, c.active);
+        if (c.active)
+        {
+            EXPECT_EQ (fixture.selection(), c.selection);
+        }
+
+        // Edits send nothing to the controller, not even a release.
+        EXPECT_TRUE (fixture.sent.empty());
+    }
+}
+
+TEST (LaunchpadEditorMouse, ReleaseTidiesTheSelection)
+{
+    using launchpadEditorMouseTest::padCentre;
+    const auto right = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
+
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<int, const char*>> boxes;
+        std::array<int, 4> selection;
+    };
+
+    for (const auto& c : std::vector<Case> {
+             { "all empty shrinks to the top-left pad", {}, { 1, 0, 1, 0 } },
+             { "empty border rows and columns go", { { 11, R"({"type": 7})" }, { 20, R"({"type": 7})" } }, { 2, 1, 3, 2 } },
+         })
+    {
+        SCOPED_TRACE (c.name);
+        launchpadEditorMouseTest::Grid fixture (c.boxes);
+        fixture.setMode (projectIdentifiers::pageEdited);
+        fixture.pressWith ({ 100.0f, 100.0f }, right);
+        fixture.mouse.drag ({ 300.0f, 300.0f });
+        fixture.mouse.release ({ 300.0f, 300.0f });
+        EXPECT_EQ (fixture.selection(), c.selection);
+        EXPECT_GE (fixture.selectionChanges, 1);
+    }
+}
+
+TEST (LaunchpadEditorMouse, MovingTwoBoxesOneColumnRight)
+{
+    using launchpadEditorMouseTest::padCentre;
+
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<int, const char*>> boxes;
+        bool moved;
+    };
+
+    for (const auto& c : std::vector<Case> {
+             { "onto a free pad",
+               { { 1, R"({"type": 5, "id": 1, "name": "A"})" }, { 2, R"({"type": 5, "id": 2, "name": "B"})" } },
+               true },
+             { "onto a box",
+               { { 1, R"({"type": 5, "id": 1, "name": "A"})" },
+                 { 2, R"({"type": 5, "id": 2, "name": "B"})" },
+                 { 3, R"({"type": 7, "bpm": 90})" } },
+               false },
+         })
+    {
+        SCOPED_TRACE (c.name);
+        launchpadEditorMouseTest::Grid fixture (c.boxes);
+        auto& context = fixture.processor.getContext();
+        fixture.setMode (projectIdentifiers::pageEdited);
+        testSupport::addSampleSlot (context, 1, 100, 48000.0, [] (int) { return 0.5f; });
+        testSupport::addSampleSlot (context, 2, 100, 48000.0, [] (int) { return 0.5f; });
+        const auto before = juce::JSON::toString (context.projectData);
+
+        // Select pads 0 and 1 with a rubber band, then drag them by one pad.
+        fixture.pressWith ({ 38.0f, 104.0f }, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier));
+        fixture.mouse.drag ({ 101.0f, 104.0f });
+        fixture.mouse.release ({ 101.0f, 104.0f });
+        ASSERT_EQ (fixture.selection(), (std::array<int, 4> { 0, 0, 1, 0 }));
+        fixture.sent.clear();
+        fixture.drag (padCentre (0), { padCentre (1) });
+
+        EXPECT_FALSE (fixture.grid.dragActive);
+        EXPECT_TRUE (fixture.grid.heldPads.empty());
+        EXPECT_TRUE (context.history.canUndo());
+
+        if (c.moved)
+        {
+            EXPECT_EQ ((int) fixture.box (0)[projectIdentifiers::type], 0);
+            EXPECT_EQ (fixture.box (1)[projectIdentifiers::name].toString(), "A");
+            EXPECT_EQ ((int) fixture.box (1)[projectIdentifiers::id], 2);
+            EXPECT_EQ (fixture.box (2)[projectIdentifiers::name].toString(), "B");
+            EXPECT_EQ ((int) fixture.box (2)[projectIdentifiers::id], 3);
+            EXPECT_FALSE (context.selectionActive);
+            EXPECT_EQ (fixture.sent, (std::vector<launchpadEditorMouseTest::Sent> { { 16, 0, 0, 0 } }));
+
+            // The slots follow their boxes.
+            const juce::ScopedLock lock (context.slotLock);
+            EXPECT_FALSE (context.hasSlot (1));
+            EXPECT_TRUE (context.hasSlot (2));
+            EXPECT_TRUE (context.hasSlot (3));
+        }
+        else
+        {
+            EXPECT_EQ (juce::JSON::toString (context.projectData), before);
+            EXPECT_TRUE (fixture.sent.empty());
+        }
+    }
+}
+
+TEST (LaunchpadEditorMouse, TimelineModeDragsABoxOut)
+{
+    using launchpadEditorMouseTest::padCentre;
+    launchpadEditorMouseTest::Grid fixture ({ { 10, R"({"type": 6, "id": 10, "name": "Loop"})" } });
+    auto& context = fixture.processor.getContext();
+    fixture.setMode (projectIdentifiers::timelineActive);
+    fixture.setMode (projectIdentifiers::timelineEdited);
+
+    juce::var started;
+    std::vector<juce::Point<int>> moves;
+    int ends = 0;
+    context.onGridDragStart = [&started] (juce::var box) { started = box; };
+    context.onGridDragMove = [&moves] (int x, int y) { moves.push_back ({ x, y }); };
+    context.onGridDragEnd = [&ends] { ++ends; };
+
+    // An empty pad starts nothing.
+    fixture.click (padCentre (0));
+    EXPECT_TRUE (started.isVoid());
+    EXPECT_EQ (ends, 0);
+
+    fixture.drag (padCentre (9), { { 200.0f, 150.0f }, { 700.0f, 160.0f } });
+    EXPECT_EQ (started[projectIdentifiers::name].toString(), "Loop");
+    EXPECT_NE (started.getDynamicObject(), fixture.box (9).getDynamicObject());
+    EXPECT_EQ (moves, (std::vector<juce::Point<int>> { { 200, 150 }, { 700, 160 } }));
+    EXPECT_EQ (ends, 1);
+    EXPECT_FALSE (fixture.grid.dragActive);
+    EXPECT_TRUE (fixture.sent.empty());
+
+    context.onGridDragStart = nullptr;
+    context.onGridDragMove = nullptr;
+    context.onGridDragEnd = nullptr;
+}
+
+TEST (LaunchpadEditorMouse, TheWheelReachesTheTimelineInEveryMode)
+{
+    for (const auto* mode : { "normal", "pageEdited", "timelineActive", "boxEdited" })
+    {
+        SCOPED_TRACE (mode);
+        launchpadEditorMouseTest::Grid fixture;
+        if (juce::String (mode) != "normal")
+            fixture.setMode (juce::Identifier (mode));
+
+        int wheels = 0;
+        float delta = 0.0f;
+        fixture.processor.getContext().onGridMouseWheel = [&] (const juce::MouseEvent&, const juce::MouseWheelDetails& w) {
+            ++wheels;
+            delta = w.deltaY;
+        };
+
+        juce::MouseWheelDetails wheel {};
+        wheel.deltaY = 0.25f;
+        fixture.grid.mouseWheelMove (fixture.mouse.event ({ 100.0f, 100.0f }, {}, false), wheel);
+        EXPECT_EQ (wheels, 1);
+        EXPECT_EQ (delta, 0.25f);
+        fixture.processor.getContext().onGridMouseWheel = nullptr;
+    }
+}
+
+TEST (LaunchpadEditorMouse, SwapWhenTheSelectionWentDuringTheDrag)
+{
+    using launchpadEditorMouseTest::padCentre;
+    namespace ids = projectIdentifiers;
+    launchpadEditorMouseTest::Grid fixture ({ { 1, R"({"type": 5, "id": 1, "name": "A"})" },
+                                              { 6, R"({"type": 7, "name": "B"})" } });
+    auto& context = fixture.processor.getContext();
+    fixture.setMode (ids::pageEdited);
+    testSupport::addSampleSlot (context, 1, 100, 48000.0, [] (int) { return 0.5f; });
+
+    fixture.mouse.move (padCentre (0));
+    fixture.mouse.press (padCentre (0));
+    fixture.mouse.drag (padCentre (2));
+    // A side button clears the selection while the drag goes on.
+    context.launchpadEvents.emit ({ LaunchpadEvent::sideButtonPressed, 0, 127, 0 });
+    fixture.mouse.drag (padCentre (5));
+    fixture.sent.clear();
+    fixture.mouse.release (padCentre (5));
+
+    EXPECT_EQ (fixture.box (0)[ids::name].toString(), "B");
+    EXPECT_EQ ((int) fixture.box (0)[ids::id], 1);
+    EXPECT_EQ (fixture.box (5)[ids::name].toString(), "A");
+    EXPECT_EQ ((int) fixture.box (5)[ids::id], 6);
+    EXPECT_EQ (fixture.sent, (std::vector<launchpadEditorMouseTest::Sent> { { 16, 0, 0, 0 } }));
+
+    const juce::ScopedLock lock (context.slotLock);
+    EXPECT_FALSE (context.hasSlot (1));
+    EXPECT_TRUE (context.hasSlot (6));
+}
+
+TEST (LaunchpadEditorMouse, ChokeListsAndArrangementFollowAMovedBox)
+{
+    using launchpadEditorMouseTest::padCentre;
+    namespace ids = projectIdentifiers;
+    launchpadEditorMouseTest::Grid fixture ({ { 1, R"({"type": 5, "id": 1, "name": "A"})" },
+                                              { 11, R"({"type": 5, "id": 11, "choke": [1, 4]})" } });
+    auto& context = fixture.processor.getContext();
+    context.projectData.getDynamicObject()->setProperty (
+        ids::timeline, testSupport::parseJson (R"([{"l": [1, 0, -1, 1], "s": [{"i": 1}, {"i": 0}]}])"));
+    fixture.setMode (ids::pageEdited);
+
+    fixture.click (padCentre (0));
+    fixture.drag (padCentre (0), { padCentre (2) });
+
+    EXPECT_EQ ((int) fixture.box (2)[ids::id], 3);
+    EXPECT_EQ (juce::JSON::toString (fixture.box (10)[ids::choke], true), "[3, 4]");
+    EXPECT_EQ (juce::JSON::toString (context.projectData[ids::timeline], true),
+               R"([{"l": [3, 0, -1, 3], "s": [{"i": 3}, {"i": 0}]}])");
+}
