@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/NamedColour.h"
+#include "zetgui/themes/Theme.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -24,6 +25,16 @@ struct BoxPaintContext
     const juce::Array<juce::Colour>& boxColours; ///< the theme's box colours, by box "color"
     juce::Colour textColour;
     juce::Colour errorColour; ///< background of boxes in error
+
+    /** A context for the box at (0, 0) with no flags set, in the theme's
+        colours: its box colour list, its text colour (palette position 13)
+        and, for boxes in error, its box icon grey (palette position 37).
+        The theme must outlive the context.
+    */
+    static BoxPaintContext fromTheme (juce::Graphics& g, const zet::Theme& theme) noexcept
+    {
+        return { g, 0.0f, 0.0f, 0, false, false, false, false, true, theme.boxColors, theme.textColor, theme.boxIconColor };
+    }
 
     /** The box colour at a box "color": transparent black outside 0 to 52
         or beyond the list, so a bad value from a document paints nothing.

@@ -32,8 +32,16 @@ struct BoxFlags
 inline BoxPaintContext makeContext (juce::Graphics& g, const zet::Theme& theme, const BoxFlags& flags,
                                     float x = 0.0f, float y = 0.0f)
 {
-    return BoxPaintContext { g, x, y, flags.index, flags.hovered, flags.selected, flags.ghost, flags.pressed,
-                             flags.outputAvailable, theme.boxColors, theme.textColor, theme.boxIconColor };
+    auto context = BoxPaintContext::fromTheme (g, theme);
+    context.x = x;
+    context.y = y;
+    context.index = flags.index;
+    context.hovered = flags.hovered;
+    context.selected = flags.selected;
+    context.ghost = flags.ghost;
+    context.pressed = flags.pressed;
+    context.outputAvailable = flags.outputAvailable;
+    return context;
 }
 
 /** The caller's part before every painter: Roboto Medium at height 14. */

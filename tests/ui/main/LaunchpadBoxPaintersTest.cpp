@@ -1,6 +1,7 @@
 // The eight box painters in both built-in themes: states against pixels,
 // and what each draws (through a recording graphics context).
 #include "BoxPainterRig.h"
+#include "model/NamedColour.h"
 #include "resources/EmbeddedFonts.h"
 #include "resources/Icons.h"
 #include "support/ComponentDriver.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 namespace launchpadBoxPaintersTest
 {
@@ -73,6 +75,32 @@ PadState loopPad (int colour = 5, int bpm = 120)
     pad.loop.bpm = bpm;
     pad.loop.group = 4;
     return pad;
+}
+
+//==============================================================================
+TEST (LaunchpadBoxPainters, ContextTakesTheThemesColours)
+{
+    for (const auto& t : themes)
+    {
+        const testSupport::ScopedTheme theme (t.name);
+        juce::Image image (juce::Image::ARGB, 60, 60, true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        const auto context = BoxPaintContext::fromTheme (g, current());
+
+        EXPECT_EQ (&context.boxColours, &current().boxColors);
+        EXPECT_EQ (context.boxColours.size(), 53);
+        EXPECT_EQ (context.textColour, juce::Colour (t.text)) << t.name;
+        EXPECT_EQ (context.errorColour, juce::Colour (t.errorGrey)) << t.name;
+        EXPECT_EQ (context.getBoxColour (0), juce::Colour (t.neutral)) << t.name;
+        EXPECT_TRUE (context.outputAvailable);
+        EXPECT_FALSE (context.hovered || context.selected || context.ghost || context.pressed);
+
+        for (const auto colour : { 1, 22, 52 })
+            EXPECT_EQ (context.getBoxColour (colour), juce::Colour (NamedColour::at (colour).argb)) << colour;
+
+        for (const auto colour : { 53, -1, std::numeric_limits<int>::min(), std::numeric_limits<int>::max() })
+            EXPECT_EQ (context.getBoxColour (colour), juce::Colours::transparentBlack) << colour;
+    }
 }
 
 //==============================================================================
