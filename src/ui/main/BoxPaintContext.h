@@ -19,7 +19,7 @@ struct BoxPaintContext
     int index = 0; ///< position on the page, 0 to 63
     bool hovered = false;
     bool selected = false;
-    bool ghost = false; ///< drawn as part of a drag image
+    bool ghost = false; ///< drawn inside a drag image
     bool pressed = false;
     bool outputAvailable = true; ///< sample and loop boxes: the output pair they use exists
     const juce::Array<juce::Colour>& boxColours; ///< the theme's box colours, by box "color"

@@ -44,7 +44,7 @@ inline BoxPaintContext makeContext (juce::Graphics& g, const zet::Theme& theme, 
     return context;
 }
 
-/** The caller's part before every painter: Roboto Medium at height 14. */
+/** What the caller does before every painter: select Roboto Medium at height 14. */
 inline void selectBaseFont (juce::Graphics& g)
 {
     g.setFont (EmbeddedFonts::robotoMediumFont().withHeight (14.0f));
