@@ -41,9 +41,12 @@ struct BoxPaintContext
     */
     juce::Colour getBoxColour (int colour) const noexcept
     {
-        if (colour < 0 || colour >= numNamedColours || colour >= boxColours.size())
-            return juce::Colours::transparentBlack;
+        return hasBoxColour (colour) ? boxColours.getReference (colour) : juce::Colours::transparentBlack;
+    }
 
-        return boxColours.getReference (colour);
+    /** Whether a box "color" names one of the 53 box colours of the list. */
+    bool hasBoxColour (int colour) const noexcept
+    {
+        return colour >= 0 && colour < numNamedColours && colour < boxColours.size();
     }
 };

@@ -127,6 +127,10 @@ void LaunchpadBoxBase::setFontHeight (juce::Graphics& g, float height)
 
 juce::Colour LaunchpadBoxBase::getAnimatedColour (const BoxPaintContext& context, int colour, bool pulsing, float pulse) noexcept
 {
+    // A bad colour paints nothing, pulsing or not.
+    if (! context.hasBoxColour (colour))
+        return juce::Colours::transparentBlack;
+
     const auto base = context.getBoxColour (colour);
     return pulsing ? base.interpolatedWith (juce::Colour (BoxPaintColours::pulseTarget), pulse) : base;
 }

@@ -450,12 +450,22 @@ TEST (LaunchpadBoxPainters, ColourOutsideThePalettePaintsNothing)
             PadState program;
             program.program.colour = colour;
 
+            // Pulsing moves a colour towards white; a bad one stays nothing.
+            PadAnimation pulsing;
+            pulsing.pulsing = true;
+            pulsing.pulse = 0.6f;
+            LoopPadAnimation pulsingLoop;
+            pulsingLoop.pulsing = true;
+            pulsingLoop.pulse = 0.6f;
+
             const std::pair<const char*, std::function<void (const BoxPaintContext&)>> painters[] {
                 { "sample", [&] (const BoxPaintContext& context) { LaunchpadSampleBox().draw (context, samplePad (colour), {}); } },
                 { "note", [&] (const BoxPaintContext& context) { LaunchpadNoteBox().draw (context, note, 60); } },
                 { "loop", [&] (const BoxPaintContext& context) { LaunchpadLoopBox().draw (context, loopPad (colour), {}, {}); } },
                 { "beat", [&] (const BoxPaintContext& context) { LaunchpadBeatBox().draw (context, beat, {}); } },
                 { "program", [&] (const BoxPaintContext& context) { LaunchpadProgramBox().draw (context, program, {}); } },
+                { "pulsing loop", [&] (const BoxPaintContext& context) { LaunchpadLoopBox().draw (context, loopPad (colour), {}, pulsingLoop); } },
+                { "pulsing beat", [&] (const BoxPaintContext& context) { LaunchpadBeatBox().draw (context, beat, pulsing); } },
             };
 
             for (const auto& painter : painters)
