@@ -2,6 +2,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include <memory>
+
 // JUCE's own pump of one pending message, which runDispatchLoopUntil uses too;
 // that one is only compiled with modal loops, which the program does not enable.
 namespace juce
@@ -28,5 +30,13 @@ bool runMessageLoopUntil (const std::function<bool()>& condition, int timeoutMs)
         if (! juce::dispatchNextMessageOnSystemQueue (true))
             juce::Thread::sleep (1);
     }
+}
+
+bool deliverPosted (int timeoutMs)
+{
+    // Shared, as the marker can outlive a call that timed out.
+    auto arrived = std::make_shared<bool> (false);
+    juce::MessageManager::callAsync ([arrived] { *arrived = true; });
+    return runMessageLoopUntil ([arrived] { return *arrived; }, timeoutMs);
 }
 } // namespace testSupport

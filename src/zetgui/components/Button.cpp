@@ -1,21 +1,9 @@
 #include "zetgui/components/Button.h"
 
-#include <cmath>
+#include "zetgui/components/PixelRounding.h"
 
 namespace zet
 {
-namespace buttonGeometry
-{
-namespace
-{
-/** The nearest integer, halves away from zero. */
-int nearest (float value) noexcept
-{
-    return static_cast<int> (std::lround (value));
-}
-} // namespace
-} // namespace buttonGeometry
-
 Button::Button (int variantToUse) : ButtonBase (variantToUse)
 {
 }
@@ -92,7 +80,7 @@ void Button::updateIcon()
 
 void Button::applyTheme()
 {
-    using buttonGeometry::nearest;
+    const auto nearest = PixelRounding::nearest;
 
     const auto& s = *style;
     const auto size = effectiveIconSize();

@@ -1,8 +1,7 @@
 #include "zetgui/components/IconGridFilter.h"
 
 #include "resources/IconTable.h"
-
-#include <cmath>
+#include "zetgui/components/PixelRounding.h"
 
 namespace zet
 {
@@ -12,12 +11,6 @@ constexpr int closeIcon = 30;
 constexpr int searchIcon = 31;
 constexpr float wheelStep = 40.0f;
 constexpr float searchBoxCorner = 4.0f;
-
-/** Nearest whole pixel, halves away from zero. */
-inline int nearest (float value) noexcept
-{
-    return static_cast<int> (std::lround (value));
-}
 } // namespace iconGridFilterDetail
 
 IconGridFilter::IconGridFilter (int variantToUse)
@@ -168,7 +161,7 @@ void IconGridFilter::takeStyle()
 
 void IconGridFilter::layout()
 {
-    using iconGridFilterDetail::nearest;
+    const auto nearest = PixelRounding::nearest;
 
     const auto width = static_cast<float> (getWidth());
     const auto height = static_cast<float> (getHeight());

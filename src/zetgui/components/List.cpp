@@ -1,5 +1,7 @@
 #include "zetgui/components/List.h"
 
+#include "zetgui/components/PixelRounding.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -11,12 +13,6 @@ namespace
 {
 /** Icon 24, the small check mark of a selected row. */
 constexpr int checkIcon = 24;
-
-/** Toward zero, as the row geometry is cut to whole pixels. */
-int truncated (float value) noexcept
-{
-    return static_cast<int> (value);
-}
 } // namespace
 } // namespace listDetail
 
@@ -131,7 +127,7 @@ float List::scrollToSelected()
 
 void List::layOutRows()
 {
-    using listDetail::truncated;
+    const auto truncated = PixelRounding::truncated;
 
     panel.setBounds (getLocalBounds());
 

@@ -1,6 +1,6 @@
 #include "zetgui/components/ListFilter.h"
 
-#include <cmath>
+#include "zetgui/components/PixelRounding.h"
 
 namespace zet
 {
@@ -11,12 +11,6 @@ namespace
 constexpr int searchIcon = 31;
 constexpr int closeIcon = 30;
 constexpr float searchRowCorner = 4.0f;
-
-/** The nearest integer, halves away from zero. */
-int nearest (float value) noexcept
-{
-    return static_cast<int> (std::lround (value));
-}
 } // namespace
 } // namespace listFilterDetail
 
@@ -111,7 +105,7 @@ void ListFilter::updatePrompt()
 //==============================================================================
 void ListFilter::resized()
 {
-    using listFilterDetail::nearest;
+    const auto nearest = PixelRounding::nearest;
 
     const auto width = static_cast<float> (getWidth());
     const auto height = static_cast<float> (getHeight());

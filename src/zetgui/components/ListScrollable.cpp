@@ -1,5 +1,7 @@
 #include "zetgui/components/ListScrollable.h"
 
+#include "zetgui/components/PixelRounding.h"
+
 namespace zet
 {
 namespace listScrollableDetail
@@ -8,11 +10,6 @@ namespace
 {
 /** Pixels scrolled per wheel unit. */
 constexpr float wheelStep = 40.0f;
-
-int truncated (float value) noexcept
-{
-    return static_cast<int> (value);
-}
 
 const Theme::ListScrollableStyle& styleOf (int variant)
 {
@@ -84,7 +81,7 @@ void ListScrollable::layOut()
 
 void ListScrollable::layOutChildren()
 {
-    using listScrollableDetail::truncated;
+    const auto truncated = PixelRounding::truncated;
 
     const auto width = static_cast<float> (getWidth());
     const auto height = static_cast<float> (getHeight());

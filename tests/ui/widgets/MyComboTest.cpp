@@ -26,7 +26,6 @@ struct Combo : dropDownWindowFixture::Recorded<MyCombo>
     }
 };
 
-using dropDownWindowFixture::settle;
 using dropDownWindowFixture::xdotool;
 
 /** A window on the display holding the combo at (20, 20) and a component
@@ -181,12 +180,12 @@ TEST (MyComboWindow, AClickOpensOnceAChosenRowReportsAndKeysPassOn)
     }
     ASSERT_TRUE (combo.isOpen);
     ASSERT_TRUE (myComboTest::xdotool ({ "key", "Escape" }));
-    myComboTest::settle (200);
+    testSupport::runMessageLoopUntil ([&combo] { return ! combo.isOpen; }, 2000);
     EXPECT_FALSE (combo.isOpen);
     EXPECT_FALSE (combo.isAlwaysOnTop());
     EXPECT_EQ (w.parentKeys.keys, 0);
     ASSERT_TRUE (myComboTest::xdotool ({ "key", "x" }));
-    myComboTest::settle (200);
+    testSupport::runMessageLoopUntil ([&w] { return w.parentKeys.keys > 0; }, 2000);
     EXPECT_EQ (w.parentKeys.keys, 1);
 
     // A click elsewhere closes an open popup.

@@ -30,7 +30,6 @@ struct Combo : dropDownWindowFixture::Recorded<MyGridCombo>
     }
 };
 
-using dropDownWindowFixture::settle;
 using dropDownWindowFixture::xdotool;
 
 /** A window on the display holding the combo (face at (100, 40)) and a
@@ -172,11 +171,11 @@ TEST (MyGridComboWindow, ACellReportsOnceAndTheSelectedCellClosesSilently)
     }
     ASSERT_TRUE (combo.isOpen);
     ASSERT_TRUE (myGridComboTest::xdotool ({ "key", "Escape" }));
-    myGridComboTest::settle (200);
+    testSupport::runMessageLoopUntil ([&combo] { return ! combo.isOpen; }, 2000);
     EXPECT_FALSE (combo.isOpen);
     EXPECT_EQ (combo.getBounds(), juce::Rectangle<int> (100, 40, 60, 24));
     EXPECT_EQ (w.parentKeys.keys, 0);
     ASSERT_TRUE (myGridComboTest::xdotool ({ "key", "x" }));
-    myGridComboTest::settle (200);
+    testSupport::runMessageLoopUntil ([&w] { return w.parentKeys.keys > 0; }, 2000);
     EXPECT_EQ (w.parentKeys.keys, 1);
 }

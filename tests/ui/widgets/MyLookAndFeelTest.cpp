@@ -1,7 +1,7 @@
 #include "ui/widgets/MyLookAndFeel.h"
 
 #include "support/ComponentDriver.h"
-#include "support/MessageLoop.h"
+#include "ui/widgets/LookAndFeelWindowFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -11,93 +11,14 @@ namespace myLookAndFeelTest
 {
 namespace
 {
-const juce::Colour backdrop (0xffff00ff);
+using lookAndFeelWindowFixture::allPixels;
+using lookAndFeelWindowFixture::backdrop;
+using lookAndFeelWindowFixture::background;
+using lookAndFeelWindowFixture::EditorWindow;
+using lookAndFeelWindowFixture::haveDisplay;
+
 const juce::Colour normalFill (0xff0000ff);
 const juce::Colour focusedFill (0xff00ff00);
-
-/** The background the look-and-feel paints for editor at the given size,
-    over the backdrop.
-*/
-juce::Image background (juce::LookAndFeel_V4& lf, juce::TextEditor& editor, int width, int height)
-{
-    juce::Image image (juce::Image::ARGB, 100, 24, true, juce::SoftwareImageType());
-    juce::Graphics g (image);
-    g.fillAll (backdrop);
-    lf.fillTextEditorBackground (g, width, height, editor);
-    lf.drawTextEditorOutline (g, width, height, editor);
-    return image;
-}
-
-/** Whether every pixel of image is colour. */
-bool allPixels (const juce::Image& image, juce::Colour colour)
-{
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-            if (image.getPixelAt (x, y) != colour)
-                return false;
-
-    return true;
-}
-
-void settle (int ms)
-{
-    testSupport::runMessageLoopUntil ([] { return false; }, ms);
-}
-
-/** A window on the display holding a text editor and another component that
-    can take the keyboard focus.
-*/
-struct EditorWindow
-{
-    explicit EditorWindow (juce::LookAndFeel& lf)
-    {
-        editor.setLookAndFeel (&lf);
-        window.setBounds (40, 40, 320, 120);
-        window.addAndMakeVisible (editor);
-        editor.setBounds (10, 10, 100, 24);
-        other.setWantsKeyboardFocus (true);
-        window.addAndMakeVisible (other);
-        other.setBounds (10, 60, 100, 30);
-        window.addToDesktop (0);
-        window.setVisible (true);
-    }
-
-    ~EditorWindow()
-    {
-        window.removeFromDesktop();
-        editor.setLookAndFeel (nullptr);
-    }
-
-    /** Gives c the keyboard focus and waits until it holds. */
-    bool focus (juce::Component& c)
-    {
-        for (int attempt = 0; attempt < 20; ++attempt)
-        {
-            testSupport::runMessageLoopUntil ([&] {
-                if (! c.hasKeyboardFocus (false))
-                    c.grabKeyboardFocus();
-
-                return c.hasKeyboardFocus (false);
-            });
-
-            settle (100);
-
-            if (c.hasKeyboardFocus (false))
-                return true;
-        }
-
-        return false;
-    }
-
-    juce::Component window;
-    juce::TextEditor editor;
-    juce::Component other;
-};
-
-bool haveDisplay()
-{
-    return ! juce::Desktop::getInstance().getDisplays().displays.isEmpty();
-}
 } // namespace
 } // namespace myLookAndFeelTest
 
@@ -145,7 +66,6 @@ TEST (MyLookAndFeel, BoxUsesTheRecordsBorderWidthAndColours)
     EXPECT_EQ (image.getPixelAt (50, 12), myLookAndFeelTest::normalFill);
 }
 
-// An alert window lays itself out on the display as it is made.
 TEST (MyLookAndFeelWindow, InsideAnAlertWindowKeepsTheAlertLook)
 {
     if (! myLookAndFeelTest::haveDisplay())
@@ -153,12 +73,9 @@ TEST (MyLookAndFeelWindow, InsideAnAlertWindowKeepsTheAlertLook)
 
     MyLookAndFeel lf;
     lf.textEditor.normalFill = myLookAndFeelTest::normalFill;
-    juce::AlertWindow alert ("Name", "Give it a name", juce::MessageBoxIconType::NoIcon);
-    alert.addTextEditor ("name", {});
-    auto& editor = *alert.getTextEditor ("name");
-    ASSERT_EQ (editor.getParentComponent(), &alert);
-    editor.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xff102030));
-    editor.setColour (juce::TextEditor::outlineColourId, juce::Colour (0xffa0b0c0));
+    lookAndFeelWindowFixture::AlertWithEditor a;
+    auto& editor = a.editor;
+    ASSERT_EQ (editor.getParentComponent(), &a.alert);
 
     const auto image = myLookAndFeelTest::background (lf, editor, 80, 20);
     EXPECT_EQ (image.getPixelAt (0, 0), juce::Colour (0xff102030));

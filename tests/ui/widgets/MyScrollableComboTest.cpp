@@ -27,7 +27,6 @@ struct Combo : dropDownWindowFixture::Recorded<MyScrollableCombo>
 };
 
 using dropDownWindowFixture::haveDisplay;
-using dropDownWindowFixture::settle;
 
 /** A window on the display holding a combo and a component that takes the
     keyboard focus; real pointer presses and keys go through the X server.
@@ -278,7 +277,7 @@ TEST (MyScrollableComboWindow, AClickOnAnUnfocusedFaceOpensItOnceAndClickingElse
 
     // A click elsewhere closes an open popup.
     ASSERT_TRUE (w.clickAt ({ 60, 30 }));
-    myScrollableComboTest::settle (100);
+    testSupport::runMessageLoopUntil ([&combo] { return combo.isOpen; }, 2000);
     if (! combo.isOpen)
     {
         ASSERT_TRUE (w.clickAt ({ 60, 30 }));

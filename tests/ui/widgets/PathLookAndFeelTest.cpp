@@ -1,7 +1,7 @@
 #include "ui/widgets/PathLookAndFeel.h"
 
 #include "support/ComponentDriver.h"
-#include "support/MessageLoop.h"
+#include "ui/widgets/LookAndFeelWindowFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -9,28 +9,11 @@ namespace pathLookAndFeelTest
 {
 namespace
 {
-const juce::Colour backdrop (0xffff00ff);
+using lookAndFeelWindowFixture::allPixels;
+using lookAndFeelWindowFixture::backdrop;
+using lookAndFeelWindowFixture::background;
+
 const juce::Colour path (0xff353a3d);
-
-juce::Image background (PathLookAndFeel& lf, juce::TextEditor& editor, int width, int height)
-{
-    juce::Image image (juce::Image::ARGB, 100, 24, true, juce::SoftwareImageType());
-    juce::Graphics g (image);
-    g.fillAll (backdrop);
-    lf.fillTextEditorBackground (g, width, height, editor);
-    lf.drawTextEditorOutline (g, width, height, editor);
-    return image;
-}
-
-bool allPixels (const juce::Image& image, juce::Colour colour)
-{
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-            if (image.getPixelAt (x, y) != colour)
-                return false;
-
-    return true;
-}
 } // namespace
 } // namespace pathLookAndFeelTest
 
@@ -63,19 +46,15 @@ TEST (PathLookAndFeel, ReadOnlyAndDisabledEditorsGetThePathColourToo)
     }
 }
 
-// An alert window lays itself out on the display as it is made.
 TEST (PathLookAndFeelWindow, InsideAnAlertWindowDrawsTheBottomLine)
 {
-    if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+    if (! lookAndFeelWindowFixture::haveDisplay())
         GTEST_SKIP() << "no display";
 
     PathLookAndFeel lf;
-    juce::AlertWindow alert ("Name", "Give it a name", juce::MessageBoxIconType::NoIcon);
-    alert.addTextEditor ("name", {});
-    auto& editor = *alert.getTextEditor ("name");
-    ASSERT_EQ (editor.getParentComponent(), &alert);
-    editor.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xff102030));
-    editor.setColour (juce::TextEditor::outlineColourId, juce::Colour (0xffa0b0c0));
+    lookAndFeelWindowFixture::AlertWithEditor a;
+    auto& editor = a.editor;
+    ASSERT_EQ (editor.getParentComponent(), &a.alert);
 
     const auto image = pathLookAndFeelTest::background (lf, editor, 80, 20);
     EXPECT_EQ (image.getPixelAt (0, 0), pathLookAndFeelTest::path);
@@ -109,32 +88,13 @@ TEST (PathLookAndFeel, ThemeSwitchChangesNoPixel)
 
 TEST (PathLookAndFeelWindow, AFocusedEditorKeepsThePathColour)
 {
-    if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+    if (! lookAndFeelWindowFixture::haveDisplay())
         GTEST_SKIP() << "no display";
 
     PathLookAndFeel lf;
-    juce::Component window;
-    juce::TextEditor editor;
-    editor.setLookAndFeel (&lf);
-    window.setBounds (40, 40, 200, 60);
-    window.addAndMakeVisible (editor);
-    editor.setBounds (10, 10, 100, 24);
-    window.addToDesktop (0);
-    window.setVisible (true);
+    lookAndFeelWindowFixture::EditorWindow w (lf);
 
-    const auto focused = testSupport::runMessageLoopUntil ([&editor] {
-        if (! editor.hasKeyboardFocus (true))
-            editor.grabKeyboardFocus();
-        return editor.hasKeyboardFocus (true);
-    });
-
-    if (focused)
-    {
-        EXPECT_TRUE (pathLookAndFeelTest::allPixels (pathLookAndFeelTest::background (lf, editor, 100, 24),
-                                                     pathLookAndFeelTest::path));
-    }
-
-    window.removeFromDesktop();
-    editor.setLookAndFeel (nullptr);
-    ASSERT_TRUE (focused);
+    ASSERT_TRUE (w.focus (w.editor));
+    EXPECT_TRUE (pathLookAndFeelTest::allPixels (pathLookAndFeelTest::background (lf, w.editor, 100, 24),
+                                                 pathLookAndFeelTest::path));
 }

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace listFilterTest
@@ -32,13 +34,29 @@ std::vector<juce::String> shownTexts (const zet::ListFilter& filter)
     return texts;
 }
 
-/** Types into the search field as a keystroke does: the field's change
-    arrives through the message loop.
+/** Runs edit on the search field's editor and waits for the change, which
+    the editor posts, to reach the filter.
 */
+void editAndWait (zet::ListFilter& filter, const std::function<void()>& edit)
+{
+    auto& field = filter.searchField;
+    const auto forward = field.onChange;
+    bool arrived = false;
+    field.onChange = [&arrived, forward] (juce::String text) {
+        arrived = true;
+        forward (std::move (text));
+    };
+
+    edit();
+    const auto delivered = testSupport::runMessageLoopUntil ([&arrived] { return arrived; }, 2000);
+    field.onChange = forward;
+    EXPECT_TRUE (delivered) << "the field's change never reached the filter";
+}
+
+/** Types into the search field as a keystroke does. */
 void type (zet::ListFilter& filter, const juce::String& text)
 {
-    filter.searchField.editor.setText (text, true);
-    testSupport::runMessageLoopUntil ([] { return false; }, 60);
+    editAndWait (filter, [&filter, &text] { filter.searchField.editor.setText (text, true); });
 }
 
 struct Drums
@@ -117,7 +135,9 @@ TEST (ListFilterSearch, ClearingTheFieldRestoresEveryItem)
 
     testSupport::MouseDriver mouse (filter.getClearButton());
     mouse.click ({ 5.0f, 5.0f });
-    testSupport::runMessageLoopUntil ([] { return false; }, 60);
+    // What is checked is that no change arrives: let whatever the click
+    // posted be delivered first.
+    ASSERT_TRUE (testSupport::deliverPosted());
 
     EXPECT_EQ (filter.searchField.getText(), "");
     EXPECT_EQ (shownTexts (filter), (Texts { "Kick", "Snare", "kick 2" }));
@@ -130,12 +150,10 @@ TEST (ListFilterSearch, InsertedTextFiltersLikeAKeystroke)
     Drums drums;
     auto& filter = drums.filter;
 
-    filter.searchField.editor.insertTextAtCaret ("k");
-    testSupport::runMessageLoopUntil ([] { return false; }, 60);
+    editAndWait (filter, [&filter] { filter.searchField.editor.insertTextAtCaret ("k"); });
     EXPECT_EQ (shownTexts (filter), (Texts { "Kick", "kick 2" }));
 
-    filter.searchField.editor.insertTextAtCaret ("x");
-    testSupport::runMessageLoopUntil ([] { return false; }, 60);
+    editAndWait (filter, [&filter] { filter.searchField.editor.insertTextAtCaret ("x"); });
     EXPECT_TRUE (shownTexts (filter).empty());
 }
 

@@ -172,6 +172,8 @@ TEST (SpinnerWheel, StartAndStopRunTheFortyMillisecondTimer)
     w.wheel.stop();
     EXPECT_FALSE (w.wheel.isTimerRunning());
     const auto stoppedAt = w.wheel.getRotation();
+    // Nothing to wait on when proving the wheel stays still: a few of the
+    // timer's 40 ms periods.
     testSupport::runMessageLoopUntil ([] { return false; }, 150);
     EXPECT_FLOAT_EQ (w.wheel.getRotation(), stoppedAt);
 }

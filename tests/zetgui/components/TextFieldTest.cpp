@@ -33,8 +33,12 @@ struct Recorder
     int returns = 0, escapes = 0, focusLosses = 0;
 };
 
-/** Lets the editor's posted notifications arrive. */
-void settle (int ms = 100)
+/** Runs the message loop for ms, for what the display may still send (focus
+    changes, key events) with nothing here to wait on: a test that checks
+    something did not happen gives it that while. Posted notifications are
+    waited for with deliverPosted instead.
+*/
+void settle (int ms)
 {
     testSupport::runMessageLoopUntil ([] { return false; }, ms);
 }
@@ -314,7 +318,7 @@ TEST (TextField, EachTypedCharacterFiresOnChangeOnceWithTheWholeText)
     for (const auto c : { 'a', 'b', 'c' })
     {
         EXPECT_TRUE (field.editor.keyPressed (textFieldTest::typed (c)));
-        textFieldTest::settle (50);
+        ASSERT_TRUE (testSupport::deliverPosted());
     }
 
     EXPECT_EQ (recorder.changes, (std::vector<juce::String> { "a", "ab", "abc" }));
@@ -322,11 +326,11 @@ TEST (TextField, EachTypedCharacterFiresOnChangeOnceWithTheWholeText)
     // An insertion through the editor and a notifying change each fire once;
     // a silent change fires nothing.
     field.editor.insertTextAtCaret ("de");
-    textFieldTest::settle (50);
+    ASSERT_TRUE (testSupport::deliverPosted());
     field.editor.setText ("new", true);
-    textFieldTest::settle (50);
+    ASSERT_TRUE (testSupport::deliverPosted());
     field.editor.setText ("quiet", false);
-    textFieldTest::settle (50);
+    ASSERT_TRUE (testSupport::deliverPosted());
 
     EXPECT_EQ (recorder.changes, (std::vector<juce::String> { "a", "ab", "abc", "abcde", "new" }));
     EXPECT_EQ (field.getText(), "quiet");
@@ -379,7 +383,7 @@ TEST (TextField, ReturnEscapeAndFocusLossFireOnlyTheirOwnCallback)
                     break;
             }
 
-            textFieldTest::settle();
+            ASSERT_TRUE (testSupport::deliverPosted());
 
             // With no callbacks set, nothing happens beyond the editor's own work.
             EXPECT_EQ (field.getText(), "120.5");
@@ -405,7 +409,7 @@ TEST (TextField, AThemeSwitchRestylesAtTheNextPaintWithoutOnChange)
     for (const auto c : { 'M', 'W', 'M', 'W', 'M' })
         field.editor.keyPressed (textFieldTest::typed (c));
 
-    textFieldTest::settle();
+    ASSERT_TRUE (testSupport::deliverPosted());
     ASSERT_EQ (recorder.changes.size(), 5u);
 
     // Light: dark text on white.
@@ -416,7 +420,7 @@ TEST (TextField, AThemeSwitchRestylesAtTheNextPaintWithoutOnChange)
     {
         testSupport::ScopedTheme dark ("Dark");
         image = testSupport::renderComponent (field);
-        textFieldTest::settle();
+        ASSERT_TRUE (testSupport::deliverPosted());
 
         EXPECT_EQ (recorder.changes.size(), 5u);
         EXPECT_EQ (field.getText(), "MWMWM");
@@ -432,14 +436,14 @@ TEST (TextField, AThemeSwitchRestylesAtTheNextPaintWithoutOnChange)
 
     // Back in Light at the next paint, still without onChange.
     image = testSupport::renderComponent (field);
-    textFieldTest::settle();
+    ASSERT_TRUE (testSupport::deliverPosted());
     EXPECT_EQ (recorder.changes.size(), 5u);
     EXPECT_EQ (field.getText(), "MWMWM");
     EXPECT_LT (textFieldTest::redRange (image).getStart(), 0x60);
 
     // A forced restyle without a switch is silent too.
     field.updateStyle (true);
-    textFieldTest::settle();
+    ASSERT_TRUE (testSupport::deliverPosted());
     EXPECT_EQ (recorder.changes.size(), 5u);
 }
 
@@ -470,7 +474,7 @@ TEST (TextField, ADisabledFieldTakesItsStateOneStyleAndAcceptsNoInput)
         EXPECT_EQ (testSupport::renderComponent (field).getPixelAt (190, 12).getARGB(), c.background) << c.theme;
 
         EXPECT_FALSE (field.editor.keyPressed (textFieldTest::typed ('7'))) << c.theme;
-        textFieldTest::settle (50);
+        ASSERT_TRUE (testSupport::deliverPosted()) << c.theme;
         EXPECT_EQ (field.getText(), "42") << c.theme;
         EXPECT_TRUE (recorder.changes.empty()) << c.theme;
 
@@ -480,7 +484,7 @@ TEST (TextField, ADisabledFieldTakesItsStateOneStyleAndAcceptsNoInput)
         field.updateStyle (true);
         EXPECT_EQ (&field.getStyle(), &zet::Themes::getInstance().theme->getTextFieldStyle (0, 0)) << c.theme;
         EXPECT_TRUE (field.editor.keyPressed (textFieldTest::typed ('7'))) << c.theme;
-        textFieldTest::settle (50);
+        ASSERT_TRUE (testSupport::deliverPosted()) << c.theme;
         EXPECT_EQ (recorder.changes, (std::vector<juce::String> { "427" })) << c.theme;
     }
 }
