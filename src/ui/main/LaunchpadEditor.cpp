@@ -391,6 +391,71 @@ void LaunchpadEditor::paint (juce::Graphics& g)
     g.drawText ("pages", pageColumnLeft, 8, 60, 60, juce::Justification::centredBottom, false);
 }
 
+void LaunchpadEditor::paintOverChildren (juce::Graphics& g)
+{
+    using launchpadEditor::contains;
+
+    if (! dragActive)
+        return;
+
+    const auto& theme = *zet::Themes::getInstance().theme;
+    const auto launchpadType = (int) settings.getProperty (launchpadEditor::ids::launchpadType);
+
+    for (auto p : draggedPads)
+    {
+        const auto& pad = pageModel.getPadState (p);
+        const auto x = (float) (padLeft + padStep * (p % 8));
+        const auto y = (float) (padTop + padStep * (p / 8));
+        g.setFont (EmbeddedFonts::robotoMediumFont().withHeight (14.0f));
+
+        const auto slot = LaunchpadMediaBox::viewOfSlot (processor, p, pad.type);
+        auto paintContext = BoxPaintContext::fromTheme (g, theme);
+        paintContext.x = x + (float) dragOffset.x;
+        paintContext.y = y + (float) dragOffset.y;
+        paintContext.index = p;
+        paintContext.hovered = p == hoveredPad;
+        paintContext.selected = boxEditedFlag;
+        paintContext.ghost = true;
+        paintContext.pressed = contains (heldPads, p);
+        paintContext.outputAvailable = slot.outputAvailable;
+
+        BoxPainters::LiveValues values;
+        values.launchpadType = launchpadType;
+        values.noteName = pageModel.getPadNoteName (p);
+        values.animation.flashOn = pageModel.isFlashing (p) && blinkOn;
+        values.animation.pulsing = pageModel.isPulsing (p);
+        values.animation.pulse = pulseAmount;
+        values.transportActive = transportActive;
+        values.projectTempo = projectTempo;
+        values.stopGroup.groupState = pageModel.getGroupState (pad.stopGroup);
+        values.stopGroup.flashOn = blinkOn;
+        values.playback = slot.playback;
+
+        if (painters.draw (paintContext, pad, values))
+            continue;
+
+        // A kind without a painter stays where it is.
+        BoxPainters::drawErrorBox (g, x, y);
+
+        if (p == hoveredPad)
+        {
+            g.setFont (g.getCurrentFont().withHeight (14.0f));
+            g.drawText (juce::String (p + 1), juce::Rectangle<float> (x, y, 57.0f, 60.0f),
+                        juce::Justification::bottomRight, false);
+        }
+    }
+
+    const auto frame = ! targetsFree ? juce::Colour (0xfff01c00)
+                     : pasteOverflow ? juce::Colour (0xffffea8a)
+                                     : juce::Colours::white;
+    g.setColour (frame);
+
+    for (auto h : heldPads)
+        if (! contains (draggedPads, h) && h >= 0 && h <= 63)
+            g.drawRoundedRectangle ((float) (padLeft + padStep * (h % 8)) - 1.5f,
+                                    (float) (padTop + padStep * (h / 8)) - 1.5f, 63.0f, 63.0f, cornerRadius, 3.0f);
+}
+
 //==============================================================================
 void LaunchpadEditor::timerCallback()
 {

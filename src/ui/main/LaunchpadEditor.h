@@ -2,6 +2,7 @@
 
 #include "model/LaunchpadEvent.h"
 #include "resources/Icons.h"
+#include "ui/main/BoxPainters.h"
 #include "ui/main/LaunchpadEventHandOver.h"
 #include "ui/main/LaunchpadMediaBox.h"
 #include "ui/main/LaunchpadPageBox.h"
@@ -162,6 +163,8 @@ public:
 
     //==============================================================================
     void paint (juce::Graphics& g) override;
+    /** The drag images of a grid drag and the frames of its targets. */
+    void paintOverChildren (juce::Graphics& g) override;
     void timerCallback() override;
 
     //==============================================================================
@@ -170,6 +173,8 @@ public:
     juce::ValueTree& settings;
     PageModel& pageModel;
 
+    /** For the drag images. */
+    BoxPainters painters;
     std::vector<std::unique_ptr<LaunchpadPageBox>> pageBoxes;
     std::vector<std::unique_ptr<LaunchpadMediaBox>> mediaBoxes;
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "ui/main/BoxPainters.h"
+#include "ui/main/SlotPlayback.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class TsAudioProcessor;
@@ -35,8 +38,25 @@ public:
 
     const State& getState() const noexcept { return state; }
 
+    void paint (juce::Graphics& g) override;
+
+    /** What a sample or loop box shows of its slot on the current page. */
+    struct SlotView
+    {
+        /** The output pair the slot plays on exists. */
+        bool outputAvailable = true;
+        SlotPlayback playback;
+    };
+
+    /** The slot of pad on the current page (the default slot when it has
+        none), copied under the slot lock; for other kinds than sample (5)
+        and loop (6) an available output and no playback.
+    */
+    static SlotView viewOfSlot (TsAudioProcessor& processor, int pad, int kind);
+
     TsAudioProcessor& processor;
     const int index;
+    BoxPainters painters;
 
 private:
     State state;

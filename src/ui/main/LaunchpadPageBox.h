@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/main/LaunchpadBoxBase.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class TsAudioProcessor;
@@ -10,7 +12,7 @@ class TsAudioProcessor;
     number, whether it is the shown page and the page's side colour.
     Message thread.
 */
-class LaunchpadPageBox : public juce::Component
+class LaunchpadPageBox : public juce::Component, public LaunchpadBoxBase
 {
 public:
     LaunchpadPageBox (TsAudioProcessor& processor, int index);

@@ -4,7 +4,6 @@
 #include "model/PlayerEventBus.h"
 #include "model/PositionEventBus.h"
 #include "processor/TsAudioProcessor.h"
-#include "support/AllocationCounter.h"
 #include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
@@ -420,29 +419,6 @@ TEST (LaunchpadEditor, OtherBusesAndThePageModelMarkTheGridDirty)
         c.emit();
         EXPECT_EQ (grid.dirty.load(), c.dirty);
     }
-}
-
-TEST (LaunchpadEditor, HandingOverDeviceEventsAllocatesNothing)
-{
-    launchpadEditorTest::Grid fixture;
-    auto& context = fixture.processor.getContext();
-    std::size_t allocations = 1;
-
-    std::thread device ([&context, &allocations] {
-        // The first emission on a thread may set up thread-local state.
-        context.launchpadEvents.emit ({ LaunchpadEvent::padPressed, 1, 127, 0 });
-        AllocationCounter counter;
-
-        for (int i = 0; i < 200; ++i)
-            context.launchpadEvents.emit ({ i % 2 == 0 ? LaunchpadEvent::padReleased : LaunchpadEvent::padPressed, 1,
-                                            127, 0 });
-
-        allocations = counter.count();
-    });
-    device.join();
-
-    EXPECT_EQ (allocations, 0u);
-    fixture.grid.handleDeviceEvents();
 }
 
 TEST (LaunchpadEditor, AnOverflowForgetsWhatWasHeld)

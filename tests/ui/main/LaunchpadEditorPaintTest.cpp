@@ -1,0 +1,223 @@
+// The grid as a person sees it: top buttons, page buttons, pads of every
+// kind and a page-edit drag, painted in both themes; the sheets are written
+// beside the test executable as grid-<theme>.png and grid-drag-<theme>.png.
+#include "ui/main/LaunchpadEditor.h"
+
+#include "model/Identifiers.h"
+#include "processor/TsAudioProcessor.h"
+#include "support/ComponentDriver.h"
+#include "support/ProjectPages.h"
+#include "support/SampleSlots.h"
+#include "zetgui/themes/Themes.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace launchpadEditorPaintTest
+{
+namespace
+{
+namespace ids = projectIdentifiers;
+
+const char* const themeNames[] { "Light", "Dark" };
+
+/** A page of every kind: a note, a beat, a stop box of group 2, a sample
+    that plays, a loop that pulses, a tempo box, and empty pads.
+*/
+std::vector<std::pair<int, const char*>> mixedPage()
+{
+    return { { 1, R"({"type": 1, "no": 60, "color": 40, "name": "Piano", "group": 1})" },
+             { 2, R"({"type": 2, "color": 9, "name": "Beat 1", "group": 3})" },
+             { 3, R"({"type": 3, "group": 2})" },
+             { 4, R"({"type": 5, "id": 4, "color": 21, "name": "Kick"})" },
+             { 5, R"({"type": 6, "id": 5, "color": 37, "name": "Groove", "group": 4, "bpm": 120})" },
+             { 6, R"({"type": 7, "bpm": 128})" },
+             { 10, R"({"type": 5, "id": 10, "color": 5, "name": "Snare", "icon": 12})" },
+             { 19, R"({"type": 6, "id": 19, "color": 45, "name": "Bass line", "group": 1, "bpm": 98})" } };
+}
+
+/** A processor whose project has the given page 0, and its grid at its size. */
+struct Grid
+{
+    explicit Grid (const std::vector<std::pair<int, const char*>>& boxes)
+    {
+        auto& context = processor.getContext();
+        context.projectData = testSupport::makePagesProject (boxes);
+        context.pageModel.loadPage (context.projectData[ids::pages][0]);
+        grid.setSize (grid.width, grid.height);
+    }
+
+    ~Grid() { processor.getContext().pageModel.clearFlags(); }
+
+    juce::Image render() { return testSupport::renderComponent (grid); }
+
+    void write (const juce::Image& image, const juce::String& name)
+    {
+        const auto file = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile (name);
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (out.openedOk());
+        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+    }
+
+    TsAudioProcessor processor;
+    LaunchpadEditor grid { processor };
+};
+
+juce::Point<int> centreOf (int pad)
+{
+    return { 8 + 63 * (pad % 8) + 30, 74 + 63 * (pad / 8) + 30 };
+}
+} // namespace
+} // namespace launchpadEditorPaintTest
+
+TEST (LaunchpadEditorPaint, TopButtonsPageButtonsAndPadsInBothThemes)
+{
+    using launchpadEditorPaintTest::centreOf;
+
+    for (const auto* name : launchpadEditorPaintTest::themeNames)
+    {
+        SCOPED_TRACE (name);
+        const testSupport::ScopedTheme theme (name);
+        const auto& t = *zet::Themes::getInstance().theme;
+        launchpadEditorPaintTest::Grid fixture (launchpadEditorPaintTest::mixedPage());
+        auto& grid = fixture.grid;
+        auto& context = fixture.processor.getContext();
+        auto& pageModel = context.pageModel;
+
+        // Group 1 plays, group 2 stops (lit in the blink's lit phase), top
+        // button 4 is held; page 1 is shown and page 7 has side colour 6; the
+        // sample plays, the loop "Groove" pulses, pad 7 is a program box.
+        pageModel.setGroupState (1, 1);
+        pageModel.setGroupState (2, 2);
+        grid.heldTopButtons = { 3 };
+        pageModel.setPageButtonColour (6, 6);
+        pageModel.setPulsing (4, true);
+        PadState program;
+        program.type = 4;
+        program.program.colour = 13;
+        program.program.name = "Strings";
+        pageModel.setPadState (7, program);
+        testSupport::addSampleSlot (context, 4, 1000, 48000.0, [] (int) { return 0.0f; });
+        {
+            const juce::ScopedLock lock (context.slotLock);
+            context.getSlot (4).playing = true;
+            context.getSlot (4).position = 400;
+        }
+
+        for (int tick = 0; tick < 3; ++tick)
+            grid.timerCallback();
+
+        grid.blinkOn = true;
+
+        auto image = fixture.render();
+        const auto topButton = [&image] (int i) { return image.getPixelAt (8 + 63 * i + 30, 12); };
+        EXPECT_EQ (topButton (0), t.controlButtonActiveColor);
+        EXPECT_EQ (topButton (1), t.controlButtonActiveColor);
+        EXPECT_EQ (topButton (2), t.controlButtonColor);
+        EXPECT_EQ (image.getPixelAt (8 + 63 * 3 + 2, 40), juce::Colours::white);
+        EXPECT_EQ (image.getPixelAt (8 + 63 * 2 + 2, 40), t.controlButtonColor);
+        EXPECT_EQ (image.getPixelAt (0, 0), t.backgroundColor);
+        EXPECT_EQ (image.getPixelAt (580, 300), t.gridBackgroundColor);
+
+        // Page buttons: the shown one, another, one with a side colour frame.
+        EXPECT_EQ (image.getPixelAt (515 + 5, 74 + 5), t.pageButtonSelectedColor);
+        EXPECT_EQ (image.getPixelAt (515 + 5, 74 + 63 + 5), t.pageButtonColor);
+        EXPECT_NE (image.getPixelAt (515 + 30, 74 + 63 * 6), t.pageButtonColor);
+
+        // Pads: an empty pad in the neutral box colour, the tempo box on colour 17.
+        EXPECT_EQ (image.getPixelAt (centreOf (40).x, centreOf (40).y - 25), t.getBoxColor (0));
+        EXPECT_EQ (image.getPixelAt (centreOf (5).x - 25, centreOf (5).y), t.getBoxColor (17));
+
+        // In the unlit phase the stopping group's button goes dark again.
+        grid.blinkOn = false;
+        image = fixture.render();
+        EXPECT_EQ (topButton (1), t.controlButtonColor);
+        EXPECT_EQ (topButton (0), t.controlButtonActiveColor);
+
+        grid.blinkOn = true;
+        grid.hoveredPad = 19;
+        grid.refreshAllPads();
+        fixture.write (fixture.render(), "grid-" + juce::String (name).toLowerCase() + ".png");
+        pageModel.setGroupState (1, 0);
+        pageModel.setGroupState (2, 0);
+    }
+}
+
+TEST (LaunchpadEditorPaint, AnUnknownKindShowsTheErrorBox)
+{
+    launchpadEditorPaintTest::Grid fixture ({});
+    PadState odd;
+    odd.type = 9;
+    fixture.processor.getContext().pageModel.setPadState (12, odd);
+    fixture.grid.refreshAllPads();
+
+    const auto image = fixture.render();
+    const auto c = launchpadEditorPaintTest::centreOf (12);
+    EXPECT_EQ (image.getPixelAt (c.x - 25, c.y - 25), juce::Colour (0xff555555));
+
+    auto pink = 0;
+    for (int y = c.y - 30; y < c.y + 30; ++y)
+        for (int x = c.x - 30; x < c.x + 30; ++x)
+            pink += image.getPixelAt (x, y) == juce::Colour (0xffffb6c1) ? 1 : 0;
+    EXPECT_GT (pink, 20);
+}
+
+TEST (LaunchpadEditorPaint, DragImagesAndTargetFrames)
+{
+    using launchpadEditorPaintTest::centreOf;
+
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<int, const char*>> boxes;
+        int target;
+        bool pasteOverflow;
+        juce::Colour frame;
+    };
+
+    for (const auto& c : std::vector<Case> {
+             { "free target", { { 1, R"({"type": 7, "bpm": 90})" } }, 9, false, juce::Colours::white },
+             { "occupied target", { { 1, R"({"type": 7, "bpm": 90})" }, { 10, R"({"type": 7})" } }, 9, false, juce::Colour (0xfff01c00) },
+             { "free, paste running past the edge", { { 1, R"({"type": 7, "bpm": 90})" } }, 9, true, juce::Colour (0xffffea8a) },
+         })
+        for (const auto* themeName : launchpadEditorPaintTest::themeNames)
+    {
+        SCOPED_TRACE (c.name);
+        SCOPED_TRACE (themeName);
+        const testSupport::ScopedTheme theme (themeName);
+        const auto& t = *zet::Themes::getInstance().theme;
+        launchpadEditorPaintTest::Grid fixture (c.boxes);
+        auto& grid = fixture.grid;
+        fixture.processor.getContext().settings.setProperty (projectIdentifiers::pageEdited, true, nullptr);
+
+        testSupport::MouseDriver mouse (grid);
+        const auto from = centreOf (0).toFloat();
+        const auto to = centreOf (c.target).toFloat();
+        mouse.move (from);
+        mouse.press (from);
+        mouse.drag (to);
+        grid.pasteOverflow = c.pasteOverflow;
+        ASSERT_TRUE (grid.dragActive);
+
+        const auto image = fixture.render();
+        // The dragged pad is a hole in its place...
+        EXPECT_EQ (image.getPixelAt (centreOf (0).x, centreOf (0).y), t.backgroundColor);
+        // ... its ghost lies under the pointer at 75 %, and the target is framed.
+        if (c.boxes.size() == 1)
+        {
+            const auto ghost = image.getPixelAt (centreOf (c.target).x - 25, centreOf (c.target).y - 25);
+            const auto expected = t.getBoxColor (0).overlaidWith (t.getBoxColor (17).withMultipliedAlpha (0.75f));
+            EXPECT_TRUE (testSupport::coloursNear (ghost, expected, 3)) << ghost.toString();
+        }
+        const auto framePixel = image.getPixelAt (8 + 63 * (c.target % 8) - 1, centreOf (c.target).y);
+        EXPECT_EQ (framePixel, c.frame) << framePixel.toString();
+
+        if (juce::String (c.name) == "free target")
+            fixture.write (image, "grid-drag-" + juce::String (themeName).toLowerCase() + ".png");
+
+        mouse.release (to);
+        EXPECT_FALSE (grid.dragActive);
+    }
+}
