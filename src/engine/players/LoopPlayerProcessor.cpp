@@ -344,6 +344,9 @@ void LoopPlayerProcessor::publishState() noexcept
     shownPosition.store (position, std::memory_order_relaxed);
 }
 
+// Readers on the message thread must never wait for the audio thread.
+static_assert (std::atomic<double>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
+
 LoopPlayerProcessor::TransportSnapshot LoopPlayerProcessor::getPublishedTransport() const noexcept
 {
     TransportSnapshot shown;
