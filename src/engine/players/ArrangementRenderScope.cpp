@@ -25,9 +25,9 @@ ArrangementRenderScope::~ArrangementRenderScope()
     if (transportTaken)
         restoreTransport();
 
-    // Other threads see the groups as the render leaves them; the callback
+    // Other threads see the groups and the transport as the render leaves them; the callback
     // takes the voices back with its next block.
-    player.publishGroups();
+    player.publishState();
     samplePlayer.releaseOwnership();
     context.outputSuspended = false;
 }

@@ -49,7 +49,7 @@ LoopPlayerProcessor::LoopPlayerProcessor (Context& c, SamplePlayerProcessor& s)
         laneGroups[(size_t) lane] = lane + 1;
 
     updateTiming();
-    publishGroups();
+    publishState();
 
     playerSubscriptionId = PlayerEventBus::subscribe ([this] (PlayerEvent& event)
     {
@@ -144,6 +144,8 @@ void LoopPlayerProcessor::runHandedOver() noexcept
 
     while (handedOverEvents.pop (item))
         carryOut (item);
+
+    runGroupStops();
 }
 
 void LoopPlayerProcessor::submit (const HandOver& item)
@@ -220,7 +222,7 @@ void LoopPlayerProcessor::process (juce::AudioBuffer<float>& buffer, juce::MidiB
 
     if (numSamples <= 0)
     {
-        publishGroups();
+        publishState();
         return;
     }
 
@@ -310,7 +312,7 @@ void LoopPlayerProcessor::process (juce::AudioBuffer<float>& buffer, juce::MidiB
     }
 
     timelineHeld = false;
-    publishGroups();
+    publishState();
 }
 
 //==============================================================================
@@ -327,13 +329,33 @@ LoopPlayerProcessor::ShownGroup unpackGroup (juce::uint32 packed) noexcept
 }
 } // namespace
 
-void LoopPlayerProcessor::publishGroups() noexcept
+void LoopPlayerProcessor::publishState() noexcept
 {
     for (size_t g = 0; g < (size_t) numGroups; ++g)
     {
         shownPending[g].store (packGroup (pending[g]), std::memory_order_relaxed);
         shownActive[g].store (packGroup (active[g]), std::memory_order_relaxed);
     }
+
+    shownRunning.store (running, std::memory_order_relaxed);
+    shownFollowingHost.store (followingHost, std::memory_order_relaxed);
+    shownHostTempoDiffers.store (hostTempoDiffers, std::memory_order_relaxed);
+    shownBpm.store (bpm, std::memory_order_relaxed);
+    shownPosition.store (position, std::memory_order_relaxed);
+}
+
+// Readers on the message thread must never wait for the audio thread.
+static_assert (std::atomic<double>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
+
+LoopPlayerProcessor::TransportSnapshot LoopPlayerProcessor::getPublishedTransport() const noexcept
+{
+    TransportSnapshot shown;
+    shown.running = shownRunning.load (std::memory_order_relaxed);
+    shown.followingHost = shownFollowingHost.load (std::memory_order_relaxed);
+    shown.hostTempoDiffers = shownHostTempoDiffers.load (std::memory_order_relaxed);
+    shown.bpm = shownBpm.load (std::memory_order_relaxed);
+    shown.position = shownPosition.load (std::memory_order_relaxed);
+    return shown;
 }
 
 LoopPlayerProcessor::ShownGroup LoopPlayerProcessor::getShownGroup (int group, bool pendingRecord) const noexcept
@@ -692,6 +714,70 @@ void LoopPlayerProcessor::doCutSlotToBars (int slotId)
         return;
 
     samplePlayer.cutSlotToBars (slotId, timing.samplesPerBar());
+}
+
+//==============================================================================
+bool LoopPlayerProcessor::postGroupStop (GroupStopKind kind, int group, int boxId) noexcept
+{
+    if (group < 1 || group > numGroups)
+        return false;
+
+    int start1 = 0, size1 = 0, start2 = 0, size2 = 0;
+    groupStopFifo.prepareToWrite (1, start1, size1, start2, size2);
+
+    if (size1 == 0)
+        return false;
+
+    groupStops[(size_t) start1] = { kind, group, boxId };
+    groupStopFifo.finishedWrite (1);
+    return true;
+}
+
+void LoopPlayerProcessor::runGroupStops() noexcept
+{
+    int start1 = 0, size1 = 0, start2 = 0, size2 = 0;
+    groupStopFifo.prepareToRead (groupStopFifo.getNumReady(), start1, size1, start2, size2);
+
+    for (int i = 0; i < size1; ++i)
+    {
+        const auto& request = groupStops[(size_t) (start1 + i)];
+        doGroupStop (request.kind, request.group, request.boxId);
+    }
+
+    for (int i = 0; i < size2; ++i)
+    {
+        const auto& request = groupStops[(size_t) (start2 + i)];
+        doGroupStop (request.kind, request.group, request.boxId);
+    }
+
+    groupStopFifo.finishedRead (size1 + size2);
+}
+
+void LoopPlayerProcessor::doGroupStop (GroupStopKind kind, int group, int boxId) noexcept
+{
+    if (group < 1 || group > numGroups)
+        return;
+
+    auto& current = active[(size_t) (group - 1)];
+    auto& target = pending[(size_t) (group - 1)];
+
+    if (kind == GroupStopKind::stopAndIdleStates)
+    {
+        if (current.state == stateStart)
+            samplePlayer.stopSlot (current.boxId);
+
+        // Only the states: the rest of the records stays as it was.
+        current.state = stateIdle;
+        target.state = stateIdle;
+        return;
+    }
+
+    // The box may have started, stopped or been replaced since the request was made.
+    if (current.state == stateStart && current.boxId == boxId)
+    {
+        current = GroupSlot();
+        target = GroupSlot();
+    }
 }
 
 //==============================================================================

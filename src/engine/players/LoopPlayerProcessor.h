@@ -37,7 +37,10 @@
     atomic mirrors, boxes from the compiled BoxRecordTable, clips in place
     under the timeline lock, which process() only tries: a block that finds
     it held still advances the clock and runs the groups; its arrangement
-    steps follow in the next block.
+    steps follow in the next block. Group stops from the grid (postGroupStop)
+    always wait for the start of the next block, in a ring of their own. The
+    transport and the group records are published in atomics at the end of
+    every block for the other threads.
 */
 class LoopPlayerProcessor
 {
@@ -67,6 +70,38 @@ public:
         int index = 0;            ///< position of the box on its page, 0-63
         int bpm = 82;             ///< the tempo the loop was launched for
     };
+
+    /** The transport as a block left it (see getPublishedTransport). */
+    struct TransportSnapshot
+    {
+        bool running = false; ///< the player's own transport runs
+        bool followingHost = false; ///< the host plays and drives the clock
+        bool hostTempoDiffers = false; ///< the host plays at another tempo than bpm (tempo pending)
+        int bpm = 120; ///< the tempo in effect
+        double position = -1.0; ///< the clock in beats
+    };
+
+    /** The two ways the grid stops a group (see postGroupStop). */
+    enum class GroupStopKind
+    {
+        /** The stop hotspot of a playing loop pad: when the group's current
+            record plays (state 2), its slot stops at once; the state field,
+            and only that field, of the current and the target record becomes
+            idle.
+        */
+        stopAndIdleStates,
+
+        /** Before a box is moved, swapped or deleted: when the group's
+            current record plays (state 2) that box, both records become the
+            idle record (as resetGroups writes it). A group playing another
+            box is left alone. The caller stops the box's slot itself
+            (SamplePlayerProcessor::stopSlot).
+        */
+        resetIfPlayingBox
+    };
+
+    /** Requests posted by postGroupStop that may wait for one block. */
+    static constexpr int maxWaitingGroupStops = 63;
 
     /** What the LED refresh and the views read of a group record. */
     struct ShownGroup
@@ -171,9 +206,26 @@ public:
     */
     ShownGroup getShownGroup (int group, bool pendingRecord) const noexcept;
 
+    /** running, followingHost, hostTempoDiffers, bpm and position as the end
+        of the last block (or of an offline render) stored them. Each field
+        comes from an atomic of its own, so two fields may belong to two
+        consecutive blocks. Any thread; never waits, never allocates.
+    */
+    TransportSnapshot getPublishedTransport() const noexcept;
+
+    /** Hands a stop of group 1-8 to the start of the next block, where it is
+        carried out as kind says (boxId: the box of resetIfPlayingBox, unused
+        by stopAndIdleStates). Returns false, changing nothing, for a group
+        outside 1-8 or when maxWaitingGroupStops requests wait already (the
+        request is dropped). Never waits, never allocates; the requests keep
+        their order. One writer thread at a time: the message thread.
+    */
+    bool postGroupStop (GroupStopKind kind, int group, int boxId = 0) noexcept;
+
     //==============================================================================
     // Written by the owner thread only (see Threads); other threads read the
-    // group records through getShownGroup().
+    // group records through getShownGroup() and the transport through
+    // getPublishedTransport().
     int bpm = 120;
     int hostBpm = 120;
     bool hostTempoDiffers = false;
@@ -266,7 +318,10 @@ private:
     double timelineStartBars() noexcept;
     void setTimelineTempStartConsumed();
     [[nodiscard]] bool onMessageThread() const noexcept;
-    void publishGroups() noexcept;
+    /** Stores the group records and the transport for other threads. */
+    void publishState() noexcept;
+    void runGroupStops() noexcept;
+    void doGroupStop (GroupStopKind kind, int group, int boxId) noexcept;
 
     Context& context;
     SamplePlayerProcessor& samplePlayer;
@@ -282,6 +337,26 @@ private:
     // reader never mixes two blocks; written by the owner once per block.
     std::array<std::atomic<juce::uint32>, numGroups> shownPending {};
     std::array<std::atomic<juce::uint32>, numGroups> shownActive {};
+
+    // The transport for other threads, written by the owner at the end of every block.
+    std::atomic<bool> shownRunning { false };
+    std::atomic<bool> shownFollowingHost { false };
+    std::atomic<bool> shownHostTempoDiffers { false };
+    std::atomic<int> shownBpm { 120 };
+    std::atomic<double> shownPosition { -1.0 };
+
+    /** A group stop waiting for the next block. */
+    struct GroupStopRequest
+    {
+        GroupStopKind kind = GroupStopKind::stopAndIdleStates;
+        int group = 0;
+        int boxId = 0;
+    };
+
+    // Single writer (postGroupStop), single reader (the owner at the start of
+    // a block): the fifo's positions are atomic, so neither side locks.
+    juce::AbstractFifo groupStopFifo { maxWaitingGroupStops + 1 };
+    std::array<GroupStopRequest, (size_t) maxWaitingGroupStops + 1> groupStops {};
 
     // Message-thread work of an audio-thread tempo start (see runFollowUps).
     std::atomic<int> tempoToWrite { 0 };           ///< "bpm" still to be written; 0 = none

@@ -598,6 +598,35 @@ TEST_F (ControllerPanelNotes, GridPressesRunInTheNextBlockInArrivalOrder)
                                                             at0 ({ 0x83, 38, 0 }), at0 ({ 0x93, 36, 90 }) }));
 }
 
+/** A grid edit changes the document in place and ends with kind 16: the
+    presses after it play the edited boxes, the ones before it the old ones. */
+TEST_F (ControllerPanelNotes, PageRefreshFromTheGridRecompilesTheBoxes)
+{
+    // Only group 1's note channel: the refresh also sends LED messages.
+    const auto notesOnChannel4 = [] (const std::vector<MidiEvent>& events) {
+        std::vector<MidiEvent> notes;
+
+        for (const auto& event : events)
+            if (! event.bytes.empty() && (event.bytes[0] == 0x93 || event.bytes[0] == 0x83))
+                notes.push_back (event);
+
+        return notes;
+    };
+
+    setBox (project, 0, 0, { { ids::type, 1 }, { ids::group, 1 }, { ids::no, 36 } });
+    applyProject();
+    runBlock();
+
+    setBox (project, 0, 0, { { ids::type, 1 }, { ids::group, 1 }, { ids::no, 40 } });
+    emitFromGrid (LaunchpadEvent::padPressed, 0, 127);
+    emitFromGrid (LaunchpadEvent::padReleased, 0, 0);
+    EXPECT_EQ (notesOnChannel4 (runBlock()), (std::vector<MidiEvent> { at0 ({ 0x93, 36, 127 }), at0 ({ 0x83, 36, 0 }) }));
+
+    emitFromGrid (LaunchpadEvent::refreshAfterHistory, 0, 0);
+    emitFromGrid (LaunchpadEvent::padPressed, 0, 127);
+    EXPECT_EQ (notesOnChannel4 (runBlock()), (std::vector<MidiEvent> { at0 ({ 0x93, 40, 127 }) }));
+}
+
 //==============================================================================
 using ControllerPanelPages = ControllerWithProject;
 
