@@ -467,3 +467,96 @@ TEST (LaunchpadEditorMouse, ChokeListsAndArrangementFollowAMovedBox)
     EXPECT_EQ (juce::JSON::toString (context.projectData[ids::timeline], true),
                R"([{"l": [3, 0, -1, 3], "s": [{"i": 3}, {"i": 0}]}])");
 }
+
+TEST (LaunchpadEditorMouse, TheStopHotspotStopsAPlayingBoxWithoutAnEvent)
+{
+    namespace ids = projectIdentifiers;
+    using launchpadEditorMouseTest::padCentre;
+
+    launchpadEditorMouseTest::Grid fixture ({ { 10, R"({"type": 6, "id": 10, "group": 1, "bpm": 120, "length": 4, "filePath": "a.wav", "loop": true})" },
+                                              { 11, R"({"type": 5, "id": 11, "name": "Shot"})" } });
+    auto& processor = fixture.processor;
+    auto& context = processor.getContext();
+    processor.setPlayConfigDetails (0, 2, 44100.0, 512);
+    processor.prepareToPlay (44100.0, 512);
+    processor.settings->setProperty (ids::launchpadType, 3, nullptr);
+    processor.settings->setProperty (ids::panelType, 1, nullptr);
+    processor.controllerPanel.compileBoxes();
+    testSupport::addSampleSlot (context, 10, 4 * 88200, 44100.0, [] (int) { return 0.25f; });
+    testSupport::addSampleSlot (context, 11, 44100, 44100.0, [] (int) { return 0.25f; });
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    const auto runBlocks = [&] (int blocks) {
+        for (int i = 0; i < blocks; ++i)
+        {
+            buffer.clear();
+            processor.processBlock (buffer, midi);
+        }
+    };
+    const auto playing = [&context] (int id) {
+        const juce::ScopedLock lock (context.slotLock);
+        return context.getSlot (id).playing;
+    };
+
+    // A click outside the hotspot launches the loop, as the device would.
+    fixture.click (padCentre (9));
+    runBlocks (4);
+    ASSERT_TRUE (playing (10));
+    ASSERT_EQ (processor.loopPlayer.active[0].state, LoopPlayerProcessor::stateStart);
+
+    // Inside the hotspot (3 to 11 pixels into the pad) the click stops it and sends nothing.
+    fixture.sent.clear();
+    fixture.click ({ 8.0f + 63.0f + 5.0f, 74.0f + 63.0f + 5.0f });
+    EXPECT_TRUE (fixture.sent.empty());
+    EXPECT_EQ (processor.loopPlayer.active[0].state, LoopPlayerProcessor::stateStart);
+    // The group idles at the next block; the slot's stop reaches the mix after it.
+    runBlocks (2);
+    EXPECT_FALSE (playing (10));
+    EXPECT_EQ (processor.loopPlayer.active[0].state, LoopPlayerProcessor::stateIdle);
+    EXPECT_EQ (processor.loopPlayer.pending[0].state, LoopPlayerProcessor::stateIdle);
+
+    // A sample that does not play gets the normal press in its hotspot.
+    fixture.sent.clear();
+    fixture.click ({ 8.0f + 126.0f + 5.0f, 74.0f + 63.0f + 5.0f });
+    EXPECT_EQ (fixture.sent, (std::vector<launchpadEditorMouseTest::Sent> { { 2, 10, 127, 0 }, { 3, 10, 0, 0 } }));
+    processor.releaseResources();
+}
+
+TEST (LaunchpadEditorMouse, AMovedLoopBoxPlaysFromItsNewPad)
+{
+    namespace ids = projectIdentifiers;
+    using launchpadEditorMouseTest::padCentre;
+
+    launchpadEditorMouseTest::Grid fixture ({ { 1, R"({"type": 6, "id": 1, "group": 1, "bpm": 120, "length": 4, "filePath": "a.wav", "loop": true})" } });
+    auto& processor = fixture.processor;
+    auto& context = processor.getContext();
+    processor.setPlayConfigDetails (0, 2, 44100.0, 512);
+    processor.prepareToPlay (44100.0, 512);
+    processor.settings->setProperty (ids::launchpadType, 3, nullptr);
+    processor.settings->setProperty (ids::panelType, 1, nullptr);
+    processor.controllerPanel.compileBoxes();
+    testSupport::addSampleSlot (context, 1, 4 * 88200, 44100.0, [] (int) { return 0.25f; });
+
+    fixture.setMode (ids::pageEdited);
+    fixture.click (padCentre (0));
+    fixture.drag (padCentre (0), { padCentre (1) });
+    fixture.setMode (ids::pageEdited, false);
+    ASSERT_EQ ((int) fixture.box (1)[ids::id], 2);
+    ASSERT_EQ (context.pageModel.getPadState (1).type, 6);
+
+    fixture.click (padCentre (1));
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    for (int i = 0; i < 4; ++i)
+    {
+        buffer.clear();
+        processor.processBlock (buffer, midi);
+    }
+
+    EXPECT_EQ (processor.loopPlayer.active[0].boxId, 2);
+    EXPECT_EQ (processor.loopPlayer.active[0].state, LoopPlayerProcessor::stateStart);
+    const juce::ScopedLock lock (context.slotLock);
+    EXPECT_TRUE (context.getSlot (2).playing);
+    processor.releaseResources();
+}

@@ -183,41 +183,41 @@ TEST (LaunchpadEditorPaint, DragImagesAndTargetFrames)
              { "free, paste running past the edge", { { 1, R"({"type": 7, "bpm": 90})" } }, 9, true, juce::Colour (0xffffea8a) },
          })
         for (const auto* themeName : launchpadEditorPaintTest::themeNames)
-    {
-        SCOPED_TRACE (c.name);
-        SCOPED_TRACE (themeName);
-        const testSupport::ScopedTheme theme (themeName);
-        const auto& t = *zet::Themes::getInstance().theme;
-        launchpadEditorPaintTest::Grid fixture (c.boxes);
-        auto& grid = fixture.grid;
-        fixture.processor.getContext().settings.setProperty (projectIdentifiers::pageEdited, true, nullptr);
-
-        testSupport::MouseDriver mouse (grid);
-        const auto from = centreOf (0).toFloat();
-        const auto to = centreOf (c.target).toFloat();
-        mouse.move (from);
-        mouse.press (from);
-        mouse.drag (to);
-        grid.pasteOverflow = c.pasteOverflow;
-        ASSERT_TRUE (grid.dragActive);
-
-        const auto image = fixture.render();
-        // The dragged pad is a hole in its place...
-        EXPECT_EQ (image.getPixelAt (centreOf (0).x, centreOf (0).y), t.backgroundColor);
-        // ... its ghost lies under the pointer at 75 %, and the target is framed.
-        if (c.boxes.size() == 1)
         {
-            const auto ghost = image.getPixelAt (centreOf (c.target).x - 25, centreOf (c.target).y - 25);
-            const auto expected = t.getBoxColor (0).overlaidWith (t.getBoxColor (17).withMultipliedAlpha (0.75f));
-            EXPECT_TRUE (testSupport::coloursNear (ghost, expected, 3)) << ghost.toString();
+            SCOPED_TRACE (c.name);
+            SCOPED_TRACE (themeName);
+            const testSupport::ScopedTheme theme (themeName);
+            const auto& t = *zet::Themes::getInstance().theme;
+            launchpadEditorPaintTest::Grid fixture (c.boxes);
+            auto& grid = fixture.grid;
+            fixture.processor.getContext().settings.setProperty (projectIdentifiers::pageEdited, true, nullptr);
+
+            testSupport::MouseDriver mouse (grid);
+            const auto from = centreOf (0).toFloat();
+            const auto to = centreOf (c.target).toFloat();
+            mouse.move (from);
+            mouse.press (from);
+            mouse.drag (to);
+            grid.pasteOverflow = c.pasteOverflow;
+            ASSERT_TRUE (grid.dragActive);
+
+            const auto image = fixture.render();
+            // The dragged pad is a hole in its place...
+            EXPECT_EQ (image.getPixelAt (centreOf (0).x, centreOf (0).y), t.backgroundColor);
+            // ... its ghost lies under the pointer at 75 %, and the target is framed.
+            if (c.boxes.size() == 1)
+            {
+                const auto ghost = image.getPixelAt (centreOf (c.target).x - 25, centreOf (c.target).y - 25);
+                const auto expected = t.getBoxColor (0).overlaidWith (t.getBoxColor (17).withMultipliedAlpha (0.75f));
+                EXPECT_TRUE (testSupport::coloursNear (ghost, expected, 3)) << ghost.toString();
+            }
+            const auto framePixel = image.getPixelAt (8 + 63 * (c.target % 8) - 1, centreOf (c.target).y);
+            EXPECT_EQ (framePixel, c.frame) << framePixel.toString();
+
+            if (juce::String (c.name) == "free target")
+                fixture.write (image, "grid-drag-" + juce::String (themeName).toLowerCase() + ".png");
+
+            mouse.release (to);
+            EXPECT_FALSE (grid.dragActive);
         }
-        const auto framePixel = image.getPixelAt (8 + 63 * (c.target % 8) - 1, centreOf (c.target).y);
-        EXPECT_EQ (framePixel, c.frame) << framePixel.toString();
-
-        if (juce::String (c.name) == "free target")
-            fixture.write (image, "grid-drag-" + juce::String (themeName).toLowerCase() + ".png");
-
-        mouse.release (to);
-        EXPECT_FALSE (grid.dragActive);
-    }
 }
