@@ -3,6 +3,7 @@
 #include "model/Context.h"
 #include "model/BoxIdRemap.h"
 #include "model/Identifiers.h"
+#include "model/JsonInput.h"
 #include "model/PageModel.h"
 #include "model/PlayerEventBus.h"
 #include "model/PositionEventBus.h"
@@ -1140,7 +1141,7 @@ void LaunchpadEditor::moveSelectedBoxes()
 
     for (auto pad : draggedPads)
         if (auto& box = getBoxVar (pad); box.isObject())
-            box = juce::JSON::parse ("{\"type\": 0}");
+            box = JsonInput::parse ("{\"type\": 0}");
 
     for (size_t k = 0; k < clones.size(); ++k)
         if (auto& box = getBoxVar (heldPads[k]); box.isObject())
