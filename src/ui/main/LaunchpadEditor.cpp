@@ -679,7 +679,7 @@ void LaunchpadEditor::mouseMove (const juce::MouseEvent& e)
 
     if (padLeft <= x && x <= padRight && 8 <= y && y <= 68 && c != -1)
         top = c;
-    else if (pageColumnLeft <= x && x <= padBottom && padTop <= y && y <= padBottom && r != -1)
+    else if (pageColumnLeft <= x && x <= pageColumnRight && padTop <= y && y <= padBottom && r != -1)
         side = r;
     else if (padLeft <= x && x <= padRight && padTop <= y && y <= padBottom && c != -1 && r != -1)
         pad = c + 8 * r;

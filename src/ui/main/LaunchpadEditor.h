@@ -53,8 +53,9 @@ public:
     static constexpr int padRight = 509;
     /** Pad pitch: a pad and the gap after it. */
     static constexpr int padStep = 63;
-    /** The page column's left edge. */
+    /** The page column's left and right edges. */
     static constexpr int pageColumnLeft = 515;
+    static constexpr int pageColumnRight = 575;
 
     /** Inclusive pixel range. */
     struct Range

@@ -166,7 +166,9 @@ TEST (LaunchpadEditorMouse, HoverFollowsThePointerAndTheStopHotspot)
                                              { { 73.0f, 140.0f }, -1, -1, 9, false },
                                              { { 40.0f, 30.0f }, 0, -1, -1, false },
                                              { { 40.0f, 104.0f }, -1, -1, 0, false },
-                                             { { 513.0f, 300.0f }, -1, -1, -1, false } })
+                                             { { 513.0f, 300.0f }, -1, -1, -1, false },
+                                             // The page column's last pixel column, which no page button covers.
+                                             { { 575.0f, 100.0f }, -1, 0, -1, false } })
     {
         SCOPED_TRACE (c.at.toString());
         fixture.mouse.move (c.at);

@@ -324,6 +324,28 @@ TEST (LaunchpadEditor, DeviceEventsChangeTheStateOnTheMessageThreadInOrder)
     }
 }
 
+TEST (LaunchpadEditor, TheTickTakesOverWhatADeviceThreadSent)
+{
+    TsAudioProcessor processor;
+    LaunchpadEditor grid (processor);
+    grid.activate();
+
+    std::thread device ([&processor] {
+        auto& bus = processor.getContext().launchpadEvents;
+        bus.emit ({ LaunchpadEvent::topButtonPressed, 6, 127, 0 });
+        bus.emit ({ LaunchpadEvent::padPressed, 30, 127, 0 });
+        bus.emit ({ LaunchpadEvent::padReleased, 30, 0, 0 });
+    });
+    device.join();
+
+    // Nothing changed on the device's thread; the 50 ms tick takes the events over, in order.
+    EXPECT_TRUE (grid.heldTopButtons.empty());
+    EXPECT_TRUE (testSupport::runMessageLoopUntil ([&grid] { return ! grid.heldTopButtons.empty(); }, 2000));
+    EXPECT_EQ (grid.heldTopButtons, (std::vector<int> { 6 }));
+    EXPECT_TRUE (grid.heldPads.empty());
+    grid.deactivate();
+}
+
 TEST (LaunchpadEditor, MessageThreadEventsAreHandledAtOnceAfterTheOnesHandedOver)
 {
     launchpadEditorTest::Grid fixture;
