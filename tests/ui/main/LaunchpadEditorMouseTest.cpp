@@ -562,3 +562,48 @@ TEST (LaunchpadEditorMouse, AMovedLoopBoxPlaysFromItsNewPad)
     EXPECT_TRUE (context.getSlot (2).playing);
     processor.releaseResources();
 }
+
+TEST (LaunchpadEditorMouse, ThePanelsOpenAtThePressDecideWhatItDoes)
+{
+    namespace ids = projectIdentifiers;
+    using launchpadEditorMouseTest::padCentre;
+    using launchpadEditorMouseTest::Sent;
+
+    struct Case
+    {
+        const char* name;
+        std::vector<juce::Identifier> settings;
+        std::vector<Sent> sent;
+        bool selected;
+        int dragStarts;
+        int editedBox;
+    };
+
+    const std::vector<Sent> pressAndRelease { { 2, 9, 127, 0 }, { 3, 9, 0, 0 } };
+
+    for (const auto& c : std::vector<Case> {
+             { "normal", {}, pressAndRelease, false, 0, -1 },
+             { "box editor", { ids::boxEdited }, pressAndRelease, true, 0, 9 },
+             { "page editor", { ids::pageEdited }, {}, true, 0, -1 },
+             { "timeline", { ids::timelineActive, ids::timelineEdited }, {}, false, 1, -1 },
+             { "timeline not edited", { ids::timelineActive }, pressAndRelease, false, 0, -1 },
+             { "timeline under the media explorer", { ids::timelineActive, ids::timelineEdited, ids::mediaExplorerActive }, pressAndRelease, false, 0, -1 },
+         })
+    {
+        SCOPED_TRACE (c.name);
+        launchpadEditorMouseTest::Grid fixture ({ { 10, R"({"type": 7, "bpm": 100})" } });
+        auto& context = fixture.processor.getContext();
+        int dragStarts = 0;
+        context.onGridDragStart = [&dragStarts] (juce::var) { ++dragStarts; };
+
+        for (const auto& key : c.settings)
+            fixture.setMode (key);
+
+        fixture.click (padCentre (9));
+        EXPECT_EQ (fixture.sent, c.sent);
+        EXPECT_EQ (fixture.grid.isBoxSelected (9), c.selected);
+        EXPECT_EQ (dragStarts, c.dragStarts);
+        EXPECT_EQ (fixture.grid.editedBox, c.editedBox);
+        context.onGridDragStart = nullptr;
+    }
+}
