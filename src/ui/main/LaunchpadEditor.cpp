@@ -940,8 +940,7 @@ void LaunchpadEditor::mouseDrag (const juce::MouseEvent& e)
     {
         const auto column = dragOriginPad % 8;
         const auto oldLeft = (float) (padLeft + padStep * column + dragOffset.x);
-        const auto offset = e.position - e.mouseDownPosition;
-        dragOffset = { (int) std::nearbyint (offset.x), (int) std::nearbyint (offset.y) };
+        updateDragOffset (e);
 
         if (context.onGridDragMove)
             context.onGridDragMove (e.x, e.y);
@@ -952,10 +951,16 @@ void LaunchpadEditor::mouseDrag (const juce::MouseEvent& e)
     }
 }
 
-void LaunchpadEditor::pageEditDrag (const juce::MouseEvent& e)
+void LaunchpadEditor::updateDragOffset (const juce::MouseEvent& e)
 {
+    // From the event's own press position, each to the nearest integer, halves to even.
     const auto offset = e.position - e.mouseDownPosition;
     dragOffset = { (int) std::nearbyint (offset.x), (int) std::nearbyint (offset.y) };
+}
+
+void LaunchpadEditor::pageEditDrag (const juce::MouseEvent& e)
+{
+    updateDragOffset (e);
     const auto x = e.x;
     const auto y = e.y;
     const auto inside = padLeft <= x && x <= padRight && padTop <= y && y <= padBottom;
@@ -1016,8 +1021,7 @@ void LaunchpadEditor::pageEditDrag (const juce::MouseEvent& e)
 
 void LaunchpadEditor::rubberBand (const juce::MouseEvent& e)
 {
-    const auto offset = e.position - e.mouseDownPosition;
-    dragOffset = { (int) std::nearbyint (offset.x), (int) std::nearbyint (offset.y) };
+    updateDragOffset (e);
     const auto x0 = mouseDownPosition.x;
     const auto y0 = mouseDownPosition.y;
     const auto left = std::min (x0 + dragOffset.x, x0);

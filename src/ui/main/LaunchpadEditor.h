@@ -238,6 +238,7 @@ private:
     void clearHover();
     void stopAtHotspot (int pad);
     void pageEditPress (const juce::MouseEvent& e, int pad);
+    void updateDragOffset (const juce::MouseEvent& e);
     void pageEditDrag (const juce::MouseEvent& e);
     void rubberBand (const juce::MouseEvent& e);
     void pageEditRelease (const juce::MouseEvent& e);

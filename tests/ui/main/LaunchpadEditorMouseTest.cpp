@@ -79,6 +79,14 @@ struct Grid
         mouse.pressWith (p, mods);
     }
 
+    /** A rubber band: a right-button press at from, dragged to to and released. */
+    void rubberBand (juce::Point<float> from, juce::Point<float> to)
+    {
+        pressWith (from, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier));
+        mouse.drag (to);
+        mouse.release (to);
+    }
+
     juce::var& box (int pad) { return grid.getBoxVar (pad); }
 
     std::array<int, 4> selection()
@@ -203,7 +211,6 @@ TEST (LaunchpadEditorMouse, PageEditSelectionGestures)
     };
 
     const auto shift = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier);
-    const auto right = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
 
     for (const auto& c : std::vector<Case> {
              { "a click on a box selects it",
@@ -231,20 +238,7 @@ TEST (LaunchpadEditorMouse, PageEditSelectionGestures)
           },
            true,
            { 1, 1, 3, 3 } },
-         { "rubber band to (300, 190)", [right] (auto& f) {
-              f.pressWith ({ 100.0f, 100.0f }, right);
-              f.mouse.drag ({ 300.0f, 190.0f });
-              f.mouse.release ({ 300.0f, 190.0f });
-          },
-           true,
-           { 1, 0, 4, 1 } },
-         { "rubber band to (300, 200)", [right] (auto& f) {
-              f.pressWith ({ 100.0f, 100.0f }, right);
-              f.mouse.drag ({ 300.0f, 200.0f });
-              f.mouse.release ({ 300.0f, 200.0f });
-          },
-           true,
-           { 1, 0, 4, 2 } },
+         { "rubber band to (300, 190)", [] (auto& f) { f.rubberBand ({ 100.0f, 100.0f }, { 300.0f, 190.0f }); }, true, { 1, 0, 4, 1 } }, { "rubber band to (300, 200)", [] (auto& f) { f.rubberBand ({ 100.0f, 100.0f }, { 300.0f, 200.0f }); }, true, { 1, 0, 4, 2 } },
     })
     {
         SCOPED_TRACE (c.name);
@@ -270,9 +264,6 @@ TEST (LaunchpadEditorMouse, PageEditSelectionGestures)
 
 TEST (LaunchpadEditorMouse, ReleaseTidiesTheSelection)
 {
-    using launchpadEditorMouseTest::padCentre;
-    const auto right = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
-
     struct Case
     {
         const char* name;
@@ -288,9 +279,7 @@ TEST (LaunchpadEditorMouse, ReleaseTidiesTheSelection)
         SCOPED_TRACE (c.name);
         launchpadEditorMouseTest::Grid fixture (c.boxes);
         fixture.setMode (projectIdentifiers::pageEdited);
-        fixture.pressWith ({ 100.0f, 100.0f }, right);
-        fixture.mouse.drag ({ 300.0f, 300.0f });
-        fixture.mouse.release ({ 300.0f, 300.0f });
+        fixture.rubberBand ({ 100.0f, 100.0f }, { 300.0f, 300.0f });
         EXPECT_EQ (fixture.selection(), c.selection);
         EXPECT_GE (fixture.selectionChanges, 1);
     }
@@ -327,9 +316,7 @@ TEST (LaunchpadEditorMouse, MovingTwoBoxesOneColumnRight)
         const auto before = juce::JSON::toString (context.projectData);
 
         // Select pads 0 and 1 with a rubber band, then drag them by one pad.
-        fixture.pressWith ({ 38.0f, 104.0f }, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier));
-        fixture.mouse.drag ({ 101.0f, 104.0f });
-        fixture.mouse.release ({ 101.0f, 104.0f });
+        fixture.rubberBand ({ 38.0f, 104.0f }, { 101.0f, 104.0f });
         ASSERT_EQ (fixture.selection(), (std::array<int, 4> { 0, 0, 1, 0 }));
         fixture.sent.clear();
         fixture.drag (padCentre (0), { padCentre (1) });
