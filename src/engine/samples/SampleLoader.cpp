@@ -202,6 +202,7 @@ bool SampleLoader::startUpdateBpm (juce::Array<int> boxIds, int tempo, std::func
 
     tempoBoxIds = std::move (boxIds);
     newTempo = tempo;
+    convertedBoxes = 0;
     onBpmUpdated = std::move (callback);
     launch (updateBpmJob);
     return true;
@@ -594,6 +595,14 @@ void SampleLoader::doUpdateBpm()
         if (box.getDynamicObject() == nullptr)
             continue;
 
+        // The file goes into the box's slot again first; a box whose file no
+        // longer loads is left out of the conversion.
+        if (const auto path = resolveBoxPath (box); path.isEmpty() || slots.assignFile (path, id).hasError)
+            continue;
+
+        if (shouldStop())
+            return;
+
         const auto bpm = VarReader::readNumber (box, ids::bpm).value_or (120.0);
         const auto obpm = VarReader::readNumber (box, ids::obpm).value_or (bpm);
         const auto keepsRatio = ! (juce::approximatelyEqual (obpm, (double) newTempo) || newTempo <= 0);
@@ -618,6 +627,7 @@ void SampleLoader::doUpdateBpm()
             return;
 
         loadBoxInto (box, target);
+        ++convertedBoxes;
     }
 
     if (! shouldStop() && onBpmUpdated != nullptr)

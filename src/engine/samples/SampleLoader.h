@@ -27,7 +27,8 @@
     out, resets the loader at its very end and the thread ends. Jobs:
     2 every box of the 8 pages, 3 one box, 4 a list of boxes, 5/6 sample files
     or a sample folder into free boxes, 7/8 the same for loops, 9 a list of
-    boxes to a new tempo, 10 clear the converted-sample cache.
+    boxes assigned their files again and converted to a new tempo, 10 clear
+    the converted-sample cache.
 
     Jobs 2 and 4 decode and convert the distinct files ahead on a small pool of
     workers and commit box by box in order, so slots, buffer sharing, "error"
@@ -199,6 +200,8 @@ public:
     /** From a start until the job's end and changes are applied on the message thread. */
     [[nodiscard]] bool isBusy() const noexcept { return busy.load(); }
     int getJobCode() const noexcept { return jobCode.load(); }
+    /** Boxes the last tempo job converted: those whose file could be assigned again. */
+    int getConvertedBoxCount() const noexcept { return convertedBoxes.load(); }
     juce::String getStatusTitle() const;
     juce::String getStatusText() const;
     juce::String getLoadErrors() const;
@@ -282,6 +285,7 @@ private:
     int targetBox = 0;
     int newTempo = 0;
     juce::Array<int> tempoBoxIds;
+    std::atomic<int> convertedBoxes { 0 };
 
     juce::StringArray skippedNames;
     juce::StringArray writtenCacheFiles;
