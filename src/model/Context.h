@@ -256,6 +256,7 @@ public:
     int selectionRight = -1;
     int selectionBottom = -1;
     juce::var projectData;                        ///< the project document; replace it with replaceProjectData()
+    juce::StringArray textLog; ///< the lines of the text log, oldest first; message thread
     ModalEventBus modalEvents;
     HandOverPoll handOverPoll; ///< the one message-thread poll of what the audio thread hands over
     juce::ValueTree settings;                     ///< the settings tree; filled by the processor

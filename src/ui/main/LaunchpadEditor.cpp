@@ -1,13 +1,16 @@
 #include "ui/main/LaunchpadEditor.h"
 
 #include "model/Context.h"
+#include "model/BoxAddress.h"
 #include "model/BoxIdRemap.h"
+#include "model/EventPayloads.h"
 #include "model/Identifiers.h"
 #include "model/JsonInput.h"
 #include "model/PageModel.h"
 #include "model/PlayerEventBus.h"
 #include "model/PositionEventBus.h"
 #include "model/ProjectSettingsKeys.h"
+#include "engine/samples/FileNameAnalyser.h"
 #include "processor/TsAudioProcessor.h"
 #include "resources/EmbeddedFonts.h"
 #include "zetgui/themes/Themes.h"
@@ -34,6 +37,17 @@ void addValue (std::vector<int>& list, int value)
 {
     if (! contains (list, value))
         list.push_back (value);
+}
+
+/** An int key of a box, or missing when the box lacks it (or is no object). */
+int readKey (const juce::var& box, const juce::Identifier& key, int missing)
+{
+    return box.hasProperty (key) ? (int) box[key] : missing;
+}
+
+bool isConvertibleTempo (int tempo)
+{
+    return tempo >= FileNameAnalyser::minTempo && tempo <= FileNameAnalyser::maxTempo;
 }
 } // namespace
 } // namespace launchpadEditor
@@ -64,7 +78,8 @@ LaunchpadEditor::LaunchpadEditor (TsAudioProcessor& owner)
       processor (owner),
       context (owner.getContext()),
       settings (owner.getContext().settings),
-      pageModel (owner.getContext().pageModel)
+      pageModel (owner.getContext().pageModel),
+      self (this)
 {
     setOpaque (true);
 
@@ -127,6 +142,26 @@ void LaunchpadEditor::subscribeEvents()
     if (playerListenerId == -1)
         playerListenerId = PlayerEventBus::subscribe ([this] (PlayerEvent&) { dirty = true; });
 
+    if (modalListenerId == -1)
+    {
+        modalListenerId = context.modalEvents.subscribe ([this, safe = self] (ModalTypes type, juce::var payload) {
+            if (type != ModalTypes::ClosePageEditor && type != ModalTypes::GridCommand)
+                return;
+
+            if (juce::MessageManager::existsAndIsCurrentThread())
+            {
+                handleModalEvent (type, payload);
+                return;
+            }
+
+            // Emitted elsewhere: the command edits the project, so it runs on the message thread.
+            juce::MessageManager::callAsync ([safe, type, payload] {
+                if (auto* grid = safe.getComponent())
+                    grid->handleModalEvent (type, payload);
+            });
+        });
+    }
+
     if (positionListenerId == -1)
     {
         positionListenerId = PositionEventBus::subscribe ([this] (PositionEventBus::PositionInfo& info) {
@@ -150,7 +185,10 @@ void LaunchpadEditor::unsubscribeEvents()
     if (positionListenerId != -1)
         PositionEventBus::unsubscribe (positionListenerId);
 
-    launchpadListenerId = pageModelListenerId = playerListenerId = positionListenerId = -1;
+    if (modalListenerId != -1)
+        context.modalEvents.unsubscribe (modalListenerId);
+
+    launchpadListenerId = pageModelListenerId = playerListenerId = positionListenerId = modalListenerId = -1;
 }
 
 void LaunchpadEditor::activate()
@@ -396,13 +434,15 @@ void LaunchpadEditor::paintOverChildren (juce::Graphics& g)
 {
     using launchpadEditor::contains;
 
-    if (! dragActive)
+    if (! dragActive && ! pastePreviewShown)
         return;
 
     const auto& theme = *zet::Themes::getInstance().theme;
     const auto launchpadType = (int) settings.getProperty (launchpadEditor::ids::launchpadType);
+    // A paste preview draws only the frames of its landing pads.
+    const auto& imagePads = dragActive ? draggedPads : std::vector<int>();
 
-    for (auto p : draggedPads)
+    for (auto p : imagePads)
     {
         const auto& pad = pageModel.getPadState (p);
         const auto x = (float) (padLeft + padStep * (p % 8));
@@ -452,7 +492,7 @@ void LaunchpadEditor::paintOverChildren (juce::Graphics& g)
     g.setColour (frame);
 
     for (auto h : heldPads)
-        if (! contains (draggedPads, h) && h >= 0 && h <= 63)
+        if (! contains (imagePads, h) && h >= 0 && h <= 63)
             g.drawRoundedRectangle ((float) (padLeft + padStep * (h % 8)) - 1.5f,
                                     (float) (padTop + padStep * (h / 8)) - 1.5f, 63.0f, 63.0f, cornerRadius, 3.0f);
 }
@@ -581,6 +621,13 @@ void LaunchpadEditor::timerCallback()
     playingPads = std::move (nowPlaying);
 
     auto& loader = processor.getSampleLoader();
+
+    // A paste's samples are in: the spinner closes below.
+    if (pasteLoadRunning && ! loader.isBusy())
+    {
+        pasteLoadRunning = false;
+        loaderWaiting = loaderFinished = true;
+    }
 
     if (loaderWaiting)
     {
@@ -1322,4 +1369,402 @@ void LaunchpadEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::Mou
 {
     if (context.onGridMouseWheel)
         context.onGridMouseWheel (e, wheel);
+}
+
+//==============================================================================
+bool LaunchpadEditor::hasUsableSelection() const noexcept
+{
+    return context.selectionActive && context.selectionLeft >= 0 && context.selectionTop >= 0
+        && context.selectionRight >= 0 && context.selectionBottom >= 0;
+}
+
+void LaunchpadEditor::handleModalEvent (ModalTypes type, const juce::var& payload)
+{
+    if (type == ModalTypes::ClosePageEditor)
+        deselect();
+    else if (type == ModalTypes::GridCommand)
+        runGridCommand (EventPayloads::readGridCommand (payload));
+}
+
+void LaunchpadEditor::runGridCommand (int code)
+{
+    switch (code)
+    {
+        case 1:
+            deselect();
+            break;
+
+        case 2:
+            context.clipboardFromCut = false;
+            copySelection (true);
+            break;
+
+        case 3:
+            context.pushHistorySnapshot();
+            context.clipboardFromCut = true;
+            copySelection (false);
+            deleteSelection();
+            break;
+
+        case 4:
+            pasteClipboard();
+            break;
+
+        case 5:
+            context.clipboardFromCut = false;
+            context.pushHistorySnapshot();
+            deleteSelection();
+            break;
+
+        case 6:
+            showPastePreview();
+            break;
+
+        case 7:
+            hidePastePreview();
+            break;
+
+        case 10:
+            convertSelectedTempo();
+            break;
+
+        case 11:
+            context.pushHistorySnapshot();
+            convertTempoAll();
+            break;
+
+        default:
+            break;
+    }
+}
+
+void LaunchpadEditor::deselect()
+{
+    clearSelection();
+    refreshAllPads();
+    repaint();
+}
+
+void LaunchpadEditor::copySelection (bool deselectAfter)
+{
+    if (! hasUsableSelection())
+        return;
+
+    context.clipboardBoxes.clear();
+    context.clipboardWidth = context.selectionRight - context.selectionLeft;
+    context.clipboardHeight = context.selectionBottom - context.selectionTop;
+
+    for (int c = context.selectionLeft; c <= context.selectionRight; ++c)
+        for (int r = context.selectionTop; r <= context.selectionBottom; ++r)
+            context.clipboardBoxes.push_back (getBoxVar (c + 8 * r).clone());
+
+    if (deselectAfter)
+        clearSelection();
+
+    refreshAllPads();
+    repaint();
+}
+
+void LaunchpadEditor::deleteSelection()
+{
+    if (! hasUsableSelection())
+        return;
+
+    // The players stop the boxes: their slots at once, a loop's group at the next block.
+    for (int c = context.selectionLeft; c <= context.selectionRight; ++c)
+        for (int r = context.selectionTop; r <= context.selectionBottom; ++r)
+            stopBoxPlayback (getBoxVar (c + 8 * r));
+
+    for (int c = context.selectionLeft; c <= context.selectionRight; ++c)
+        for (int r = context.selectionTop; r <= context.selectionBottom; ++r)
+            if (auto& box = getBoxVar (c + 8 * r); box.isObject())
+                box = JsonInput::parse ("{\"type\": 0}");
+
+    context.selectionActive = false;
+    context.selectionLeft = context.selectionTop = context.selectionRight = context.selectionBottom = -1;
+    editedBox = -1;
+    heldPads.clear();
+    extendSelection = false;
+    context.modalEvents.emit (ModalTypes::SelectionChanged, {});
+    context.releaseUnusedSlots();
+    send (LaunchpadEvent::refreshAfterHistory, 0, 0);
+    refreshAllPads();
+    repaint();
+}
+
+void LaunchpadEditor::showPastePreview()
+{
+    using launchpadEditor::ids::type;
+
+    if (context.clipboardBoxes.empty() || ! hasUsableSelection())
+        return;
+
+    targetsFree = true;
+    pasteOverflow = false;
+    size_t k = 0;
+
+    for (int dc = 0; dc <= context.clipboardWidth; ++dc)
+    {
+        for (int dr = 0; dr <= context.clipboardHeight; ++dr, ++k)
+        {
+            if (k >= context.clipboardBoxes.size())
+                continue;
+
+            const auto& box = context.clipboardBoxes[k];
+            const auto t = box.isObject() ? launchpadEditor::readKey (box, type, 100) : 0;
+            const auto column = context.selectionLeft + dc;
+            const auto row = context.selectionTop + dr;
+
+            if (column > 7 || row > 7)
+            {
+                pasteOverflow = true;
+                continue;
+            }
+
+            if (t == 0)
+                continue;
+
+            const auto pad = column + 8 * row;
+            heldPads.push_back (pad);
+
+            if (boxTypeAt (pad, 100) != 0)
+                targetsFree = false;
+        }
+    }
+
+    pastePreviewShown = true;
+    refreshAllPads();
+    repaint();
+}
+
+void LaunchpadEditor::hidePastePreview()
+{
+    heldPads.clear();
+    targetsFree = true;
+    pastePreviewShown = false;
+    refreshAllPads();
+    repaint();
+}
+
+void LaunchpadEditor::pasteClipboard()
+{
+    namespace ids = launchpadEditor::ids;
+
+    if (targetsFree)
+        context.pushHistorySnapshot();
+
+    // Refused without a selection, and while the last preview found an occupied pad.
+    if (! hasUsableSelection() || ! targetsFree)
+        return;
+
+    pastePreviewShown = false;
+    const auto columnSpan = context.clipboardWidth;
+    const auto rowSpan = context.clipboardHeight;
+    const auto expected = columnSpan >= 0 && rowSpan >= 0 ? (juce::int64) (columnSpan + 1) * (rowSpan + 1) : -1;
+    std::vector<juce::var> loadList;
+
+    if ((juce::int64) context.clipboardBoxes.size() == expected)
+    {
+        const auto page = readPageNo();
+        BoxIdRemap::IdPairs pairs;
+        size_t k = 0;
+
+        for (int c = context.selectionLeft; c <= context.selectionLeft + columnSpan; ++c)
+        {
+            for (int r = context.selectionTop; r <= context.selectionTop + rowSpan; ++r, ++k)
+            {
+                if (c >= 8 || r >= 8)
+                    continue;
+
+                auto b = context.clipboardBoxes[k].clone();
+
+                if (! b.isObject())
+                    continue;
+
+                const auto t = launchpadEditor::readKey (b, ids::type, 100);
+
+                if (t == 5 || t == 6)
+                {
+                    const auto n = page * 64 + c + 8 * r + 1;
+
+                    if (context.clipboardFromCut)
+                        pairs.push_back ({ launchpadEditor::readKey (b, ids::id, 0), n });
+
+                    b.getDynamicObject()->setProperty (ids::id, n);
+                    loadList.push_back (b);
+                }
+
+                // An empty cell of the copied block never erases a target.
+                if (t != 0)
+                    getBoxVar (c + 8 * r) = b;
+            }
+        }
+
+        if (context.clipboardFromCut && ! pairs.empty())
+        {
+            BoxIdRemap::remapChokeIds (context, pairs);
+            BoxIdRemap::remapTimelineIds (context, pairs);
+        }
+
+        context.clipboardFromCut = false;
+    }
+
+    for (const auto& b : loadList)
+    {
+        addLogLine (context, "Pasting, type: " + juce::String (launchpadEditor::readKey (b, ids::type, 100)));
+        pendingSampleLoads.addIfNotAlreadyThere ((int) b[ids::id]);
+    }
+
+    if (! loadList.empty())
+    {
+        processor.showSpinner ("Loading samples", {});
+        loadPastedSamples();
+    }
+
+    clearSelection();
+    send (LaunchpadEvent::refreshAfterHistory, 0, 0);
+    refreshAllPads();
+    repaint();
+}
+
+void LaunchpadEditor::loadPastedSamples()
+{
+    if (pendingSampleLoads.isEmpty())
+        return;
+
+    auto& loader = processor.getSampleLoader();
+
+    if (loader.isBusy())
+    {
+        juce::Timer::callAfterDelay (100, [safe = self] {
+            if (auto* grid = safe.getComponent())
+                grid->loadPastedSamples();
+        });
+        return;
+    }
+
+    loader.startLoadBoxList (std::exchange (pendingSampleLoads, {}));
+    pasteLoadRunning = true;
+    loaderWaiting = true;
+    loaderFinished = false;
+}
+
+void LaunchpadEditor::convertSelectedTempo()
+{
+    namespace ids = launchpadEditor::ids;
+    context.pushHistorySnapshot();
+
+    if (! hasUsableSelection())
+        return;
+
+    PlayerEventBus::emit (PlayerEvent::stopAll, 1, 0, 0, 0);
+    const auto target = EventPayloads::readTargetTempo (settings);
+
+    if (! target.has_value() || ! launchpadEditor::isConvertibleTempo (*target))
+        return;
+
+    // Chosen from the box data alone: the files are read by the loader's job.
+    juce::Array<int> boxIds;
+
+    for (int c = context.selectionLeft; c <= context.selectionRight; ++c)
+    {
+        for (int r = context.selectionTop; r <= context.selectionBottom; ++r)
+        {
+            const auto& box = getBoxVar (c + 8 * r);
+
+            if (launchpadEditor::readKey (box, ids::type, 0) != 6)
+                continue;
+
+            const auto path = box.hasProperty (ids::filePath) ? box[ids::filePath].toString() : juce::String();
+            const auto id = launchpadEditor::readKey (box, ids::id, 0);
+            const auto bpm = launchpadEditor::readKey (box, ids::bpm, 0);
+
+            if (path.isNotEmpty() && id != 0 && bpm != 0 && bpm != *target)
+                boxIds.add (id);
+        }
+    }
+
+    if (! boxIds.isEmpty())
+        startTempoConversion (std::move (boxIds), *target);
+
+    repaint();
+}
+
+void LaunchpadEditor::convertTempoAll()
+{
+    namespace ids = launchpadEditor::ids;
+    PlayerEventBus::emit (PlayerEvent::stopAll, 1, 0, 0, 0);
+    const auto target = settings.getProperty (ids::bpm).isVoid() ? 0 : (int) settings.getProperty (ids::bpm);
+
+    if (! launchpadEditor::isConvertibleTempo (target))
+        return;
+
+    juce::Array<int> boxIds;
+
+    for (int n = 1; n <= BoxAddress::maxBoxId; ++n)
+    {
+        const auto& box = BoxAddress::findBox (context.projectData, n);
+
+        if (launchpadEditor::readKey (box, ids::type, 0) != 6)
+            continue;
+
+        const auto bpm = launchpadEditor::readKey (box, ids::bpm, 0);
+        const auto path = box.hasProperty (ids::filePath) ? box[ids::filePath].toString() : juce::String();
+
+        if (bpm != 0 && path.isNotEmpty() && bpm != target)
+            boxIds.add (n);
+    }
+
+    if (boxIds.isEmpty())
+        return;
+
+    startTempoConversion (std::move (boxIds), target);
+    refreshAllPads();
+    repaint();
+}
+
+void LaunchpadEditor::startTempoConversion (juce::Array<int> boxIds, int tempo)
+{
+    auto& loader = processor.getSampleLoader();
+
+    // The loader posts this to the message thread; it posts the end once more.
+    const auto started = loader.startUpdateBpm (std::move (boxIds), tempo, [safe = self] {
+        auto* grid = safe.getComponent();
+
+        if (grid == nullptr)
+            return;
+
+        // No file could be assigned again: the spinner closes, nothing else is sent.
+        if (grid->processor.getSampleLoader().getConvertedBoxCount() == 0)
+        {
+            grid->loaderWaiting = grid->loaderFinished = true;
+            return;
+        }
+
+        juce::MessageManager::callAsync ([safe] {
+            if (auto* g = safe.getComponent())
+                g->finishTempoConversion();
+        });
+    });
+
+    if (! started)
+        return;
+
+    loaderWaiting = true;
+    loaderFinished = false;
+    processor.showSpinner ("Converting sample BPM", {});
+}
+
+void LaunchpadEditor::finishTempoConversion()
+{
+    context.syncClipSlots();
+    context.rebuildTimeline();
+    context.modalEvents.emit (ModalTypes::ProjectReloaded, {});
+    loaderWaiting = loaderFinished = true;
+    send (LaunchpadEvent::refreshAfterHistory, 0, 0);
+}
+
+void LaunchpadEditor::addLogLine (Context& target, const juce::String& line)
+{
+    target.textLog.add (line);
 }

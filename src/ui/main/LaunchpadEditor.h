@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/LaunchpadEvent.h"
+#include "model/ModalTypes.h"
 #include "resources/Icons.h"
 #include "ui/main/BoxPainters.h"
 #include "ui/main/LaunchpadEventHandOver.h"
@@ -74,12 +75,12 @@ public:
     const int height;
 
     //==============================================================================
-    /** Subscribes the Launchpad, page-model, player and position listeners;
-        a listener already subscribed is not added again.
+    /** Subscribes the Launchpad, page-model, player, position and modal
+        listeners; a listener already subscribed is not added again.
     */
     void subscribeEvents();
 
-    /** Removes every subscribed listener. */
+    /** Removes every subscribed listener, the modal one included. */
     void unsubscribeEvents();
 
     /** The grid becomes the shown panel: active, ticking every 50 ms, listening. */
@@ -131,6 +132,40 @@ public:
         the group still plays this box.
     */
     void stopBoxPlayback (const juce::var& box);
+
+    //==============================================================================
+    // Grid commands (modal code 28 with {"msg": n}, code 25 as deselect).
+    // Message thread; a command emitted elsewhere is posted there.
+
+    /** Runs modal code 25 or a grid command; other codes are ignored. */
+    void handleModalEvent (ModalTypes type, const juce::var& payload);
+
+    /** Copies the selected block of the current page into the clipboard,
+        column by column; then clears the selection when deselect is set.
+        Nothing without a usable selection.
+    */
+    void copySelection (bool deselectAfter);
+
+    /** Stops the selected sample and loop boxes and empties their positions;
+        the selection ends. Nothing without a usable selection. Pushes no
+        history snapshot of its own.
+    */
+    void deleteSelection();
+
+    /** Command 10: converts the selected loop boxes to the tempo in "tmp". */
+    void convertSelectedTempo();
+
+    /** Command 11: converts every loop box of the project to "bpm". */
+    void convertTempoAll();
+
+    /** The message-thread end of a tempo conversion that converted boxes. */
+    void finishTempoConversion();
+
+    /** Appends one line to the context's text log. Message thread. */
+    static void addLogLine (Context& context, const juce::String& line);
+
+    /** Whether the selection is active with all four bounds set. */
+    bool hasUsableSelection() const noexcept;
 
     //==============================================================================
     /** What a press on a pad does, from the side panels open at the press. */
@@ -229,6 +264,12 @@ public:
     std::array<int, 8> topRowStates {};
     bool loaderWaiting = false;
     bool loaderFinished = false;
+    /** A paste preview is shown: its frames are drawn without a drag. */
+    bool pastePreviewShown = false;
+    /** Pasted boxes whose samples wait for the loader. */
+    juce::Array<int> pendingSampleLoads;
+    /** The loader's box-list job of a paste runs; the tick ends it when the loader is idle. */
+    bool pasteLoadRunning = false;
     bool focusRequested = false;
 
 private:
@@ -252,6 +293,17 @@ private:
     void forceRefreshPad (int index);
     void forceRefreshAllPads();
     int readPageNo() const;
+    void runGridCommand (int code);
+    void deselect();
+    void showPastePreview();
+    void hidePastePreview();
+    void pasteClipboard();
+    /** Starts the box-list job of the pasted boxes, or tries again in 100 ms while the loader is busy. */
+    void loadPastedSamples();
+    void startTempoConversion (juce::Array<int> boxIds, int tempo);
+
+    /** Held by the modal listener and the posted continuations: empty once the grid is gone. */
+    juce::Component::SafePointer<LaunchpadEditor> self;
 
     /** The loader job ended but its thread had not yet: stopped on a later tick. */
     bool loaderStopPending = false;
@@ -261,6 +313,7 @@ private:
     int pageModelListenerId = -1;
     int playerListenerId = -1;
     int positionListenerId = -1;
+    int modalListenerId = -1;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LaunchpadEditor)
 };
