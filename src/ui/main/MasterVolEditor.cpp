@@ -31,6 +31,7 @@ MasterVolEditor::MasterVolEditor (TsAudioProcessor& p)
 void MasterVolEditor::constructor()
 {
     using namespace masterVolEditor;
+    JUCE_ASSERT_MESSAGE_THREAD
 
     setOpaque (true);
     addAndMakeVisible (volKnob);
@@ -101,6 +102,8 @@ void MasterVolEditor::mouseDown (const juce::MouseEvent& e)
 
 void MasterVolEditor::timerCallback()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     const auto peakL = context.outputLevelLeft.load (std::memory_order_relaxed);
     const auto peakR = context.outputLevelRight.load (std::memory_order_relaxed);
 

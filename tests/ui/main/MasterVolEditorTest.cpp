@@ -8,6 +8,8 @@
 #include "model/Identifiers.h"
 #include "processor/TsAudioProcessor.h"
 #include "support/ComponentDriver.h"
+#include "support/ProjectPages.h"
+#include "support/SampleSlots.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +74,17 @@ juce::Colour band (int row)
         return juce::Colour (MasterVolEditor::redColour);
 
     return juce::Colour (row < 16 ? MasterVolEditor::yellowColour : MasterVolEditor::greenColour);
+}
+
+/** Drags the knob from its centre by dy pixels (up is negative). */
+void turn (zet::Knob& knob, float dy)
+{
+    testSupport::MouseDriver mouse (knob);
+    const juce::Point<float> centre { 10.0f, 10.0f };
+    mouse.move (centre);
+    mouse.press (centre);
+    mouse.drag (centre.translated (0.0f, dy));
+    mouse.release (centre.translated (0.0f, dy));
 }
 
 void writeScreenshot (MasterVolEditor& editor, const juce::String& name)
@@ -426,4 +439,54 @@ TEST (MasterVolEditor, ScreenshotsWithAHalfFullMeterAndALitClipLamp)
 
         masterVolEditorTest::writeScreenshot (editor, "master-volume-" + juce::String (name).toLowerCase() + ".png");
     }
+}
+
+TEST (MasterVolEditor, TheKnobScalesThePlayersOutputThatTheMeterShows)
+{
+    namespace ids = projectIdentifiers;
+
+    masterVolEditorTest::Meter fixture;
+    auto& processor = fixture.processor;
+    auto& context = processor.getContext();
+    auto& editor = fixture.editor;
+    processor.setPlayConfigDetails (0, 2, 44100.0, 512);
+    processor.prepareToPlay (44100.0, 512);
+    processor.settings->setProperty (ids::panelType, 1, nullptr);
+    context.replaceProjectData (testSupport::makePagesProject ({ { 1, R"({"type": 5, "id": 1, "filePath": "/audio/hit.wav"})" } }));
+    processor.controllerPanel.compileBoxes();
+    testSupport::addSampleSlot (context, 1, 44100, 44100.0, [] (int) { return 0.5f; });
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    const auto runBlock = [&] {
+        buffer.clear();
+        processor.processBlock (buffer, midi);
+        editor.timerCallback();
+        return buffer.getMagnitude (0, 0, buffer.getNumSamples());
+    };
+
+    ASSERT_TRUE (processor.samplePlayer.play (1, 127, 0, 0, 0, false));
+    // A buffer of 0.5 at full velocity and 100 %.
+    const auto atHundred = runBlock();
+    ASSERT_NEAR (atHundred, 0.5f, 1e-6);
+    EXPECT_EQ (context.outputLevelLeft.load(), atHundred);
+    EXPECT_NEAR (editor.levelL, 0.8f * atHundred, 1e-6);
+    EXPECT_FALSE (editor.clipL);
+
+    // Down to 0: silence, and the meter falls by the decay.
+    masterVolEditorTest::turn (editor.volKnob, 400.0f);
+    ASSERT_EQ ((int) context.settings[ids::sampleOverallVol], 0);
+    const auto before = editor.levelL;
+    EXPECT_EQ (runBlock(), 0.0f);
+    EXPECT_NEAR (editor.levelL, before * 0.92f, 1e-6);
+    EXPECT_NEAR (editor.levelR, before * 0.92f, 1e-6);
+
+    // Up to 200 %: twice the level, full scale here, so both lamps light.
+    masterVolEditorTest::turn (editor.volKnob, -600.0f);
+    ASSERT_EQ ((int) context.settings[ids::sampleOverallVol], 200);
+    const auto atTwoHundred = runBlock();
+    EXPECT_NEAR (atTwoHundred, 2.0f * atHundred, 1e-6);
+    EXPECT_TRUE (editor.clipL);
+    EXPECT_TRUE (editor.clipR);
+    processor.releaseResources();
 }
