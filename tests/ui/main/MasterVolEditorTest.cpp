@@ -13,8 +13,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace masterVolEditorTest
