@@ -190,6 +190,10 @@ void PlayerEditor::timerCallback()
 
     if (playing != lastPlaying || timelineActive != lastTimelineActive)
     {
+        // The ring shows or goes with the transport even when the position stands still.
+        if (playing != lastPlaying)
+            repaintRing();
+
         updateIndicator();
         lastPlaying = playing;
         lastTimelineActive = timelineActive;
@@ -218,6 +222,11 @@ void PlayerEditor::timerCallback()
     lastPosition = position;
     displayPosition = position - offset * playerEditor::beatsPerStep;
 
+    repaintRing();
+}
+
+void PlayerEditor::repaintRing()
+{
     if (getWidth() > 0 && getHeight() > 0)
         repaint (0, 0, juce::jmin (getWidth(), playerEditor::ringAreaWidth),
                  juce::jmin (getHeight(), playerEditor::ringAreaHeight));

@@ -77,6 +77,8 @@ public:
 private:
     void constructor();
     void updateIndicator();
+    /** Repaints the part of the component the ring can touch, once sized. */
+    void repaintRing();
     /** Whether the ring shows: the host plays or the own transport runs. */
     bool transportMoves() const noexcept;
 
