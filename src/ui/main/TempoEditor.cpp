@@ -52,7 +52,7 @@ TempoEditor::TempoEditor (TsAudioProcessor& owner)
     initApplyBtn();
     initTapTempoBtn();
 
-    startTimer (timerPeriodMs);
+    startTimer (tickPeriodMs);
     initialised = true;
     subscribeEvents();
     updateApplyButton();

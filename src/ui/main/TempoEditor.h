@@ -75,7 +75,7 @@ public:
     void paintOverChildren (juce::Graphics& g) override;
 
     //==============================================================================
-    static constexpr int timerPeriodMs = 200;
+    static constexpr int tickPeriodMs = 200;
     static constexpr int applyDelayMs = 25;
     static constexpr int modeNormal = 1;
     static constexpr int modeMismatch = 2;
