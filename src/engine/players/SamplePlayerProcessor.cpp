@@ -113,6 +113,7 @@ void SamplePlayerProcessor::stopAllVoicesNow()
 
     clearView();
     context.mixHoldsView = false;
+    sounding = false;
 }
 
 //==============================================================================
@@ -192,6 +193,11 @@ void SamplePlayerProcessor::cutSlotToBars (int boxId, double samplesPerBar)
     submit ({ handOverCut, boxId, 0, 0, 0, 0, false, samplesPerBar });
 }
 
+void SamplePlayerProcessor::silenceAll()
+{
+    submit ({ handOverSilenceAll, 0, 0, 0, 0, 0, false });
+}
+
 //==============================================================================
 void SamplePlayerProcessor::render (juce::AudioBuffer<float>& output)
 {
@@ -218,12 +224,21 @@ void SamplePlayerProcessor::render (juce::AudioBuffer<float>& output)
 
     outputNeedsClearing = output.hasBeenCleared();
 
+    auto anySounded = false;
+
     for (int i = 0; i < orderCount; ++i)
-        mixSlot (view[(size_t) order[(size_t) i]], output, master, numFrames);
+        anySounded = mixSlot (view[(size_t) order[(size_t) i]], output, master, numFrames) || anySounded;
 
     for (auto& orphan : orphans)
+    {
         if (orphan.active)
+        {
+            anySounded = true;
             mixOrphan (orphan, output, master, numFrames);
+        }
+    }
+
+    sounding.store (anySounded, std::memory_order_relaxed);
 
     const auto numChannels = output.getNumChannels();
 
@@ -419,6 +434,15 @@ void SamplePlayerProcessor::doStopAllButPreview() noexcept
             doStop (order[(size_t) i]);
 }
 
+void SamplePlayerProcessor::doSilenceAll() noexcept
+{
+    for (int i = 0; i < orderCount; ++i)
+        doStopSlot (order[(size_t) i]);
+
+    for (auto& orphan : orphans)
+        orphan.active = false;
+}
+
 void SamplePlayerProcessor::doRelease (int boxId, int handOver) noexcept
 {
     auto* own = findPlayable (boxId);
@@ -490,6 +514,9 @@ void SamplePlayerProcessor::apply (const HandOver& handOver) noexcept
         case handOverCut:
             doCutSlotToBars (handOver.boxId, handOver.amount);
             break;
+        case handOverSilenceAll:
+            doSilenceAll();
+            break;
         default:
             break;
     }
@@ -533,6 +560,11 @@ void SamplePlayerProcessor::handle (const HandOver& request, bool viewIsCurrent)
                 waiting[(size_t) kept++] = waiting[(size_t) i];
 
         numWaiting = kept;
+    }
+    else if (request.kind == handOverSilenceAll)
+    {
+        // Nothing asked before it may sound after it.
+        numWaiting = 0;
     }
     else if (! viewIsCurrent && mustWait (request))
     {
@@ -808,12 +840,12 @@ void SamplePlayerProcessor::prepareForWriting (juce::AudioBuffer<float>& output)
         juce::FloatVectorOperations::clear (output.getWritePointer (channel), output.getNumSamples());
 }
 
-void SamplePlayerProcessor::mixSlot (OwnSlot& own, juce::AudioBuffer<float>& output, float master, int numFrames) noexcept
+bool SamplePlayerProcessor::mixSlot (OwnSlot& own, juce::AudioBuffer<float>& output, float master, int numFrames) noexcept
 {
     auto& slot = own.slot;
 
     if (! (slot.playing || slot.fading) || own.length == 0)
-        return;
+        return false;
 
     const auto leftChannel = 2 * slot.output;
     const auto rightChannel = leftChannel + 1;
@@ -825,7 +857,7 @@ void SamplePlayerProcessor::mixSlot (OwnSlot& own, juce::AudioBuffer<float>& out
         slot.playing = false;
         slot.fading = false;
         own.flatFade = false;
-        return;
+        return false;
     }
 
     const auto space = (juce::uint32) std::max (numFrames - offset, 0);
@@ -936,6 +968,8 @@ void SamplePlayerProcessor::mixSlot (OwnSlot& own, juce::AudioBuffer<float>& out
             }
         }
     }
+
+    return true;
 }
 
 void SamplePlayerProcessor::mixOrphan (Orphan& orphan, juce::AudioBuffer<float>& output, float master, int numFrames) noexcept

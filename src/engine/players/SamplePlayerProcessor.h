@@ -102,6 +102,13 @@ public:
     */
     void stopAllButPreview();
 
+    /** Sounds off: both voices of every slot, the preview's included, and
+        every voice of a removed slot stop at the next block, without fade;
+        waiting starts are dropped. The loop player's group states are not
+        touched. Handed over like stopSlot() (one queue entry). Any thread.
+    */
+    void silenceAll();
+
     /** Makes a playing loop slot end at its next bar line: e = round(ceil(
         position / samplesPerBar) * samplesPerBar), capped at the buffer length;
         a slot without buffer is left alone; an end of 0 or e = 0 stops the
@@ -161,6 +168,11 @@ public:
     std::atomic<bool> loadPending { false };
     std::atomic<bool> loadFinished { false };
 
+    /** Whether the last render() played or faded any voice. Set by render(),
+        read without a lock by the toolbar's timer.
+    */
+    std::atomic<bool> sounding { false };
+
     /** Set by render(); tells prepareToPlay that loaded buffers follow the device rate. */
     std::atomic<bool> hasRendered { false };
 
@@ -187,7 +199,8 @@ private:
         handOverStopSlot,
         handOverStopAllButPreview,
         handOverRelease,
-        handOverCut
+        handOverCut,
+        handOverSilenceAll
     };
 
     /** The owner's record of one slot id: the slot as the mix sees it, the
@@ -239,6 +252,7 @@ private:
     void doStop (int boxId) noexcept;
     void doStopSlot (int boxId) noexcept;
     void doStopAllButPreview() noexcept;
+    void doSilenceAll() noexcept;
     void doRelease (int boxId, int handOver) noexcept;
     void doCutSlotToBars (int boxId, double samplesPerBar) noexcept;
     void apply (const HandOver& handOver) noexcept;
@@ -267,7 +281,8 @@ private:
     void publishView() noexcept;
     void clearView() noexcept;
 
-    void mixSlot (OwnSlot& own, juce::AudioBuffer<float>& output, float master, int numFrames) noexcept;
+    /** Returns whether a voice of the slot played or faded in this block. */
+    bool mixSlot (OwnSlot& own, juce::AudioBuffer<float>& output, float master, int numFrames) noexcept;
     void mixOrphan (Orphan& orphan, juce::AudioBuffer<float>& output, float master, int numFrames) noexcept;
     void prepareForWriting (juce::AudioBuffer<float>& output) noexcept;
     int getFadeLength() const noexcept;

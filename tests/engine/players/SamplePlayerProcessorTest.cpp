@@ -187,6 +187,72 @@ struct VelocityCase
     float gain;
 };
 
+TEST_F (SamplePlayerEdges, SoundingFlagTellsWhetherTheLastBlockPlayedAnything)
+{
+    enum Step
+    {
+        playSlot,
+        stopSlot,
+        removeSlot,
+        silence,
+        renderBlock
+    };
+
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<Step, bool>> steps; ///< a step, and the flag expected after a rendered block
+    };
+
+    for (const auto& c : std::vector<Case> {
+             { "nothing played", { { renderBlock, false } } },
+             { "a short sample and its end", { { playSlot, false }, { renderBlock, true }, { renderBlock, true }, { renderBlock, false } } },
+             { "a stopped voice while it fades", { { playSlot, false }, { renderBlock, true }, { stopSlot, false }, { renderBlock, true }, { renderBlock, false } } },
+             { "a removed slot's last fade", { { playSlot, false }, { renderBlock, true }, { removeSlot, false }, { renderBlock, true }, { renderBlock, false } } },
+             { "sounds off", { { playSlot, false }, { renderBlock, true }, { silence, false }, { renderBlock, false } } },
+         })
+    {
+        SCOPED_TRACE (c.name);
+        testSupport::SamplePlayerRig fresh { { 48000.0, 480, 2, 120.0, false } };
+        auto& samples = fresh.samples;
+        samples.prepare (48000.0, 480, 2);
+        const auto index = testSupport::addSampleBuffer (
+            fresh.context, 1, 600, 48000.0, [] (int, int) { return 0.5f; },
+            "/samples/short.wav");
+        testSupport::addSlotFor (fresh.context, 1, index, 600);
+        juce::AudioBuffer<float> block (2, 480);
+        int blocks = 0;
+
+        for (const auto& [step, expected] : c.steps)
+        {
+            switch (step)
+            {
+                case playSlot:
+                    samples.play (1, 127, 0, 0, 0, false);
+                    break;
+                case stopSlot:
+                    samples.stop (1);
+                    break;
+                case removeSlot:
+                {
+                    const juce::ScopedLock sl (fresh.context.slotLock);
+                    fresh.context.removeSlot (1);
+                    break;
+                }
+                case silence:
+                    samples.silenceAll();
+                    break;
+                case renderBlock:
+                    block.clear();
+                    samples.render (block);
+                    EXPECT_EQ (samples.sounding.load(), expected) << "block " << blocks;
+                    ++blocks;
+                    break;
+            }
+        }
+    }
+}
+
 TEST_F (SamplePlayerEdges, VelocityScalesOnlyWithEnableVel)
 {
     const VelocityCase cases[] = {
@@ -507,6 +573,49 @@ TEST_F (SamplePlayerLoopCalls, StopAllButPreviewKeepsThePreview)
     }
 }
 
+TEST_F (SamplePlayerLoopCalls, SilenceAllStopsEveryVoiceAndThePreviewAtTheNextBlock)
+{
+    player.prepare (48000.0, 480, 4);
+    const auto buffer = addConstant (48000, 1.0f);
+    addSlot (3, buffer, 0);
+    addSlot (4, buffer, 0);
+    addSlot (5, buffer, 0);
+    addSlot (Context::previewSlotId, buffer, 1);
+
+    for (const auto id : { 3, 4, 5, Context::previewSlotId })
+        player.play (id, 127, 0, 0, 0, false);
+
+    render (1, 480, 4);
+    player.play (3, 127, 0, 0, 0, false); // slot 3 sounds with both voices
+
+    {
+        // Slot 4 disappears: its voice fades out from the old audio in the next block.
+        const juce::ScopedLock sl (context.slotLock);
+        context.removeSlot (4);
+    }
+
+    std::thread caller ([this] { player.silenceAll(); });
+    caller.join();
+    EXPECT_EQ (player.getNumHandOvers(), 1);
+
+    const auto out = render (1, 480, 4);
+
+    for (int channel = 0; channel < 4; ++channel)
+        EXPECT_EQ (out.getMagnitude (channel, 0, 480), 0.0f) << channel;
+
+    for (const auto id : { 3, 5, Context::previewSlotId })
+    {
+        EXPECT_FALSE (contextPlaying (id)) << id;
+        EXPECT_FALSE (player.findOwnSlot (id)->fading) << id;
+    }
+
+    EXPECT_FALSE (player.sounding.load());
+
+    // Slots still play afterwards.
+    player.play (5, 127, 0, 0, 0, false);
+    EXPECT_EQ (render (1, 480, 4).getSample (0, 100), 1.0f);
+}
+
 TEST_F (SamplePlayerLoopCalls, CutSlotToBars)
 {
     struct Case
@@ -773,6 +882,32 @@ void whileLockHeldElsewhere (Context& context, const std::function<void()>& unde
     duringHold();
     done = true;
     holder.join();
+}
+
+TEST_F (SamplePlayerHandOver, SilenceAllDropsAWaitingStart)
+{
+    player.prepare (48000.0, 480, 2);
+    juce::AudioBuffer<float> block (2, 480);
+    block.clear();
+    player.render (block);
+
+    whileLockHeldElsewhere (
+        context,
+        [&] {
+        // A slot the busy block cannot see: its start waits for the next block with the lock.
+        testSupport::addSampleSlot (context, 1, 48000, 48000.0, [] (int) { return 1.0f; });
+        EXPECT_TRUE (player.play (1, 127, 0, 0, 0, false));
+        },
+        [&] {
+        block.clear();
+        player.render (block);
+        player.silenceAll();
+    });
+
+    block.clear();
+    player.render (block);
+    EXPECT_EQ (block.getMagnitude (0, 0, 480), 0.0f);
+    EXPECT_FALSE (contextPlaying (1));
 }
 
 TEST_F (SamplePlayerHandOver, AStartForASlotTheBusyBlockCannotSeeWaitsForIt)
@@ -1094,6 +1229,61 @@ TEST_F (SamplePlayerRealTime, SteadyStateAllocatesNothing)
 
     EXPECT_EQ (counter.count(), 0u);
     EXPECT_GT (context.outputLevelLeft.load(), 0.0f);
+}
+
+TEST_F (SamplePlayerRealTime, SilenceAllAllocatesNothing)
+{
+    player.prepare (48000.0, 256, 4);
+    const auto buffer = addConstant (48000, 0.1f);
+
+    for (int id = 1; id <= 16; ++id)
+        addSlot (id, buffer, id % 2);
+
+    addSlot (Context::previewSlotId, buffer, 1);
+    juce::AudioBuffer<float> block (4, 256);
+
+    const auto startAll = [this] {
+        for (int id = 1; id <= 16; ++id)
+            player.play (id, 100, 0, 0, 0, false);
+
+        player.play (Context::previewSlotId, 100, 0, 0, 0, false);
+    };
+
+    startAll();
+    block.clear();
+    player.render (block);
+    ASSERT_TRUE (player.sounding.load());
+
+    AllocationCounter counter;
+    std::size_t allocated = 0;
+
+    for (const auto onOwner : { true, false })
+    {
+        // No SCOPED_TRACE here: it allocates.
+        startAll();
+        block.clear();
+        player.render (block);
+
+        if (onOwner)
+        {
+            player.silenceAll();
+        }
+        else
+        {
+            // Only the audio thread counts: starting the caller allocates on this thread.
+            allocated += counter.count();
+            std::thread caller ([this] { player.silenceAll(); });
+            caller.join();
+            counter.reset();
+        }
+
+        block.clear();
+        player.render (block);
+        EXPECT_EQ (block.getMagnitude (0, 256), 0.0f) << (onOwner ? "on the audio thread" : "handed over");
+        EXPECT_FALSE (player.sounding.load()) << (onOwner ? "on the audio thread" : "handed over");
+    }
+
+    EXPECT_EQ (allocated + counter.count(), 0u);
 }
 
 //==============================================================================
