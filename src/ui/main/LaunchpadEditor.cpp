@@ -1211,12 +1211,7 @@ void LaunchpadEditor::moveSelectedBoxes()
                 context.slots[(size_t) indices[i]].boxId = slotRenames[i].second;
     }
 
-    context.selectionActive = false;
-    context.selectionLeft = context.selectionTop = context.selectionRight = context.selectionBottom = -1;
-    editedBox = -1;
-    heldPads.clear();
-    extendSelection = false;
-    context.modalEvents.emit (ModalTypes::SelectionChanged, {});
+    clearSelection();
     send (LaunchpadEvent::refreshAfterHistory, 0, 0);
 }
 
@@ -1480,12 +1475,7 @@ void LaunchpadEditor::deleteSelection()
             if (auto& box = getBoxVar (c + 8 * r); box.isObject())
                 box = JsonInput::parse ("{\"type\": 0}");
 
-    context.selectionActive = false;
-    context.selectionLeft = context.selectionTop = context.selectionRight = context.selectionBottom = -1;
-    editedBox = -1;
-    heldPads.clear();
-    extendSelection = false;
-    context.modalEvents.emit (ModalTypes::SelectionChanged, {});
+    clearSelection();
     context.releaseUnusedSlots();
     send (LaunchpadEvent::refreshAfterHistory, 0, 0);
     refreshAllPads();
