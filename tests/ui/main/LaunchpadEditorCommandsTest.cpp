@@ -7,6 +7,7 @@
 #include "model/EventPayloads.h"
 #include "model/Identifiers.h"
 #include "model/PlayerEventBus.h"
+#include "PlayingProcessor.h"
 #include "processor/TsAudioProcessor.h"
 #include "support/ComponentDriver.h"
 #include "support/JsonHelpers.h"
@@ -323,27 +324,12 @@ TEST (LaunchpadEditorCommands, DeletingAPlayingLoopIdlesItsGroup)
                                            { 11, R"({"type": 5, "id": 11, "name": "Shot"})" } });
     auto& processor = g.processor;
     auto& context = processor.getContext();
-    processor.setPlayConfigDetails (0, 2, 44100.0, 512);
-    processor.prepareToPlay (44100.0, 512);
-    processor.settings->setProperty (ids::launchpadType, 3, nullptr);
-    processor.settings->setProperty (ids::panelType, 1, nullptr);
-    processor.controllerPanel.compileBoxes();
+    playingProcessor::prepare (processor);
     testSupport::addSampleSlot (context, 10, 4 * 88200, 44100.0, [] (int) { return 0.25f; });
     testSupport::addSampleSlot (context, 11, 44100, 44100.0, [] (int) { return 0.25f; });
 
-    juce::AudioBuffer<float> buffer (2, 512);
-    juce::MidiBuffer midi;
-    const auto runBlocks = [&] (int blocks) {
-        for (int i = 0; i < blocks; ++i)
-        {
-            buffer.clear();
-            processor.processBlock (buffer, midi);
-        }
-    };
-    const auto playing = [&context] (int id) {
-        const juce::ScopedLock lock (context.slotLock);
-        return context.getSlot (id).playing;
-    };
+    const auto runBlocks = [&processor] (int blocks) { playingProcessor::runBlocks (processor, blocks); };
+    const auto playing = [&context] (int id) { return playingProcessor::slotPlays (context, id); };
 
     context.launchpadEvents.emit ({ LaunchpadEvent::padPressed, 9, 127, 0 });
     context.launchpadEvents.emit ({ LaunchpadEvent::padReleased, 9, 0, 0 });

@@ -1,6 +1,7 @@
 #include "ui/main/LaunchpadEditor.h"
 
 #include "model/Identifiers.h"
+#include "PlayingProcessor.h"
 #include "processor/TsAudioProcessor.h"
 #include "support/ComponentDriver.h"
 #include "support/JsonHelpers.h"
@@ -466,27 +467,12 @@ TEST (LaunchpadEditorMouse, TheStopHotspotStopsAPlayingBoxWithoutAnEvent)
                                               { 11, R"({"type": 5, "id": 11, "name": "Shot"})" } });
     auto& processor = fixture.processor;
     auto& context = processor.getContext();
-    processor.setPlayConfigDetails (0, 2, 44100.0, 512);
-    processor.prepareToPlay (44100.0, 512);
-    processor.settings->setProperty (ids::launchpadType, 3, nullptr);
-    processor.settings->setProperty (ids::panelType, 1, nullptr);
-    processor.controllerPanel.compileBoxes();
+    playingProcessor::prepare (processor);
     testSupport::addSampleSlot (context, 10, 4 * 88200, 44100.0, [] (int) { return 0.25f; });
     testSupport::addSampleSlot (context, 11, 44100, 44100.0, [] (int) { return 0.25f; });
 
-    juce::AudioBuffer<float> buffer (2, 512);
-    juce::MidiBuffer midi;
-    const auto runBlocks = [&] (int blocks) {
-        for (int i = 0; i < blocks; ++i)
-        {
-            buffer.clear();
-            processor.processBlock (buffer, midi);
-        }
-    };
-    const auto playing = [&context] (int id) {
-        const juce::ScopedLock lock (context.slotLock);
-        return context.getSlot (id).playing;
-    };
+    const auto runBlocks = [&processor] (int blocks) { playingProcessor::runBlocks (processor, blocks); };
+    const auto playing = [&context] (int id) { return playingProcessor::slotPlays (context, id); };
 
     // A click outside the hotspot launches the loop, as the device would.
     fixture.click (padCentre (9));
@@ -520,11 +506,7 @@ TEST (LaunchpadEditorMouse, AMovedLoopBoxPlaysFromItsNewPad)
     launchpadEditorMouseTest::Grid fixture ({ { 1, R"({"type": 6, "id": 1, "group": 1, "bpm": 120, "length": 4, "filePath": "a.wav", "loop": true})" } });
     auto& processor = fixture.processor;
     auto& context = processor.getContext();
-    processor.setPlayConfigDetails (0, 2, 44100.0, 512);
-    processor.prepareToPlay (44100.0, 512);
-    processor.settings->setProperty (ids::launchpadType, 3, nullptr);
-    processor.settings->setProperty (ids::panelType, 1, nullptr);
-    processor.controllerPanel.compileBoxes();
+    playingProcessor::prepare (processor);
     testSupport::addSampleSlot (context, 1, 4 * 88200, 44100.0, [] (int) { return 0.25f; });
 
     fixture.setMode (ids::pageEdited);
@@ -535,13 +517,7 @@ TEST (LaunchpadEditorMouse, AMovedLoopBoxPlaysFromItsNewPad)
     ASSERT_EQ (context.pageModel.getPadState (1).type, 6);
 
     fixture.click (padCentre (1));
-    juce::AudioBuffer<float> buffer (2, 512);
-    juce::MidiBuffer midi;
-    for (int i = 0; i < 4; ++i)
-    {
-        buffer.clear();
-        processor.processBlock (buffer, midi);
-    }
+    playingProcessor::runBlocks (processor, 4);
 
     EXPECT_EQ (processor.loopPlayer.active[0].boxId, 2);
     EXPECT_EQ (processor.loopPlayer.active[0].state, LoopPlayerProcessor::stateStart);
