@@ -131,9 +131,25 @@ void TempoEditor::subscribeEvents()
     if (modalSubscription >= 0)
         return;
 
-    modalSubscription = context.modalEvents.subscribe ([this] (ModalTypes type, juce::var) {
-        if (type == ModalTypes::HideSpinner || type == ModalTypes::BoxContentsChanged)
-            updateApplyButton();
+    // The bus calls on the emitting thread: a code from another thread
+    // reaches the button through the message thread, while the editor lives.
+    modalSubscription = context.modalEvents.subscribe (
+        [safeThis = juce::Component::SafePointer<TempoEditor> (this)] (ModalTypes type, juce::var) {
+        if (type != ModalTypes::HideSpinner && type != ModalTypes::BoxContentsChanged)
+            return;
+
+        if (juce::MessageManager::existsAndIsCurrentThread())
+        {
+            if (safeThis != nullptr)
+                safeThis->updateApplyButton();
+
+            return;
+        }
+
+        juce::MessageManager::callAsync ([safeThis] {
+            if (safeThis != nullptr)
+                safeThis->updateApplyButton();
+        });
     });
 }
 

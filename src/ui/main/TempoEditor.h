@@ -20,8 +20,8 @@
     "Tempo" / "Change" for 26 ticks (mode 3), and a pending host tempo
     replaces the controls by a flashing "Tempo Mismatch!!!" (mode 2).
 
-    Message thread only; the modal-bus listener runs on the emitting thread
-    (the bus is emitted on the message thread for the codes it acts on).
+    Message thread only; a modal-bus code emitted on another thread is
+    posted to the message thread and dropped if the editor is gone by then.
 */
 class TempoEditor : public juce::Component,
                     public juce::Timer

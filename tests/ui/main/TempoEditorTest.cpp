@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace tempoEditorTest
 {
 namespace
@@ -286,6 +288,24 @@ TEST (TempoEditorApply, FollowsTheModalBusCodes)
     context.projectData = testSupport::makePagesProject ({ { 3, tempoEditorTest::loopAt100 } });
     context.modalEvents.emit (ModalTypes::BoxContentsChanged);
     EXPECT_FALSE (rig.editor->applyBtn.isVisible());
+}
+
+TEST (TempoEditorApply, ACodeFromAnotherThreadReachesTheButtonOnTheMessageThread)
+{
+    tempoEditorTest::Rig rig (120);
+    auto& context = rig.processor.getContext();
+    context.projectData = testSupport::makePagesProject ({ { 3, tempoEditorTest::loopAt100 } });
+
+    std::thread other ([&context] { context.modalEvents.emit (ModalTypes::BoxContentsChanged); });
+    other.join();
+    EXPECT_FALSE (rig.editor->applyBtn.isVisible());
+    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&rig] { return rig.editor->applyBtn.isVisible(); }));
+
+    // Posted while the editor lives, delivered once it is gone: nothing happens.
+    std::thread late ([&context] { context.modalEvents.emit (ModalTypes::HideSpinner); });
+    late.join();
+    rig.editor.reset();
+    EXPECT_TRUE (testSupport::deliverPosted());
 }
 
 TEST (TempoEditorApply, AsksWithTheNumberOfLoops)
