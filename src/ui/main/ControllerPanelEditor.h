@@ -1,0 +1,104 @@
+#pragma once
+
+#include "model/ModalTypes.h"
+#include "ui/boxes/BoxEditor.h"
+#include "ui/boxes/PageEditor.h"
+#include "ui/main/LaunchpadEditor.h"
+#include "ui/main/LeftToolbarEditor.h"
+#include "ui/main/MasterVolEditor.h"
+#include "ui/main/PlayerEditor.h"
+#include "ui/main/TempoEditor.h"
+#include "ui/main/TooltipLookAndFeel.h"
+#include "ui/mediaexplorer/MediaExplorer.h"
+#include "ui/timeline/TimelineEditor.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class Context;
+class LaunchpadEventBus;
+class TsAudioProcessor;
+
+/** The controller panel ("panelType" 1): menu bar, toolbar, transport, tempo
+    and master volume above the on-screen grid, and right of the grid the
+    area of the four side panels (box editor, page editor, timeline, media
+    explorer), all children at fixed positions. It paints the background and
+    the logo, shows tooltips through its own tooltip window and offers keys
+    to the page editor and the timeline.
+
+    The side panels are placed from panelWidth (1077), whatever the panel's
+    own width: at 603 they lie outside it. The main editor decides the width.
+
+    Message thread, except the modal-bus handler, which runs on the emitting
+    thread and only posts the event to the message thread; an event that
+    arrives after the panel is gone is dropped.
+*/
+class ControllerPanelEditor : public juce::Component, public juce::DragAndDropContainer
+{
+public:
+    /** Builds the children, adds them in their stacking order, subscribes
+        the modal-bus handler and loads the logo. The processor must outlive
+        the panel.
+    */
+    explicit ControllerPanelEditor (TsAudioProcessor& processorToUse);
+
+    /** Unsubscribes the handler, detaches the tooltip window's look-and-feel
+        and releases the logo before the members go.
+    */
+    ~ControllerPanelEditor() override;
+
+    /** The theme's background colour, then the logo into logoBounds. */
+    void paint (juce::Graphics& g) override;
+
+    /** forwardKey to the page editor and the timeline. */
+    bool keyPressed (const juce::KeyPress& key) override;
+
+    /** Places the children (see the class comment) and the logo. */
+    void resized() override;
+
+    /** Subscribes the modal-bus handler unless it is subscribed. */
+    void subscribeEvents();
+
+    /** Handles one modal-bus event on the message thread. */
+    void dispatchControllerPanelEvent (ModalTypes type, juce::var payload);
+
+    /** A visible page editor is offered the key first; when it does not
+        consume it, a visible timeline decides. False when neither takes it,
+        so the key travels on to the parent.
+    */
+    static bool forwardKey (const juce::KeyPress& key, juce::Component& pageEditorPanel,
+                            juce::Component& timelinePanel);
+
+    //==============================================================================
+    /** Placement of the logo: drawn at 1/2.5 of its size in a box 43 high at x 247, near the bottom. */
+    static constexpr int logoBoxHeight = 43;
+    static constexpr int logoX = 247;
+    static constexpr float logoShrink = 2.5f;
+    static constexpr int tooltipDelayMs = 1000;
+
+    int panelWidth = 1077;
+    int panelHeight = 0;
+    int modalSubscriptionId = -1;
+    juce::TooltipWindow tooltipWindow { this, tooltipDelayMs };
+    LeftToolbarEditor leftToolbar;
+    Context& context;
+    juce::ValueTree& settings;
+    TsAudioProcessor& processor;
+    LaunchpadEditor grid;
+    LaunchpadEventBus& launchpadEvents;
+    BoxEditor boxEditor;
+    PageEditor pageEditor;
+    TimelineEditor timeline;
+    PlayerEditor player;
+    TempoEditor tempo;
+    MasterVolEditor masterVolume;
+    MediaExplorer mediaExplorer;
+    TooltipLookAndFeel tooltipLookAndFeel;
+    juce::Image logoImage;
+    juce::Rectangle<float> logoBounds;
+
+    /** Events dispatchControllerPanelEvent received. */
+    int dispatchedEvents = 0;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ControllerPanelEditor)
+};
