@@ -484,6 +484,9 @@ TEST (ControllerPanel, Screenshots)
             SCOPED_TRACE (juce::String (name) + " " + juce::String (width));
             const testSupport::ScopedTheme theme (name);
             controllerPanelEditorTest::Panel fixture (width);
+
+            // One tick shows the project tempo, as a second in the window would.
+            fixture.panel.tempo.timerCallback();
             const auto image = testSupport::renderComponent (fixture.panel);
             EXPECT_EQ (image.getBounds(), juce::Rectangle<int> (0, 0, width, 687));
             controllerPanelEditorTest::writePng (image, "controller-panel-" + juce::String (name).toLowerCase() + "-"
