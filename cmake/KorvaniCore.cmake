@@ -64,6 +64,11 @@ if(NOT korvani_signature_key_length EQUAL 21 OR NOT KORVANI_SIGNATURE_KEY MATCHE
     message(FATAL_ERROR "KORVANI_SIGNATURE_KEY must be 21 printable ASCII characters, without spaces, quotes or backslashes")
 endif()
 
+# The main menu's "Developer" menu (grid test, developer panel, diagnostics).
+# Read by the menu alone: a definition of the ui layer, so switching it
+# rebuilds nothing else.
+option(KORVANI_DEVELOPER_MENU "Show the Developer menu in the main menu bar" OFF)
+
 # The warnings of our own code: JUCE's recommended set, as errors when
 # KORVANI_WERROR is on (the Makefile turns it on for every tree). The layers'
 # own sources get them through KORVANI_WARNING_FLAGS; the tests, the
@@ -191,6 +196,7 @@ function(korvani_add_core_library sources_root)
     target_include_directories(korvani_processor PUBLIC "${KORVANI_LAME_INCLUDE}")
     korvani_add_layer(korvani_zetgui SOURCES ${zetgui_sources} DEPENDS korvani_processor)
     korvani_add_layer(korvani_ui SOURCES ${ui_sources} DEPENDS korvani_zetgui)
+    target_compile_definitions(korvani_ui PRIVATE KORVANI_DEVELOPER_MENU=$<BOOL:${KORVANI_DEVELOPER_MENU}>)
     korvani_add_layer(korvani_app SOURCES ${app_sources} DEPENDS korvani_ui)
 
     # Compiled alone, outside the unity batches: the key map tables name their
