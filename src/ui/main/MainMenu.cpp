@@ -20,7 +20,7 @@ namespace
 {
 constexpr int anyInt = std::numeric_limits<int>::max();
 
-/** The codes the side-panel items and closeSidePanels send (SidePanelRules only ever names modal codes here). */
+/** Emits the modal codes of a side-panel rule's answer, in its order. */
 void postActions (Context& context, const std::vector<SidePanelRules::Action>& actions)
 {
     for (const auto& action : actions)
