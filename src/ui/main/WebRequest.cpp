@@ -323,6 +323,8 @@ bool WebRequest::exchange (Hop& hop, double deadlineMs)
               && curl_easy_setopt (easy, CURLOPT_URL, target.c_str()) == CURLE_OK
               && curl_easy_setopt (easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK
               && curl_easy_setopt (easy, CURLOPT_PROTOCOLS_STR, scheme.c_str()) == CURLE_OK
+              // A proxy from the environment applies, but never to the loopback service.
+              && curl_easy_setopt (easy, CURLOPT_NOPROXY, "127.0.0.1") == CURLE_OK
               && curl_easy_setopt (easy, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK
               && curl_easy_setopt (easy, CURLOPT_CONNECTTIMEOUT_MS, (long) juce::jmax (1, connectionTimeoutMs)) == CURLE_OK
               && curl_easy_setopt (easy, CURLOPT_TIMEOUT_MS, remainingMs) == CURLE_OK

@@ -49,8 +49,8 @@ public:
 
     /** Blocks until the reply is read or the exchange failed; fills response
         on the way and returns a copy of it. Does not clear text and json
-        first, so a failed second attempt keeps the earlier body. Any thread
-        but the message and audio threads.
+        first, so a failed second attempt keeps the earlier body. Meant for a
+        worker thread (never the audio thread).
     */
     WebResponse perform();
 
