@@ -6,13 +6,9 @@
 #include "model/SidePanelRules.h"
 #include "model/VarReader.h"
 #include "processor/TsAudioProcessor.h"
+#include "ui/main/UpdateCheck.h"
 
 #include <limits>
-
-// The web site's address is a build setting of the ui layer.
-#ifndef KORVANI_WEBSITE_URL
-#define KORVANI_WEBSITE_URL "https://www.korvani.app"
-#endif
 
 namespace mainMenu
 {
@@ -39,7 +35,8 @@ MainMenu::MainMenu (TsAudioProcessor& processorToUse, bool developerMenuFlag)
     : showDeveloperMenu (developerMenuFlag),
       processor (processorToUse),
       themes (zet::Themes::getInstance()),
-      gridTesting (processorToUse)
+      gridTesting (processorToUse),
+      updateChecker (processorToUse)
 {
     openBrowser = [] (const juce::URL& url) { return url.launchInDefaultBrowser(); };
 
@@ -125,6 +122,8 @@ void MainMenu::closeSidePanels()
 
 void MainMenu::checkForUpdates()
 {
+    // Returns at once; a choice while a check runs starts nothing.
+    updateChecker.start();
 }
 
 bool MainMenu::openWebPage (const juce::String& address)
@@ -141,7 +140,7 @@ bool MainMenu::openWebPage (const juce::String& address)
 
 juce::String MainMenu::webSitePage (const juce::String& path)
 {
-    return juce::String (KORVANI_WEBSITE_URL).trimCharactersAtEnd ("/") + path;
+    return UpdateCheck::websiteUrl() + path;
 }
 
 //==============================================================================

@@ -3,6 +3,7 @@
 #include "model/ModalTypes.h"
 #include "model/WorkingStateKeys.h"
 #include "ui/main/GridTesting.h"
+#include "ui/main/UpdateChecker.h"
 #include "zetgui/themes/Themes.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -78,7 +79,11 @@ public:
     */
     void closeSidePanels();
 
-    /** The "Check for Updates" action. */
+    /** "Check for Updates": starts a check on the menu's own thread and
+        returns at once; nothing while one runs. The verdict reaches the
+        processor's showCheckForUpdatesDialog on the message thread, unless
+        the menu is gone by then. Message thread.
+    */
     void checkForUpdates();
 
     /** Opens an address in the browser through openBrowser, only when it is an
@@ -114,6 +119,11 @@ public:
     static constexpr const auto& zoomLevels = WorkingStateKeys::zoomLevels;
 
     GridTesting gridTesting; ///< idle until "Start Grid Test"
+
+    /** The update check's own thread; destroyed first, which cancels a
+        waiting request and joins the thread.
+    */
+    UpdateChecker updateChecker;
 
 private:
     using Action = std::function<void (MainMenu&)>;

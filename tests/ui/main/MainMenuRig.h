@@ -118,6 +118,10 @@ struct Rig : private juce::ValueTree::Listener
         processor.showExampleDialog = [this] { dialogs.add ("example"); };
         processor.showAudioSettings = [this] { dialogs.add ("audio"); };
         processor.themeChangedCallback = [this] { dialogs.add ("theme changed"); };
+        processor.showCheckForUpdatesDialog = [this] (juce::String title, juce::String, juce::String url) {
+            dialogs.add ("update: " + title);
+            updateUrl = url;
+        };
         menu.openBrowser = [this] (const juce::URL& url) {
             pages.add (url.toString (true));
             return true;
@@ -170,6 +174,7 @@ struct Rig : private juce::ValueTree::Listener
     juce::StringArray dialogs; ///< openers and callbacks called, by name
     juce::StringArray pages; ///< addresses handed to the browser
     juce::StringArray writes; ///< settings keys whose values changed
+    juce::String updateUrl; ///< the download page of the last update verdict shown
 
 private:
     void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& key) override { writes.add (key.toString()); }
