@@ -15,6 +15,7 @@
 #include "model/Identifiers.h"
 #include "model/JsonInput.h"
 #include "processor/TsAudioProcessor.h"
+#include "support/GridSelection.h"
 #include "support/MessageLoop.h"
 #include "support/ProjectPages.h"
 #include "support/TestEnvironment.h"
@@ -70,16 +71,6 @@ struct GridRig
         processor.getContext().pageModel.clearFlags();
     }
 
-    void select (int left, int top, int right, int bottom)
-    {
-        auto& c = processor.getContext();
-        c.selectionActive = true;
-        c.selectionLeft = left;
-        c.selectionTop = top;
-        c.selectionRight = right;
-        c.selectionBottom = bottom;
-    }
-
     /** Lets the loader end its job and the window take its messages. */
     void settle()
     {
@@ -129,7 +120,7 @@ void gridPaste (benchmark::State& state)
     auto& loader = rig.processor.getSampleLoader();
     const auto side = pasteSide();
 
-    rig.select (0, 0, side - 1, side - 1);
+    testSupport::selectBoxes (rig.processor.getContext(), 0, 0, side - 1, side - 1);
     rig.processor.sendGridCommand (2);
     rig.processor.settings->setProperty (ids::pageNo, 1, nullptr);
 
@@ -141,7 +132,7 @@ void gridPaste (benchmark::State& state)
             context.getBoxData (65 + pad) = JsonInput::parse ("{\"type\": 0}");
 
         context.releaseUnusedSlots();
-        rig.select (0, 0, side - 1, side - 1);
+        testSupport::selectBoxes (rig.processor.getContext(), 0, 0, side - 1, side - 1);
     };
 
     auto jobsStarted = 0;

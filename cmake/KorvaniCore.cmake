@@ -64,6 +64,23 @@ if(NOT korvani_signature_key_length EQUAL 21 OR NOT KORVANI_SIGNATURE_KEY MATCHE
     message(FATAL_ERROR "KORVANI_SIGNATURE_KEY must be 21 printable ASCII characters, without spaces, quotes or backslashes")
 endif()
 
+# The vendor's web service (asked by "Check for Updates": GET <service>/api/app/version)
+# and web site (its home page and "/downloads"), without a trailing "/". Only
+# https: the client refuses any other scheme. Tests point the service at a
+# loopback server through the environment variable KORVANI_UPDATE_SERVICE_URL.
+set(KORVANI_UPDATE_SERVICE_URL "https://api.korvani.app" CACHE STRING "Base address of the update service (https)")
+set(KORVANI_WEBSITE_URL "https://www.korvani.app" CACHE STRING "Base address of the web site (https)")
+foreach(address IN ITEMS KORVANI_UPDATE_SERVICE_URL KORVANI_WEBSITE_URL)
+    if(NOT ${address} MATCHES "^https://[^\"\\ ]+[^/\"\\ ]$")
+        message(FATAL_ERROR "${address} must be an https address without quotes, spaces or a trailing /")
+    endif()
+endforeach()
+
+# The main menu's "Developer" menu (grid test, developer panel, diagnostics).
+# Read by the menu alone: a definition of the ui layer, so switching it
+# rebuilds nothing else.
+option(KORVANI_DEVELOPER_MENU "Show the Developer menu in the main menu bar" OFF)
+
 # The warnings of our own code: JUCE's recommended set, as errors when
 # KORVANI_WERROR is on (the Makefile turns it on for every tree). The layers'
 # own sources get them through KORVANI_WARNING_FLAGS; the tests, the
@@ -191,6 +208,15 @@ function(korvani_add_core_library sources_root)
     target_include_directories(korvani_processor PUBLIC "${KORVANI_LAME_INCLUDE}")
     korvani_add_layer(korvani_zetgui SOURCES ${zetgui_sources} DEPENDS korvani_processor)
     korvani_add_layer(korvani_ui SOURCES ${ui_sources} DEPENDS korvani_zetgui)
+    # Read by the update check and the main menu alone: PRIVATE, so that a
+    # change rebuilds only this layer. The running version number is the
+    # project's major version, beside KORVANI_VERSION_STRING
+    # (korvani_resources), which it goes with.
+    target_compile_definitions(korvani_ui PRIVATE
+        KORVANI_VERSION_MAJOR=${PROJECT_VERSION_MAJOR}
+        KORVANI_UPDATE_SERVICE_URL="${KORVANI_UPDATE_SERVICE_URL}"
+        KORVANI_WEBSITE_URL="${KORVANI_WEBSITE_URL}"
+        KORVANI_DEVELOPER_MENU=$<BOOL:${KORVANI_DEVELOPER_MENU}>)
     korvani_add_layer(korvani_app SOURCES ${app_sources} DEPENDS korvani_ui)
 
     # Compiled alone, outside the unity batches: the key map tables name their

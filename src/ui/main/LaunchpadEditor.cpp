@@ -13,6 +13,7 @@
 #include "engine/samples/FileNameAnalyser.h"
 #include "processor/TsAudioProcessor.h"
 #include "resources/EmbeddedFonts.h"
+#include "ui/MessageThreadCall.h"
 #include "zetgui/themes/Themes.h"
 
 #include <algorithm>
@@ -144,21 +145,11 @@ void LaunchpadEditor::subscribeEvents()
 
     if (modalListenerId == -1)
     {
-        modalListenerId = context.modalEvents.subscribe ([this, safe = self] (ModalTypes type, juce::var payload) {
-            if (type != ModalTypes::ClosePageEditor && type != ModalTypes::GridCommand)
-                return;
-
-            if (juce::MessageManager::existsAndIsCurrentThread())
-            {
-                handleModalEvent (type, payload);
-                return;
-            }
-
-            // Emitted elsewhere: the command edits the project, so it runs on the message thread.
-            juce::MessageManager::callAsync ([safe, type, payload] {
-                if (auto* grid = safe.getComponent())
-                    grid->handleModalEvent (type, payload);
-            });
+        // A command edits the project, so one emitted elsewhere runs on the message thread.
+        modalListenerId = context.modalEvents.subscribe (
+            [this, safe = juce::Component::SafePointer<juce::Component> (this)] (ModalTypes type, juce::var payload) {
+            if (type == ModalTypes::ClosePageEditor || type == ModalTypes::GridCommand)
+                MessageThreadCall::run (safe, [this, type, payload] { handleModalEvent (type, payload); });
         });
     }
 

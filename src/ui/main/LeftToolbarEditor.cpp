@@ -4,6 +4,7 @@
 #include "model/PlayerEventBus.h"
 #include "model/VarReader.h"
 #include "processor/TsAudioProcessor.h"
+#include "ui/MessageThreadCall.h"
 #include "zetgui/themes/Themes.h"
 
 LeftToolbarEditor::LeftToolbarEditor (TsAudioProcessor& processorToUse)
@@ -44,19 +45,8 @@ void LeftToolbarEditor::constructor()
     // The bus calls on the emitting thread: codes from elsewhere reach the
     // buttons through the message thread, and only while the toolbar lives.
     modalSubscription = processor.getContext().modalEvents.subscribe (
-        [safeThis = juce::Component::SafePointer<LeftToolbarEditor> (this)] (ModalTypes type, const juce::var&) {
-        if (juce::MessageManager::existsAndIsCurrentThread())
-        {
-            if (safeThis != nullptr)
-                safeThis->showPanelCode (type);
-
-            return;
-        }
-
-        juce::MessageManager::callAsync ([safeThis, type] {
-            if (safeThis != nullptr)
-                safeThis->showPanelCode (type);
-        });
+        [this, safeThis = juce::Component::SafePointer<juce::Component> (this)] (ModalTypes type, const juce::var&) {
+        MessageThreadCall::run (safeThis, [this, type] { showPanelCode (type); });
     });
 }
 

@@ -4,6 +4,7 @@
 #include "model/BoxKeys.h"
 #include "model/Identifiers.h"
 #include "resources/EmbeddedFonts.h"
+#include "ui/MessageThreadCall.h"
 #include "zetgui/themes/Themes.h"
 
 #include <cstdlib>
@@ -134,22 +135,9 @@ void TempoEditor::subscribeEvents()
     // The bus calls on the emitting thread: a code from another thread
     // reaches the button through the message thread, while the editor lives.
     modalSubscription = context.modalEvents.subscribe (
-        [safeThis = juce::Component::SafePointer<TempoEditor> (this)] (ModalTypes type, juce::var) {
-        if (type != ModalTypes::HideSpinner && type != ModalTypes::BoxContentsChanged)
-            return;
-
-        if (juce::MessageManager::existsAndIsCurrentThread())
-        {
-            if (safeThis != nullptr)
-                safeThis->updateApplyButton();
-
-            return;
-        }
-
-        juce::MessageManager::callAsync ([safeThis] {
-            if (safeThis != nullptr)
-                safeThis->updateApplyButton();
-        });
+        [this, safeThis = juce::Component::SafePointer<juce::Component> (this)] (ModalTypes type, juce::var) {
+        if (type == ModalTypes::HideSpinner || type == ModalTypes::BoxContentsChanged)
+            MessageThreadCall::run (safeThis, [this] { updateApplyButton(); });
     });
 }
 

@@ -10,6 +10,7 @@
 #include "PlayingProcessor.h"
 #include "processor/TsAudioProcessor.h"
 #include "support/ComponentDriver.h"
+#include "support/GridSelection.h"
 #include "support/JsonHelpers.h"
 #include "support/MessageLoop.h"
 #include "support/ProjectPages.h"
@@ -73,12 +74,7 @@ struct Grid
 
     void select (int left, int top, int right, int bottom)
     {
-        auto& c = processor.getContext();
-        c.selectionActive = true;
-        c.selectionLeft = left;
-        c.selectionTop = top;
-        c.selectionRight = right;
-        c.selectionBottom = bottom;
+        testSupport::selectBoxes (processor.getContext(), left, top, right, bottom);
     }
 
     void setPage (int page) { processor.settings->setProperty (ids::pageNo, page, nullptr); }

@@ -4,6 +4,7 @@
 #include "model/PlayerEventBus.h"
 #include "model/PositionEventBus.h"
 #include "processor/TsAudioProcessor.h"
+#include "support/GridSelection.h"
 #include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
@@ -47,14 +48,6 @@ struct Grid
     int modalId = -1;
 };
 
-void select (Context& context, int left, int top, int right, int bottom)
-{
-    context.selectionActive = true;
-    context.selectionLeft = left;
-    context.selectionTop = top;
-    context.selectionRight = right;
-    context.selectionBottom = bottom;
-}
 } // namespace
 } // namespace launchpadEditorTest
 
@@ -164,7 +157,7 @@ TEST (LaunchpadEditor, SelectionCoversTheRectangleOrTheEditedBox)
         TsAudioProcessor processor;
         LaunchpadEditor grid (processor);
         auto& context = processor.getContext();
-        launchpadEditorTest::select (context, c.left, c.top, c.right, c.bottom);
+        testSupport::selectBoxes (context, c.left, c.top, c.right, c.bottom);
         context.selectionActive = c.active;
         grid.boxEditedFlag = c.boxEdited;
         grid.editedBox = c.editedBox;
@@ -223,7 +216,7 @@ TEST (LaunchpadEditor, RefreshComputesThePadsDisplayState)
     grid.draggedPads = { 5 };
     pageModel.setFlashing (3, true);
     pageModel.setPulsing (5, true);
-    launchpadEditorTest::select (processor.getContext(), 5, 0, 5, 0);
+    testSupport::selectBoxes (processor.getContext(), 5, 0, 5, 0);
     grid.refreshAllPads();
 
     const auto& three = grid.mediaBoxes[3]->getState();
@@ -367,7 +360,7 @@ TEST (LaunchpadEditor, ASideButtonClearsTheSelectionAndTheHeldPads)
     launchpadEditorTest::Grid fixture;
     auto& grid = fixture.grid;
     auto& context = fixture.processor.getContext();
-    launchpadEditorTest::select (context, 0, 0, 3, 3);
+    testSupport::selectBoxes (context, 0, 0, 3, 3);
     fixture.emit (LaunchpadEvent::padPressed, 4);
     grid.extendSelection = true;
 

@@ -1,0 +1,284 @@
+#include "ui/main/UpdateCheck.h"
+
+#include "model/JsonInput.h"
+#include "support/LoopbackHttpServer.h"
+#include "support/ScopedEnvironmentVariable.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace updateCheckTest
+{
+namespace
+{
+using Server = testSupport::LoopbackHttpServer;
+
+/** Which page "Download" opens. */
+enum class Page
+{
+    none,
+    downloads,
+    home
+};
+
+struct Verdict
+{
+    const char* title;
+    const char* message;
+    Page page;
+};
+
+const Verdict upToDate { "Korvani is Up to Date", "You have the most recent version (1.2.0).", Page::none };
+const Verdict failed { "Check for Updates", "Could not check for updates.\nPlease check your internet connection.", Page::none };
+
+Verdict update (const char* message)
+{
+    return { "Update Available", message, Page::downloads };
+}
+
+Verdict preview (const char* message)
+{
+    return { "Korvani is Up to Date", message, Page::none };
+}
+
+/** A service reply and the verdict on it, for running version 1 "1.2.0". */
+struct Row
+{
+    const char* name;
+    const char* body;
+    int status;
+    const char* contentType;
+    Verdict expected;
+};
+
+const std::vector<Row>& rows()
+{
+    static const std::vector<Row> table {
+        { "same version", R"({"versionNo": 1, "version": "1.2.0"})", 200, "application/json", upToDate },
+        { "newer minor version", R"({"versionNo": 1, "version": "1.10.0"})", 200, "application/json",
+          update ("An update for Korvani is available!\n\nYour version: 1.2.0\nLatest version: 1.10.0") },
+        { "missing part counts 0", R"({"versionNo": 1, "version": "1.2"})", 200, "application/json", upToDate },
+        { "extra part", R"({"versionNo": 1, "version": "1.2.0.1"})", 200, "application/json",
+          update ("An update for Korvani is available!\n\nYour version: 1.2.0\nLatest version: 1.2.0.1") },
+        { "older release", R"({"versionNo": 1, "version": "1.1.9"})", 200, "application/json",
+          preview ("You are running a preview version of Korvani.\n\nYour version: 1.2.0\nLatest release: 1.1.9") },
+        { "no version text", R"({"versionNo": 1})", 200, "application/json",
+          preview ("You are running a preview version of Korvani.\n\nYour version: 1.2.0\nLatest release: ") },
+        { "new major version", R"({"versionNo": 2, "version": "9"})", 200, "application/json", { "Upgrade Available", "A new major version of Korvani is available!\n\nYour version: 1.2.0\nLatest version: 9", Page::home } },
+        { "older major version", R"({"versionNo": 0, "version": "0.9.0"})", 200, "application/json",
+          preview ("You are running a preview version of Korvani.\n\nYour version: 1.2.0\nLatest release: 0.9.0") },
+        { "status 404 with json", R"({"versionNo": 1, "version": "1.2.0"})", 404, "application/json", failed },
+        { "status 500", R"({"versionNo": 2, "version": "9"})", 500, "application/json", failed },
+        { "json in capitals", R"({"versionNo": 1, "version": "1.2.0"})", 200, "APPLICATION/JSON", failed },
+        { "no content type", R"({"versionNo": 1, "version": "1.2.0"})", 200, "", failed },
+        { "invalid json", R"({"versionNo": 1, )", 200, "application/json", failed },
+        { "an array", R"([1, "1.2.0"])", 200, "application/json", failed },
+        { "no versionNo", R"({"version": "1.2.0"})", 200, "application/json", failed },
+        { "versionNo as text", R"({"versionNo": "1", "version": "1.2.0"})", 200, "application/json", failed },
+        { "charset parameter", R"({"versionNo": 1, "version": "1.2.0"})", 200, "application/json; charset=utf-8", upToDate },
+    };
+    return table;
+}
+
+juce::String pageUrl (Page page)
+{
+    switch (page)
+    {
+        case Page::downloads: return UpdateCheck::downloadPageUrl();
+        case Page::home: return UpdateCheck::websiteUrl();
+        case Page::none: break;
+    }
+    return {};
+}
+
+void expectVerdict (const UpdateCheck::Result& result, const Verdict& expected)
+{
+    EXPECT_EQ (result.title, expected.title);
+    EXPECT_EQ (result.message, expected.message);
+    EXPECT_EQ (result.downloadUrl, pageUrl (expected.page));
+}
+
+WebResponse replyWith (const char* jsonText, int status = 200, const char* error = "")
+{
+    WebResponse reply;
+    reply.statusCode = status;
+    reply.error = error;
+
+    if (jsonText != nullptr)
+        reply.json = JsonInput::parse (juce::String (jsonText));
+
+    return reply;
+}
+} // namespace
+} // namespace updateCheckTest
+
+TEST (UpdateCheck, RunningVersionAndAddresses)
+{
+    const testSupport::ScopedEnvironmentVariable noOverride (UpdateCheck::serviceVariable, std::nullopt);
+
+    EXPECT_EQ (UpdateCheck::runningVersionNumber(), 1);
+    EXPECT_EQ (UpdateCheck::runningVersionText(), "1.2.0");
+    EXPECT_EQ (UpdateCheck::runningVersionText(), KORVANI_VERSION_STRING);
+    EXPECT_EQ (UpdateCheck::serviceUrl(), "https://api.korvani.app");
+    EXPECT_EQ (UpdateCheck::requestUrl(), "https://api.korvani.app/api/app/version?uid=korvani");
+    EXPECT_EQ (UpdateCheck::websiteUrl(), "https://www.korvani.app");
+    EXPECT_EQ (UpdateCheck::downloadPageUrl(), "https://www.korvani.app/downloads");
+}
+
+TEST (UpdateCheck, TheEnvironmentOverridesTheService)
+{
+    const testSupport::ScopedEnvironmentVariable overridden (UpdateCheck::serviceVariable, std::string ("http://127.0.0.1:8080/"));
+    EXPECT_EQ (UpdateCheck::serviceUrl(), "http://127.0.0.1:8080");
+    EXPECT_EQ (UpdateCheck::requestUrl(), "http://127.0.0.1:8080/api/app/version?uid=korvani");
+
+    const testSupport::ScopedEnvironmentVariable empty (UpdateCheck::serviceVariable, std::string());
+    EXPECT_EQ (UpdateCheck::serviceUrl(), "https://api.korvani.app");
+}
+
+TEST (UpdateCheck, ComparesDottedVersionsPartByPart)
+{
+    struct Row
+    {
+        const char* running;
+        const char* latest;
+        int order;
+    };
+
+    const std::vector<Row> rows {
+        { "1.2.0", "1.2.0", 0 },
+        { "1.2.0", "1.10.0", -1 },
+        { "1.10.0", "1.9.9", 1 },
+        { "1.2.0", "1.2", 0 },
+        { "1.2", "1.2.0.0", 0 },
+        { "1.2.0", "1.2.0.1", -1 },
+        { "1.2.0", "1.1.9", 1 },
+        { "1.2.0", "", 1 },
+        { "", "", 0 },
+        { "", "0.0", 0 },
+        { "1.2.0", "1.2.x", 0 },
+        { "1.2.0", "1.2.3beta", -1 },
+        { "1.2.0", "1..2", 1 },
+        { "1.2.0", " 1.3", 1 },
+        { "1.2.0", "1.99999999999999999999999", -1 },
+    };
+
+    for (const auto& row : rows)
+    {
+        const auto order = UpdateCheck::compareVersions (row.running, row.latest);
+        EXPECT_EQ (order < 0 ? -1 : (order > 0 ? 1 : 0), row.order) << row.running << " against " << row.latest;
+    }
+}
+
+TEST (UpdateCheck, VerdictsOnParsedReplies)
+{
+    // The service rows, as perform leaves them: parsed only when declared JSON
+    // in lower case, with the parser's message for a body that does not parse.
+    for (const auto& row : updateCheckTest::rows())
+    {
+        SCOPED_TRACE (row.name);
+        WebResponse reply;
+        reply.statusCode = row.status;
+        reply.text = row.body;
+
+        if (juce::String (row.contentType).contains ("application/json"))
+        {
+            const auto result = JsonInput::parse (reply.text, reply.json);
+            reply.error = result.getErrorMessage();
+        }
+
+        updateCheckTest::expectVerdict (UpdateCheck::decide (reply, 1, "1.2.0"), row.expected);
+    }
+}
+
+TEST (UpdateCheck, VerdictsOnFailedOrOddReplies)
+{
+    using updateCheckTest::replyWith;
+
+    struct Row
+    {
+        const char* name;
+        WebResponse reply;
+        bool fails;
+    };
+
+    const std::vector<Row> rows {
+        { "failed exchange", replyWith (R"({"versionNo": 1, "version": "1.2.0"})", 200, "HTTP request failed, check your internet connection"), true },
+        { "parser error", replyWith (R"({"versionNo": 1, "version": "1.2.0"})", 200, "expected a value"), true },
+        { "status 0", replyWith (R"({"versionNo": 1, "version": "1.2.0"})", 0), true },
+        { "status 201", replyWith (R"({"versionNo": 1, "version": "1.2.0"})", 201), true },
+        { "void json", replyWith (nullptr), true },
+        { "versionNo null", replyWith (R"({"versionNo": null})"), true },
+        { "versionNo true", replyWith (R"({"versionNo": true})"), true },
+        { "versionNo 1.5", replyWith (R"({"versionNo": 1.5})"), true },
+        { "versionNo 1.0", replyWith (R"({"versionNo": 1.0, "version": "1.2.0"})"), false },
+        { "versionNo beyond int", replyWith (R"({"versionNo": 4294967297, "version": "1"})"), false },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        const auto result = UpdateCheck::decide (row.reply, 1, "1.2.0");
+
+        if (row.fails)
+            updateCheckTest::expectVerdict (result, updateCheckTest::failed);
+        else
+        {
+            EXPECT_NE (result.message, updateCheckTest::failed.message);
+        }
+    }
+
+    // A 64-bit versionNo is compared whole, not cut to an int.
+    EXPECT_EQ (UpdateCheck::decide (replyWith (R"({"versionNo": 4294967297, "version": "5"})"), 1, "1.2.0").title, "Upgrade Available");
+    EXPECT_EQ (UpdateCheck::decide (replyWith (R"({"versionNo": 1.0, "version": "1.2.0"})"), 1, "1.2.0").title, "Korvani is Up to Date");
+}
+
+TEST (UpdateCheck, VerdictsThroughTheService)
+{
+    TsAudioProcessor processor;
+    const UpdateCheck::Job job { 1, "1.2.0", processor };
+
+    for (const auto& row : updateCheckTest::rows())
+    {
+        SCOPED_TRACE (row.name);
+        updateCheckTest::Server server;
+        ASSERT_TRUE (server.isListening());
+        server.addReply (updateCheckTest::Server::json (row.body, row.status, row.contentType));
+        const testSupport::ScopedEnvironmentVariable service (UpdateCheck::serviceVariable, server.getBaseUrl().toStdString());
+
+        WebRequest request;
+        request.body.setProperty ("left", "over");
+
+        updateCheckTest::expectVerdict (UpdateCheck::runUpdateCheck (job, request), row.expected);
+
+        const auto received = server.getRequests();
+        ASSERT_EQ (received.size(), 1u);
+        EXPECT_EQ (received[0].requestLine, "GET /api/app/version?uid=korvani HTTP/1.1");
+        EXPECT_EQ (received[0].body, "");
+    }
+}
+
+TEST (UpdateCheck, AnUnreachableServiceGivesTheFailureMessage)
+{
+    TsAudioProcessor processor;
+
+    for (const char* service : { "http://127.0.0.1:1", "http://example.com", "ftp://127.0.0.1:21" })
+    {
+        SCOPED_TRACE (service);
+        const testSupport::ScopedEnvironmentVariable overridden (UpdateCheck::serviceVariable, std::string (service));
+        WebRequest request;
+
+        updateCheckTest::expectVerdict (UpdateCheck::runUpdateCheck (UpdateCheck::makeJob (processor), request), updateCheckTest::failed);
+    }
+}
+
+TEST (UpdateCheck, AJobCarriesTheRunningVersion)
+{
+    TsAudioProcessor processor;
+    const auto job = UpdateCheck::makeJob (processor);
+
+    EXPECT_EQ (job.versionNumber, 1);
+    EXPECT_EQ (job.versionText, "1.2.0");
+    EXPECT_EQ (&job.processor, &processor);
+}
