@@ -19,7 +19,8 @@ constexpr int heightAroundGrid = 104;
 } // namespace controllerPanelEditor
 
 ControllerPanelEditor::ControllerPanelEditor (TsAudioProcessor& processorToUse)
-    : leftToolbar (processorToUse),
+    : mainMenu (processorToUse),
+      leftToolbar (processorToUse),
       context (processorToUse.getContext()),
       settings (processorToUse.getContext().settings),
       processor (processorToUse),
@@ -41,7 +42,7 @@ ControllerPanelEditor::ControllerPanelEditor (TsAudioProcessor& processorToUse)
     tooltipWindow.setLookAndFeel (&tooltipLookAndFeel);
     panelHeight = grid.height + controllerPanelEditor::heightAroundGrid;
 
-    for (auto* child : { static_cast<juce::Component*> (&player), static_cast<juce::Component*> (&tempo),
+    for (auto* child : { static_cast<juce::Component*> (&mainMenu), static_cast<juce::Component*> (&player), static_cast<juce::Component*> (&tempo),
                          static_cast<juce::Component*> (&masterVolume), static_cast<juce::Component*> (&grid),
                          static_cast<juce::Component*> (&leftToolbar) })
         addAndMakeVisible (child);
@@ -135,6 +136,7 @@ void ControllerPanelEditor::resized()
     player.setBounds (220, 25, 125, 29);
     tempo.setBounds (352, 25, 140, 29);
     masterVolume.setBounds (499, 25, 94, 29);
+    mainMenu.setBounds (5, 5, getWidth(), 17);
     leftToolbar.setBounds (10, 28, 200, 24);
 
     // The logo's full width in a box logoBoxHeight high, in single precision

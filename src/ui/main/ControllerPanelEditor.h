@@ -5,6 +5,7 @@
 #include "ui/boxes/PageEditor.h"
 #include "ui/main/LaunchpadEditor.h"
 #include "ui/main/LeftToolbarEditor.h"
+#include "ui/main/MainMenu.h"
 #include "ui/main/MasterVolEditor.h"
 #include "ui/main/PlayerEditor.h"
 #include "ui/main/TempoEditor.h"
@@ -77,6 +78,7 @@ public:
 
     int panelWidth = 1077;
     int panelHeight = 0;
+    MainMenu mainMenu;
     int modalSubscriptionId = -1;
     juce::TooltipWindow tooltipWindow { this, tooltipDelayMs };
     LeftToolbarEditor leftToolbar;

@@ -8,6 +8,7 @@
 #include "resources/EmbeddedResources.h"
 #include "support/ComponentDriver.h"
 #include "support/MessageLoop.h"
+#include "zetgui/themes/ZETLookAndFeel.h"
 
 #include <gtest/gtest.h>
 
@@ -144,6 +145,7 @@ TEST (ControllerPanel, ChildrenStackInTheirOrder)
 
     // Bottom to top; the tooltip window stays above everything.
     const std::vector<std::pair<juce::Component*, bool>> expected {
+        { &panel.mainMenu, true },
         { &panel.player, true },
         { &panel.tempo, true },
         { &panel.masterVolume, true },
@@ -198,6 +200,7 @@ TEST (ControllerPanel, PlacesItsChildrenFromTheTable)
             { &panel.player, { 220, 25, 125, 29 } },
             { &panel.tempo, { 352, 25, 140, 29 } },
             { &panel.masterVolume, { 499, 25, 94, 29 } },
+            { &panel.mainMenu, { 5, 5, c.width, 17 } },
             { &panel.leftToolbar, { 10, 28, 200, 24 } },
         };
 
@@ -483,11 +486,16 @@ TEST (ControllerPanel, Screenshots)
         {
             SCOPED_TRACE (juce::String (name) + " " + juce::String (width));
             const testSupport::ScopedTheme theme (name);
+
+            // The window's look-and-feel, which draws the menu bar.
+            zet::ZETLookAndFeel lookAndFeel;
             controllerPanelEditorTest::Panel fixture (width);
+            fixture.panel.setLookAndFeel (&lookAndFeel);
 
             // One tick shows the project tempo, as a second in the window would.
             fixture.panel.tempo.timerCallback();
             const auto image = testSupport::renderComponent (fixture.panel);
+            fixture.panel.setLookAndFeel (nullptr);
             EXPECT_EQ (image.getBounds(), juce::Rectangle<int> (0, 0, width, 687));
             controllerPanelEditorTest::writePng (image, "controller-panel-" + juce::String (name).toLowerCase() + "-"
                                                             + juce::String (width) + ".png");
