@@ -62,9 +62,17 @@ int main (int argc, char* argv[])
                 g.fillRoundedRectangle (x + 2.0f, y + 2.0f, cell - 4.0f, cell - 4.0f, 3.0f);
             }
 
+        // Light letters with a dark edge: the same logo stays legible on the
+        // light and the dark theme's background.
+        juce::GlyphArrangement glyphs;
+        glyphs.addFittedText (juce::Font (typeface).withHeight (84.0f), "Korvani", 112.0f, 0.0f, (float) (width - 112),
+                              (float) height, juce::Justification::centredLeft, 1);
+        juce::Path letters;
+        glyphs.createPath (letters);
+        g.setColour (juce::Colour (0xff3a3f47));
+        g.strokePath (letters, juce::PathStrokeType (7.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
         g.setColour (juce::Colour (0xfff2f3f5));
-        g.setFont (juce::Font (typeface).withHeight (84.0f));
-        g.drawText ("Korvani", juce::Rectangle<int> (112, 0, width - 112, height), juce::Justification::centredLeft, false);
+        g.fillPath (letters);
     }
 
     const juce::File target (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]));
