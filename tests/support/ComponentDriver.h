@@ -23,6 +23,19 @@ inline juce::Image renderComponent (juce::Component& component,
     return image;
 }
 
+/** The component painted at scale times its size (a screenshot a person
+    can read). Message thread.
+*/
+inline juce::Image renderEnlarged (juce::Component& component, int scale)
+{
+    juce::Image image (juce::Image::ARGB, juce::jmax (1, component.getWidth() * scale),
+                       juce::jmax (1, component.getHeight() * scale), true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale ((float) scale));
+    component.paintEntireComponent (g, true);
+    return image;
+}
+
 /** Whether two images have the same size and the same pixels. */
 inline bool sameImage (const juce::Image& a, const juce::Image& b)
 {

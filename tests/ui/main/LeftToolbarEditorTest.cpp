@@ -136,17 +136,6 @@ Sent rulesFor (SidePanelRules::Panel panel, SidePanelRules::PanelFlags flags)
     return result;
 }
 
-/** The toolbar drawn at four times its size, so that a person can read it. */
-juce::Image renderEnlarged (juce::Component& component)
-{
-    constexpr int scale = 4;
-    juce::Image image (juce::Image::ARGB, component.getWidth() * scale, component.getHeight() * scale, true,
-                       juce::SoftwareImageType());
-    juce::Graphics g (image);
-    g.addTransform (juce::AffineTransform::scale ((float) scale));
-    component.paintEntireComponent (g, true);
-    return image;
-}
 } // namespace
 } // namespace leftToolbarEditorTest
 
@@ -529,7 +518,7 @@ TEST (LeftToolbar, Screenshots)
         ASSERT_TRUE (fixture.toolbar.editBoxBtn.isSelected());
         ASSERT_TRUE (fixture.toolbar.soundsOffBtn.isSelected());
 
-        const auto image = leftToolbarEditorTest::renderEnlarged (fixture.toolbar);
+        const auto image = testSupport::renderEnlarged (fixture.toolbar, 4);
         const auto file = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
                               .getSiblingFile ("toolbar-" + juce::String (themeName).toLowerCase() + ".png");
         file.deleteFile();

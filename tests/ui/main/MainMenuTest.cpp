@@ -36,17 +36,6 @@ Rows fileRows()
              separator(), item ("Render Audio"), item ("Export Project"), separator(), item ("Exit") };
 }
 
-/** The bar drawn at three times its size, so that a person can read it. */
-juce::Image renderEnlarged (juce::Component& component)
-{
-    constexpr int scale = 3;
-    juce::Image image (juce::Image::ARGB, component.getWidth() * scale, component.getHeight() * scale, true,
-                       juce::SoftwareImageType());
-    juce::Graphics g (image);
-    g.addTransform (juce::AffineTransform::scale ((float) scale));
-    component.paintEntireComponent (g, true);
-    return image;
-}
 } // namespace
 } // namespace mainMenuTest
 
@@ -324,7 +313,7 @@ TEST (MainMenu, Screenshots)
         rig.menu.setLookAndFeel (&lookAndFeel);
         rig.menu.setSize (mainMenuTest::barWidth, mainMenuTest::barHeight);
 
-        const auto image = mainMenuTest::renderEnlarged (rig.menu);
+        const auto image = testSupport::renderEnlarged (rig.menu, 3);
         const auto file = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
                               .getSiblingFile ("main-menu-" + juce::String (themeName).toLowerCase() + ".png");
         file.deleteFile();

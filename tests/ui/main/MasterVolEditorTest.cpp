@@ -90,14 +90,7 @@ void turn (zet::Knob& knob, float dy)
 void writeScreenshot (MasterVolEditor& editor, const juce::String& name)
 {
     // Four times the size, so the reviewer sees the rows of the bars.
-    constexpr int scale = 4;
-    juce::Image image (juce::Image::ARGB, editor.getWidth() * scale, editor.getHeight() * scale, true,
-                       juce::SoftwareImageType());
-    {
-        juce::Graphics g (image);
-        g.addTransform (juce::AffineTransform::scale ((float) scale));
-        editor.paintEntireComponent (g, true);
-    }
+    const auto image = testSupport::renderEnlarged (editor, 4);
 
     const auto file = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile (name);
     file.deleteFile();
