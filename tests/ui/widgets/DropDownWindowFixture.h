@@ -173,6 +173,24 @@ struct Window
         return done;
     }
 
+    /** Clicks the face at p until dropDown is open (at most twice: the first
+        click after a pick may only take the focus back). Each click's effect
+        is waited for, so a click delivered late on a loaded machine is never
+        answered by a second one that would close the popup again.
+    */
+    bool clickUntilOpen (MyDropDownBase& dropDown, juce::Point<int> p)
+    {
+        for (int attempt = 0; attempt < 2 && ! dropDown.isOpen; ++attempt)
+        {
+            if (! clickAt (p))
+                return false;
+
+            testSupport::runMessageLoopUntil ([&dropDown] { return dropDown.isOpen; }, 2000);
+        }
+
+        return dropDown.isOpen;
+    }
+
     /** A real press at a point of c, held. */
     bool pressAt (juce::Component& c, juce::Point<int> p)
     {

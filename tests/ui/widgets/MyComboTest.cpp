@@ -173,12 +173,7 @@ TEST (MyComboWindow, AClickOpensOnceAChosenRowReportsAndKeysPassOn)
     EXPECT_EQ (combo.text, "Item 2");
 
     // Escape closes; another key reaches the parent.
-    ASSERT_TRUE (w.clickAt ({ 60, 30 }));
-    if (! combo.isOpen)
-    {
-        ASSERT_TRUE (w.clickAt ({ 60, 30 }));
-    }
-    ASSERT_TRUE (combo.isOpen);
+    ASSERT_TRUE (w.clickUntilOpen (combo, { 60, 30 }));
     ASSERT_TRUE (myComboTest::xdotool ({ "key", "Escape" }));
     testSupport::runMessageLoopUntil ([&combo] { return ! combo.isOpen; }, 2000);
     EXPECT_FALSE (combo.isOpen);

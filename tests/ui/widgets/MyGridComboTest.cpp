@@ -153,23 +153,13 @@ TEST (MyGridComboWindow, ACellReportsOnceAndTheSelectedCellClosesSilently)
     EXPECT_EQ (w.combo.reports, (std::vector<int> { 5 }));
     EXPECT_EQ (combo.text, "5");
 
-    ASSERT_TRUE (w.clickAt ({ 130, 50 }));
-    if (! combo.isOpen)
-    {
-        ASSERT_TRUE (w.clickAt ({ 130, 50 }));
-    }
-    ASSERT_TRUE (combo.isOpen);
+    ASSERT_TRUE (w.clickUntilOpen (combo, { 130, 50 }));
     ASSERT_TRUE (w.clickAt (cell5));
     EXPECT_FALSE (combo.isOpen);
     EXPECT_EQ (w.combo.reports, (std::vector<int> { 5 }));
 
     // Escape closes; another key reaches the parent.
-    ASSERT_TRUE (w.clickAt ({ 130, 50 }));
-    if (! combo.isOpen)
-    {
-        ASSERT_TRUE (w.clickAt ({ 130, 50 }));
-    }
-    ASSERT_TRUE (combo.isOpen);
+    ASSERT_TRUE (w.clickUntilOpen (combo, { 130, 50 }));
     ASSERT_TRUE (myGridComboTest::xdotool ({ "key", "Escape" }));
     testSupport::runMessageLoopUntil ([&combo] { return ! combo.isOpen; }, 2000);
     EXPECT_FALSE (combo.isOpen);

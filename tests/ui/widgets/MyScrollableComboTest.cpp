@@ -276,13 +276,7 @@ TEST (MyScrollableComboWindow, AClickOnAnUnfocusedFaceOpensItOnceAndClickingElse
     EXPECT_EQ (combo.text, "Item " + juce::String (chosen - 7));
 
     // A click elsewhere closes an open popup.
-    ASSERT_TRUE (w.clickAt ({ 60, 30 }));
-    testSupport::runMessageLoopUntil ([&combo] { return combo.isOpen; }, 2000);
-    if (! combo.isOpen)
-    {
-        ASSERT_TRUE (w.clickAt ({ 60, 30 }));
-    }
-    ASSERT_TRUE (combo.isOpen);
+    ASSERT_TRUE (w.clickUntilOpen (combo, { 60, 30 }));
     ASSERT_TRUE (w.clickAt ({ 250, 270 }));
     EXPECT_FALSE (combo.isOpen);
 }
