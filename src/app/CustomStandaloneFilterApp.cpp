@@ -123,14 +123,34 @@ std::unique_ptr<StandaloneFilterWindow> CustomStandaloneFilterApp::createWindow(
 
     // JUCE's window builds its holder itself; it gets exactly the arguments
     // that createPluginHolder() uses.
-    return std::make_unique<StandaloneFilterWindow> (getApplicationName(),
-                                                     LookAndFeel::getDefaultLookAndFeel().findColour (ResizableWindow::backgroundColourId),
-                                                     settings,
-                                                     false,
-                                                     String(),
-                                                     nullptr,
-                                                     Array<StandalonePluginHolder::PluginInOuts>(),
-                                                     false);
+    auto window = std::make_unique<CustomStandaloneFilterWindow> (getApplicationName(),
+                                                                  LookAndFeel::getDefaultLookAndFeel().findColour (ResizableWindow::backgroundColourId),
+                                                                  settings,
+                                                                  false,
+                                                                  String(),
+                                                                  nullptr,
+                                                                  Array<StandalonePluginHolder::PluginInOuts>(),
+                                                                  false);
+
+    auto* created = window.get();
+    window->onProcessorRecreated = [created] { installAudioSettingsOpener (*created); };
+    installAudioSettingsOpener (*window);
+    return window;
+}
+
+void CustomStandaloneFilterApp::installAudioSettingsOpener (CustomStandaloneFilterWindow& window)
+{
+    auto* holder = window.getPluginHolder();
+
+    if (holder == nullptr)
+        return;
+
+    if (auto* processor = dynamic_cast<TsAudioProcessor*> (holder->processor.get()))
+    {
+        // The window clears the opener before its dialog goes.
+        auto* dialog = &window.getAudioSettingsDialog();
+        processor->showAudioSettings = [dialog] { dialog->show(); };
+    }
 }
 
 std::unique_ptr<StandalonePluginHolder> CustomStandaloneFilterApp::createPluginHolder()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/CustomStandaloneFilterWindow.h"
+
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
@@ -55,11 +57,21 @@ public:
     */
     void systemRequestedQuit() override;
 
-    /** A new visible-to-be stand-alone window titled with the application
-        name, with its own holder built like createPluginHolder()'s; null when
-        the desktop has no display.
+    /** A new visible-to-be stand-alone window (a CustomStandaloneFilterWindow)
+        titled with the application name, with its own holder built like
+        createPluginHolder()'s and the processor's audio settings opener set
+        (see installAudioSettingsOpener()); null when the desktop has no
+        display.
     */
     virtual std::unique_ptr<StandaloneFilterWindow> createWindow();
+
+    /** Points the processor's showAudioSettings at the window's audio
+        settings dialog, the one dialog that the Edit menu, the answer to the
+        audio device question and the window's "Options" item open. Does
+        nothing for a processor of another class. Without a display there is
+        no window and the opener stays empty.
+    */
+    static void installAudioSettingsOpener (CustomStandaloneFilterWindow& window);
 
     /** A new holder on the user settings file of the application's settings
         (which stays owned by the application). Without a saved "audioSetup"
