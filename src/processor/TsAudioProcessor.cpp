@@ -224,6 +224,12 @@ void TsAudioProcessor::copySettingsToMirrors()
 //==============================================================================
 void TsAudioProcessor::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
+    // The relayout value only makes the window recompute its size: the audio
+    // keeps the panel it plays, so no block passes MIDI through meanwhile.
+    if (property == ids::panelType
+        && VarReader::readInt (tree, ids::panelType, 0, INT_MIN, INT_MAX) == relayoutPanelType)
+        return;
+
     if (mirrors.store (tree, property))
         return;
 

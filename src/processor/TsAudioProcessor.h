@@ -45,6 +45,12 @@ public:
     static constexpr int minConvertTempo = 40;
     static constexpr int maxConvertTempo = 200;
 
+    /** The "panelType" value written for a moment to make the window
+        recompute its size (it is followed by the panel's own value at once);
+        never copied into Context::panelType.
+    */
+    static constexpr int relayoutPanelType = 3;
+
     /** Builds the Context with the default project and settings, the engine
         objects, the mirrors, the 30 ms poll and finally the settings
         listener, so none of its own writes reach valueTreePropertyChanged.
@@ -158,7 +164,8 @@ public:
     //==============================================================================
     /** Copies mirrored settings into the Context's atomics and the four
         machine-wide ones into "config.ini". Message thread (a write of
-        another key from any thread is ignored).
+        another key from any thread is ignored). "panelType" relayoutPanelType
+        is skipped.
     */
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 

@@ -547,7 +547,7 @@ TEST_F (CallbackFixture, RoutesMidiByPanelTypeAndRenderingFlag)
     const Case cases[] {
         { "controller panel", 1, false, { led, queuedNote, controllerNote }, 1, 0, true },
         { "instrument panel", 2, false, { instrumentNote }, 0, 1, true },
-        { "other panel", 3, false, { input }, 0, 1, true },
+        { "other panel", 4, false, { input }, 0, 1, true },
         { "rendering", 1, true, { input }, 0, 1, true },
     };
 

@@ -1,6 +1,10 @@
 #include "ui/main/ControllerPanelEditor.h"
 
 #include "model/Context.h"
+#include "model/Identifiers.h"
+#include "model/LaunchpadEvent.h"
+#include "model/VarReader.h"
+#include "model/WorkingStateKeys.h"
 #include "processor/TsAudioProcessor.h"
 #include "resources/EmbeddedResources.h"
 #include "zetgui/themes/Themes.h"
@@ -17,6 +21,8 @@ constexpr float logoPixelHeight = 106.0f;
 constexpr int heightAroundGrid = 104;
 } // namespace
 } // namespace controllerPanelEditor
+
+namespace ids = projectIdentifiers;
 
 ControllerPanelEditor::ControllerPanelEditor (TsAudioProcessor& processorToUse)
     : mainMenu (processorToUse),
@@ -87,12 +93,196 @@ void ControllerPanelEditor::subscribeEvents()
     });
 }
 
-void ControllerPanelEditor::dispatchControllerPanelEvent (ModalTypes, juce::var)
+void ControllerPanelEditor::dispatchControllerPanelEvent (ModalTypes type, juce::var)
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
-    // Side-panel switching is not built yet: for now events are only counted.
-    ++dispatchedEvents;
+    if (type == ModalTypes::OpenBoxEditor || type == ModalTypes::CloseBoxEditor)
+        switchBoxEditor (type == ModalTypes::OpenBoxEditor);
+    else if (type == ModalTypes::OpenPageEditor || type == ModalTypes::ClosePageEditor)
+        switchPageEditor (type == ModalTypes::OpenPageEditor);
+    else if (type == ModalTypes::OpenTimeline || type == ModalTypes::CloseTimeline)
+        switchTimeline (type == ModalTypes::OpenTimeline);
+    else if (type == ModalTypes::OpenMediaExplorer || type == ModalTypes::CloseMediaExplorer)
+        showMediaExplorer (type == ModalTypes::OpenMediaExplorer);
+}
+
+// The requesters post the closing codes they need first: opening one editor
+// does not close the other (with both open the page editor lies above).
+void ControllerPanelEditor::switchBoxEditor (bool open)
+{
+    writeFlag (ids::boxEdited, open);
+    boxEditor.setVisible (open);
+    announceEditorToggled();
+    blockInputWhileEditing();
+
+    if (open)
+    {
+        timeline.setVisible (false);
+        closeMediaExplorer();
+        context.selectionActive = false;
+        context.selectionLeft = context.selectionTop = context.selectionRight = context.selectionBottom = -1;
+        boxEditor.activate();
+    }
+    else
+    {
+        showTimelineIfKept();
+        boxEditor.deactivate();
+    }
+
+    forceRelayout();
+}
+
+void ControllerPanelEditor::switchPageEditor (bool open)
+{
+    writeFlag (ids::pageEdited, open);
+    pageEditor.setVisible (open);
+    announceEditorToggled();
+    blockInputWhileEditing();
+
+    if (open)
+    {
+        timeline.setVisible (false);
+        closeMediaExplorer();
+        pageEditor.activate();
+    }
+    else
+    {
+        showTimelineIfKept();
+        pageEditor.deactivate();
+    }
+
+    forceRelayout();
+}
+
+void ControllerPanelEditor::switchTimeline (bool open)
+{
+    writeFlag (ids::timelineActive, open);
+
+    if (open)
+    {
+        closeMediaExplorer();
+
+        // Under an open editor it waits, hidden, until the editor closes.
+        if (! readFlag (ids::boxEdited) && ! readFlag (ids::pageEdited))
+            timeline.setVisible (true);
+
+        timeline.activate();
+    }
+    else
+    {
+        timeline.setVisible (false);
+        timeline.deactivate();
+    }
+
+    forceRelayout();
+}
+
+void ControllerPanelEditor::showMediaExplorer (bool open)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    if (open && ! mediaExplorer.isVisible())
+    {
+        writeFlag (ids::mediaExplorerActive, true);
+        mediaExplorer.setVisible (true);
+
+        if (boxEditor.isVisible())
+        {
+            writeFlag (ids::boxEdited, false);
+            boxEditor.setVisible (false);
+            boxEditor.deactivate();
+        }
+
+        if (pageEditor.isVisible())
+        {
+            writeFlag (ids::pageEdited, false);
+            pageEditor.setVisible (false);
+            pageEditor.deactivate();
+        }
+
+        // Hidden only: "timelineActive" brings it back when the explorer closes.
+        timeline.setVisible (false);
+        writeFlag (ids::blockControllerInput, false);
+        grid.focusRequested = false;
+        mediaExplorer.activate();
+        forceRelayout();
+    }
+    else if (mediaExplorer.isVisible())
+    {
+        writeFlag (ids::mediaExplorerActive, false);
+        mediaExplorer.setVisible (false);
+        mediaExplorer.deactivate();
+
+        if (readFlag (ids::timelineActive) && ! readFlag (ids::boxEdited) && ! readFlag (ids::pageEdited))
+            timeline.setVisible (true);
+
+        forceRelayout();
+    }
+    else
+    {
+        writeFlag (ids::mediaExplorerActive, false);
+    }
+}
+
+void ControllerPanelEditor::closeMediaExplorer()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    if (! mediaExplorer.isVisible())
+        return;
+
+    writeFlag (ids::mediaExplorerActive, false);
+    mediaExplorer.setVisible (false);
+    mediaExplorer.deactivate();
+
+    // The toolbar's button follows the key; this panel's own handler gets the
+    // 45 later, finds the explorer hidden and only writes the key again.
+    context.modalEvents.emit (ModalTypes::CloseMediaExplorer, {});
+}
+
+void ControllerPanelEditor::forceRelayout()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    // Two changes, so that the main editor's listener hears one even when
+    // "panelType" is 1 already; each relayout reads the key when it runs.
+    settings.setProperty (ids::panelType, TsAudioProcessor::relayoutPanelType, nullptr);
+    settings.setProperty (ids::panelType, WorkingStateKeys::controllerPanelType, nullptr);
+}
+
+bool ControllerPanelEditor::readFlag (const juce::Identifier& key) const
+{
+    return VarReader::readBool (settings, key, false);
+}
+
+void ControllerPanelEditor::writeFlag (const juce::Identifier& key, bool value)
+{
+    settings.setProperty (key, value, nullptr);
+}
+
+void ControllerPanelEditor::announceEditorToggled()
+{
+    LaunchpadEvent event;
+    event.type = LaunchpadEvent::editorToggled;
+    launchpadEvents.emit (event);
+}
+
+// While an editor is open, device presses edit rather than play, and the
+// grid leaves the keyboard to the editor; when neither is open the grid
+// takes the focus back at its next tick.
+void ControllerPanelEditor::blockInputWhileEditing()
+{
+    const auto editing = readFlag (ids::boxEdited) || readFlag (ids::pageEdited);
+    writeFlag (ids::blockControllerInput, editing);
+    grid.focusRequested = editing;
+}
+
+// The timeline comes back from under a closing editor unless the explorer covers it.
+void ControllerPanelEditor::showTimelineIfKept()
+{
+    if (readFlag (ids::timelineActive) && ! mediaExplorer.isVisible())
+        timeline.setVisible (true);
 }
 
 //==============================================================================

@@ -59,8 +59,38 @@ public:
     /** Subscribes the modal-bus handler unless it is subscribed. */
     void subscribeEvents();
 
-    /** Handles one modal-bus event on the message thread. */
+    /** Switches the side panels for one modal-bus event, on the message
+        thread: 22/23 open or close the box editor, 24/25 the page editor,
+        26/27 the timeline, 44/45 the media explorer (showMediaExplorer).
+        The payload and every other code are ignored.
+
+        The keys "boxEdited", "pageEdited", "timelineActive" and
+        "mediaExplorerActive" follow what is open; a panel displaced by
+        another may keep its key ("timelineActive" survives the editors and
+        the explorer, so the timeline comes back when they close).
+        "blockControllerInput" holds while the box or the page editor is
+        open, and the grid takes the keyboard focus back when neither is.
+        Every switch that changes the shown panels ends with forceRelayout.
+    */
     void dispatchControllerPanelEvent (ModalTypes type, juce::var payload);
+
+    /** Opens the media explorer when it is hidden and open is true (the box
+        and page editors and the timeline give way); closes it whenever it is
+        shown, so a second open request closes it. When it is hidden and a
+        close is asked, only "mediaExplorerActive" = false, without relayout.
+    */
+    void showMediaExplorer (bool open);
+
+    /** Closes a shown media explorer and announces it with code 45; without
+        relayout (the caller relayouts). Nothing when it is hidden.
+    */
+    void closeMediaExplorer();
+
+    /** Writes "panelType" relayoutPanelType and then 1, so that the main
+        editor recomputes the window's size from the side-panel keys. The
+        processor keeps relayoutPanelType from its panel mirror.
+    */
+    void forceRelayout();
 
     /** A visible page editor is offered the key first; when it does not
         consume it, a visible timeline decides. False when neither takes it,
@@ -98,9 +128,15 @@ public:
     juce::Image logoImage;
     juce::Rectangle<float> logoBounds;
 
-    /** Events dispatchControllerPanelEvent received. */
-    int dispatchedEvents = 0;
-
 private:
+    void switchBoxEditor (bool open);
+    void switchPageEditor (bool open);
+    void switchTimeline (bool open);
+    bool readFlag (const juce::Identifier& key) const;
+    void writeFlag (const juce::Identifier& key, bool value);
+    void announceEditorToggled();
+    void blockInputWhileEditing();
+    void showTimelineIfKept();
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ControllerPanelEditor)
 };

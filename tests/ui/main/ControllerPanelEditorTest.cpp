@@ -4,6 +4,7 @@
 #include "ui/main/ControllerPanelEditor.h"
 
 #include "model/Context.h"
+#include "model/Identifiers.h"
 #include "processor/TsAudioProcessor.h"
 #include "resources/EmbeddedResources.h"
 #include "support/ComponentDriver.h"
@@ -105,6 +106,22 @@ TooltipInk readTooltip (const juce::Image& image)
 
     return ink;
 }
+
+/** Counts the writes of "panelType" to the settings tree, two per relayout. Message thread. */
+struct PanelTypeWrites : juce::ValueTree::Listener
+{
+    explicit PanelTypeWrites (juce::ValueTree& tree) : settings (tree) { settings.addListener (this); }
+    ~PanelTypeWrites() override { settings.removeListener (this); }
+
+    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property) override
+    {
+        if (property == projectIdentifiers::panelType)
+            ++count;
+    }
+
+    juce::ValueTree settings;
+    int count = 0;
+};
 
 void writePng (const juce::Image& image, const juce::String& name)
 {
@@ -417,41 +434,56 @@ TEST (ControllerPanelEvents, EveryEventIsHandledLaterOnTheMessageThread)
     controllerPanelEditorTest::Panel fixture;
     auto& panel = fixture.panel;
     auto& bus = fixture.processor.getContext().modalEvents;
+    controllerPanelEditorTest::PanelTypeWrites writes (fixture.processor.getContext().settings);
     EXPECT_NE (panel.modalSubscriptionId, -1);
 
-    // From another thread: nothing is handled there.
+    // From another thread: nothing is switched there. Each code relayouts
+    // once ("panelType" written twice); the last state shows they ran in the
+    // order sent.
     std::thread other ([&bus] {
-        for (int i = 0; i < 5; ++i)
-            bus.emit (ModalTypes::SetWindowTitle, "title " + juce::String (i));
+        for (auto code : { ModalTypes::OpenTimeline, ModalTypes::OpenBoxEditor, ModalTypes::CloseBoxEditor,
+                           ModalTypes::CloseTimeline, ModalTypes::OpenMediaExplorer })
+            bus.emit (code, {});
     });
     other.join();
-    EXPECT_EQ (panel.dispatchedEvents, 0);
-    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&panel] { return panel.dispatchedEvents == 5; }));
+    EXPECT_EQ (writes.count, 0);
+    EXPECT_FALSE (panel.mediaExplorer.isVisible());
+    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&writes] { return writes.count == 10; }));
+    EXPECT_FALSE (panel.timeline.isVisible());
+    EXPECT_FALSE (panel.boxEditor.isVisible());
+    EXPECT_TRUE (panel.mediaExplorer.isVisible());
+    EXPECT_FALSE ((bool) panel.settings[projectIdentifiers::timelineActive]);
 
     // From the message thread itself: posted too, not handled inside emit.
-    bus.emit (ModalTypes::SetWindowTitle, "here");
-    EXPECT_EQ (panel.dispatchedEvents, 5);
+    bus.emit (ModalTypes::CloseMediaExplorer, {});
+    EXPECT_TRUE (panel.mediaExplorer.isVisible());
+    EXPECT_EQ (writes.count, 10);
     ASSERT_TRUE (testSupport::deliverPosted());
-    EXPECT_EQ (panel.dispatchedEvents, 6);
+    EXPECT_FALSE (panel.mediaExplorer.isVisible());
+    EXPECT_EQ (writes.count, 12);
 }
 
 TEST (ControllerPanelEvents, SubscribesOnce)
 {
     controllerPanelEditorTest::Panel fixture;
     auto& panel = fixture.panel;
+    controllerPanelEditorTest::PanelTypeWrites writes (fixture.processor.getContext().settings);
     const auto id = panel.modalSubscriptionId;
     panel.subscribeEvents();
     EXPECT_EQ (panel.modalSubscriptionId, id);
 
-    fixture.processor.getContext().modalEvents.emit (ModalTypes::SetWindowTitle, "once");
+    // A second handler would close the explorer again.
+    fixture.processor.getContext().modalEvents.emit (ModalTypes::OpenMediaExplorer, {});
     ASSERT_TRUE (testSupport::deliverPosted());
-    EXPECT_EQ (panel.dispatchedEvents, 1);
+    EXPECT_TRUE (panel.mediaExplorer.isVisible());
+    EXPECT_EQ (writes.count, 2);
 }
 
 TEST (ControllerPanelEvents, EventsInFlightReachNoDestroyedPanel)
 {
     TsAudioProcessor processor;
     auto& bus = processor.getContext().modalEvents;
+    controllerPanelEditorTest::PanelTypeWrites writes (processor.getContext().settings);
     auto panel = std::make_unique<ControllerPanelEditor> (processor);
     std::atomic<bool> stop { false };
     std::atomic<int> emitted { 0 };
@@ -459,7 +491,7 @@ TEST (ControllerPanelEvents, EventsInFlightReachNoDestroyedPanel)
     std::thread other ([&] {
         while (! stop.load() && emitted.load() < 20000)
         {
-            bus.emit (ModalTypes::SetWindowTitle, "in flight");
+            bus.emit (ModalTypes::OpenMediaExplorer, {});
             ++emitted;
             std::this_thread::yield();
         }
@@ -467,14 +499,22 @@ TEST (ControllerPanelEvents, EventsInFlightReachNoDestroyedPanel)
 
     // Some arrive while the panel lives; it goes while the thread still
     // emits, with events posted for it.
-    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&panel] { return panel->dispatchedEvents > 10; }));
+    if (! testSupport::runMessageLoopUntil ([&writes] { return writes.count > 20; }))
+    {
+        stop = true;
+        other.join();
+        FAIL() << "the panel switched too few times";
+    }
+
     panel.reset();
     const auto atDestruction = emitted.load();
     ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] { return emitted.load() > atDestruction + 10 || emitted.load() >= 20000; }));
     stop = true;
     other.join();
 
+    const auto afterDestruction = writes.count;
     EXPECT_TRUE (testSupport::deliverPosted (20000));
+    EXPECT_EQ (writes.count, afterDestruction) << "no event reached the destroyed panel";
 }
 
 //==============================================================================
