@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -573,15 +574,17 @@ TEST (LaunchpadEditorDrop, AGridDestroyedMidDropIsLeftAlone)
     struct Case
     {
         const char* name;
-        /** What has to have happened before the grid goes. */
+        /** What has to have happened before the grid goes; stays true once it has. */
         std::function<bool (DropGrid&)> reached;
+        /** The loop analysis waits until the grid is about to go. */
+        bool holdAnalysis;
     };
 
     const std::vector<Case> cases {
-        { "while the list is built", [] (DropGrid&) { return true; } },
-        { "while the loader runs", [] (DropGrid& rig) { return rig.loader().isBusy(); } },
-        { "while the loops are analysed",
-          [] (DropGrid& rig) { return rig.grid->sampleTools.isBusy(); } },
+        { "while the list is built", [] (DropGrid&) { return true; }, false },
+        { "once the loader has started",
+          [] (DropGrid& rig) { return rig.loader().isBusy() || rig.typeOf (10) == 5; }, false },
+        { "while the loops are analysed", [] (DropGrid& rig) { return rig.grid->sampleTools.isBusy(); }, true },
     };
 
     testSupport::ScopedTempFolder temp ("drop-destroyed");
@@ -592,9 +595,18 @@ TEST (LaunchpadEditorDrop, AGridDestroyedMidDropIsLeftAlone)
     {
         SCOPED_TRACE (testCase.name);
         DropGrid rig;
+        std::atomic<bool> release { ! testCase.holdAnalysis };
+
+        if (testCase.holdAnalysis)
+            rig.grid->sampleTools.conversionPass = [&release] (juce::Array<int>) {
+                while (! release.load())
+                    juce::Thread::sleep (1);
+            };
+
         rig.grid->filesDropped (DropGrid::pathsOf ({ a, b }), padNineX, padNineY);
         ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] { return testCase.reached (rig); }, jobTimeoutMs));
 
+        release = true;
         rig.grid.reset();
         rig.settle();
 
