@@ -97,6 +97,12 @@ public:
     */
     SampleFile loadIntoBox (const juce::File& file, int boxId);
 
+    /** Runs start, which starts a loader job, at once when the loader is idle;
+        otherwise tries again every loaderRetryMs until it is, leaving the
+        running job alone. Dropped once this object is gone. Message thread.
+    */
+    void handOver (std::function<void()> start);
+
     //==============================================================================
     /** Turns the sample boxes among boxIds that are loops into loop boxes (and
         brings listed loop boxes to the project tempo) on worker; onDone (may
@@ -173,7 +179,6 @@ private:
     void handleFolderChoice (Job job, int boxNumber, const juce::Array<juce::File>& results,
                              std::function<void (SampleFile)> onFileLoaded,
                              std::function<void (SampleFile, juce::Array<int>)> onFilesLoaded);
-    void handOver (std::function<void()> start);
 
     void raiseWorkFlag();
     void lowerWorkFlag();

@@ -491,6 +491,7 @@ void SampleLoader::doOpenSampleFile()
 
         if (result.hasError)
         {
+            appendLoadError (makeLoadErrorLine (targetBox, file.getFullPathName(), result.errorMessage));
             targetBox = boxTools.nextBoxNumber (targetBox);
         }
         else if (result.duration > context.maxSampleSeconds)
@@ -710,13 +711,16 @@ void SampleLoader::loadBoxInto (const juce::var& box, const juce::var& target)
     applyOnMessageThread ([target, failed = ! ok] { setOrRemoveError (target, failed); });
 
     if (! ok)
-    {
-        const auto page = (pageId - 1) / BoxAddress::boxesPerPage;
-        const auto position = pageId - BoxAddress::boxesPerPage * page;
-        appendLoadError ("Page: " + juce::String (page + 1) + ", box: " + juce::String (position)
-                         + ", file: " + (path.isEmpty() ? juce::String ("No file selected") : StoredPath::withForwardSlashes (path))
-                         + (failure.isNotEmpty() ? " (" + failure + ")" : juce::String()) + "\n");
-    }
+        appendLoadError (makeLoadErrorLine (pageId, path, failure));
+}
+
+juce::String SampleLoader::makeLoadErrorLine (int boxId, const juce::String& path, const juce::String& failure)
+{
+    const auto page = (boxId - 1) / BoxAddress::boxesPerPage;
+    const auto position = boxId - BoxAddress::boxesPerPage * page;
+    return "Page: " + juce::String (page + 1) + ", box: " + juce::String (position)
+         + ", file: " + (path.isEmpty() ? juce::String ("No file selected") : StoredPath::withForwardSlashes (path))
+         + (failure.isNotEmpty() ? " (" + failure + ")" : juce::String()) + "\n";
 }
 
 //==============================================================================

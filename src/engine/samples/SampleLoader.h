@@ -266,6 +266,8 @@ private:
     void setStatusTitle (const juce::String& text);
     void setStatusText (const juce::String& text);
     void appendLoadError (const juce::String& line);
+    /** The load-error line of box boxId (1-512): page, position on the page, file and reason. */
+    static juce::String makeLoadErrorLine (int boxId, const juce::String& path, const juce::String& failure);
     void postFileCallbacks (const SampleFile& first, const juce::Array<int>& written, bool withList);
 
     Context& context;

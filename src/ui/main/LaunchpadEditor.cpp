@@ -3,20 +3,31 @@
 #include "model/Context.h"
 #include "model/BoxAddress.h"
 #include "model/BoxIdRemap.h"
+#include "model/BoxType.h"
 #include "model/EventPayloads.h"
+#include "model/FolderScan.h"
 #include "model/Identifiers.h"
 #include "model/JsonInput.h"
 #include "model/PageModel.h"
 #include "model/PlayerEventBus.h"
 #include "model/PositionEventBus.h"
 #include "model/ProjectSettingsKeys.h"
+#include "engine/samples/BoxTools.h"
 #include "engine/samples/FileNameAnalyser.h"
 #include "processor/TsAudioProcessor.h"
 #include "resources/EmbeddedFonts.h"
 #include "ui/MessageThreadCall.h"
+#include "ui/NativeFileChooserFactory.h"
 #include "zetgui/themes/Themes.h"
 
 #include <algorithm>
+#include <set>
+#include <utility>
+
+#if ! JUCE_WINDOWS
+#include <dirent.h>
+#include <sys/stat.h>
+#endif
 
 namespace launchpadEditor
 {
@@ -50,6 +61,85 @@ bool isConvertibleTempo (int tempo)
 {
     return tempo >= FileNameAnalyser::minTempo && tempo <= FileNameAnalyser::maxTempo;
 }
+
+/** Called for each entry of a folder walk with its full path and whether it
+    is a folder; returns false to end the walk.
+*/
+using EntryVisitor = std::function<bool (const juce::String& path, bool isFolder)>;
+
+#if JUCE_WINDOWS
+// Windows names are UTF-16: JUCE's iterator makes valid strings of them.
+bool walkFolder (const juce::String& path, const EntryVisitor& visit)
+{
+    for (const auto& entry : juce::RangedDirectoryIterator (juce::File (path), true, "*",
+                                                            juce::File::findFilesAndDirectories,
+                                                            juce::File::FollowSymlinks::noCycles))
+        if (! visit (entry.getFile().getFullPathName(), entry.isDirectory()))
+            return false;
+
+    return true;
+}
+#else
+using FolderId = std::pair<dev_t, ino_t>;
+
+/** Depth first, in the order the system lists names; links are followed but
+    each folder is entered once, so a link back up the tree ends. Names that
+    are no strict UTF-8 are passed over (FolderScan says why). False once the
+    visitor ended the walk.
+*/
+bool walkFolderFrom (const juce::String& path, std::set<FolderId>& seen, const EntryVisitor& visit)
+{
+    struct stat info = {};
+
+    if (::stat (path.toRawUTF8(), &info) != 0 || ! S_ISDIR (info.st_mode)
+        || ! seen.insert ({ info.st_dev, info.st_ino }).second)
+        return true;
+
+    auto* dir = ::opendir (path.toRawUTF8());
+
+    if (dir == nullptr)
+        return true;
+
+    const auto prefix = path.endsWithChar ('/') ? path : path + "/";
+    auto goOn = true;
+
+    while (goOn)
+    {
+        const auto* entry = ::readdir (dir);
+
+        if (entry == nullptr)
+            break;
+
+        if (! FolderScan::isUsableName (entry->d_name))
+            continue;
+
+        const auto child = prefix + juce::String::fromUTF8 (entry->d_name);
+
+        if (::stat (child.toRawUTF8(), &info) != 0)
+            continue;
+
+        if (S_ISDIR (info.st_mode))
+            goOn = visit (child, true) && walkFolderFrom (child, seen, visit);
+        else if (S_ISREG (info.st_mode))
+            goOn = visit (child, false);
+    }
+
+    ::closedir (dir);
+    return goOn;
+}
+
+bool walkFolder (const juce::String& path, const EntryVisitor& visit)
+{
+    std::set<FolderId> seen;
+    return walkFolderFrom (path, seen, visit);
+}
+#endif
+
+/** A path juce::File takes without complaint. */
+bool isUsablePath (const juce::String& path)
+{
+    return path.isNotEmpty() && juce::File::isAbsolutePath (path);
+}
 } // namespace
 } // namespace launchpadEditor
 
@@ -80,6 +170,7 @@ LaunchpadEditor::LaunchpadEditor (TsAudioProcessor& owner)
       context (owner.getContext()),
       settings (owner.getContext().settings),
       pageModel (owner.getContext().pageModel),
+      sampleTools (owner, std::make_unique<NativeFileChooserFactory>()),
       self (this)
 {
     setOpaque (true);
@@ -106,6 +197,12 @@ LaunchpadEditor::LaunchpadEditor (TsAudioProcessor& owner)
 
 LaunchpadEditor::~LaunchpadEditor()
 {
+    // A list still being built is abandoned; its worker ends before the grid goes.
+    if (dropWorker != nullptr)
+        dropWorker->removeAllJobs (true, -1);
+
+    dropWorker.reset();
+
     for (auto& box : pageBoxes)
         box->removeMouseListener (this);
 
@@ -1748,4 +1845,319 @@ void LaunchpadEditor::finishTempoConversion()
 void LaunchpadEditor::addLogLine (Context& target, const juce::String& line)
 {
     target.textLog.add (line);
+}
+
+//==============================================================================
+namespace launchpadEditor
+{
+namespace
+{
+/** Builds a drop's load list on the drop worker and hands it on. */
+class DropListJob final : public juce::ThreadPoolJob
+{
+public:
+    DropListJob (juce::StringArray pathsToScan, bool searchInFolders,
+                 std::function<void (juce::Array<juce::File>)> onListed)
+        : juce::ThreadPoolJob ("Drop list"),
+          paths (std::move (pathsToScan)),
+          searchFolders (searchInFolders),
+          done (std::move (onListed))
+    {
+    }
+
+    JobStatus runJob() override
+    {
+        auto files = LaunchpadEditor::collectDropFiles (paths, searchFolders, [this] { return shouldExit(); });
+
+        if (! shouldExit())
+            done (std::move (files));
+
+        return jobHasFinished;
+    }
+
+private:
+    juce::StringArray paths;
+    bool searchFolders;
+    std::function<void (juce::Array<juce::File>)> done;
+};
+
+juce::String skippedMessage (const juce::StringArray& names)
+{
+    if (names.size() >= 3)
+        return juce::String (names.size()) + " samples exceeded the 32-second limit and were skipped.";
+
+    juce::String message ("The following samples exceeded the 32-second limit and were skipped:\n\n");
+
+    for (const auto& name : names)
+        message << "- " << name << "\n";
+
+    return message;
+}
+} // namespace
+} // namespace launchpadEditor
+
+bool LaunchpadEditor::isAudioPath (const juce::String& path)
+{
+    static const juce::StringArray extensions { ".wav", ".aif", ".aiff", ".mp3", ".ogg", ".caf" };
+
+    for (const auto& extension : extensions)
+        if (path.endsWithIgnoreCase (extension))
+            return true;
+
+    return false;
+}
+
+juce::Array<juce::File> LaunchpadEditor::collectDropFiles (const juce::StringArray& dropPaths, bool searchFolders,
+                                                           const std::function<bool()>& stop)
+{
+    juce::Array<juce::File> files;
+
+    for (const auto& path : dropPaths)
+    {
+        if (stop())
+            break;
+
+        if (! launchpadEditor::isUsablePath (path))
+            continue;
+
+        const juce::File file (path);
+
+        if (! file.isDirectory())
+        {
+            // Desktop drops name files that are there; the loader reports any that fail.
+            if (isAudioPath (path) && (searchFolders || file.existsAsFile()))
+                files.add (file);
+        }
+        else if (searchFolders)
+        {
+            launchpadEditor::walkFolder (path, [&] (const juce::String& entry, bool isFolder) {
+                if (! isFolder && isAudioPath (entry))
+                    files.add (juce::File (entry));
+
+                return ! stop();
+            });
+        }
+    }
+
+    return files;
+}
+
+bool LaunchpadEditor::isInterestedInFileDrag (const juce::StringArray& files)
+{
+    // Runs while the pointer moves: a folder search ends at its first audio
+    // file, and a huge tree is accepted unseen rather than freezing the drag.
+    auto entries = 0;
+
+    for (const auto& path : files)
+    {
+        const auto isFolder = launchpadEditor::isUsablePath (path) && juce::File (path).isDirectory();
+
+        if (! isFolder)
+        {
+            if (isAudioPath (path))
+                return true;
+
+            continue;
+        }
+
+        auto found = false;
+
+        launchpadEditor::walkFolder (path, [&] (const juce::String& entry, bool isSubFolder) {
+            found = (! isSubFolder && isAudioPath (entry)) || ++entries >= interestEntryLimit;
+            return ! found;
+        });
+
+        if (found)
+            return true;
+    }
+
+    return false;
+}
+
+void LaunchpadEditor::filesDropped (const juce::StringArray& files, int x, int y)
+{
+    if (! isEmptyBoxAt (x, y))
+        return;
+
+    if (const auto first = boxNumberAt (x, y); first > 0)
+        startDrop (first, files, true);
+}
+
+bool LaunchpadEditor::isInterestedInDragSource (const SourceDetails& details)
+{
+    return details.description.isArray() && details.description.size() > 0;
+}
+
+void LaunchpadEditor::itemDragEnter (const SourceDetails&)
+{
+    dropHoverPad = -1;
+    repaint();
+}
+
+void LaunchpadEditor::itemDragMove (const SourceDetails& details)
+{
+    const auto column = columnAt (details.localPosition.x);
+    const auto row = rowAt (details.localPosition.y);
+    const auto pad = column == -1 || row == -1 ? -1 : column + 8 * row;
+
+    if (pad != dropHoverPad)
+    {
+        dropHoverPad = pad;
+        repaint();
+    }
+}
+
+void LaunchpadEditor::itemDragExit (const SourceDetails&)
+{
+    dropHoverPad = -1;
+    repaint();
+}
+
+void LaunchpadEditor::itemDropped (const SourceDetails& details)
+{
+    itemDragExit (details);
+
+    const auto x = details.localPosition.x;
+    const auto y = details.localPosition.y;
+
+    if (! isEmptyBoxAt (x, y))
+        return;
+
+    const auto first = boxNumberAt (x, y);
+
+    if (first <= 0)
+        return;
+
+    juce::StringArray listed;
+
+    if (const auto* list = details.description.getArray())
+        for (const auto& element : *list)
+            listed.add (element.toString());
+
+    startDrop (first, listed, false);
+}
+
+bool LaunchpadEditor::isEmptyBoxAt (int x, int y)
+{
+    const auto column = columnAt (x);
+    const auto row = rowAt (y);
+
+    if (column == -1 || row == -1)
+    {
+        editedBox = -1;
+        return false;
+    }
+
+    editedBox = column + 8 * row;
+    return launchpadEditor::readKey (getBoxVar (editedBox), launchpadEditor::ids::type, 100)
+        == static_cast<int> (BoxType::empty);
+}
+
+int LaunchpadEditor::boxNumberAt (int x, int y)
+{
+    const auto column = columnAt (x);
+    const auto row = rowAt (y);
+
+    if (column == -1 || row == -1)
+    {
+        editedBox = -1;
+        return -1;
+    }
+
+    editedBox = column + 8 * row;
+    return BoxAddress::boxesPerPage * readPageNo() + editedBox + 1;
+}
+
+void LaunchpadEditor::startDrop (int firstBox, const juce::StringArray& dropPaths, bool searchFolders)
+{
+    processor.showSpinner ("Loading samples", {});
+
+    if (dropWorker == nullptr)
+        dropWorker = std::make_unique<juce::ThreadPool> (1);
+
+    dropWorker->addJob (new launchpadEditor::DropListJob (dropPaths, searchFolders,
+                                                          [safe = self, firstBox] (juce::Array<juce::File> files) {
+        juce::MessageManager::callAsync ([safe, firstBox, files] {
+            if (auto* grid = safe.getComponent())
+                grid->loadDropList (firstBox, files);
+        });
+                        }),
+                        true);
+}
+
+void LaunchpadEditor::loadDropList (int firstBox, const juce::Array<juce::File>& files)
+{
+    if (files.isEmpty())
+    {
+        processor.hideSpinner();
+        return;
+    }
+
+    sampleTools.handOver ([safe = self, firstBox, files] {
+        auto* grid = safe.getComponent();
+
+        if (grid == nullptr)
+            return;
+
+        // The loader may have been busy filling boxes meanwhile: start at the
+        // first box that is still empty.
+        auto start = firstBox;
+        BoxTools tools (grid->context);
+
+        if (launchpadEditor::readKey (grid->context.getBoxData (start), launchpadEditor::ids::type, 100)
+            != static_cast<int> (BoxType::empty))
+            start = tools.nextBoxNumber (start);
+
+        if (start <= 0)
+        {
+            grid->processor.hideSpinner();
+            return;
+        }
+
+        grid->processor.getSampleLoader().openSampleWithProgress (start, files, [safe] (SampleFile, juce::Array<int> boxes) {
+            auto* loaded = safe.getComponent();
+
+            if (loaded == nullptr)
+                return;
+
+            // Read now: the job has ended, and the next one would clear them.
+            auto names = loaded->processor.getSampleLoader().getSkippedNames();
+
+            juce::MessageManager::callAsync ([safe, names, boxes] {
+                if (auto* grid2 = safe.getComponent())
+                {
+                    grid2->skippedSamples = names;
+                    grid2->onFilesDroppedLoaded (boxes);
+                }
+            });
+        });
+    });
+}
+
+void LaunchpadEditor::onFilesDroppedLoaded (juce::Array<int> boxNumbers)
+{
+    processor.showSpinner ("Analyzing samples...", {});
+
+    sampleTools.autoConvertToLoopsAsync (std::move (boxNumbers), [safe = self] {
+        if (auto* grid = safe.getComponent())
+            grid->reportDrop();
+    });
+}
+
+void LaunchpadEditor::reportDrop()
+{
+    send (LaunchpadEvent::refreshAfterHistory, 0, 0);
+    context.modalEvents.emit (ModalTypes::HideSpinner, {});
+    repaint();
+
+    if (! skippedSamples.isEmpty())
+    {
+        const auto message = launchpadEditor::skippedMessage (skippedSamples);
+        skippedSamples.clear();
+
+        if (processor.alertCallback != nullptr)
+            processor.alertCallback ("Samples Skipped", message);
+    }
+
+    processor.reportLoadErrors();
 }

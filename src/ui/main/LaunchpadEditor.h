@@ -2,6 +2,7 @@
 
 #include "model/LaunchpadEvent.h"
 #include "model/ModalTypes.h"
+#include "processor/SampleTools.h"
 #include "resources/Icons.h"
 #include "ui/main/BoxPainters.h"
 #include "ui/main/LaunchpadEventHandOver.h"
@@ -13,6 +14,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -34,7 +36,12 @@ class TsAudioProcessor;
     and the selection change on the message thread only, in arrival order,
     before the next tick. Everything else runs on the message thread.
 */
-class LaunchpadEditor : public juce::Component, public juce::Timer, public Shapes, public zet::Icons
+class LaunchpadEditor : public juce::Component,
+                        public juce::Timer,
+                        public juce::FileDragAndDropTarget,
+                        public juce::DragAndDropTarget,
+                        public Shapes,
+                        public zet::Icons
 {
 public:
     explicit LaunchpadEditor (TsAudioProcessor& processor);
@@ -198,6 +205,46 @@ public:
     void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
 
     //==============================================================================
+    // Drops: audio files from the desktop or the media explorer's path lists
+    // fill the empty box under the pointer and the empty boxes after it as
+    // sample boxes; loops among them become loop boxes, and files over the
+    // length limit are named in one alert at the end. Message thread.
+
+    /** Entries a folder search of isInterestedInFileDrag looks at before it says yes anyway. */
+    static constexpr int interestEntryLimit = 10000;
+
+    /** A wav, aif, aiff, mp3, ogg or caf extension, in any case. */
+    static bool isAudioPath (const juce::String& path);
+
+    /** The load list of a drop, in the order of dropPaths: audio files, and with
+        searchFolders the audio files of each folder's tree (links followed,
+        each folder once). Without it only existing audio files count and
+        folders are skipped. Stops early, with what it has, once stop says so.
+        Any thread.
+    */
+    static juce::Array<juce::File> collectDropFiles (const juce::StringArray& dropPaths, bool searchFolders,
+                                                     const std::function<bool()>& stop);
+
+    /** An audio file among paths, or a folder holding one; answers after at
+        most interestEntryLimit folder entries.
+    */
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+    /** A media-explorer drag: a description holding a non-empty array of paths. */
+    bool isInterestedInDragSource (const SourceDetails& details) override;
+    void itemDragEnter (const SourceDetails& details) override;
+    void itemDragMove (const SourceDetails& details) override;
+    void itemDragExit (const SourceDetails& details) override;
+    void itemDropped (const SourceDetails& details) override;
+
+    /** Whether the pad under the point shows an empty box; sets editedBox to the pad, or -1. */
+    bool isEmptyBoxAt (int x, int y);
+
+    /** The box number (1-512) under the point, or -1 off the pads; sets editedBox likewise. */
+    int boxNumberAt (int x, int y);
+
+    //==============================================================================
     void paint (juce::Graphics& g) override;
     /** The drag images of a grid drag and the frames of its targets. */
     void paintOverChildren (juce::Graphics& g) override;
@@ -272,6 +319,13 @@ public:
     bool pasteLoadRunning = false;
     bool focusRequested = false;
 
+    /** Names the last drop's loading job skipped as too long, until its report. */
+    juce::StringArray skippedSamples;
+    /** The pad under an in-application drag, or -1. */
+    int dropHoverPad = -1;
+    /** The drops' file loading and loop analysis. */
+    SampleTools sampleTools;
+
 private:
     void handleLaunchpadEvent (const LaunchpadEvent& event);
     void send (int kind, int index, int velocity);
@@ -301,6 +355,13 @@ private:
     /** Starts the box-list job of the pasted boxes, or tries again in 100 ms while the loader is busy. */
     void loadPastedSamples();
     void startTempoConversion (juce::Array<int> boxIds, int tempo);
+    /** Shows the spinner and builds the load list on the drop worker; the list then comes to loadDropList. */
+    void startDrop (int firstBox, const juce::StringArray& dropPaths, bool searchFolders);
+    /** Hands the list to the loader (waiting while it is busy); an empty list closes the spinner. */
+    void loadDropList (int firstBox, const juce::Array<juce::File>& files);
+    void onFilesDroppedLoaded (juce::Array<int> boxNumbers);
+    /** The end of a drop: pads refreshed, spinner closed, skipped and failed files reported. */
+    void reportDrop();
 
     /** Held by the modal listener and the posted continuations: empty once the grid is gone. */
     juce::Component::SafePointer<LaunchpadEditor> self;
@@ -314,6 +375,9 @@ private:
     int playerListenerId = -1;
     int positionListenerId = -1;
     int modalListenerId = -1;
+
+    /** Builds the drops' load lists off the message thread; made at the first drop, emptied first at destruction. */
+    std::unique_ptr<juce::ThreadPool> dropWorker;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LaunchpadEditor)
 };
