@@ -36,6 +36,17 @@ inline juce::Image renderEnlarged (juce::Component& component, int scale)
     return image;
 }
 
+/** Writes image as a PNG named name beside the test executable, where the
+    reviewer finds the screenshots. Returns whether it was written whole.
+*/
+inline bool writeScreenshot (const juce::Image& image, const juce::String& name)
+{
+    const auto file = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile (name);
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    return out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out);
+}
+
 /** Whether two images have the same size and the same pixels. */
 inline bool sameImage (const juce::Image& a, const juce::Image& b)
 {

@@ -186,16 +186,11 @@ TEST (BoxPainterSheet, WritesOneSheetPerTheme)
         EXPECT_EQ (at (5, 2, 1, 30), juce::Colour (0xffffa500));
         EXPECT_EQ (at (6, 6, 8, 40), current.boxColors[0]);
 
-        const auto file = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                              .getSiblingFile ("painters-" + juce::String (name).toLowerCase() + ".png");
-        file.deleteFile();
-        {
-            juce::FileOutputStream out (file);
-            ASSERT_TRUE (out.openedOk());
-            ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (sheet, out));
-        }
+        const auto fileName = "painters-" + juce::String (name).toLowerCase() + ".png";
+        ASSERT_TRUE (testSupport::writeScreenshot (sheet, fileName));
 
-        const auto readBack = juce::ImageFileFormat::loadFrom (file);
+        const auto readBack = juce::ImageFileFormat::loadFrom (
+            juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile (fileName));
         EXPECT_EQ (readBack.getBounds(), sheet.getBounds());
     }
 }

@@ -217,12 +217,6 @@ TEST (CheckForUpdatesContent, Screenshots)
             g.drawImageAt (bottom, 0, top.getHeight());
         }
 
-        const auto file = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                              .getSiblingFile ("update-content-" + juce::String (themeName).toLowerCase() + ".png");
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk());
-        juce::PNGImageFormat png;
-        ASSERT_TRUE (png.writeImageToStream (sheet, out));
+        ASSERT_TRUE (testSupport::writeScreenshot (sheet, "update-content-" + juce::String (themeName).toLowerCase() + ".png"));
     }
 }

@@ -125,12 +125,7 @@ struct PanelTypeWrites : juce::ValueTree::Listener
 
 void writePng (const juce::Image& image, const juce::String& name)
 {
-    const auto file = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile (name);
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    ASSERT_TRUE (out.openedOk()) << name;
-    juce::PNGImageFormat png;
-    ASSERT_TRUE (png.writeImageToStream (image, out)) << name;
+    ASSERT_TRUE (testSupport::writeScreenshot (image, name)) << name;
 }
 } // namespace
 } // namespace controllerPanelEditorTest

@@ -431,12 +431,6 @@ TEST (InstrumentPanel, Screenshots)
         fixture.panel.groupSelector.setSelectedId (99);
 
         const auto image = testSupport::renderComponent (fixture.panel);
-        const auto file = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                              .getSiblingFile ("instrument-panel-" + juce::String (name).toLowerCase() + ".png");
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk());
-        juce::PNGImageFormat png;
-        ASSERT_TRUE (png.writeImageToStream (image, out));
+        ASSERT_TRUE (testSupport::writeScreenshot (image, "instrument-panel-" + juce::String (name).toLowerCase() + ".png"));
     }
 }

@@ -567,11 +567,6 @@ TEST (LaunchpadEditorCommands, PastePreviewFramesInBothThemes)
                 g.drawImageAt (images[i], (int) i * (images[0].getWidth() + 10), 0);
         }
 
-        const auto file = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                              .getSiblingFile ("grid-paste-preview-" + juce::String (themeName).toLowerCase() + ".png");
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk());
-        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (sheet, out));
+        ASSERT_TRUE (testSupport::writeScreenshot (sheet, "grid-paste-preview-" + juce::String (themeName).toLowerCase() + ".png"));
     }
 }

@@ -519,13 +519,7 @@ TEST (LeftToolbar, Screenshots)
         ASSERT_TRUE (fixture.toolbar.soundsOffBtn.isSelected());
 
         const auto image = testSupport::renderEnlarged (fixture.toolbar, 4);
-        const auto file = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                              .getSiblingFile ("toolbar-" + juce::String (themeName).toLowerCase() + ".png");
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk());
-        juce::PNGImageFormat png;
-        ASSERT_TRUE (png.writeImageToStream (image, out));
+        ASSERT_TRUE (testSupport::writeScreenshot (image, "toolbar-" + juce::String (themeName).toLowerCase() + ".png"));
 
         // The selected buttons look unlike the plain ones next to them.
         const auto plain = testSupport::renderComponent (fixture.toolbar);

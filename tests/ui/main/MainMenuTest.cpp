@@ -314,16 +314,7 @@ TEST (MainMenu, Screenshots)
         rig.menu.setSize (mainMenuTest::barWidth, mainMenuTest::barHeight);
 
         const auto image = testSupport::renderEnlarged (rig.menu, 3);
-        const auto file = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                              .getSiblingFile ("main-menu-" + juce::String (themeName).toLowerCase() + ".png");
-        file.deleteFile();
-        {
-            juce::FileOutputStream out (file);
-            ASSERT_TRUE (out.openedOk());
-            juce::PNGImageFormat png;
-            ASSERT_TRUE (png.writeImageToStream (image, out));
-        }
-        EXPECT_TRUE (file.existsAsFile());
+        ASSERT_TRUE (testSupport::writeScreenshot (image, "main-menu-" + juce::String (themeName).toLowerCase() + ".png"));
 
         // The bar shows five names with the developer menu and four without:
         // the fifth name leaves pixels the four-name bar does not have.

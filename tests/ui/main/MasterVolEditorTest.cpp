@@ -91,12 +91,7 @@ void writeScreenshot (MasterVolEditor& editor, const juce::String& name)
 {
     // Four times the size, so the reviewer sees the rows of the bars.
     const auto image = testSupport::renderEnlarged (editor, 4);
-
-    const auto file = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile (name);
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    ASSERT_TRUE (out.openedOk());
-    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+    ASSERT_TRUE (testSupport::writeScreenshot (image, name)) << name;
 }
 } // namespace
 } // namespace masterVolEditorTest

@@ -148,11 +148,7 @@ bool noRing (PlayerEditor& player)
 
 void writePng (const juce::Image& image, const juce::String& name)
 {
-    const auto file = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile (name);
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    ASSERT_TRUE (out.openedOk());
-    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+    ASSERT_TRUE (testSupport::writeScreenshot (image, name)) << name;
 }
 
 const char* const themeNames[] = { "Light", "Dark" };

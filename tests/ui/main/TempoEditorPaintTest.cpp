@@ -181,12 +181,6 @@ TEST (TempoEditorPaint, WritesTheReviewSheets)
                 g.drawImage (images[i], gap, gap + (int) i * rowHeight, 140 * scale, 29 * scale, 0, 0, 140, 29);
         }
 
-        const auto file = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                              .getSiblingFile ("tempo-editor-" + juce::String (name).toLowerCase() + ".png");
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk());
-        juce::PNGImageFormat png;
-        ASSERT_TRUE (png.writeImageToStream (sheet, out));
+        ASSERT_TRUE (testSupport::writeScreenshot (sheet, "tempo-editor-" + juce::String (name).toLowerCase() + ".png"));
     }
 }
