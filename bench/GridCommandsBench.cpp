@@ -15,6 +15,7 @@
 #include "model/Identifiers.h"
 #include "model/JsonInput.h"
 #include "processor/TsAudioProcessor.h"
+#include "support/AudioHelpers.h"
 #include "support/GridSelection.h"
 #include "support/MessageLoop.h"
 #include "support/ProjectPages.h"
@@ -45,9 +46,7 @@ juce::File makeShortWav (const juce::String& name, int index)
     for (int i = 0; i < frames; ++i)
         buffer.setSample (0, i, 0.3f * (float) std::sin (juce::MathConstants<double>::twoPi * frequency * i / rate));
 
-    std::unique_ptr<juce::AudioFormatWriter> writer (
-        juce::WavAudioFormat().createWriterFor (new juce::FileOutputStream (file), rate, 1, 16, {}, 0));
-    writer->writeFromAudioSampleBuffer (buffer, 0, frames);
+    testSupport::writeWav16 (file, buffer, rate);
     return file;
 }
 

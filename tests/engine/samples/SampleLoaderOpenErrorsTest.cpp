@@ -4,6 +4,7 @@
 #include "engine/samples/SampleLoader.h"
 #include "model/DefaultProjectData.h"
 #include "model/Identifiers.h"
+#include "support/AudioHelpers.h"
 #include "support/MessageLoop.h"
 #include "support/ScopedTempFolder.h"
 
@@ -26,15 +27,7 @@ juce::File writeSine (const juce::File& file, double seconds)
     for (int i = 0; i < buffer.getNumSamples(); ++i)
         buffer.setSample (0, i, 0.4f * (float) std::sin (juce::MathConstants<double>::twoPi * 440.0 * i / rate));
 
-    auto stream = std::make_unique<juce::FileOutputStream> (file);
-    std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (stream.get(), rate, 1, 16, {}, 0));
-
-    if (writer != nullptr)
-    {
-        stream.release();
-        writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
-    }
-
+    testSupport::writeWav16 (file, buffer, rate);
     return file;
 }
 

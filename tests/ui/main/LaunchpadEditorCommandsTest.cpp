@@ -9,6 +9,7 @@
 #include "model/PlayerEventBus.h"
 #include "PlayingProcessor.h"
 #include "processor/TsAudioProcessor.h"
+#include "support/AudioHelpers.h"
 #include "support/ComponentDriver.h"
 #include "support/GridSelection.h"
 #include "support/JsonHelpers.h"
@@ -105,16 +106,7 @@ juce::File writeWav (const juce::File& folder, const juce::String& name, double 
     for (int i = 0; i < buffer.getNumSamples(); ++i)
         buffer.setSample (0, i, 0.25f * std::sin ((float) i * 0.05f));
 
-    auto stream = std::make_unique<juce::FileOutputStream> (file);
-    std::unique_ptr<juce::AudioFormatWriter> writer (
-        juce::WavAudioFormat().createWriterFor (stream.get(), 44100.0, 1, 16, {}, 0));
-
-    if (writer != nullptr)
-    {
-        stream.release();
-        writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
-    }
-
+    testSupport::writeWav16 (file, buffer, 44100.0);
     return file;
 }
 

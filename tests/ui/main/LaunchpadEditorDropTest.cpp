@@ -7,6 +7,7 @@
 #include "model/EventPayloads.h"
 #include "model/Identifiers.h"
 #include "processor/TsAudioProcessor.h"
+#include "support/AudioHelpers.h"
 #include "support/MessageLoop.h"
 #include "support/ProjectPages.h"
 #include "support/ScopedTempFolder.h"
@@ -44,15 +45,7 @@ juce::File writeTone (const juce::File& folder, const juce::String& name, double
         buffer.setSample (0, i, (float) (0.5 * std::exp (-3.0 * t) * std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * t)));
     }
 
-    auto stream = std::make_unique<juce::FileOutputStream> (file);
-    std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (stream.get(), rate, 1, 16, {}, 0));
-
-    if (writer != nullptr)
-    {
-        stream.release();
-        writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
-    }
-
+    testSupport::writeWav16 (file, buffer, rate);
     return file;
 }
 
