@@ -40,8 +40,13 @@ struct Rig
 /** The content in the dialog layer, as the dialog host shows it. */
 juce::Image renderInDialog (CheckForUpdatesContent& content)
 {
+    // Inside a window-sized parent, as in the editor: without one the overlay
+    // centres the dialog on the screen, whenever an X server is reachable.
+    juce::Component window;
+    window.setSize (360, 220);
     zet::DialogOverlay overlay;
-    overlay.setSize (360, 220);
+    window.addAndMakeVisible (overlay);
+    overlay.setBounds (window.getLocalBounds());
     overlay.open (&content, 300.0f, 120.0f, content.title);
     auto image = testSupport::renderComponent (overlay);
     overlay.removeChildComponent (&content);
