@@ -468,8 +468,7 @@ TEST (LaunchpadEditorMouse, TheStopHotspotStopsAPlayingBoxWithoutAnEvent)
     auto& processor = fixture.processor;
     auto& context = processor.getContext();
     playingProcessor::prepare (processor);
-    testSupport::addSampleSlot (context, 10, 4 * 88200, 44100.0, [] (int) { return 0.25f; });
-    testSupport::addSampleSlot (context, 11, 44100, 44100.0, [] (int) { return 0.25f; });
+    playingProcessor::addLoopAndShotSlots (context);
 
     const auto runBlocks = [&processor] (int blocks) { playingProcessor::runBlocks (processor, blocks); };
     const auto playing = [&context] (int id) { return playingProcessor::slotPlays (context, id); };

@@ -2,6 +2,7 @@
 
 #include "model/Identifiers.h"
 #include "processor/TsAudioProcessor.h"
+#include "support/SampleSlots.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -37,5 +38,12 @@ inline bool slotPlays (Context& context, int id)
 {
     const juce::ScopedLock lock (context.slotLock);
     return context.getSlot (id).playing;
+}
+
+/** Audio for a four-bar loop in box 10 and a one-second shot in box 11. */
+inline void addLoopAndShotSlots (Context& context)
+{
+    testSupport::addSampleSlot (context, 10, 4 * 88200, 44100.0, [] (int) { return 0.25f; });
+    testSupport::addSampleSlot (context, 11, 44100, 44100.0, [] (int) { return 0.25f; });
 }
 } // namespace playingProcessor
