@@ -58,9 +58,9 @@ run_one() {
   </VALUE>
 </PROPERTIES>
 XML
-        HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 120 /usr/bin/python3 "$probe" BarePeer "$idle" "$settle" "$bare" >>"$work/$which.jsonl"
+        HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 120 /usr/bin/python3 "$probe" "$idle" "$settle" "$bare" >>"$work/$which.jsonl"
     else
-        HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 120 /usr/bin/python3 "$probe" Korvani "$idle" "$settle" "$app" >>"$work/$which.jsonl"
+        HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 120 /usr/bin/python3 "$probe" "$idle" "$settle" "$app" >>"$work/$which.jsonl"
     fi
     rm -rf "$home"
 }

@@ -1,10 +1,12 @@
 #!/usr/bin/python3
 """One start of a program for tools/startup-bench.sh, printed as one JSON line.
 
-  startup_probe.py TITLE IDLE_SECONDS SETTLE_SECONDS PROGRAM [ARG...]
+  startup_probe.py IDLE_SECONDS SETTLE_SECONDS PROGRAM [ARG...]
 
 Starts PROGRAM (its environment, HOME included, is the caller's), waits for the
-X server's map notification of a top-level window titled TITLE, and reports
+X server's map notification of a top-level window of that process (its
+_NET_WM_PID; menus and other override-redirect windows do not count), and
+reports
   map_s        seconds from the start to the window being mapped
   cpu_map_s    the process's CPU time (user + system) until then
   idle         per thread name, percent of one core over IDLE_SECONDS, measured
@@ -20,9 +22,9 @@ import time
 
 from Xlib import X, display
 
-# The end-to-end test's window helpers: the same title lookup and close request.
+# The end-to-end test's window helpers: the same process lookup and close request.
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
-from x11_window import send_close, window_title  # noqa: E402
+from x11_window import send_close, window_pid  # noqa: E402
 
 TICKS = os.sysconf("SC_CLK_TCK")
 
@@ -55,7 +57,7 @@ def thread_ticks(pid):
 
 
 def main():
-    title, idle_s, settle_s, argv = sys.argv[1], float(sys.argv[2]), float(sys.argv[3]), sys.argv[4:]
+    idle_s, settle_s, argv = float(sys.argv[1]), float(sys.argv[2]), sys.argv[3:]
     d = display.Display()
     root = d.screen().root
     root.change_attributes(event_mask=X.SubstructureNotifyMask)
@@ -72,7 +74,7 @@ def main():
             time.sleep(0.001)
             continue
         event = d.next_event()
-        if event.type == X.MapNotify and window_title(d, event.window) == title:
+        if event.type == X.MapNotify and not event.override and window_pid(d, event.window) == child.pid:
             window = event.window
             map_s = time.monotonic() - start
             cpu_map_s = cpu_ticks(f"/proc/{child.pid}/stat") / TICKS
@@ -80,7 +82,7 @@ def main():
     if window is None:
         child.kill()
         child.wait()
-        print(json.dumps({"error": f"no window titled {title}"}))
+        print(json.dumps({"error": f"no window of {argv[0]} appeared"}))
         return 1
 
     time.sleep(settle_s)

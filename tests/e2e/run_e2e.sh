@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # End-to-end test of the real application: a virtual display and JACK's dummy
 # audio backend, the program started with a temporary home, its window found
-# as the only top-level window, its output ports listed by the JACK server, a
+# by its process as the only top-level window, its output ports listed by the JACK server, a
 # screenshot saved, a close request sent, a clean exit and the wrapper's
 # settings file expected. Then the shell tests and the widget tests that need
 # a real window or the keyboard focus run under the same display. Everything
@@ -30,7 +30,7 @@ cp "$mediadb" "$work/mediadb.expected"
 HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" "$app" >"$out/app.log" 2>&1 &
 app_pid=$!
 
-window="$(timeout 90 /usr/bin/python3 "$here/x11_window.py" find Korvani 60)" || fail "no window titled Korvani appeared"
+window="$(timeout 90 /usr/bin/python3 "$here/x11_window.py" find "$app_pid" 60)" || fail "no window of the program appeared"
 echo "window $window on $DISPLAY"
 sleep 2
 
@@ -43,7 +43,9 @@ echo "JACK ports: $(tr '\n' ' ' <"$work/ports")"
 
 # The editor's window is the only top-level window: no device error, no question.
 timeout 20 /usr/bin/python3 "$here/x11_window.py" toplevel >"$work/toplevel" || fail "cannot list the top-level windows"
-[ "$(cat "$work/toplevel")" = "Korvani" ] || fail "top-level windows other than the editor's: $(tr '\n' '|' <"$work/toplevel")"
+timeout 20 /usr/bin/python3 "$here/x11_window.py" windows "$app_pid" >"$work/own" || fail "cannot list the program's windows"
+[ "$(wc -l <"$work/toplevel")" -eq 1 ] && [ "$(cut -d' ' -f1 "$work/own")" = "$window" ] \
+    || fail "top-level windows other than the editor's: $(tr '\n' '|' <"$work/toplevel")"
 
 timeout 30 import -display "$DISPLAY" -window "$window" "$out/screenshot.png" || fail "screenshot failed"
 colours="$(timeout 30 identify -format '%k' "$out/screenshot.png")"
@@ -66,7 +68,7 @@ echo "media database kept byte for byte"
 head -c "$(( $(stat -c %s "$work/mediadb.expected") * 2 / 3 ))" "$work/mediadb.expected" >"$mediadb"
 HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" "$app" >"$out/app_cut_mediadb.log" 2>&1 &
 app_pid=$!
-window="$(timeout 90 /usr/bin/python3 "$here/x11_window.py" find Korvani 60)" || fail "no window with a cut media database"
+window="$(timeout 90 /usr/bin/python3 "$here/x11_window.py" find "$app_pid" 60)" || fail "no window with a cut media database"
 sleep 1
 close_and_wait "$window"
 echo "started and quit with a cut media database"

@@ -36,7 +36,7 @@ start_app() {
     local log="$out/$1.log"; shift
     HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" "$app" "$@" >"$log" 2>&1 &
     app_pid=$!
-    window="$(timeout 90 /usr/bin/python3 "$here/x11_window.py" find Korvani 60)" || fail "no window titled Korvani appeared"
+    window="$(timeout 90 /usr/bin/python3 "$here/x11_window.py" find "$app_pid" 60)" || fail "no window of the program appeared"
     sleep 3
 }
 

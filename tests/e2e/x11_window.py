@@ -1,10 +1,24 @@
 #!/usr/bin/python3
-"""Small X11 helper for the end-to-end test.
+"""Small X11 helper for the end-to-end tests.
 
-  x11_window.py prepare             intern the window-manager atoms a desktop has
-  x11_window.py find TITLE TIMEOUT   print the id of the mapped window titled TITLE
-  x11_window.py close WINDOW_ID      send it a close request (WM_DELETE_WINDOW)
-  x11_window.py toplevel            print the title of every mapped top-level window, one a line
+Windows are found by the process that made them (JUCE writes _NET_WM_PID on
+every window it creates), not by title: the program renames its window once
+it has started.
+
+  x11_window.py prepare                 intern the window-manager atoms a desktop has
+  x11_window.py find PID TIMEOUT        print the id of PID's mapped top-level window
+                                        (not a menu, tooltip or shadow)
+  x11_window.py popup PID TIMEOUT       print "ID X Y WIDTH HEIGHT" of PID's largest mapped
+                                        override-redirect window (an open menu)
+  x11_window.py gone WINDOW_ID TIMEOUT  wait until the window is unmapped or destroyed
+  x11_window.py windows PID             print "ID X Y WIDTH HEIGHT TITLE" of each of PID's
+                                        mapped top-level windows, menus excluded
+  x11_window.py geometry WINDOW_ID      print "X Y WIDTH HEIGHT" of the window on the screen
+  x11_window.py title WINDOW_ID         print the window's title
+  x11_window.py wait-title WINDOW_ID TITLE TIMEOUT
+                                        wait until the window's title is TITLE
+  x11_window.py close WINDOW_ID         send it a close request (WM_DELETE_WINDOW)
+  x11_window.py toplevel                print the title of every mapped top-level window, one a line
 """
 import sys
 import time
@@ -25,28 +39,133 @@ def window_title(d, w):
     return ""
 
 
-def walk(d, w):
-    yield w
+def window_pid(d, w):
     try:
-        children = w.query_tree().children
+        prop = w.get_full_property(d.intern_atom("_NET_WM_PID"), X.AnyPropertyType)
     except Exception:
-        return
-    for child in children:
-        yield from walk(d, child)
+        return None
+    if prop and len(prop.value) == 1:
+        return int(prop.value[0])
+    return None
 
 
-def find(title, timeout):
-    d = display.Display()
+def geometry(d, w):
+    """The window's frame on the screen: (x, y, width, height)."""
+    g = w.get_geometry()
+    origin = w.translate_coords(d.screen().root, 0, 0)
+    return -origin.x, -origin.y, g.width, g.height
+
+
+def mapped_windows(d, pid):
+    """(window, attributes) of pid's mapped top-level windows. Without a window
+    manager every top-level window is a child of the root."""
+    result = []
+    for w in d.screen().root.query_tree().children:
+        try:
+            attributes = w.get_attributes()
+            if attributes.map_state == X.IsViewable and window_pid(d, w) == pid:
+                result.append((w, attributes))
+        except Exception:
+            continue
+    return result
+
+
+def wait_for(timeout, probe):
     deadline = time.time() + timeout
-    while time.time() < deadline:
-        for w in walk(d, d.screen().root):
-            try:
-                if window_title(d, w) == title and w.get_attributes().map_state == X.IsViewable:
-                    print(w.id)
-                    return 0
-            except Exception:
-                continue
-        time.sleep(0.2)
+    while True:
+        found = probe()
+        if found is not None:
+            return found
+        if time.time() >= deadline:
+            return None
+        time.sleep(0.1)
+
+
+def find(pid, timeout):
+    # Menus, tooltips and drop shadows bypass the window manager
+    # (override-redirect); the program's own windows do not.
+    d = display.Display()
+
+    def probe():
+        for w, attributes in mapped_windows(d, pid):
+            if not attributes.override_redirect:
+                return w
+        return None
+
+    w = wait_for(timeout, probe)
+    if w is None:
+        return 1
+    print(w.id)
+    return 0
+
+
+def popup(pid, timeout):
+    # An open menu is the largest; its drop shadow's windows are thin strips.
+    d = display.Display()
+
+    def probe():
+        best = None
+        for w, attributes in mapped_windows(d, pid):
+            if attributes.override_redirect:
+                frame = geometry(d, w)
+                if frame[2] >= 40 and frame[3] >= 20 and (best is None or frame[2] * frame[3] > best[1][2] * best[1][3]):
+                    best = (w, frame)
+        return best
+
+    found = wait_for(timeout, probe)
+    if found is None:
+        return 1
+    w, (x, y, width, height) = found
+    print(w.id, x, y, width, height)
+    return 0
+
+
+def gone(window_id, timeout):
+    d = display.Display()
+    w = d.create_resource_object("window", window_id)
+
+    def probe():
+        try:
+            return None if w.get_attributes().map_state == X.IsViewable else True
+        except Exception:
+            return True  # destroyed
+
+    return 0 if wait_for(timeout, probe) else 1
+
+
+def windows(pid):
+    d = display.Display()
+    for w, attributes in mapped_windows(d, pid):
+        if not attributes.override_redirect:
+            x, y, width, height = geometry(d, w)
+            print(w.id, x, y, width, height, window_title(d, w))
+    return 0
+
+
+def print_geometry(window_id):
+    d = display.Display()
+    print(*geometry(d, d.create_resource_object("window", window_id)))
+    return 0
+
+
+def title(window_id):
+    d = display.Display()
+    print(window_title(d, d.create_resource_object("window", window_id)))
+    return 0
+
+
+def wait_title(window_id, expected, timeout):
+    d = display.Display()
+    w = d.create_resource_object("window", window_id)
+    last = [""]
+
+    def probe():
+        last[0] = window_title(d, w)
+        return True if last[0] == expected else None
+
+    if wait_for(timeout, probe):
+        return 0
+    print(f"the title is still {last[0]!r}", file=sys.stderr)
     return 1
 
 
@@ -88,14 +207,22 @@ def close(window_id):
     return 0
 
 
+COMMANDS = {
+    ("prepare", 0): lambda: prepare(),
+    ("toplevel", 0): lambda: toplevel(),
+    ("find", 2): lambda pid, timeout: find(int(pid), float(timeout)),
+    ("popup", 2): lambda pid, timeout: popup(int(pid), float(timeout)),
+    ("gone", 2): lambda window_id, timeout: gone(int(window_id), float(timeout)),
+    ("windows", 1): lambda pid: windows(int(pid)),
+    ("geometry", 1): lambda window_id: print_geometry(int(window_id)),
+    ("title", 1): lambda window_id: title(int(window_id)),
+    ("wait-title", 3): lambda window_id, expected, timeout: wait_title(int(window_id), expected, float(timeout)),
+    ("close", 1): lambda window_id: close(int(window_id)),
+}
+
 if __name__ == "__main__":
-    if len(sys.argv) == 2 and sys.argv[1] == "prepare":
-        sys.exit(prepare())
-    if len(sys.argv) == 2 and sys.argv[1] == "toplevel":
-        sys.exit(toplevel())
-    if len(sys.argv) == 4 and sys.argv[1] == "find":
-        sys.exit(find(sys.argv[2], float(sys.argv[3])))
-    if len(sys.argv) == 3 and sys.argv[1] == "close":
-        sys.exit(close(int(sys.argv[2])))
-    print(__doc__)
-    sys.exit(2)
+    command = COMMANDS.get((sys.argv[1] if len(sys.argv) > 1 else "", len(sys.argv) - 2))
+    if command is None:
+        print(__doc__)
+        sys.exit(2)
+    sys.exit(command(*sys.argv[2:]))
