@@ -1,14 +1,18 @@
 # Shared by the end-to-end scripts: sourced after they set $out, $work and
 # $here and define fail(). Starts a virtual display and JACK's dummy backend,
 # closes the program's window, and stops everything started here on every path.
-xvfb_pid=""; jack_pid=""; app_pid=""
+# Scripts add the ids of helpers they start (a drag source, a recorder) to
+# $helper_pids; those go first.
+xvfb_pid=""; jack_pid=""; app_pid=""; helper_pids=""
 
 stop() {
     local pid
-    for pid in "$app_pid" "$jack_pid" "$xvfb_pid"; do
+    # shellcheck disable=SC2086 # a list of ids
+    for pid in $helper_pids "$app_pid" "$jack_pid" "$xvfb_pid"; do
         [ -n "$pid" ] && kill "$pid" 2>/dev/null
     done
-    for pid in "$app_pid" "$jack_pid" "$xvfb_pid"; do
+    # shellcheck disable=SC2086
+    for pid in $helper_pids "$app_pid" "$jack_pid" "$xvfb_pid"; do
         if [ -n "$pid" ]; then
             for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
             kill -9 "$pid" 2>/dev/null
