@@ -1,0 +1,382 @@
+#!/usr/bin/env bash
+# End-to-end test of the main window as a person uses it, under a virtual
+# display without a window manager and JACK's dummy backend, with real pointer
+# and key events (xdotool) and a fresh home:
+#   1. the controller panel with the grid; the title becomes "New Project.krv";
+#   2. three sox-made files dragged from a small JUCE drag source of ours onto
+#      an empty pad (X drag and drop): the spinner shows, the boxes fill,
+#      "Samples Skipped" comes up for the 40 s file and its "Close" button is
+#      clicked;
+#   3. a click on the one-shot's pad: JACK's recorder on the program's output
+#      ports hears a 440 Hz tone, and the pad and the meter light up;
+#   4. a press held on an empty pad draws its white outline; the toolbar's
+#      edit-box button widens the window and narrows it again;
+#   5. View, "Light Theme" lightens the window and "Dark Theme" darkens it again; Edit, "Audio Settings" opens the
+#      dialog, Escape closes it;
+#   6. File, "Exit": status 0, no process and no JACK client left, the
+#      wrapper's settings file written.
+# Every step fails the script when its check fails. Screenshots land in OUT
+# (main-window-*.png). Coordinates are the layout code's: the controller panel
+# is 603 x 687 (1077 wide with a side panel), its grid at (10, 60), pads 60
+# wide 63 apart from (8, 74) in the grid, the toolbar at (10, 28), the menu bar
+# at (5, 5), 17 high.
+#
+#   run_main_window.sh PROGRAM DROP_SOURCE OUT
+set -u
+app="$1"
+drop_source="$2"
+out="$3"
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+
+mkdir -p "$out"
+rm -f "$out"/main-window-*.png "$out"/main-window*.log
+work="$(mktemp -d)"
+
+fail() { echo "FAIL: $*"; [ -f "$out/main-window.log" ] && tail -n 40 "$out/main-window.log"; exit 1; }
+
+source "$here/e2e_common.sh"
+
+x11() { timeout 20 /usr/bin/python3 "$here/x11_window.py" "$@"; }
+
+for tool in xdotool jack_rec jack_lsp sox convert import; do
+    command -v "$tool" >/dev/null || fail "$tool is missing (tools/packages.txt installs it)"
+done
+[ -x "$drop_source" ] || fail "build korvani_e2e_drop_source first ($drop_source is missing)"
+
+panel_w=603
+panel_h=687
+wide_w=1077
+
+#==============================================================================
+# Pixels and places.
+
+# Mean colour "R G B" (0-255) of a rectangle of a PNG.
+mean_colour() {
+    convert "$1" -crop "$4x$5+$2+$3" +repage -scale '1x1!' -depth 8 \
+        -format '%[fx:round(255*r)] %[fx:round(255*g)] %[fx:round(255*b)]' info:
+}
+
+# Sum of the channel differences of two "R G B" colours.
+colour_distance() {
+    local a b
+    read -ra a <<<"$1"
+    read -ra b <<<"$2"
+    local d=0 i
+    for i in 0 1 2; do
+        d=$(( d + (a[i] > b[i] ? a[i] - b[i] : b[i] - a[i]) ))
+    done
+    echo "$d"
+}
+
+brightness() { local c; read -ra c <<<"$1"; echo $(( (c[0] + c[1] + c[2]) / 3 )); }
+
+# The window's frame: win_x, win_y, win_w, win_h.
+read_geometry() {
+    local line
+    line="$(x11 geometry "$window")" || fail "cannot read the window's geometry"
+    read -r win_x win_y win_w win_h <<<"$line"
+}
+
+# The panel's origin inside the window (frame_x, frame_y): JUCE's own title
+# bar above it and its border around it, measured once from the panel's size.
+measure_frame() {
+    read_geometry
+    frame_x=$(( (win_w - panel_w) / 2 ))
+    frame_y=$(( win_h - panel_h - frame_x ))
+    [ "$frame_x" -ge 0 ] && [ "$frame_x" -le 4 ] && [ "$frame_y" -ge 0 ] && [ "$frame_y" -le 60 ] \
+        || fail "the window is ${win_w} x ${win_h}: no controller panel of ${panel_w} x ${panel_h} in it"
+}
+
+# Panel coordinates to screen (sx, sy) and to the window's screenshot (ix, iy).
+to_screen() { read_geometry; sx=$(( win_x + frame_x + $1 )); sy=$(( win_y + frame_y + $2 )); }
+to_image() { ix=$(( frame_x + $1 )); iy=$(( frame_y + $2 )); }
+
+# Pad p (0-63 on the page) in panel coordinates: its top-left corner (pad_x, pad_y).
+pad_corner() { pad_x=$(( 10 + 8 + 63 * ($1 % 8) )); pad_y=$(( 60 + 74 + 63 * ($1 / 8) )); }
+
+# Mean colour of the inner 40 x 40 of pad p in a screenshot of the window.
+pad_colour() {
+    pad_corner "$2"
+    to_image $(( pad_x + 10 )) $(( pad_y + 10 ))
+    mean_colour "$1" "$ix" "$iy" 40 40
+}
+
+# A real click at screen coordinates, as a person makes it: the pointer comes
+# to rest over the target first.
+click_screen() { xdotool mousemove --sync "$1" "$2"; sleep 0.2; xdotool click 1; }
+click_panel() { to_screen "$1" "$2"; click_screen "$sx" "$sy"; }
+
+shot() { timeout 30 import -display "$DISPLAY" -window "$window" "$out/main-window-$1.png" || fail "screenshot $1 failed"; }
+shot_screen() { timeout 30 import -display "$DISPLAY" -window root "$out/main-window-$1.png" || fail "screenshot $1 failed"; }
+
+# Takes screenshots named $1 until `$2` (a command reading $out/main-window-$1.png)
+# succeeds, for at most $3 seconds; returns 1 when it never did.
+shot_until() {
+    local name="$1" check="$2" deadline=$(( SECONDS + $3 ))
+    while :; do
+        shot "$name"
+        eval "$check" && return 0
+        [ "$SECONDS" -ge "$deadline" ] && return 1
+        sleep 0.2
+    done
+}
+
+#==============================================================================
+start_display
+start_jack "korvani-e2e-main-$$"
+
+mkdir -p "$work/home/.config" "$work/sounds"
+HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" "$app" >"$out/main-window.log" 2>&1 &
+app_pid=$!
+
+#==============================================================================
+# 1. The window: the controller panel with its grid, then the project's title.
+window="$(x11 find "$app_pid" 60)" || fail "no window of the program appeared"
+x11 wait-title "$window" "New Project.krv" 15 || fail "the title did not become \"New Project.krv\""
+measure_frame
+
+# The grid is painted: each corner pad and pad 9 stand out from the gap right of them.
+grid_painted() {
+    local png="$out/main-window-1-start.png" p gap
+    for p in 0 7 9 56 63; do
+        pad_corner "$p"
+        to_image $(( pad_x + 61 )) $(( pad_y + 20 ))
+        gap="$(mean_colour "$png" "$ix" "$iy" 1 20)"
+        [ "$(colour_distance "$(pad_colour "$png" "$p")" "$gap")" -ge 24 ] || return 1
+    done
+}
+shot_until 1-start grid_painted 10 || fail "the grid's pads are not painted (see main-window-1-start.png)"
+echo "1. window $window on $DISPLAY: ${win_w} x ${win_h}, panel at ($frame_x, $frame_y), titled \"New Project.krv\", grid painted"
+
+#==============================================================================
+# 2. Three files dragged onto pad 9 from a drag source of ours.
+shot_file="$work/sounds/shot 440.wav"
+loop_file="$work/sounds/beat 120bpm.wav"
+long_file="$work/sounds/long tone.wav"
+sox -q -n -r 48000 -b 16 -c 2 "$shot_file" synth 2 sine 440 fade h 0.005 2 1.9 gain -3 || fail "sox could not write the one-shot"
+# Sixteen beats at 120 bpm: 8 s.
+sox -q -n -r 48000 -b 16 -c 2 "$loop_file" synth 0.08 sine 110 fade h 0 0.08 0.07 pad 0 0.42 repeat 15 gain -3 \
+    || fail "sox could not write the loop"
+sox -q -n -r 48000 -b 16 -c 2 "$long_file" synth 40 sine 330 gain -12 || fail "sox could not write the long tone"
+
+"$drop_source" --at 1100 700 "$shot_file" "$loop_file" "$long_file" >"$work/drop.out" 2>&1 &
+drop_pid=$!
+helper_pids="$drop_pid"
+x11 find "$drop_pid" 20 >/dev/null || fail "the drag source's window did not appear: $(cat "$work/drop.out")"
+
+before="$out/main-window-1-start.png"
+empty_before="$(pad_colour "$before" 9)"
+
+# Press on the source, drag past JUCE's threshold, cross to pad 9 and let go there.
+pad_corner 9
+to_screen $(( pad_x + 30 )) $(( pad_y + 30 ))
+xdotool mousemove --sync 1180 740 mousedown 1
+for step in 1 2 3 4 5 6 7 8; do
+    xdotool mousemove --sync $(( 1180 + (sx - 1180) * step / 8 )) $(( 740 + (sy - 740) * step / 8 ))
+    sleep 0.05
+done
+# JUCE's source sends the next position only once the target has answered the
+# last one, so a move made while an answer is on its way never reaches the
+# target: a few small moves inside the pad leave its last position there.
+for dx in 2 -2 1 0; do
+    xdotool mousemove --sync $(( sx + dx )) "$sy"
+    sleep 0.1
+done
+xdotool mouseup 1
+
+# The alert box, 297.5 x 153 in the middle of the panel, with its "Close"
+# button (76.5 wide) centred 8.5 above its bottom. The spinner before it dims
+# the panel too: the alert is there when its button stands out brighter than
+# the pads and its background, a dark grey a little darker than the pads, fills
+# its top-left corner.
+alert_x=$(( (panel_w - 297) / 2 ))
+alert_y=$(( (panel_h - 153) / 2 ))
+close_x=$(( panel_w / 2 ))
+close_y=$(( alert_y + 153 - 9 - 12 ))
+close_button_brightness() { to_image $(( close_x - 30 )) $(( close_y - 6 )); brightness "$(mean_colour "$1" "$ix" "$iy" 60 12)"; }
+alert_corner_brightness() { to_image $(( alert_x + 7 )) $(( alert_y + 6 )); brightness "$(mean_colour "$1" "$ix" "$iy" 20 10)"; }
+pad_brightness="$(brightness "$empty_before")"
+alert_shown() {
+    local png="$out/main-window-2-skipped.png" corner
+    corner="$(alert_corner_brightness "$png")"
+    [ "$(close_button_brightness "$png")" -ge $(( pad_brightness + 12 )) ] \
+        && [ "$corner" -le $(( pad_brightness - 20 )) ] && [ "$corner" -ge $(( pad_brightness / 2 + 5 )) ]
+}
+# The spinner dims the whole panel (pad 0 too) and shows no alert button.
+spinner_shown() {
+    local png="$out/main-window-2-spinner.png"
+    [ "$(brightness "$(pad_colour "$png" 0)")" -le $(( pad_brightness - 25 )) ] \
+        && [ "$(close_button_brightness "$png")" -lt $(( pad_brightness + 12 )) ]
+}
+shot_until 2-spinner spinner_shown 20 \
+    || fail "no spinner while the files loaded (see main-window-2-spinner.png); the drag source said: $(tr '\n' ' ' <"$work/drop.out")"
+
+for _ in $(seq 100); do kill -0 "$drop_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$drop_pid" 2>/dev/null && fail "the drag source did not finish: $(tr '\n' ' ' <"$work/drop.out")"
+wait "$drop_pid"; drop_status=$?; helper_pids=""
+grep -q '^drag finished$' "$work/drop.out" && [ "$drop_status" -eq 0 ] \
+    || fail "the drag did not finish (status $drop_status): $(tr '\n' ' ' <"$work/drop.out")"
+
+shot_until 2-skipped alert_shown 30 || fail "no alert came up after the drop (see main-window-2-skipped.png)"
+
+click_panel "$close_x" "$close_y"
+alert_gone() { [ "$(alert_corner_brightness "$out/main-window-2-filled.png")" -ge $(( pad_brightness - 8 )) ]; }
+shot_until 2-filled alert_gone 5 || fail "the alert's \"Close\" button did not close it (see main-window-2-filled.png)"
+
+filled="$out/main-window-2-filled.png"
+for p in 9 10; do
+    [ "$(colour_distance "$(pad_colour "$filled" "$p")" "$empty_before")" -ge 24 ] \
+        || fail "box $(( p + 1 )) stayed empty after the drop (see main-window-2-filled.png)"
+done
+[ "$(colour_distance "$(pad_colour "$filled" 11)" "$empty_before")" -lt 24 ] \
+    || fail "box 12 was filled although the long file was skipped (see main-window-2-filled.png)"
+echo "2. dropped through X drag and drop: boxes 10 and 11 filled, box 12 empty, the skip alert closed by its button"
+
+#==============================================================================
+# 3. A click on the one-shot's pad, recorded from the program's output ports.
+timeout 20 jack_lsp -s "$JACK_DEFAULT_SERVER" >"$work/ports" 2>&1 || fail "jack_lsp failed: $(cat "$work/ports")"
+mapfile -t ports < <(grep '^Korvani:out' "$work/ports" | head -n 2)
+[ "${#ports[@]}" -eq 2 ] || fail "the program has no two output ports: $(tr '\n' ' ' <"$work/ports")"
+
+jack_rec -f "$work/rec.wav" -d 4 -b 16 "${ports[@]}" >"$work/rec.log" 2>&1 &
+rec_pid=$!
+helper_pids="$rec_pid"
+recording=""
+for _ in $(seq 50); do
+    timeout 5 jack_lsp -s "$JACK_DEFAULT_SERVER" -c 2>/dev/null | grep -q '^jackrec:' && { recording=yes; break; }
+    sleep 0.1
+done
+[ -n "$recording" ] || fail "jack_rec did not connect: $(cat "$work/rec.log")"
+
+idle="$filled"
+pad_corner 9
+click_panel $(( pad_x + 30 )) $(( pad_y + 30 ))
+meter_region() { to_image 499 25; mean_colour "$1" "$ix" "$iy" 94 29; }
+pad_region() { pad_corner 9; to_image "$pad_x" "$pad_y"; mean_colour "$1" "$ix" "$iy" 60 60; }
+playing_shown() {
+    local png="$out/main-window-3-playing.png"
+    [ "$(colour_distance "$(meter_region "$png")" "$(meter_region "$idle")")" -ge 3 ] \
+        && [ "$(colour_distance "$(pad_region "$png")" "$(pad_region "$idle")")" -ge 3 ]
+}
+shot_until 3-playing playing_shown 2 || fail "the meter or the pad did not light up while playing (see main-window-3-playing.png)"
+
+for _ in $(seq 100); do kill -0 "$rec_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$rec_pid" 2>/dev/null && fail "jack_rec did not stop after its 4 s"
+wait "$rec_pid"; helper_pids=""
+[ -s "$work/rec.wav" ] || fail "jack_rec wrote nothing: $(cat "$work/rec.log")"
+
+# From the first sound on, half a second of the left channel.
+sox "$work/rec.wav" "$work/heard.wav" remix 1 silence 1 0.002 1% trim 0 0.5 2>"$work/sox.log" \
+    || fail "sox could not read the recording: $(cat "$work/sox.log")"
+peak="$(sox "$work/heard.wav" -n stat -freq 2>&1 | awk 'NF == 2 && $1 + 0 == $1 { if ($2 > best) { best = $2; f = $1 } } END { printf "%d", f }')"
+rough="$(sox "$work/heard.wav" -n stat 2>&1 | awk '/Rough +frequency/ { print $3 }')"
+rms="$(sox "$work/heard.wav" -n stat 2>&1 | awk '/RMS +amplitude/ { print $3 }')"
+[ -n "$peak" ] && [ "$peak" -ge 428 ] && [ "$peak" -le 452 ] && [ -n "$rough" ] && [ "$rough" -ge 430 ] && [ "$rough" -le 450 ] \
+    || fail "the recording is no 440 Hz tone: spectrum peak ${peak:-none} Hz, rough frequency ${rough:-none} Hz, RMS ${rms:-none}"
+echo "3. the one-shot played: the recording peaks at $peak Hz (rough frequency $rough Hz, RMS $rms); pad and meter lit"
+
+#==============================================================================
+# 4. A press held on an empty pad, then the box editor's width.
+# The pressed outline: 3 px wide at the pad's inner edge, white.
+held_pad=20
+outline_colour() { pad_corner "$held_pad"; to_image $(( pad_x + 1 )) $(( pad_y + 20 )); mean_colour "$1" "$ix" "$iy" 2 20; }
+[ "$(outline_colour "$idle")" != "255 255 255" ] || fail "pad $held_pad's edge is white before any press"
+pad_corner "$held_pad"
+to_screen $(( pad_x + 30 )) $(( pad_y + 30 ))
+xdotool mousemove --sync "$sx" "$sy" mousedown 1
+outline_shown() { [ "$(outline_colour "$out/main-window-4-held.png")" = "255 255 255" ]; }
+shot_until 4-held outline_shown 3 || { xdotool mouseup 1; fail "no white outline on the held pad (see main-window-4-held.png)"; }
+xdotool mouseup 1
+
+width_becomes() {
+    local expected=$(( $1 + 2 * frame_x ))
+    for _ in $(seq 50); do
+        read_geometry
+        [ "$win_w" -eq "$expected" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+click_panel $(( 10 + 88 + 12 )) $(( 28 + 12 ))
+width_becomes "$wide_w" || fail "the edit-box button left the window $win_w wide, not $wide_w"
+widths="$(xwininfo -id "$window" | awk '/Width:/ { print $2 }')"
+shot 4-box-editor
+click_panel $(( 10 + 88 + 12 )) $(( 28 + 12 ))
+width_becomes "$panel_w" || fail "the second click left the window $win_w wide, not $panel_w"
+widths="$widths $(xwininfo -id "$window" | awk '/Width:/ { print $2 }')"
+echo "4. held pad outlined in white; xwininfo widths after the edit-box button: $widths"
+
+#==============================================================================
+# 5. View, "Light Theme" then "Dark Theme" (the program starts dark where the
+# desktop tells no preference); Edit, "Audio Settings", Escape.
+# Menu-bar items are as wide as their text (13 px font) plus 17: a point 10 px
+# into "File", then into "Edit" and "View" whatever the font's widths.
+menu_at() {
+    click_panel "$1" 13
+    local line
+    line="$(x11 popup "$app_pid" 5)" || fail "no menu opened at x = $1 of the menu bar"
+    read -r menu_id menu_x menu_y menu_w menu_h <<<"$line"
+}
+# The items are 18 high inside a 2 px border; separators 10 high.
+menu_items_height() { echo $(( 4 + 18 * $1 + 10 * $2 )); }
+
+# The panel's background left of the toolbar.
+background() { mean_colour "$1" "$(( frame_x + 2 ))" "$(( frame_y + 30 ))" 6 20; }
+# Chooses item $1 counted from the View menu's bottom (0 is the last).
+choose_theme() {
+    menu_at 100
+    [ "$menu_h" -eq "$(menu_items_height 8 3)" ] || fail "the menu at \"View\" is $menu_h high, not the View menu's $(menu_items_height 8 3)"
+    [ -n "${2:-}" ] && shot_screen "$2"
+    click_screen $(( menu_x + menu_w / 2 )) $(( menu_y + menu_h - 2 - 9 - 18 * $1 ))
+    x11 gone "$menu_id" 5 || fail "the View menu stayed open"
+}
+[ "$(brightness "$(background "$before")")" -lt 100 ] || fail "the program did not start with the dark theme (see main-window-1-start.png)"
+choose_theme 1
+light_shown() { [ "$(brightness "$(background "$out/main-window-5-light.png")")" -ge 150 ]; }
+shot_until 5-light light_shown 5 || fail "\"Light Theme\" did not lighten the window (see main-window-5-light.png)"
+choose_theme 0 5-view-menu
+dark_shown() { [ "$(brightness "$(background "$out/main-window-5-dark.png")")" -lt 100 ]; }
+shot_until 5-dark dark_shown 5 || fail "\"Dark Theme\" did not darken the window (see main-window-5-dark.png)"
+
+menu_at 52
+[ "$menu_h" -eq "$(menu_items_height 4 1)" ] || fail "the menu at \"Edit\" is $menu_h high, not the Edit menu's $(menu_items_height 4 1)"
+click_screen $(( menu_x + menu_w / 2 )) $(( menu_y + 2 + 9 ))
+dialog=""
+for _ in $(seq 100); do
+    dialog="$(x11 windows "$app_pid" | awk -v main="$window" '$1 != main { print $1; exit }')"
+    [ -n "$dialog" ] && break
+    sleep 0.1
+done
+[ -n "$dialog" ] || fail "\"Audio Settings\" opened no dialog"
+sleep 0.5
+shot_screen 5-audio-settings
+dialog_title="$(x11 title "$dialog")"
+xdotool windowfocus --sync "$dialog" key Escape
+x11 gone "$dialog" 5 || fail "Escape did not close the audio settings dialog"
+echo "5. View menu opened, light then dark theme chosen, \"$dialog_title\" opened from the Edit menu and closed by Escape"
+
+#==============================================================================
+# 6. File, "Exit".
+menu_at 10
+[ "$menu_h" -eq "$(menu_items_height 8 2)" ] || fail "the menu at \"File\" is $menu_h high, not the File menu's $(menu_items_height 8 2)"
+click_screen $(( menu_x + menu_w / 2 )) $(( menu_y + menu_h - 2 - 9 ))
+status=""
+for _ in $(seq 300); do
+    if ! kill -0 "$app_pid" 2>/dev/null; then
+        wait "$app_pid"; status=$?
+        break
+    fi
+    sleep 0.1
+done
+[ -n "$status" ] || fail "the program did not quit within 30 s of \"Exit\""
+app_pid=""
+[ "$status" -eq 0 ] || fail "the program exited with status $status"
+pgrep -fx "$app" >/dev/null && fail "a process of the program is still running"
+timeout 20 jack_lsp -s "$JACK_DEFAULT_SERVER" >"$work/ports" 2>&1 || fail "jack_lsp failed: $(cat "$work/ports")"
+grep -q '^Korvani' "$work/ports" && fail "the program's JACK client is still there: $(tr '\n' ' ' <"$work/ports")"
+settings="$work/home/.config/Korvani/Korvani.settings"
+[ -f "$settings" ] || fail "no settings file at $settings"
+grep -q 'name="filterState"' "$settings" || fail "the settings file holds no saved plug-in state"
+grep -q 'deviceType="JACK"' "$settings" || fail "the settings file names no JACK device: the audio settings left JACK"
+echo "6. \"Exit\" quit with status 0, no process or JACK client left, settings written with the JACK device"
+echo "PASS: window and title, drop with its skip alert, one-shot heard at 440 Hz, held outline and box-editor width, theme and audio settings, exit"
