@@ -86,19 +86,26 @@ using FolderId = std::pair<dev_t, ino_t>;
     each folder is entered once, so a link back up the tree ends. Names that
     are no strict UTF-8 are passed over (FolderScan says why). False once the
     visitor ended the walk.
+
+    The listing's entry kinds spare a stat of every plain file and folder
+    (the drag-interest search runs while the pointer moves, over up to 10,000
+    entries); links and entries of unknown kind are stat'ed through the open
+    folder, and only regular files and folders are visited.
 */
 bool walkFolderFrom (const juce::String& path, std::set<FolderId>& seen, const EntryVisitor& visit)
 {
-    struct stat info = {};
-
-    if (::stat (path.toRawUTF8(), &info) != 0 || ! S_ISDIR (info.st_mode)
-        || ! seen.insert ({ info.st_dev, info.st_ino }).second)
-        return true;
-
     auto* dir = ::opendir (path.toRawUTF8());
 
     if (dir == nullptr)
         return true;
+
+    struct stat info = {};
+
+    if (::fstat (::dirfd (dir), &info) != 0 || ! seen.insert ({ info.st_dev, info.st_ino }).second)
+    {
+        ::closedir (dir);
+        return true;
+    }
 
     const auto prefix = path.endsWithChar ('/') ? path : path + "/";
     auto goOn = true;
@@ -113,15 +120,23 @@ bool walkFolderFrom (const juce::String& path, std::set<FolderId>& seen, const E
         if (! FolderScan::isUsableName (entry->d_name))
             continue;
 
-        const auto child = prefix + juce::String::fromUTF8 (entry->d_name);
+        auto isFolder = entry->d_type == DT_DIR;
+        auto isFile = entry->d_type == DT_REG;
 
-        if (::stat (child.toRawUTF8(), &info) != 0)
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)
+        {
+            if (::fstatat (::dirfd (dir), entry->d_name, &info, 0) != 0)
+                continue;
+
+            isFolder = S_ISDIR (info.st_mode);
+            isFile = S_ISREG (info.st_mode);
+        }
+
+        if (! isFolder && ! isFile)
             continue;
 
-        if (S_ISDIR (info.st_mode))
-            goOn = visit (child, true) && walkFolderFrom (child, seen, visit);
-        else if (S_ISREG (info.st_mode))
-            goOn = visit (child, false);
+        const auto child = prefix + juce::String::fromUTF8 (entry->d_name);
+        goOn = visit (child, isFolder) && (! isFolder || walkFolderFrom (child, seen, visit));
     }
 
     ::closedir (dir);

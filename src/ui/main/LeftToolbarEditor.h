@@ -34,6 +34,9 @@ public:
     void paint (juce::Graphics&) override;
     void timerCallback() override;
 
+    /** Period of the timer the main editor starts while the grid is shown. */
+    static constexpr int timerPeriodMs = 200;
+
     //==============================================================================
     /** x of each button, in member order: open, save, edit box, edit page,
         timeline, media explorer, sounds off.

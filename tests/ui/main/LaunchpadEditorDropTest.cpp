@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <cmath>
 #include <functional>
@@ -292,6 +294,79 @@ TEST (LaunchpadEditorDrop, FileDragInterestLooksForAudioWithoutFollowingCycles)
     {
         SCOPED_TRACE (testCase.name);
         EXPECT_EQ (rig.grid->isInterestedInFileDrag (testCase.paths), testCase.interested);
+    }
+}
+
+TEST (LaunchpadEditorDrop, FolderSearchesFollowLinksAndPassOverOtherKinds)
+{
+    // The search reads each entry's kind from the listing and asks the file
+    // system only about links: a link counts as what it leads to, and
+    // anything but a regular file or a folder is passed over.
+    testSupport::ScopedTempFolder temp ("drop-kinds");
+    const auto outside = temp.folder.getChildFile ("outside");
+    outside.getChildFile ("kit").createDirectory();
+    outside.getChildFile ("real.wav").replaceWithText ("x");
+    outside.getChildFile ("kit/deep.aif").replaceWithText ("x");
+
+    const auto makeFolder = [&temp] (const char* name) {
+        const auto folder = temp.folder.getChildFile (name);
+        folder.createDirectory();
+        return folder;
+    };
+
+    const auto linkToFile = makeFolder ("linkToFile");
+    ASSERT_TRUE (outside.getChildFile ("real.wav").createSymbolicLink (linkToFile.getChildFile ("linked.wav"), true));
+
+    const auto linkToFolder = makeFolder ("linkToFolder");
+    ASSERT_TRUE (outside.getChildFile ("kit").createSymbolicLink (linkToFolder.getChildFile ("kit"), true));
+
+    const auto dangling = makeFolder ("dangling");
+    ASSERT_TRUE (temp.folder.getChildFile ("gone.wav").createSymbolicLink (dangling.getChildFile ("gone.wav"), true));
+
+    const auto fifo = makeFolder ("fifo");
+    ASSERT_EQ (::mkfifo (fifo.getChildFile ("pipe.wav").getFullPathName().toRawUTF8(), 0600), 0);
+
+    const auto mixed = makeFolder ("mixed");
+    mixed.getChildFile ("sub").createDirectory();
+    mixed.getChildFile ("plain.WAV").replaceWithText ("x");
+    mixed.getChildFile ("sub/inner.ogg").replaceWithText ("x");
+    mixed.getChildFile ("sub/notes.txt").replaceWithText ("x");
+    ASSERT_TRUE (outside.getChildFile ("real.wav").createSymbolicLink (mixed.getChildFile ("sub/linked.mp3"), true));
+    ASSERT_TRUE (outside.getChildFile ("kit").createSymbolicLink (mixed.getChildFile ("kit"), true));
+    ASSERT_TRUE (temp.folder.getChildFile ("gone.wav").createSymbolicLink (mixed.getChildFile ("gone.wav"), true));
+    ASSERT_EQ (::mkfifo (mixed.getChildFile ("sub/pipe.caf").getFullPathName().toRawUTF8(), 0600), 0);
+
+    struct Case
+    {
+        const char* name;
+        juce::File folder;
+        juce::StringArray listed; ///< relative to folder, in any order
+    };
+
+    const std::vector<Case> cases {
+        { "a link to an audio file", linkToFile, { "linked.wav" } },
+        { "a link to a folder with audio", linkToFolder, { "kit/deep.aif" } },
+        { "a dangling link named as audio", dangling, {} },
+        { "a pipe named as audio", fifo, {} },
+        { "all of them with plain files and a sub-folder", mixed, { "plain.WAV", "sub/inner.ogg", "sub/linked.mp3", "kit/deep.aif" } },
+    };
+
+    DropGrid rig;
+
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE (testCase.name);
+        const juce::StringArray paths { testCase.folder.getFullPathName() };
+        juce::StringArray listed;
+
+        for (const auto& file : LaunchpadEditor::collectDropFiles (paths, true, [] { return false; }))
+            listed.add (file.getRelativePathFrom (testCase.folder));
+
+        auto expected = testCase.listed;
+        listed.sort (false);
+        expected.sort (false);
+        EXPECT_EQ (listed.joinIntoString (", "), expected.joinIntoString (", "));
+        EXPECT_EQ (rig.grid->isInterestedInFileDrag (paths), ! expected.isEmpty());
     }
 }
 
