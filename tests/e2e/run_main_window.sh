@@ -29,7 +29,7 @@ out="$3"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
 mkdir -p "$out"
-rm -f "$out"/main-window-*.png "$out"/main-window*.log
+rm -f "$out"/main-window-*.png "$out"/main-window-*.wav "$out"/main-window*.log
 work="$(mktemp -d)"
 
 fail() { echo "FAIL: $*"; [ -f "$out/main-window.log" ] && tail -n 40 "$out/main-window.log"; exit 1; }
@@ -265,15 +265,21 @@ kill -0 "$rec_pid" 2>/dev/null && fail "jack_rec did not stop after its 4 s"
 wait "$rec_pid"; helper_pids=""
 [ -s "$work/rec.wav" ] || fail "jack_rec wrote nothing: $(cat "$work/rec.log")"
 
-# From the first sound on, half a second of the left channel.
+cp "$work/rec.wav" "$out/main-window-3-recording.wav"
+
+# From the first sound on, half a second of the left channel: its spectrum
+# peaks at 440 Hz (bins 11.7 Hz wide) and holds nearly all its power within
+# 40 Hz of that.
 sox "$work/rec.wav" "$work/heard.wav" remix 1 silence 1 0.002 1% trim 0 0.5 2>"$work/sox.log" \
     || fail "sox could not read the recording: $(cat "$work/sox.log")"
-peak="$(sox "$work/heard.wav" -n stat -freq 2>&1 | awk 'NF == 2 && $1 + 0 == $1 { if ($2 > best) { best = $2; f = $1 } } END { printf "%d", f }')"
-rough="$(sox "$work/heard.wav" -n stat 2>&1 | awk '/Rough +frequency/ { print $3 }')"
-rms="$(sox "$work/heard.wav" -n stat 2>&1 | awk '/RMS +amplitude/ { print $3 }')"
-[ -n "$peak" ] && [ "$peak" -ge 428 ] && [ "$peak" -le 452 ] && [ -n "$rough" ] && [ "$rough" -ge 430 ] && [ "$rough" -le 450 ] \
-    || fail "the recording is no 440 Hz tone: spectrum peak ${peak:-none} Hz, rough frequency ${rough:-none} Hz, RMS ${rms:-none}"
-echo "3. the one-shot played: the recording peaks at $peak Hz (rough frequency $rough Hz, RMS $rms); pad and meter lit"
+sox "$work/heard.wav" -n stat -freq >"$work/spectrum" 2>&1 || fail "sox could not analyse the recording"
+peak="$(awk 'NF == 2 && $1 + 0 == $1 { if ($2 > best) { best = $2; f = $1 } } END { printf "%d", f }' "$work/spectrum")"
+in_band="$(awk 'NF == 2 && $1 + 0 == $1 { all += $2; if ($1 >= 400 && $1 <= 480) band += $2 }
+                END { printf "%d", (all > 0 ? 100 * band / all : 0) }' "$work/spectrum")"
+rms="$(awk '/RMS +amplitude/ { print $3 }' "$work/spectrum")"
+[ -n "$peak" ] && [ "$peak" -ge 428 ] && [ "$peak" -le 452 ] && [ "${in_band:-0}" -ge 90 ] \
+    || fail "the recording is no 440 Hz tone: spectrum peak ${peak:-none} Hz, ${in_band:-no} % of its power within 400-480 Hz, RMS ${rms:-none} (see main-window-3-recording.wav)"
+echo "3. the one-shot played: the recording peaks at $peak Hz with $in_band % of its power within 400-480 Hz (RMS $rms); pad and meter lit"
 
 #==============================================================================
 # 4. A press held on an empty pad, then the box editor's width.
