@@ -31,7 +31,7 @@ namespace local = tsAudioProcessorEditor;
 TsAudioProcessorEditor::TsAudioProcessorEditor (TsAudioProcessor& p)
     : juce::AudioProcessorEditor (p),
       context (p.getContext()),
-      processor (p),
+      tsProcessor (p),
       settings (p.getContext().settings),
       controllerPanel (p),
       instrumentPanel (p),
@@ -60,7 +60,7 @@ void TsAudioProcessorEditor::constructor()
     startTimer (startupTimerMs);
     subscribeEvents();
 
-    processor.themeChangedCallback = [safeThis = juce::Component::SafePointer<TsAudioProcessorEditor> (this)] {
+    tsProcessor.themeChangedCallback = [safeThis = juce::Component::SafePointer<TsAudioProcessorEditor> (this)] {
         if (auto* editor = safeThis.getComponent())
             editor->themeChanged();
     };
@@ -75,15 +75,12 @@ void TsAudioProcessorEditor::constructor()
     addChildComponent (spinner);
     spinner.setAlwaysOnTop (true);
 
-    if (processor.isStandalone)
+    if (tsProcessor.isStandalone)
         fixWindowPositionIfNeeded();
 
-    juce::Timer::callAfterDelay (titleDelayMs, [safeThis = juce::Component::SafePointer<TsAudioProcessorEditor> (this)] {
-        if (auto* editor = safeThis.getComponent())
-            editor->updateWindowTitle();
-    });
+    titleTimer.start (titleDelayMs, [this] { updateWindowTitle(); });
 
-    processor.showStartupWarnings();
+    tsProcessor.showStartupWarnings();
 }
 
 TsAudioProcessorEditor::~TsAudioProcessorEditor()
@@ -92,7 +89,7 @@ TsAudioProcessorEditor::~TsAudioProcessorEditor()
     unsubscribeEvents();
 
     // Nothing may reach this editor through the processor once it is gone.
-    processor.restoreDefaultCallbacks();
+    tsProcessor.restoreDefaultCallbacks();
 
     setLookAndFeel (nullptr);
     lookAndFeel.removeAsDefault();
@@ -155,7 +152,7 @@ void TsAudioProcessorEditor::updatePanelLayout()
     if (! firstLayoutDone)
     {
         firstLayoutDone = true;
-        processor.reportLoadErrors();
+        tsProcessor.reportLoadErrors();
     }
 }
 
@@ -191,8 +188,8 @@ void TsAudioProcessorEditor::showInstrumentPanel()
     // A job left running would load into a grid nobody sees; cancelling
     // through the processor also hides its spinner and gives a cancelled
     // tempo conversion its output back.
-    if (processor.getSampleLoader().isBusy())
-        processor.cancelSampleLoading();
+    if (tsProcessor.getSampleLoader().isBusy())
+        tsProcessor.cancelSampleLoading();
 
     controllerPanel.leftToolbar.stopTimer();
 
@@ -288,13 +285,13 @@ void TsAudioProcessorEditor::initAlertAndConfirm()
 {
     const juce::Component::SafePointer<TsAudioProcessorEditor> safeThis (this);
 
-    processor.alertCallback = [safeThis] (juce::String title, juce::String message) {
+    tsProcessor.alertCallback = [safeThis] (juce::String title, juce::String message) {
         if (auto* editor = safeThis.getComponent())
             editor->alertOverlay.showAlert (title, message);
     };
 
-    processor.confirmCallback = [safeThis] (juce::String title, juce::String message, juce::String confirmText,
-                                            std::function<void (bool)> onResult) {
+    tsProcessor.confirmCallback = [safeThis] (juce::String title, juce::String message, juce::String confirmText,
+                                              std::function<void (bool)> onResult) {
         if (auto* editor = safeThis.getComponent())
             editor->alertOverlay.showConfirm (title, message, std::move (onResult), confirmText);
     };
@@ -337,13 +334,13 @@ void TsAudioProcessorEditor::valueTreePropertyChanged (juce::ValueTree& tree, co
 void TsAudioProcessorEditor::timerCallback()
 {
     // The audio callback settles a finished load; only its flag is read here.
-    const bool loadPending = processor.samplePlayer.loadPending.load();
+    const bool loadPending = tsProcessor.samplePlayer.loadPending.load();
 
-    if (processor.modulesInitialised && ! loadPending)
+    if (tsProcessor.modulesInitialised && ! loadPending)
     {
         context.modalEvents.emit (ModalTypes::HideSpinner);
         stopTimer();
-        processor.reportLoadErrors();
+        tsProcessor.reportLoadErrors();
 
         if (readFlag (local::ids::timelineActive))
             context.modalEvents.emit (ModalTypes::OpenTimeline);
@@ -359,8 +356,8 @@ void TsAudioProcessorEditor::timerCallback()
         return;
     }
 
-    if (loadPending && processor.getSampleLoader().getStatusTitle().isNotEmpty())
-        processor.showLoaderProgress();
+    if (loadPending && tsProcessor.getSampleLoader().getStatusTitle().isNotEmpty())
+        tsProcessor.showLoaderProgress();
 }
 
 //==============================================================================
@@ -389,10 +386,7 @@ void TsAudioProcessorEditor::fixWindowPositionIfNeeded()
 
     if (window == nullptr)
     {
-        juce::Timer::callAfterDelay (windowRetryMs, [safeThis = juce::Component::SafePointer<TsAudioProcessorEditor> (this)] {
-            if (auto* editor = safeThis.getComponent())
-                editor->fixWindowPositionIfNeeded();
-        });
+        windowRetryTimer.start (windowRetryMs, [this] { fixWindowPositionIfNeeded(); });
         return;
     }
 

@@ -3,6 +3,7 @@
 #include "app/ProjectFileHandler.h"
 #include "model/ModalTypes.h"
 #include "ui/dialogs/ModalsEditor.h"
+#include "ui/OneShotTimer.h"
 #include "ui/dialogs/ModalsOld.h"
 #include "ui/main/ControllerPanelEditor.h"
 #include "ui/main/InstrumentPanelEditor.h"
@@ -102,7 +103,7 @@ public:
     zet::DialogOverlay dialogOverlay;
     zet::AlertOverlay alertOverlay;
     Context& context;
-    TsAudioProcessor& processor;
+    TsAudioProcessor& tsProcessor; // the base class holds it as a plain AudioProcessor
     juce::ValueTree& settings;
     ControllerPanelEditor controllerPanel;
     InstrumentPanelEditor instrumentPanel;
@@ -129,6 +130,10 @@ private:
     [[nodiscard]] float readScale() const;
 
     bool firstLayoutDone = false;
+
+    // Owned, so that neither reaches an editor that is gone.
+    OneShotTimer titleTimer;
+    OneShotTimer windowRetryTimer;
 
     /** Codes 20, 21 and 34 posted to the message thread and not yet handled. */
     std::atomic<int> queuedModalEvents { 0 };
