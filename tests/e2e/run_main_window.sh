@@ -153,7 +153,7 @@ echo "1. window $window on $DISPLAY: ${win_w} x ${win_h}, panel at ($frame_x, $f
 shot_file="$work/sounds/shot 440.wav"
 loop_file="$work/sounds/beat 120bpm.wav"
 long_file="$work/sounds/long tone.wav"
-sox -q -n -r 48000 -b 16 -c 2 "$shot_file" synth 2 sine 440 fade h 0.005 2 1.9 gain -3 || fail "sox could not write the one-shot"
+sox -q -n -r 48000 -b 16 -c 2 "$shot_file" synth 1.3 sine 440 fade h 0.005 1.3 1.2 gain -3 || fail "sox could not write the one-shot"
 # Sixteen beats at 120 bpm: 8 s.
 sox -q -n -r 48000 -b 16 -c 2 "$loop_file" synth 0.08 sine 110 fade h 0 0.08 0.07 pad 0 0.42 repeat 15 gain -3 \
     || fail "sox could not write the loop"
