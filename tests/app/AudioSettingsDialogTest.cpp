@@ -8,6 +8,7 @@
 #include "zetgui/themes/Themes.h"
 
 #include "support/ComponentDriver.h"
+#include "support/FakeAudioDeviceType.h"
 #include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
@@ -85,58 +86,6 @@ juce::Colour themeWindowColour()
 {
     return zet::Themes::getInstance().theme->windowBackgroundColor;
 }
-
-/** A device with two inputs and two outputs that touches no hardware. */
-class QuietDevice : public juce::AudioIODevice
-{
-public:
-    QuietDevice() : juce::AudioIODevice ("quiet", "Quiet") {}
-
-    juce::StringArray getOutputChannelNames() override { return { "out_1", "out_2" }; }
-    juce::StringArray getInputChannelNames() override { return { "in_1", "in_2" }; }
-    juce::Array<double> getAvailableSampleRates() override { return { 48000.0 }; }
-    juce::Array<int> getAvailableBufferSizes() override { return { 256 }; }
-    int getDefaultBufferSize() override { return 256; }
-
-    juce::String open (const juce::BigInteger& inputs, const juce::BigInteger& outputs, double, int) override
-    {
-        activeInputs = inputs;
-        activeOutputs = outputs;
-        opened = true;
-        return {};
-    }
-
-    void close() override { opened = false; }
-    bool isOpen() override { return opened; }
-    void start (juce::AudioIODeviceCallback*) override { playing = true; }
-    void stop() override { playing = false; }
-    bool isPlaying() override { return playing; }
-    juce::String getLastError() override { return {}; }
-    int getCurrentBufferSizeSamples() override { return 256; }
-    double getCurrentSampleRate() override { return 48000.0; }
-    int getCurrentBitDepth() override { return 32; }
-    juce::BigInteger getActiveOutputChannels() const override { return activeOutputs; }
-    juce::BigInteger getActiveInputChannels() const override { return activeInputs; }
-    int getOutputLatencyInSamples() override { return 0; }
-    int getInputLatencyInSamples() override { return 0; }
-
-private:
-    juce::BigInteger activeInputs, activeOutputs;
-    bool opened = false, playing = false;
-};
-
-class QuietDeviceType : public juce::AudioIODeviceType
-{
-public:
-    QuietDeviceType() : juce::AudioIODeviceType ("Quiet") {}
-
-    void scanForDevices() override {}
-    juce::StringArray getDeviceNames (bool) const override { return { "quiet" }; }
-    int getDefaultDeviceIndex (bool) const override { return 0; }
-    int getIndexOfDevice (juce::AudioIODevice* device, bool) const override { return device != nullptr ? 0 : -1; }
-    bool hasSeparateInputsAndOutputs() const override { return false; }
-    juce::AudioIODevice* createDevice (const juce::String&, const juce::String&) override { return new QuietDevice(); }
-};
 
 /** Sees the look-and-feel its parent hands down. */
 struct LookAndFeelProbe : public juce::Component
@@ -333,7 +282,8 @@ TEST (AppAudioSettings, OffersTheOutputsAsOneStereoPairAndNoInputs)
 {
     namespace t = audioSettingsDialogTest;
     auto holder = t::makeHolder();
-    holder->deviceManager.addAudioDeviceType (std::make_unique<t::QuietDeviceType>());
+    holder->deviceManager.addAudioDeviceType (
+        std::make_unique<testSupport::FakeAudioDeviceType> ("Quiet", "quiet", false));
     holder->deviceManager.setCurrentAudioDeviceType ("Quiet", true);
     ASSERT_NE (holder->deviceManager.getCurrentAudioDevice(), nullptr);
 

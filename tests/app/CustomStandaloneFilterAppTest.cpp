@@ -4,6 +4,7 @@
 #include "app/TsAudioProcessorEditor.h"
 #include "model/ModalTypes.h"
 
+#include "support/FakeAudioDeviceType.h"
 #include "support/ScopedTempFolder.h"
 #include "support/MessageLoop.h"
 
@@ -54,67 +55,6 @@ struct ModalRecorder
     Context& context;
     int id = -1;
     std::vector<ModalTypes> received;
-};
-
-/** A device that opens, starts and stops without touching any hardware. */
-class SilentDevice : public juce::AudioIODevice
-{
-public:
-    explicit SilentDevice (const juce::String& deviceName) : juce::AudioIODevice (deviceName, "JACK") {}
-
-    juce::StringArray getOutputChannelNames() override { return { "out_1", "out_2" }; }
-    juce::StringArray getInputChannelNames() override { return { "in_1", "in_2" }; }
-    juce::Array<double> getAvailableSampleRates() override { return { 48000.0 }; }
-    juce::Array<int> getAvailableBufferSizes() override { return { 256 }; }
-    int getDefaultBufferSize() override { return 256; }
-
-    juce::String open (const juce::BigInteger&, const juce::BigInteger& outputs, double, int) override
-    {
-        activeOutputs = outputs;
-        opened = true;
-        return {};
-    }
-
-    void close() override { opened = false; }
-    bool isOpen() override { return opened; }
-    void start (juce::AudioIODeviceCallback*) override { playing = true; }
-    void stop() override { playing = false; }
-    bool isPlaying() override { return playing; }
-    juce::String getLastError() override { return {}; }
-    int getCurrentBufferSizeSamples() override { return 256; }
-    double getCurrentSampleRate() override { return 48000.0; }
-    int getCurrentBitDepth() override { return 32; }
-    juce::BigInteger getActiveOutputChannels() const override { return activeOutputs; }
-    juce::BigInteger getActiveInputChannels() const override { return {}; }
-    int getOutputLatencyInSamples() override { return 0; }
-    int getInputLatencyInSamples() override { return 0; }
-
-private:
-    juce::BigInteger activeOutputs;
-    bool opened = false, playing = false;
-};
-
-/** A device type named like JUCE's JACK type whose one client, "system", has
-    ports both ways (as the dummy backend's has); counts the devices made. */
-class CountingJackType : public juce::AudioIODeviceType
-{
-public:
-    explicit CountingJackType (int& createdCount) : juce::AudioIODeviceType ("JACK"), created (createdCount) {}
-
-    void scanForDevices() override {}
-    juce::StringArray getDeviceNames (bool) const override { return { "system" }; }
-    int getDefaultDeviceIndex (bool) const override { return 0; }
-    int getIndexOfDevice (juce::AudioIODevice* device, bool) const override { return device != nullptr ? 0 : -1; }
-    bool hasSeparateInputsAndOutputs() const override { return true; }
-
-    juce::AudioIODevice* createDevice (const juce::String& outputName, const juce::String& inputName) override
-    {
-        ++created;
-        return new SilentDevice (outputName.isNotEmpty() ? outputName : inputName);
-    }
-
-private:
-    int& created;
 };
 
 TsAudioProcessor* processorOf (juce::CustomStandaloneFilterApp& app)
@@ -173,7 +113,9 @@ TEST (AppShellDevice, APreferredJackDeviceOpensOnceAsAStoredSetup)
     // input, two outputs (the main bus), the setup first, the name as fallback.
     int created = 0;
     juce::AudioDeviceManager manager;
-    manager.addAudioDeviceType (std::make_unique<CountingJackType> (created));
+    // A type named like JUCE's JACK type whose one client, "system", has ports
+    // both ways (as the dummy backend's has).
+    manager.addAudioDeviceType (std::make_unique<testSupport::FakeAudioDeviceType> ("JACK", "system", true, &created));
     const auto error = manager.initialise (0, 2, settings.getXmlValue ("audioSetup").get(), true, "system");
 
     EXPECT_EQ (error, "");

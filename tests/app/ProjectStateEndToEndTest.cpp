@@ -5,6 +5,8 @@
 #include "model/DefaultProjectData.h"
 #include "model/Identifiers.h"
 
+#include "support/AudioHelpers.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -43,16 +45,13 @@ TEST (ProjectStateEndToEnd, WritesTheMarkerArchive)
     ASSERT_TRUE (archive.getParentDirectory().createDirectory());
     {
         const auto loop = archive.getSiblingFile ("loop.wav");
-        juce::WavAudioFormat format;
-        std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (new juce::FileOutputStream (loop), 44100.0, 2, 16, {}, 0));
-        ASSERT_NE (writer, nullptr);
         juce::AudioBuffer<float> audio (2, 88200);
 
         for (int i = 0; i < audio.getNumSamples(); ++i)
             for (int c = 0; c < 2; ++c)
                 audio.setSample (c, i, i % 22050 < 400 ? 0.8f * std::exp (-(float) (i % 22050) / 60.0f) : 0.0f);
 
-        ASSERT_TRUE (writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()));
+        ASSERT_TRUE (testSupport::writeWav16 (loop, audio, 44100.0));
     }
 
     auto* box = processor.context.getBoxData (1).getDynamicObject();

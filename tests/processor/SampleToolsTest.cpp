@@ -8,6 +8,7 @@
 #include "model/ModalTypes.h"
 #include "model/VarReader.h"
 
+#include "support/AudioHelpers.h"
 #include "support/MessageLoop.h"
 #include "support/ScopedTempFolder.h"
 
@@ -32,19 +33,12 @@ constexpr double toolsRate = 44100.0;
 void writeWav (const juce::File& file, int frames, const juce::StringPairArray& metadata = {})
 {
     file.getParentDirectory().createDirectory();
-    file.deleteFile();
-
-    juce::WavAudioFormat format;
-    std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (new juce::FileOutputStream (file), toolsRate, 1, 16,
-                                                                             metadata, 0));
-    ASSERT_NE (writer, nullptr);
-
     juce::AudioBuffer<float> buffer (1, frames);
 
     for (int i = 0; i < frames; ++i)
         buffer.setSample (0, i, 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * 220.0 * i / toolsRate));
 
-    ASSERT_TRUE (writer->writeFromAudioSampleBuffer (buffer, 0, frames));
+    ASSERT_TRUE (testSupport::writeWav16 (file, buffer, toolsRate, metadata));
 }
 
 /** Answers the sample tools' choosers by hand and records what they asked for. */

@@ -5,6 +5,7 @@
 #include "model/EventPayloads.h"
 #include "model/Identifiers.h"
 
+#include "support/AudioHelpers.h"
 #include "support/MessageLoop.h"
 #include "support/ScopedTempFolder.h"
 
@@ -19,10 +20,6 @@ namespace ids = projectIdentifiers;
 
 void writeTone (const juce::File& file, double seconds, double sampleRate)
 {
-    juce::WavAudioFormat format;
-    std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (new juce::FileOutputStream (file), sampleRate, 2, 16, {}, 0));
-    ASSERT_NE (writer, nullptr);
-
     const auto frames = (int) (seconds * sampleRate);
     juce::AudioBuffer<float> buffer (2, frames);
 
@@ -30,7 +27,7 @@ void writeTone (const juce::File& file, double seconds, double sampleRate)
         for (int i = 0; i < frames; ++i)
             buffer.setSample (c, i, 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * 330.0 * i / sampleRate));
 
-    ASSERT_TRUE (writer->writeFromAudioSampleBuffer (buffer, 0, frames));
+    ASSERT_TRUE (testSupport::writeWav16 (file, buffer, sampleRate));
 }
 
 /** A processor with the default project, its spinner events recorded. */

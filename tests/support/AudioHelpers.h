@@ -9,10 +9,12 @@
 
 namespace testSupport
 {
-/** Writes buffer to file as a 16-bit WAV at rate (the file is replaced).
-    Returns whether it was written whole.
+/** Writes buffer to file as a 16-bit WAV at rate, with the metadata that
+    JUCE's WAV writer takes (such as "ISFT" or the "acid ..." values); the file
+    is replaced. Returns whether it was written whole.
 */
-inline bool writeWav16 (const juce::File& file, const juce::AudioBuffer<float>& buffer, double rate)
+inline bool writeWav16 (const juce::File& file, const juce::AudioBuffer<float>& buffer, double rate,
+                        const juce::StringPairArray& metadata = {})
 {
     file.deleteFile();
     auto stream = std::make_unique<juce::FileOutputStream> (file);
@@ -21,7 +23,7 @@ inline bool writeWav16 (const juce::File& file, const juce::AudioBuffer<float>& 
         return false;
 
     std::unique_ptr<juce::AudioFormatWriter> writer (
-        juce::WavAudioFormat().createWriterFor (stream.get(), rate, (unsigned int) buffer.getNumChannels(), 16, {}, 0));
+        juce::WavAudioFormat().createWriterFor (stream.get(), rate, (unsigned int) buffer.getNumChannels(), 16, metadata, 0));
 
     if (writer == nullptr)
         return false;

@@ -13,6 +13,7 @@ namespace
 {
 std::string home;
 std::string original;
+std::string originalDisplayName;
 bool configEmpty = false;
 } // namespace
 
@@ -59,6 +60,23 @@ void leaveTemporaryHome()
     std::filesystem::remove_all (home, ec);
 }
 
+std::string displayToUse (const char* startingDisplay)
+{
+    if (startingDisplay == nullptr || *startingDisplay == 0)
+        return unreachableDisplay;
+
+    return startingDisplay;
+}
+
+void keepOffTheDefaultDisplay()
+{
+    const char* current = std::getenv ("DISPLAY");
+    originalDisplayName = current != nullptr ? current : "";
+    setenv ("DISPLAY", displayToUse (current).c_str(), 1);
+}
+
+const std::string& originalDisplay() { return originalDisplayName; }
+
 const std::string& temporaryHome() { return home; }
 const std::string& originalHome() { return original; }
 bool configWasEmptyAtStart() { return configEmpty; }
@@ -70,6 +88,8 @@ int runInTemporaryHome (const std::function<int()>& run)
         std::fprintf (stderr, "could not create a temporary home folder\n");
         return 1;
     }
+
+    keepOffTheDefaultDisplay();
 
     int result = 1;
     {

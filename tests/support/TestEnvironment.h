@@ -28,10 +28,28 @@ const std::string& originalHome();
 /** Whether ".config" held nothing when the home was made. */
 bool configWasEmptyAtStart();
 
+/** What DISPLAY is set to when a test process starts without one: a local
+    socket of a negative display number, which no X server can listen on, and
+    no fallback to TCP as ":N" would have. Without it JUCE (and Xlib) would
+    open ":0", where the end-to-end tests may have their own server running.
+*/
+inline constexpr const char* unreachableDisplay = "unix:-1";
+
+/** The DISPLAY a test process uses, given the one it started with (nullptr
+    when unset): that one, or unreachableDisplay when it is unset or empty. */
+std::string displayToUse (const char* startingDisplay);
+
+/** Points DISPLAY at displayToUse of the current one. Call before JUCE is
+    initialised. */
+void keepOffTheDefaultDisplay();
+
+/** DISPLAY as it was when the process started, empty when it was unset. */
+const std::string& originalDisplay();
+
 /** The body of a main: makes the temporary home, runs `run` with JUCE
     initialised on this thread for the whole run (so message-thread assertions
-    have something to check), then removes the home. Returns what `run`
-    returns, or 1 when the home could not be made.
+    have something to check) and DISPLAY never left unset, then removes the
+    home. Returns what `run` returns, or 1 when the home could not be made.
 */
 int runInTemporaryHome (const std::function<int()>& run);
 } // namespace testEnvironment

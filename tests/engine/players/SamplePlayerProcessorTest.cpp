@@ -76,6 +76,19 @@ struct SamplePlayerFixture : ::testing::Test
         const juce::ScopedLock sl (context.slotLock);
         return context.getSlot (id).playing;
     }
+
+    /** Prepares samples for this fixture's device (48 kHz, blocks of 480,
+        stereo) and renders one block, so that this thread owns its voices and
+        its view of the slots is current; returns a block buffer to go on with.
+    */
+    static juce::AudioBuffer<float> prepareAndOwn (SamplePlayerProcessor& samples)
+    {
+        samples.prepare (48000.0, 480, 2);
+        juce::AudioBuffer<float> block (2, 480);
+        block.clear();
+        samples.render (block);
+        return block;
+    }
 };
 
 using SamplePlayerPrepare = SamplePlayerFixture;
@@ -886,10 +899,7 @@ void whileLockHeldElsewhere (Context& context, const std::function<void()>& unde
 
 TEST_F (SamplePlayerHandOver, SilenceAllDropsAWaitingStart)
 {
-    player.prepare (48000.0, 480, 2);
-    juce::AudioBuffer<float> block (2, 480);
-    block.clear();
-    player.render (block);
+    auto block = prepareAndOwn (player);
 
     whileLockHeldElsewhere (
         context,
@@ -980,10 +990,7 @@ TEST_F (SamplePlayerHandOver, AStartForASlotTheBusyBlockCannotSeeWaitsForIt)
 
 TEST_F (SamplePlayerHandOver, WaitingRequestsKeepTheirOrderAndTheQueueRules)
 {
-    player.prepare (48000.0, 480, 2);
-    juce::AudioBuffer<float> block (2, 480);
-    block.clear();
-    player.render (block);
+    auto block = prepareAndOwn (player);
 
     whileLockHeldElsewhere (
         context,
@@ -1040,11 +1047,7 @@ TEST_F (SamplePlayerHandOver, AWaitingLoopStartKeepsItsPhase)
         SCOPED_TRACE (c.name);
         testSupport::SamplePlayerRig caseRig { { 48000.0, 480, 2, 120.0, false } };
         auto& samples = caseRig.samples;
-        samples.prepare (48000.0, 480, 2);
-
-        juce::AudioBuffer<float> block (2, 480);
-        block.clear();
-        samples.render (block);
+        auto block = prepareAndOwn (samples);
 
         whileLockHeldElsewhere (
             caseRig.context,

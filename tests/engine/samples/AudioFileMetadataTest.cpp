@@ -266,18 +266,9 @@ protected:
         values.set ("acid root note", "57");
         values.set ("ISFT", "{\"name\":\"wav loop\"}");
 
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (file.createOutputStream().release(),
-                                                                              44100.0, 2, 16, values, 0));
-        EXPECT_NE (writer, nullptr);
-
-        if (writer != nullptr)
-        {
-            juce::AudioBuffer<float> silence (2, 1000);
-            silence.clear();
-            EXPECT_TRUE (writer->writeFromAudioSampleBuffer (silence, 0, 1000));
-        }
-
+        juce::AudioBuffer<float> silence (2, 1000);
+        silence.clear();
+        EXPECT_TRUE (testSupport::writeWav16 (file, silence, 44100.0, values));
         return file;
     }
 

@@ -4,6 +4,7 @@
 #include "engine/samples/SampleDecoder.h"
 #include "model/Identifiers.h"
 
+#include "support/AudioHelpers.h"
 #include "support/ScopedTempFolder.h"
 
 #include <gtest/gtest.h>
@@ -20,19 +21,13 @@ constexpr int frames = 8820;
 
 juce::File writeTone (const juce::File& file)
 {
-    juce::WavAudioFormat format;
-    std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (new juce::FileOutputStream (file), prefetchRate, 2, 16, {}, 0));
-
-    if (writer == nullptr)
-        return {};
-
     juce::AudioBuffer<float> buffer (2, frames);
 
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < frames; ++i)
             buffer.setSample (c, i, 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * 440.0 * i / prefetchRate));
 
-    return writer->writeFromAudioSampleBuffer (buffer, 0, frames) ? file : juce::File();
+    return testSupport::writeWav16 (file, buffer, prefetchRate) ? file : juce::File();
 }
 
 juce::var makeBox (std::initializer_list<std::pair<juce::Identifier, juce::var>> keys = {})

@@ -4,6 +4,7 @@
 #include "model/DefaultProjectData.h"
 #include "model/Identifiers.h"
 
+#include "support/AudioHelpers.h"
 #include "support/MessageLoop.h"
 #include "support/ScopedTempFolder.h"
 #include "support/TimingBudget.h"
@@ -45,20 +46,13 @@ Generator clicks (int period)
 void writeWav (const juce::File& file, int frames, const Generator& generator, int channels = 2,
                double sampleRate = loaderRate, const juce::StringPairArray& metadata = {})
 {
-    file.deleteFile();
-    juce::WavAudioFormat format;
-    std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (new juce::FileOutputStream (file), sampleRate,
-                                                                             (unsigned int) channels, 16,
-                                                                             metadata.getAllKeys().isEmpty() ? juce::StringPairArray() : metadata, 0));
-    ASSERT_NE (writer, nullptr);
-
     juce::AudioBuffer<float> buffer (channels, frames);
 
     for (int c = 0; c < channels; ++c)
         for (int i = 0; i < frames; ++i)
             buffer.setSample (c, i, generator (c, i));
 
-    ASSERT_TRUE (writer->writeFromAudioSampleBuffer (buffer, 0, frames));
+    ASSERT_TRUE (testSupport::writeWav16 (file, buffer, sampleRate, metadata));
 }
 
 juce::var& boxOf (Context& context, int id)
