@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <vector>
 
 namespace
@@ -387,6 +389,8 @@ TEST (AppShellWindow, DropsAPendingArchiveThatDisappearedBeforeTheDelay)
     testSupport::runMessageLoopUntil ([&] { return app.getPendingProjectFile().isEmpty(); }, 3000);
     testSupport::runMessageLoopUntil ([] { return false; }, 100);
     EXPECT_TRUE (app.getPendingProjectFile().isEmpty());
-    EXPECT_TRUE (recorder.received.empty());
+
+    // The editor posts its own start-up codes; no open request is among them.
+    EXPECT_EQ (std::count (recorder.received.begin(), recorder.received.end(), ModalTypes::OpenGivenProject), 0);
     EXPECT_TRUE (processor->getContext().projectFileToOpen.isEmpty());
 }
