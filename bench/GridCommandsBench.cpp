@@ -39,14 +39,7 @@ juce::File makeShortWav (const juce::String& name, int index)
         return file;
 
     constexpr double rate = 44100.0;
-    const auto frames = (int) (0.25 * rate);
-    const auto frequency = 110.0 + 3.0 * index;
-    juce::AudioBuffer<float> buffer (1, frames);
-
-    for (int i = 0; i < frames; ++i)
-        buffer.setSample (0, i, 0.3f * (float) std::sin (juce::MathConstants<double>::twoPi * frequency * i / rate));
-
-    testSupport::writeWav16 (file, buffer, rate);
+    testSupport::writeWav16 (file, testSupport::monoSine (110.0 + 3.0 * index, 0.25, rate), rate);
     return file;
 }
 

@@ -74,14 +74,7 @@ juce::File homeFolder (const juce::String& name)
 bool writeShortWav (const juce::File& file, int index)
 {
     constexpr double rate = 44100.0;
-    const auto frames = (int) (0.25 * rate);
-    const auto frequency = 220.0 + 5.0 * index;
-    juce::AudioBuffer<float> buffer (1, frames);
-
-    for (int i = 0; i < frames; ++i)
-        buffer.setSample (0, i, 0.3f * (float) std::sin (juce::MathConstants<double>::twoPi * frequency * i / rate));
-
-    return testSupport::writeWav16 (file, buffer, rate);
+    return testSupport::writeWav16 (file, testSupport::monoSine (220.0 + 5.0 * index, 0.25, rate), rate);
 }
 
 /** The loose WAVs of the first drop, written once per process; empty when one could not be written. */

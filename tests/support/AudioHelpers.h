@@ -4,6 +4,7 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -33,6 +34,18 @@ inline bool writeWav16 (const juce::File& file, const juce::AudioBuffer<float>& 
 }
 
 /** Whether the buffers have the same shape and bit for bit the same samples. */
+/** A mono sine of the given frequency and length at level 0.3. */
+inline juce::AudioBuffer<float> monoSine (double frequency, double seconds, double rate)
+{
+    const auto frames = (int) (seconds * rate);
+    juce::AudioBuffer<float> buffer (1, frames);
+
+    for (int i = 0; i < frames; ++i)
+        buffer.setSample (0, i, 0.3f * (float) std::sin (juce::MathConstants<double>::twoPi * frequency * i / rate));
+
+    return buffer;
+}
+
 inline bool sameAudio (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
 {
     if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
