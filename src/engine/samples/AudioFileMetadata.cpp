@@ -1,5 +1,7 @@
 #include "engine/samples/AudioFileMetadata.h"
 
+#include "engine/samples/AiffTagWriter.h"
+#include "engine/samples/ChunkWalk.h"
 #include "model/Utf8Text.h"
 
 #define OV_EXCLUDE_STATIC_CALLBACKS 1
@@ -104,6 +106,49 @@ void addFlacComments (const juce::File& file, juce::StringPairArray& metadata)
     FLAC__metadata_object_delete (tags);
 }
 
+// Our document is a few hundred bytes; a larger application chunk is not ours.
+constexpr juce::uint32 maxApplicationBytes = 16 * 1024 * 1024;
+
+/** Adds the text of the first application chunk of our signature that holds
+    valid UTF-8 as "KORVANI_DATA", unless the key is there already.
+*/
+void addAiffApplicationData (const juce::File& file, juce::StringPairArray& metadata)
+{
+    if (metadata.containsKey (AudioFileMetadata::programData))
+        return;
+
+    juce::FileInputStream in (file);
+    char header[12] {};
+
+    if (! in.openedOk() || in.read (header, 12) != 12 || ! ChunkWalk::isId (header, "FORM")
+        || ! (ChunkWalk::isId (header + 8, "AIFF") || ChunkWalk::isId (header + 8, "AIFC")))
+        return;
+
+    const auto end = 8 + (juce::int64) juce::ByteOrder::bigEndianInt (header + 4);
+    const auto total = in.getTotalLength();
+
+    ChunkWalk::allPlausible (in, end, true, {}, [&] (const char* id, juce::uint32 length, juce::InputStream& stream) {
+        if (! ChunkWalk::isId (id, "APPL") || length < 4 || length > maxApplicationBytes
+            || (juce::int64) length > total - stream.getPosition())
+            return true;
+
+        char signature[4] {};
+
+        if (stream.read (signature, 4) != 4 || ! ChunkWalk::isId (signature, AiffTagWriter::signature))
+            return true;
+
+        const auto textBytes = (size_t) length - 4;
+        juce::MemoryBlock text (textBytes);
+
+        if (textBytes == 0 || stream.read (text.getData(), (int) textBytes) != (int) textBytes
+            || ! Utf8Text::isStrict (static_cast<const char*> (text.getData()), textBytes))
+            return true;
+
+        metadata.set (AudioFileMetadata::programData, juce::String::fromUTF8 (static_cast<const char*> (text.getData()), (int) textBytes));
+        return false; // the first one counts
+    });
+}
+
 int roundedTempo (const juce::String& text)
 {
     const auto value = text.getDoubleValue();
@@ -128,13 +173,16 @@ juce::StringPairArray AudioFileMetadata::read (const juce::File& file, const juc
 
     const auto isOgg = file.hasFileExtension (".ogg");
     const auto isFlac = file.hasFileExtension (".flac");
+    const auto isAiff = file.hasFileExtension (".aif;.aiff");
 
-    if ((isOgg || isFlac) && isRegularFile (file))
+    if ((isOgg || isFlac || isAiff) && isRegularFile (file))
     {
         if (isOgg)
             addOggComments (file, metadata);
-        else
+        else if (isFlac)
             addFlacComments (file, metadata);
+        else
+            addAiffApplicationData (file, metadata);
     }
 
     return metadata;

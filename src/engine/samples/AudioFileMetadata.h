@@ -32,6 +32,9 @@ public:
         field name. A field that matches one of the keys above ignoring ASCII
         case is stored under the key's spelling. A key the reader already has
         keeps the reader's value, and of repeated fields the first one counts.
+        For an AIFF file (".aif", ".aiff"), "KORVANI_DATA" is the text of the
+        first application chunk ("APPL") of our signature (AiffTagWriter),
+        by the same rules.
 
         Only the given file is opened, and only when it is a regular file;
         comments that cannot be read (or are not valid UTF-8) are left out, so

@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -401,5 +402,97 @@ TEST_F (AudioFileMetadataFiles, UnreadableCommentsGiveTheReaderValues)
     EXPECT_EQ (AudioFileMetadata::read (fifo, *reader), reader->metadataValues);
 
     EXPECT_EQ (AudioFileMetadata::read (folder.getChildFile ("missing.flac"), *reader), reader->metadataValues);
+}
+//==============================================================================
+std::string aiffBigEndian32 (std::uint32_t value)
+{
+    std::string bytes (4, '\0');
+    for (int i = 0; i < 4; ++i)
+        bytes[(size_t) i] = (char) ((value >> (8 * (3 - i))) & 0xff);
+    return bytes;
+}
+
+std::string aiffChunk (const std::string& id, const std::string& body)
+{
+    return id + aiffBigEndian32 ((std::uint32_t) body.size()) + body + ((body.size() & 1) != 0 ? std::string (1, '\0') : "");
+}
+
+/** A 16-bit mono AIFF file of 100 silent frames at 44.1 kHz, with the given
+    chunks between its common chunk and its sound data.
+*/
+std::string aiffWith (const std::vector<std::string>& chunks)
+{
+    const std::string rate ("\x40\x0e\xac\x44\0\0\0\0\0\0", 10);
+    std::string body = "AIFF" + aiffChunk ("COMM", std::string ("\0\x01", 2) + aiffBigEndian32 (100) + std::string ("\0\x10", 2) + rate);
+
+    for (const auto& c : chunks)
+        body += c;
+
+    body += aiffChunk ("SSND", std::string (8 + 200, '\0'));
+    return "FORM" + aiffBigEndian32 ((std::uint32_t) body.size()) + body;
+}
+
+std::string krvn (const std::string& text)
+{
+    return aiffChunk ("APPL", "KRVN" + text);
+}
+
+TEST_F (AudioFileMetadataFiles, AiffApplicationChunkOfOurSignature)
+{
+    const std::string document = "{\"name\": \"aiff loop\"}";
+
+    struct Case
+    {
+        const char* fileName;
+        std::string bytes;
+        const char* readerValue; // set on the reader first, or nullptr
+        const char* expected; // "KORVANI_DATA", or nullptr when absent
+    };
+
+    const Case cases[] = {
+        { "ours.aif", aiffWith ({ krvn (document) }), nullptr, document.c_str() },
+        { "ours.aiff", aiffWith ({ krvn (document) }), nullptr, document.c_str() },
+        { "UPPER.AIF", aiffWith ({ krvn (document) }), nullptr, document.c_str() },
+        { "after others.aiff", aiffWith ({ aiffChunk ("APPL", "abcdxyz"), aiffChunk ("ANNO", "note"), krvn (document) }),
+          nullptr, document.c_str() },
+        { "the first one counts.aiff", aiffWith ({ krvn (document), krvn ("{\"second\": 2}") }), nullptr, document.c_str() },
+        { "invalid UTF-8 skipped.aiff", aiffWith ({ krvn ("{\"a\": \"\xc0\x80\"}"), krvn (document) }), nullptr,
+          document.c_str() },
+        { "the reader's value wins.aiff", aiffWith ({ krvn (document) }), "{\"reader\": 1}", "{\"reader\": 1}" },
+        { "another signature.aiff", aiffWith ({ aiffChunk ("APPL", "abcd" + document) }), nullptr, nullptr },
+        { "only the signature.aiff", aiffWith ({ krvn ("") }), nullptr, nullptr },
+        { "shorter than a signature.aiff", aiffWith ({ aiffChunk ("APPL", "KR") }), nullptr, nullptr },
+        { "a zero byte.aiff", aiffWith ({ krvn (std::string ("{}\0", 3)) }), nullptr, nullptr },
+        { "past the end.aiff", aiffWith ({}) + "APPL" + aiffBigEndian32 (0xfffffff0u) + "KRVN{}", nullptr, nullptr },
+        { "not a form.aiff", "RIFF" + aiffBigEndian32 (4) + "WAVE", nullptr, nullptr },
+        { "not an AIFF name.wav", aiffWith ({ krvn (document) }), nullptr, nullptr },
+    };
+
+    const auto plain = folder.getChildFile ("plain.aiff");
+    const auto plainBytes = aiffWith ({});
+    ASSERT_TRUE (plain.replaceWithData (plainBytes.data(), plainBytes.size()));
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.fileName);
+        const auto file = folder.getChildFile (c.fileName);
+        ASSERT_TRUE (file.replaceWithData (c.bytes.data(), c.bytes.size()));
+
+        // The reader of a plain file: the metadata must come from the named file.
+        const auto reader = open (plain);
+        ASSERT_NE (reader, nullptr);
+        EXPECT_FALSE (reader->metadataValues.containsKey ("KORVANI_DATA"));
+
+        if (c.readerValue != nullptr)
+            reader->metadataValues.set ("KORVANI_DATA", c.readerValue);
+
+        const auto metadata = AudioFileMetadata::read (file, *reader);
+        EXPECT_EQ (metadata.containsKey ("KORVANI_DATA"), c.expected != nullptr);
+        EXPECT_EQ (metadata.size(), reader->metadataValues.size() + (c.expected != nullptr && c.readerValue == nullptr ? 1 : 0));
+
+        LoadedSample record;
+        AudioFileMetadata::applyTo (metadata, record);
+        EXPECT_EQ (record.metadataJson, juce::CharPointer_UTF8 (c.expected != nullptr ? c.expected : ""));
+    }
 }
 } // namespace

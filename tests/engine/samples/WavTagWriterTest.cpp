@@ -355,6 +355,18 @@ juce::String audioMd5 (const juce::File& file)
     return runTool ({ "ffmpeg", "-v", "error", "-i", file.getFullPathName(), "-f", "md5", "-" }).trim();
 }
 
+/** exiftool's numeric view of the file's tags, or an empty object. */
+juce::var exifOf (const juce::File& file)
+{
+    const auto parsed = juce::JSON::parse (runTool ({ "exiftool", "-n", "-j", file.getFullPathName() }));
+
+    if (auto* array = parsed.getArray(); array != nullptr && array->size() == 1 && (*array)[0].isObject())
+        return (*array)[0];
+
+    ADD_FAILURE() << "exiftool gave no object for " << file.getFullPathName();
+    return new juce::DynamicObject();
+}
+
 class WavTagWriterFiles : public ::testing::Test, protected testSupport::RegisteredFormats
 {
 protected:
@@ -651,7 +663,7 @@ TEST_F (WavTagWriterFiles, OutsideToolsReadOurTagsAndTheSameAudio)
         const auto source = save ("outside.wav", foreignWav (format));
         const auto tagged = save ("outside-tagged.wav", tag (source, loopEntries()));
 
-        const auto exif = juce::JSON::parse (runTool ({ "exiftool", "-n", "-j", tagged.getFullPathName() }))[0];
+        const auto exif = exifOf (tagged);
         EXPECT_EQ (exif["Title"].toString(), "Loop 1");
         EXPECT_EQ (exif["Software"].toString(), loopDocument);
         EXPECT_EQ ((int) exif["AcidizerFlags"], 3);
