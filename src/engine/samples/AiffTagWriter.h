@@ -22,7 +22,8 @@ public:
 
     /** Copies source into target with our entries set, everything else byte
         for byte. Never touches the source and writes nothing to target until
-        the whole layout has been checked. Fails with "Unsupported file
+        the whole layout has been checked; flushing and syncing target are
+        left to its owner. Fails with "Unsupported file
         structure for metadata writing: " and a reason for a file that is not
         FORM AIFF or AIFC, a chunk running past the end, or a missing "COMM"
         or "SSND" chunk; "Cannot read audio file: " and the path when the

@@ -511,6 +511,7 @@ juce::Result WavTagWriter::write (const juce::File& source, juce::OutputStream& 
     if (auto result = sink.copy (layout.end, layout.fileLength - layout.end); result.failed())
         return result;
 
-    target.flush();
+    // No flush: a file stream's flush is an fsync, which its owner does once
+    // when it syncs the file before replacing the source.
     return juce::Result::ok();
 }
