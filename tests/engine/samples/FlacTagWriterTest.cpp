@@ -12,6 +12,7 @@
 #include <FLAC/stream_encoder.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -481,6 +482,12 @@ juce::MemoryBlock withTwoCommentBlocks (const juce::MemoryBlock& bytes)
     return result;
 }
 
+/** Byte equality that also holds for empty blocks (JUCE's operator== hands memcmp a null pointer then). */
+bool sameBytes (const juce::MemoryBlock& a, const juce::MemoryBlock& b)
+{
+    return a.getSize() == b.getSize() && (a.isEmpty() || std::memcmp (a.getData(), b.getData(), a.getSize()) == 0);
+}
+
 struct BadInputCase
 {
     const char* name;
@@ -541,7 +548,7 @@ TEST (FlacTagWriterBadInput, RefusesWhatItCannotRewriteSafely)
             EXPECT_EQ (result.getErrorMessage(), prefix + c.expected);
         }
 
-        EXPECT_EQ (testSupport::bytesOf (file), bytes);
+        EXPECT_TRUE (sameBytes (testSupport::bytesOf (file), bytes)) << "the source is never touched";
     }
 }
 

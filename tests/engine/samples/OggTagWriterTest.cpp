@@ -11,6 +11,7 @@
 #include <vorbis/vorbisenc.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -510,6 +511,12 @@ juce::MemoryBlock audioOnHeaderPage (const OggParse& parsed)
     return out.getMemoryBlock();
 }
 
+/** Byte equality that also holds for empty blocks (JUCE's operator== hands memcmp a null pointer then). */
+bool sameBytes (const juce::MemoryBlock& a, const juce::MemoryBlock& b)
+{
+    return a.getSize() == b.getSize() && (a.isEmpty() || std::memcmp (a.getData(), b.getData(), a.getSize()) == 0);
+}
+
 struct BadInputCase
 {
     const char* name;
@@ -579,7 +586,7 @@ TEST (OggTagWriterBadInput, RefusesWhatItCannotRewriteSafely)
             EXPECT_EQ (result.getErrorMessage(), prefix + c.expected);
         }
 
-        EXPECT_EQ (testSupport::bytesOf (file), c.bytes);
+        EXPECT_TRUE (sameBytes (testSupport::bytesOf (file), c.bytes)) << "the source is never touched";
     }
 }
 
