@@ -11,7 +11,8 @@ namespace flacTagWriter
 {
 namespace
 {
-constexpr int copyBlockBytes = 64 * 1024;
+constexpr int readBlockBytes = 64 * 1024; // metadata reads, buffered
+constexpr int copyBlockBytes = 256 * 1024; // the frames, straight from the file to the target
 
 juce::Result unsupported (const juce::String& reason)
 {
@@ -24,17 +25,25 @@ juce::Result writeFailed()
 }
 
 //==============================================================================
-/** The source through libFLAC's stdio-like callbacks. */
+/** The source through libFLAC's stdio-like callbacks. While libFLAC writes
+    the whole file, its seek to the end of the metadata (the only seek after
+    the target has received bytes) is taken as the start of the frames: it is
+    kept, and the stream then reports its end, so that the frames are copied
+    in large blocks here instead of libFLAC's small ones.
+*/
 struct Source
 {
     juce::InputStream& stream;
+    const juce::int64* targetWritten = nullptr; // set while libFLAC writes the whole file
+    juce::int64 framesStart = -1;
 };
 
 size_t readSource (void* data, size_t size, size_t count, FLAC__IOHandle handle)
 {
-    auto& stream = static_cast<Source*> (handle)->stream;
+    auto& source = *static_cast<Source*> (handle);
+    auto& stream = source.stream;
 
-    if (size == 0 || count == 0 || count > std::numeric_limits<size_t>::max() / size)
+    if (size == 0 || count == 0 || count > std::numeric_limits<size_t>::max() / size || source.framesStart >= 0)
         return 0;
 
     auto* bytes = static_cast<char*> (data);
@@ -57,7 +66,8 @@ size_t readSource (void* data, size_t size, size_t count, FLAC__IOHandle handle)
 
 int seekSource (FLAC__IOHandle handle, FLAC__int64 offset, int whence)
 {
-    auto& stream = static_cast<Source*> (handle)->stream;
+    auto& source = *static_cast<Source*> (handle);
+    auto& stream = source.stream;
     juce::int64 base = 0;
 
     if (whence == SEEK_CUR)
@@ -72,6 +82,12 @@ int seekSource (FLAC__IOHandle handle, FLAC__int64 offset, int whence)
     if (position < 0 || position > stream.getTotalLength())
         return -1;
 
+    if (source.targetWritten != nullptr && *source.targetWritten > 0)
+    {
+        source.framesStart = position;
+        return 0;
+    }
+
     return stream.setPosition (position) ? 0 : -1;
 }
 
@@ -82,7 +98,8 @@ FLAC__int64 tellSource (FLAC__IOHandle handle)
 
 int sourceAtEnd (FLAC__IOHandle handle)
 {
-    return static_cast<Source*> (handle)->stream.isExhausted() ? 1 : 0;
+    const auto& source = *static_cast<Source*> (handle);
+    return source.framesStart >= 0 || source.stream.isExhausted() ? 1 : 0;
 }
 
 size_t refuseWrite (const void*, size_t, size_t, FLAC__IOHandle)
@@ -317,7 +334,8 @@ juce::Result FlacTagWriter::write (const juce::File& source, juce::OutputStream&
     if (source.isDirectory() || ! fileStream->openedOk())
         return juce::Result::fail ("Cannot read audio file: " + source.getFullPathName());
 
-    juce::BufferedInputStream in (fileStream.release(), copyBlockBytes, true);
+    auto& file = *fileStream;
+    juce::BufferedInputStream in (fileStream.release(), readBlockBytes, true);
 
     const auto layoutProblem = checkBlockLayout (in);
 
@@ -353,9 +371,13 @@ juce::Result FlacTagWriter::write (const juce::File& source, juce::OutputStream&
 
     if (FLAC__metadata_chain_check_if_tempfile_needed (chain.get(), usePadding))
     {
-        // The whole file goes to the target: prefix, metadata, then the frames.
+        // The whole file goes to the target: libFLAC writes the prefix and
+        // the metadata, the frames follow here.
+        sourceHandle.targetWritten = &targetHandle.written;
         written = FLAC__metadata_chain_write_with_callbacks_and_tempfile (
-            chain.get(), usePadding, &sourceHandle, sourceCallbacks, &targetHandle, targetCallbacks);
+                      chain.get(), usePadding, &sourceHandle, sourceCallbacks, &targetHandle, targetCallbacks)
+               && sourceHandle.framesStart >= 0 && file.setPosition (sourceHandle.framesStart)
+               && targetHandle.copyFromSource (file, -1);
     }
     else
     {
@@ -364,7 +386,7 @@ juce::Result FlacTagWriter::write (const juce::File& source, juce::OutputStream&
         // same offset of the source.
         targetHandle.prefixSource = &sourceHandle;
         written = FLAC__metadata_chain_write_with_callbacks (chain.get(), usePadding, &targetHandle, targetCallbacks)
-               && in.setPosition (targetHandle.written) && targetHandle.copyFromSource (in, -1);
+               && file.setPosition (targetHandle.written) && targetHandle.copyFromSource (file, -1);
     }
 
     if (targetHandle.failed)

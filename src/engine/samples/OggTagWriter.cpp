@@ -3,12 +3,14 @@
 #include <vorbis/codec.h>
 
 #include <cstring>
+#include <functional>
+#include <vector>
 
 namespace oggTagWriter
 {
 namespace
 {
-constexpr int readBlockBytes = 64 * 1024;
+constexpr int readBlockBytes = 128 * 1024;
 // Header packets are assembled in memory; a comment header with cover art
 // stays far below this, a hostile "header" of the whole file does not.
 constexpr juce::int64 maxHeaderBytes = 16 * 1024 * 1024;
@@ -111,6 +113,107 @@ struct PageReader
         }
     }
 };
+
+/** The audio pages after the headers: the bytes libogg has buffered beyond
+    them, then the rest of the source. Each page's layout is checked (capture
+    pattern, version, lengths within the file) but not its checksum, since the
+    page is copied, not decoded; a page that gets a new sequence number is
+    checked before its checksum is computed anew. next() as PageReader's.
+*/
+struct AudioPages
+{
+    AudioPages (juce::InputStream& source, const ogg_sync_state& sync) : in (source)
+    {
+        const auto left = (size_t) juce::jmax (0, sync.fill - sync.returned);
+        buffer.resize (juce::jmax ((size_t) capacity, left));
+        std::memcpy (buffer.data(), sync.data + sync.returned, left);
+        end = left;
+    }
+
+    static constexpr int capacity = readBlockBytes + 65536; // a block and the largest page
+
+    juce::InputStream& in;
+    std::vector<unsigned char> buffer;
+    size_t start = 0, end = 0;
+    bool atEnd = false;
+    juce::String reason;
+
+    /** Called before the buffer moves its bytes, which invalidates the pages
+        returned so far; false stops the reading (a failed write).
+    */
+    std::function<bool()> beforeRefill;
+
+    int next (ogg_page& page)
+    {
+        for (;;)
+        {
+            auto* data = buffer.data() + start;
+            const auto available = end - start;
+
+            if (available >= 27)
+            {
+                if (std::memcmp (data, "OggS", 4) != 0 || data[4] != 0)
+                {
+                    reason = "damaged page";
+                    return -1;
+                }
+
+                const auto headerLength = (size_t) 27 + data[26];
+
+                if (available >= headerLength)
+                {
+                    size_t bodyLength = 0;
+
+                    for (auto i = (size_t) 27; i < headerLength; ++i)
+                        bodyLength += data[i];
+
+                    if (available >= headerLength + bodyLength)
+                    {
+                        page.header = data;
+                        page.header_len = (long) headerLength;
+                        page.body = data + headerLength;
+                        page.body_len = (long) bodyLength;
+                        start += headerLength + bodyLength;
+                        return 1;
+                    }
+                }
+            }
+
+            if (atEnd)
+            {
+                if (available > 0)
+                {
+                    reason = "truncated page at the end of the file";
+                    return -1;
+                }
+
+                return 0;
+            }
+
+            if (beforeRefill != nullptr && ! beforeRefill())
+                return -2;
+
+            std::memmove (buffer.data(), data, available);
+            start = 0;
+            end = available;
+            const auto got = in.read (buffer.data() + end, (int) juce::jmin ((size_t) readBlockBytes, buffer.size() - end));
+
+            if (got <= 0)
+                atEnd = true;
+            else
+                end += (size_t) got;
+        }
+    }
+};
+
+/** Whether the page's stored checksum is the one libogg computes for it. */
+bool checksumHolds (ogg_page& page)
+{
+    unsigned char stored[4];
+    std::memcpy (stored, page.header + 22, 4);
+    ogg_page_checksum_set (&page);
+    return std::memcmp (stored, page.header + 22, 4) == 0;
+}
 
 bool writePage (juce::OutputStream& target, const ogg_page& page)
 {
@@ -249,7 +352,7 @@ juce::Result OggTagWriter::write (const juce::File& source, juce::OutputStream& 
         return juce::Result::fail ("Cannot read audio file: " + source.getFullPathName());
 
     Codec codec;
-    PageReader pages { in, codec.sync, {} };
+    PageReader pages { in, codec.sync, {}, false };
     ogg_page page {};
 
     auto result = pages.next (page);
@@ -377,13 +480,31 @@ juce::Result OggTagWriter::write (const juce::File& source, juce::OutputStream& 
     // The audio pages as they are; only their sequence numbers follow the new
     // header page count.
     juce::uint32 shift = 0;
+    AudioPages audioPages (in, codec.sync);
+
+    // Consecutive pages lie back to back in the buffer: they are written as
+    // one run, up to the next refill.
+    const unsigned char* runStart = nullptr;
+    size_t runLength = 0;
+    bool writeOk = true;
+
+    const auto flushRun = [&] {
+        writeOk = writeOk && (runLength == 0 || target.write (runStart, runLength));
+        runLength = 0;
+        return writeOk;
+    };
+
+    audioPages.beforeRefill = flushRun;
 
     for (bool firstAudioPage = true;; firstAudioPage = false)
     {
-        result = pages.next (page);
+        result = audioPages.next (page);
+
+        if (! writeOk)
+            return writeFailed();
 
         if (result < 0)
-            return unsupported (pages.reason);
+            return unsupported (audioPages.reason);
 
         if (result == 0)
             break;
@@ -409,6 +530,9 @@ juce::Result OggTagWriter::write (const juce::File& source, juce::OutputStream& 
 
         if (shift != 0)
         {
+            if (! checksumHolds (page))
+                return unsupported ("damaged page");
+
             const auto renumbered = sequence + shift;
 
             for (int b = 0; b < 4; ++b)
@@ -419,9 +543,16 @@ juce::Result OggTagWriter::write (const juce::File& source, juce::OutputStream& 
 
         endOfStream = ogg_page_eos (&page) != 0;
 
-        if (! writePage (target, page))
-            return writeFailed();
+        if (runLength == 0 || page.header != runStart + runLength)
+        {
+            if (! flushRun())
+                return writeFailed();
+
+            runStart = page.header;
+        }
+
+        runLength += (size_t) (page.header_len + page.body_len);
     }
 
-    return juce::Result::ok();
+    return flushRun() ? juce::Result::ok() : writeFailed();
 }

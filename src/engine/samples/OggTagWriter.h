@@ -23,10 +23,12 @@ public:
         without case) at the place of the first one, or is appended when the
         stream has none. Fails with "Cannot read audio file: " + path when the
         source cannot be opened, "Unsupported file structure for metadata
-        writing: " + a reason for anything but one complete, undamaged Vorbis
-        stream (several logical streams, chained streams, another codec, a
-        damaged or truncated page), and "Failed to write audio data" when the
-        target refuses a write. The source is read in blocks; only the header
+        writing: " + a reason for anything but one complete Vorbis stream
+        (several logical streams, chained streams, another codec, a damaged
+        header, bytes between pages, a truncated page), and "Failed to write
+        audio data" when the target refuses a write. Audio pages are copied,
+        not decoded: their checksums are checked only where a page gets a new
+        sequence number, and a page that fails there is refused. The source is read in blocks; only the header
         packets (at most 16 MiB) and one page are held in memory, and no file
         is created.
     */

@@ -239,7 +239,7 @@ OggParse parse (const juce::MemoryBlock& bytes)
 
     result.valid = ok && result.headers.size() == 3 && offset == bytes.getSize();
 
-    if (result.valid)
+    if (result.headers.size() == 3 && vc.vendor != nullptr)
     {
         result.vendor = vc.vendor;
 
@@ -517,6 +517,18 @@ bool sameBytes (const juce::MemoryBlock& a, const juce::MemoryBlock& b)
     return a.getSize() == b.getSize() && (a.isEmpty() || std::memcmp (a.getData(), b.getData(), a.getSize()) == 0);
 }
 
+/** The bytes after the header pages (audio pages need not be valid). */
+juce::MemoryBlock audioPagesOf (const juce::MemoryBlock& bytes)
+{
+    const auto parsed = parse (bytes);
+
+    if (parsed.headerPages == 0)
+        return {};
+
+    const auto& last = parsed.pages[parsed.headerPages - 1];
+    return slice (bytes, last.offset + last.size, bytes.getSize());
+}
+
 struct BadInputCase
 {
     const char* name;
@@ -537,6 +549,9 @@ TEST (OggTagWriterBadInput, RefusesWhatItCannotRewriteSafely)
     const auto afterPage = [&] (size_t index) { return parsed.pages[index].offset + parsed.pages[index].size; };
     auto badChecksum = good;
     badChecksum[good.getSize() - 1] = (char) (badChecksum[good.getSize() - 1] ^ 0x5a);
+    auto badChecksumRenumbered = encodeOgg ({ artist, bigOldData }, 13);
+    const auto lastByte = badChecksumRenumbered.getSize() - 1;
+    badChecksumRenumbered[lastByte] = (char) (badChecksumRenumbered[lastByte] ^ 0x5a);
 
     juce::Random random (29);
     juce::MemoryBlock noise (1000);
@@ -553,7 +568,12 @@ TEST (OggTagWriterBadInput, RefusesWhatItCannotRewriteSafely)
         { "headers only, no end", slice (good, 0, afterPage (parsed.headerPages - 1)), "" },
         { "cut in the audio", slice (good, 0, good.getSize() / 2 + 13), "truncated page at the end of the file" },
         { "cut after an audio page", slice (good, 0, afterPage (parsed.headerPages + 2)), "" },
-        { "damaged checksum", badChecksum, "damaged page" },
+        { "damaged checksum, copied as it is", badChecksum, "" },
+        { "damaged checksum on a page to renumber", badChecksumRenumbered, "damaged page" },
+        { "garbage between audio pages",
+          joined ({ slice (good, 0, afterPage (parsed.headerPages + 1)), slice (noise, 0, 50),
+                    slice (good, afterPage (parsed.headerPages + 1), good.getSize()) }),
+          "damaged page" },
         { "garbage before the stream", joined ({ slice (noise, 0, 100), good }), "damaged page" },
         { "chained", joined ({ good, second }), "chained streams" },
         { "multiplexed",
@@ -577,9 +597,8 @@ TEST (OggTagWriterBadInput, RefusesWhatItCannotRewriteSafely)
         if (juce::String (c.expected).isEmpty())
         {
             ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
-            const auto written = parse (out.getMemoryBlock());
-            EXPECT_TRUE (written.valid);
-            EXPECT_EQ (written.audio, parse (c.bytes).audio);
+            EXPECT_TRUE (sameBytes (audioPagesOf (out.getMemoryBlock()), audioPagesOf (c.bytes)));
+            EXPECT_EQ (parse (out.getMemoryBlock()).comments.size(), 4u);
         }
         else
         {
