@@ -119,6 +119,7 @@ struct Target
     Source* prefixSource = nullptr;
     juce::int64 written = 0;
     bool failed = false;
+    bool readFailed = false;
 
     bool put (const void* data, size_t bytes)
     {
@@ -148,7 +149,11 @@ struct Target
             const auto got = in.read (block.get(), (int) wanted);
 
             if (got <= 0)
-                return end < 0; // a source shorter than it said is no write failure: read errors are caught earlier
+            {
+                // The end of the file, or a read error that would cut the copy short.
+                readFailed = ! in.isExhausted();
+                return end < 0 && ! readFailed;
+            }
 
             if (! put (block.get(), (size_t) got))
                 return false;
@@ -391,6 +396,9 @@ juce::Result FlacTagWriter::write (const juce::File& source, juce::OutputStream&
 
     if (targetHandle.failed)
         return writeFailed();
+
+    if (targetHandle.readFailed)
+        return juce::Result::fail ("Cannot read audio file: " + source.getFullPathName());
 
     if (! written)
         return unsupported (reasonFor (FLAC__metadata_chain_status (chain.get())));

@@ -126,7 +126,8 @@ struct AudioPages
     {
         const auto left = (size_t) juce::jmax (0, sync.fill - sync.returned);
         buffer.resize (juce::jmax ((size_t) capacity, left));
-        std::memcpy (buffer.data(), sync.data + sync.returned, left);
+        if (left > 0)
+            std::memcpy (buffer.data(), sync.data + sync.returned, left);
         end = left;
     }
 
@@ -136,6 +137,7 @@ struct AudioPages
     std::vector<unsigned char> buffer;
     size_t start = 0, end = 0;
     bool atEnd = false;
+    bool readFailed = false;
     juce::String reason;
 
     /** Called before the buffer moves its bytes, which invalidates the pages
@@ -199,9 +201,14 @@ struct AudioPages
             const auto got = in.read (buffer.data() + end, (int) juce::jmin ((size_t) readBlockBytes, buffer.size() - end));
 
             if (got <= 0)
+            {
                 atEnd = true;
+                readFailed = ! in.isExhausted(); // a read error, not the end of the file
+            }
             else
+            {
                 end += (size_t) got;
+            }
         }
     }
 };
@@ -502,6 +509,9 @@ juce::Result OggTagWriter::write (const juce::File& source, juce::OutputStream& 
 
         if (! writeOk)
             return writeFailed();
+
+        if (audioPages.readFailed)
+            return juce::Result::fail ("Cannot read audio file: " + source.getFullPathName());
 
         if (result < 0)
             return unsupported (audioPages.reason);
