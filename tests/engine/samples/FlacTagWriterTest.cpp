@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -320,6 +321,12 @@ struct TagCase
     bool asLoop;
     std::vector<std::string> expectedComments;
 };
+
+/** Names the case in failure messages instead of dumping its bytes. */
+void PrintTo (const TagCase& tagCase, std::ostream* os)
+{
+    *os << tagCase.name;
+}
 
 class FlacTagWriterCases : public ::testing::TestWithParam<TagCase>
 {

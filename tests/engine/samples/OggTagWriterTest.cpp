@@ -14,6 +14,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -299,6 +300,12 @@ struct TagCase
     std::vector<std::string> expectedComments;
     bool headerPagesChange;
 };
+
+/** Names the case in failure messages instead of dumping its bytes. */
+void PrintTo (const TagCase& tagCase, std::ostream* os)
+{
+    *os << tagCase.name;
+}
 
 class OggTagWriterCases : public ::testing::TestWithParam<TagCase>
 {
