@@ -201,8 +201,11 @@ function(korvani_add_core_library sources_root)
     target_link_libraries(korvani_self_checks PRIVATE korvani_model)
     target_compile_options(korvani_self_checks PRIVATE ${KORVANI_WARNING_FLAGS})
     set_target_properties(korvani_self_checks PROPERTIES POSITION_INDEPENDENT_CODE ON)
-    # Time-stretching (Rubber Band), CAF, FLAC and Ogg reading (libsndfile), MP3 decoding (libmpg123).
-    korvani_add_layer(korvani_engine SOURCES ${engine_sources} DEPENDS korvani_model PkgConfig::KORVANI_AUDIO_LIBS)
+    # Time-stretching (Rubber Band), CAF, FLAC and Ogg reading (libsndfile), MP3 decoding (libmpg123);
+    # the system's libFLAC, libvorbis and libogg (KORVANI_CODECS) for the comments the tag writers
+    # and AudioFileMetadata edit and read.
+    korvani_add_layer(korvani_engine SOURCES ${engine_sources} DEPENDS korvani_model PkgConfig::KORVANI_AUDIO_LIBS
+                      PkgConfig::KORVANI_CODECS)
     # MP3 encoding of rendered audio (LAME).
     korvani_add_layer(korvani_processor SOURCES ${processor_sources} DEPENDS korvani_engine "${KORVANI_LAME_LIBRARY}")
     target_include_directories(korvani_processor PUBLIC "${KORVANI_LAME_INCLUDE}")
