@@ -1,4 +1,5 @@
 #include "processor/ProjectExport.h"
+#include "engine/samples/SampleMetadataWriter.h"
 
 #include "processor/ProjectDocument.h"
 #include "processor/TsAudioProcessor.h"
@@ -130,7 +131,8 @@ juce::Result ProjectExport::writeWavFile (float gain, const LoadedSample& sample
 
 ProjectExport::Report ProjectExport::exportProjectFiles (TsAudioProcessor& processor, const juce::File& folder,
                                                          const juce::String& projectName,
-                                                         const ProjectArchive::StreamOpener& openStream)
+                                                         const ProjectArchive::StreamOpener& openStream,
+                                                         const SampleMetadataWriter::FileSystem& tagging)
 {
     auto& context = processor.context;
     auto& settings = *processor.settings;
@@ -204,6 +206,24 @@ ProjectExport::Report ProjectExport::exportProjectFiles (TsAudioProcessor& proce
             ++report.errors;
             report.failures.add (written.getErrorMessage());
             continue;
+        }
+
+        // The file carries its box as the archive describes it; a file that
+        // could not be tagged stays exported and counts as an error.
+        auto copy = JsonInput::parse (juce::JSON::toString (box, true));
+
+        if (auto* copied = copy.getDynamicObject())
+        {
+            if (type == BoxType::loop && sample.fromCache)
+                settleConvertedTempo (*copied);
+
+            if (const auto tagged = SampleMetadataWriter::writeSampleMetadata (target.getFullPathName(), copy,
+                                                                               type == BoxType::loop, tagging);
+                tagged.isNotEmpty())
+            {
+                ++report.errors;
+                report.failures.add (tagged);
+            }
         }
 
         exported[id] = { subFolderName + juce::File::getSeparatorString() + name + ".wav", sample.fromCache };

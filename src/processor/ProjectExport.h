@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/ProjectArchive.h"
+#include "engine/samples/SampleMetadataWriter.h"
 #include "model/AtomicFile.h"
 #include "model/LoadedSample.h"
 
@@ -38,10 +39,16 @@ struct ProjectExport
         it and reports through the processor's alertCallback, the reasons of
         failed writes included. openStream is passed to the archive writer
         (tests make it fail).
+
+        Each written file is tagged with its box as the archive keeps it (a
+        converted loop's tempo settled); tagging goes through tagging's
+        file-system steps (tests make them fail). A file that cannot be
+        tagged stays exported and counts as an error.
     */
     static Report exportProjectFiles (TsAudioProcessor& processor, const juce::File& folder,
                                       const juce::String& projectName,
-                                      const ProjectArchive::StreamOpener& openStream = {});
+                                      const ProjectArchive::StreamOpener& openStream = {},
+                                      const SampleMetadataWriter::FileSystem& tagging = {});
 
     /** Writes sample as a 24-bit WAV file at its own rate and channel count
         (at least 1), scaled by gain unless gain is within 0.001 of 1.

@@ -434,3 +434,65 @@ TEST_F (ProjectExportFixture, AFailedWavFileIsReportedWithItsReason)
         << alerts[0];
     EXPECT_TRUE (alerts[0].contains ("kick")) << alerts[0];
 }
+
+TEST_F (ProjectExportFixture, ExportedFilesCarryTheirBoxesAsTheArchiveKeepsThem)
+{
+    auto& loop = makeBox (1, 6, "/loops/groove.wav");
+    loop.setProperty (ids::name, "Groove");
+    loop.setProperty (ids::obpm, 90);
+    loop.setProperty (ids::bpm, 90);
+    loop.setProperty (ids::tempoRatio, 0.75);
+    loadSample (1, 0.1f, 2, 48000.0, true);
+
+    makeBox (2, 5, "/one/shot.wav").setProperty (ids::key, 45);
+    loadSample (2, 0.1f);
+
+    const auto report = ProjectExport::exportProjectFiles (*processor, chooser->answer, "Tagged");
+    EXPECT_EQ (report.exported, 2);
+    EXPECT_EQ (report.errors, 0) << report.failures.joinIntoString ("\n");
+
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+
+    struct Expected
+    {
+        juce::String file, software, acidTempo, rootNote;
+    };
+
+    for (const auto& e : { Expected { "loops/groove.wav",
+                                      R"({"name": "Groove", "icon": 0, "color": 1, "group": 1, "length": 1, "obpm": 120, "loop": true, "instrument": 0, "key": 0, "type": "loop"})",
+                                      "120",
+                                      {} }, // no key: no root in the acid chunk
+                           Expected { "one-shots/shot.wav",
+                                      R"({"name": "", "icon": 0, "color": 1, "instrument": 0, "key": 45, "type": "sample"})",
+                                      "0", "63" } })
+    {
+        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (report.root.getChildFile (e.file)));
+        ASSERT_NE (reader, nullptr) << e.file;
+        EXPECT_EQ (reader->metadataValues["ISFT"], e.software) << e.file;
+        EXPECT_EQ (reader->metadataValues["acid tempo"], e.acidTempo) << e.file;
+        EXPECT_EQ (reader->metadataValues["acid root note"], e.rootNote) << e.file;
+        EXPECT_EQ (reader->lengthInSamples, 100) << e.file;
+    }
+
+    // The live box keeps its own tempo keys.
+    EXPECT_EQ ((double) processor->context.getBoxData (1)[ids::tempoRatio], 0.75);
+}
+
+TEST_F (ProjectExportFixture, AFileThatCannotBeTaggedStaysAndCountsAsAnError)
+{
+    makeBox (1, 5, "/one/kick.wav");
+    loadSample (1, 0.1f);
+
+    SampleMetadataWriter::FileSystem failing;
+    failing.replace = [] (const juce::File&, const juce::File&) { return false; };
+
+    const auto report = ProjectExport::exportProjectFiles (*processor, chooser->answer, "Untagged", {}, failing);
+    EXPECT_EQ (report.exported, 1);
+    EXPECT_EQ (report.errors, 1);
+    EXPECT_EQ (report.failures, juce::StringArray { "Cannot move tagged file to original location" });
+
+    const auto file = report.root.getChildFile ("one-shots").getChildFile ("kick.wav");
+    EXPECT_TRUE (file.existsAsFile());
+    EXPECT_EQ (namesIn (file.getParentDirectory()), juce::StringArray { "kick.wav" });
+}
