@@ -69,6 +69,22 @@ juce::File sourceFile (const juce::String& extension)
         return found->second;
 
     const auto file = folder.folder.getChildFile ("source" + extension);
+
+    // The FLAC from the WAV by the reference encoder: JUCE's 24-bit FLAC
+    // writer shifts negative values, which the sanitizer tree stops at.
+    if (extension == ".flac")
+    {
+        const auto wav = sourceFile (".wav");
+        juce::ChildProcess encoder;
+
+        if (wav == juce::File()
+            || ! encoder.start (juce::StringArray { "flac", "-s", "-f", "-o", file.getFullPathName(), wav.getFullPathName() })
+            || ! encoder.waitForProcessToFinish (600000) || encoder.getExitCode() != 0)
+            return made[extension] = juce::File();
+
+        return made[extension] = file;
+    }
+
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
     auto* format = formats.findFormatForFileExtension (extension);
@@ -130,9 +146,13 @@ double secondsOf (const std::function<bool()>& work, bool& ok)
 /** JUCE's decode into float and encode again, as tagging did before it copied. */
 bool floatPath (const juce::File& source, const juce::File& target)
 {
+    // Read with the program's readers (JUCE's FLAC reader shifts negative
+    // values, which the sanitizer tree stops at), written with JUCE's writers.
+    juce::AudioFormatManager readers;
+    AudioFormats::registerAll (readers);
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (source));
+    std::unique_ptr<juce::AudioFormatReader> reader (readers.createReaderFor (source));
 
     if (reader == nullptr)
         return false;
