@@ -82,7 +82,9 @@ SampleTools::~SampleTools()
     stopRequested = false;
     lowerWorkFlag();
 
-    // Its next turn will find this object gone: nothing else would take the spinner down.
+    // The timer owns the next step of a selection's "Loop": nothing is left pending.
+    stopTimer();
+
     if (loopBatch != nullptr)
     {
         loopBatch.reset();
@@ -876,10 +878,22 @@ void SampleTools::scheduleLoopTurn()
     // those posted meanwhile included, before it looks at window events again,
     // so a chain of posts would freeze the window for the whole selection. The
     // timer's message comes after the delay, by which the queue has run empty.
-    juce::Timer::callAfterDelay (loopTurnDelayMs, [this, token = alive] {
-        if (token->load())
-            convertNextSelectedLoop();
-    });
+    startTimer (loopTurnDelayMs);
+}
+
+void SampleTools::timerCallback()
+{
+    stopTimer();
+
+    if (loopBatch == nullptr)
+        return;
+
+    if (! loopBatch->reloading)
+        convertNextSelectedLoop();
+    else if (loader.isBusy())
+        waitForLoopReload();
+    else
+        finishLoopBatch (true);
 }
 
 void SampleTools::convertNextSelectedLoop()
@@ -939,21 +953,14 @@ void SampleTools::reloadConvertedLoops()
             return;
 
         loader.startLoadBoxList (loopBatch->reloadIds);
+        loopBatch->reloading = true;
         waitForLoopReload();
     });
 }
 
 void SampleTools::waitForLoopReload()
 {
-    juce::Timer::callAfterDelay (reloadPollMs, [this, token = alive] {
-        if (! token->load() || loopBatch == nullptr)
-            return;
-
-        if (loader.isBusy())
-            waitForLoopReload();
-        else
-            finishLoopBatch (true);
-    });
+    startTimer (reloadPollMs);
 }
 
 void SampleTools::finishLoopBatch (bool spinnerShown)

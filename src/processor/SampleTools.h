@@ -10,6 +10,7 @@
 #include "model/SampleSlot.h"
 
 #include <juce_core/juce_core.h>
+#include <juce_events/juce_events.h>
 
 #include <atomic>
 #include <functional>
@@ -30,11 +31,11 @@ class TsAudioProcessor;
     Each owner (the grid, each box editor) has its own. Built, used and
     destroyed on the message thread; the conversion pass runs on worker.
     Every step queued for later (chooser results, retries while the loader is
-    busy, loader completions, the conversion's finish, the turns of a
-    selection's conversion) holds a weak reference and does nothing once this
-    object is gone.
+    busy, loader completions, the conversion's finish) holds a weak reference
+    and does nothing once this object is gone; the steps of a selection's
+    "Loop" run from its own timer, which stops with it.
 */
-class SampleTools
+class SampleTools : private juce::Timer
 {
 public:
     /** Delay between hand-over attempts while the loader runs another job. */
@@ -52,7 +53,7 @@ public:
         A finish step still queued then finds this object gone: its onDone is
         dropped. Message thread.
     */
-    ~SampleTools();
+    ~SampleTools() override;
 
     //==============================================================================
     // Open requests. Message thread. Each shows the busy spinner (the caller
@@ -244,6 +245,7 @@ private:
         juce::Array<int> reloadIds;
         std::function<void()> onDone;
         double lastTurnEnd = 0.0; ///< when the last box's turn ended (Time::getMillisecondCounterHiRes)
+        bool reloading = false; ///< the boxes are converted; the timer now waits for the reload
     };
 
     void openChooser (Job job, int boxNumber, std::function<void (SampleFile)> onFileLoaded,
@@ -269,6 +271,8 @@ private:
 
     [[nodiscard]] std::optional<BoxAlgorithms::LoopAnalysis> analyseForLoop (const juce::String& path);
     juce::Array<int> selectedBoxIds (BoxType kind);
+    /** The selection's "Loop" steps: the next box, or the next look at the reload. */
+    void timerCallback() override;
     void scheduleLoopTurn();
     void convertNextSelectedLoop();
     void reloadConvertedLoops();
