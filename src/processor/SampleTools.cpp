@@ -3,10 +3,16 @@
 #include "engine/samples/SampleClassifier.h"
 #include "engine/samples/SampleLoader.h"
 #include "processor/TsAudioProcessor.h"
+#include "model/BoxAddress.h"
 #include "model/BoxKeys.h"
 #include "model/BoxType.h"
 #include "model/Context.h"
 #include "model/Identifiers.h"
+#include "model/LaunchpadEvent.h"
+#include "model/ModalTypes.h"
+#include "model/PlayerEvent.h"
+#include "model/PlayerEventBus.h"
+#include "model/ProjectSettingsKeys.h"
 #include "model/VarReader.h"
 #include "model/ThreadChecks.h"
 
@@ -75,6 +81,15 @@ SampleTools::~SampleTools()
 
     stopRequested = false;
     lowerWorkFlag();
+
+    // The timer owns the next step of a selection's "Loop": nothing is left pending.
+    stopTimer();
+
+    if (loopBatch != nullptr)
+    {
+        loopBatch.reset();
+        processor->hideSpinner();
+    }
 }
 
 //==============================================================================
@@ -660,4 +675,313 @@ void SampleTools::classifySampleFiles (juce::Array<int> boxIds)
         loader.handOverBoxChanges (before, box, target);
         loader.loadBoxInto (box, target);
     }
+}
+
+//==============================================================================
+namespace sampleTools
+{
+namespace
+{
+constexpr int sampleType = static_cast<int> (BoxType::sample);
+constexpr int loopType = static_cast<int> (BoxType::loop);
+
+/** The project tempo "Loop" brings loops to when the settings have no "bpm". */
+constexpr int defaultProjectBpm = 100;
+
+constexpr const char* convertingTitle = "Converting...";
+
+/** Holds Context::loaderBusy up, so that no other thread releases the
+    scratch slot's fresh buffer before the slot that names it exists.
+*/
+class ScopedSampleWork
+{
+public:
+    explicit ScopedSampleWork (Context& contextToHold) : held (contextToHold) { ++held.loaderBusy; }
+    ~ScopedSampleWork() { --held.loaderBusy; }
+
+private:
+    Context& held;
+
+    JUCE_DECLARE_NON_COPYABLE (ScopedSampleWork)
+};
+
+/** As the grid's commands judge it: active, with all four edges set. */
+bool hasUsableSelection (const Context& context) noexcept
+{
+    return context.selectionActive && context.selectionLeft >= 0 && context.selectionTop >= 0
+        && context.selectionRight >= 0 && context.selectionBottom >= 0;
+}
+
+/** The ratio a box's audio plays at, as the loader reads it: 1 without a usable "tempoRatio". */
+double effectiveTempoRatio (const juce::var& box) noexcept
+{
+    return BoxKeys::getTempoRatio (box).value_or (1.0);
+}
+} // namespace
+} // namespace sampleTools
+
+std::optional<BoxAlgorithms::LoopAnalysis> SampleTools::analyseForLoop (const juce::String& path)
+{
+    SampleFile file;
+
+    {
+        const sampleTools::ScopedSampleWork work (context);
+        file = loader.assignFile (path, Context::previewSlotId);
+
+        const juce::ScopedLock lock (context.slotLock);
+        context.removeSlot (Context::previewSlotId);
+    }
+
+    // The scratch slot's audio is no box's: let it go now rather than at the next project load.
+    context.releaseUnusedBuffers();
+
+    if (file.hasError)
+        return std::nullopt;
+
+    BoxAlgorithms::LoopAnalysis analysis;
+    analysis.length = file.length;
+    analysis.loop = file.loop;
+    analysis.group = file.group;
+    analysis.fileTempo = file.obpm;
+
+    // changeKind would write only "type" for these; the box must rather stay as it was.
+    if (analysis.fileTempo <= 0 || analysis.length < 1 || analysis.group < BoxKeys::minGroup
+        || analysis.group > BoxKeys::maxGroup)
+        return std::nullopt;
+
+    return analysis;
+}
+
+int SampleTools::convertBoxType (int boxId, int newType)
+{
+    KORVANI_ASSERT_MESSAGE_THREAD
+
+    using sampleTools::loopType;
+    using sampleTools::sampleType;
+
+    if (! BoxAddress::isValidBoxId (boxId) || (newType != sampleType && newType != loopType))
+        return notConverted;
+
+    // A copy of the var shares the box object, so writes through it reach the project.
+    const auto box = boxTools.getBoxVar (boxId);
+
+    if (! VarReader::hasProperty (box, ids::type))
+        return notConverted;
+
+    const auto currentType = static_cast<int> (BoxKeys::getType (box));
+
+    if (currentType != sampleType && currentType != loopType)
+        return notConverted;
+
+    if (currentType == newType)
+        return converted;
+
+    processor->samplePlayer.stopSlot (boxId);
+
+    if (newType == sampleType)
+        return BoxAlgorithms::changeKind (box, BoxType::sample, std::nullopt) ? converted : notConverted;
+
+    const auto path = boxTools.toAbsolutePath (BoxKeys::getFilePath (box));
+
+    if (path.isEmpty())
+        return notConverted;
+
+    // The box is written only once its file is known to load: a failure leaves it a sample.
+    const auto analysis = analyseForLoop (path);
+
+    if (! analysis.has_value())
+        return notConverted;
+
+    const auto ratioBefore = sampleTools::effectiveTempoRatio (box);
+
+    if (! BoxAlgorithms::changeKind (box, BoxType::loop, analysis))
+        return notConverted;
+
+    // A ratio that had to change (rounding "bpm", or its 40 to 200 limit)
+    // means the audio in the slot no longer matches the keys.
+    return sampleTools::effectiveTempoRatio (box) != ratioBefore ? convertedAdjusted : converted;
+}
+
+//==============================================================================
+juce::Array<int> SampleTools::selectedBoxIds (BoxType kind)
+{
+    juce::Array<int> found;
+
+    if (! sampleTools::hasUsableSelection (context))
+        return found;
+
+    const auto page = ProjectSettingsKeys::readPageNo (context.settings);
+    const auto lastColumn = juce::jmin (context.selectionRight, BoxAddress::numColumns - 1);
+    const auto lastRow = juce::jmin (context.selectionBottom, BoxAddress::numRows - 1);
+
+    for (int column = context.selectionLeft; column <= lastColumn; ++column)
+    {
+        for (int row = context.selectionTop; row <= lastRow; ++row)
+        {
+            const auto& box = context.getBoxData (page * BoxAddress::boxesPerPage + row * BoxAddress::numColumns + column + 1);
+            const auto id = BoxKeys::getId (box);
+
+            if (BoxKeys::getType (box) == kind && ! BoxKeys::getError (box) && id != 0)
+                found.add (id);
+        }
+    }
+
+    return found;
+}
+
+bool SampleTools::convertSelectionToSamples()
+{
+    KORVANI_ASSERT_MESSAGE_THREAD
+
+    // During a "Loop" its snapshot and reload would mix with this one's.
+    if (loopBatch != nullptr || ! sampleTools::hasUsableSelection (context))
+        return false;
+
+    context.pushHistorySnapshot();
+    PlayerEventBus::emit (PlayerEvent::stopAll, 1, 0, 0, 0);
+
+    for (auto id : selectedBoxIds (BoxType::loop))
+        juce::ignoreUnused (convertBoxType (id, sampleTools::sampleType));
+
+    context.launchpadEvents.emit ({ LaunchpadEvent::refreshAfterHistory, 0, 0, 0 });
+    return true;
+}
+
+bool SampleTools::convertSelectionToLoops (std::function<void()> onDone)
+{
+    KORVANI_ASSERT_MESSAGE_THREAD
+
+    if (loopBatch != nullptr || ! sampleTools::hasUsableSelection (context))
+        return false;
+
+    context.pushHistorySnapshot();
+
+    loopBatch = std::make_unique<LoopBatch>();
+    loopBatch->boxIds = selectedBoxIds (BoxType::sample);
+    loopBatch->onDone = std::move (onDone);
+
+    if (loopBatch->boxIds.isEmpty())
+    {
+        finishLoopBatch (false);
+        return true;
+    }
+
+    processor->showSpinner (sampleTools::convertingTitle, {});
+    scheduleLoopTurn();
+    return true;
+}
+
+void SampleTools::scheduleLoopTurn()
+{
+    // Each box is analysed in a turn of its own, so the window answers between
+    // files. Not callAsync: JUCE's Linux loop runs every queued message,
+    // those posted meanwhile included, before it looks at window events again,
+    // so a chain of posts would freeze the window for the whole selection. The
+    // timer's message comes after the delay, by which the queue has run empty.
+    startTimer (loopTurnDelayMs);
+}
+
+void SampleTools::timerCallback()
+{
+    stopTimer();
+
+    if (loopBatch == nullptr)
+        return;
+
+    if (! loopBatch->reloading)
+        convertNextSelectedLoop();
+    else if (loader.isBusy())
+        waitForLoopReload();
+    else
+        finishLoopBatch (true);
+}
+
+void SampleTools::convertNextSelectedLoop()
+{
+    if (loopBatch == nullptr)
+        return;
+
+    auto& batch = *loopBatch;
+
+    // JUCE's timer thread counts a slow callback's time against the timer it
+    // starts (and posts its message again past 300 ms), so after a slow file
+    // the next turn can come at once, in the same pass of the queue. It waits
+    // the whole delay instead.
+    if (juce::Time::getMillisecondCounterHiRes() - batch.lastTurnEnd < loopTurnDelayMs)
+    {
+        scheduleLoopTurn();
+        return;
+    }
+
+    if (batch.next >= batch.boxIds.size())
+    {
+        if (batch.reloadIds.isEmpty())
+            finishLoopBatch (true);
+        else
+            reloadConvertedLoops();
+
+        return;
+    }
+
+    const auto id = batch.boxIds[batch.next++];
+    const auto result = convertBoxType (id, sampleTools::loopType);
+    auto reload = result == convertedAdjusted;
+
+    if (result != notConverted && VarReader::readBool (context.settings, ids::autoConvertTempo, true))
+    {
+        // A tempo of 0 or less is no target: the step is skipped, not the box.
+        const auto tempo = VarReader::readInt (context.settings, ids::bpm, sampleTools::defaultProjectBpm,
+                                               std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+
+        if (tempo > 0 && BoxAlgorithms::autoConvertTempo (boxTools.getBoxVar (id), tempo))
+            reload = true;
+    }
+
+    if (reload)
+        batch.reloadIds.addIfNotAlreadyThere (id);
+
+    batch.lastTurnEnd = juce::Time::getMillisecondCounterHiRes();
+    scheduleLoopTurn();
+}
+
+void SampleTools::reloadConvertedLoops()
+{
+    // Waits for another job rather than dropping the list: the boxes' keys
+    // already say the new tempo, and their audio must follow.
+    handOver ([this] {
+        if (loopBatch == nullptr)
+            return;
+
+        loader.startLoadBoxList (loopBatch->reloadIds);
+        loopBatch->reloading = true;
+        waitForLoopReload();
+    });
+}
+
+void SampleTools::waitForLoopReload()
+{
+    startTimer (reloadPollMs);
+}
+
+void SampleTools::finishLoopBatch (bool spinnerShown)
+{
+    // Cleared before onDone, so that onDone may start the next one.
+    const auto batch = std::move (loopBatch);
+
+    if (batch == nullptr)
+        return;
+
+    const auto reloaded = ! batch->reloadIds.isEmpty();
+
+    if (reloaded)
+        processor->hideSpinner();
+
+    context.launchpadEvents.emit ({ LaunchpadEvent::refreshAfterHistory, 0, 0, 0 });
+    context.modalEvents.emit (ModalTypes::BoxContentsChanged);
+
+    if (spinnerShown && ! reloaded)
+        processor->hideSpinner();
+
+    if (batch->onDone != nullptr)
+        batch->onDone();
 }

@@ -5,13 +5,17 @@
 #include "engine/samples/FileNameAnalyser.h"
 #include "engine/samples/SampleEnvelope.h"
 #include "engine/samples/SampleFile.h"
+#include "model/BoxAlgorithms.h"
+#include "model/BoxType.h"
 #include "model/SampleSlot.h"
 
 #include <juce_core/juce_core.h>
+#include <juce_events/juce_events.h>
 
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 
 class Context;
@@ -20,16 +24,18 @@ class TsAudioProcessor;
 
 /** Gets audio files into boxes: the sample and loop box editors' file and
     folder choosers (handed to the processor's SampleLoader as jobs 5 to 8),
-    single-file loads, and the background pass that turns dropped samples
-    which are really loops into loop boxes at the project tempo.
+    single-file loads, the background pass that turns dropped samples which
+    are really loops into loop boxes at the project tempo, and turning boxes
+    between sample and loop at the user's request.
 
     Each owner (the grid, each box editor) has its own. Built, used and
     destroyed on the message thread; the conversion pass runs on worker.
     Every step queued for later (chooser results, retries while the loader is
-    busy, loader completions, the conversion's finish) holds a weak
-    reference and does nothing once this object is gone.
+    busy, loader completions, the conversion's finish) holds a weak reference
+    and does nothing once this object is gone; the steps of a selection's
+    "Loop" run from its own timer, which stops with it.
 */
-class SampleTools
+class SampleTools : private juce::Timer
 {
 public:
     /** Delay between hand-over attempts while the loader runs another job. */
@@ -47,7 +53,7 @@ public:
         A finish step still queued then finds this object gone: its onDone is
         dropped. Message thread.
     */
-    ~SampleTools();
+    ~SampleTools() override;
 
     //==============================================================================
     // Open requests. Message thread. Each shows the busy spinner (the caller
@@ -147,6 +153,66 @@ public:
     void computeEnvelope (int boxId, SampleEnvelope& out);
 
     //==============================================================================
+    // Turning boxes between sample and loop: one box, or the page selection
+    // (the page editor's "Sample" and "Loop" buttons).
+
+    /** convertBoxType's answers; handed to the editors, never stored. */
+    static constexpr int converted = 1; ///< done, or the box already had the type
+    static constexpr int convertedAdjusted = 2; ///< done, and its tempo keys changed: its audio must be loaded again
+    static constexpr int notConverted = 3; ///< nothing done: the box is exactly as it was
+
+    /** Delay between looks at the loader while a selection's reload runs. */
+    static constexpr int reloadPollMs = 200;
+
+    /** Pause between the boxes of a selection's "Loop", for the window's events. */
+    static constexpr int loopTurnDelayMs = 10;
+
+    /** Turns box boxId (1 to 512) into a sample box (newType 5) or a loop
+        box (6), keeping its file and common keys, and returns converted,
+        convertedAdjusted or notConverted.
+
+        A box that has the type already answers converted untouched. Otherwise
+        its slot stops; to sample, the loop keys go. To loop, the file (its
+        stored path resolved) is analysed in the scratch slot
+        Context::previewSlotId, which is removed again, and the box gets the
+        analysis' length, loop flag and group, "obpm" the file tempo and "bpm"
+        that tempo over the box's "tempoRatio" (a ratio that is not a finite
+        number above 0 counts as 1), limited to 40 to 200. convertedAdjusted
+        says the stored ratio had to change. A box without "type", of another
+        kind, a type other than 5 and 6, no path, or a file that does not load
+        answers notConverted with the box as it was. Message thread.
+    */
+    int convertBoxType (int boxId, int newType);
+
+    /** "Sample": with a usable grid selection on the shown page, takes one
+        undo snapshot, stops every player, turns each loop box of the selection
+        that has an id and no "error" into a sample box (column by column) and
+        asks for a grid refresh. False, changing nothing, without a selection.
+        Message thread.
+    */
+    bool convertSelectionToSamples();
+
+    /** "Loop": with a usable grid selection on the shown page, takes one undo
+        snapshot and turns each sample box of the selection that has an id and
+        no "error" into a loop box, one box per turn of the message loop behind
+        the "Converting..." spinner. With "autoConvertTempo" (default on) and a
+        project "bpm" above 0 (absent: 100) a loop whose "obpm" differs is set
+        to the project tempo. The boxes whose tempo keys changed are reloaded by
+        the loader (once it is idle, however long it runs another job). Then
+        the spinner goes, the grid and the box contents are announced
+        (launchpad 16, modal 33), and onDone runs.
+
+        False, doing nothing (onDone is not called), without a selection or
+        while an earlier one runs. A selection without such boxes finishes
+        before this returns. Once this object is gone, nothing more happens and
+        the spinner is hidden. Message thread.
+    */
+    bool convertSelectionToLoops (std::function<void()> onDone = {});
+
+    /** True from an accepted convertSelectionToLoops until just before its onDone. Message thread. */
+    [[nodiscard]] bool isConvertingSelection() const noexcept { return loopBatch != nullptr; }
+
+    //==============================================================================
     /** True from an accepted conversion request until its finish step. Any thread. */
     [[nodiscard]] bool isBusy() const noexcept { return busy.load(); }
 
@@ -171,6 +237,17 @@ private:
 
     enum class Job { sampleFiles, sampleFolder, loopFiles, loopFolder };
 
+    /** A running "Loop" over the selection. */
+    struct LoopBatch
+    {
+        juce::Array<int> boxIds; ///< the sample boxes found at the start, column by column
+        int next = 0; ///< index into boxIds of the next turn's box
+        juce::Array<int> reloadIds;
+        std::function<void()> onDone;
+        double lastTurnEnd = 0.0; ///< when the last box's turn ended (Time::getMillisecondCounterHiRes)
+        bool reloading = false; ///< the boxes are converted; the timer now waits for the reload
+    };
+
     void openChooser (Job job, int boxNumber, std::function<void (SampleFile)> onFileLoaded,
                       std::function<void (SampleFile, juce::Array<int>)> onFilesLoaded);
     void handleFileChoice (Job job, int boxNumber, const juce::Array<juce::File>& results,
@@ -192,6 +269,16 @@ private:
     void convertToLoop (int boxId, const juce::String& path);
     int projectTempo (int absent) const;
 
+    [[nodiscard]] std::optional<BoxAlgorithms::LoopAnalysis> analyseForLoop (const juce::String& path);
+    juce::Array<int> selectedBoxIds (BoxType kind);
+    /** The selection's "Loop" steps: the next box, or the next look at the reload. */
+    void timerCallback() override;
+    void scheduleLoopTurn();
+    void convertNextSelectedLoop();
+    void reloadConvertedLoops();
+    void waitForLoopReload();
+    void finishLoopBatch (bool spinnerShown);
+
     TsAudioProcessor* processor;
     Context& context;
     SampleLoader& loader;
@@ -207,6 +294,8 @@ private:
     // its own writes; the pass's thread only.
     juce::HashMap<int, juce::var> passCopies;
     bool passRunning = false;
+
+    std::unique_ptr<LoopBatch> loopBatch; // message thread only
 
     // Checked by queued steps on the message thread: false once this is gone.
     std::shared_ptr<std::atomic<bool>> alive { std::make_shared<std::atomic<bool>> (true) };
