@@ -26,6 +26,11 @@ TempoBoxEditor::TempoBoxEditor (TsAudioProcessor& p)
     setOpaque (true);
     initImportBtn();
     initBpmTextEditor();
+
+    addAndMakeVisible (positionPanel);
+    positionPanel.setDefaultValues();
+    positionPanel.backgroundColour = 0x22ffffff;
+    initPositionComponent();
 }
 
 TempoBoxEditor::~TempoBoxEditor()
@@ -54,6 +59,17 @@ void TempoBoxEditor::initBpmTextEditor()
     bpmField.onFocusLost = [this] { bpmFocusLost(); };
     bpmField.setEnabled (processor.isStandalone);
     addAndMakeVisible (bpmField);
+}
+
+void TempoBoxEditor::initPositionComponent()
+{
+    // Only the place is used: the panel keeps its own size.
+    positionPanel.setOnApply ([this] (int newX, int newY, int, int) {
+        positionPanel.x = newX;
+        positionPanel.y = newY;
+        positionPanel.setBounds (newX, newY, 175, 65);
+        positionPanel.repaint();
+    });
 }
 
 int TempoBoxEditor::readBpm (const juce::String& text)

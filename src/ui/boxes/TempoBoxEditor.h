@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/boxes/PositionComponent.h"
 #include "ui/widgets/MyIconButton.h"
 #include "ui/widgets/MyLookAndFeel.h"
 #include "ui/widgets/WidgetStyle.h"
@@ -11,7 +12,8 @@ class TsAudioProcessor;
 
 /** The editor of a tempo box (box "type" 7), whose pad sets the project
     tempo to the box's "bpm": a three-digit BPM field and a button that shows
-    the box's JSON in the code view.
+    the box's JSON in the code view, and a position panel whose "OK" moves
+    that panel to the typed place.
 
     The field stores what is typed as it is typed and clamps to 40..280 only
     when it loses focus, so a half-typed value is never forced into range.
@@ -60,10 +62,12 @@ public:
     MyLookAndFeel lookAndFeel;
     MyIconButton importBtn;
     juce::TextEditor bpmField;
+    PositionComponent positionPanel { 287, 480 };
 
 private:
     void initImportBtn();
     void initBpmTextEditor();
+    void initPositionComponent();
     void bpmTextChanged();
     void bpmFocusLost();
     void refreshGrid();

@@ -91,6 +91,13 @@ struct Rig
     int refreshes = 0;
 };
 
+void click (juce::Component& button)
+{
+    testSupport::MouseDriver mouse (button);
+    mouse.press ({ 5.0f, 5.0f });
+    mouse.release ({ 5.0f, 5.0f });
+}
+
 double luminance (juce::Colour c)
 {
     const auto channel = [] (juce::uint8 v) {
@@ -252,6 +259,41 @@ TEST (TempoBoxEditor, LayoutMatchesThePanel)
     EXPECT_EQ (rig.editor->importBtn.getY(), 10);
     EXPECT_EQ (rig.editor->importBtn.getWidth(), 25);
     EXPECT_EQ (rig.editor->importBtn.getTooltip(), "Import/export loop");
+}
+
+TEST (TempoBoxEditor, PositionPanelOkMovesThePanel)
+{
+    struct Case
+    {
+        const char* name;
+        int x, y, w, h;
+    };
+
+    const Case cases[] = {
+        { "elsewhere", 100, 200, 0, 0 },
+        { "the corner", 0, 0, 50, 60 },
+        { "size ignored", 287, 300, 9999, 9999 },
+    };
+
+    tempoBoxEditorTest::Rig rig;
+    auto& panel = rig.editor->positionPanel;
+    EXPECT_EQ (panel.getParentComponent(), rig.editor.get());
+    EXPECT_TRUE (panel.isVisible());
+    EXPECT_EQ (panel.getBounds(), juce::Rectangle<int> (287, 480, 175, 65));
+    EXPECT_EQ (panel.backgroundColour, 0x22ffffffu);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        panel.x = c.x;
+        panel.y = c.y;
+        panel.w = c.w;
+        panel.h = c.h;
+        tempoBoxEditorTest::click (panel.okButton);
+        EXPECT_EQ (panel.getBounds(), juce::Rectangle<int> (c.x, c.y, 175, 65));
+        EXPECT_EQ (panel.x, c.x);
+        EXPECT_EQ (panel.y, c.y);
+    }
 }
 
 TEST (TempoBoxEditor, PaintsReadableLabelsInBothThemes)
