@@ -10,6 +10,7 @@
 #include "ShortPass.h"
 #include "SideBySide.h"
 #include "support/ScopedTempFolder.h"
+#include "support/TagFixtures.h"
 
 #include <benchmark/benchmark.h>
 
@@ -171,18 +172,6 @@ Sources& sources()
     return made;
 }
 
-const char* const document = "{\"name\": \"Loop 1\", \"icon\": 5, \"color\": 3, \"group\": 2, \"length\": 4, "
-                             "\"obpm\": 92, \"loop\": false, \"instrument\": 10, \"key\": 23, \"type\": \"loop\"}";
-
-juce::StringPairArray entries()
-{
-    juce::StringPairArray result (false);
-    result.set ("TITLE", "Loop 1");
-    result.set ("KORVANI_DATA", document);
-    result.set ("BPM", "92");
-    return result;
-}
-
 void copyOf (const juce::File& from, const juce::File& to)
 {
     std::filesystem::copy_file (from.getFullPathName().toStdString(), to.getFullPathName().toStdString(),
@@ -207,7 +196,7 @@ void ourWriter (benchmark::State& state, const juce::File& source, Writer write)
 
     const auto target = source.getSiblingFile ("tagged" + source.getFileExtension());
     const auto copy = source.getSiblingFile ("copy" + source.getFileExtension());
-    const auto values = entries();
+    const auto values = testSupport::loopComments();
     bool failed = false;
 
     bench::runSideBySidePrepared (
@@ -262,14 +251,14 @@ void metaflacSetTag (benchmark::State& state)
 {
     tool (state, sources().flac,
           { "metaflac", "--remove-tag=TITLE", "--remove-tag=KORVANI_DATA", "--remove-tag=BPM", "--set-tag=TITLE=Loop 1",
-            juce::String ("--set-tag=KORVANI_DATA=") + document, "--set-tag=BPM=92" });
+            juce::String ("--set-tag=KORVANI_DATA=") + testSupport::loopDocument, "--set-tag=BPM=92" });
 }
 
 void vorbiscommentWrite (benchmark::State& state)
 {
     tool (state, sources().ogg,
           { "vorbiscomment", "-w", "-t", "ARTIST=Bench", "-t", "TITLE=Loop 1", "-t",
-            juce::String ("KORVANI_DATA=") + document, "-t", "BPM=92" });
+            juce::String ("KORVANI_DATA=") + testSupport::loopDocument, "-t", "BPM=92" });
 }
 } // namespace
 } // namespace tagWriterFlacOggBench
