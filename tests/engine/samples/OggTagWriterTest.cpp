@@ -7,6 +7,7 @@
 #include "support/ScopedTempFolder.h"
 #include "support/TagFixtures.h"
 #include "support/ToolChecks.h"
+#include "support/VorbisEncoding.h"
 
 #include <gtest/gtest.h>
 
@@ -43,80 +44,15 @@ void writePage (juce::MemoryOutputStream& out, const ogg_page& page)
 juce::MemoryBlock encodeOgg (const std::vector<std::string>& comments, int serial)
 {
     juce::MemoryOutputStream out;
-    vorbis_info info;
-    vorbis_info_init (&info);
-    EXPECT_EQ (vorbis_encode_init_vbr (&info, 2, 44100, 0.3f), 0);
-
-    vorbis_comment vc;
-    vorbis_comment_init (&vc);
-
-    for (const auto& c : comments)
-        vorbis_comment_add (&vc, c.c_str());
-
-    vorbis_dsp_state dsp;
-    vorbis_block block;
-    vorbis_analysis_init (&dsp, &info);
-    vorbis_block_init (&dsp, &block);
-    ogg_stream_state stream;
-    ogg_stream_init (&stream, serial);
-
-    ogg_packet id, comment, setup;
-    vorbis_analysis_headerout (&dsp, &vc, &id, &comment, &setup);
-    ogg_stream_packetin (&stream, &id);
-    ogg_stream_packetin (&stream, &comment);
-    ogg_stream_packetin (&stream, &setup);
-    ogg_page page;
-
-    while (ogg_stream_flush (&stream, &page) != 0)
-        writePage (out, page);
-
-    const auto drain = [&] {
-        ogg_packet packet;
-
-        while (vorbis_analysis_blockout (&dsp, &block) == 1)
-        {
-            vorbis_analysis (&block, nullptr);
-            vorbis_bitrate_addblock (&block);
-
-            while (vorbis_bitrate_flushpacket (&dsp, &packet) != 0)
-            {
-                ogg_stream_packetin (&stream, &packet);
-
-                while (ogg_stream_pageout (&stream, &page) != 0)
-                    writePage (out, page);
-            }
-        }
-    };
-
-    constexpr int frames = 5 * 44100;
-
-    for (int start = 0; start < frames; start += 1024)
-    {
-        const auto count = juce::jmin (1024, frames - start);
-        auto** buffer = vorbis_analysis_buffer (&dsp, count);
-
+    EXPECT_TRUE (testSupport::encodeVorbis (out, 2, 44100, 0.3f, comments, serial, 5 * 44100, 1024,
+                                            [] (float** buffer, int start, int count) {
         for (int i = 0; i < count; ++i)
         {
             const auto t = (double) (start + i) / 44100.0;
             buffer[0][i] = (float) (0.4 * std::sin (2.0 * juce::MathConstants<double>::pi * 220.0 * t));
             buffer[1][i] = (float) (0.3 * std::sin (2.0 * juce::MathConstants<double>::pi * 331.0 * t));
         }
-
-        vorbis_analysis_wrote (&dsp, count);
-        drain();
-    }
-
-    vorbis_analysis_wrote (&dsp, 0);
-    drain();
-
-    while (ogg_stream_flush (&stream, &page) != 0)
-        writePage (out, page);
-
-    ogg_stream_clear (&stream);
-    vorbis_block_clear (&block);
-    vorbis_dsp_clear (&dsp);
-    vorbis_comment_clear (&vc);
-    vorbis_info_clear (&info);
+    }));
     return out.getMemoryBlock();
 }
 
