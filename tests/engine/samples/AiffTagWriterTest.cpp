@@ -4,6 +4,7 @@
 #include "support/AudioHelpers.h"
 #include "support/ScopedTempFolder.h"
 #include "support/TagFixtures.h"
+#include "support/TagWriterFiles.h"
 #include "support/ToolChecks.h"
 
 #include <gtest/gtest.h>
@@ -234,25 +235,10 @@ juce::StringPairArray entriesWith (const juce::String& text)
     return entries;
 }
 
-class AiffTagWriterFiles : public ::testing::Test, protected testSupport::RegisteredFormats
+class AiffTagWriterFiles : public testSupport::TagWriterFiles<AiffTagWriter::write>
 {
 protected:
-    juce::File save (const juce::String& name, const std::string& bytes)
-    {
-        const auto file = temp.folder.getChildFile (name);
-        EXPECT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
-        return file;
-    }
-
-    std::string tag (const juce::File& file, const juce::StringPairArray& entries)
-    {
-        juce::MemoryOutputStream out;
-        const auto result = AiffTagWriter::write (file, out, entries);
-        EXPECT_TRUE (result.wasOk()) << result.getErrorMessage();
-        return testSupport::toString (out.getMemoryBlock());
-    }
-
-    testSupport::ScopedTempFolder temp { "AiffTagWriterTest" };
+    AiffTagWriterFiles() : TagWriterFiles ("AiffTagWriterTest") {}
 };
 
 //==============================================================================

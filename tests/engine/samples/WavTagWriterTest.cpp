@@ -4,6 +4,7 @@
 #include "support/AudioHelpers.h"
 #include "support/ScopedTempFolder.h"
 #include "support/TagFixtures.h"
+#include "support/TagWriterFiles.h"
 #include "support/ToolChecks.h"
 
 #include <gtest/gtest.h>
@@ -297,26 +298,10 @@ juce::String audioMd5 (const juce::File& file)
     return testSupport::toolOutput ({ "ffmpeg", "-v", "error", "-i", file.getFullPathName(), "-f", "md5", "-" }).trim();
 }
 
-class WavTagWriterFiles : public ::testing::Test, protected testSupport::RegisteredFormats
+class WavTagWriterFiles : public testSupport::TagWriterFiles<WavTagWriter::write>
 {
 protected:
-    juce::File save (const juce::String& name, const std::string& bytes)
-    {
-        const auto file = temp.folder.getChildFile (name);
-        EXPECT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
-        return file;
-    }
-
-    /** The writer's output for the file, or empty with the failure reported. */
-    std::string tag (const juce::File& file, const juce::StringPairArray& entries)
-    {
-        juce::MemoryOutputStream out;
-        const auto result = WavTagWriter::write (file, out, entries);
-        EXPECT_TRUE (result.wasOk()) << result.getErrorMessage();
-        return testSupport::toString (out.getMemoryBlock());
-    }
-
-    testSupport::ScopedTempFolder temp { "WavTagWriterTest" };
+    WavTagWriterFiles() : TagWriterFiles ("WavTagWriterTest") {}
 };
 
 //==============================================================================
