@@ -8,6 +8,7 @@
 // tagging syncs its file to the disk before it replaces the original, which
 // a plain copy does not. "peak_rss_growth_MiB" is how far the process's peak resident
 // memory rose while the tagging ran (under 16 MiB).
+#include "ResidentMemory.h"
 #include "ShortPass.h"
 
 #include "engine/samples/AudioFormats.h"
@@ -24,7 +25,6 @@
 #include <unistd.h>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 
@@ -39,24 +39,6 @@ constexpr double rate = 48000.0;
 int seconds()
 {
     return bench::isShortPass() ? 3 : 600;
-}
-
-/** Resets the peak resident memory to the current one (Linux: "5" into clear_refs). */
-void resetPeakResident()
-{
-    std::ofstream ("/proc/self/clear_refs") << "5";
-}
-
-long peakResidentKiB()
-{
-    std::ifstream status ("/proc/self/status");
-    std::string line;
-
-    while (std::getline (status, line))
-        if (line.rfind ("VmHWM:", 0) == 0)
-            return std::stol (line.substr (6));
-
-    return 0;
 }
 
 /** The test file of a container, written once per process with JUCE's writer, block by block. */
@@ -196,10 +178,10 @@ void tagging (benchmark::State& state, const juce::String& extension)
         std::filesystem::copy_file (source.getFullPathName().toStdString(), work.getFullPathName().toStdString(),
                                     std::filesystem::copy_options::overwrite_existing);
 
-        resetPeakResident();
-        const auto before = peakResidentKiB();
+        bench::resetPeakResident();
+        const auto before = bench::peakResidentKiB();
         const auto tagged = secondsOf ([&] { return SampleMetadataWriter::writeSampleMetadata (work.getFullPathName(), box, true).isEmpty(); }, ok);
-        growth = std::max (growth, peakResidentKiB() - before);
+        growth = std::max (growth, bench::peakResidentKiB() - before);
         tagSeconds += tagged;
 
         copySeconds += secondsOf ([&] {

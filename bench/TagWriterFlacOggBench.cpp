@@ -10,6 +10,8 @@
 #include "ShortPass.h"
 #include "SideBySide.h"
 #include "support/ScopedTempFolder.h"
+#include "support/TagFixtures.h"
+#include "support/VorbisEncoding.h"
 
 #include <benchmark/benchmark.h>
 
@@ -86,74 +88,14 @@ bool encodeOgg (const juce::File& file)
     if (! out.openedOk())
         return false;
 
-    vorbis_info info;
-    vorbis_info_init (&info);
-    vorbis_encode_init_vbr (&info, 2, sampleRate, 0.5f);
-    vorbis_comment comments;
-    vorbis_comment_init (&comments);
-    vorbis_comment_add_tag (&comments, "ARTIST", "Bench");
-    vorbis_dsp_state dsp;
-    vorbis_block block;
-    vorbis_analysis_init (&dsp, &info);
-    vorbis_block_init (&dsp, &block);
-    ogg_stream_state stream;
-    ogg_stream_init (&stream, 1);
-    ogg_packet id, comment, setup, packet;
-    ogg_page page;
-    vorbis_analysis_headerout (&dsp, &comments, &id, &comment, &setup);
-    ogg_stream_packetin (&stream, &id);
-    ogg_stream_packetin (&stream, &comment);
-    ogg_stream_packetin (&stream, &setup);
-
-    const auto put = [&out] (const ogg_page& p) {
-        out.write (p.header, (size_t) p.header_len);
-        out.write (p.body, (size_t) p.body_len);
-    };
-
-    while (ogg_stream_flush (&stream, &page) != 0)
-        put (page);
-
-    const auto drain = [&] {
-        while (vorbis_analysis_blockout (&dsp, &block) == 1)
-        {
-            vorbis_analysis (&block, nullptr);
-            vorbis_bitrate_addblock (&block);
-
-            while (vorbis_bitrate_flushpacket (&dsp, &packet) != 0)
-            {
-                ogg_stream_packetin (&stream, &packet);
-
-                while (ogg_stream_pageout (&stream, &page) != 0)
-                    put (page);
-            }
-        }
-    };
-
     std::vector<float> left (4096), right (4096);
-
-    for (int start = 0; start < numFrames(); start += 4096)
-    {
-        const auto count = juce::jmin (4096, numFrames() - start);
+    const auto encoded = testSupport::encodeVorbis (out, 2, sampleRate, 0.5f, { "ARTIST=Bench" }, 1, numFrames(), 4096,
+                                                    [&left, &right] (float** buffer, int start, int count) {
         fillBlock (start, count, left, right);
-        auto** buffer = vorbis_analysis_buffer (&dsp, count);
         std::copy (left.begin(), left.begin() + count, buffer[0]);
         std::copy (right.begin(), right.begin() + count, buffer[1]);
-        vorbis_analysis_wrote (&dsp, count);
-        drain();
-    }
-
-    vorbis_analysis_wrote (&dsp, 0);
-    drain();
-
-    while (ogg_stream_flush (&stream, &page) != 0)
-        put (page);
-
-    ogg_stream_clear (&stream);
-    vorbis_block_clear (&block);
-    vorbis_dsp_clear (&dsp);
-    vorbis_comment_clear (&comments);
-    vorbis_info_clear (&info);
-    return out.getStatus().wasOk();
+    });
+    return encoded && out.getStatus().wasOk();
 }
 
 /** The two source files, made once per process in the temporary home. */
@@ -169,18 +111,6 @@ Sources& sources()
 {
     static Sources made;
     return made;
-}
-
-const char* const document = "{\"name\": \"Loop 1\", \"icon\": 5, \"color\": 3, \"group\": 2, \"length\": 4, "
-                             "\"obpm\": 92, \"loop\": false, \"instrument\": 10, \"key\": 23, \"type\": \"loop\"}";
-
-juce::StringPairArray entries()
-{
-    juce::StringPairArray result (false);
-    result.set ("TITLE", "Loop 1");
-    result.set ("KORVANI_DATA", document);
-    result.set ("BPM", "92");
-    return result;
 }
 
 void copyOf (const juce::File& from, const juce::File& to)
@@ -207,7 +137,7 @@ void ourWriter (benchmark::State& state, const juce::File& source, Writer write)
 
     const auto target = source.getSiblingFile ("tagged" + source.getFileExtension());
     const auto copy = source.getSiblingFile ("copy" + source.getFileExtension());
-    const auto values = entries();
+    const auto values = testSupport::loopComments();
     bool failed = false;
 
     bench::runSideBySidePrepared (
@@ -262,14 +192,14 @@ void metaflacSetTag (benchmark::State& state)
 {
     tool (state, sources().flac,
           { "metaflac", "--remove-tag=TITLE", "--remove-tag=KORVANI_DATA", "--remove-tag=BPM", "--set-tag=TITLE=Loop 1",
-            juce::String ("--set-tag=KORVANI_DATA=") + document, "--set-tag=BPM=92" });
+            juce::String ("--set-tag=KORVANI_DATA=") + testSupport::loopDocument, "--set-tag=BPM=92" });
 }
 
 void vorbiscommentWrite (benchmark::State& state)
 {
     tool (state, sources().ogg,
           { "vorbiscomment", "-w", "-t", "ARTIST=Bench", "-t", "TITLE=Loop 1", "-t",
-            juce::String ("KORVANI_DATA=") + document, "-t", "BPM=92" });
+            juce::String ("KORVANI_DATA=") + testSupport::loopDocument, "-t", "BPM=92" });
 }
 } // namespace
 } // namespace tagWriterFlacOggBench

@@ -5,6 +5,7 @@
 // writer's own work with the copy's. "peak_rss_growth_MiB" is how far the
 // process's peak resident memory rose while the benchmark ran: the writer
 // streams in 64 KiB blocks, so it must stay far below the file's size.
+#include "ResidentMemory.h"
 #include "SideBySide.h"
 #include "ShortPass.h"
 
@@ -19,7 +20,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -35,19 +35,6 @@ constexpr std::uint32_t bytesPerFrame = channels * 3;
 std::uint32_t frameCount()
 {
     return rate * (bench::isShortPass() ? 3u : 600u);
-}
-
-/** The process's peak resident memory in KiB (VmHWM), or 0 when unknown. */
-long peakResidentKiB()
-{
-    std::ifstream status ("/proc/self/status");
-    std::string line;
-
-    while (std::getline (status, line))
-        if (line.rfind ("VmHWM:", 0) == 0)
-            return std::stol (line.substr (6));
-
-    return 0;
 }
 
 void putLittle (std::string& out, std::uint32_t value, int bytes)
@@ -167,7 +154,7 @@ void tagBeside (benchmark::State& state, const char* name, bool (*makeSource) (c
         return;
     }
 
-    const auto peakBefore = peakResidentKiB();
+    const auto peakBefore = bench::peakResidentKiB();
     auto failed = false;
 
     const auto tag = [&] {
@@ -187,7 +174,7 @@ void tagBeside (benchmark::State& state, const char* name, bool (*makeSource) (c
         "tag_ms", "copy_ms", 1.0e3);
 
     state.counters["MiB"] = (double) source.getSize() / (1024.0 * 1024.0);
-    state.counters["peak_rss_growth_MiB"] = (double) (peakResidentKiB() - peakBefore) / 1024.0;
+    state.counters["peak_rss_growth_MiB"] = (double) (bench::peakResidentKiB() - peakBefore) / 1024.0;
 
     if (failed)
         state.SkipWithError ("tagging or copying failed");

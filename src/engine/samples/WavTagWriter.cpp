@@ -1,16 +1,20 @@
 #include "engine/samples/WavTagWriter.h"
 
+#include "engine/samples/ChunkCopier.h"
+#include "engine/samples/ChunkWalk.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cstring>
-#include <limits>
 #include <vector>
 
 namespace wavTagWriter
 {
 namespace
 {
-constexpr size_t blockBytes = 64 * 1024;
+using Chunk = ChunkCopier::Chunk;
+
+constexpr bool bigEndian = false;
 
 // A LIST INFO chunk is read whole to be rewritten; real ones hold a few
 // hundred bytes.
@@ -20,26 +24,6 @@ constexpr juce::uint32 maxInfoBytes = 16 * 1024 * 1024;
 // reserved fields, beats, meter denominator, meter numerator, tempo.
 // Stored in files: never change.
 constexpr juce::uint32 acidBytes = 24;
-
-juce::Result unsupported (const char* reason)
-{
-    return juce::Result::fail (juce::String ("Unsupported file structure for metadata writing: ") + reason);
-}
-
-juce::Result cannotRead (const juce::File& source)
-{
-    return juce::Result::fail ("Cannot read audio file: " + source.getFullPathName());
-}
-
-juce::Result writeFailed()
-{
-    return juce::Result::fail ("Failed to write audio data");
-}
-
-bool isId (const char* id, const char* name) noexcept
-{
-    return std::memcmp (id, name, 4) == 0;
-}
 
 bool isIdIgnoringCase (const char* id, const char* name) noexcept
 {
@@ -131,16 +115,6 @@ struct Settings
     juce::MemoryBlock acid;
 };
 
-/** One chunk: its header at start, its body at body, the next chunk at next
-    (past the pad byte the source has after an odd body).
-*/
-struct Chunk
-{
-    char id[4] {};
-    juce::uint32 size = 0;
-    juce::int64 start = 0, body = 0, next = 0;
-};
-
 /** The source file's layout, checked before anything is written. */
 struct Layout
 {
@@ -149,40 +123,9 @@ struct Layout
     bool hasInfo = false, hasAcid = false;
 };
 
-/** Reads the chunk header at position; false with result set when it runs
-    past end.
-*/
-bool readChunk (juce::InputStream& in, const juce::File& source, juce::int64 position, juce::int64 end,
-                Chunk& chunk, juce::Result& result)
-{
-    char header[8] {};
-
-    if (! in.setPosition (position) || in.read (header, 8) != 8)
-    {
-        result = cannotRead (source);
-        return false;
-    }
-
-    std::memcpy (chunk.id, header, 4);
-    chunk.size = littleEndian32 (header + 4);
-    chunk.start = position;
-    chunk.body = position + 8;
-
-    if ((juce::int64) chunk.size > end - chunk.body)
-    {
-        result = unsupported ("chunk runs past the end of the file");
-        return false;
-    }
-
-    // An odd body is followed by a pad byte, unless the file ends first.
-    const auto pad = (chunk.size & 1) != 0 && chunk.body + chunk.size < end ? 1 : 0;
-    chunk.next = chunk.body + chunk.size + pad;
-    return true;
-}
-
 bool isInfoList (juce::InputStream& in, const Chunk& chunk)
 {
-    if (! isId (chunk.id, "LIST") || chunk.size < 4)
+    if (! ChunkWalk::isId (chunk.id, "LIST") || chunk.size < 4)
         return false;
 
     char type[4] {};
@@ -195,129 +138,53 @@ juce::Result checkLayout (juce::InputStream& in, const juce::File& source, Layou
     char header[12] {};
 
     if (layout.fileLength < 0 || ! in.setPosition (0))
-        return cannotRead (source);
+        return ChunkCopier::cannotRead (source);
 
     if (in.read (header, 12) != 12)
-        return unsupported ("not a RIFF WAVE file");
+        return ChunkCopier::unsupported ("not a RIFF WAVE file");
 
-    if (isId (header, "RF64") || isId (header, "BW64"))
-        return unsupported (isId (header, "RF64") ? "RF64" : "BW64");
+    if (ChunkWalk::isId (header, "RF64") || ChunkWalk::isId (header, "BW64"))
+        return ChunkCopier::unsupported (ChunkWalk::isId (header, "RF64") ? "RF64" : "BW64");
 
-    if (! isId (header, "RIFF") || ! isId (header + 8, "WAVE"))
-        return unsupported ("not a RIFF WAVE file");
+    if (! ChunkWalk::isId (header, "RIFF") || ! ChunkWalk::isId (header + 8, "WAVE"))
+        return ChunkCopier::unsupported ("not a RIFF WAVE file");
 
     const auto riffSize = (juce::int64) littleEndian32 (header + 4);
 
     if (riffSize < 4)
-        return unsupported ("chunk runs past the end of the file");
+        return ChunkCopier::unsupported ("chunk runs past the end of the file");
 
     layout.end = juce::jmin (8 + riffSize, layout.fileLength);
 
     bool hasFormat = false, hasData = false;
-    auto result = juce::Result::ok();
 
-    for (juce::int64 position = 12; position + 8 <= layout.end;)
-    {
-        Chunk chunk;
-
-        if (! readChunk (in, source, position, layout.end, chunk, result))
-            return result;
-
-        hasFormat = hasFormat || isId (chunk.id, "fmt ");
-        hasData = hasData || isId (chunk.id, "data");
-        layout.hasAcid = layout.hasAcid || isId (chunk.id, "acid");
+    const auto walked = ChunkCopier::forEachChunk (in, source, bigEndian, layout.end, [&] (const Chunk& chunk) {
+        hasFormat = hasFormat || ChunkWalk::isId (chunk.id, "fmt ");
+        hasData = hasData || ChunkWalk::isId (chunk.id, "data");
+        layout.hasAcid = layout.hasAcid || ChunkWalk::isId (chunk.id, "acid");
 
         if (isInfoList (in, chunk))
         {
             if (chunk.size > maxInfoBytes)
-                return unsupported ("INFO list too large");
+                return ChunkCopier::unsupported ("INFO list too large");
 
             layout.hasInfo = true;
         }
 
-        position = chunk.next;
-    }
+        return juce::Result::ok();
+    });
+
+    if (walked.failed())
+        return walked;
 
     if (! hasFormat)
-        return unsupported ("no \"fmt \" chunk");
+        return ChunkCopier::unsupported ("no \"fmt \" chunk");
 
     if (! hasData)
-        return unsupported ("no \"data\" chunk");
+        return ChunkCopier::unsupported ("no \"data\" chunk");
 
     return juce::Result::ok();
 }
-
-/** Where the copy goes: nowhere while its size is counted, then the target. */
-class Sink
-{
-public:
-    Sink (juce::InputStream& input, const juce::File& sourceFile, juce::OutputStream* output)
-        : in (input), source (sourceFile), target (output)
-    {
-        if (target != nullptr)
-            block.resize (blockBytes);
-    }
-
-    juce::Result put (const void* data, size_t size)
-    {
-        written += size;
-        return target == nullptr || target->write (data, size) ? juce::Result::ok() : writeFailed();
-    }
-
-    /** Copies the source's bytes [from, from + size). */
-    juce::Result copy (juce::int64 from, juce::int64 size)
-    {
-        if (target == nullptr)
-        {
-            written += (juce::uint64) size;
-            return juce::Result::ok();
-        }
-
-        if (! in.setPosition (from))
-            return cannotRead (source);
-
-        while (size > 0)
-        {
-            const auto part = (int) juce::jmin (size, (juce::int64) block.size());
-
-            if (in.read (block.data(), part) != part)
-                return cannotRead (source);
-
-            if (auto result = put (block.data(), (size_t) part); result.failed())
-                return result;
-
-            size -= part;
-        }
-
-        return juce::Result::ok();
-    }
-
-    juce::Result putChunk (const char* id, const juce::MemoryBlock& body)
-    {
-        char header[8] {};
-        std::memcpy (header, id, 4);
-        putLittleEndian32 (header + 4, (juce::uint32) body.getSize());
-        const char pad = 0;
-
-        auto result = put (header, 8);
-
-        if (result.wasOk())
-            result = put (body.getData(), body.getSize());
-
-        if (result.wasOk() && (body.getSize() & 1) != 0)
-            result = put (&pad, 1);
-
-        return result;
-    }
-
-    juce::uint64 written = 0;
-
-private:
-    juce::InputStream& in;
-    const juce::File& source;
-    juce::OutputStream* target;
-    std::vector<char> block;
-};
 
 void appendField (juce::MemoryBlock& out, const Settings::Field& field)
 {
@@ -358,7 +225,7 @@ juce::Result rewriteInfo (const juce::MemoryBlock& body, bool first, const Setti
         const auto fieldSize = (size_t) littleEndian32 (bytes + position + 4);
 
         if (fieldSize > size - position - 8)
-            return unsupported ("INFO field runs past its list");
+            return ChunkCopier::unsupported ("INFO field runs past its list");
 
         const auto fieldEnd = position + 8 + fieldSize + ((fieldSize & 1) != 0 && position + 8 + fieldSize < size ? 1 : 0);
         auto owned = false;
@@ -391,25 +258,19 @@ juce::Result rewriteInfo (const juce::MemoryBlock& body, bool first, const Setti
     return juce::Result::ok();
 }
 
-/** Sends the tagged chunks to the sink: all of them when it counts, then
+/** Sends the tagged chunks to the copier: all of them when it counts, then
     again when it writes.
 */
 juce::Result copyChunks (juce::InputStream& in, const juce::File& source, const Layout& layout,
-                         const Settings& settings, Sink& sink)
+                         const Settings& settings, ChunkCopier& copier)
 {
     const auto setsInfo = ! settings.infoFields.empty();
     auto seenInfo = false, seenAcid = false, seenData = false;
-    auto result = juce::Result::ok();
-    juce::int64 position = 12;
 
-    for (; position + 8 <= layout.end;)
-    {
-        Chunk chunk;
+    return copier.copyChunks (layout.end, [&] (const Chunk& chunk) {
+        auto result = juce::Result::ok();
 
-        if (! readChunk (in, source, position, layout.end, chunk, result))
-            return result;
-
-        if (isId (chunk.id, "data") && ! seenData)
+        if (ChunkWalk::isId (chunk.id, "data") && ! seenData)
         {
             seenData = true;
 
@@ -419,11 +280,11 @@ juce::Result copyChunks (juce::InputStream& in, const juce::File& source, const 
                 result = rewriteInfo (juce::MemoryBlock ("INFO", 4), true, settings, list);
 
                 if (result.wasOk())
-                    result = sink.putChunk ("LIST", list);
+                    result = copier.putChunk ("LIST", list);
             }
 
             if (result.wasOk() && settings.setsAcid && ! layout.hasAcid)
-                result = sink.putChunk ("acid", settings.acid);
+                result = copier.putChunk ("acid", settings.acid);
 
             if (result.failed())
                 return result;
@@ -435,34 +296,28 @@ juce::Result copyChunks (juce::InputStream& in, const juce::File& source, const 
             juce::MemoryBlock list;
 
             if (! in.setPosition (chunk.body) || in.read (body.getData(), (int) chunk.size) != (int) chunk.size)
-                return cannotRead (source);
+                return ChunkCopier::cannotRead (source);
 
             result = rewriteInfo (body, ! seenInfo, settings, list);
             seenInfo = true;
 
             if (result.wasOk())
-                result = sink.putChunk ("LIST", list);
+                result = copier.putChunk ("LIST", list);
         }
-        else if (settings.setsAcid && isId (chunk.id, "acid"))
+        else if (settings.setsAcid && ChunkWalk::isId (chunk.id, "acid"))
         {
             if (! seenAcid)
-                result = sink.putChunk ("acid", settings.acid);
+                result = copier.putChunk ("acid", settings.acid);
 
             seenAcid = true;
         }
         else
         {
-            result = sink.copy (chunk.start, chunk.next - chunk.start);
+            result = copier.copy (chunk.start, chunk.next - chunk.start);
         }
 
-        if (result.failed())
-            return result;
-
-        position = chunk.next;
-    }
-
-    // Fewer bytes than a chunk header before the RIFF chunk's end.
-    return sink.copy (position, layout.end - position);
+        return result;
+    });
 }
 } // namespace
 } // namespace wavTagWriter
@@ -474,7 +329,7 @@ juce::Result WavTagWriter::write (const juce::File& source, juce::OutputStream& 
     juce::FileInputStream in (source);
 
     if (! in.openedOk() || ! source.existsAsFile())
-        return cannotRead (source);
+        return ChunkCopier::cannotRead (source);
 
     Layout layout;
 
@@ -483,35 +338,7 @@ juce::Result WavTagWriter::write (const juce::File& source, juce::OutputStream& 
 
     const Settings settings (entries);
 
-    // The RIFF size comes first, so the copy is counted before it is made.
-    Sink counter (in, source, nullptr);
-
-    if (auto result = copyChunks (in, source, layout, settings, counter); result.failed())
-        return result;
-
-    const auto riffSize = 4 + counter.written;
-
-    if (riffSize > std::numeric_limits<juce::uint32>::max())
-        return unsupported ("too large for a RIFF file");
-
-    char header[12] {};
-    std::memcpy (header, "RIFF", 4);
-    putLittleEndian32 (header + 4, (juce::uint32) riffSize);
-    std::memcpy (header + 8, "WAVE", 4);
-
-    Sink sink (in, source, &target);
-
-    if (auto result = sink.put (header, 12); result.failed())
-        return result;
-
-    if (auto result = copyChunks (in, source, layout, settings, sink); result.failed())
-        return result;
-
-    // Whatever follows the RIFF chunk in the file stays after it.
-    if (auto result = sink.copy (layout.end, layout.fileLength - layout.end); result.failed())
-        return result;
-
-    // No flush: a file stream's flush is an fsync, which its owner does once
-    // when it syncs the file before replacing the source.
-    return juce::Result::ok();
+    return ChunkCopier::writeFile (in, source, bigEndian, "RIFF", "WAVE", layout.end, layout.fileLength,
+                                   "too large for a RIFF file", target,
+                                   [&] (ChunkCopier& copier) { return copyChunks (in, source, layout, settings, copier); });
 }

@@ -3,6 +3,9 @@
 
 #include "support/AudioHelpers.h"
 #include "support/ScopedTempFolder.h"
+#include "support/TagFixtures.h"
+#include "support/TagWriterFiles.h"
+#include "support/ToolChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -225,10 +228,6 @@ std::vector<std::string> ourChunks (const ParsedAiff& parsed)
     return result;
 }
 
-const char* const document = "{\"name\": \"Loop 1\", \"icon\": 5, \"color\": 3, \"group\": 2, \"length\": 4, "
-                             "\"obpm\": 92, \"loop\": false, \"instrument\": 10, \"key\": 23, \"type\": \"loop\"}";
-const char* const otherDocument = "{\"name\": \"\", \"icon\": 0, \"color\": 1, \"instrument\": 0, \"key\": 0, \"type\": \"sample\"}";
-
 juce::StringPairArray entriesWith (const juce::String& text)
 {
     juce::StringPairArray entries;
@@ -236,97 +235,10 @@ juce::StringPairArray entriesWith (const juce::String& text)
     return entries;
 }
 
-std::string toString (const juce::MemoryBlock& block)
-{
-    return std::string (static_cast<const char*> (block.getData()), block.getSize());
-}
-
-/** An output stream that takes budget bytes, then refuses every write. */
-class RefusingStream final : public juce::OutputStream
-{
-public:
-    explicit RefusingStream (size_t budgetBytes) : budget (budgetBytes) {}
-
-    void flush() override {}
-    bool setPosition (juce::int64) override { return false; }
-    juce::int64 getPosition() override { return (juce::int64) taken; }
-
-    bool write (const void*, size_t numBytes) override
-    {
-        if (numBytes > budget - taken)
-            return false;
-
-        taken += numBytes;
-        return true;
-    }
-
-private:
-    size_t budget, taken = 0;
-};
-
-bool hasTool (const char* name)
-{
-    for (const auto& folder : juce::StringArray::fromTokens (juce::SystemStats::getEnvironmentVariable ("PATH", {}), ":", {}))
-        if (folder.isNotEmpty() && juce::File (folder).getChildFile (name).existsAsFile())
-            return true;
-
-    return false;
-}
-
-/** The tool's standard output; empty with a test failure when it cannot run. */
-juce::String runTool (const juce::StringArray& arguments)
-{
-    if (! hasTool (arguments[0].toRawUTF8()))
-    {
-        ADD_FAILURE() << arguments[0] << " is needed by this test and is not installed (tools/packages.txt)";
-        return {};
-    }
-
-    juce::ChildProcess process;
-
-    if (! process.start (arguments, juce::ChildProcess::wantStdOut))
-    {
-        ADD_FAILURE() << "cannot start " << arguments.joinIntoString (" ");
-        return {};
-    }
-
-    const auto output = process.readAllProcessOutput();
-    EXPECT_TRUE (process.waitForProcessToFinish (60000)) << arguments.joinIntoString (" ");
-    EXPECT_EQ (process.getExitCode(), 0u) << arguments.joinIntoString (" ");
-    return output;
-}
-
-/** exiftool's numeric view of the file's tags, or an empty object. */
-juce::var exifOf (const juce::File& file)
-{
-    const auto parsed = juce::JSON::parse (runTool ({ "exiftool", "-n", "-j", file.getFullPathName() }));
-
-    if (auto* array = parsed.getArray(); array != nullptr && array->size() == 1 && (*array)[0].isObject())
-        return (*array)[0];
-
-    ADD_FAILURE() << "exiftool gave no object for " << file.getFullPathName();
-    return new juce::DynamicObject();
-}
-
-class AiffTagWriterFiles : public ::testing::Test, protected testSupport::RegisteredFormats
+class AiffTagWriterFiles : public testSupport::TagWriterFiles<AiffTagWriter::write>
 {
 protected:
-    juce::File save (const juce::String& name, const std::string& bytes)
-    {
-        const auto file = temp.folder.getChildFile (name);
-        EXPECT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
-        return file;
-    }
-
-    std::string tag (const juce::File& file, const juce::StringPairArray& entries)
-    {
-        juce::MemoryOutputStream out;
-        const auto result = AiffTagWriter::write (file, out, entries);
-        EXPECT_TRUE (result.wasOk()) << result.getErrorMessage();
-        return toString (out.getMemoryBlock());
-    }
-
-    testSupport::ScopedTempFolder temp { "AiffTagWriterTest" };
+    AiffTagWriterFiles() : TagWriterFiles ("AiffTagWriterTest") {}
 };
 
 //==============================================================================
@@ -347,12 +259,12 @@ TEST_F (AiffTagWriterFiles, KeepsEveryForeignChunkAndTheAudioBitExact)
             SCOPED_TRACE (juce::String (format.name) + extension);
             const auto sourceBytes = foreignAiff (format);
             const auto source = save (juce::String ("source") + extension, sourceBytes);
-            const auto tagged = tag (source, entriesWith (document));
+            const auto tagged = tag (source, entriesWith (testSupport::loopDocument));
             const auto parsedSource = parse (sourceBytes);
             const auto parsed = parse (tagged);
 
             EXPECT_EQ (foreignChunks (parsed), foreignChunks (parsedSource));
-            EXPECT_EQ (ourChunks (parsed), (std::vector<std::string> { ourApplication (document) }));
+            EXPECT_EQ (ourChunks (parsed), (std::vector<std::string> { ourApplication (testSupport::loopDocument) }));
             std::vector<std::string> expectedIds { "COMM", "MARK", "INST", "ANNO", "ID3 ", "APPL", "ours", "SSND", "kvzz" };
             if (format.aifc)
                 expectedIds.insert (expectedIds.begin(), "FVER");
@@ -361,7 +273,7 @@ TEST_F (AiffTagWriterFiles, KeepsEveryForeignChunkAndTheAudioBitExact)
             EXPECT_EQ (tagged.substr (8, 4), format.aifc ? "AIFC" : "AIFF");
 
             const auto taggedFile = save (juce::String ("tagged") + extension, tagged);
-            EXPECT_EQ (tag (taggedFile, entriesWith (document)), tagged);
+            EXPECT_EQ (tag (taggedFile, entriesWith (testSupport::loopDocument)), tagged);
 
             const auto before = open (source);
             const auto after = open (taggedFile);
@@ -379,7 +291,7 @@ TEST_F (AiffTagWriterFiles, KeepsEveryForeignChunkAndTheAudioBitExact)
 
             LoadedSample record;
             AudioFileMetadata::applyTo (AudioFileMetadata::read (taggedFile, *after), record);
-            EXPECT_EQ (record.metadataJson, document);
+            EXPECT_EQ (record.metadataJson, testSupport::loopDocument);
         }
     }
 }
@@ -399,11 +311,11 @@ TEST_F (AiffTagWriterFiles, OurChunkIsReplacedOthersKept)
     };
 
     const Case cases[] = {
-        { "none: a new one before the sound data", { otherApplication() }, true, document, { "COMM", "APPL", "ours", "SSND" } },
-        { "replaced in place, a second one dropped", { ours, otherApplication(), ours }, true, document, { "COMM", "ours", "APPL", "SSND" } },
-        { "another document replaces ours", { ourApplication (document) }, true, otherDocument, { "COMM", "ours", "SSND" } },
-        { "an empty document keeps the signature", { ours }, true, "", { "COMM", "ours", "SSND" } },
-        { "an odd-sized document is padded", { otherApplication() }, true, "{}x", { "COMM", "APPL", "ours", "SSND" } },
+        { "none: a new one before the sound data", { otherApplication() }, true, testSupport::loopDocument, { "COMM", "APPL", "ours", "SSND" } },
+        { "replaced in place, a second one dropped", { ours, otherApplication(), ours }, true, testSupport::loopDocument, { "COMM", "ours", "APPL", "SSND" } },
+        { "another testSupport::loopDocument replaces ours", { ourApplication (testSupport::loopDocument) }, true, testSupport::sampleDocument, { "COMM", "ours", "SSND" } },
+        { "an empty testSupport::loopDocument keeps the signature", { ours }, true, "", { "COMM", "ours", "SSND" } },
+        { "an odd-sized testSupport::loopDocument is padded", { otherApplication() }, true, "{}x", { "COMM", "APPL", "ours", "SSND" } },
         { "no entry: ours untouched", { ours, otherApplication(), ours }, false, {}, { "COMM", "ours", "APPL", "ours", "SSND" } },
     };
 
@@ -437,15 +349,15 @@ TEST_F (AiffTagWriterFiles, OutsideToolsReadOurChunkAndTheSameAudio)
     {
         SCOPED_TRACE (format.name);
         const auto source = save ("outside.aiff", foreignAiff (format));
-        const auto tagged = save ("outside-tagged.aiff", tag (source, entriesWith (document)));
+        const auto tagged = save ("outside-tagged.aiff", tag (source, entriesWith (testSupport::loopDocument)));
 
-        const auto exif = exifOf (tagged);
-        EXPECT_EQ (exif["ApplicationData"].toString(), juce::String ("KRVN") + document);
+        const auto exif = testSupport::exifOf (tagged);
+        EXPECT_EQ (exif["ApplicationData"].toString(), juce::String ("KRVN") + testSupport::loopDocument);
         EXPECT_EQ (exif["Annotation"].toString(), juce::String (annotation));
 
-        const auto md5 = runTool ({ "ffmpeg", "-v", "error", "-i", source.getFullPathName(), "-f", "md5", "-" }).trim();
+        const auto md5 = testSupport::toolOutput ({ "ffmpeg", "-v", "error", "-i", source.getFullPathName(), "-f", "md5", "-" }).trim();
         EXPECT_TRUE (md5.startsWith ("MD5=")) << md5;
-        EXPECT_EQ (runTool ({ "ffmpeg", "-v", "error", "-i", tagged.getFullPathName(), "-f", "md5", "-" }).trim(), md5);
+        EXPECT_EQ (testSupport::toolOutput ({ "ffmpeg", "-v", "error", "-i", tagged.getFullPathName(), "-f", "md5", "-" }).trim(), md5);
     }
 }
 
@@ -481,13 +393,13 @@ TEST_F (AiffTagWriterFiles, LayoutsItCannotRewriteSafelyAreRefusedBeforeWriting)
         SCOPED_TRACE (c.name);
         const auto file = save ("hostile.aiff", c.bytes);
         juce::MemoryOutputStream out;
-        EXPECT_EQ (AiffTagWriter::write (file, out, entriesWith (document)).getErrorMessage(),
+        EXPECT_EQ (AiffTagWriter::write (file, out, entriesWith (testSupport::loopDocument)).getErrorMessage(),
                    juce::String ("Unsupported file structure for metadata writing: ") + c.reason);
         EXPECT_EQ (out.getDataSize(), 0u);
 
         juce::MemoryBlock after;
         ASSERT_TRUE (file.loadFileAsData (after));
-        EXPECT_EQ (toString (after), c.bytes);
+        EXPECT_EQ (testSupport::toString (after), c.bytes);
     }
 }
 
@@ -499,7 +411,7 @@ TEST_F (AiffTagWriterFiles, SourcesThatCannotBeReadAreNamed)
     {
         SCOPED_TRACE (file.getFullPathName());
         juce::MemoryOutputStream out;
-        EXPECT_EQ (AiffTagWriter::write (file, out, entriesWith (document)).getErrorMessage(),
+        EXPECT_EQ (AiffTagWriter::write (file, out, entriesWith (testSupport::loopDocument)).getErrorMessage(),
                    "Cannot read audio file: " + file.getFullPathName());
         EXPECT_EQ (out.getDataSize(), 0u);
     }
@@ -508,18 +420,18 @@ TEST_F (AiffTagWriterFiles, SourcesThatCannotBeReadAreNamed)
 TEST_F (AiffTagWriterFiles, AFailingTargetGivesTheWriteError)
 {
     const auto source = save ("source.aiff", foreignAiff (matrix[1]));
-    const auto size = tag (source, entriesWith (document)).size();
+    const auto size = tag (source, entriesWith (testSupport::loopDocument)).size();
     const size_t budgets[] = { 0, 5, 12, 100, size / 2, size - 1 };
 
     for (const auto budget : budgets)
     {
         SCOPED_TRACE (budget);
-        RefusingStream out (budget);
-        EXPECT_EQ (AiffTagWriter::write (source, out, entriesWith (document)).getErrorMessage(), "Failed to write audio data");
+        testSupport::RefusingStream out (budget);
+        EXPECT_EQ (AiffTagWriter::write (source, out, entriesWith (testSupport::loopDocument)).getErrorMessage(), "Failed to write audio data");
     }
 
-    RefusingStream enough (size);
-    EXPECT_TRUE (AiffTagWriter::write (source, enough, entriesWith (document)).wasOk());
+    testSupport::RefusingStream enough (size);
+    EXPECT_TRUE (AiffTagWriter::write (source, enough, entriesWith (testSupport::loopDocument)).wasOk());
 }
 } // namespace
 } // namespace aiffTagWriterTest

@@ -4,6 +4,7 @@
 
 #include "support/AudioHelpers.h"
 #include "support/ScopedTempFolder.h"
+#include "support/VorbisEncoding.h"
 
 #include <gtest/gtest.h>
 
@@ -146,70 +147,13 @@ TEST (AudioFileMetadataTable, ParsesIntegersAsAtoiDoes)
 void writeOggVorbis (const juce::File& file, const std::vector<std::string>& comments)
 {
     constexpr int rate = 44100;
-    vorbis_info info;
-    vorbis_info_init (&info);
-    ASSERT_EQ (vorbis_encode_init_vbr (&info, 1, rate, 0.3f), 0);
-
-    vorbis_comment tags;
-    vorbis_comment_init (&tags);
-    for (const auto& comment : comments)
-        vorbis_comment_add (&tags, comment.c_str());
-
-    vorbis_dsp_state dsp;
-    vorbis_block block;
-    vorbis_analysis_init (&dsp, &info);
-    vorbis_block_init (&dsp, &block);
-
-    ogg_stream_state stream;
-    ogg_stream_init (&stream, 1);
-
     juce::FileOutputStream out (file);
     ASSERT_TRUE (out.openedOk());
-
-    auto writePage = [&out] (const ogg_page& page)
-    {
-        out.write (page.header, (size_t) page.header_len);
-        out.write (page.body, (size_t) page.body_len);
-    };
-
-    ogg_packet identification, commentPacket, codebooks;
-    vorbis_analysis_headerout (&dsp, &tags, &identification, &commentPacket, &codebooks);
-    ogg_stream_packetin (&stream, &identification);
-    ogg_stream_packetin (&stream, &commentPacket);
-    ogg_stream_packetin (&stream, &codebooks);
-
-    ogg_page page;
-    while (ogg_stream_flush (&stream, &page) != 0)
-        writePage (page);
-
-    float** channels = vorbis_analysis_buffer (&dsp, rate);
-    for (int i = 0; i < rate; ++i)
-        channels[0][i] = 0.25f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * i / rate);
-    vorbis_analysis_wrote (&dsp, rate);
-    vorbis_analysis_wrote (&dsp, 0);
-
-    while (vorbis_analysis_blockout (&dsp, &block) == 1)
-    {
-        vorbis_analysis (&block, nullptr);
-        vorbis_bitrate_addblock (&block);
-
-        ogg_packet packet;
-        while (vorbis_bitrate_flushpacket (&dsp, &packet) != 0)
-        {
-            ogg_stream_packetin (&stream, &packet);
-            while (ogg_stream_pageout (&stream, &page) != 0)
-                writePage (page);
-        }
-    }
-
-    while (ogg_stream_flush (&stream, &page) != 0)
-        writePage (page);
-
-    ogg_stream_clear (&stream);
-    vorbis_block_clear (&block);
-    vorbis_dsp_clear (&dsp);
-    vorbis_comment_clear (&tags);
-    vorbis_info_clear (&info);
+    ASSERT_TRUE (testSupport::encodeVorbis (out, 1, rate, 0.3f, comments, 1, rate, rate,
+                                            [] (float** channels, int start, int count) {
+        for (int i = start; i < start + count; ++i)
+            channels[0][i - start] = 0.25f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * i / rate);
+    }));
 }
 
 /** Writes a short 16-bit mono FLAC file with the given Vorbis comments. */

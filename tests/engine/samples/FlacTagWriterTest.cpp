@@ -5,6 +5,8 @@
 #include "support/FailingStream.h"
 #include "support/FileHelpers.h"
 #include "support/ScopedTempFolder.h"
+#include "support/TagFixtures.h"
+#include "support/ToolChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -22,52 +24,10 @@ namespace flacTagWriterTest
 {
 namespace
 {
-const char* const loopDocument = "{\"name\": \"Loop 1\", \"icon\": 5, \"color\": 3, \"group\": 2, \"length\": 4, "
-                                 "\"obpm\": 92, \"loop\": false, \"instrument\": 10, \"key\": 23, \"type\": \"loop\"}";
-const char* const sampleDocument = "{\"name\": \"\", \"icon\": 0, \"color\": 1, \"instrument\": 0, \"key\": 0, "
-                                   "\"type\": \"sample\"}";
-
-juce::StringPairArray loopEntries()
-{
-    juce::StringPairArray entries (false);
-    entries.set ("TITLE", "Loop 1");
-    entries.set ("KORVANI_DATA", loopDocument);
-    entries.set ("BPM", "92");
-    return entries;
-}
-
-juce::StringPairArray sampleEntries()
-{
-    juce::StringPairArray entries (false);
-    entries.set ("KORVANI_DATA", sampleDocument);
-    return entries;
-}
-
 //==============================================================================
-struct ToolRun
+testSupport::ToolRun runTool (const juce::StringArray& arguments, bool withStdErr = false)
 {
-    bool started = false;
-    int exitCode = -1;
-    juce::String output;
-};
-
-/** Runs a tool; a missing one fails the test with the package to install. */
-ToolRun runTool (const juce::StringArray& arguments, bool withStdErr = false)
-{
-    ToolRun run;
-    juce::ChildProcess process;
-
-    if (! process.start (arguments, juce::ChildProcess::wantStdOut | (withStdErr ? juce::ChildProcess::wantStdErr : 0)))
-    {
-        ADD_FAILURE() << arguments[0] << " missing: install the Debian packages flac and ffmpeg (tools/packages.txt)";
-        return run;
-    }
-
-    run.started = true;
-    run.output = process.readAllProcessOutput();
-    EXPECT_TRUE (process.waitForProcessToFinish (60000)) << arguments.joinIntoString (" ");
-    run.exitCode = (int) process.getExitCode();
-    return run;
+    return testSupport::runTool (arguments, "flac and ffmpeg", withStdErr);
 }
 
 //==============================================================================
@@ -277,42 +237,6 @@ juce::MemoryBlock tag (const juce::File& source, const juce::StringPairArray& en
     return out.getMemoryBlock();
 }
 
-juce::File saved (const juce::File& folder, const juce::String& name, const juce::MemoryBlock& bytes)
-{
-    const auto file = folder.getChildFile (name);
-    file.deleteFile();
-    EXPECT_TRUE (file.create()); // replaceWithData deletes the file for no bytes
-    EXPECT_TRUE (bytes.isEmpty() || file.replaceWithData (bytes.getData(), bytes.getSize()));
-    return file;
-}
-
-/** The stream fields ffprobe reports, and its TAG lines apart. */
-struct Probe
-{
-    juce::StringArray fields, tags;
-};
-
-Probe probe (const juce::File& file)
-{
-    Probe result;
-    const auto run = runTool ({ "ffprobe", "-v", "error", "-show_entries",
-                                "stream=codec_name,sample_rate,channels,bits_per_raw_sample,duration_ts:format_tags",
-                                "-of", "default=noprint_wrappers=1", file.getFullPathName() });
-    EXPECT_EQ (run.exitCode, 0) << run.output;
-
-    for (const auto& line : juce::StringArray::fromLines (run.output.trimEnd()))
-        (line.startsWith ("TAG:") ? result.tags : result.fields).add (line);
-
-    return result;
-}
-
-juce::String md5Of (const juce::File& file)
-{
-    const auto run = runTool ({ "ffmpeg", "-v", "error", "-i", file.getFullPathName(), "-map", "0:a", "-f", "md5", "-" });
-    EXPECT_EQ (run.exitCode, 0) << run.output;
-    return run.output.trim();
-}
-
 //==============================================================================
 struct TagCase
 {
@@ -339,8 +263,8 @@ TEST_P (FlacTagWriterCases, SetsOursAndKeepsEverythingElse)
     const auto source = temp.folder.getChildFile ("source.flac");
     ASSERT_TRUE (writeFixture (source, c.fixture));
 
-    const auto entries = c.asLoop ? loopEntries() : sampleEntries();
-    const auto document = c.asLoop ? loopDocument : sampleDocument;
+    const auto entries = c.asLoop ? testSupport::loopComments() : testSupport::sampleComments();
+    const auto document = c.asLoop ? testSupport::loopDocument : testSupport::sampleDocument;
     const auto before = testSupport::bytesOf (source);
     const auto tagged = tag (source, entries);
     EXPECT_EQ (testSupport::bytesOf (source), before) << "the source is never touched";
@@ -373,7 +297,7 @@ TEST_P (FlacTagWriterCases, SetsOursAndKeepsEverythingElse)
     }
 
     // Tagging the result again changes nothing; another entry set replaces ours.
-    const auto taggedFile = saved (temp.folder, "tagged.flac", tagged);
+    const auto taggedFile = testSupport::saved (temp.folder, "tagged.flac", tagged);
     EXPECT_EQ (tag (taggedFile, entries), tagged);
 
     juce::StringPairArray other (false);
@@ -416,30 +340,14 @@ TEST_P (FlacTagWriterCases, SetsOursAndKeepsEverythingElse)
     const auto test = runTool ({ "flac", "-t", "-s", taggedFile.getFullPathName() }, true);
     EXPECT_EQ (test.exitCode, 0) << test.output;
 
-    const auto probedBefore = probe (source);
-    const auto probedAfter = probe (taggedFile);
-    EXPECT_EQ (probedAfter.fields, probedBefore.fields);
-    EXPECT_FALSE (probedAfter.fields.isEmpty());
-
-    for (const auto& key : entries.getAllKeys())
-    {
-        const auto line = "TAG:" + key + "=" + entries[key];
-        int count = 0;
-
-        for (const auto& probed : probedAfter.tags)
-            count += probed == line ? 1 : 0;
-
-        EXPECT_EQ (count, 1) << line << "\n"
-                             << probedAfter.tags.joinIntoString ("\n");
-    }
-
-    EXPECT_EQ (md5Of (taggedFile), md5Of (source));
+    testSupport::expectFfmpegSeesEachTagOnce (source, taggedFile, entries,
+                                              "stream=codec_name,sample_rate,channels,bits_per_raw_sample,duration_ts:format_tags", "flac and ffmpeg");
 }
 
 const std::string artist = "ARTIST=Some Band";
 const std::string titleOfLoop = "TITLE=Loop 1";
-const std::string loopData = std::string ("KORVANI_DATA=") + loopDocument;
-const std::string sampleData = std::string ("KORVANI_DATA=") + sampleDocument;
+const std::string loopData = std::string ("KORVANI_DATA=") + testSupport::loopDocument;
+const std::string sampleData = std::string ("KORVANI_DATA=") + testSupport::sampleDocument;
 
 INSTANTIATE_TEST_SUITE_P (
     FlacTagWriter, FlacTagWriterCases,
@@ -541,9 +449,9 @@ TEST (FlacTagWriterBadInput, RefusesWhatItCannotRewriteSafely)
     {
         SCOPED_TRACE (c.name);
         const auto bytes = c.damage (good);
-        const auto file = saved (temp.folder, "bad.flac", bytes);
+        const auto file = testSupport::saved (temp.folder, "bad.flac", bytes);
         juce::MemoryOutputStream out;
-        const auto result = FlacTagWriter::write (file, out, loopEntries());
+        const auto result = FlacTagWriter::write (file, out, testSupport::loopComments());
 
         if (juce::String (c.expected).isEmpty())
         {
@@ -566,7 +474,7 @@ TEST (FlacTagWriterBadInput, MissingSourceOrFolderCannotBeRead)
     for (const auto& file : { temp.folder.getChildFile ("missing.flac"), temp.folder })
     {
         juce::MemoryOutputStream out;
-        EXPECT_EQ (FlacTagWriter::write (file, out, loopEntries()).getErrorMessage(),
+        EXPECT_EQ (FlacTagWriter::write (file, out, testSupport::loopComments()).getErrorMessage(),
                    "Cannot read audio file: " + file.getFullPathName());
         EXPECT_EQ (out.getDataSize(), 0u);
     }
@@ -577,7 +485,7 @@ TEST (FlacTagWriterBadInput, FailingTargetGivesTheWriteError)
     testSupport::ScopedTempFolder temp ("flac-failing");
     const auto source = temp.folder.getChildFile ("source.flac");
     ASSERT_TRUE (writeFixture (source, { 16, true, { artist }, true }));
-    const auto once = saved (temp.folder, "once.flac", tag (source, loopEntries()));
+    const auto once = testSupport::saved (temp.folder, "once.flac", tag (source, testSupport::loopComments()));
     const auto size = (size_t) once.getSize();
 
     // The untagged source takes the copying path, the tagged one the rewrite in place.
@@ -591,7 +499,7 @@ TEST (FlacTagWriterBadInput, FailingTargetGivesTheWriteError)
 
             {
                 testSupport::FailingStream out (target, budget);
-                result = FlacTagWriter::write (file, out, loopEntries());
+                result = FlacTagWriter::write (file, out, testSupport::loopComments());
             }
 
             EXPECT_EQ (result.getErrorMessage(), "Failed to write audio data");

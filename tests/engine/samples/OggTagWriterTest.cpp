@@ -5,6 +5,9 @@
 #include "support/FailingStream.h"
 #include "support/FileHelpers.h"
 #include "support/ScopedTempFolder.h"
+#include "support/TagFixtures.h"
+#include "support/ToolChecks.h"
+#include "support/VorbisEncoding.h"
 
 #include <gtest/gtest.h>
 
@@ -23,58 +26,9 @@ namespace oggTagWriterTest
 {
 namespace
 {
-const char* const loopDocument = "{\"name\": \"Loop 1\", \"icon\": 5, \"color\": 3, \"group\": 2, \"length\": 4, "
-                                 "\"obpm\": 92, \"loop\": false, \"instrument\": 10, \"key\": 23, \"type\": \"loop\"}";
-const char* const sampleDocument = "{\"name\": \"\", \"icon\": 0, \"color\": 1, \"instrument\": 0, \"key\": 0, "
-                                   "\"type\": \"sample\"}";
-
-juce::StringPairArray loopEntries()
+testSupport::ToolRun runTool (const juce::StringArray& arguments, bool withStdErr = false)
 {
-    juce::StringPairArray entries (false);
-    entries.set ("TITLE", "Loop 1");
-    entries.set ("KORVANI_DATA", loopDocument);
-    entries.set ("BPM", "92");
-    return entries;
-}
-
-juce::StringPairArray sampleEntries()
-{
-    juce::StringPairArray entries (false);
-    entries.set ("KORVANI_DATA", sampleDocument);
-    return entries;
-}
-
-struct ToolRun
-{
-    int exitCode = -1;
-    juce::String output;
-};
-
-/** Runs a tool; a missing one fails the test with the package to install. */
-ToolRun runTool (const juce::StringArray& arguments, bool withStdErr = false)
-{
-    ToolRun run;
-    juce::ChildProcess process;
-
-    if (! process.start (arguments, juce::ChildProcess::wantStdOut | (withStdErr ? juce::ChildProcess::wantStdErr : 0)))
-    {
-        ADD_FAILURE() << arguments[0] << " missing: install the Debian packages vorbis-tools and ffmpeg (tools/packages.txt)";
-        return run;
-    }
-
-    run.output = process.readAllProcessOutput();
-    EXPECT_TRUE (process.waitForProcessToFinish (60000)) << arguments.joinIntoString (" ");
-    run.exitCode = (int) process.getExitCode();
-    return run;
-}
-
-juce::File saved (const juce::File& folder, const juce::String& name, const juce::MemoryBlock& bytes)
-{
-    const auto file = folder.getChildFile (name);
-    file.deleteFile();
-    EXPECT_TRUE (file.create()); // replaceWithData deletes the file for no bytes
-    EXPECT_TRUE (bytes.isEmpty() || file.replaceWithData (bytes.getData(), bytes.getSize()));
-    return file;
+    return testSupport::runTool (arguments, "vorbis-tools and ffmpeg", withStdErr);
 }
 
 //==============================================================================
@@ -90,80 +44,15 @@ void writePage (juce::MemoryOutputStream& out, const ogg_page& page)
 juce::MemoryBlock encodeOgg (const std::vector<std::string>& comments, int serial)
 {
     juce::MemoryOutputStream out;
-    vorbis_info info;
-    vorbis_info_init (&info);
-    EXPECT_EQ (vorbis_encode_init_vbr (&info, 2, 44100, 0.3f), 0);
-
-    vorbis_comment vc;
-    vorbis_comment_init (&vc);
-
-    for (const auto& c : comments)
-        vorbis_comment_add (&vc, c.c_str());
-
-    vorbis_dsp_state dsp;
-    vorbis_block block;
-    vorbis_analysis_init (&dsp, &info);
-    vorbis_block_init (&dsp, &block);
-    ogg_stream_state stream;
-    ogg_stream_init (&stream, serial);
-
-    ogg_packet id, comment, setup;
-    vorbis_analysis_headerout (&dsp, &vc, &id, &comment, &setup);
-    ogg_stream_packetin (&stream, &id);
-    ogg_stream_packetin (&stream, &comment);
-    ogg_stream_packetin (&stream, &setup);
-    ogg_page page;
-
-    while (ogg_stream_flush (&stream, &page) != 0)
-        writePage (out, page);
-
-    const auto drain = [&] {
-        ogg_packet packet;
-
-        while (vorbis_analysis_blockout (&dsp, &block) == 1)
-        {
-            vorbis_analysis (&block, nullptr);
-            vorbis_bitrate_addblock (&block);
-
-            while (vorbis_bitrate_flushpacket (&dsp, &packet) != 0)
-            {
-                ogg_stream_packetin (&stream, &packet);
-
-                while (ogg_stream_pageout (&stream, &page) != 0)
-                    writePage (out, page);
-            }
-        }
-    };
-
-    constexpr int frames = 5 * 44100;
-
-    for (int start = 0; start < frames; start += 1024)
-    {
-        const auto count = juce::jmin (1024, frames - start);
-        auto** buffer = vorbis_analysis_buffer (&dsp, count);
-
+    EXPECT_TRUE (testSupport::encodeVorbis (out, 2, 44100, 0.3f, comments, serial, 5 * 44100, 1024,
+                                            [] (float** buffer, int start, int count) {
         for (int i = 0; i < count; ++i)
         {
             const auto t = (double) (start + i) / 44100.0;
             buffer[0][i] = (float) (0.4 * std::sin (2.0 * juce::MathConstants<double>::pi * 220.0 * t));
             buffer[1][i] = (float) (0.3 * std::sin (2.0 * juce::MathConstants<double>::pi * 331.0 * t));
         }
-
-        vorbis_analysis_wrote (&dsp, count);
-        drain();
-    }
-
-    vorbis_analysis_wrote (&dsp, 0);
-    drain();
-
-    while (ogg_stream_flush (&stream, &page) != 0)
-        writePage (out, page);
-
-    ogg_stream_clear (&stream);
-    vorbis_block_clear (&block);
-    vorbis_dsp_clear (&dsp);
-    vorbis_comment_clear (&vc);
-    vorbis_info_clear (&info);
+    }));
     return out.getMemoryBlock();
 }
 
@@ -265,32 +154,6 @@ juce::MemoryBlock tag (const juce::File& source, const juce::StringPairArray& en
     return out.getMemoryBlock();
 }
 
-struct Probe
-{
-    juce::StringArray fields, tags;
-};
-
-Probe probe (const juce::File& file)
-{
-    Probe result;
-    const auto run = runTool ({ "ffprobe", "-v", "error", "-show_entries",
-                                "stream=codec_name,sample_rate,channels,duration_ts:stream_tags", "-of",
-                                "default=noprint_wrappers=1", file.getFullPathName() });
-    EXPECT_EQ (run.exitCode, 0) << run.output;
-
-    for (const auto& line : juce::StringArray::fromLines (run.output.trimEnd()))
-        (line.startsWith ("TAG:") ? result.tags : result.fields).add (line);
-
-    return result;
-}
-
-juce::String md5Of (const juce::File& file)
-{
-    const auto run = runTool ({ "ffmpeg", "-v", "error", "-i", file.getFullPathName(), "-map", "0:a", "-f", "md5", "-" });
-    EXPECT_EQ (run.exitCode, 0) << run.output;
-    return run.output.trim();
-}
-
 //==============================================================================
 struct TagCase
 {
@@ -315,9 +178,9 @@ TEST_P (OggTagWriterCases, SetsOursAndKeepsEverythingElse)
 {
     const auto& c = GetParam();
     testSupport::ScopedTempFolder temp ("ogg-tag");
-    const auto source = saved (temp.folder, "source.ogg", encodeOgg (c.comments, 4242));
-    const auto entries = c.asLoop ? loopEntries() : sampleEntries();
-    const auto document = c.asLoop ? loopDocument : sampleDocument;
+    const auto source = testSupport::saved (temp.folder, "source.ogg", encodeOgg (c.comments, 4242));
+    const auto entries = c.asLoop ? testSupport::loopComments() : testSupport::sampleComments();
+    const auto document = c.asLoop ? testSupport::loopDocument : testSupport::sampleDocument;
     const auto before = testSupport::bytesOf (source);
     const auto tagged = tag (source, entries);
     EXPECT_EQ (testSupport::bytesOf (source), before) << "the source is never touched";
@@ -357,7 +220,7 @@ TEST_P (OggTagWriterCases, SetsOursAndKeepsEverythingElse)
     }
 
     // Tagging the result again changes nothing; another entry set replaces ours.
-    const auto taggedFile = saved (temp.folder, "tagged.ogg", tagged);
+    const auto taggedFile = testSupport::saved (temp.folder, "tagged.ogg", tagged);
     EXPECT_EQ (tag (taggedFile, entries), tagged);
 
     juce::StringPairArray other (false);
@@ -400,30 +263,14 @@ TEST_P (OggTagWriterCases, SetsOursAndKeepsEverythingElse)
     EXPECT_EQ (info.exitCode, 0) << info.output;
     EXPECT_FALSE (info.output.containsIgnoreCase ("warning")) << info.output;
 
-    const auto probedBefore = probe (source);
-    const auto probedAfter = probe (taggedFile);
-    EXPECT_EQ (probedAfter.fields, probedBefore.fields);
-    EXPECT_FALSE (probedAfter.fields.isEmpty());
-
-    for (const auto& key : entries.getAllKeys())
-    {
-        const auto line = "TAG:" + key + "=" + entries[key];
-        int count = 0;
-
-        for (const auto& probed : probedAfter.tags)
-            count += probed == line ? 1 : 0;
-
-        EXPECT_EQ (count, 1) << line << "\n"
-                             << probedAfter.tags.joinIntoString ("\n");
-    }
-
-    EXPECT_EQ (md5Of (taggedFile), md5Of (source));
+    testSupport::expectFfmpegSeesEachTagOnce (source, taggedFile, entries,
+                                              "stream=codec_name,sample_rate,channels,duration_ts:stream_tags", "vorbis-tools and ffmpeg");
 }
 
 const std::string artist = "ARTIST=Some Band";
 const std::string titleOfLoop = "TITLE=Loop 1";
-const std::string loopData = std::string ("KORVANI_DATA=") + loopDocument;
-const std::string sampleData = std::string ("KORVANI_DATA=") + sampleDocument;
+const std::string loopData = std::string ("KORVANI_DATA=") + testSupport::loopDocument;
+const std::string sampleData = std::string ("KORVANI_DATA=") + testSupport::sampleDocument;
 const std::string bigOldData = "KORVANI_DATA=" + std::string (70000, 'x');
 
 INSTANTIATE_TEST_SUITE_P (
@@ -597,9 +444,9 @@ TEST (OggTagWriterBadInput, RefusesWhatItCannotRewriteSafely)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        const auto file = saved (temp.folder, "bad.ogg", c.bytes);
+        const auto file = testSupport::saved (temp.folder, "bad.ogg", c.bytes);
         juce::MemoryOutputStream out;
-        const auto result = OggTagWriter::write (file, out, loopEntries());
+        const auto result = OggTagWriter::write (file, out, testSupport::loopComments());
 
         if (juce::String (c.expected).isEmpty())
         {
@@ -623,7 +470,7 @@ TEST (OggTagWriterBadInput, MissingSourceOrFolderCannotBeRead)
     for (const auto& file : { temp.folder.getChildFile ("missing.ogg"), temp.folder })
     {
         juce::MemoryOutputStream out;
-        EXPECT_EQ (OggTagWriter::write (file, out, loopEntries()).getErrorMessage(),
+        EXPECT_EQ (OggTagWriter::write (file, out, testSupport::loopComments()).getErrorMessage(),
                    "Cannot read audio file: " + file.getFullPathName());
         EXPECT_EQ (out.getDataSize(), 0u);
     }
@@ -632,7 +479,7 @@ TEST (OggTagWriterBadInput, MissingSourceOrFolderCannotBeRead)
 TEST (OggTagWriterBadInput, FailingTargetGivesTheWriteError)
 {
     testSupport::ScopedTempFolder temp ("ogg-failing");
-    const auto source = saved (temp.folder, "source.ogg", encodeOgg ({ artist }, 5));
+    const auto source = testSupport::saved (temp.folder, "source.ogg", encodeOgg ({ artist }, 5));
     const auto size = (size_t) source.getSize();
 
     for (const auto budget : { (size_t) 0, (size_t) 30, (size_t) 5000, size / 2, size - 1 })
@@ -643,7 +490,7 @@ TEST (OggTagWriterBadInput, FailingTargetGivesTheWriteError)
 
         {
             testSupport::FailingStream out (target, budget);
-            result = OggTagWriter::write (source, out, loopEntries());
+            result = OggTagWriter::write (source, out, testSupport::loopComments());
         }
 
         EXPECT_EQ (result.getErrorMessage(), "Failed to write audio data");

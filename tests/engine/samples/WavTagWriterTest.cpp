@@ -3,6 +3,9 @@
 
 #include "support/AudioHelpers.h"
 #include "support/ScopedTempFolder.h"
+#include "support/TagFixtures.h"
+#include "support/TagWriterFiles.h"
+#include "support/ToolChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -290,103 +293,15 @@ juce::StringPairArray sampleEntries()
     return makeEntries ({ { "INAM", "Kick" }, { "ISFT", sampleDocument }, { "acid root note", "63" }, { "acid one shot", "1" }, { "acid root set", "1" } });
 }
 
-std::string toString (const juce::MemoryBlock& block)
-{
-    return std::string (static_cast<const char*> (block.getData()), block.getSize());
-}
-
-/** An output stream that takes budget bytes, then refuses every write. */
-class RefusingStream final : public juce::OutputStream
-{
-public:
-    explicit RefusingStream (size_t budgetBytes) : budget (budgetBytes) {}
-
-    void flush() override {}
-    bool setPosition (juce::int64) override { return false; }
-    juce::int64 getPosition() override { return (juce::int64) taken; }
-
-    bool write (const void*, size_t numBytes) override
-    {
-        if (numBytes > budget - taken)
-            return false;
-
-        taken += numBytes;
-        return true;
-    }
-
-private:
-    size_t budget, taken = 0;
-};
-
-bool hasTool (const char* name)
-{
-    for (const auto& folder : juce::StringArray::fromTokens (juce::SystemStats::getEnvironmentVariable ("PATH", {}), ":", {}))
-        if (folder.isNotEmpty() && juce::File (folder).getChildFile (name).existsAsFile())
-            return true;
-
-    return false;
-}
-
-/** The tool's standard output; empty with a test failure when it cannot run. */
-juce::String runTool (const juce::StringArray& arguments)
-{
-    if (! hasTool (arguments[0].toRawUTF8()))
-    {
-        ADD_FAILURE() << arguments[0] << " is needed by this test and is not installed (tools/packages.txt)";
-        return {};
-    }
-
-    juce::ChildProcess process;
-
-    if (! process.start (arguments, juce::ChildProcess::wantStdOut))
-    {
-        ADD_FAILURE() << "cannot start " << arguments.joinIntoString (" ");
-        return {};
-    }
-
-    const auto output = process.readAllProcessOutput();
-    EXPECT_TRUE (process.waitForProcessToFinish (60000)) << arguments.joinIntoString (" ");
-    EXPECT_EQ (process.getExitCode(), 0u) << arguments.joinIntoString (" ");
-    return output;
-}
-
 juce::String audioMd5 (const juce::File& file)
 {
-    return runTool ({ "ffmpeg", "-v", "error", "-i", file.getFullPathName(), "-f", "md5", "-" }).trim();
+    return testSupport::toolOutput ({ "ffmpeg", "-v", "error", "-i", file.getFullPathName(), "-f", "md5", "-" }).trim();
 }
 
-/** exiftool's numeric view of the file's tags, or an empty object. */
-juce::var exifOf (const juce::File& file)
-{
-    const auto parsed = juce::JSON::parse (runTool ({ "exiftool", "-n", "-j", file.getFullPathName() }));
-
-    if (auto* array = parsed.getArray(); array != nullptr && array->size() == 1 && (*array)[0].isObject())
-        return (*array)[0];
-
-    ADD_FAILURE() << "exiftool gave no object for " << file.getFullPathName();
-    return new juce::DynamicObject();
-}
-
-class WavTagWriterFiles : public ::testing::Test, protected testSupport::RegisteredFormats
+class WavTagWriterFiles : public testSupport::TagWriterFiles<WavTagWriter::write>
 {
 protected:
-    juce::File save (const juce::String& name, const std::string& bytes)
-    {
-        const auto file = temp.folder.getChildFile (name);
-        EXPECT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
-        return file;
-    }
-
-    /** The writer's output for the file, or empty with the failure reported. */
-    std::string tag (const juce::File& file, const juce::StringPairArray& entries)
-    {
-        juce::MemoryOutputStream out;
-        const auto result = WavTagWriter::write (file, out, entries);
-        EXPECT_TRUE (result.wasOk()) << result.getErrorMessage();
-        return toString (out.getMemoryBlock());
-    }
-
-    testSupport::ScopedTempFolder temp { "WavTagWriterTest" };
+    WavTagWriterFiles() : TagWriterFiles ("WavTagWriterTest") {}
 };
 
 //==============================================================================
@@ -509,7 +424,7 @@ TEST_F (WavTagWriterFiles, RootNoteFlagFollowsTheRootSetEntry)
         const auto tagged = save ("tagged.wav", tag (source, entries));
         juce::MemoryBlock bytes;
         ASSERT_TRUE (tagged.loadFileAsData (bytes));
-        EXPECT_EQ (acidOf (parse (toString (bytes))),
+        EXPECT_EQ (acidOf (parse (testSupport::toString (bytes))),
                    acidBytes (c.flags, (std::uint32_t) juce::String (c.rootNote).getIntValue(), 0, 0, 0, 0.0f));
 
         const auto reader = open (tagged);
@@ -663,7 +578,7 @@ TEST_F (WavTagWriterFiles, OutsideToolsReadOurTagsAndTheSameAudio)
         const auto source = save ("outside.wav", foreignWav (format));
         const auto tagged = save ("outside-tagged.wav", tag (source, loopEntries()));
 
-        const auto exif = exifOf (tagged);
+        const auto exif = testSupport::exifOf (tagged);
         EXPECT_EQ (exif["Title"].toString(), "Loop 1");
         EXPECT_EQ (exif["Software"].toString(), loopDocument);
         EXPECT_EQ ((int) exif["AcidizerFlags"], 3);
@@ -673,9 +588,9 @@ TEST_F (WavTagWriterFiles, OutsideToolsReadOurTagsAndTheSameAudio)
         EXPECT_EQ ((double) exif["Tempo"], 92.0);
         EXPECT_EQ (exif["Artist"].toString(), juce::String (artist));
 
-        const auto probe = juce::JSON::parse (runTool ({ "ffprobe", "-v", "error", "-show_entries",
-                                                         "format_tags=title,encoder,artist", "-of", "json",
-                                                         tagged.getFullPathName() }));
+        const auto probe = juce::JSON::parse (testSupport::toolOutput ({ "ffprobe", "-v", "error", "-show_entries",
+                                                                         "format_tags=title,encoder,artist", "-of", "json",
+                                                                         tagged.getFullPathName() }));
         const auto tags = probe["format"]["tags"];
         EXPECT_EQ (tags["title"].toString(), "Loop 1");
         EXPECT_EQ (tags["encoder"].toString(), loopDocument);
@@ -737,7 +652,7 @@ TEST_F (WavTagWriterFiles, LayoutsItCannotRewriteSafelyAreRefusedBeforeWriting)
 
         juce::MemoryBlock after;
         ASSERT_TRUE (file.loadFileAsData (after));
-        EXPECT_EQ (toString (after), c.bytes);
+        EXPECT_EQ (testSupport::toString (after), c.bytes);
     }
 }
 
@@ -764,11 +679,11 @@ TEST_F (WavTagWriterFiles, AFailingTargetGivesTheWriteError)
     for (const auto budget : budgets)
     {
         SCOPED_TRACE (budget);
-        RefusingStream out (budget);
+        testSupport::RefusingStream out (budget);
         EXPECT_EQ (WavTagWriter::write (source, out, loopEntries()).getErrorMessage(), "Failed to write audio data");
     }
 
-    RefusingStream enough (size);
+    testSupport::RefusingStream enough (size);
     EXPECT_TRUE (WavTagWriter::write (source, enough, loopEntries()).wasOk());
 }
 } // namespace
