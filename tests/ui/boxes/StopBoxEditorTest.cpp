@@ -5,6 +5,7 @@
 #include "model/LaunchpadEvent.h"
 #include "model/ModalTypes.h"
 #include "processor/TsAudioProcessor.h"
+#include "support/Contrast.h"
 #include "support/ComponentDriver.h"
 #include "support/ProjectPages.h"
 #include "zetgui/themes/Themes.h"
@@ -23,20 +24,7 @@ const std::vector<const char*> themeNames { "Light", "Dark" };
 constexpr int editorWidth = 420;
 constexpr int editorHeight = 300;
 
-double luminance (juce::Colour c)
-{
-    const auto channel = [] (juce::uint8 v) {
-        const auto s = v / 255.0;
-        return s <= 0.03928 ? s / 12.92 : std::pow ((s + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel (c.getRed()) + 0.7152 * channel (c.getGreen()) + 0.0722 * channel (c.getBlue());
-}
-
-double contrast (juce::Colour a, juce::Colour b)
-{
-    const auto la = luminance (a), lb = luminance (b);
-    return (juce::jmax (la, lb) + 0.05) / (juce::jmin (la, lb) + 0.05);
-}
+using testSupport::contrast;
 
 /** A processor whose project holds one stop box at (page, index) with the
     given "group" (void: none), its editor and recorders on both buses.

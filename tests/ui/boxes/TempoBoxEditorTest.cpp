@@ -5,6 +5,7 @@
 #include "model/LaunchpadEvent.h"
 #include "model/ModalTypes.h"
 #include "processor/TsAudioProcessor.h"
+#include "support/Contrast.h"
 #include "support/ComponentDriver.h"
 #include "support/MessageLoop.h"
 #include "zetgui/themes/Themes.h"
@@ -98,20 +99,7 @@ void click (juce::Component& button)
     mouse.release ({ 5.0f, 5.0f });
 }
 
-double luminance (juce::Colour c)
-{
-    const auto channel = [] (juce::uint8 v) {
-        const auto s = v / 255.0;
-        return s <= 0.03928 ? s / 12.92 : std::pow ((s + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel (c.getRed()) + 0.7152 * channel (c.getGreen()) + 0.0722 * channel (c.getBlue());
-}
-
-double contrast (juce::Colour a, juce::Colour b)
-{
-    const auto la = luminance (a), lb = luminance (b);
-    return (juce::jmax (la, lb) + 0.05) / (juce::jmin (la, lb) + 0.05);
-}
+using testSupport::contrast;
 } // namespace
 } // namespace tempoBoxEditorTest
 
