@@ -1,6 +1,7 @@
 // Every owner builds its own analyser, and a folder scan analyses every file
 // it finds. Budgets: under 1 ms per construction and under 200 us per path on
 // one core, so that 10,000 files spend at most two seconds on their names.
+#include "ShortPass.h"
 #include "engine/samples/FileNameAnalyser.h"
 
 #include <benchmark/benchmark.h>
@@ -63,7 +64,7 @@ BENCHMARK (analyserConstruction)->Unit (benchmark::kMicrosecond);
 void analyseTenThousandPaths (benchmark::State& state)
 {
     const FileNameAnalyser analyser;
-    const auto paths = makePaths (10000);
+    const auto paths = makePaths (bench::sizeFor (10000, 500));
 
     for (auto _ : state)
     {

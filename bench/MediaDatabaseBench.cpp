@@ -1,6 +1,7 @@
 // The media database is read at every start and written at every quit: with
 // 100,000 records each must stay under a second. The media explorer asks for
 // 10,000 paths at once when it opens a large folder.
+#include "ShortPass.h"
 #include "model/SampleInfoCache.h"
 
 #include "support/ScopedTempFolder.h"
@@ -9,8 +10,8 @@
 
 namespace
 {
-constexpr int databaseRecords = 100000;
-constexpr int lookedUpFiles = 10000;
+const int databaseRecords = bench::sizeFor (100000, 2000);
+const int lookedUpFiles = bench::sizeFor (10000, 500);
 
 /** The benchmark's own folder in the temporary directory; the user's
     application-data folder is never touched.

@@ -10,6 +10,7 @@
 // The icon picker's search over the whole icon table (326 icons): an empty
 // query (every icon) and a one-letter one, each filtering and rebuilding the
 // grid; the aim is a 16 ms frame.
+#include "ShortPass.h"
 #include "SideBySide.h"
 #include "support/ComponentDriver.h"
 #include "support/PopupHost.h"
@@ -67,7 +68,7 @@ private:
 void searchableSelectKeystroke (benchmark::State& state)
 {
     testSupport::ScopedTheme light ("Light");
-    OpenSearchableSelect open ((int) state.range (0));
+    OpenSearchableSelect open (bench::sizeFor ((int) state.range (0), (int) state.range (0) / 10));
 
     if (! open.isOpen())
     {
@@ -85,8 +86,8 @@ void searchableSelectKeystroke (benchmark::State& state)
 void searchableSelectKeystrokeSideBySide (benchmark::State& state)
 {
     testSupport::ScopedTheme light ("Light");
-    OpenSearchableSelect small (100);
-    OpenSearchableSelect large (1000);
+    OpenSearchableSelect small (bench::sizeFor (100, 10));
+    OpenSearchableSelect large (bench::sizeFor (1000, 100));
 
     if (! small.isOpen() || ! large.isOpen())
     {

@@ -3,6 +3,7 @@
 // signature, the document's one element and its project data). Every step
 // must take time in proportion to the size, so "per_MiB" (the time per MiB of
 // document) stays the same at 1, 4 and 16 MiB.
+#include "ShortPass.h"
 #include "model/Context.h"
 #include "processor/ProjectArchive.h"
 #include "processor/ProjectDocument.h"
@@ -43,7 +44,9 @@ const SizedProject& projectOfSize (int mebibytes)
     const auto small = documentBytes (testSupport::makeLargeProject (100));
     const auto perBar = (double) (documentBytes (testSupport::makeLargeProject (200)) - small) / 100.0;
     const auto fixed = small - 100.0 * perBar;
-    const auto numBars = juce::jmax (1, (int) std::round (((double) mebibytes * 1024.0 * 1024.0 - fixed) / perBar));
+    // The short pass only proves the steps run: a sixteenth of the size.
+    const auto bytesPerUnit = bench::sizeFor (1024.0 * 1024.0, 64.0 * 1024.0);
+    const auto numBars = juce::jmax (1, (int) std::round (((double) mebibytes * bytesPerUnit - fixed) / perBar));
 
     SizedProject project;
     project.data = testSupport::makeLargeProject (numBars);

@@ -3,6 +3,7 @@
 // rubberband tool with the same engine on the same file. A warm load (cache
 // file) must be at least 10x faster than a cold one, and the pooled project
 // load faster than one worker alone.
+#include "ShortPass.h"
 #include "engine/samples/SampleConversion.h"
 #include "engine/samples/SampleLoader.h"
 #include "model/BoxType.h"
@@ -52,6 +53,12 @@ juce::File makeLoop (const juce::String& name, double seconds, double frequency)
     return file;
 }
 
+/** The 30 s loop the single-file benchmarks convert (2 s in the short pass). */
+juce::File longLoop()
+{
+    return makeLoop ("loop.wav", bench::sizeFor (30.0, 2.0), 55.0);
+}
+
 juce::var loopBox (int id, const juce::File& file)
 {
     auto* box = new juce::DynamicObject();
@@ -84,7 +91,7 @@ struct Rig
 
 void coldConversion (benchmark::State& state)
 {
-    const auto file = makeLoop ("loop30.wav", 30.0, 55.0);
+    const auto file = longLoop();
     Rig rig;
     const auto box = loopBox (1, file);
 
@@ -107,7 +114,7 @@ void coldConversion (benchmark::State& state)
 /** The stretch step alone, for the breakdown of a cold load. */
 void stretchOnly (benchmark::State& state)
 {
-    const auto file = makeLoop ("loop30.wav", 30.0, 55.0);
+    const auto file = longLoop();
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
     std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
@@ -133,7 +140,7 @@ void stretchOnly (benchmark::State& state)
 */
 void rubberBandTool (benchmark::State& state)
 {
-    const auto file = makeLoop ("loop30.wav", 30.0, 55.0);
+    const auto file = longLoop();
     const auto out = benchFolder().getChildFile ("rubberband-out.wav");
 
     for (auto _ : state)
@@ -154,7 +161,7 @@ void rubberBandTool (benchmark::State& state)
 
 void warmLoad (benchmark::State& state)
 {
-    const auto file = makeLoop ("loop30.wav", 30.0, 55.0);
+    const auto file = longLoop();
     Rig rig;
     const auto box = loopBox (1, file);
     auto path = file.getFullPathName();
@@ -175,7 +182,7 @@ void warmLoad (benchmark::State& state)
 
 void inMemoryLoad (benchmark::State& state)
 {
-    const auto file = makeLoop ("loop30.wav", 30.0, 55.0);
+    const auto file = longLoop();
     Rig rig;
     const auto box = loopBox (1, file);
     rig.context.getBoxData (1) = box; // a slot of a box the project holds stays, with its buffer
@@ -188,13 +195,14 @@ void inMemoryLoad (benchmark::State& state)
         state.SkipWithError ("the loaded sample was not reused");
 }
 
-/** Job 2 over 16 distinct loops; the argument is the worker count (-1 one worker alone, 0 automatic). */
+/** Job 2 over 16 distinct loops (4 in the short pass); the argument is the worker count (-1 one worker alone, 0 automatic). */
 void projectLoad (benchmark::State& state)
 {
     juce::Array<juce::File> loops;
+    const auto numLoops = bench::sizeFor (16, 4);
 
-    for (int i = 0; i < 16; ++i)
-        loops.add (makeLoop ("job" + juce::String (i) + ".wav", 4.0, 50.0 + 10.0 * i));
+    for (int i = 0; i < numLoops; ++i)
+        loops.add (makeLoop ("job" + juce::String (i) + ".wav", bench::sizeFor (4.0, 1.0), 50.0 + 10.0 * i));
 
     for (auto _ : state)
     {
@@ -222,7 +230,7 @@ void projectLoad (benchmark::State& state)
         rig.loader.waitForThreadToExit (-1);
         state.PauseTiming();
 
-        if (rig.context.slots.size() != 16)
+        if ((int) rig.context.slots.size() != numLoops)
         {
             // A skipped run must leave the loop without resuming the timer.
             state.SkipWithError ("not every loop was loaded");

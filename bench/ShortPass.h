@@ -16,4 +16,11 @@ inline bool isShortPass() noexcept
     const char* value = std::getenv ("KORVANI_BENCH_SHORT_PASS");
     return value != nullptr && std::strcmp (value, "1") == 0;
 }
+
+/** full in a real run, small in the short pass. */
+template <typename T>
+T sizeFor (T full, T small) noexcept
+{
+    return isShortPass() ? small : full;
+}
 } // namespace bench
