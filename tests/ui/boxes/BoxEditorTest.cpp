@@ -891,6 +891,28 @@ TEST_F (BoxEditorConversion, ToLoopWithAndWithoutTheTempoStep)
     }
 }
 
+TEST_F (BoxEditorConversion, ABusyLoaderKeepsTheSpinnerUntilItIsIdle)
+{
+    namespace ids = boxEditorTest::ids;
+    putSample (true);
+    rig.press (2);
+    rig.heard.clear();
+
+    // Another job: busy until its changes are applied on the message thread, which has not run yet.
+    auto other = rig.box (3).clone();
+    other.getDynamicObject()->setProperty (ids::id, 9);
+    auto& loader = rig.processor.getSampleLoader();
+    ASSERT_TRUE (loader.startLoadBox (other, true));
+
+    rig.editor->onConvertToLoop();
+    EXPECT_EQ (rig.heard, (std::vector<juce::String> { "spinner Converting..." }));
+    EXPECT_DOUBLE_EQ ((double) rig.box (3)[ids::tempoRatio], 0.75);
+
+    ASSERT_TRUE (testSupport::runMessageLoopUntil ([this] { return rig.editor->currentType == 6; }, 60000));
+    EXPECT_FALSE (loader.isBusy()) << "the refresh waited for the loader";
+    EXPECT_EQ (rig.heard, (std::vector<juce::String> { "spinner Converting...", "hide", "refresh", "contents" }));
+}
+
 TEST_F (BoxEditorConversion, ClosingThePanelWhileTheLoaderConvertsLeavesItEmpty)
 {
     namespace ids = boxEditorTest::ids;
