@@ -65,10 +65,7 @@ SampleDecoder::JobHooks SampleLoader::makeDecoderHooks()
     hooks.shouldStop = makeStopTest();
     hooks.setStatusTitle = [this] (const juce::String& text) { setStatusTitle (text); };
     hooks.setStatusText = [this] (const juce::String& text) { setStatusText (text); };
-    hooks.cacheFileWritten = [this] (const juce::String& path) {
-        const juce::ScopedLock lock (textLock);
-        writtenCacheFiles.add (path);
-    };
+    hooks.cacheFileWritten = [this] (const juce::String& path) { addWrittenCacheFile (path); };
     return hooks;
 }
 
@@ -776,6 +773,12 @@ juce::StringArray SampleLoader::getWrittenCacheFiles() const
 {
     const juce::ScopedLock lock (textLock);
     return writtenCacheFiles;
+}
+
+void SampleLoader::addWrittenCacheFile (const juce::String& path)
+{
+    const juce::ScopedLock lock (textLock);
+    writtenCacheFiles.add (path);
 }
 
 void SampleLoader::clearWrittenCacheFiles()

@@ -211,6 +211,8 @@ public:
     juce::StringArray getSkippedNames() const;
     /** Every cache file this loader wrote, in order. */
     juce::StringArray getWrittenCacheFiles() const;
+    /** Appends path to the written cache files; the decoder's hook calls it after each write. Any thread. */
+    void addWrittenCacheFile (const juce::String& path);
     void clearWrittenCacheFiles();
 
     /** Worker threads of jobs 2 and 4: 0 picks (cores - 1, at least 1); 1 or

@@ -1,38 +1,551 @@
 #include "ui/boxes/BoxEditor.h"
 
+#include "engine/samples/SampleCache.h"
+#include "engine/samples/SampleLoader.h"
+#include "model/BoxAlgorithms.h"
+#include "model/BoxFactory.h"
 #include "model/Context.h"
+#include "model/Identifiers.h"
 #include "model/LaunchpadEvent.h"
+#include "model/ModalTypes.h"
+#include "model/ProjectSettingsKeys.h"
+#include "model/VarReader.h"
 #include "processor/TsAudioProcessor.h"
+#include "ui/NativeFileChooserFactory.h"
+#include "zetgui/themes/Themes.h"
 
-BoxEditor::BoxEditor (TsAudioProcessor& processor)
-    : context (processor.getContext())
+namespace boxEditor
 {
+namespace
+{
+namespace ids = projectIdentifiers;
+
+/** Settings key: the pad index (0-63) of the last selected box. */
+const juce::Identifier lastBoxNo { "lastBoxNo" };
+
+constexpr float captionHeight = 15.4f;
+constexpr int padsPerPage = 64;
+constexpr int defaultProjectBpm = 100;
+
+/** The key's value as a var converts it to int (text without digits gives 0), or absent when the key is missing. */
+int readIntOr (const juce::var& object, const juce::Identifier& key, int absent)
+{
+    return object.hasProperty (key) ? (int) object[key] : absent;
+}
+} // namespace
+} // namespace boxEditor
+
+BoxEditor::BoxEditor (TsAudioProcessor& processorToUse)
+    : processor (processorToUse),
+      context (processorToUse.getContext()),
+      settings (processorToUse.getContext().settings),
+      pageModel (processorToUse.getContext().pageModel),
+      launchpadEvents (processorToUse.getContext().launchpadEvents),
+      emptyEditor (processorToUse),
+      stopEditor (processorToUse),
+      tempoEditor (processorToUse),
+      noteEditor (processorToUse),
+      sampleTools (processorToUse, std::make_unique<NativeFileChooserFactory>())
+{
+    setOpaque (true);
+    initEmptyBox();
+
+    for (auto* editor : { static_cast<juce::Component*> (&stopEditor), static_cast<juce::Component*> (&tempoEditor),
+                          static_cast<juce::Component*> (&noteEditor) })
+        addChildComponent (editor);
 }
 
 BoxEditor::~BoxEditor()
 {
+    stopTimer();
     deactivate();
 }
 
-void BoxEditor::activate()
+void BoxEditor::initEmptyBox()
+{
+    addChildComponent (emptyEditor);
+    emptyEditor.onAddSample = [this] { addBox (&BoxEditor::createSampleBox); };
+    emptyEditor.onAddLoop = [this] { addBox (&BoxEditor::createLoopBox); };
+    emptyEditor.onAddBeat = [this] { addBox (&BoxEditor::createBeatBox); };
+    emptyEditor.onAddNote = [this] { addBox (&BoxEditor::createNoteBox); };
+}
+
+void BoxEditor::addBox (void (BoxEditor::*build)())
+{
+    if (! currentBox.isObject())
+        return;
+
+    (this->*build)();
+    pageModel.loadPage (currentPage);
+    showBoxEditor();
+}
+
+//==============================================================================
+void BoxEditor::subscribeEvents()
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
     if (launchpadListenerId != -1)
         return;
 
-    // The bus calls on the emitting thread, the audio thread included: the
-    // listener must stay allocation-free and lock-free when it gets work.
-    launchpadListenerId = context.launchpadEvents.subscribe ([] (LaunchpadEvent&) {});
+    // The bus calls on the emitting thread, the audio thread included.
+    launchpadListenerId = launchpadEvents.subscribe ([this] (LaunchpadEvent& event) { handleLaunchpadInEvents (event); });
+    padPoll.startTimer (padPollMs);
 }
 
 void BoxEditor::deactivate()
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
-    if (launchpadListenerId == -1)
+    // Once unsubscribe returns no emission on another thread reaches this
+    // panel, so the slot cleared after it stays empty.
+    if (launchpadListenerId != -1)
+    {
+        launchpadEvents.unsubscribe (launchpadListenerId);
+        launchpadListenerId = -1;
+    }
+
+    padPoll.stopTimer();
+    handedOverPad.store (-1);
+
+    closeCurrentEditor();
+
+    for (auto* editor : { static_cast<juce::Component*> (&emptyEditor), static_cast<juce::Component*> (&stopEditor),
+                          static_cast<juce::Component*> (&tempoEditor), static_cast<juce::Component*> (&noteEditor) })
+        editor->setVisible (false);
+
+    active = false;
+    currentBox = juce::var();
+    repaint();
+}
+
+void BoxEditor::handleLaunchpadInEvents (const LaunchpadEvent& event)
+{
+    if (event.type != LaunchpadEvent::padPressed || ! juce::isPositiveAndBelow (event.index, boxEditor::padsPerPage))
         return;
 
-    context.launchpadEvents.unsubscribe (launchpadListenerId);
-    launchpadListenerId = -1;
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        // A press handed over earlier comes first.
+        takeHandedOverPad();
+
+        if (boxEdited())
+            selectBox (event.index);
+
+        return;
+    }
+
+    // Presses between two polls select the last of them: only that one would stay open.
+    handedOverPad.store (event.index);
+}
+
+void BoxEditor::takeHandedOverPad()
+{
+    const auto pad = handedOverPad.exchange (-1);
+
+    if (pad >= 0 && boxEdited())
+        selectBox (pad);
+}
+
+bool BoxEditor::boxEdited() const
+{
+    return VarReader::readBool (settings, boxEditor::ids::boxEdited, false);
+}
+
+void BoxEditor::selectBox (int pad)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    boxIndex = pad;
+    pageIndex = ProjectSettingsKeys::readPageNo (settings);
+    currentPage = context.projectData[boxEditor::ids::pages][pageIndex];
+    settings.setProperty (boxEditor::lastBoxNo, boxIndex, nullptr);
+    showBoxEditor();
+}
+
+//==============================================================================
+int BoxEditor::readBoxType() const
+{
+    // A box without "type" is empty.
+    return boxEditor::readIntOr (currentBox, boxEditor::ids::type, emptyType);
+}
+
+void BoxEditor::showBoxEditor()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    closeCurrentEditor();
+    active = true;
+
+    currentBox = context.getBoxData (selectedBoxId());
+    const auto type = readBoxType();
+    const auto page = ProjectSettingsKeys::readPageNo (settings);
+    juce::Component* shown = nullptr;
+
+    switch (type)
+    {
+        case emptyType:
+            emptyEditor.boxIndex = boxIndex;
+            emptyEditor.page = page;
+            emptyEditor.boxId = boxIndex + page * boxEditor::padsPerPage + 1;
+            emptyEditor.setVisible (true);
+            break;
+
+        case noteType:
+            // The next new note box starts from the one opened last.
+            juce::ignoreUnused (BoxFactory::copyOpenedBoxIntoTemplate (currentBox, settings[boxEditor::ids::lastNote]));
+            noteEditor.setVisible (true);
+            noteEditor.loadBox (currentBox, page, currentPage);
+            shown = &noteEditor;
+            break;
+
+        case stopType:
+            stopEditor.setVisible (true);
+            stopEditor.loadBox (page, boxIndex, currentPage);
+            shown = &stopEditor;
+            break;
+
+        case tempoType:
+            tempoEditor.setVisible (true);
+            tempoEditor.loadBox (currentBox, page, currentPage);
+            shown = &tempoEditor;
+            break;
+
+        default:
+            // Program boxes have no editor; beat, sample and loop editors are not part of this panel yet.
+            break;
+    }
+
+    if (shown != nullptr)
+        shown->repaint();
+
+    currentType = type;
+    openBoxId = selectedBoxId();
+    repaint();
+}
+
+void BoxEditor::closeCurrentEditor()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    switch (currentType)
+    {
+        case noEditor:
+            return;
+
+        case emptyType:
+            emptyEditor.setVisible (false);
+            break;
+
+        case stopType:
+            stopEditor.close();
+            break;
+
+        case noteType:
+            noteEditor.closeBox();
+            break;
+
+        case tempoType:
+            tempoEditor.closeBox();
+            break;
+
+        case beatType:
+            // The next new beat box starts from the one closed last.
+            if (currentBox.isObject())
+                settings.setProperty (boxEditor::ids::lastBeat, BoxFactory::copyBeatBoxAsTemplate (currentBox), nullptr);
+            break;
+
+        case sampleType:
+            processor.samplePlayer.stopSlot (openBoxId);
+            deleteUnusedCacheFiles();
+            break;
+
+        case loopType:
+        {
+            // A loop in a running transport keeps playing until its group stops.
+            const auto transport = processor.loopPlayer.getPublishedTransport();
+
+            if (! transport.running && ! transport.followingHost)
+                processor.samplePlayer.stopSlot (openBoxId);
+
+            deleteUnusedCacheFiles();
+            break;
+        }
+
+        default:
+            break;
+    }
+
+    currentType = noEditor;
+}
+
+//==============================================================================
+void BoxEditor::createSampleBox()
+{
+    if (currentBox.isObject())
+        juce::ignoreUnused (BoxFactory::createSampleBox (currentBox, settings[boxEditor::ids::lastSample], selectedBoxId()));
+}
+
+void BoxEditor::createLoopBox()
+{
+    if (currentBox.isObject())
+        juce::ignoreUnused (BoxFactory::createLoopBox (currentBox, settings[boxEditor::ids::lastLoop], selectedBoxId()));
+}
+
+void BoxEditor::createNoteBox()
+{
+    if (currentBox.isObject())
+        juce::ignoreUnused (BoxFactory::createNoteBox (currentBox, settings[boxEditor::ids::lastNote], selectedBoxId()));
+}
+
+void BoxEditor::createBeatBox()
+{
+    if (currentBox.isObject())
+        juce::ignoreUnused (BoxFactory::createBeatBox (currentBox, settings[boxEditor::ids::lastBeat], selectedBoxId()));
+}
+
+void BoxEditor::stopBoxPlayback()
+{
+    if (! currentBox.isObject())
+        return;
+
+    const auto id = boxEditor::readIntOr (currentBox, boxEditor::ids::id, 0);
+
+    if (id < 1)
+        return;
+
+    processor.samplePlayer.stopSlot (id);
+
+    const auto group = boxEditor::readIntOr (currentBox, boxEditor::ids::group, 0);
+
+    // A full request queue drops the reset; the slot is silent already.
+    if (group >= 1 && group <= 8)
+        juce::ignoreUnused (
+            processor.loopPlayer.postGroupStop (LoopPlayerProcessor::GroupStopKind::resetIfPlayingBox, group, id));
+}
+
+void BoxEditor::removeBoxSlotAndClose()
+{
+    if (currentType == noEditor)
+        return;
+
+    if (currentType == sampleType || currentType == loopType)
+    {
+        const juce::ScopedLock lock (context.slotLock);
+        context.removeSlot (openBoxId);
+    }
+
+    closeCurrentEditor();
+}
+
+//==============================================================================
+void BoxEditor::emitRefresh()
+{
+    launchpadEvents.emit ({ LaunchpadEvent::refreshAfterHistory, 0, 0, 0 });
+}
+
+void BoxEditor::onClearBox()
+{
+    if (! active || currentType == emptyType || ! currentBox.isObject())
+        return;
+
+    stopBoxPlayback();
+    removeBoxSlotAndClose();
+
+    if (auto* object = currentBox.getDynamicObject())
+    {
+        object->clear();
+        object->setProperty (boxEditor::ids::type, emptyType);
+    }
+
+    pageModel.loadPage (currentPage);
+    emitRefresh();
+    showBoxEditor();
+}
+
+std::optional<juce::var> BoxEditor::ensureBoxId()
+{
+    if (boxEditor::readIntOr (currentBox, boxEditor::ids::id, 0) >= 1)
+        return std::nullopt;
+
+    auto* object = currentBox.getDynamicObject();
+    auto previous = object->getProperty (boxEditor::ids::id);
+    object->setProperty (boxEditor::ids::id, selectedBoxId());
+    return previous;
+}
+
+void BoxEditor::conversionFailed (const std::optional<juce::var>& previousId)
+{
+    // The box stays exactly as it was, without the id given for the attempt.
+    if (previousId.has_value())
+    {
+        if (previousId->isVoid())
+            currentBox.getDynamicObject()->removeProperty (boxEditor::ids::id);
+        else
+            currentBox.getDynamicObject()->setProperty (boxEditor::ids::id, *previousId);
+    }
+
+    pageModel.loadPage (currentPage);
+    showBoxEditor();
+
+    if (processor.alertCallback)
+        processor.alertCallback ("Conversion Failed", "The box could not be converted. It is unchanged.");
+}
+
+void BoxEditor::onConvertToLoop()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    if (! currentBox.isObject())
+        return;
+
+    stopBoxPlayback();
+    closeCurrentEditor();
+    const auto previousId = ensureBoxId();
+    const auto result = sampleTools.convertBoxType (selectedBoxId(), loopType);
+
+    if (result == SampleTools::notConverted)
+    {
+        conversionFailed (previousId);
+        return;
+    }
+
+    auto reload = result == SampleTools::convertedAdjusted;
+
+    if (VarReader::readBool (settings, boxEditor::ids::autoConvertTempo, true))
+    {
+        const auto stored = VarReader::readNumber (settings, boxEditor::ids::bpm);
+        const auto bpm = stored.has_value() ? (int) *stored : boxEditor::defaultProjectBpm;
+
+        // A project without a usable tempo keeps the loop's own.
+        if (bpm > 0 && BoxAlgorithms::autoConvertTempo (currentBox, bpm))
+            reload = true;
+    }
+
+    if (! reload)
+    {
+        emitRefresh();
+        context.modalEvents.emit (ModalTypes::BoxContentsChanged);
+        refreshAfterChange();
+        return;
+    }
+
+    processor.showSpinner ("Converting...", "");
+    // A busy loader starts nothing; the timer still waits for it to be idle.
+    juce::ignoreUnused (processor.getSampleLoader().startLoadBox (currentBox, false));
+    startTimer (reloadPollMs);
+}
+
+void BoxEditor::onConvertToSample()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    if (! currentBox.isObject())
+        return;
+
+    stopBoxPlayback();
+    closeCurrentEditor();
+    const auto previousId = ensureBoxId();
+    const auto result = sampleTools.convertBoxType (selectedBoxId(), sampleType);
+
+    if (result == SampleTools::notConverted)
+    {
+        conversionFailed (previousId);
+        return;
+    }
+
+    if (result == SampleTools::converted)
+        emitRefresh();
+
+    pageModel.loadPage (currentPage);
+    showBoxEditor();
+}
+
+void BoxEditor::timerCallback()
+{
+    if (! processor.getSampleLoader().isBusy())
+        refreshAfterChange();
+}
+
+void BoxEditor::refreshAfterChange()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    stopTimer();
+    context.modalEvents.emit (ModalTypes::HideSpinner);
+    emitRefresh();
+    pageModel.loadPage (currentPage);
+    context.modalEvents.emit (ModalTypes::BoxContentsChanged);
+
+    // Closed while the loader worked: the panel stays empty.
+    if (currentBox.isObject())
+        showBoxEditor();
+}
+
+void BoxEditor::deleteUnusedCacheFiles()
+{
+    const auto folderPath = context.appSettings.cacheFolder;
+
+    if (folderPath.isEmpty() || ! juce::File::isAbsolutePath (folderPath))
+        return;
+
+    const juce::File folder (folderPath);
+    juce::Array<juce::File> inUse;
+
+    {
+        const juce::ScopedLock lock (context.slotLock);
+
+        for (const auto& sample : context.loadedSamples)
+            if (sample.cacheFile.isNotEmpty() && juce::File::isAbsolutePath (sample.cacheFile))
+                inUse.add (juce::File (sample.cacheFile));
+    }
+
+    for (const auto& path : processor.getSampleLoader().getWrittenCacheFiles())
+    {
+        if (! juce::File::isAbsolutePath (path))
+            continue;
+
+        const juce::File file (path);
+
+        // Only our own cache files, and none that a loaded sample still reads.
+        if (file.getParentDirectory() != folder || ! SampleCache::isCacheFileName (file.getFileName())
+            || inUse.contains (file) || ! file.existsAsFile())
+            continue;
+
+        juce::ignoreUnused (file.deleteFile());
+    }
+}
+
+//==============================================================================
+void BoxEditor::resized()
+{
+    const juce::Rectangle<int> area (0, 10, getWidth(), getHeight() - 50);
+
+    for (auto* editor : { static_cast<juce::Component*> (&emptyEditor), static_cast<juce::Component*> (&stopEditor),
+                          static_cast<juce::Component*> (&tempoEditor), static_cast<juce::Component*> (&noteEditor) })
+        editor->setBounds (area);
+}
+
+void BoxEditor::paint (juce::Graphics& g)
+{
+    const auto& theme = *zet::Themes::getInstance().theme;
+    const auto w = (float) getWidth();
+    const auto h = (float) getHeight();
+
+    g.fillAll (theme.backgroundColor);
+    g.setColour (theme.cardColor);
+    g.fillRoundedRectangle (0.5f, 40.5f, w - 1.0f, h - 94.0f, 6.0f);
+    g.setColour (theme.cardBorderColor);
+    g.drawRoundedRectangle (0.5f, 40.5f, w - 1.5f, h - 94.5f, 6.0f, 1.0f);
+}
+
+void BoxEditor::paintOverChildren (juce::Graphics& g)
+{
+    if (active)
+        return;
+
+    const auto& theme = *zet::Themes::getInstance().theme;
+    g.setColour (theme.textColor);
+    g.setFont (theme.fontRegular.withHeight (boxEditor::captionHeight));
+    g.drawText ("NOTHING SELECTED", juce::Rectangle<int> (0, 300, getWidth(), 30), juce::Justification::centred, true);
 }

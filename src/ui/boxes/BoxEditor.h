@@ -1,38 +1,226 @@
 #pragma once
 
+#include "processor/SampleTools.h"
+#include "ui/boxes/EmptyBoxEditor.h"
+#include "ui/boxes/NoteBoxEditor.h"
+#include "ui/boxes/StopBoxEditor.h"
+#include "ui/boxes/TempoBoxEditor.h"
+#include "ui/widgets/WidgetStyle.h"
+#include "zetgui/themes/ZetGraphics.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <atomic>
+#include <optional>
+
 class Context;
+class LaunchpadEventBus;
+class PageModel;
 class TsAudioProcessor;
+struct LaunchpadEvent;
 
 /** The box-editor host: the side panel of the controller panel that edits
     the selected box.
 
-    While it is open it listens on the Context's Launchpad bus; the
-    controller panel subscribes that listener when it opens the panel and
-    deactivate() removes it when the panel closes or is displaced. The
-    listener does nothing yet: the editors it will feed are not built.
-    Message thread.
+    While the panel is open (the controller panel calls subscribeEvents on
+    opening and deactivate on closing) a pad press selects the box to edit
+    instead of playing it; the host then opens the editor of the box's
+    "type": 0 (or none) empty, 1 note, 3 stop, 7 tempo. Other types open no
+    editor, but closing a sample (5) or loop (6) box still stops its sound
+    and removes the cache files its conversions left behind.
+
+    The host also fills an empty box from the kind's template, empties a
+    box and turns a sample box into a loop box and back. Edits land in the
+    project at once; the grid learns of them through PageModel::loadPage and
+    LaunchpadEvent 16.
+
+    Threads: the Launchpad listener runs on the emitting thread, the audio
+    thread for device presses. It hands the pad over through an atomic slot
+    (no allocation, no lock) that a timer of this panel drains on the
+    message thread. Everything else runs on the message thread.
 */
-class BoxEditor : public juce::Component
+class BoxEditor : public juce::Component,
+                  public ZetGraphics,
+                  private juce::Timer
 {
 public:
+    /** The processor must outlive the panel. Message thread. */
     explicit BoxEditor (TsAudioProcessor& processor);
 
-    /** Unsubscribes the listener if it is subscribed. */
+    /** deactivate(), so no listener or timer outlives the panel. */
     ~BoxEditor() override;
 
-    /** Subscribes the Launchpad listener unless it is subscribed already. */
-    void activate();
+    //==============================================================================
+    /** Subscribes the Launchpad listener unless it is subscribed already and
+        starts draining handed-over presses. Message thread.
+    */
+    void subscribeEvents();
 
-    /** Unsubscribes the Launchpad listener; nothing when there is none. */
+    /** Unsubscribes the listener (id back to -1), drops a handed-over press,
+        closes the open editor, hides every editor and forgets the box: the
+        panel shows "NOTHING SELECTED" again. Message thread.
+    */
     void deactivate();
+
+    /** The Launchpad listener: a pad press (kind 2, pad 0-63) selects that
+        pad's box while "boxEdited" is true; everything else is ignored. On
+        the message thread it selects at once (after any press handed over
+        before it); on another thread it only stores the pad for the message
+        thread, never allocating, locking or waiting. "boxEdited" is read on
+        the message thread, where it is written. Any thread.
+    */
+    void handleLaunchpadInEvents (const LaunchpadEvent& event);
+
+    /** Selects pad of the shown page: boxIndex, pageIndex ("pageNo"),
+        currentPage and "lastBoxNo" are set, then showBoxEditor(). Message thread.
+    */
+    void selectBox (int pad);
+
+    /** Closes the open editor and opens the one of the selected box. Message thread. */
+    void showBoxEditor();
+
+    /** Closes the open editor, running the closing steps of its box type;
+        nothing when none is open. Message thread.
+    */
+    void closeCurrentEditor();
+
+    //==============================================================================
+    // Filling the selected box from the kind's template ("lastSample",
+    // "lastLoop", "lastNote", "lastBeat"); the box id is the selected one.
+    // Nothing without a selected box. Message thread.
+    void createSampleBox();
+    void createLoopBox();
+    void createNoteBox();
+    void createBeatBox();
+
+    /** Stops the selected box's slot at once and resets a loop group playing
+        it (the group records become idle at the start of the next block).
+        Nothing without a box or with an "id" below 1. Message thread.
+    */
+    void stopBoxPlayback();
+
+    /** For an open sample or loop box removes its playback slot (under the
+        slot lock), then closes the editor; nothing when none is open.
+        Message thread.
+    */
+    void removeBoxSlotAndClose();
+
+    //==============================================================================
+    // What the sample and loop editors ask of the host: they install these
+    // methods as their onClearBox, onConvertToLoop and onConvertToSample.
+
+    /** Empties the selected box and opens the empty editor on it; nothing
+        before a box was opened or while the empty editor is open. Message thread.
+    */
+    void onClearBox();
+
+    /** Turns the selected sample box into a loop box, bringing it to the
+        project tempo when "autoConvertTempo" is on (default) and the project
+        "bpm" is above 0. When its audio must be converted again the loader
+        does so behind the "Converting..." spinner and the timer refreshes
+        once it is idle; otherwise the refresh follows at once. A box
+        without "id" gets its box id first. A failed conversion leaves the
+        box as it was, reopens its editor and alerts. Message thread.
+    */
+    void onConvertToLoop();
+
+    /** Turns the selected loop box into a sample box and reopens its editor;
+        a failure leaves it unchanged and alerts. Message thread.
+    */
+    void onConvertToSample();
+
+    /** The refresh after a change: stops the timer, hides the spinner,
+        refreshes grid and pads (LaunchpadEvent 16, loadPage), announces the
+        box contents (33) and reopens the selected box's editor. Message thread.
+    */
+    void refreshAfterChange();
+
+    /** Deletes the cache files the loader recorded as written that no loaded
+        sample uses any more, and only files with a cache name directly in
+        the cache folder; the loader's list stays as it is. Message thread.
+    */
+    void deleteUnusedCacheFiles();
+
+    //==============================================================================
+    void paint (juce::Graphics& g) override;
+    void paintOverChildren (juce::Graphics& g) override;
+    void resized() override;
+
+    /** The box id of the selected box, 1-512. */
+    int selectedBoxId() const noexcept { return boxIndex + pageIndex * 64 + 1; }
+
+    /** currentType while no editor is open. */
+    static constexpr int noEditor = 100;
+
+    /** The box kinds the host tells apart; stored in projects, never change. */
+    static constexpr int emptyType = 0;
+    static constexpr int noteType = 1;
+    static constexpr int beatType = 2;
+    static constexpr int stopType = 3;
+    static constexpr int sampleType = 5;
+    static constexpr int loopType = 6;
+    static constexpr int tempoType = 7;
+
+    /** How often handed-over presses are looked for while the panel is open. */
+    static constexpr int padPollMs = 20;
+
+    /** How often a conversion's reload is looked at. */
+    static constexpr int reloadPollMs = 100;
+
+    TsAudioProcessor& processor;
+    Context& context;
+    juce::ValueTree& settings;
+    PageModel& pageModel;
+    LaunchpadEventBus& launchpadEvents;
+
+    WidgetStyle widgetStyle;
+    EmptyBoxEditor emptyEditor;
+    StopBoxEditor stopEditor;
+    TempoBoxEditor tempoEditor;
+    NoteBoxEditor noteEditor;
+    SampleTools sampleTools;
+
+    int boxIndex = 0;
+    int pageIndex = 0;
+    juce::var currentBox; ///< the project's box object (shared); void when nothing is selected
+    juce::var currentPage; ///< the project's array of the selected box's page (shared)
+    int currentType = noEditor;
+    bool active = false;
 
     /** Id of the listener on the Launchpad bus, -1 while none is subscribed. */
     int launchpadListenerId = -1;
 
 private:
-    Context& context;
+    /** Drains the handed-over press on the message thread. */
+    class PadPoll : public juce::Timer
+    {
+    public:
+        explicit PadPoll (BoxEditor& ownerToUse) : owner (ownerToUse) {}
+        void timerCallback() override { owner.takeHandedOverPad(); }
+
+    private:
+        BoxEditor& owner;
+    };
+
+    void initEmptyBox();
+    void addBox (void (BoxEditor::*build)());
+    void timerCallback() override;
+    void takeHandedOverPad();
+    bool boxEdited() const;
+    int readBoxType() const;
+    /** Gives a box without a usable "id" its box id; returns the value it had (void when none), or nothing when it had one. */
+    std::optional<juce::var> ensureBoxId();
+    void conversionFailed (const std::optional<juce::var>& previousId);
+    void emitRefresh();
+
+    /** The last pad pressed off the message thread and not yet taken; -1 for none.
+        Written by the emitting thread, taken by the message thread.
+    */
+    std::atomic<int> handedOverPad { -1 };
+
+    /** The box id of the open editor's box: a new selection changes boxIndex before the close. */
+    int openBoxId = 0;
+    PadPoll padPoll { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BoxEditor)
 };

@@ -122,7 +122,7 @@ void ControllerPanelEditor::switchBoxEditor (bool open)
         closeMediaExplorer();
         context.selectionActive = false;
         context.selectionLeft = context.selectionTop = context.selectionRight = context.selectionBottom = -1;
-        boxEditor.activate();
+        boxEditor.subscribeEvents();
     }
     else
     {

@@ -508,6 +508,35 @@ TEST (ControllerPanelRelayout, BlocksNeverSeeTheRelayoutValueWhileThePanelSwitch
     EXPECT_EQ (otherPanel.load(), 0);
 }
 
+TEST (ControllerPanelSwitching, AGridPressSelectsABoxOnlyWhileTheBoxEditorIsOpen)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<ModalTypes> codes;
+        bool selects;
+    };
+
+    const std::vector<Case> cases {
+        { "box editor open", { controllerPanelSwitchingTest::openBox }, true },
+        { "box editor closed again", { controllerPanelSwitchingTest::openBox, controllerPanelSwitchingTest::closeBox }, false },
+        { "page editor open", { controllerPanelSwitchingTest::openPage }, false },
+        { "box editor displaced by the explorer", { controllerPanelSwitchingTest::openBox, controllerPanelSwitchingTest::openExplorer }, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        controllerPanelSwitchingTest::Switching s;
+        s.setUp (c.codes);
+        s.context().launchpadEvents.emit ({ LaunchpadEvent::padPressed, 12, 127, 0 });
+
+        EXPECT_EQ (s.panel.boxEditor.active, c.selects);
+        EXPECT_EQ (s.panel.boxEditor.boxIndex, c.selects ? 12 : 0);
+        EXPECT_EQ (s.panel.boxEditor.emptyEditor.isVisible(), c.selects) << "the default project's box 13 is empty";
+    }
+}
+
 //==============================================================================
 TEST (ControllerPanelSwitching, Screenshots)
 {
