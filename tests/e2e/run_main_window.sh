@@ -16,10 +16,7 @@
 #   6. File, "Exit": status 0, no process and no JACK client left, the
 #      wrapper's settings file written.
 # Every step fails the script when its check fails. Screenshots land in OUT
-# (main-window-*.png). Coordinates are the layout code's: the controller panel
-# is 603 x 687 (1077 wide with a side panel), its grid at (10, 60), pads 60
-# wide 63 apart from (8, 74) in the grid, the toolbar at (10, 28), the menu bar
-# at (5, 5), 17 high.
+# (main-window-*.png); places and pixels: main_window_common.sh.
 #
 #   run_main_window.sh PROGRAM DROP_SOURCE OUT
 set -u
@@ -35,91 +32,13 @@ work="$(mktemp -d)"
 fail() { echo "FAIL: $*"; [ -f "$out/main-window.log" ] && tail -n 40 "$out/main-window.log"; exit 1; }
 
 source "$here/e2e_common.sh"
-
-x11() { timeout 20 /usr/bin/python3 "$here/x11_window.py" "$@"; }
+shot_prefix=main-window
+source "$here/main_window_common.sh"
 
 for tool in xdotool jack_rec jack_lsp sox convert import; do
     command -v "$tool" >/dev/null || fail "$tool is missing (tools/packages.txt installs it)"
 done
 [ -x "$drop_source" ] || fail "build korvani_e2e_drop_source first ($drop_source is missing)"
-
-panel_w=603
-panel_h=687
-wide_w=1077
-
-#==============================================================================
-# Pixels and places.
-
-# Mean colour "R G B" (0-255) of a rectangle of a PNG.
-mean_colour() {
-    convert "$1" -crop "$4x$5+$2+$3" +repage -scale '1x1!' -depth 8 \
-        -format '%[fx:round(255*r)] %[fx:round(255*g)] %[fx:round(255*b)]' info:
-}
-
-# Sum of the channel differences of two "R G B" colours.
-colour_distance() {
-    local a b
-    read -ra a <<<"$1"
-    read -ra b <<<"$2"
-    local d=0 i
-    for i in 0 1 2; do
-        d=$(( d + (a[i] > b[i] ? a[i] - b[i] : b[i] - a[i]) ))
-    done
-    echo "$d"
-}
-
-brightness() { local c; read -ra c <<<"$1"; echo $(( (c[0] + c[1] + c[2]) / 3 )); }
-
-# The window's frame: win_x, win_y, win_w, win_h.
-read_geometry() {
-    local line
-    line="$(x11 geometry "$window")" || fail "cannot read the window's geometry"
-    read -r win_x win_y win_w win_h <<<"$line"
-}
-
-# The panel's origin inside the window (frame_x, frame_y): JUCE's own title
-# bar above it and its border around it, measured once from the panel's size.
-measure_frame() {
-    read_geometry
-    frame_x=$(( (win_w - panel_w) / 2 ))
-    frame_y=$(( win_h - panel_h - frame_x ))
-    [ "$frame_x" -ge 0 ] && [ "$frame_x" -le 4 ] && [ "$frame_y" -ge 0 ] && [ "$frame_y" -le 60 ] \
-        || fail "the window is ${win_w} x ${win_h}: no controller panel of ${panel_w} x ${panel_h} in it"
-}
-
-# Panel coordinates to screen (sx, sy) and to the window's screenshot (ix, iy).
-to_screen() { read_geometry; sx=$(( win_x + frame_x + $1 )); sy=$(( win_y + frame_y + $2 )); }
-to_image() { ix=$(( frame_x + $1 )); iy=$(( frame_y + $2 )); }
-
-# Pad p (0-63 on the page) in panel coordinates: its top-left corner (pad_x, pad_y).
-pad_corner() { pad_x=$(( 10 + 8 + 63 * ($1 % 8) )); pad_y=$(( 60 + 74 + 63 * ($1 / 8) )); }
-
-# Mean colour of the inner 40 x 40 of pad p in a screenshot of the window.
-pad_colour() {
-    pad_corner "$2"
-    to_image $(( pad_x + 10 )) $(( pad_y + 10 ))
-    mean_colour "$1" "$ix" "$iy" 40 40
-}
-
-# A real click at screen coordinates, as a person makes it: the pointer comes
-# to rest over the target first.
-click_screen() { xdotool mousemove --sync "$1" "$2"; sleep 0.2; xdotool click 1; }
-click_panel() { to_screen "$1" "$2"; click_screen "$sx" "$sy"; }
-
-shot() { timeout 30 import -display "$DISPLAY" -window "$window" "$out/main-window-$1.png" || fail "screenshot $1 failed"; }
-shot_screen() { timeout 30 import -display "$DISPLAY" -window root "$out/main-window-$1.png" || fail "screenshot $1 failed"; }
-
-# Takes screenshots named $1 until `$2` (a command reading $out/main-window-$1.png)
-# succeeds, for at most $3 seconds; returns 1 when it never did.
-shot_until() {
-    local name="$1" check="$2" deadline=$(( SECONDS + $3 ))
-    while :; do
-        shot "$name"
-        eval "$check" && return 0
-        [ "$SECONDS" -ge "$deadline" ] && return 1
-        sleep 0.2
-    done
-}
 
 #==============================================================================
 start_display
@@ -294,15 +213,6 @@ outline_shown() { [ "$(outline_colour "$out/main-window-4-held.png")" = "255 255
 shot_until 4-held outline_shown 3 || { xdotool mouseup 1; fail "no white outline on the held pad (see main-window-4-held.png)"; }
 xdotool mouseup 1
 
-width_becomes() {
-    local expected=$(( $1 + 2 * frame_x ))
-    for _ in $(seq 50); do
-        read_geometry
-        [ "$win_w" -eq "$expected" ] && return 0
-        sleep 0.1
-    done
-    return 1
-}
 click_panel $(( 10 + 88 + 12 )) $(( 28 + 12 ))
 width_becomes "$wide_w" || fail "the edit-box button left the window $win_w wide, not $wide_w"
 widths="$(xwininfo -id "$window" | awk '/Width:/ { print $2 }')"
@@ -315,17 +225,6 @@ echo "4. held pad outlined in white; xwininfo widths after the edit-box button: 
 #==============================================================================
 # 5. View, "Light Theme" then "Dark Theme" (the program starts dark where the
 # desktop tells no preference); Edit, "Audio Settings", Escape.
-# Menu-bar items are as wide as their text (13 px font) plus 17: a point 10 px
-# into "File", then into "Edit" and "View" whatever the font's widths.
-menu_at() {
-    click_panel "$1" 13
-    local line
-    line="$(x11 popup "$app_pid" 5)" || fail "no menu opened at x = $1 of the menu bar"
-    read -r menu_id menu_x menu_y menu_w menu_h <<<"$line"
-}
-# The items are 18 high inside a 2 px border; separators 10 high.
-menu_items_height() { echo $(( 4 + 18 * $1 + 10 * $2 )); }
-
 # The panel's background left of the toolbar.
 background() { mean_colour "$1" "$(( frame_x + 2 ))" "$(( frame_y + 30 ))" 6 20; }
 # Chooses item $1 counted from the View menu's bottom (0 is the last).
@@ -363,21 +262,7 @@ echo "5. View menu opened, light then dark theme chosen, \"$dialog_title\" opene
 
 #==============================================================================
 # 6. File, "Exit".
-menu_at 10
-[ "$menu_h" -eq "$(menu_items_height 8 2)" ] || fail "the menu at \"File\" is $menu_h high, not the File menu's $(menu_items_height 8 2)"
-click_screen $(( menu_x + menu_w / 2 )) $(( menu_y + menu_h - 2 - 9 ))
-status=""
-for _ in $(seq 300); do
-    if ! kill -0 "$app_pid" 2>/dev/null; then
-        wait "$app_pid"; status=$?
-        break
-    fi
-    sleep 0.1
-done
-[ -n "$status" ] || fail "the program did not quit within 30 s of \"Exit\""
-app_pid=""
-[ "$status" -eq 0 ] || fail "the program exited with status $status"
-pgrep -fx "$app" >/dev/null && fail "a process of the program is still running"
+quit_by_exit
 timeout 20 jack_lsp -s "$JACK_DEFAULT_SERVER" >"$work/ports" 2>&1 || fail "jack_lsp failed: $(cat "$work/ports")"
 grep -q '^Korvani' "$work/ports" && fail "the program's JACK client is still there: $(tr '\n' ' ' <"$work/ports")"
 settings="$work/home/.config/Korvani/Korvani.settings"
