@@ -760,6 +760,9 @@ TEST (PageEditorHistory, UndoOfADeleteBringsTheBoxBackWithItsSampleLoaded)
         auto& context = rig.context;
         auto& loader = rig.processor.getSampleLoader();
 
+        // A converted box must come back converted: "stretch" 2 halves its length.
+        context.getBoxData (1).getDynamicObject()->setProperty (pageEditorTest::ids::stretch, 2.0);
+
         loader.startLoadBoxList ({ 1 });
         ASSERT_TRUE (testSupport::runMessageLoopUntil ([&loader] { return ! loader.isBusy(); }, 20000));
         ASSERT_TRUE (context.hasSlot (1));
@@ -800,7 +803,8 @@ TEST (PageEditorHistory, UndoOfADeleteBringsTheBoxBackWithItsSampleLoaded)
         ASSERT_TRUE (context.hasSlot (1));
         const auto index = context.getSlot (1).bufferIndex;
         ASSERT_TRUE (juce::isPositiveAndBelow (index, (int) context.loadedSamples.size()));
-        EXPECT_GT (context.loadedSamples[(size_t) index].numSamples, 0u);
+        const auto& sample = context.loadedSamples[(size_t) index];
+        EXPECT_NEAR ((double) sample.numSamples / loader.sampleRate.load(), 0.25, 0.01);
     }
 }
 
