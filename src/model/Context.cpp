@@ -7,12 +7,14 @@
 #include "model/BoxType.h"
 #include "model/DefaultProjectData.h"
 #include "model/Identifiers.h"
+#include "model/ProjectSettingsKeys.h"
 #include "model/StoredPath.h"
 #include "model/TimelineRebuild.h"
 #include "model/VarReader.h"
 #include "resources/IconTable.h"
 
 #include <algorithm>
+#include <limits>
 #include <system_error>
 #include <utility>
 
@@ -458,6 +460,33 @@ bool Context::restoreHistory (std::optional<juce::var> restored)
     replaceProjectData (std::move (*restored));
     history.announceRestored();
     return true;
+}
+
+bool Context::selectionHasType (int type)
+{
+    KORVANI_ASSERT_MESSAGE_THREAD
+
+    if (! selectionActive || selectionLeft < 0 || selectionTop < 0 || selectionRight < 0 || selectionBottom < 0)
+        return false;
+
+    const auto firstBox = ProjectSettingsKeys::readPageNo (settings) * BoxAddress::boxesPerPage + 1;
+    const auto lastColumn = std::min (selectionRight, BoxAddress::numColumns - 1);
+    const auto lastRow = std::min (selectionBottom, BoxAddress::numRows - 1);
+
+    for (int column = selectionLeft; column <= lastColumn; ++column)
+    {
+        for (int row = selectionTop; row <= lastRow; ++row)
+        {
+            const auto& box = getBoxData (firstBox + row * BoxAddress::numColumns + column);
+            const auto boxType = VarReader::readInt (box, projectIdentifiers::type, 0, std::numeric_limits<int>::min(),
+                                                     std::numeric_limits<int>::max());
+
+            if (boxType == type && ! VarReader::readBool (box, projectIdentifiers::error, false))
+                return true;
+        }
+    }
+
+    return false;
 }
 
 void Context::rebuildTimeline()

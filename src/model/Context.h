@@ -117,6 +117,14 @@ public:
     */
     juce::var& getBoxData (int id);
 
+    /** Whether a box of the grid selection on the shown page ("pageNo") has
+        "type" equal to type and no "error" set. Expects a valid selection
+        (flag set, all four bounds 0 or more), which callers test first;
+        without one it is false. Bounds past the last column or row stop at
+        it. Message thread.
+    */
+    [[nodiscard]] bool selectionHasType (int type);
+
     /** Rewrites the absolute "filePath" of every sample and loop box (ids 1 to
         512) as a path relative to the setting "docFolder". Paths that are
         empty, begin with ".", are already relative, or name no file on this

@@ -4,6 +4,7 @@
 #include "model/Identifiers.h"
 
 #include "support/JsonHelpers.h"
+#include "support/ProjectPages.h"
 #include "support/ScopedEnvironmentVariable.h"
 #include "support/ScopedTempFolder.h"
 
@@ -777,4 +778,52 @@ TEST (ContextLifecycle, WithoutAnApplicationDataFolderNothingLoads)
     EXPECT_FALSE (context.appSettings.iniWritable);
     EXPECT_EQ (context.mediaDb.databaseFile, juce::File());
     EXPECT_EQ (loads.load(), 0);
+}
+
+TEST (ContextSelection, SelectionHasTypeLooksAtTheSelectedBoxesOfTheShownPage)
+{
+    struct Case
+    {
+        const char* name;
+        bool flag;
+        int left, top, right, bottom;
+        int page;
+        int type;
+        bool expected;
+    };
+
+    // Page 0: box 1 (column 0, row 0) a sample, box 10 (column 1, row 1) a
+    // loop with "error" set, box 3 (column 2, row 0) a loop with "error" false.
+    // Page 1: box 65 (column 0, row 0) a loop.
+    const Case cases[] = {
+        { "the sample", true, 0, 0, 0, 0, 0, 5, true },
+        { "no loop beside it", true, 0, 0, 0, 0, 0, 6, false },
+        { "an error loop does not count", true, 0, 0, 1, 1, 0, 6, false },
+        { "error false counts", true, 0, 0, 2, 0, 0, 6, true },
+        { "empty boxes have type 0", true, 0, 0, 1, 1, 0, 0, true },
+        { "a sample outside", true, 1, 0, 2, 1, 0, 5, false },
+        { "the shown page decides", true, 0, 0, 0, 0, 1, 6, true },
+        { "and not the other page", true, 0, 0, 0, 0, 1, 5, false },
+        { "bounds past the grid stop at it", true, 0, 0, 99, 99, 0, 5, true },
+        { "no flag", false, 0, 0, 0, 0, 0, 5, false },
+        { "a cleared selection", true, -1, -1, -1, -1, 0, 0, false },
+    };
+
+    Context context;
+    context.replaceProjectData (testSupport::makePagesProject ({ { 1, R"({"type": 5})" },
+                                                                 { 3, R"({"type": 6, "error": false})" },
+                                                                 { 10, R"({"type": 6, "error": true})" },
+                                                                 { 65, R"({"type": 6})" } }));
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        context.settings.setProperty (ids::pageNo, c.page, nullptr);
+        context.selectionActive = c.flag;
+        context.selectionLeft = c.left;
+        context.selectionTop = c.top;
+        context.selectionRight = c.right;
+        context.selectionBottom = c.bottom;
+        EXPECT_EQ (context.selectionHasType (c.type), c.expected);
+    }
 }

@@ -355,8 +355,12 @@ TEST (ControllerPanelKeys, KeysTravelOnWhileTheSidePanelsTakeNone)
             SCOPED_TRACE (juce::String (pageShown ? "page editor" : "-") + " / " + (timelineShown ? "timeline" : "-"));
             panel.pageEditor.setVisible (pageShown);
             panel.timeline.setVisible (timelineShown);
-            EXPECT_FALSE (panel.keyPressed (juce::KeyPress (juce::KeyPress::deleteKey)));
-            EXPECT_FALSE (panel.keyPressed (juce::KeyPress ('c', juce::ModifierKeys::commandModifier, 0)));
+            EXPECT_FALSE (panel.keyPressed (juce::KeyPress ('a')));
+            EXPECT_FALSE (panel.keyPressed (juce::KeyPress ('a', juce::ModifierKeys::commandModifier, 0)));
+
+            // The page editor's own keys stop there, even while their buttons are disabled.
+            EXPECT_EQ (panel.keyPressed (juce::KeyPress (juce::KeyPress::deleteKey)), pageShown);
+            EXPECT_EQ (panel.keyPressed (juce::KeyPress ('c', juce::ModifierKeys::commandModifier, 0)), pageShown);
         }
     }
 }
