@@ -8,6 +8,7 @@
 #include "model/ContextSlotTable.h"
 #include "model/Identifiers.h"
 #include "model/LaunchpadEvent.h"
+#include "model/MissingBoxIds.h"
 #include "model/MissingSampleReloader.h"
 #include "model/ModalTypes.h"
 #include "model/PlayerEvent.h"
@@ -54,24 +55,6 @@ bool isSampleOrLoop (int type) noexcept
 {
     return type == static_cast<int> (BoxType::sample) || type == static_cast<int> (BoxType::loop);
 }
-
-/** The walk of MissingSampleReloader, keeping the ids it would load: the
-    loader's box-list job loads them off the message thread instead.
-*/
-class MissingBoxIds final : public MissingSampleReloader::Loader
-{
-public:
-    int loadFileToSlot (const juce::String&, int boxId, const juce::var&, bool) override
-    {
-        ids.add (boxId);
-        return -1;
-    }
-
-    // The box-list job releases the unused slots when it ends.
-    void releaseUnusedSlots() override {}
-
-    juce::Array<int> ids;
-};
 } // namespace
 } // namespace pageEditor
 
@@ -400,7 +383,7 @@ void PageEditor::restoreHistory (bool undo)
 void PageEditor::reloadMissingBoxSamples()
 {
     const ContextSlotTable slots (context);
-    pageEditor::MissingBoxIds missing;
+    MissingBoxIds missing;
     MissingSampleReloader::reloadMissingBoxSamples (context.projectData, settings, slots, missing);
 
     if (missing.ids.isEmpty())
