@@ -637,7 +637,7 @@ TEST_F (SampleToolsConvert, ABusyLoaderDelaysTheReloadButNeverLosesIt)
     EXPECT_EQ (heard, (sampleToolsConvertTest::Announcements { "spinner Converting...", "hide", "refresh", "contents" }));
 }
 
-TEST_F (SampleToolsConvert, NoMessageLoopSliceOfAnEightBoxBatchTakesLongerThanOneConversion)
+TEST_F (SampleToolsConvert, NoMessageLoopSliceOfAnEightBoxBatchConvertsMoreThanOneBox)
 {
     using Clock = std::chrono::steady_clock;
     const auto milliseconds = [] (Clock::duration d) { return std::chrono::duration<double, std::milli> (d).count(); };
@@ -649,47 +649,43 @@ TEST_F (SampleToolsConvert, NoMessageLoopSliceOfAnEightBoxBatchTakesLongerThanOn
 
     for (int column = 0; column < boxes; ++column)
     {
-        for (int row = 0; row < 2; ++row)
-        {
-            const auto file = files.folder.getChildFile ("Groove_" + juce::String (row) + juce::String (column) + "_90bpm.wav");
-            ASSERT_TRUE (sampleToolsConvertTest::writeLoopAt90 (file, bars, 48000.0));
-            putBox (8 * row + column + 1, 5, file.getFullPathName());
-        }
+        const auto file = files.folder.getChildFile ("Groove_" + juce::String (column) + "_90bpm.wav");
+        ASSERT_TRUE (sampleToolsConvertTest::writeLoopAt90 (file, bars, 48000.0));
+        putBox (column + 1, 5, file.getFullPathName());
     }
 
-    // Row 1, one by one: what a single conversion takes here.
-    auto longestSingle = 0.0;
+    const auto convertedBoxes = [this] {
+        int count = 0;
 
-    for (int column = 0; column < boxes; ++column)
-    {
-        const auto start = Clock::now();
-        EXPECT_EQ (tools->convertBoxType (8 + column + 1, 6), SampleTools::converted);
-        longestSingle = juce::jmax (longestSingle, milliseconds (Clock::now() - start));
-    }
+        for (int column = 0; column < boxes; ++column)
+            count += readInt (box (column + 1), ids::type) == 6 ? 1 : 0;
 
-    // Row 0 as a batch; each look at the condition ends one slice of the message loop.
+        return count;
+    };
+
+    // Each look at the condition ends one slice of the message loop: counting
+    // the boxes converted in between does not depend on how busy the machine
+    // is, as timing the slices did.
     testSupport::selectBoxes (context(), 0, 0, boxes - 1, 0);
     auto done = std::make_shared<bool> (false);
     const auto batchStart = Clock::now();
     ASSERT_TRUE (tools->convertSelectionToLoops ([done] { *done = true; }));
-    auto last = Clock::now();
-    auto longestSlice = milliseconds (last - batchStart);
+    auto convertedBefore = convertedBoxes();
+    auto mostInOneSlice = convertedBefore;
+    auto slices = 0;
 
     ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] {
-        const auto now = Clock::now();
-        longestSlice = juce::jmax (longestSlice, milliseconds (now - last));
-        last = now;
+        const auto converted = convertedBoxes();
+        mostInOneSlice = juce::jmax (mostInOneSlice, converted - convertedBefore);
+        convertedBefore = converted;
+        ++slices;
         return *done;
     },
                                                    120000));
-    const auto whole = milliseconds (Clock::now() - batchStart);
 
-    for (int column = 0; column < boxes; ++column)
-        EXPECT_EQ (readInt (box (column + 1), ids::type), 6) << column;
-
-    // One conversion, with room for a busy machine; the whole batch in one slice would be eight.
-    EXPECT_LE (longestSlice, 2.0 * longestSingle + 10.0) << "single " << longestSingle << " ms, batch " << whole << " ms";
-    EXPECT_LT (longestSlice, whole / 3.0) << "single " << longestSingle << " ms";
+    EXPECT_EQ (convertedBoxes(), boxes);
+    // The whole batch in one slice would be eight.
+    EXPECT_LE (mostInOneSlice, 1) << slices << " slices, the batch took " << milliseconds (Clock::now() - batchStart) << " ms";
 }
 
 TEST_F (SampleToolsConvert, ABatchLeftRunningIsDroppedWithItsSpinner)
