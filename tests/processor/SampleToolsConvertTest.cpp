@@ -43,20 +43,6 @@ public:
     void open (const juce::String&, const juce::String&, const juce::String&, int, ResultCallback) override {}
 };
 
-/** A mono loop of bars bars at 90 bpm (frames at rate), decaying hits on every beat. */
-bool writeLoopAt90 (const juce::File& file, int bars, double rate = fileRate)
-{
-    const auto frames = (int) std::lround (bars * barAt90 * rate / fileRate);
-    const auto beat = frames / (4 * bars);
-    juce::AudioBuffer<float> buffer (1, frames);
-    juce::Random random (frames);
-
-    for (int i = 0; i < frames; ++i)
-        buffer.setSample (0, i, (random.nextFloat() - 0.5f) * std::exp (-(float) (i % beat) / (float) (beat / 8)));
-
-    return file.getParentDirectory().createDirectory() && testSupport::writeWav16 (file, buffer, rate);
-}
-
 /** One entry of what the batches announced, in order: "spinner <title>", "hide", "contents", "refresh". */
 using Announcements = std::vector<juce::String>;
 
@@ -195,7 +181,7 @@ using sampleToolsConvertTest::SampleToolsConvert;
 TEST_F (SampleToolsConvert, SampleToLoopTakesTheAnalysisAndWorksOutTheTempo)
 {
     const auto loopFile = files.folder.getChildFile ("Groove_90bpm.wav");
-    ASSERT_TRUE (sampleToolsConvertTest::writeLoopAt90 (loopFile, 1));
+    ASSERT_TRUE (testSupport::writeLoopAt90 (loopFile, 1));
 
     const auto nan = std::numeric_limits<double>::quiet_NaN();
     const auto inf = std::numeric_limits<double>::infinity();
@@ -261,7 +247,7 @@ TEST_F (SampleToolsConvert, SampleToLoopTakesTheAnalysisAndWorksOutTheTempo)
 
 TEST_F (SampleToolsConvert, ARelativePathIsResolvedAgainstTheDocumentsFolder)
 {
-    ASSERT_TRUE (sampleToolsConvertTest::writeLoopAt90 (files.folder.getChildFile ("Loops").getChildFile ("Groove_90bpm.wav"), 2));
+    ASSERT_TRUE (testSupport::writeLoopAt90 (files.folder.getChildFile ("Loops").getChildFile ("Groove_90bpm.wav"), 2));
 
     struct Row
     {
@@ -473,7 +459,7 @@ TEST_F (SampleToolsConvert, SampleBatchTurnsTheSelectedLoopsOfTheShownPageIntoSa
 TEST_F (SampleToolsConvert, LoopBatchConvertsReloadsAndAnnounces)
 {
     const auto loopFile = files.folder.getChildFile ("Groove_90bpm.wav");
-    ASSERT_TRUE (sampleToolsConvertTest::writeLoopAt90 (loopFile, 1));
+    ASSERT_TRUE (testSupport::writeLoopAt90 (loopFile, 1));
 
     struct Row
     {
@@ -605,7 +591,7 @@ TEST_F (SampleToolsConvert, LoopBatchWithoutSamplesOrSelection)
 TEST_F (SampleToolsConvert, ABusyLoaderDelaysTheReloadButNeverLosesIt)
 {
     const auto loopFile = files.folder.getChildFile ("Groove_90bpm.wav");
-    ASSERT_TRUE (sampleToolsConvertTest::writeLoopAt90 (loopFile, 1));
+    ASSERT_TRUE (testSupport::writeLoopAt90 (loopFile, 1));
     context().settings.setProperty (ids::autoConvertTempo, false, nullptr);
     putBox (1, 5, loopFile.getFullPathName(), { { ids::tempoRatio, 0.4 } });
     testSupport::selectBoxes (context(), 0, 0, 0, 0);
@@ -650,7 +636,7 @@ TEST_F (SampleToolsConvert, NoMessageLoopSliceOfAnEightBoxBatchConvertsMoreThanO
     for (int column = 0; column < boxes; ++column)
     {
         const auto file = files.folder.getChildFile ("Groove_" + juce::String (column) + "_90bpm.wav");
-        ASSERT_TRUE (sampleToolsConvertTest::writeLoopAt90 (file, bars, 48000.0));
+        ASSERT_TRUE (testSupport::writeLoopAt90 (file, bars, 48000.0));
         putBox (column + 1, 5, file.getFullPathName());
     }
 
@@ -691,7 +677,7 @@ TEST_F (SampleToolsConvert, NoMessageLoopSliceOfAnEightBoxBatchConvertsMoreThanO
 TEST_F (SampleToolsConvert, ABatchLeftRunningIsDroppedWithItsSpinner)
 {
     const auto loopFile = files.folder.getChildFile ("Groove_90bpm.wav");
-    ASSERT_TRUE (sampleToolsConvertTest::writeLoopAt90 (loopFile, 1));
+    ASSERT_TRUE (testSupport::writeLoopAt90 (loopFile, 1));
 
     for (int id = 1; id <= 4; ++id)
         putBox (id, 5, loopFile.getFullPathName());

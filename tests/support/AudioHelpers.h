@@ -88,4 +88,20 @@ public:
 
     juce::AudioFormatManager manager;
 };
+/** A mono loop of bars bars at 90 bpm, decaying noise hits on every beat, as
+    16-bit WAV at rate: 117,600 frames a bar at 44.1 kHz. Name it with "90bpm"
+    for the analysis to read its tempo.
+*/
+inline bool writeLoopAt90 (const juce::File& file, int bars, double rate = 44100.0)
+{
+    const auto frames = (int) std::lround (bars * 117600.0 * rate / 44100.0);
+    const auto beat = frames / (4 * bars);
+    juce::AudioBuffer<float> buffer (1, frames);
+    juce::Random random (frames);
+
+    for (int i = 0; i < frames; ++i)
+        buffer.setSample (0, i, (random.nextFloat() - 0.5f) * std::exp (-(float) (i % beat) / (float) (beat / 8)));
+
+    return file.getParentDirectory().createDirectory() && writeWav16 (file, buffer, rate);
+}
 } // namespace testSupport

@@ -392,25 +392,35 @@ void BoxEditor::conversionFailed (const std::optional<juce::var>& previousId)
         processor.alertCallback ("Conversion Failed", "The box could not be converted. It is unchanged.");
 }
 
-void BoxEditor::onConvertToLoop()
+std::optional<int> BoxEditor::convertSelectedBox (int newType)
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
     if (! currentBox.isObject())
-        return;
+        return std::nullopt;
 
     stopBoxPlayback();
     closeCurrentEditor();
     const auto previousId = ensureBoxId();
-    const auto result = sampleTools.convertBoxType (selectedBoxId(), loopType);
+    const auto result = sampleTools.convertBoxType (selectedBoxId(), newType);
 
     if (result == SampleTools::notConverted)
     {
         conversionFailed (previousId);
-        return;
+        return std::nullopt;
     }
 
-    auto reload = result == SampleTools::convertedAdjusted;
+    return result;
+}
+
+void BoxEditor::onConvertToLoop()
+{
+    const auto result = convertSelectedBox (loopType);
+
+    if (! result.has_value())
+        return;
+
+    auto reload = *result == SampleTools::convertedAdjusted;
 
     if (VarReader::readBool (settings, boxEditor::ids::autoConvertTempo, true))
     {
@@ -438,23 +448,12 @@ void BoxEditor::onConvertToLoop()
 
 void BoxEditor::onConvertToSample()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    const auto result = convertSelectedBox (sampleType);
 
-    if (! currentBox.isObject())
+    if (! result.has_value())
         return;
 
-    stopBoxPlayback();
-    closeCurrentEditor();
-    const auto previousId = ensureBoxId();
-    const auto result = sampleTools.convertBoxType (selectedBoxId(), sampleType);
-
-    if (result == SampleTools::notConverted)
-    {
-        conversionFailed (previousId);
-        return;
-    }
-
-    if (result == SampleTools::converted)
+    if (*result == SampleTools::converted)
         emitRefresh();
 
     pageModel.loadPage (currentPage);

@@ -211,6 +211,12 @@ private:
     /** Gives a box without a usable "id" its box id; returns the value it had (void when none), or nothing when it had one. */
     std::optional<juce::var> ensureBoxId();
     void conversionFailed (const std::optional<juce::var>& previousId);
+    /** Both conversions' start: the box stops, its editor closes and, with an
+        id (its box id when it had none), it turns into newType. The result,
+        or nothing when there is no box or it failed (the box then as it was,
+        its editor open again, the failure alerted).
+    */
+    std::optional<int> convertSelectedBox (int newType);
     void emitRefresh();
 
     /** The last pad pressed off the message thread and not yet taken; -1 for none.

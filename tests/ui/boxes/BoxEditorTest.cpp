@@ -11,6 +11,7 @@
 #include "support/AllocationCounter.h"
 #include "support/AudioHelpers.h"
 #include "support/ComponentDriver.h"
+#include "support/ImageCompare.h"
 #include "support/Contrast.h"
 #include "support/MessageLoop.h"
 #include "support/ProjectPages.h"
@@ -153,30 +154,6 @@ juce::Image expectedFrame (bool caption)
     }
 
     return image;
-}
-
-bool sameArea (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
-{
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-    return true;
-}
-
-/** A mono loop of bars bars at 90 bpm (a name the analysis reads as 90), hits on every beat. */
-bool writeLoopAt90 (const juce::File& file, int bars)
-{
-    constexpr double rate = 44100.0;
-    const auto frames = bars * 117600;
-    const auto beat = frames / (4 * bars);
-    juce::AudioBuffer<float> buffer (1, frames);
-    juce::Random random (frames);
-
-    for (int i = 0; i < frames; ++i)
-        buffer.setSample (0, i, (random.nextFloat() - 0.5f) * std::exp (-(float) (i % beat) / (float) (beat / 8)));
-
-    return file.getParentDirectory().createDirectory() && testSupport::writeWav16 (file, buffer, rate);
 }
 
 /** A processor prepared to play at 44.1 kHz in blocks of 512, as the controller panel. */
@@ -568,7 +545,7 @@ TEST (BoxEditorPaint, NothingSelectedUntilABoxIsOpened)
         boxEditorTest::Rig rig ({ { 1, R"({"type": 4})" } });
         const auto before = testSupport::renderComponent (*rig.editor);
         EXPECT_TRUE (testSupport::sameImage (before, boxEditorTest::expectedFrame (true)));
-        EXPECT_FALSE (boxEditorTest::sameArea (before, boxEditorTest::expectedFrame (false), captionArea))
+        EXPECT_FALSE (testSupport::sameArea (before, boxEditorTest::expectedFrame (false), captionArea))
             << "the caption is painted";
 
         // A program box shows the frame alone.
@@ -760,7 +737,7 @@ protected:
     {
         ASSERT_TRUE (testSupport::runMessageLoopUntil ([this] { return rig.context().mediaDbLoaded.load(); }, 10000));
         rig.context().settings.setProperty (boxEditorTest::ids::bpm, 120, nullptr);
-        ASSERT_TRUE (boxEditorTest::writeLoopAt90 (loopFile, 1));
+        ASSERT_TRUE (testSupport::writeLoopAt90 (loopFile, 1));
     }
 
     /** Box 3 (pad 2 of page 0): a sample box of the loop file with a few keys of its own. */

@@ -3,6 +3,7 @@
 #include "processor/TsAudioProcessor.h"
 #include "support/Contrast.h"
 #include "support/ComponentDriver.h"
+#include "support/ImageCompare.h"
 #include "zetgui/themes/Themes.h"
 
 #include <gtest/gtest.h>
@@ -44,15 +45,6 @@ juce::Image expectedFooter (const juce::String& text)
     g.setFont (theme.fontRegular.withHeight (theme.fontSize));
     g.drawText (text, juce::Rectangle<int> (10, 584, editorWidth, 30), juce::Justification::centredLeft, true);
     return image;
-}
-
-bool sameArea (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
-{
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-    return true;
 }
 
 int countNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour)
@@ -208,8 +200,8 @@ TEST (EmptyBoxEditor, FooterShowsTheBoxId)
             const auto painted = testSupport::renderComponent (fixture.editor);
             const juce::Rectangle<int> footer (10, 584, 200, 30);
 
-            EXPECT_TRUE (emptyBoxEditorTest::sameArea (painted, emptyBoxEditorTest::expectedFooter (c.footer), footer));
-            EXPECT_FALSE (emptyBoxEditorTest::sameArea (painted, emptyBoxEditorTest::expectedFooter (c.wrong), footer));
+            EXPECT_TRUE (testSupport::sameArea (painted, emptyBoxEditorTest::expectedFooter (c.footer), footer));
+            EXPECT_FALSE (testSupport::sameArea (painted, emptyBoxEditorTest::expectedFooter (c.wrong), footer));
         }
     }
 }

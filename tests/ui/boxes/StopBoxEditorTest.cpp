@@ -7,6 +7,7 @@
 #include "processor/TsAudioProcessor.h"
 #include "support/Contrast.h"
 #include "support/ComponentDriver.h"
+#include "support/ImageCompare.h"
 #include "support/ProjectPages.h"
 #include "zetgui/themes/Themes.h"
 
@@ -103,14 +104,6 @@ juce::Image expectedLabels (int boxNo, int pageNo)
     return image;
 }
 
-bool sameArea (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
-{
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-    return true;
-}
 } // namespace
 } // namespace stopBoxEditorTest
 
@@ -313,11 +306,11 @@ TEST (StopBoxEditor, PaintsBoxAndPageNumbersReadably)
             const auto image = testSupport::renderComponent (rig.editor);
             const juce::Rectangle<int> labels (10, 40, 200, 55);
 
-            EXPECT_TRUE (stopBoxEditorTest::sameArea (image, stopBoxEditorTest::expectedLabels (c.boxNo, c.pageNo), labels));
+            EXPECT_TRUE (testSupport::sameArea (image, stopBoxEditorTest::expectedLabels (c.boxNo, c.pageNo), labels));
             EXPECT_FALSE (
-                stopBoxEditorTest::sameArea (image, stopBoxEditorTest::expectedLabels (c.boxNo + 1, c.pageNo), labels));
+                testSupport::sameArea (image, stopBoxEditorTest::expectedLabels (c.boxNo + 1, c.pageNo), labels));
             EXPECT_FALSE (
-                stopBoxEditorTest::sameArea (image, stopBoxEditorTest::expectedLabels (c.boxNo, c.pageNo + 1), labels));
+                testSupport::sameArea (image, stopBoxEditorTest::expectedLabels (c.boxNo, c.pageNo + 1), labels));
             EXPECT_EQ (image.getPixelAt (300, 280), theme.backgroundColor);
 
             const auto label = theme.backgroundColor.overlaidWith (
