@@ -46,8 +46,9 @@ public:
         scaled so that the peak reads 1, and repaints. Bin i lies at
         i × (sampleRate / 2) / 512 Hz. A buffer shorter than 1024 frames,
         without channels or with a rate that is not a positive number leaves
-        no spectrum; silence leaves every bin 0. Samples that are not finite
-        count as 0.
+        no spectrum (the last values stay, not drawn); silence leaves every
+        bin 0. Samples that are not finite count as 0, huge ones are limited
+        so the transform cannot overflow.
     */
     void analyse (const juce::AudioBuffer<float>& buffer, double sampleRate);
 

@@ -623,9 +623,12 @@ TEST (FiltersChart, CountsNonFiniteSamplesAsSilenceAndLimitsHugeOnes)
     for (size_t i = 0; i < 512; ++i)
         EXPECT_NEAR (rig.chart.spectrum[i], reference.chart.spectrum[i], 0.01f) << "bin " << i;
 
-    // A finite value too large for the transform gives a finite spectrum too.
+    // Finite values whose sum overflows a float give a finite spectrum too.
     auto huge = clean;
-    huge.setSample (0, 3000, std::numeric_limits<float>::max());
+
+    for (int i = 2500; i < 2600; ++i)
+        huge.setSample (0, i, std::numeric_limits<float>::max());
+
     filtersChartTest::Rig hugeRig;
     hugeRig.chart.analyse (huge, 48000.0);
     ASSERT_TRUE (hugeRig.chart.hasSpectrum);
