@@ -14,6 +14,7 @@
 #include "model/EventPayloads.h"
 #include "model/Identifiers.h"
 #include "model/PlayerEventBus.h"
+#include "model/PosInfoEventBus.h"
 #include "model/ProjectSettingsKeys.h"
 #include "model/Utf8Text.h"
 #include "model/VarReader.h"
@@ -258,6 +259,8 @@ void TsAudioProcessor::runPolledWork()
     // Buffers the loader replaced go once the mix has let go of them.
     context.freeRetiredBuffers();
 
+    emitPreviewPosition();
+
     const auto autoConvert = [this] { return VarReader::readBool (*settings, ids::autoConvertTempo, true); };
 
     if (hostTransport.hostInfoChanged.exchange (false))
@@ -317,6 +320,22 @@ void TsAudioProcessor::runPolledWork()
     }
 
     hostWasPlaying = playing;
+}
+
+void TsAudioProcessor::emitPreviewPosition()
+{
+    if (! beatPreview.isPlaying.load())
+        return;
+
+    const auto sixteenths = beatPreview.position.load();
+
+    // The start has not reached the audio thread yet.
+    if (sixteenths < 0.0)
+        return;
+
+    // In pattern steps, then in quarters of them: beats, for 1/16 steps.
+    const auto steps = sixteenths * beatPreview.quantization / 16.0;
+    PosInfoEventBus::emit ({ steps / 4.0 });
 }
 
 void TsAudioProcessor::convertTempoAllAsync()

@@ -170,10 +170,17 @@ public:
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
     /** Run by the context's poll at least every 30 ms: frees the buffers the
-        mix let go of, carries host tempo and time signature into the
-        settings, drives the tempo conversion. Message thread.
+        mix let go of, announces the beat preview's position, carries host
+        tempo and time signature into the settings, drives the tempo
+        conversion. Message thread.
     */
     void runPolledWork();
+
+    /** While the beat preview plays, emits its published position on the
+        PosInfoEventBus: pattern steps (16ths x quantization / 16) divided by
+        4. Nothing while it is stopped. Message thread.
+    */
+    void emitPreviewPosition();
 
     //==============================================================================
     /** Starts the engine for an applied project once the audio device is

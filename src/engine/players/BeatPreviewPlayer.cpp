@@ -8,7 +8,6 @@
 namespace
 {
 constexpr int maxPreviewPassesPerBlock = 256;
-constexpr int fallbackBpm = 120;
 } // namespace
 
 BeatPreviewPlayer::BeatPreviewPlayer (Context& contextToUse, DefaultKitSynth& kitToUse)
@@ -29,6 +28,22 @@ BeatPreviewPlayer::~BeatPreviewPlayer()
 void BeatPreviewPlayer::prepare (double newSampleRate, int newBlockSize)
 {
     timing.setDevice (newSampleRate, newBlockSize);
+
+    // The same rule as the timing's: both or neither.
+    if (std::isfinite (newSampleRate) && newSampleRate > 0.0 && newBlockSize >= 1)
+    {
+        sampleRate = newSampleRate;
+        blockSize = newBlockSize;
+        updateTiming();
+    }
+}
+
+void BeatPreviewPlayer::updateTiming() noexcept
+{
+    const auto beatsPerSecond = bpm / 60.0;
+    beatsPerSample = beatsPerSecond / sampleRate;
+    beatsPerBlock = blockSize * beatsPerSecond / sampleRate;
+    stepsPerBlock = quantization * 0.25 * beatsPerBlock;
 }
 
 void BeatPreviewPlayer::freeRetired()
@@ -44,6 +59,7 @@ void BeatPreviewPlayer::load (const juce::var& pattern)
     patternName = beat->name;
     trackCount = (int) beat->tracks.size();
     quantization = beat->quantization;
+    updateTiming();
 
     // Not loadable: previewed as silence.
     if (! beat->isLoadable())
@@ -58,22 +74,49 @@ void BeatPreviewPlayer::load (const juce::var& pattern)
 void BeatPreviewPlayer::start (int newBpm)
 {
     freeRetired();
+    bpm = newBpm >= 1 ? newBpm : fallbackBpm;
+    updateTiming();
     isPlaying = true;
-    pushCommand ({ commandStart, newBpm >= 1 ? newBpm : fallbackBpm });
+
+    // The playhead starts over at once, not a poll later with the old run's place.
+    position = 0.0;
+
+    Command command;
+    command.kind = commandStart;
+    command.bpm = bpm;
+    juce::ignoreUnused (pushCommand (command));
 }
 
 void BeatPreviewPlayer::stop()
 {
     freeRetired();
     isPlaying = false;
-    pushCommand ({ commandStop, 0 });
+
+    Command command;
+    command.kind = commandStop;
+    juce::ignoreUnused (pushCommand (command));
 }
 
-void BeatPreviewPlayer::pushCommand (const Command& command) noexcept
+int BeatPreviewPlayer::audition (int note, int group)
 {
-    // A full queue drops the command: 32 starts and stops between two blocks
-    // only pile up while no audio runs, and then the preview sounds nothing.
-    juce::ignoreUnused (commands.push (command));
+    Command command;
+    command.kind = commandAudition;
+    command.note = note;
+    command.velocity = minAuditionVelocity + auditionRandom.nextInt (auditionVelocityRange);
+    command.group = juce::jlimit (BoxKeys::minGroup, BoxKeys::maxGroup, group);
+
+    // Half a pattern step of 4 / quantization beats at the preview's tempo.
+    const auto stepBeats = 4.0 / juce::jmax (1, quantization);
+    command.offDelay = beatsPerSample > 0.0 ? juce::roundToInt (juce::jmin (1.0e9, 0.5 * stepBeats / beatsPerSample)) : 0;
+
+    return pushCommand (command) ? command.velocity : 0;
+}
+
+bool BeatPreviewPlayer::pushCommand (const Command& command) noexcept
+{
+    // A full queue drops the command: 64 commands between two blocks only
+    // pile up while no audio runs, and then the preview sounds nothing.
+    return commands.push (command);
 }
 
 int BeatPreviewPlayer::translateNote (int note) const noexcept
@@ -114,6 +157,46 @@ void BeatPreviewPlayer::sendEvent (juce::MidiBuffer& midi, const StepEvent& even
     kit.queueNote (event.isNoteOn, event.midiNote, event.velocity, frame);
 }
 
+void BeatPreviewPlayer::startAudition (juce::MidiBuffer& midi, const Command& command, int numSamples)
+{
+    // Without room for its note-off the note is not started at all: a note
+    // left hanging is worse than one click unheard.
+    if (numPendingOffs >= maxPendingAuditions || numSamples <= 0)
+        return;
+
+    StepEvent on;
+    on.midiNote = command.note;
+    on.velocity = (juce::uint8) juce::jlimit (1, 127, command.velocity);
+    on.isNoteOn = true;
+    on.beatGroup = command.group;
+    sendEvent (midi, on, 0);
+
+    auto off = on;
+    off.isNoteOn = false;
+    pendingOffs[(size_t) numPendingOffs++] = { off, juce::jmax (numSamples, command.offDelay) };
+}
+
+void BeatPreviewPlayer::sendDueAuditionOffs (juce::MidiBuffer& midi, int numSamples)
+{
+    auto kept = 0;
+
+    for (int i = 0; i < numPendingOffs; ++i)
+    {
+        auto pending = pendingOffs[(size_t) i];
+
+        if (pending.framesLeft < numSamples)
+        {
+            sendEvent (midi, pending.event, pending.framesLeft);
+            continue;
+        }
+
+        pending.framesLeft -= numSamples;
+        pendingOffs[(size_t) kept++] = pending;
+    }
+
+    numPendingOffs = kept;
+}
+
 void BeatPreviewPlayer::releaseSounding (juce::MidiBuffer& midi)
 {
     for (int i = 0; i < numStepEvents; ++i)
@@ -131,13 +214,19 @@ void BeatPreviewPlayer::process (juce::MidiBuffer& midi, int numSamples)
 
     while (commands.pop (command))
     {
+        if (command.kind == commandAudition)
+        {
+            startAudition (midi, command, numSamples);
+            continue;
+        }
+
         releaseSounding (midi);
 
         if (command.kind == commandStart)
         {
             running = true;
             timing.setTempo (command.bpm);
-            position = 0.0;
+            playPosition = 0.0;
             nextPass = 0.0;
             lastStep = -1;
         }
@@ -147,11 +236,16 @@ void BeatPreviewPlayer::process (juce::MidiBuffer& midi, int numSamples)
         }
     }
 
+    if (numSamples > 0)
+        sendDueAuditionOffs (midi, numSamples);
+
     if (! running || numSamples <= 0)
         return;
 
+    const auto blockStart = playPosition;
+
     const auto sixteenthsPerSample = timing.sixteenthsPerSample();
-    const auto windowEnd = position + numSamples * sixteenthsPerSample;
+    const auto windowEnd = blockStart + numSamples * sixteenthsPerSample;
     const auto group = juce::jlimit (BoxKeys::minGroup, BoxKeys::maxGroup, beatGroup.load());
 
     if (current != nullptr)
@@ -198,7 +292,7 @@ void BeatPreviewPlayer::process (juce::MidiBuffer& midi, int numSamples)
         if (when < windowEnd)
         {
             const auto frame = juce::roundToInt (juce::jlimit (0.0, (double) (numSamples - 1),
-                                                               (when - position) / sixteenthsPerSample));
+                                                               (when - blockStart) / sixteenthsPerSample));
             sendEvent (midi, event, frame);
             onMovedOut = event.isNoteOn;
             continue;
@@ -208,5 +302,6 @@ void BeatPreviewPlayer::process (juce::MidiBuffer& midi, int numSamples)
     }
 
     numStepEvents = kept;
+    playPosition = windowEnd;
     position = windowEnd;
 }

@@ -17,11 +17,13 @@
     load dialog): on its own clock from step 0, looping the pattern at its
     tempo until stopped, into the drum kit and as MIDI on its group's channel.
 
-    Threads. load(), start() and stop() run on the message thread; the
-    pattern is compiled there and handed to the audio thread through an
-    atomic pointer (the replaced one is freed on the message thread later).
-    process() runs on the audio thread and allocates nothing. Set the note
-    tables and flags while the preview is stopped.
+    Threads. load(), start(), stop() and audition() run on the message
+    thread; the pattern is compiled there and handed to the audio thread
+    through an atomic pointer (the replaced one is freed on the message
+    thread later), the rest through a bounded command queue. process() runs
+    on the audio thread, allocates nothing and publishes the position it
+    reached in `position` once per block. Set the note tables and flags
+    while the preview is stopped.
 */
 class BeatPreviewPlayer
 {
@@ -29,10 +31,16 @@ public:
     static constexpr int numNotes = 128;
     static constexpr int maxEvents = 1024;
     static constexpr int defaultGroupChannel = 4;
+    static constexpr int fallbackBpm = 120;
+    static constexpr int minAuditionVelocity = 80;
+    static constexpr int auditionVelocityRange = 30; ///< auditions sound at 80 to 109
+    static constexpr int maxQueuedCommands = 64; ///< starts, stops and auditions between two blocks
+    static constexpr int maxPendingAuditions = 64; ///< auditions whose note-off is still to go out
 
     using StepEvent = CompiledBeat::StepEvent;
 
     /** Stopped, position -1, "unknown", 32 steps, quantization 16, group 1,
+        80 bpm, the timing fields 0 until the first prepare, start or load,
         both note tables the identity. Message thread.
     */
     BeatPreviewPlayer (Context& context, DefaultKitSynth& kit);
@@ -40,10 +48,16 @@ public:
     /** Frees the patterns. The audio thread must not run process() any more. */
     ~BeatPreviewPlayer();
 
-    /** Stores rate and block size in timing; ignores non-positive values.
-        Never concurrent with process().
+    /** Stores rate and block size for the audio thread and in the timing
+        fields; ignores non-positive values. Never concurrent with process().
     */
     void prepare (double newSampleRate, int newBlockSize);
+
+    /** Recomputes beatsPerSample, beatsPerBlock and stepsPerBlock from bpm,
+        blockSize, sampleRate and quantization. start(), load() and prepare()
+        run it. Message thread.
+    */
+    void updateTiming() noexcept;
 
     /** Compiles a pattern (a beat's "data" object) and hands it to the audio
         thread; a running preview goes on with it from its current step.
@@ -52,19 +66,28 @@ public:
     */
     void load (const juce::var& pattern);
 
-    /** Starts the preview from step 0 at bpm (below 1 reads as 120), or
+    /** Starts the preview from step 0 at newBpm (below 1 reads as 120), or
         restarts it. Message thread.
     */
-    void start (int bpm);
+    void start (int newBpm);
 
     /** Stops the preview; its sounding notes get their note-offs in the next
         block. Message thread.
     */
     void stop();
 
-    /** One block of numSamples frames: carries out load, start and stop, then
-        plays the events falling into the block. Audio thread; allocates
-        nothing once midi has room.
+    /** Sounds one note of a track now, playing or not: its note-on goes out
+        at the start of the next block, on the kit and as MIDI on the group's
+        channel (group outside 1-8 clamped), its note-off half a step later at
+        the preview's timing (bpm and quantization), never in the same block.
+        The velocity is drawn here, 80 to 109, and returned. Dropped (and 0
+        returned) when the command queue is full. Message thread.
+    */
+    int audition (int note, int group);
+
+    /** One block of numSamples frames: carries out load, start, stop and the
+        auditions, then plays the events falling into the block and publishes
+        the position. Audio thread; allocates nothing once midi has room.
     */
     void process (juce::MidiBuffer& midi, int numSamples);
 
@@ -81,6 +104,8 @@ public:
 
     //==============================================================================
     std::atomic<bool> isPlaying { false };
+    int blockSize = 64; ///< set by prepare (message thread's copy)
+    int bpm = 80; ///< the tempo of the last start
     double noteLength = 0.25;   ///< in pattern steps
     int stepCount = 32;
     juce::String patternName { "unknown" };
@@ -91,7 +116,16 @@ public:
     std::atomic<bool> useRemap { false };
     std::array<int, numNotes> translationTable {};
     std::array<int, numNotes> remapTable {};
-    double position = -1.0;     ///< 16ths since the start (audio thread)
+    double beatsPerBlock = 0.0; ///< blockSize x bpm / 60 / sampleRate
+    double stepsPerBlock = 0.0; ///< quantization x 0.25 x beatsPerBlock: pattern steps per block
+    double beatsPerSample = 0.0; ///< bpm / 60 / sampleRate
+    double sampleRate = 44100.0; ///< set by prepare (message thread's copy)
+
+    /** 16ths since the start, as of the end of the last block (x quantization
+        / 16 gives pattern steps); -1 before the first start. Written by the
+        audio thread once per block, read anywhere.
+    */
+    std::atomic<double> position { -1.0 };
     int quantization = 16;
 
 private:
@@ -99,23 +133,38 @@ private:
     {
         int kind = 0;
         int bpm = 0;
+        int note = 0;
+        int velocity = 0;
+        int group = 1;
+        int offDelay = 0; ///< audition: frames from the note-on to its note-off
     };
 
     enum CommandKind
     {
         commandStart = 1,
-        commandStop
+        commandStop,
+        commandAudition
+    };
+
+    /** An audition's note-off still to go out. */
+    struct PendingOff
+    {
+        StepEvent event;
+        int framesLeft = 0; ///< from the start of the coming block
     };
 
     void takeNewPattern() noexcept;
     void sendEvent (juce::MidiBuffer& midi, const StepEvent& event, int frame);
     void releaseSounding (juce::MidiBuffer& midi);
     void freeRetired();
-    void pushCommand (const Command& command) noexcept;
+    [[nodiscard]] bool pushCommand (const Command& command) noexcept;
+    void startAudition (juce::MidiBuffer& midi, const Command& command, int numSamples);
+    void sendDueAuditionOffs (juce::MidiBuffer& midi, int numSamples);
 
     Context& context;
     DefaultKitSynth& kit;
-    SingleReaderQueue<Command, 32> commands;
+    SingleReaderQueue<Command, maxQueuedCommands + 1> commands; // the FIFO keeps one slot free
+    juce::Random auditionRandom; ///< message thread only
 
     std::atomic<CompiledBeat*> incoming { nullptr };  ///< compiled, not yet taken by the audio thread
     std::atomic<CompiledBeat*> retired { nullptr };   ///< taken out of use, freed by the message thread
@@ -125,6 +174,9 @@ private:
     // while process() cannot run, a start command its tempo.
     bool running = false;
     BlockTiming timing;
+    double playPosition = -1.0; ///< 16ths since the start
+    std::array<PendingOff, (size_t) maxPendingAuditions> pendingOffs {};
+    int numPendingOffs = 0;
     double nextPass = 0.0;
     int lastStep = -1;
     std::array<StepEvent, (size_t) maxEvents> stepEvents {};

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -63,7 +64,7 @@ TEST (BeatPreviewRecord, NewRecordIsStoppedWithIdentityTables)
     auto& preview = rig.preview;
 
     EXPECT_FALSE (preview.isPlaying);
-    EXPECT_EQ (preview.position, -1.0);
+    EXPECT_EQ (preview.position.load(), -1.0);
     EXPECT_EQ (preview.patternName, "unknown");
     EXPECT_EQ (preview.stepCount, 32);
     EXPECT_EQ (preview.quantization, 16);
@@ -156,4 +157,225 @@ TEST (BeatPreviewTranslation, TranslatesOnlyWithBothFlagsAfterTheRemap)
         EXPECT_EQ (ons[0].note, c.expected);
     }
 }
+//==============================================================================
+TEST (BeatPreviewTiming, StartPrepareAndLoadRecomputeTheTimingFields)
+{
+    struct Case
+    {
+        double rate;
+        int blockSize, startBpm;
+        const char* pattern;
+        int bpm;
+        double beatsPerSample, beatsPerBlock, stepsPerBlock;
+    };
+
+    const Case cases[] = {
+        { 48000.0, 512, 120, R"({"g": []})", 120, 2.0 / 48000.0, 1024.0 / 48000.0, 4096.0 / 48000.0 },
+        { 48000.0, 512, -1, R"({"q": 16, "g": []})", 120, 2.0 / 48000.0, 1024.0 / 48000.0, 4096.0 / 48000.0 },
+        { 48000.0, 512, 0, R"({"q": 0, "g": []})", 120, 2.0 / 48000.0, 1024.0 / 48000.0, 4096.0 / 48000.0 },
+        { 48000.0, 512, 90, R"({"q": 8, "g": []})", 90, 1.5 / 48000.0, 768.0 / 48000.0, 1536.0 / 48000.0 },
+        { 44100.0, 64, 100, R"({"q": 32, "g": []})", 100, (100.0 / 60.0) / 44100.0, 64.0 * (100.0 / 60.0) / 44100.0,
+          32.0 * 0.25 * 64.0 * (100.0 / 60.0) / 44100.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        testSupport::BeatPreviewRig rig ({ c.rate, c.blockSize });
+        auto& preview = rig.preview;
+        EXPECT_EQ (preview.bpm, 80) << "not started yet";
+
+        preview.load (testSupport::parseJson (c.pattern));
+        preview.start (c.startBpm);
+        EXPECT_EQ (preview.bpm, c.bpm);
+        EXPECT_EQ (preview.blockSize, c.blockSize);
+        EXPECT_DOUBLE_EQ (preview.sampleRate, c.rate);
+        EXPECT_DOUBLE_EQ (preview.beatsPerSample, c.beatsPerSample) << c.pattern;
+        EXPECT_DOUBLE_EQ (preview.beatsPerBlock, c.beatsPerBlock) << c.pattern;
+        EXPECT_DOUBLE_EQ (preview.stepsPerBlock, c.stepsPerBlock) << c.pattern;
+    }
+}
+
+TEST (BeatPreviewTiming, ANewDeviceOrPatternChangesTheFieldsAtOnce)
+{
+    testSupport::BeatPreviewRig rig ({ 48000.0, 512 });
+    auto& preview = rig.preview;
+    preview.load (testSupport::parseJson (R"({"q": 8, "g": []})"));
+    preview.start (120);
+    EXPECT_DOUBLE_EQ (preview.stepsPerBlock, 2048.0 / 48000.0);
+
+    preview.prepare (96000.0, 256);
+    EXPECT_DOUBLE_EQ (preview.beatsPerSample, 2.0 / 96000.0);
+    EXPECT_DOUBLE_EQ (preview.beatsPerBlock, 512.0 / 96000.0);
+
+    preview.prepare (0.0, 128); // ignored, as the audio side ignores it
+    EXPECT_DOUBLE_EQ (preview.beatsPerBlock, 512.0 / 96000.0);
+
+    // A pattern without "q" is a pattern of 16ths.
+    preview.load (testSupport::parseJson (R"({"g": []})"));
+    EXPECT_EQ (preview.quantization, 16);
+    EXPECT_DOUBLE_EQ (preview.stepsPerBlock, 2048.0 / 96000.0);
+}
+
+//==============================================================================
+TEST (BeatPreviewPosition, PublishesSixteenthsSinceTheStartEveryBlock)
+{
+    PreviewRig rig;
+    rig.preview.load (testSupport::parseJson (quarterNotes));
+    rig.run (3);
+    EXPECT_EQ (rig.preview.position.load(), -1.0) << "never started";
+
+    rig.preview.start (120);
+    EXPECT_EQ (rig.preview.position.load(), 0.0);
+
+    // 480 frames at 120 bpm and 48 kHz are 0.08 of a 16th.
+    for (const auto blocks : { 1, 9, 90, 150 })
+    {
+        rig.run (blocks);
+        EXPECT_NEAR (rig.preview.position.load(), 0.08 * (double) (rig.blocksRun - 3), 1.0e-9) << rig.blocksRun;
+    }
+
+    EXPECT_NEAR (rig.preview.position.load(), 20.0, 1.0e-9);
+
+    rig.preview.stop();
+    rig.run (1);
+    const auto stoppedAt = rig.preview.position.load();
+    rig.run (20);
+    EXPECT_EQ (rig.preview.position.load(), stoppedAt) << "a stopped preview stands";
+
+    rig.preview.start (60);
+    EXPECT_EQ (rig.preview.position.load(), 0.0);
+    rig.run (100);
+    EXPECT_NEAR (rig.preview.position.load(), 4.0, 1.0e-9) << "one second at 60 bpm";
+}
+
+//==============================================================================
+TEST (BeatPreviewAudition, SoundsInTheNextBlockAndEndsHalfAStepLaterAtThePreviewsTiming)
+{
+    struct Case
+    {
+        int startBpm; ///< 0: never started
+        const char* pattern;
+        bool playing;
+        juce::int64 offFrame;
+    };
+
+    const Case cases[] = {
+        { 0, nullptr, false, 4500 }, // 80 bpm, 16ths: 3/32 s
+        { 120, R"({"q": 16, "g": []})", false, 3000 },
+        { 120, R"({"q": 8, "g": []})", false, 6000 },
+        { 120, R"({"q": 32, "g": []})", false, 1500 },
+        { 600, R"({"q": 32, "g": []})", false, 480 }, // 300 frames: never in the same block
+        { 120, R"({"q": 16, "s": 4, "g": [{"n": 42, "d": [100]}]})", true, 3000 },
+    };
+
+    for (const auto& c : cases)
+    {
+        PreviewRig rig;
+
+        if (c.pattern != nullptr)
+            rig.preview.load (testSupport::parseJson (c.pattern));
+
+        if (c.startBpm > 0)
+        {
+            rig.preview.start (c.startBpm);
+            rig.run (2);
+
+            if (! c.playing)
+            {
+                rig.preview.stop();
+                rig.run (1);
+            }
+        }
+
+        rig.notes.clear();
+        const auto firstFrame = rig.blocksRun * PreviewRig::blockSize;
+        const auto velocity = rig.preview.audition (38, 1);
+        ASSERT_GE (velocity, 80);
+        ASSERT_LE (velocity, 109);
+        EXPECT_TRUE (rig.notes.empty()) << "nothing before the next block";
+
+        rig.run (20);
+        std::vector<PreviewNote> ons, offs;
+
+        for (const auto& n : rig.notes)
+            if (n.note == 38)
+                (n.status == 0x93 ? ons : offs).push_back (n);
+
+        ASSERT_EQ (ons.size(), 1u) << c.offFrame;
+        ASSERT_EQ (offs.size(), 1u) << c.offFrame;
+        EXPECT_EQ (ons[0].frame, firstFrame) << "the first frame of the next block";
+        EXPECT_EQ (ons[0].velocity, velocity);
+        EXPECT_EQ (offs[0].status, 0x83);
+        EXPECT_EQ (offs[0].frame - ons[0].frame, c.offFrame);
+        EXPECT_EQ (offs[0].velocity, velocity);
+        EXPECT_EQ (rig.preview.isPlaying.load(), c.playing);
+
+        if (c.playing)
+        {
+            // The pattern goes on untouched: its hits every 4 16ths (24000 frames) with their note-offs.
+            const auto hatOn = [] (const PreviewNote& n) { return n.note == 42 && n.status == 0x93; };
+            const auto hatOff = [] (const PreviewNote& n) { return n.note == 42 && n.status == 0x83; };
+            EXPECT_EQ (std::count_if (rig.notes.begin(), rig.notes.end(), hatOn), 0) << "no hit falls into these 20 blocks";
+            EXPECT_EQ (std::count_if (rig.notes.begin(), rig.notes.end(), hatOff), 1) << "the first hit ends as it would";
+            rig.run (100);
+            EXPECT_GE (std::count_if (rig.notes.begin(), rig.notes.end(), hatOn), 1);
+        }
+    }
+}
+
+TEST (BeatPreviewAudition, TakesItsGroupsChannelClampedAndItsVelocitiesFromEightyTo109)
+{
+    struct Case
+    {
+        int group, status;
+    };
+
+    for (const auto& c : { Case { 1, 0x93 }, Case { 0, 0x93 }, Case { -5, 0x93 }, Case { 5, 0x97 }, Case { 8, 0x9a }, Case { 12, 0x9a } })
+    {
+        PreviewRig rig;
+        rig.preview.groupChannel = [] (int group) { return group + 3; };
+        juce::ignoreUnused (rig.preview.audition (40, c.group));
+        rig.run (1);
+        ASSERT_EQ (rig.notes.size(), 1u) << c.group;
+        EXPECT_EQ (rig.notes[0].status, c.status) << c.group;
+        EXPECT_EQ (rig.notes[0].note, 40);
+    }
+
+    PreviewRig rig;
+    int lowest = 200, highest = 0;
+
+    for (int i = 0; i < 300; ++i)
+    {
+        const auto velocity = rig.preview.audition (36, 1);
+        lowest = juce::jmin (lowest, velocity);
+        highest = juce::jmax (highest, velocity);
+
+        if (i % 20 == 19)
+            rig.run (1);
+    }
+
+    EXPECT_GE (lowest, 80);
+    EXPECT_LE (highest, 109);
+    EXPECT_LE (lowest, 84) << "the draws spread over the range";
+    EXPECT_GE (highest, 105);
+}
+
+TEST (BeatPreviewAudition, AFullQueueDropsTheAuditionWithoutLeavingANoteHanging)
+{
+    PreviewRig rig;
+    int accepted = 0;
+
+    constexpr auto queued = BeatPreviewPlayer::maxQueuedCommands;
+
+    for (int i = 0; i < queued + 6; ++i)
+        accepted += rig.preview.audition (36, 1) > 0 ? 1 : 0;
+
+    EXPECT_EQ (accepted, queued);
+    rig.run (40);
+    EXPECT_EQ (rig.withStatus (0x93).size(), (size_t) queued);
+    EXPECT_EQ (rig.withStatus (0x83).size(), (size_t) queued);
+
+    EXPECT_GT (rig.preview.audition (36, 1), 0) << "room again after a block";
+}
+
 } // namespace
