@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace
@@ -376,6 +377,66 @@ TEST (BeatPreviewAudition, AFullQueueDropsTheAuditionWithoutLeavingANoteHanging)
     EXPECT_EQ (rig.withStatus (0x83).size(), (size_t) queued);
 
     EXPECT_GT (rig.preview.audition (36, 1), 0) << "room again after a block";
+}
+
+TEST (BeatPreviewSound, AnEditLoadedWhilePlayingIsHeardFromTheNextUnplayedStepWithoutRestart)
+{
+    PreviewRig rig;
+    rig.preview.load (testSupport::parseJson (quarterNotes));
+    rig.preview.start (120);
+    rig.run (13); // frame 6240: the first half of step 1 (6000 to 9000)
+
+    // Step 2 set, as the editor's click stores it.
+    rig.preview.load (testSupport::parseJson (
+        R"({"y": "Four", "q": 16, "s": 16, "g": [{"n": 36, "d": [100, 0, 129, 100, 0, 129, 100, 0, 133, 100, 0, 133, 100], "e": 0}]})"));
+    rig.run (250);
+
+    std::vector<juce::int64> frames;
+
+    for (const auto& n : rig.withStatus (0x93))
+        frames.push_back (n.frame);
+
+    const std::vector<juce::int64> expected { 0, 12000, 24000, 48000, 72000, 96000, 108000 };
+    ASSERT_GE (frames.size(), expected.size());
+
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_NEAR ((double) frames[i], (double) expected[i], 1.0) << "note-on " << i;
+}
+
+TEST (BeatPreviewSound, ATrackWithoutHumVelVariesByOnePercentAsTheBeatPlayerPlaysIt)
+{
+    struct Case
+    {
+        const char* humVel;
+        int lowest, highest;
+        bool varies;
+    };
+
+    const Case cases[] = { { "", 99, 101, true }, { R"(, "e": 0)", 100, 100, false } };
+
+    for (const auto& c : cases)
+    {
+        PreviewRig rig;
+        rig.preview.load (testSupport::parseJson ((std::string (R"({"q": 16, "s": 2, "g": [{"n": 36, "d": [100, 0, 100])")
+                                                   + c.humVel + "}]}")
+                                                      .c_str()));
+        rig.preview.start (120);
+        rig.run (400); // 32 16ths: 32 hits
+
+        const auto ons = rig.withStatus (0x93);
+        ASSERT_GE (ons.size(), 32u);
+        int lowest = 127, highest = 0;
+
+        for (const auto& n : ons)
+        {
+            lowest = juce::jmin (lowest, n.velocity);
+            highest = juce::jmax (highest, n.velocity);
+        }
+
+        EXPECT_GE (lowest, c.lowest) << c.humVel;
+        EXPECT_LE (highest, c.highest) << c.humVel;
+        EXPECT_EQ (lowest != highest, c.varies) << c.humVel;
+    }
 }
 
 } // namespace
