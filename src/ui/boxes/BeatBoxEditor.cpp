@@ -935,6 +935,13 @@ bool BeatBoxEditor::isDimmed (int index) const
     return false;
 }
 
+juce::Colour BeatBoxEditor::groupShade (int stepGroup) const
+{
+    // The shades over the editor's own opaque fill, as opaque colours.
+    const auto& theme = *zet::Themes::getInstance().theme;
+    return theme.backgroundColor.overlaidWith (juce::Colour (stepGroup % 2 == 0 ? 0x33000000u : 0x08ffffffu));
+}
+
 void BeatBoxEditor::paintGridBackground (juce::Graphics& g, int tracks)
 {
     const auto groupSize = stepGroupSizes[(size_t) steps];
@@ -942,22 +949,21 @@ void BeatBoxEditor::paintGridBackground (juce::Graphics& g, int tracks)
 
     for (int k = 0; k < steps / groupSize; ++k)
     {
-        g.setColour (juce::Colour (k % 2 == 0 ? 0x33000000u : 0x08ffffffu));
+        g.setColour (groupShade (k));
         g.fillRect (39.0f + (float) (k * groupSize) * stepWidth, gridTop, (float) groupSize * stepWidth, height);
     }
 
-    g.setColour (juce::Colour (0xff444444));
+    // One-pixel lines as rectangles in one list: stroking each as a path
+    // costs several times as much at scale 2.
+    juce::RectangleList<float> lines;
     for (int j = 0; j <= steps; ++j)
-    {
-        const auto x = 39.5f + (float) j * stepWidth;
-        g.drawLine (x, 82.5f, x, 82.5f + height, 1.0f);
-    }
+        lines.addWithoutMerging ({ 39.0f + (float) j * stepWidth, 82.5f, 1.0f, height });
 
     for (int i = 0; i <= tracks; ++i)
-    {
-        const auto y = 82.5f + (float) i * rowHeight;
-        g.drawLine (39.5f, y, 39.5f + (float) steps * stepWidth, y, 1.0f);
-    }
+        lines.addWithoutMerging ({ 39.5f, 82.0f + (float) i * rowHeight, (float) steps * stepWidth, 1.0f });
+
+    g.setColour (juce::Colour (0xff444444));
+    g.fillRectList (lines);
 }
 
 void BeatBoxEditor::paintGrid (juce::Graphics& g)
@@ -986,7 +992,12 @@ void BeatBoxEditor::paintGrid (juce::Graphics& g)
             const auto x = 40.0f + (float) j * stepWidth;
             const auto underPlayhead = ! dimmed && x < playheadX && playheadX < x + 5.0f;
             const auto alpha = juce::jmin (1.0f, (float) velocity / 127.0f);
-            g.setColour ((underPlayhead ? juce::Colours::white : colour).withMultipliedAlpha (alpha));
+            // Blended here onto what lies beneath, so the fill is opaque: at
+            // scale 2 blending a thousand cells pixel by pixel costs twice as much.
+            auto under = groupShade (j / stepGroupSizes[(size_t) steps]);
+            if (i == selectedTrack)
+                under = under.overlaidWith (juce::Colour (0x22ffffff));
+            g.setColour (under.overlaidWith ((underPlayhead ? juce::Colours::white : colour).withMultipliedAlpha (alpha)));
             g.fillRect (x, 83.0f + rowHeight * (float) i, stepWidth - 1.0f, 11.0f);
         }
     }
@@ -1083,7 +1094,7 @@ void BeatBoxEditor::paint (juce::Graphics& g)
     {
         const auto bottom = (float) tracks * rowHeight;
         g.setColour (juce::Colour (0xffffa500));
-        g.drawLine (playheadX, 82.5f, playheadX, 82.5f + bottom, 1.0f);
+        g.fillRect (playheadX - 0.5f, 82.5f, 1.0f, bottom);
 
         if (playheadX >= 10.0f)
         {

@@ -203,6 +203,7 @@ private:
 
     void paintGrid (juce::Graphics& g);
     void paintGridBackground (juce::Graphics& g, int tracks);
+    juce::Colour groupShade (int stepGroup) const;
     void editStep (int track, int step);
 
     TsAudioProcessor& processor;

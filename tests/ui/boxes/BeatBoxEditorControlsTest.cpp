@@ -6,6 +6,7 @@
 #include "model/LaunchpadEvent.h"
 #include "model/ModalTypes.h"
 #include "processor/TsAudioProcessor.h"
+#include "support/AllocationCounter.h"
 #include "support/ComponentDriver.h"
 #include "support/MessageLoop.h"
 #include "support/ProjectPages.h"
@@ -677,4 +678,45 @@ TEST (BeatBoxEditorSound, APreviewClickAuditionsTheTrack)
     EXPECT_EQ (offs[0].bytes[1], 38);
     const auto halfStep = 48000.0 * 7.5 / rig.processor.beatPreview.bpm;
     EXPECT_NEAR ((double) offs[0].frame, halfStep, 480.0);
+}
+
+TEST (BeatBoxEditorSound, EditsAndAuditionsWhilePlayingAllocateNothingOnTheAudioSide)
+{
+    juce::StringArray tracks;
+    for (int i = 0; i < 32; ++i)
+        tracks.add (R"({"n": )" + juce::String (35 + i) + R"(, "d": [100, 128, 90, 129, 127]})");
+
+    beatBoxEditorControlsTest::Rig rig (beatBoxEditorControlsTest::beatJson (tracks.joinIntoString (", ")));
+    auto& b = rig.beat();
+    rig.release (b.playBtn);
+    rig.run (50); // past the first pass's set-up
+
+    testSupport::MouseDriver mouse (b);
+    std::size_t allocations = 0;
+
+    for (int block = 0; block < 400; ++block)
+    {
+        // The message thread's side, not counted: step edits republished, auditions.
+        if (block % 9 == 0)
+        {
+            const auto y = 83.0f + 12.0f * (float) (block % 32) + 5.0f;
+            mouse.press ({ 40.0f + 12.0f * (float) (block % 32), y });
+            mouse.release ({ 40.0f + 12.0f * (float) (block % 32), y });
+        }
+
+        if (block % 7 == 0)
+        {
+            mouse.press ({ 15.0f, 83.0f + 12.0f * (float) (block % 32) + 5.0f });
+            mouse.release ({ 15.0f, 83.0f + 12.0f * (float) (block % 32) + 5.0f });
+        }
+
+        rig.buffer.clear();
+        const AllocationCounter counter;
+        rig.processor.processBlock (rig.buffer, rig.midi);
+        allocations += counter.count();
+        rig.midi.clear();
+    }
+
+    EXPECT_TRUE (rig.processor.beatPreview.isPlaying);
+    EXPECT_EQ (allocations, 0u);
 }
