@@ -1,5 +1,6 @@
 #include "ui/boxes/BoxEditor.h"
 
+#include "engine/players/MidiMapping.h"
 #include "engine/samples/SampleCache.h"
 #include "engine/samples/SampleLoader.h"
 #include "model/BoxAlgorithms.h"
@@ -8,6 +9,7 @@
 #include "model/Identifiers.h"
 #include "model/LaunchpadEvent.h"
 #include "model/ModalTypes.h"
+#include "model/PosInfoEventBus.h"
 #include "model/ProjectSettingsKeys.h"
 #include "model/VarReader.h"
 #include "processor/TsAudioProcessor.h"
@@ -45,13 +47,14 @@ BoxEditor::BoxEditor (TsAudioProcessor& processorToUse)
       stopEditor (processorToUse),
       tempoEditor (processorToUse),
       noteEditor (processorToUse),
+      beatEditor (processorToUse),
       sampleTools (processorToUse, std::make_unique<NativeFileChooserFactory>())
 {
     setOpaque (true);
     initEmptyBox();
 
     for (auto* editor : { static_cast<juce::Component*> (&stopEditor), static_cast<juce::Component*> (&tempoEditor),
-                          static_cast<juce::Component*> (&noteEditor) })
+                          static_cast<juce::Component*> (&noteEditor), static_cast<juce::Component*> (&beatEditor) })
         addChildComponent (editor);
 }
 
@@ -111,7 +114,8 @@ void BoxEditor::deactivate()
     closeCurrentEditor();
 
     for (auto* editor : { static_cast<juce::Component*> (&emptyEditor), static_cast<juce::Component*> (&stopEditor),
-                          static_cast<juce::Component*> (&tempoEditor), static_cast<juce::Component*> (&noteEditor) })
+                          static_cast<juce::Component*> (&tempoEditor), static_cast<juce::Component*> (&noteEditor),
+                          static_cast<juce::Component*> (&beatEditor) })
         editor->setVisible (false);
 
     active = false;
@@ -199,6 +203,11 @@ void BoxEditor::showBoxEditor()
             shown = &noteEditor;
             break;
 
+        case beatType:
+            openBeatBox (page);
+            shown = &beatEditor;
+            break;
+
         case stopType:
             stopEditor.setVisible (true);
             stopEditor.loadBox (page, boxIndex, currentPage);
@@ -212,7 +221,7 @@ void BoxEditor::showBoxEditor()
             break;
 
         default:
-            // Program boxes have no editor; beat, sample and loop editors are not part of this panel yet.
+            // Program boxes have no editor; sample and loop editors are not part of this panel yet.
             break;
     }
 
@@ -250,9 +259,7 @@ void BoxEditor::closeCurrentEditor()
             break;
 
         case beatType:
-            // The next new beat box starts from the one closed last.
-            if (currentBox.isObject())
-                settings.setProperty (boxEditor::ids::lastBeat, BoxFactory::copyBeatBoxAsTemplate (currentBox), nullptr);
+            closeBeatBox();
             break;
 
         case sampleType:
@@ -277,6 +284,64 @@ void BoxEditor::closeCurrentEditor()
     }
 
     currentType = noEditor;
+}
+
+void BoxEditor::openBeatBox (int page)
+{
+    auto& beat = beatEditor;
+    auto& preview = processor.beatPreview;
+
+    beat.box = currentBox;
+    beat.lastBeat = settings[boxEditor::ids::lastBeat];
+    beat.page = page;
+    beat.pageVar = currentPage;
+
+    // A group outside 0-8 is clamped into 1-8; 0 keeps its own note list.
+    const auto group = boxEditor::readIntOr (currentBox, boxEditor::ids::group, 1);
+    beat.group = group == 0 ? 0 : juce::jlimit (1, MidiMapping::numGroups, group);
+    beat.boxColour = boxEditor::readIntOr (currentBox, boxEditor::ids::color, 0);
+
+    if (auto* templateObject = beat.lastBeat.getDynamicObject())
+        templateObject->setProperty (boxEditor::ids::name, currentBox[boxEditor::ids::name]);
+
+    beat.fillGroupCombo();
+    beat.colourPicker.setSelectedId (beat.boxColour, false);
+    beat.nameField.setText (currentBox[boxEditor::ids::name].toString(), false);
+    beat.loopCheckbox.on = currentBox.hasProperty (boxEditor::ids::loop) ? (bool) currentBox[boxEditor::ids::loop] : true;
+    beat.setVisible (true);
+    beat.startTimer (BeatBoxEditor::timerMs);
+    beat.loadBeat();
+    beat.fillGroupCombo();
+
+    preview.beatGroup = juce::jmax (1, beat.group);
+    preview.load (currentBox[boxEditor::ids::data]);
+    preview.updateTiming();
+
+    if (beat.positionListenerId == -1)
+        beat.positionListenerId = PosInfoEventBus::subscribe ([&beat] (PosInfo& info) { beat.handlePosition (info); });
+    if (beat.modalListenerId == -1)
+        beat.modalListenerId = context.modalEvents.subscribe ([&beat] (ModalTypes type, juce::var payload) {
+            beat.handleModalEvent (type, payload);
+        });
+}
+
+void BoxEditor::closeBeatBox()
+{
+    auto& beat = beatEditor;
+    beat.loadPending = false;
+    beat.unsubscribeListeners();
+
+    // The next new beat box starts from the one closed last.
+    if (currentBox.isObject())
+        settings.setProperty (boxEditor::ids::lastBeat, BoxFactory::copyBeatBoxAsTemplate (currentBox), nullptr);
+
+    beat.loaded = false;
+    if (processor.beatPreview.isPlaying)
+        beat.stopPreview();
+    beat.stopTimer();
+    beat.playPosition = 0.0f;
+    beat.box = juce::var();
+    beat.setVisible (false);
 }
 
 //==============================================================================
@@ -521,7 +586,8 @@ void BoxEditor::resized()
     const juce::Rectangle<int> area (0, 10, getWidth(), getHeight() - 50);
 
     for (auto* editor : { static_cast<juce::Component*> (&emptyEditor), static_cast<juce::Component*> (&stopEditor),
-                          static_cast<juce::Component*> (&tempoEditor), static_cast<juce::Component*> (&noteEditor) })
+                          static_cast<juce::Component*> (&tempoEditor), static_cast<juce::Component*> (&noteEditor),
+                          static_cast<juce::Component*> (&beatEditor) })
         editor->setBounds (area);
 }
 

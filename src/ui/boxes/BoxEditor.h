@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/SampleTools.h"
+#include "ui/boxes/BeatBoxEditor.h"
 #include "ui/boxes/EmptyBoxEditor.h"
 #include "ui/boxes/NoteBoxEditor.h"
 #include "ui/boxes/StopBoxEditor.h"
@@ -25,7 +26,7 @@ struct LaunchpadEvent;
     While the panel is open (the controller panel calls subscribeEvents on
     opening and deactivate on closing) a pad press selects the box to edit
     instead of playing it; the host then opens the editor of the box's
-    "type": 0 (or none) empty, 1 note, 3 stop, 7 tempo. Other types open no
+    "type": 0 (or none) empty, 1 note, 2 beat, 3 stop, 7 tempo. Other types open no
     editor, but closing a sample (5) or loop (6) box still stops its sound
     and removes the cache files its conversions left behind.
 
@@ -178,6 +179,7 @@ public:
     StopBoxEditor stopEditor;
     TempoBoxEditor tempoEditor;
     NoteBoxEditor noteEditor;
+    BeatBoxEditor beatEditor;
     SampleTools sampleTools;
 
     int boxIndex = 0;
@@ -218,6 +220,8 @@ private:
     */
     std::optional<int> convertSelectedBox (int newType);
     void emitRefresh();
+    void openBeatBox (int page);
+    void closeBeatBox();
 
     /** The last pad pressed off the message thread and not yet taken; -1 for none.
         Written by the emitting thread, taken by the message thread.

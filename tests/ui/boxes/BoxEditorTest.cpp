@@ -109,14 +109,15 @@ struct Rig
         context().launchpadEvents.emit ({ kind, pad, 127, 0 });
     }
 
-    /** Which editor is visible: "empty", "note", "stop", "tempo", "none" or "several". */
+    /** Which editor is visible: "empty", "note", "stop", "tempo", "beat", "none" or "several". */
     juce::String shownEditor() const
     {
         juce::StringArray shown;
         const std::pair<const char*, juce::Component*> editors[] { { "empty", &editor->emptyEditor },
                                                                    { "note", &editor->noteEditor },
                                                                    { "stop", &editor->stopEditor },
-                                                                   { "tempo", &editor->tempoEditor } };
+                                                                   { "tempo", &editor->tempoEditor },
+                                                                   { "beat", &editor->beatEditor } };
 
         for (const auto& [name, component] : editors)
             if (component->isVisible())
@@ -300,7 +301,7 @@ TEST (BoxEditorSelection, AGridPressOpensTheEditorOfTheBoxType)
         { "stop", R"({"type": 3, "group": 2})", "stop", 3 },
         { "tempo", R"({"type": 7, "bpm": 128})", "tempo", 7 },
         { "program", R"({"type": 4})", "none", 4 },
-        { "beat", R"({"type": 2, "id": 150})", "none", 2 },
+        { "beat", R"({"type": 2, "id": 150, "group": 1, "data": {"g": [{"n": 36, "d": []}]}})", "beat", 2 },
         { "sample", R"({"type": 5, "id": 150})", "none", 5 },
         { "loop", R"({"type": 6, "id": 150, "group": 1})", "none", 6 },
         { "unknown type", R"({"type": 42})", "none", 42 },
@@ -596,7 +597,7 @@ TEST (BoxEditorNewBoxes, TheAddTilesFillTheBoxFromItsTemplate)
         { "note", 0, 1, &ids::lastNote, &BoxFactory::createNoteBox, "note" },
         { "sample", 1, 5, &ids::lastSample, &BoxFactory::createSampleBox, "none" },
         { "loop", 2, 6, &ids::lastLoop, &BoxFactory::createLoopBox, "none" },
-        { "beat", 3, 2, &ids::lastBeat, &BoxFactory::createBeatBox, "none" },
+        { "beat", 3, 2, &ids::lastBeat, &BoxFactory::createBeatBox, "beat" },
     };
 
     for (const auto& c : cases)
