@@ -96,8 +96,9 @@ for step in 1 2 3 4 5 6 7 8; do
 done
 # JUCE's source sends the next position only once the target has answered the
 # last one, so a move made while an answer is on its way never reaches the
-# target: a few small moves inside the pad leave its last position there.
-for dx in 2 -2 1 0; do
+# target: small moves inside the pad for a second and a half leave its last
+# position there, also on a machine slow to answer.
+for dx in 2 -2 1 -1 2 -2 1 -1 2 -2 1 -1 2 -1 0; do
     xdotool mousemove --sync $(( sx + dx )) "$sy"
     sleep 0.1
 done
