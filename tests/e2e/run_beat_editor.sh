@@ -1,0 +1,167 @@
+#!/usr/bin/env bash
+# End-to-end test of the beat editor as a person uses it, on the main-window
+# harness (Xvfb, JACK's dummy backend, xdotool):
+#   1. the box editor on an empty pad; "Beat" shows the template's four tracks;
+#   2. four cells of track 1, one beat apart, then Play: two screenshots half
+#      a second apart show the playhead at different places, and jack_rec on
+#      the program's first two output ports hears the hits one beat apart at
+#      the project's 100 bpm (within 20 ms), peaking above -40 dBFS;
+#   3. Stop, then File, "Exit": status 0.
+# Screenshots and the recording land in OUT (beat-editor-*).
+#
+#   run_beat_editor.sh PROGRAM OUT
+set -u
+app="$1"
+out="$2"
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+
+mkdir -p "$out"
+rm -f "$out"/beat-editor-*.png "$out"/beat-editor-*.wav "$out"/beat-editor*.log
+work="$(mktemp -d)"
+
+fail() { echo "FAIL: $*"; [ -f "$out/beat-editor.log" ] && tail -n 40 "$out/beat-editor.log"; exit 1; }
+
+source "$here/e2e_common.sh"
+shot_prefix=beat-editor
+source "$here/main_window_common.sh"
+
+for tool in xdotool jack_rec jack_lsp sox convert import; do
+    command -v "$tool" >/dev/null || fail "$tool is missing (tools/packages.txt installs it)"
+done
+
+# The box editor's editors sit at (604, 30) of the wide panel. In the beat
+# editor: rows 12 high from y 82, step cells 12 wide from x 40 (32 steps),
+# the Play button at (10, 40).
+editor_x=604
+editor_y=30
+cell_x() { echo $(( editor_x + 40 + 12 * $1 + 5 )); }
+row_y() { echo $(( editor_y + 83 + 12 * $1 + 5 )); }
+
+# The x (panel coordinates) of the orange playhead on row $2 (1 when not
+# given) of a screenshot, or nothing when it is not there. The line runs over
+# the tracks' rows only, so it also tells how many there are.
+playhead_x() {
+    to_image $(( editor_x + 30 )) "$(row_y "${2:-1}")"
+    convert "$1" -crop "400x1+$ix+$iy" +repage -depth 8 txt:- \
+        | awk -F'[(),: ]+' -v left=$(( editor_x + 30 )) '/^[0-9]/ {
+              # "x,y: (r,g,b) ...": the 1 px line falls across two pixels at
+              # about two thirds of its orange (0xffa500) over the dark cells.
+              r = $3; g = $4; b = $5
+              if (r > 130 && b < 80 && g > 70 && r - g > 25) { print left + $1; exit }
+          }'
+}
+
+#==============================================================================
+start_display
+start_jack "korvani-e2e-beat-$$"
+
+mkdir -p "$work/home/.config"
+HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" "$app" >"$out/beat-editor.log" 2>&1 &
+app_pid=$!
+
+window="$(x11 find "$app_pid" 60)" || fail "no window of the program appeared"
+x11 wait-title "$window" "New Project.krv" 15 || fail "the title did not become \"New Project.krv\""
+# Centred for the narrow panel, the wide one would run off the 1280 px screen.
+xdotool windowmove --sync "$window" 0 0
+measure_frame
+
+#==============================================================================
+# 1. Box editor, an empty pad, "Beat".
+click_panel $(( 10 + 88 + 12 )) $(( 28 + 12 ))
+width_becomes "$wide_w" || fail "the edit-box button left the window $win_w wide, not $wide_w"
+pad_corner 20
+click_panel $(( pad_x + 30 )) $(( pad_y + 30 ))
+sleep 0.5
+# The empty editor's "Beat" tile: 68 wide at (303, 240) in the editor.
+click_panel $(( editor_x + 303 + 34 )) $(( editor_y + 240 + 34 ))
+
+# Four tracks: the stopped playhead's line crosses rows 0 to 3 and stops
+# above row 5 (its marker sits just below the last row).
+four_tracks() {
+    local png="$out/beat-editor-1-beat.png" r
+    for r in 0 1 2 3; do
+        [ -n "$(playhead_x "$png" "$r")" ] || return 1
+    done
+    [ -z "$(playhead_x "$png" 5)" ]
+}
+shot_until 1-beat four_tracks 5 || fail "\"Beat\" did not show four tracks (see beat-editor-1-beat.png)"
+echo "1. \"Beat\" filled box 21: four track rows, the playhead marker at x $(playhead_x "$out/beat-editor-1-beat.png")"
+
+#==============================================================================
+# 2. Hits on steps 0, 4, 8 and 12 of track 1 (a beat is four 16ths), then Play.
+stopped="$out/beat-editor-1-beat.png"
+for step in 0 4 8 12; do
+    click_panel "$(cell_x "$step")" "$(row_y 0)"
+    sleep 0.6
+done
+hits_set() {
+    local png="$out/beat-editor-2-hits.png" step
+    for step in 0 4 8 12; do
+        to_image "$(cell_x "$step")" "$(row_y 0)"
+        [ "$(colour_distance "$(mean_colour "$png" $(( ix - 3 )) $(( iy - 3 )) 6 6)" \
+                             "$(mean_colour "$stopped" $(( ix - 3 )) $(( iy - 3 )) 6 6)")" -ge 24 ] || return 1
+    done
+}
+shot_until 2-hits hits_set 5 || fail "the four clicks did not set four hits (see beat-editor-2-hits.png)"
+
+timeout 20 jack_lsp -s "$JACK_DEFAULT_SERVER" >"$work/ports" 2>&1 || fail "jack_lsp failed: $(cat "$work/ports")"
+mapfile -t ports < <(grep '^Korvani:out' "$work/ports" | head -n 2)
+[ "${#ports[@]}" -eq 2 ] || fail "the program has no two output ports: $(tr '\n' ' ' <"$work/ports")"
+jack_rec -f "$work/rec.wav" -d 4 -b 16 "${ports[@]}" >"$work/rec.log" 2>&1 &
+rec_pid=$!
+helper_pids="$rec_pid"
+recording=""
+for _ in $(seq 50); do
+    timeout 5 jack_lsp -s "$JACK_DEFAULT_SERVER" -c 2>/dev/null | grep -q '^jackrec:' && { recording=yes; break; }
+    sleep 0.1
+done
+[ -n "$recording" ] || fail "jack_rec did not connect: $(cat "$work/rec.log")"
+
+click_panel $(( editor_x + 10 + 12 )) $(( editor_y + 40 + 12 ))
+sleep 0.3
+shot 2-playing-a
+sleep 0.5
+shot 2-playing-b
+first="$(playhead_x "$out/beat-editor-2-playing-a.png")"
+second="$(playhead_x "$out/beat-editor-2-playing-b.png")"
+[ -n "$first" ] && [ -n "$second" ] && [ "$first" -ne "$second" ] \
+    || fail "the playhead did not move: x ${first:-none} then ${second:-none} (see beat-editor-2-playing-a.png and -b.png)"
+
+for _ in $(seq 100); do kill -0 "$rec_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$rec_pid" 2>/dev/null && fail "jack_rec did not stop after its 4 s"
+wait "$rec_pid"; helper_pids=""
+[ -s "$work/rec.wav" ] || fail "jack_rec wrote nothing: $(cat "$work/rec.log")"
+cp "$work/rec.wav" "$out/beat-editor-2-recording.wav"
+
+# Onsets: a 10 ms window whose RMS is above -40 dBFS (0.01) and three times
+# the loudest of the five before it (a kick's low cycles rise and fall
+# within that), at least 0.3 s after the last onset.
+sox "$work/rec.wav" -t dat "$work/rec.dat" remix 1 2>"$work/sox.log" || fail "sox could not read the recording: $(cat "$work/sox.log")"
+onsets="$(awk '!/^;/ { w = int($1 / 0.01); s[w] += $2 * $2; n[w]++; v = $2 < 0 ? -$2 : $2; if (v > peak) peak = v; if (w > top) top = w }
+               END { last = -1
+                     for (w = 0; w <= top; w++) rms[w] = n[w] ? sqrt(s[w] / n[w]) : 0
+                     for (w = 5; w <= top; w++) {
+                         before = 0
+                         for (k = w - 5; k < w; k++) if (rms[k] > before) before = rms[k]
+                         if (rms[w] > 0.01 && rms[w] > 3 * before && w * 0.01 - last > 0.3) { printf "%.2f ", w * 0.01; last = w * 0.01 }
+                     }
+                     printf "peak=%.4f", peak }' "$work/rec.dat")"
+peak="${onsets##*peak=}"
+read -ra times <<<"${onsets%peak=*}"
+[ "${#times[@]}" -ge 4 ] || fail "the recording holds ${#times[@]} onsets, not four (${onsets}; see beat-editor-2-recording.wav)"
+for i in 1 2 3; do
+    gap="$(awk -v a="${times[i - 1]}" -v b="${times[i]}" 'BEGIN { printf "%d", (b - a) * 1000 + 0.5 }')"
+    [ "$gap" -ge 580 ] && [ "$gap" -le 620 ] \
+        || fail "onsets ${times[*]}: $gap ms between hits $i and $(( i + 1 )), not one beat at 100 bpm (600 ms) (see beat-editor-2-recording.wav)"
+done
+awk -v p="$peak" 'BEGIN { exit !(p > 0.01) }' || fail "the hits peak at $peak, not above -40 dBFS"
+echo "2. playhead at x $first then $second; onsets at ${times[*]} s (600 ms apart within 20 ms), peak $peak"
+
+#==============================================================================
+# 3. Stop, then exit.
+click_panel $(( editor_x + 10 + 12 )) $(( editor_y + 40 + 12 ))
+stopped_again() { [ "$(playhead_x "$out/beat-editor-3-stopped.png")" = "$(playhead_x "$stopped")" ]; }
+shot_until 3-stopped stopped_again 5 || fail "Stop left the playhead away from the start (see beat-editor-3-stopped.png)"
+quit_by_exit
+echo "3. Stop brought the playhead back; \"Exit\" quit with status 0"
+echo "PASS: beat box added with four tracks, hits set, playhead moving, hits heard one beat apart, stop, exit"
