@@ -908,6 +908,21 @@ juce::Colour BeatBoxEditor::beatLabelColour()
     return theme.name == "Light" ? theme.textColor.withAlpha ((juce::uint8) 0xff) : juce::Colour (0xffbbbbbb);
 }
 
+void BeatBoxEditor::followThemeInLoopCheckbox()
+{
+    const auto& theme = *zet::Themes::getInstance().theme;
+    auto& style = widgetStyle.checkbox;
+
+    if (theme.name != "Light")
+    {
+        style = darkCheckbox;
+        return;
+    }
+
+    style.normalColour = style.hoverColour = style.onColour = theme.textColor;
+    style.disabledColour = theme.textColor.withAlpha ((juce::uint8) 0x80);
+}
+
 juce::Colour BeatBoxEditor::headerColour()
 {
     const auto& theme = *zet::Themes::getInstance().theme;
@@ -1054,6 +1069,8 @@ juce::String BeatBoxEditor::readOutText() const
 void BeatBoxEditor::paint (juce::Graphics& g)
 {
     repaintNeeded = false;
+    // The children paint after this, in the colours set here.
+    followThemeInLoopCheckbox();
     const auto& theme = *zet::Themes::getInstance().theme;
     g.fillAll (theme.backgroundColor);
 

@@ -86,6 +86,12 @@ public:
     static juce::Colour beatLabelColour();
     static juce::Colour headerColour();
 
+    /** The "Loop" check box's caption colours: the older widgets' own, made
+        for a dark fill, in the dark theme; the theme's text in the light one,
+        where they were near white on the light fill. Set before each paint.
+    */
+    void followThemeInLoopCheckbox();
+
     /** The colour of a track's cells (the palette entry of BeatEncoder::getTrackColour). */
     juce::Colour trackColour (int index) const;
 
@@ -114,6 +120,7 @@ public:
     int group = 1;
 
     WidgetStyle widgetStyle;
+    const WidgetStyle::CheckboxTheme darkCheckbox { widgetStyle.checkbox }; ///< the check box colours of the dark theme
     juce::Font textFont;
 
     // Top row.

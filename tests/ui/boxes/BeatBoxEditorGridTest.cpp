@@ -422,6 +422,30 @@ TEST (BeatBoxEditorGrid, LabelsAndReadOutAreReadableInBothThemes)
     }
 }
 
+TEST (BeatBoxEditorGrid, TheLoopCheckBoxCaptionIsReadableInBothThemesAndFollowsAThemeChange)
+{
+    beatBoxEditorGridTest::Rig rig (R"({"type": 0})");
+    rig.host->emptyEditor.onAddBeat();
+    auto& style = rig.beat().widgetStyle.checkbox;
+    const auto darkCaption = WidgetStyle().checkbox.normalColour;
+
+    for (const auto* theme : { "Light", "Dark", "Light" })
+    {
+        SCOPED_TRACE (theme);
+        beatBoxEditorGridTest::ThemeScope scope (theme);
+        juce::ignoreUnused (rig.paint());
+        const auto background = zet::Themes::getInstance().theme->backgroundColor;
+
+        for (const auto colour : { style.normalColour, style.hoverColour, style.onColour })
+            EXPECT_GE (testSupport::contrast (background.overlaidWith (colour), background), 3.0);
+
+        if (juce::String (theme) == "Dark")
+        {
+            EXPECT_EQ (style.normalColour, darkCaption) << "the dark theme keeps the widgets' own colours";
+        }
+    }
+}
+
 TEST (BeatBoxEditorGrid, Screenshots)
 {
     for (const auto* theme : beatBoxEditorGridTest::themeNames)
