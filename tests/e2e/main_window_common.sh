@@ -97,6 +97,49 @@ width_becomes() {
 }
 
 #==============================================================================
+# The program and its sound.
+
+# Starts the program in a fresh home under $work, its output in $1 (app_pid),
+# finds its window ($window), waits for its first title and measures its frame.
+# With "left" as $2 the window moves to the screen's left edge first: centred
+# for the narrow panel, the wide one would run off Xvfb's 1280 px screen.
+start_program() {
+    mkdir -p "$work/home/.config"
+    HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" "$app" >"$1" 2>&1 &
+    app_pid=$!
+    window="$(x11 find "$app_pid" 60)" || fail "no window of the program appeared"
+    x11 wait-title "$window" "New Project.krv" 15 || fail "the title did not become \"New Project.krv\""
+    [ "${2:-}" = left ] && xdotool windowmove --sync "$window" 0 0
+    measure_frame
+}
+
+# Records 4 s of the program's first two JACK output ports into $work/rec.wav
+# in the background (rec_pid); returns once jack_rec is connected.
+start_recording() {
+    timeout 20 jack_lsp -s "$JACK_DEFAULT_SERVER" >"$work/ports" 2>&1 || fail "jack_lsp failed: $(cat "$work/ports")"
+    local ports recording=""
+    mapfile -t ports < <(grep '^Korvani:out' "$work/ports" | head -n 2)
+    [ "${#ports[@]}" -eq 2 ] || fail "the program has no two output ports: $(tr '\n' ' ' <"$work/ports")"
+    jack_rec -f "$work/rec.wav" -d 4 -b 16 "${ports[@]}" >"$work/rec.log" 2>&1 &
+    rec_pid=$!
+    helper_pids="$rec_pid"
+    for _ in $(seq 50); do
+        timeout 5 jack_lsp -s "$JACK_DEFAULT_SERVER" -c 2>/dev/null | grep -q '^jackrec:' && { recording=yes; break; }
+        sleep 0.1
+    done
+    [ -n "$recording" ] || fail "jack_rec did not connect: $(cat "$work/rec.log")"
+}
+
+# Waits for the recording to end and copies it to $1.
+finish_recording() {
+    for _ in $(seq 100); do kill -0 "$rec_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$rec_pid" 2>/dev/null && fail "jack_rec did not stop after its 4 s"
+    wait "$rec_pid"; helper_pids=""
+    [ -s "$work/rec.wav" ] || fail "jack_rec wrote nothing: $(cat "$work/rec.log")"
+    cp "$work/rec.wav" "$1"
+}
+
+#==============================================================================
 # Menus.
 # Menu-bar items are as wide as their text (13 px font) plus 17: a point 10 px
 # into "File", then into "Edit" and "View" whatever the font's widths.

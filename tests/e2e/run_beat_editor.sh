@@ -55,15 +55,7 @@ playhead_x() {
 start_display
 start_jack "korvani-e2e-beat-$$"
 
-mkdir -p "$work/home/.config"
-HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" "$app" >"$out/beat-editor.log" 2>&1 &
-app_pid=$!
-
-window="$(x11 find "$app_pid" 60)" || fail "no window of the program appeared"
-x11 wait-title "$window" "New Project.krv" 15 || fail "the title did not become \"New Project.krv\""
-# Centred for the narrow panel, the wide one would run off the 1280 px screen.
-xdotool windowmove --sync "$window" 0 0
-measure_frame
+start_program "$out/beat-editor.log" left
 
 #==============================================================================
 # 1. Box editor, an empty pad, "Beat".
@@ -104,18 +96,7 @@ hits_set() {
 }
 shot_until 2-hits hits_set 5 || fail "the four clicks did not set four hits (see beat-editor-2-hits.png)"
 
-timeout 20 jack_lsp -s "$JACK_DEFAULT_SERVER" >"$work/ports" 2>&1 || fail "jack_lsp failed: $(cat "$work/ports")"
-mapfile -t ports < <(grep '^Korvani:out' "$work/ports" | head -n 2)
-[ "${#ports[@]}" -eq 2 ] || fail "the program has no two output ports: $(tr '\n' ' ' <"$work/ports")"
-jack_rec -f "$work/rec.wav" -d 4 -b 16 "${ports[@]}" >"$work/rec.log" 2>&1 &
-rec_pid=$!
-helper_pids="$rec_pid"
-recording=""
-for _ in $(seq 50); do
-    timeout 5 jack_lsp -s "$JACK_DEFAULT_SERVER" -c 2>/dev/null | grep -q '^jackrec:' && { recording=yes; break; }
-    sleep 0.1
-done
-[ -n "$recording" ] || fail "jack_rec did not connect: $(cat "$work/rec.log")"
+start_recording
 
 click_panel $(( editor_x + 10 + 12 )) $(( editor_y + 40 + 12 ))
 sleep 0.3
@@ -127,11 +108,7 @@ second="$(playhead_x "$out/beat-editor-2-playing-b.png")"
 [ -n "$first" ] && [ -n "$second" ] && [ "$first" -ne "$second" ] \
     || fail "the playhead did not move: x ${first:-none} then ${second:-none} (see beat-editor-2-playing-a.png and -b.png)"
 
-for _ in $(seq 100); do kill -0 "$rec_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$rec_pid" 2>/dev/null && fail "jack_rec did not stop after its 4 s"
-wait "$rec_pid"; helper_pids=""
-[ -s "$work/rec.wav" ] || fail "jack_rec wrote nothing: $(cat "$work/rec.log")"
-cp "$work/rec.wav" "$out/beat-editor-2-recording.wav"
+finish_recording "$out/beat-editor-2-recording.wav"
 
 # Onsets: a 10 ms window whose RMS is above -40 dBFS (0.01) and three times
 # the loudest of the five before it (a kick's low cycles rise and fall

@@ -77,15 +77,7 @@ keys() { xdotool windowfocus --sync "$window"; sleep 0.2; xdotool key --clearmod
 start_display
 start_jack "korvani-e2e-boxes-$$"
 
-mkdir -p "$work/home/.config"
-HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" "$app" >"$out/box-editors.log" 2>&1 &
-app_pid=$!
-
-window="$(x11 find "$app_pid" 60)" || fail "no window of the program appeared"
-x11 wait-title "$window" "New Project.krv" 15 || fail "the title did not become \"New Project.krv\""
-# Centred for the narrow panel, the wide one would run off the 1280 px screen.
-xdotool windowmove --sync "$window" 0 0
-measure_frame
+start_program "$out/box-editors.log" left
 shot 0-start
 empty_pad="$(pad_colour "$out/box-editors-0-start.png" 20)"
 

@@ -44,15 +44,11 @@ done
 start_display
 start_jack "korvani-e2e-main-$$"
 
-mkdir -p "$work/home/.config" "$work/sounds"
-HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" "$app" >"$out/main-window.log" 2>&1 &
-app_pid=$!
+mkdir -p "$work/sounds"
 
 #==============================================================================
 # 1. The window: the controller panel with its grid, then the project's title.
-window="$(x11 find "$app_pid" 60)" || fail "no window of the program appeared"
-x11 wait-title "$window" "New Project.krv" 15 || fail "the title did not become \"New Project.krv\""
-measure_frame
+start_program "$out/main-window.log"
 
 # The grid is painted: each corner pad and pad 9 stand out from the gap right of them.
 grid_painted() {
@@ -154,19 +150,7 @@ echo "2. dropped through X drag and drop: boxes 10 and 11 filled, box 12 empty, 
 
 #==============================================================================
 # 3. A click on the one-shot's pad, recorded from the program's output ports.
-timeout 20 jack_lsp -s "$JACK_DEFAULT_SERVER" >"$work/ports" 2>&1 || fail "jack_lsp failed: $(cat "$work/ports")"
-mapfile -t ports < <(grep '^Korvani:out' "$work/ports" | head -n 2)
-[ "${#ports[@]}" -eq 2 ] || fail "the program has no two output ports: $(tr '\n' ' ' <"$work/ports")"
-
-jack_rec -f "$work/rec.wav" -d 4 -b 16 "${ports[@]}" >"$work/rec.log" 2>&1 &
-rec_pid=$!
-helper_pids="$rec_pid"
-recording=""
-for _ in $(seq 50); do
-    timeout 5 jack_lsp -s "$JACK_DEFAULT_SERVER" -c 2>/dev/null | grep -q '^jackrec:' && { recording=yes; break; }
-    sleep 0.1
-done
-[ -n "$recording" ] || fail "jack_rec did not connect: $(cat "$work/rec.log")"
+start_recording
 
 idle="$filled"
 pad_corner 9
@@ -180,12 +164,7 @@ playing_shown() {
 }
 shot_until 3-playing playing_shown 2 || fail "the meter or the pad did not light up while playing (see main-window-3-playing.png)"
 
-for _ in $(seq 100); do kill -0 "$rec_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$rec_pid" 2>/dev/null && fail "jack_rec did not stop after its 4 s"
-wait "$rec_pid"; helper_pids=""
-[ -s "$work/rec.wav" ] || fail "jack_rec wrote nothing: $(cat "$work/rec.log")"
-
-cp "$work/rec.wav" "$out/main-window-3-recording.wav"
+finish_recording "$out/main-window-3-recording.wav"
 
 # From the first sound on, half a second of the left channel: its spectrum
 # peaks at 440 Hz (bins 11.7 Hz wide) and holds nearly all its power within
