@@ -3,6 +3,7 @@
 #include "model/Identifiers.h"
 #include "model/PosInfoEventBus.h"
 #include "support/AllocationCounter.h"
+#include "support/BlockRecorder.h"
 #include "support/JsonHelpers.h"
 
 #include <gtest/gtest.h>
@@ -19,25 +20,15 @@ namespace ids = projectIdentifiers;
 
 /** A processor on a 4-channel device at 48 kHz in 480-frame blocks, on the
     controller panel with its kit loaded, whose beat preview the test drives
-    block by block; the note messages and the kit's first pair are kept.
+    block by block (testSupport::BlockRecorder).
 */
 struct PreviewProcessor
 {
     static constexpr int blockSize = 480;
 
-    struct Note
-    {
-        juce::int64 frame;
-        std::array<int, 3> bytes;
-    };
-
     TsAudioProcessor processor;
     BeatPreviewPlayer& preview = processor.beatPreview;
-    juce::AudioBuffer<float> buffer { 4, blockSize };
-    juce::MidiBuffer midi;
-    std::vector<Note> notes;
-    std::array<std::vector<float>, 2> kit;
-    juce::int64 frame = 0;
+    testSupport::BlockRecorder blocks { processor, blockSize };
 
     PreviewProcessor()
     {
@@ -46,53 +37,6 @@ struct PreviewProcessor
         processor.kitSynth.finishLoading(); // heard from the first block
         processor.settings->setProperty (ids::panelType, 1, nullptr);
         processor.settings->setProperty (ids::bpm, 120, nullptr);
-        midi.ensureSize (8192);
-    }
-
-    void run (int blocks)
-    {
-        for (int b = 0; b < blocks; ++b)
-        {
-            buffer.clear();
-            processor.processBlock (buffer, midi);
-
-            for (const auto metadata : midi)
-            {
-                const auto* data = metadata.data;
-
-                if (metadata.numBytes == 3 && ((data[0] & 0xf0) == 0x90 || (data[0] & 0xf0) == 0x80))
-                    notes.push_back ({ frame + metadata.samplePosition, { data[0], data[1], data[2] } });
-            }
-
-            for (int ch = 0; ch < 2; ++ch)
-                kit[(size_t) ch].insert (kit[(size_t) ch].end(), buffer.getReadPointer (ch), buffer.getReadPointer (ch) + blockSize);
-
-            midi.clear();
-            frame += blockSize;
-        }
-    }
-
-    std::vector<Note> withStatus (int status) const
-    {
-        std::vector<Note> found;
-
-        for (const auto& n : notes)
-            if (n.bytes[0] == status)
-                found.push_back (n);
-
-        return found;
-    }
-
-    /** The largest magnitude on kit channel ch over [start, start + length). */
-    float kitPeak (int ch, juce::int64 start, int length) const
-    {
-        const auto& samples = kit[(size_t) ch];
-        float peak = 0.0f;
-
-        for (auto i = juce::jmax ((juce::int64) 0, start); i < start + length && i < (juce::int64) samples.size(); ++i)
-            peak = juce::jmax (peak, std::abs (samples[(size_t) i]));
-
-        return peak;
     }
 };
 
@@ -117,9 +61,9 @@ TEST (ProcessorBeatPreview, PlaysTheKitAndTheGroupsNotesOnEveryHitUntilStopped)
         R"({"q": 16, "s": 16, "g": [{"n": 36, "e": 0, "d": [100, 0, 133, 100, 0, 133, 100, 0, 133, 100]}]})"));
     rig.preview.beatGroup = 1;
     rig.preview.start ((int) rig.processor.settings->getProperty (ids::bpm));
-    rig.run (210); // two passes and a little more
+    rig.blocks.run (210); // two passes and a little more
 
-    const auto ons = rig.withStatus (0x93);
+    const auto ons = rig.blocks.withStatus (0x93);
     ASSERT_GE (ons.size(), 5u);
 
     for (size_t i = 0; i < 5; ++i)
@@ -129,22 +73,22 @@ TEST (ProcessorBeatPreview, PlaysTheKitAndTheGroupsNotesOnEveryHitUntilStopped)
         EXPECT_EQ (ons[i].bytes, (std::array<int, 3> { 0x93, 36, 100 })) << "hit " << i;
 
         for (int ch = 0; ch < 2; ++ch)
-            EXPECT_GT (rig.kitPeak (ch, expected, oneMillisecond), minus60dBFS) << "hit " << i << " channel " << ch;
+            EXPECT_GT (rig.blocks.peak (ch, expected, oneMillisecond), minus60dBFS) << "hit " << i << " channel " << ch;
     }
 
     // Silent before Play: a preview that was only loaded sounds nothing.
     PreviewProcessor loadedOnly;
     loadedOnly.preview.load (testSupport::parseJson (R"({"g": [{"n": 36, "d": [100]}]})"));
-    loadedOnly.run (50);
-    EXPECT_TRUE (loadedOnly.notes.empty());
-    EXPECT_EQ (loadedOnly.kitPeak (0, 0, 50 * PreviewProcessor::blockSize), 0.0f);
+    loadedOnly.blocks.run (50);
+    EXPECT_TRUE (loadedOnly.blocks.notes.empty());
+    EXPECT_EQ (loadedOnly.blocks.peak (0, 0, 50 * PreviewProcessor::blockSize), 0.0f);
 
     rig.preview.stop();
-    rig.run (2);
-    const auto onsAtStop = rig.withStatus (0x93).size();
-    rig.run (200);
-    EXPECT_EQ (rig.withStatus (0x93).size(), onsAtStop) << "no note-on after Stop";
-    EXPECT_EQ (rig.withStatus (0x83).size(), onsAtStop) << "every note-off sent";
+    rig.blocks.run (2);
+    const auto onsAtStop = rig.blocks.withStatus (0x93).size();
+    rig.blocks.run (200);
+    EXPECT_EQ (rig.blocks.withStatus (0x93).size(), onsAtStop) << "no note-on after Stop";
+    EXPECT_EQ (rig.blocks.withStatus (0x83).size(), onsAtStop) << "every note-off sent";
 }
 
 TEST (ProcessorBeatPreview, AnAuditionWhileStoppedSoundsWithinOneBlockAndEndsHalfAStepLater)
@@ -166,15 +110,15 @@ TEST (ProcessorBeatPreview, AnAuditionWhileStoppedSoundsWithinOneBlockAndEndsHal
             rig.preview.stop();
         }
 
-        rig.run (3);
-        ASSERT_TRUE (rig.notes.empty());
+        rig.blocks.run (3);
+        ASSERT_TRUE (rig.blocks.notes.empty());
         ASSERT_FALSE (rig.preview.isPlaying.load());
 
-        const auto start = rig.frame;
+        const auto start = rig.blocks.frame;
         const auto velocity = rig.preview.audition (38, 1);
-        rig.run (1);
+        rig.blocks.run (1);
 
-        const auto ons = rig.withStatus (0x93);
+        const auto ons = rig.blocks.withStatus (0x93);
         ASSERT_EQ (ons.size(), 1u) << c.previewBpm;
         EXPECT_EQ (ons[0].frame, start);
         EXPECT_EQ (ons[0].bytes[1], 0x26);
@@ -183,14 +127,14 @@ TEST (ProcessorBeatPreview, AnAuditionWhileStoppedSoundsWithinOneBlockAndEndsHal
         EXPECT_LE (velocity, 109);
 
         for (int ch = 0; ch < 2; ++ch)
-            EXPECT_GT (rig.kitPeak (ch, start, PreviewProcessor::blockSize), minus60dBFS) << "channel " << ch;
+            EXPECT_GT (rig.blocks.peak (ch, start, PreviewProcessor::blockSize), minus60dBFS) << "channel " << ch;
 
-        rig.run (20);
-        const auto offs = rig.withStatus (0x83);
+        rig.blocks.run (20);
+        const auto offs = rig.blocks.withStatus (0x83);
         ASSERT_EQ (offs.size(), 1u);
         EXPECT_EQ (offs[0].bytes[1], 0x26);
         EXPECT_EQ (offs[0].frame - start, c.halfStep) << c.previewBpm;
-        EXPECT_EQ (rig.withStatus (0x93).size(), 1u) << "the stopped pattern stays silent";
+        EXPECT_EQ (rig.blocks.withStatus (0x93).size(), 1u) << "the stopped pattern stays silent";
     }
 }
 
@@ -217,18 +161,18 @@ TEST (ProcessorBeatPreview, ThePollEmitsTheStepPositionInQuartersOnlyWhilePlayin
         PreviewProcessor rig;
         PosInfoRecorder recorder;
         rig.preview.load (testSupport::parseJson (c.pattern));
-        rig.run (2);
+        rig.blocks.run (2);
         rig.processor.runPolledWork();
         EXPECT_TRUE (recorder.positions.empty()) << "nothing before Play";
 
         rig.preview.start (120);
-        rig.run (c.blocks);
+        rig.blocks.run (c.blocks);
         rig.processor.runPolledWork();
         ASSERT_EQ (recorder.positions.size(), 1u) << c.pattern;
         EXPECT_NEAR (recorder.positions[0], c.position, 1.0e-9) << c.pattern;
 
         rig.preview.stop();
-        rig.run (1);
+        rig.blocks.run (1);
         rig.processor.runPolledWork();
         rig.processor.runPolledWork();
         EXPECT_EQ (recorder.positions.size(), 1u) << "nothing after Stop";
@@ -241,9 +185,9 @@ TEST (ProcessorBeatPreview, AStartIsAnnouncedFromZeroNotFromTheLastRunsPlace)
     PosInfoRecorder recorder;
     rig.preview.load (testSupport::parseJson (R"({"q": 16, "s": 32, "g": []})"));
     rig.preview.start (120);
-    rig.run (100);
+    rig.blocks.run (100);
     rig.preview.stop();
-    rig.run (1);
+    rig.blocks.run (1);
 
     rig.preview.start (120);
     rig.processor.runPolledWork(); // before any block
@@ -286,14 +230,14 @@ TEST (ProcessorBeatPreview, LoopingThirtyTwoTracksWithAuditionsAndEditsAllocates
     rig.preview.load (pattern (0));
     rig.preview.start (140);
     juce::ignoreUnused (rig.preview.audition (38, 2));
-    rig.run (100);
+    rig.blocks.run (100);
     std::set<int> sounding;
 
-    for (const auto& n : rig.withStatus (0x93))
+    for (const auto& n : rig.blocks.withStatus (0x93))
         sounding.insert (n.bytes[1]);
 
     ASSERT_EQ (sounding.size(), 32u) << "every track sounds";
-    ASSERT_EQ (rig.withStatus (0x94).size(), 1u) << "the audition on group 2";
+    ASSERT_EQ (rig.blocks.withStatus (0x94).size(), 1u) << "the audition on group 2";
 
     std::size_t allocations = 0;
 
@@ -306,11 +250,11 @@ TEST (ProcessorBeatPreview, LoopingThirtyTwoTracksWithAuditionsAndEditsAllocates
         if (b % 7 == 0)
             juce::ignoreUnused (rig.preview.audition (36 + b % 10, 1 + b % 8));
 
-        rig.buffer.clear();
+        rig.blocks.buffer.clear();
         const AllocationCounter counter;
-        rig.processor.processBlock (rig.buffer, rig.midi);
+        rig.processor.processBlock (rig.blocks.buffer, rig.blocks.midi);
         allocations += counter.count();
-        rig.midi.clear();
+        rig.blocks.midi.clear();
     }
 
     EXPECT_EQ (allocations, 0u);

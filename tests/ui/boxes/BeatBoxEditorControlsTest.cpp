@@ -7,6 +7,7 @@
 #include "model/ModalTypes.h"
 #include "processor/TsAudioProcessor.h"
 #include "support/AllocationCounter.h"
+#include "support/BlockRecorder.h"
 #include "support/ComponentDriver.h"
 #include "support/MessageLoop.h"
 #include "support/ProjectPages.h"
@@ -60,13 +61,6 @@ juce::String emptyTracks (int count, int firstNote = 36)
     return tracks.joinIntoString (", ");
 }
 
-/** One note message of the processor's MIDI output. */
-struct Note
-{
-    juce::int64 frame;
-    std::array<int, 3> bytes;
-};
-
 /** The panel open on a beat box, on a processor at 48 kHz in 480-frame
     blocks with its kit loaded, whose blocks the test drives; modal codes,
     refreshes, MIDI notes and the kit's first pair are recorded.
@@ -87,7 +81,6 @@ struct Rig
         processor.kitSynth.finishLoading();
         processor.settings->setProperty (ids::panelType, 1, nullptr);
         processor.settings->setProperty (ids::bpm, 120, nullptr);
-        midi.ensureSize (8192);
 
         modalId = context.modalEvents.subscribe ([this] (ModalTypes type, juce::var payload) {
             modal.push_back ({ (int) type, payload });
@@ -132,47 +125,6 @@ struct Rig
         field.removeListener (&watcher);
     }
 
-    void run (int blocks)
-    {
-        for (int b = 0; b < blocks; ++b)
-        {
-            buffer.clear();
-            processor.processBlock (buffer, midi);
-
-            for (const auto metadata : midi)
-            {
-                const auto* bytes = metadata.data;
-                if (metadata.numBytes == 3 && ((bytes[0] & 0xf0) == 0x90 || (bytes[0] & 0xf0) == 0x80))
-                    notes.push_back ({ frame + metadata.samplePosition, { bytes[0], bytes[1], bytes[2] } });
-            }
-
-            for (int ch = 0; ch < 2; ++ch)
-                kit[(size_t) ch].insert (kit[(size_t) ch].end(), buffer.getReadPointer (ch), buffer.getReadPointer (ch) + blockSize);
-
-            midi.clear();
-            frame += blockSize;
-        }
-    }
-
-    std::vector<Note> withStatus (int status) const
-    {
-        std::vector<Note> found;
-        for (const auto& n : notes)
-            if (n.bytes[0] == status)
-                found.push_back (n);
-        return found;
-    }
-
-    /** The first frame at or after from where either kit channel exceeds -60 dBFS; -1 for none. */
-    juce::int64 firstSound (juce::int64 from) const
-    {
-        const auto threshold = juce::Decibels::decibelsToGain (-60.0f);
-        for (auto i = (size_t) from; i < kit[0].size(); ++i)
-            if (std::abs (kit[0][i]) > threshold || std::abs (kit[1][i]) > threshold)
-                return (juce::int64) i;
-        return -1;
-    }
-
     void release (MyButtonBase& button)
     {
         ASSERT_TRUE (button.onRelease != nullptr);
@@ -190,11 +142,7 @@ struct Rig
     std::vector<std::pair<int, juce::var>> modal;
     int refreshes = 0;
     int modalId = -1, launchpadId = -1;
-    juce::AudioBuffer<float> buffer { 4, blockSize };
-    juce::MidiBuffer midi;
-    std::vector<Note> notes;
-    std::array<std::vector<float>, 2> kit;
-    juce::int64 frame = 0;
+    testSupport::BlockRecorder blocks { processor, blockSize };
 };
 } // namespace
 } // namespace beatBoxEditorControlsTest
@@ -301,9 +249,9 @@ TEST (BeatBoxEditorControls, TheTrackNameAndComboWriteTheTrack)
 
     b.noteCombo.setSelectedId (60, true);
     EXPECT_EQ ((int) rig.track (0)[beatBoxEditorControlsTest::ids::n], 60);
-    EXPECT_TRUE (rig.withStatus (0x93).empty()); // nothing auditioned
-    rig.run (2);
-    EXPECT_TRUE (rig.withStatus (0x93).empty());
+    EXPECT_TRUE (rig.blocks.withStatus (0x93).empty()); // nothing auditioned
+    rig.blocks.run (2);
+    EXPECT_TRUE (rig.blocks.withStatus (0x93).empty());
 }
 
 TEST (BeatBoxEditorControls, BoxKeysGoToTheBoxAndTheTemplate)
@@ -414,8 +362,8 @@ TEST (BeatBoxEditorControls, NoteSteppingWrapsAndFollowsTypes)
         EXPECT_EQ ((int) rig.track (0)[beatBoxEditorControlsTest::ids::n], c.to);
         EXPECT_EQ (b.noteCombo.popup.list.getSelectedId(), c.to);
         // Each step auditions the note at once.
-        rig.run (1);
-        const auto ons = rig.withStatus (0x93);
+        rig.blocks.run (1);
+        const auto ons = rig.blocks.withStatus (0x93);
         ASSERT_EQ (ons.size(), 1u);
         EXPECT_EQ (ons[0].bytes[1], c.to);
     }
@@ -605,8 +553,8 @@ TEST (BeatBoxEditorSound, PlayLoopsThePatternOnTheKitAndMidi)
     EXPECT_TRUE (b.removeTrackBtn.disabled);
     EXPECT_TRUE (b.stepsCombo.disabled);
 
-    rig.run (220);
-    const auto ons = rig.withStatus (0x93);
+    rig.blocks.run (220);
+    const auto ons = rig.blocks.withStatus (0x93);
     ASSERT_GE (ons.size(), 5u);
     for (size_t i = 0; i < 5; ++i)
     {
@@ -614,7 +562,7 @@ TEST (BeatBoxEditorSound, PlayLoopsThePatternOnTheKitAndMidi)
         const auto expected = (juce::int64) i * 24000;
         EXPECT_NEAR ((double) ons[i].frame, (double) expected, 48.0);
         EXPECT_EQ (ons[i].bytes, (std::array<int, 3> { 0x93, 0x24, 0x64 }));
-        const auto sound = rig.firstSound (expected - 48);
+        const auto sound = rig.blocks.firstSound (expected - 48);
         EXPECT_GE (sound, expected - 48);
         EXPECT_LE (sound, expected + 48);
     }
@@ -622,11 +570,11 @@ TEST (BeatBoxEditorSound, PlayLoopsThePatternOnTheKitAndMidi)
     rig.release (b.playBtn);
     EXPECT_FALSE (rig.processor.beatPreview.isPlaying);
     EXPECT_EQ (b.playBtn.icon, juce::String::charToString ((juce::juce_wchar) 0xe037));
-    const auto stoppedAt = rig.frame;
-    rig.run (100);
-    for (const auto& n : rig.withStatus (0x93))
+    const auto stoppedAt = rig.blocks.frame;
+    rig.blocks.run (100);
+    for (const auto& n : rig.blocks.withStatus (0x93))
         EXPECT_LT (n.frame, stoppedAt);
-    EXPECT_EQ (rig.withStatus (0x83).size(), rig.withStatus (0x93).size());
+    EXPECT_EQ (rig.blocks.withStatus (0x83).size(), rig.blocks.withStatus (0x93).size());
 }
 
 TEST (BeatBoxEditorSound, AStepSetWhilePlayingIsHeardWithoutRestart)
@@ -636,15 +584,15 @@ TEST (BeatBoxEditorSound, AStepSetWhilePlayingIsHeardWithoutRestart)
     rig.release (b.playBtn);
 
     // Into the first half of step 1 (a step is 6000 frames at 120 bpm in 16ths).
-    rig.run (14);
+    rig.blocks.run (14);
     testSupport::MouseDriver mouse (b);
     mouse.press ({ 39.0f + 2 * 24.0f + 2.0f, 90.0f });
     mouse.release ({ 39.0f + 2 * 24.0f + 2.0f, 90.0f });
     EXPECT_EQ (b.trackSteps[0][4], 100);
-    rig.run (40);
+    rig.blocks.run (40);
 
     // Within 1 ms of the step.
-    const auto ons = rig.withStatus (0x93);
+    const auto ons = rig.blocks.withStatus (0x93);
     const double expected[] { 0, 12000, 24000 };
     ASSERT_EQ (ons.size(), 3u);
     for (size_t i = 0; i < 3; ++i)
@@ -659,21 +607,21 @@ TEST (BeatBoxEditorSound, APreviewClickAuditionsTheTrack)
 
     testSupport::MouseDriver mouse (b);
     mouse.press ({ 15.0f, 100.0f });
-    rig.run (1);
-    const auto ons = rig.withStatus (0x93);
+    rig.blocks.run (1);
+    const auto ons = rig.blocks.withStatus (0x93);
     ASSERT_EQ (ons.size(), 1u);
     EXPECT_EQ (ons[0].frame, 0);
     EXPECT_EQ (ons[0].bytes[1], 38);
     EXPECT_GE (ons[0].bytes[2], 80);
     EXPECT_LE (ons[0].bytes[2], 109);
-    const auto sound = rig.firstSound (0);
+    const auto sound = rig.blocks.firstSound (0);
     EXPECT_GE (sound, 0);
     EXPECT_LT (sound, 480);
     mouse.release ({ 15.0f, 100.0f });
 
     // Half a step later at the preview's timing (its tempo, 16ths).
-    rig.run (20);
-    const auto offs = rig.withStatus (0x83);
+    rig.blocks.run (20);
+    const auto offs = rig.blocks.withStatus (0x83);
     ASSERT_EQ (offs.size(), 1u);
     EXPECT_EQ (offs[0].bytes[1], 38);
     const auto halfStep = 48000.0 * 7.5 / rig.processor.beatPreview.bpm;
@@ -689,7 +637,7 @@ TEST (BeatBoxEditorSound, EditsAndAuditionsWhilePlayingAllocateNothingOnTheAudio
     beatBoxEditorControlsTest::Rig rig (beatBoxEditorControlsTest::beatJson (tracks.joinIntoString (", ")));
     auto& b = rig.beat();
     rig.release (b.playBtn);
-    rig.run (50); // past the first pass's set-up
+    rig.blocks.run (50); // past the first pass's set-up
 
     testSupport::MouseDriver mouse (b);
     std::size_t allocations = 0;
@@ -710,11 +658,11 @@ TEST (BeatBoxEditorSound, EditsAndAuditionsWhilePlayingAllocateNothingOnTheAudio
             mouse.release ({ 15.0f, 83.0f + 12.0f * (float) (block % 32) + 5.0f });
         }
 
-        rig.buffer.clear();
+        rig.blocks.buffer.clear();
         const AllocationCounter counter;
-        rig.processor.processBlock (rig.buffer, rig.midi);
+        rig.processor.processBlock (rig.blocks.buffer, rig.blocks.midi);
         allocations += counter.count();
-        rig.midi.clear();
+        rig.blocks.midi.clear();
     }
 
     EXPECT_TRUE (rig.processor.beatPreview.isPlaying);
