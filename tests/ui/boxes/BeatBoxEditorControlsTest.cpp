@@ -9,6 +9,7 @@
 #include "support/AllocationCounter.h"
 #include "support/BlockRecorder.h"
 #include "support/ComponentDriver.h"
+#include "support/KeyMaps.h"
 #include "support/MessageLoop.h"
 #include "support/ProjectPages.h"
 #include "ui/boxes/BoxEditor.h"
@@ -31,21 +32,8 @@ constexpr int blockSize = 480;
 /** Every group's key map: 35 and 36 share type 1, 38 and 40 type 2, 60 has none. */
 juce::var makeTestKeyMap()
 {
-    const auto entry = [] (int no, const char* name, int type) {
-        auto* object = new juce::DynamicObject();
-        object->setProperty ("no", no);
-        object->setProperty ("name", name);
-        object->setProperty ("abbr", name);
-        object->setProperty ("type", type);
-        return juce::var (object);
-    };
-
-    auto* map = new juce::DynamicObject();
-    map->setProperty ("id", "kit-7");
-    map->setProperty ("name", "Beat Kit");
-    map->setProperty ("data", juce::Array<juce::var> { entry (35, "Kick 2", 1), entry (36, "Kick 1", 1), entry (38, "Snare 1", 2),
-                                                       entry (40, "Snare 2", 2), entry (60, "Plain", 0) });
-    return juce::Array<juce::var> { juce::var (map) };
+    return testSupport::makeKeyMaps ("kit-7", "Beat Kit",
+                                     { { 35, "Kick 2", "Kick 2", 1 }, { 36, "Kick 1", "Kick 1", 1 }, { 38, "Snare 1", "Snare 1", 2 }, { 40, "Snare 2", "Snare 2", 2 }, { 60, "Plain", "Plain", 0 } });
 }
 
 juce::String beatJson (const juce::String& tracks, const juce::String& beatKeys = {})

@@ -7,6 +7,7 @@
 #include "model/PosInfoEventBus.h"
 #include "processor/TsAudioProcessor.h"
 #include "support/ComponentDriver.h"
+#include "support/KeyMaps.h"
 #include "support/ProjectPages.h"
 #include "ui/boxes/BoxEditor.h"
 
@@ -24,21 +25,8 @@ namespace ids = projectIdentifiers;
 /** A key map for every group: notes 36 and 35 share type 1, 38 and 40 type 2. */
 juce::var makeTestKeyMap()
 {
-    const auto entry = [] (int no, const char* name, int type) {
-        auto* object = new juce::DynamicObject();
-        object->setProperty ("no", no);
-        object->setProperty ("name", name);
-        object->setProperty ("abbr", name);
-        object->setProperty ("type", type);
-        return juce::var (object);
-    };
-
-    auto* map = new juce::DynamicObject();
-    map->setProperty ("id", "7");
-    map->setProperty ("name", "Beat Kit");
-    map->setProperty ("data", juce::Array<juce::var> { entry (35, "Kick 2", 1), entry (36, "Kick 1", 1), entry (38, "Snare 1", 2),
-                                                       entry (40, "Snare 2", 2), entry (42, "Hat", 3) });
-    return juce::Array<juce::var> { juce::var (map) };
+    return testSupport::makeKeyMaps ("7", "Beat Kit",
+                                     { { 35, "Kick 2", "Kick 2", 1 }, { 36, "Kick 1", "Kick 1", 1 }, { 38, "Snare 1", "Snare 1", 2 }, { 40, "Snare 2", "Snare 2", 2 }, { 42, "Hat", "Hat", 3 } });
 }
 
 /** A beat of trackCount tracks (notes 36, 37, ...) with empty step lists. */

@@ -9,6 +9,7 @@
 #include "processor/TsAudioProcessor.h"
 #include "support/Contrast.h"
 #include "support/ComponentDriver.h"
+#include "support/KeyMaps.h"
 #include "support/MessageLoop.h"
 #include "zetgui/themes/Themes.h"
 
@@ -37,22 +38,8 @@ struct Note
 */
 juce::var makeTestKeyMap()
 {
-    const auto entry = [] (int no, const char* name, const char* abbr, int type) {
-        auto* object = new juce::DynamicObject();
-        object->setProperty ("no", no);
-        object->setProperty ("name", name);
-        object->setProperty ("abbr", abbr);
-        object->setProperty ("type", type);
-        return juce::var (object);
-    };
-
-    auto* map = new juce::DynamicObject();
-    map->setProperty ("id", "1");
-    map->setProperty ("name", "Test Kit");
-    map->setProperty ("data", juce::Array<juce::var> { entry (36, "Kick 1", "BD 1", 1), entry (49, "Crash 1", "CR 1", 5),
-                                                       entry (57, "Crash 2", "CR 2", 5), entry (60, "Plain", "PL", 0),
-                                                       entry (120, "Kick 2", "BD 2", 1) });
-    return juce::Array<juce::var> { juce::var (map) };
+    return testSupport::makeKeyMaps ("1", "Test Kit",
+                                     { { 36, "Kick 1", "BD 1", 1 }, { 49, "Crash 1", "CR 1", 5 }, { 57, "Crash 2", "CR 2", 5 }, { 60, "Plain", "PL", 0 }, { 120, "Kick 2", "BD 2", 1 } });
 }
 
 /** A processor with the test key map, a page holding one note box, the
