@@ -1,4 +1,5 @@
 #include "model/Context.h"
+#include "support/SampleSlots.h"
 #include "model/ContextSlotTable.h"
 
 #include <gtest/gtest.h>
@@ -6,24 +7,12 @@
 #include <atomic>
 #include <thread>
 
-namespace contextSlotTableTest
-{
-namespace
-{
-SampleSlot slotOf (int boxId)
-{
-    SampleSlot slot;
-    slot.boxId = boxId;
-    return slot;
-}
-} // namespace
-} // namespace contextSlotTableTest
-
 TEST (ContextSlotTable, AnswersFromTheContextsSlotList)
 {
     Context context;
-    context.slots = { contextSlotTableTest::slotOf (3), contextSlotTableTest::slotOf (512),
-                      contextSlotTableTest::slotOf (Context::previewSlotId) };
+    testSupport::addSlotFor (context, 3, -1, 0);
+    testSupport::addSlotFor (context, 512, -1, 0);
+    testSupport::addSlotFor (context, Context::previewSlotId, -1, 0);
     const ContextSlotTable table (context);
     const MissingSampleReloader::SlotTable& seen = table;
 
@@ -39,7 +28,7 @@ TEST (ContextSlotTable, AnswersFromTheContextsSlotList)
 TEST (ContextSlotTable, LooksUpUnderTheSlotLock)
 {
     Context context;
-    context.slots = { contextSlotTableTest::slotOf (7) };
+    testSupport::addSlotFor (context, 7, -1, 0);
     const ContextSlotTable table (context);
     std::atomic<bool> answered { false };
     std::thread reader;

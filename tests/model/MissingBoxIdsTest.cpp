@@ -1,4 +1,5 @@
 #include "model/Context.h"
+#include "support/SampleSlots.h"
 #include "model/ContextSlotTable.h"
 #include "model/DefaultProjectData.h"
 #include "model/Identifiers.h"
@@ -21,12 +22,6 @@ void makeBox (Context& context, int id, int type, const juce::String& path)
     context.getBoxData (id) = juce::var (box);
 }
 
-SampleSlot slotOf (int boxId)
-{
-    SampleSlot slot;
-    slot.boxId = boxId;
-    return slot;
-}
 } // namespace
 } // namespace missingBoxIdsTest
 
@@ -41,7 +36,8 @@ TEST (MissingBoxIds, CollectsTheSampleAndLoopBoxesWithoutASlotInTheWalksOrder)
     missingBoxIdsTest::makeBox (context, 3, 5, path); // has its slot
     missingBoxIdsTest::makeBox (context, 4, 5, {}); // no file
     missingBoxIdsTest::makeBox (context, 5, 1, path); // a note box
-    context.slots = { missingBoxIdsTest::slotOf (3), missingBoxIdsTest::slotOf (9) };
+    testSupport::addSlotFor (context, 3, -1, 0);
+    testSupport::addSlotFor (context, 9, -1, 0);
 
     const ContextSlotTable table (context);
     MissingBoxIds missing;
@@ -56,7 +52,7 @@ TEST (MissingBoxIds, AProjectWhoseBoxesAllHaveSlotsGivesNoIds)
     Context context;
     context.replaceProjectData (DefaultProjectData::parseDefaultLaunchpadData());
     missingBoxIdsTest::makeBox (context, 7, 6, "/loops/a.wav");
-    context.slots = { missingBoxIdsTest::slotOf (7) };
+    testSupport::addSlotFor (context, 7, -1, 0);
 
     const ContextSlotTable table (context);
     MissingBoxIds missing;
