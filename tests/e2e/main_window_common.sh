@@ -103,12 +103,15 @@ width_becomes() {
 # finds its window ($window), waits for its first title and measures its frame.
 # With "left" as $2 the window moves to the screen's left edge first: centred
 # for the narrow panel, the wide one would run off Xvfb's 1280 px screen.
+# program_args are passed to the program; program_title is the title awaited.
+program_args=()
+program_title="New Project.krv"
 start_program() {
     mkdir -p "$work/home/.config"
-    HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" "$app" >"$1" 2>&1 &
+    HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" "$app" "${program_args[@]}" >"$1" 2>&1 &
     app_pid=$!
     window="$(x11 find "$app_pid" 60)" || fail "no window of the program appeared"
-    x11 wait-title "$window" "New Project.krv" 15 || fail "the title did not become \"New Project.krv\""
+    x11 wait-title "$window" "$program_title" 15 || fail "the title did not become \"$program_title\""
     [ "${2:-}" = left ] && xdotool windowmove --sync "$window" 0 0
     measure_frame
 }

@@ -48,14 +48,19 @@ BoxEditor::BoxEditor (TsAudioProcessor& processorToUse)
       tempoEditor (processorToUse),
       noteEditor (processorToUse),
       beatEditor (processorToUse),
+      sampleEditor (processorToUse),
       sampleTools (processorToUse, std::make_unique<NativeFileChooserFactory>())
 {
     setOpaque (true);
     initEmptyBox();
 
     for (auto* editor : { static_cast<juce::Component*> (&stopEditor), static_cast<juce::Component*> (&tempoEditor),
-                          static_cast<juce::Component*> (&noteEditor), static_cast<juce::Component*> (&beatEditor) })
+                          static_cast<juce::Component*> (&noteEditor), static_cast<juce::Component*> (&beatEditor),
+                          static_cast<juce::Component*> (&sampleEditor) })
         addChildComponent (editor);
+
+    sampleEditor.onClearBox = [this] { onClearBox(); };
+    sampleEditor.onConvertToLoop = [this] { onConvertToLoop(); };
 }
 
 BoxEditor::~BoxEditor()
@@ -115,7 +120,7 @@ void BoxEditor::deactivate()
 
     for (auto* editor : { static_cast<juce::Component*> (&emptyEditor), static_cast<juce::Component*> (&stopEditor),
                           static_cast<juce::Component*> (&tempoEditor), static_cast<juce::Component*> (&noteEditor),
-                          static_cast<juce::Component*> (&beatEditor) })
+                          static_cast<juce::Component*> (&beatEditor), static_cast<juce::Component*> (&sampleEditor) })
         editor->setVisible (false);
 
     active = false;
@@ -214,6 +219,12 @@ void BoxEditor::showBoxEditor()
             shown = &stopEditor;
             break;
 
+        case sampleType:
+            sampleEditor.setVisible (true);
+            sampleEditor.setBox (currentBox, boxIndex);
+            shown = &sampleEditor;
+            break;
+
         case tempoType:
             tempoEditor.setVisible (true);
             tempoEditor.loadBox (currentBox, page, currentPage);
@@ -221,7 +232,7 @@ void BoxEditor::showBoxEditor()
             break;
 
         default:
-            // Program boxes have no editor; sample and loop editors are not part of this panel yet.
+            // Program boxes have no editor; the loop editor is not part of this panel yet.
             break;
     }
 
@@ -263,6 +274,8 @@ void BoxEditor::closeCurrentEditor()
             break;
 
         case sampleType:
+            sampleEditor.closeBox();
+            sampleEditor.setVisible (false);
             processor.samplePlayer.stopSlot (openBoxId);
             deleteUnusedCacheFiles();
             break;
@@ -587,7 +600,7 @@ void BoxEditor::resized()
 
     for (auto* editor : { static_cast<juce::Component*> (&emptyEditor), static_cast<juce::Component*> (&stopEditor),
                           static_cast<juce::Component*> (&tempoEditor), static_cast<juce::Component*> (&noteEditor),
-                          static_cast<juce::Component*> (&beatEditor) })
+                          static_cast<juce::Component*> (&beatEditor), static_cast<juce::Component*> (&sampleEditor) })
         editor->setBounds (area);
 }
 

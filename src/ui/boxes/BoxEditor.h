@@ -4,6 +4,7 @@
 #include "ui/boxes/BeatBoxEditor.h"
 #include "ui/boxes/EmptyBoxEditor.h"
 #include "ui/boxes/NoteBoxEditor.h"
+#include "ui/boxes/SampleBoxEditor.h"
 #include "ui/boxes/StopBoxEditor.h"
 #include "ui/boxes/TempoBoxEditor.h"
 #include "ui/widgets/WidgetStyle.h"
@@ -26,9 +27,10 @@ struct LaunchpadEvent;
     While the panel is open (the controller panel calls subscribeEvents on
     opening and deactivate on closing) a pad press selects the box to edit
     instead of playing it; the host then opens the editor of the box's
-    "type": 0 (or none) empty, 1 note, 2 beat, 3 stop, 7 tempo. Other types open no
-    editor, but closing a sample (5) or loop (6) box still stops its sound
-    and removes the cache files its conversions left behind.
+    "type": 0 (or none) empty, 1 note, 2 beat, 3 stop, 5 sample, 7 tempo. Other
+    types open no editor, but closing a loop (6) box still stops its sound
+    and removes the cache files its conversions left behind, as closing a
+    sample box does.
 
     The host also fills an empty box from the kind's template, empties a
     box and turns a sample box into a loop box and back. Edits land in the
@@ -180,6 +182,7 @@ public:
     TempoBoxEditor tempoEditor;
     NoteBoxEditor noteEditor;
     BeatBoxEditor beatEditor;
+    SampleBoxEditor sampleEditor;
     SampleTools sampleTools;
 
     int boxIndex = 0;

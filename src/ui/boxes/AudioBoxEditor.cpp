@@ -1,0 +1,808 @@
+#include "ui/boxes/AudioBoxEditor.h"
+
+#include "engine/players/ControllerPanelProcessor.h"
+#include "engine/players/SamplePlayerProcessor.h"
+#include "engine/samples/SampleMetadataWriter.h"
+#include "model/BoxAlgorithms.h"
+#include "model/BoxPropertyEdits.h"
+#include "model/Context.h"
+#include "model/Identifiers.h"
+#include "model/InstrumentCodes.h"
+#include "model/KeyCodes.h"
+#include "model/LaunchpadEvent.h"
+#include "model/ModalTypes.h"
+#include "model/NamedColour.h"
+#include "model/PageModel.h"
+#include "model/SkippedFilesReport.h"
+#include "model/VarReader.h"
+#include "processor/TsAudioProcessor.h"
+#include "zetgui/themes/Themes.h"
+
+#include <cmath>
+
+namespace audioBoxEditor
+{
+namespace
+{
+    namespace ids = projectIdentifiers;
+
+    constexpr int numOutputPairs = 16;
+} // namespace
+} // namespace audioBoxEditor
+
+const std::array<int, 16> AudioBoxEditor::colourChoices { 1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 13, 14, 22, 16, 17, 19 };
+
+AudioBoxEditor::AudioBoxEditor (TsAudioProcessor& processorToUse, std::unique_ptr<FileChooserFactory> chooserFactory,
+                                Kind kindToUse)
+    : processor (processorToUse),
+      context (processorToUse.getContext()),
+      settings (processorToUse.getContext().settings),
+      pageModel (processorToUse.getContext().pageModel),
+      kind (std::move (kindToUse)),
+      sampleTools (processorToUse, std::move (chooserFactory)),
+      storeTools (processorToUse.getContext()),
+      waveform (processorToUse.thumbnail),
+      filtersChart (processorToUse)
+{
+    setOpaque (true);
+    setWantsKeyboardFocus (true);
+    initControls();
+}
+
+AudioBoxEditor::~AudioBoxEditor()
+{
+    stopTimer();
+}
+
+//==============================================================================
+void AudioBoxEditor::initControls()
+{
+    const auto toolbar = [] (zet::Button& button, int iconNumber, const juce::String& tooltip) {
+        button.showIcon = true;
+        button.icon = iconNumber;
+        button.setTooltip (tooltip);
+        button.updateIcon();
+    };
+
+    nameField.onChange = [this] (juce::String text) { applyName (BoxPropertyEdits::cutName (text)); };
+
+    toolbar (openFileBtn, 35, "Load sample file(s)");
+    openFileBtn.onClick = [this] { handleOpenBtn (false); };
+    toolbar (openFolderBtn, 36, "Load all samples from folder");
+    openFolderBtn.onClick = [this] { handleOpenBtn (true); };
+    openExternalEditorBtn.iconSize = 12.0f;
+    toolbar (openExternalEditorBtn, 312, "Open in external app (system default)");
+    openExternalEditorBtn.onClick = [this] { openExternally(); };
+    toolbar (saveMetaBtn, 314, "Save metadata to audio file");
+    saveMetaBtn.onClick = [this] { saveMetadata(); };
+
+    instrumentTypeCombo.setTooltip ("Instrument type");
+    instrumentTypeCombo.maxPopupHeight = 200.0f;
+
+    for (const auto& entry : InstrumentCodes::getSelectorOrder())
+        instrumentTypeCombo.addItem (entry.label, entry.code);
+
+    instrumentTypeCombo.setSelectedId (0);
+    instrumentTypeCombo.onChange = [this] (int id, juce::String) {
+        if (loaded)
+            writeKey (audioBoxEditor::ids::instrument, id);
+    };
+
+    keyScaleCombo.setTooltip ("Key / Scale");
+    keyScaleCombo.maxPopupHeight = 260.0f;
+    keyScaleCombo.list.addItem ("-", KeyCodes::noKey, false);
+
+    for (const auto code : KeyCodes::getSelectorOrder())
+        if (code != KeyCodes::noKey)
+            keyScaleCombo.list.addItem (KeyCodes::getName (code), code, false);
+
+    keyScaleCombo.list.layOut();
+    keyScaleCombo.setSelectedId (KeyCodes::noKey, false);
+    keyScaleCombo.onChange = [this] (int id, juce::String) {
+        if (! loaded)
+            return;
+
+        if (const auto newName = BoxPropertyEdits::changeKey (boxObject, templateObject, id))
+        {
+            applyName (*newName);
+            refreshPage();
+        }
+    };
+
+    toolbar (clearBoxBtn, 37, "Clear box");
+    clearBoxBtn.onClick = [this] { confirmClearBox(); };
+
+    iconPicker.setTooltip ("Icon picker");
+
+    for (const auto number : context.selectableIconNumbers)
+        iconPicker.addIcon (number);
+
+    iconPicker.setSelectedIcon (0);
+    iconPicker.onSelect = [this] (int index, juce::Path, juce::String) {
+        if (! loaded)
+            return;
+
+        icon = index;
+        writeKey (audioBoxEditor::ids::icon, index);
+        refreshPage();
+    };
+
+    colorPicker.setTooltip ("Colour picker");
+
+    for (const auto position : colourChoices)
+    {
+        const auto& row = NamedColour::at (position);
+        colorPicker.addColour (position, juce::Colour (row.argb), row.name);
+    }
+
+    colorPicker.onChange = [this] (int id, juce::Colour, juce::String) {
+        if (! loaded)
+            return;
+
+        colour = id;
+        writeKey (audioBoxEditor::ids::color, id);
+        refreshPage();
+    };
+
+    outCombo.setTooltip ("Audio output channels");
+    outCombo.maxPopupHeight = 160.0f;
+    outCombo.onChange = [this] (int id, juce::String) {
+        if (! loaded)
+            return;
+
+        // A pair the device does not render must not keep sounding.
+        if (isMissingOutput (id))
+            processor.samplePlayer.stopSlot (boxId);
+
+        writeKey (audioBoxEditor::ids::out, id);
+        out = id;
+        refreshPage();
+        refreshGains();
+    };
+
+    const auto level = [] (zet::Knob& knob, const juce::String& tooltip, const juce::String& label, int minValue,
+                           int maxValue, int resetValue) {
+        knob.setTooltip (tooltip);
+        knob.label = label;
+        knob.unit = "%";
+        knob.minValue = minValue;
+        knob.maxValue = maxValue;
+        knob.defaultValue = resetValue;
+        knob.setValue (resetValue, false);
+    };
+
+    level (volKnob, "Volume", "Vol", 0, 200, 100);
+    volKnob.onChange = [this] (int v) {
+        writeKey (audioBoxEditor::ids::vol, v);
+        volume = v;
+        refreshGains();
+        repaint();
+    };
+
+    level (panKnob, "Pan", "Pan", -100, 100, 0);
+    panKnob.onChange = [this] (int v) {
+        writeKey (audioBoxEditor::ids::pan, v);
+        pan = v;
+        refreshGains();
+        repaint();
+    };
+
+    pathField.editor.setReadOnly (true);
+
+    initProcessingKnob (hiPassKnob, "High pass filter", "Hi Pass", 20, 20000, 640);
+    hiPassKnob.unit = "Hz";
+    hiPassKnob.kiloFormat = true;
+    hiPassKnob.logarithmic = true;
+    hiPassKnob.onChange = [this] (int v) {
+        pending.hpf = v;
+        filtersChart.setHighPass (v);
+        knobChanged();
+    };
+    hiPassKnob.onToggle = [this] {
+        pending.hpfOn = hiPassKnob.isKnobEnabled();
+
+        if (pending.hpfOn)
+        {
+            pending.hpf = hiPassKnob.value;
+            filtersChart.setHighPass (pending.hpf);
+        }
+        else
+        {
+            filtersChart.highPassOn = false;
+            filtersChart.updateMode();
+            filtersChart.repaint();
+        }
+
+        knobChanged();
+    };
+
+    initProcessingKnob (loPassKnob, "Low pass filter", "Lo Pass", 20, 20000, kind.loPassReset);
+    loPassKnob.unit = "Hz";
+    loPassKnob.kiloFormat = true;
+    loPassKnob.logarithmic = true;
+    loPassKnob.onChange = [this] (int v) {
+        pending.lpf = v;
+        filtersChart.setLowPass (v);
+        knobChanged();
+    };
+    loPassKnob.onToggle = [this] {
+        pending.lpfOn = loPassKnob.isKnobEnabled();
+
+        if (pending.lpfOn)
+        {
+            pending.lpf = loPassKnob.value;
+            filtersChart.setLowPass (pending.lpf);
+        }
+        else
+        {
+            filtersChart.setLowPassOn (false);
+        }
+
+        knobChanged();
+    };
+
+    initProcessingKnob (tempoChangeKnob, "Tempo change", "Tempo", BoxAlgorithms::minTempoKnob,
+                        BoxAlgorithms::maxTempoKnob, 100);
+    tempoChangeKnob.unit = "%";
+    tempoChangeKnob.onChange = [this] (int v) {
+        pending.tempoRatio = tempoRatioForKnob (v);
+        knobChanged();
+    };
+    tempoChangeKnob.onToggle = [this] {
+        pending.tempoOn = tempoChangeKnob.isKnobEnabled();
+
+        if (pending.tempoOn)
+            pending.tempoRatio = tempoRatioForKnob (tempoChangeKnob.value);
+
+        knobChanged();
+    };
+
+    initProcessingKnob (transposeKnob, "Transpose in semitones", "Pitch", -BoxAlgorithms::maxPitch,
+                        BoxAlgorithms::maxPitch, 0);
+    transposeKnob.showPlus = true;
+    transposeKnob.onChange = [this] (int) {
+        pending.transpose = currentTranspose();
+        knobChanged();
+    };
+    transposeKnob.onToggle = [this] {
+        pending.transposeOn = transposeKnob.isKnobEnabled();
+        transposeFineKnob.setEnabledState (pending.transposeOn);
+        transposeFineKnob.setEnabled (pending.transposeOn);
+
+        if (pending.transposeOn)
+            pending.transpose = currentTranspose();
+
+        knobChanged();
+    };
+
+    transposeFineKnob.setTooltip ("Fine tune transpose");
+    transposeFineKnob.label = "Fine Tune";
+    transposeFineKnob.showPlus = true;
+    transposeFineKnob.minValue = -BoxAlgorithms::maxFine;
+    transposeFineKnob.maxValue = BoxAlgorithms::maxFine;
+    transposeFineKnob.defaultValue = 0;
+    transposeFineKnob.setValue (0, false);
+    transposeFineKnob.onChange = [this] (int) {
+        pending.transpose = currentTranspose();
+        knobChanged();
+    };
+
+    applyFiltersBtn.setText ("Apply");
+    applyFiltersBtn.setTooltip ("Apply filters");
+    applyFiltersBtn.setDisabled (true);
+    applyFiltersBtn.onClick = [this] { applyFilters (true); };
+
+    cancelFiltersBtn.setText ("Cancel");
+    cancelFiltersBtn.setTooltip ("Revert changes");
+    cancelFiltersBtn.setDisabled (true);
+    cancelFiltersBtn.onClick = [this] { revertFilters(); };
+
+    toolbar (dbg1Btn, 305, "Empty");
+    toolbar (dbg2Btn, 305, kind.loop ? "Loop debug" : "Sample debug");
+    toolbar (dbg3Btn, 305, "Empty");
+    toolbar (dbg4Btn, 32, "Debug box");
+    dbg4Btn.onClick = [this] { showBoxJson(); };
+
+    fillOutputItems();
+}
+
+void AudioBoxEditor::initProcessingKnob (zet::Knob& knob, const juce::String& tooltip, const juce::String& label,
+                                         int minValue, int maxValue, int resetValue)
+{
+    knob.setTooltip (tooltip);
+    knob.label = label;
+    knob.hasToggle = true;
+    knob.minValue = minValue;
+    knob.maxValue = maxValue;
+    knob.defaultValue = resetValue;
+    knob.setValue (resetValue, false);
+}
+
+void AudioBoxEditor::knobChanged()
+{
+    dirty = true;
+    refreshGains();
+}
+
+//==============================================================================
+void AudioBoxEditor::writeKey (const juce::Identifier& key, const juce::var& value)
+{
+    BoxPropertyEdits::write (boxObject, templateObject, key, value);
+}
+
+void AudioBoxEditor::applyName (const juce::String& newName)
+{
+    nameField.editor.setText (newName, false);
+    writeKey (audioBoxEditor::ids::name, newName);
+    reloadPage();
+}
+
+void AudioBoxEditor::refreshPage()
+{
+    context.launchpadEvents.emit ({ LaunchpadEvent::refreshAfterHistory, 0, 0, 0 });
+}
+
+void AudioBoxEditor::reloadPage()
+{
+    pageModel.loadPage (pageVar);
+}
+
+void AudioBoxEditor::refreshGains()
+{
+    processor.getSampleLoader().setBoxGain (boxId, volume, pan, out);
+
+    // Pad presses read the compiled records, so "off", "enableVel" and "choke" hold from the next press.
+    processor.controllerPanel.compileBoxes();
+
+    if (dirty)
+    {
+        applyFiltersBtn.setDisabled (false);
+        cancelFiltersBtn.setDisabled (false);
+    }
+}
+
+bool AudioBoxEditor::isMissingOutput (int id) const
+{
+    return id >= processor.samplePlayer.outputChannels / 2;
+}
+
+void AudioBoxEditor::fillOutputItems()
+{
+    outCombo.list.clear (false);
+
+    for (int id = 0; id < audioBoxEditor::numOutputPairs; ++id)
+    {
+        auto text = juce::String (2 * id + 1) + " / " + juce::String (2 * id + 2);
+
+        if (isMissingOutput (id))
+            text << " !";
+
+        outCombo.list.addItem (text, id, false);
+    }
+
+    outCombo.list.layOut();
+    outCombo.repaint();
+}
+
+//==============================================================================
+float AudioBoxEditor::currentTranspose() const
+{
+    return (float) BoxAlgorithms::knobsToTranspose (transposeKnob.value, transposeFineKnob.value);
+}
+
+void AudioBoxEditor::showProcessing()
+{
+    hiPassKnob.setValue (pending.hpf, false);
+    hiPassKnob.setEnabledState (pending.hpfOn);
+    filtersChart.setHighPass (pending.hpf);
+    filtersChart.highPassOn = pending.hpfOn;
+
+    loPassKnob.setValue (pending.lpf, false);
+    loPassKnob.setEnabledState (pending.lpfOn);
+    filtersChart.setLowPass (pending.lpf);
+    filtersChart.setLowPassOn (pending.lpfOn);
+    filtersChart.updateMode();
+    filtersChart.repaint();
+
+    tempoChangeKnob.setValue (knobForTempoRatio (pending.tempoRatio), false);
+    tempoChangeKnob.setEnabledState (pending.tempoOn);
+
+    const auto knobs = BoxAlgorithms::transposeToKnobs (pending.transpose);
+    transposeKnob.setValue (knobs.pitch, false);
+    transposeFineKnob.setValue (knobs.fine, false);
+    transposeKnob.setEnabledState (pending.transposeOn);
+    transposeFineKnob.setEnabledState (pending.transposeOn);
+}
+
+void AudioBoxEditor::applyFilters (bool showSpinner)
+{
+    if (showSpinner)
+    {
+        processor.showSpinner ("Applying Filters", {});
+        spinnerShown = true;
+    }
+
+    reloading = true;
+
+    if (processor.samplePlayer.isSlotPlaying (boxId))
+    {
+        resumeAfterReload = true;
+        const auto length = processor.samplePlayer.getBoxSampleLength (boxId);
+        resumeRatio = length > 0.0 ? (double) processor.samplePlayer.getSlotPosition (boxId) / length : 0.0;
+    }
+
+    pending.writeTo (boxObject, BoxProcessing::KeyOrder::apply);
+    pending.writeTo (templateObject, BoxProcessing::KeyOrder::apply);
+    afterProcessingWritten();
+
+    startBoxConversion (false);
+
+    applyFiltersBtn.setDisabled (true);
+    cancelFiltersBtn.setDisabled (true);
+    dirty = false;
+    waveform.markDirty();
+    applied = pending;
+    afterApply();
+}
+
+void AudioBoxEditor::startBoxConversion (bool force)
+{
+    reloading = true;
+    reloadStarted = false;
+
+    // A busy loader delays the job, never drops it: the audio must follow the box's keys.
+    sampleTools.handOver ([this, force, box = boxObject] {
+        juce::ignoreUnused (processor.getSampleLoader().startLoadBox (box, force));
+        reloadStarted = true;
+    });
+}
+
+void AudioBoxEditor::revertFilters()
+{
+    dirty = false;
+    pending = applied;
+    showProcessing();
+    setControlsEnabled (isExistingFile (resolvedPath));
+    cancelFiltersBtn.setDisabled (true);
+    applyFiltersBtn.setDisabled (true);
+}
+
+void AudioBoxEditor::setControlsEnabled (bool enabled)
+{
+    volKnob.setEnabledState (enabled);
+    panKnob.setEnabledState (enabled);
+    volKnob.setEnabled (enabled);
+    panKnob.setEnabled (enabled);
+
+    const std::pair<zet::Knob*, bool> processing[] {
+        { &hiPassKnob, pending.hpfOn },          { &loPassKnob, pending.lpfOn },
+        { &tempoChangeKnob, pending.tempoOn },   { &transposeKnob, pending.transposeOn },
+        { &transposeFineKnob, pending.transposeOn },
+    };
+
+    // The lamps work only on a box with a file; an off knob keeps its value.
+    for (const auto& [knob, on] : processing)
+    {
+        knob->setEnabled (enabled && (on || knob->hasToggle));
+        knob->setEnabledState (enabled && on);
+    }
+}
+
+void AudioBoxEditor::updateSpectrum()
+{
+    juce::AudioBuffer<float> blocks;
+    double rate = 0.0;
+
+    {
+        const juce::ScopedLock lock (context.slotLock);
+
+        if (const auto* record = processor.samplePlayer.findSampleRecordById (boxId))
+        {
+            const auto& source = record->buffer;
+            const auto numFrames = source.getNumSamples();
+            const auto count = FiltersChart::getBlockCount (numFrames);
+
+            // Only the blocks the chart reads, laid end to end: the chart then
+            // finds them at the same places in the copy.
+            if (count > 0 && source.getNumChannels() > 0)
+            {
+                blocks.setSize (source.getNumChannels(), count * FiltersChart::blockSize);
+
+                for (int b = 0; b < count; ++b)
+                    for (int ch = 0; ch < source.getNumChannels(); ++ch)
+                        blocks.copyFrom (ch, b * FiltersChart::blockSize, source, ch,
+                                         FiltersChart::getBlockStart (numFrames, b), FiltersChart::blockSize);
+
+                rate = record->sampleRate;
+            }
+        }
+    }
+
+    if (blocks.getNumSamples() > 0)
+    {
+        filtersChart.analyse (blocks, rate);
+    }
+    else
+    {
+        filtersChart.hasSpectrum = false;
+        filtersChart.repaint();
+    }
+}
+
+//==============================================================================
+void AudioBoxEditor::handleOpenBtn (bool folder)
+{
+    // Everything that sounds fades out: the chosen files replace slots.
+    processor.samplePlayer.stopAllButPreview();
+
+    if (processor.loopPlayer.getPublishedTransport().running)
+        return;
+
+    openPending = true;
+    openDone = false;
+    openChooser (folder);
+}
+
+void AudioBoxEditor::applyOpenedFile (const SampleFile& result)
+{
+    applyName (BoxPropertyEdits::cutName (result.name));
+    resolvedPath = storeTools.toAbsolutePath (result.filePath);
+    updateFileButtons();
+    waveform.setSource (resolvedPath);
+    pathField.editor.setText (resolvedPath, false);
+
+    boxObject.getDynamicObject()->setProperty (audioBoxEditor::ids::filePath, storeTools.toStoredPath (resolvedPath));
+    boxObject.getDynamicObject()->setProperty (audioBoxEditor::ids::color, result.color);
+    boxObject.getDynamicObject()->setProperty (audioBoxEditor::ids::icon, result.icon);
+    colorPicker.setSelectedId (result.color);
+    iconPicker.setSelectedIcon (result.icon);
+    colour = result.color;
+    icon = result.icon;
+    fileTime = readFileTime (resolvedPath);
+}
+
+void AudioBoxEditor::finishOpen()
+{
+    context.modalEvents.emit (ModalTypes::HideSpinner);
+    processor.getSampleLoader().cancel();
+
+    if (const auto report = SkippedFilesReport::make (skippedNames, kind.loop))
+        if (processor.alertCallback)
+            processor.alertCallback (report->title, report->message);
+
+    skippedNames.clear();
+}
+
+void AudioBoxEditor::openExternally()
+{
+    // The watch reloads the box once the other program saves the file.
+    juce::ignoreUnused (externalOpener.open (resolvedPath));
+}
+
+void AudioBoxEditor::confirmClearBox()
+{
+    if (! processor.confirmCallback)
+        return;
+
+    const juce::Component::SafePointer<AudioBoxEditor> self (this);
+    processor.confirmCallback (kind.clearTitle, kind.clearQuestion, "OK", [self] (bool yes) {
+        if (self != nullptr && yes && self->onClearBox)
+            self->onClearBox();
+    });
+}
+
+void AudioBoxEditor::saveMetadata()
+{
+    if (resolvedPath.isEmpty())
+        return;
+
+    const auto failure = SampleMetadataWriter::writeSampleMetadata (resolvedPath, boxObject, kind.loop);
+
+    if (failure.isNotEmpty() && processor.alertCallback)
+        processor.alertCallback ("Save Metadata", failure);
+
+    // Our own write is no change to reload.
+    if (fileTime > 0)
+        fileTime = readFileTime (resolvedPath);
+}
+
+void AudioBoxEditor::showBoxJson()
+{
+    if (boxObject.isObject())
+        context.modalEvents.emit (ModalTypes::ShowCodeView, juce::JSON::toString (boxObject, false));
+}
+
+//==============================================================================
+void AudioBoxEditor::closeBox()
+{
+    processor.samplePlayer.stopSlot (boxId);
+
+    if (loaded && dirty)
+        applyFilters (false);
+
+    if (! reloading)
+        stopTimer();
+
+    loaded = false;
+    boxObject = juce::var();
+}
+
+//==============================================================================
+bool AudioBoxEditor::isExistingFile (const juce::String& path)
+{
+    return path.isNotEmpty() && juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile();
+}
+
+juce::int64 AudioBoxEditor::readFileTime (const juce::String& path)
+{
+    return isExistingFile (path) ? juce::File (path).getLastModificationTime().toMilliseconds() : 0;
+}
+
+int AudioBoxEditor::readBoxKey() const
+{
+    const auto code = VarReader::readInt (boxObject, audioBoxEditor::ids::key, KeyCodes::noKey, 0, 1000);
+    return KeyCodes::isValidKeyCode (code) ? code : KeyCodes::noKey;
+}
+
+void AudioBoxEditor::updateFileButtons()
+{
+    const auto exists = isExistingFile (resolvedPath);
+    openExternalEditorBtn.setDisabled (! ExternalFileOpener::canOpen (resolvedPath));
+    saveMetaBtn.setDisabled (! (exists && SampleMetadataWriter::isTaggableAudioFile (resolvedPath)));
+}
+
+//==============================================================================
+void AudioBoxEditor::pollFileWatch()
+{
+    if (! loaded || reloading || openPending || resolvedPath.isEmpty())
+        return;
+
+    if (++pollTicks < pollEvery)
+        return;
+
+    pollTicks = 0;
+    const auto time = readFileTime (resolvedPath);
+
+    // A file missing at setBox (time 0) or deleted since is never reloaded this way.
+    if (time == 0 || fileTime <= 0 || time == fileTime)
+        return;
+
+    processor.getSampleLoader().deleteBoxCacheFile (boxId);
+    fileTime = time;
+    processor.showSpinner ("Reloading File", {});
+    spinnerShown = true;
+    reloadThumbnail = true;
+    startBoxConversion (true);
+}
+
+void AudioBoxEditor::pollPlayState()
+{
+    const auto nowPlaying = processor.samplePlayer.isSlotPlaying (boxId);
+
+    if (nowPlaying != playing)
+    {
+        playing = nowPlaying;
+        playBtn.setVisible (! playing);
+        stopBtn.setVisible (playing);
+
+        if (! playing)
+            playPosition = 0;
+
+        repaintPending = true;
+    }
+
+    if (playing)
+    {
+        playPosition = processor.samplePlayer.getSlotPosition (boxId);
+        repaintPending = true;
+    }
+}
+
+void AudioBoxEditor::pollReloadEnd()
+{
+    if (waveform.pollReady())
+        repaintPending = true;
+
+    if (! reloading || ! reloadStarted || processor.getSampleLoader().isBusy())
+        return;
+
+    if (spinnerShown)
+        context.modalEvents.emit (ModalTypes::HideSpinner);
+
+    spinnerShown = false;
+    reloading = false;
+    reloadStarted = false;
+    dirty = false;
+    sampleLength = processor.samplePlayer.getBoxSampleLength (boxId);
+
+    if (firstLoad)
+    {
+        // The load setBox started: the box says whether it has audio.
+        firstLoad = false;
+
+        if (boxObject.isObject())
+        {
+            auto* object = boxObject.getDynamicObject();
+            const auto hadError = VarReader::readBool (boxObject, audioBoxEditor::ids::error, false);
+            const auto hasSlot = context.hasSlot (boxId);
+
+            if (! hadError && ! hasSlot)
+                object->setProperty (audioBoxEditor::ids::error, true);
+            else if (hadError && hasSlot)
+                object->removeProperty (audioBoxEditor::ids::error);
+        }
+    }
+
+    if (reloadThumbnail)
+    {
+        reloadThumbnail = false;
+        waveform.clear();
+        processor.thumbnailCache.clear();
+        waveform.setSource (resolvedPath);
+        waveform.markDirty();
+        repaintPending = true;
+    }
+
+    if (resumeAfterReload)
+    {
+        resumeAfterReload = false;
+        playBtn.setVisible (false);
+        stopBtn.setVisible (true);
+
+        if (! processor.samplePlayer.isSlotPlaying (boxId))
+        {
+            const auto start = juce::roundToInt (resumeRatio * sampleLength);
+            juce::ignoreUnused (processor.samplePlayer.play (boxId, 127, start, 0, 0, false));
+            playing = true;
+        }
+    }
+
+    if (! loaded)
+        stopTimer();
+
+    updateSpectrum();
+    repaintPending = true;
+}
+
+void AudioBoxEditor::flushRepaint()
+{
+    if (repaintPending && loaded)
+        repaint();
+
+    repaintPending = false;
+}
+
+//==============================================================================
+void AudioBoxEditor::paintTimes (juce::Graphics& g, double lengthSamples)
+{
+    const auto rate = processor.samplePlayer.sampleRate;
+    const auto seconds = [rate] (double samples) { return rate > 0.0 ? samples / rate : 0.0; };
+    const auto w = getWidth();
+    const auto area = getWaveArea();
+    const auto top = area.getY() + 119;
+
+    waveform.paintTimes (g, { area.getX() + 4, top, 100, 20 }, { area.getX() + 4, top, w - 38, 20 },
+                         seconds ((double) playPosition), seconds (juce::jmax (0.0, lengthSamples)));
+}
+
+int AudioBoxEditor::buttonHeight (int variant)
+{
+    const auto& style = zet::Themes::getInstance().theme->getButtonStyle (variant, 0);
+    return (int) (2.0f * style.marginY + style.height);
+}
+
+int AudioBoxEditor::fieldHeight()
+{
+    return (int) zet::Themes::getInstance().theme->getTextFieldStyle (0, 0).height;
+}
+
+int AudioBoxEditor::knobSize (const zet::Knob& knob)
+{
+    const auto& geometry = knob.getGeometry();
+    return (int) std::ceil (geometry.diameter + 2.0f * geometry.margin);
+}
+
+juce::Rectangle<int> AudioBoxEditor::toolbarButton (int x) const
+{
+    return { x, 0, juce::roundToInt (const_cast<zet::Button&> (openFileBtn).getPreferredWidth()), buttonHeight (5) };
+}

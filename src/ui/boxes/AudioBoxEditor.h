@@ -1,0 +1,319 @@
+#pragma once
+
+#include "engine/samples/BoxTools.h"
+#include "engine/samples/FileChooserFactory.h"
+#include "engine/samples/SampleFile.h"
+#include "model/BoxProcessing.h"
+#include "processor/SampleTools.h"
+#include "ui/ExternalFileOpener.h"
+#include "ui/boxes/BoxWaveform.h"
+#include "ui/boxes/FiltersChart.h"
+#include "zetgui/components/Button.h"
+#include "zetgui/components/ColorPicker.h"
+#include "zetgui/components/IconPicker.h"
+#include "zetgui/components/Knob.h"
+#include "zetgui/components/Panel.h"
+#include "zetgui/components/SearchableSelect.h"
+#include "zetgui/components/Select.h"
+#include "zetgui/components/TextField.h"
+#include "zetgui/themes/ZetGraphics.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+
+class Context;
+class PageModel;
+class TsAudioProcessor;
+
+/** What the sample and loop box editors share: the controls both have, what
+    they write into the edited box (and the kind's template), the pending and
+    applied sound processing, the file watch, the open of files or a folder
+    through the loader, and the waveform with its play-state display.
+
+    Property controls write at once, into the box and then the template
+    ("lastSample" or "lastLoop"); the processing knobs only collect changes
+    until Apply, which writes them and hands the box to the loader for a new
+    conversion. The derived editor builds its own form (layout, setBox,
+    painting, timer) and adds the controls only it has.
+
+    Message thread. The timer polls what the audio and loader threads
+    publish (slot play state, loader busy and status) instead of listening.
+*/
+class AudioBoxEditor : public juce::Component,
+                       public ZetGraphics,
+                       public juce::Timer
+{
+public:
+    /** Which twin this is: its box type, template and texts. */
+    struct Kind
+    {
+        bool loop = false;
+        juce::Identifier templateKey;
+        int loPassReset = 640;
+        juce::String clearTitle;
+        juce::String clearQuestion;
+    };
+
+    /** The processor must outlive the editor; choosers come from chooserFactory. */
+    AudioBoxEditor (TsAudioProcessor& processor, std::unique_ptr<FileChooserFactory> chooserFactory, Kind kind);
+    ~AudioBoxEditor() override;
+
+    //==============================================================================
+    // Property controls: each writes its key into the box, then the template.
+
+    /** The name field shows name (no notification), "name" is written and the page reloaded. */
+    void applyName (const juce::String& name);
+
+    /** LaunchpadEvent 16: the grid and the Launchpad re-read the page. */
+    void refreshPage();
+
+    /** The slot's gains and output from volume, pan and out; Apply and Cancel
+        enabled while processing changes are pending; the box records that pad
+        presses read are compiled again.
+    */
+    void refreshGains();
+
+    /** PageModel::loadPage of the current page. */
+    void reloadPage();
+
+    //==============================================================================
+    // Processing: a pending set the knobs change and an applied set that the
+    // box holds.
+
+    /** Writes the pending set into box and template and starts the box's
+        conversion (once the loader is idle). showSpinner: "Applying Filters".
+    */
+    void applyFilters (bool showSpinner);
+
+    /** Cancel: the pending set returns to the applied one; nothing is written. */
+    void revertFilters();
+
+    /** Property and processing controls usable or not (a box without file). */
+    virtual void setControlsEnabled (bool enabled);
+
+    /** "transpose" from the Pitch and Fine Tune knobs. */
+    float currentTranspose() const;
+
+    /** The chart's spectrum of the audio in the box's slot; cleared without. */
+    void updateSpectrum();
+
+    /** Shows the pending set on the knobs (without notification) and the chart. */
+    void showProcessing();
+
+    //==============================================================================
+    // Actions.
+
+    /** Silences every slot, then (unless loops play) opens the file or folder
+        chooser; the loader writes the choice from this box on and the timer
+        completes the open.
+    */
+    void handleOpenBtn (bool folder);
+
+    /** The box's file in the system's default application; nothing for a file
+        that cannot be opened so.
+    */
+    void openExternally();
+
+    /** Asks, then runs onClearBox. */
+    void confirmClearBox();
+
+    /** Writes the box's metadata into its audio file; a failure is alerted.
+        The file's new time is taken, so the watch does not reload it.
+    */
+    void saveMetadata();
+
+    /** The box as JSON in the code view. */
+    void showBoxJson();
+
+    //==============================================================================
+    /** Host's close: stops playback, applies pending processing (without the
+        spinner), stops the timer unless a reload still runs, forgets the box.
+    */
+    virtual void closeBox();
+
+    //==============================================================================
+    std::function<void()> onClearBox;
+
+    TsAudioProcessor& processor;
+    Context& context;
+    juce::ValueTree& settings;
+    PageModel& pageModel;
+    const Kind kind;
+
+    SampleTools sampleTools;
+    BoxTools storeTools;
+    BoxWaveform waveform;
+    ExternalFileOpener externalOpener;
+
+    // The edited box.
+    juce::var boxObject;
+    juce::var pageVar;
+    juce::var templateObject;
+    int pageNo = 0;
+    int boxIndex = 0;
+    int boxId = 1;
+
+    // Properties.
+    int colour = 0;
+    int icon = 0;
+    int out = 0;
+    int volume = 100;
+    int pan = 0;
+
+    // Processing.
+    BoxProcessing pending;
+    BoxProcessing applied;
+    bool dirty = false;
+    bool reloading = false;
+    bool reloadStarted = false; ///< the conversion job has really started (it may wait for the loader)
+    bool spinnerShown = false;
+    bool resumeAfterReload = false;
+    double resumeRatio = 0.0;
+
+    // File.
+    juce::String resolvedPath;
+    juce::int64 fileTime = 0;
+    int pollTicks = 0;
+    bool loaded = false;
+    bool reloadThumbnail = false;
+    bool firstLoad = false; ///< the reload is setBox's load of a box without slot
+
+    // Open.
+    bool openPending = false;
+    bool openDone = false;
+    SampleFile openResult;
+    juce::StringArray skippedNames;
+
+    // Display.
+    bool playing = false;
+    juce::uint32 playPosition = 0;
+    double sampleLength = 0.0;
+    bool repaintPending = false;
+
+    static constexpr int timerMs = 66;
+    static constexpr int pollEvery = 15;
+
+    // Controls both editors have.
+    zet::Panel dspPanel { 6 };
+    zet::TextField nameField { 0 };
+    zet::Button openFileBtn { 5 };
+    zet::Button openFolderBtn { 5 };
+    zet::Button openExternalEditorBtn { 5 };
+    zet::Button saveMetaBtn { 5 };
+    zet::SearchableSelect instrumentTypeCombo;
+    zet::Select keyScaleCombo;
+    zet::Button clearBoxBtn { 5 };
+    zet::Button playBtn { 5 };
+    zet::Button stopBtn { 5 };
+    zet::IconPicker iconPicker;
+    zet::ColorPicker colorPicker;
+    zet::Select outCombo;
+    zet::Knob volKnob { 0 };
+    zet::Knob panKnob { 0 };
+    zet::TextField pathField { 1 };
+    zet::Knob hiPassKnob { 0 };
+    zet::Knob loPassKnob { 0 };
+    zet::Knob tempoChangeKnob { 0 };
+    zet::Knob transposeKnob { 0 };
+    zet::Knob transposeFineKnob { 0 };
+    FiltersChart filtersChart;
+    zet::Button applyFiltersBtn { 18 };
+    zet::Button cancelFiltersBtn { 18 };
+    zet::Button dbg1Btn { 5 };
+    zet::Button dbg2Btn { 5 };
+    zet::Button dbg3Btn { 5 };
+    zet::Button dbg4Btn { 5 };
+
+    /** The palette positions the colour picker offers, in its order. */
+    static const std::array<int, 16> colourChoices;
+
+protected:
+    //==============================================================================
+    // Twin differences.
+
+    /** "tempoRatio" for a Tempo knob value. */
+    virtual double tempoRatioForKnob (int value) const = 0;
+
+    /** The Tempo knob's value for a "tempoRatio". */
+    virtual int knobForTempoRatio (double ratio) const = 0;
+
+    /** Opens the chooser (and starts the loader job) for this kind. */
+    virtual void openChooser (bool folder) = 0;
+
+    /** Right after the pending set was written into the box, before the conversion starts. */
+    virtual void afterProcessingWritten() {}
+
+    /** Right after Apply's bookkeeping. */
+    virtual void afterApply() {}
+
+    //==============================================================================
+    /** Writes key = value into the box, then the template. */
+    void writeKey (const juce::Identifier& key, const juce::var& value);
+
+    /** The items of the output select, " !" on pairs the device lacks. */
+    void fillOutputItems();
+
+    /** Whether output pair id is beyond the sample player's output channels. */
+    bool isMissingOutput (int id) const;
+
+    /** The file-dependent buttons after resolvedPath changed. */
+    void updateFileButtons();
+
+    /** An existing regular file (a directory counts as missing). */
+    static bool isExistingFile (const juce::String& path);
+
+    /** Its modification time, 0 when it is not an existing file. */
+    static juce::int64 readFileTime (const juce::String& path);
+
+    /** The "key" of the box: 0 when absent, void or no key. */
+    int readBoxKey() const;
+
+    /** Step of the timer: every 15th tick, a changed file is reloaded. */
+    void pollFileWatch();
+
+    /** Step of the timer: the slot's play state swaps Play and Stop. */
+    void pollPlayState();
+
+    /** Step of the timer: the thumbnail finished loading, the conversion finished. */
+    void pollReloadEnd();
+
+    /** Step of the timer: a requested repaint. */
+    void flushRepaint();
+
+    /** Starts the box's conversion when the loader is idle; the timer sees its end. */
+    void startBoxConversion (bool force);
+
+    /** What both editors do once an open's result is valid: name, path, buttons, thumbnail, "filePath", colour and icon. */
+    void applyOpenedFile (const SampleFile& result);
+
+    /** Hides the spinner, stops the loader and reports skipped files. */
+    void finishOpen();
+
+    /** The waveform area of the form. */
+    virtual juce::Rectangle<int> getWaveArea() const = 0;
+
+    /** The left and right time read-out boxes under the waveform. */
+    void paintTimes (juce::Graphics& g, double lengthSamples);
+
+    /** Button height of a zet::Button variant. */
+    static int buttonHeight (int variant);
+
+    /** The height of a field (text field, select, picker) as the theme draws it. */
+    static int fieldHeight();
+
+    /** The side of a knob's square. */
+    static int knobSize (const zet::Knob& knob);
+
+    /** Toolbar button size (the Load file button's). */
+    juce::Rectangle<int> toolbarButton (int x) const;
+
+private:
+    void initControls();
+    void initProcessingKnob (zet::Knob& knob, const juce::String& tooltip, const juce::String& label, int minValue,
+                             int maxValue, int resetValue);
+    void knobChanged();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioBoxEditor)
+};
