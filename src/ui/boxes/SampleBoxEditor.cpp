@@ -104,6 +104,9 @@ void SampleBoxEditor::initSampleControls()
 
     checkbox (offCheckbox, "Play full sample or only while key is pressed", "Stop on Note Off");
     offCheckbox.onClick = [this] {
+        if (! loaded)
+            return;
+
         offCheckbox.toggleSelected();
         noteOff = offCheckbox.isSelected();
         writeKey (ids::off, noteOff);
@@ -112,6 +115,9 @@ void SampleBoxEditor::initSampleControls()
 
     checkbox (velocityCheckbox, "Enable velocity sensitivity", "Enable Velocity");
     velocityCheckbox.onClick = [this] {
+        if (! loaded)
+            return;
+
         velocityCheckbox.toggleSelected();
         enableVel = velocityCheckbox.isSelected();
         writeKey (ids::enableVel, enableVel);
