@@ -261,7 +261,7 @@ void SampleBoxEditor::setBox (const juce::var& box, int newBoxIndex)
 
     if (resolvedPath.isEmpty())
     {
-        setKey (box, ids::error, true);
+        sampleBoxEditor::setKey (box, ids::error, true);
     }
     else if (! context.hasSlot (boxId))
     {
