@@ -24,9 +24,9 @@ namespace audioBoxEditor
 {
 namespace
 {
-    namespace ids = projectIdentifiers;
+namespace ids = projectIdentifiers;
 
-    constexpr int numOutputPairs = 16;
+constexpr int numOutputPairs = 16;
 } // namespace
 } // namespace audioBoxEditor
 
@@ -484,8 +484,10 @@ void AudioBoxEditor::setControlsEnabled (bool enabled)
     panKnob.setEnabled (enabled);
 
     const std::pair<zet::Knob*, bool> processing[] {
-        { &hiPassKnob, pending.hpfOn },          { &loPassKnob, pending.lpfOn },
-        { &tempoChangeKnob, pending.tempoOn },   { &transposeKnob, pending.transposeOn },
+        { &hiPassKnob, pending.hpfOn },
+        { &loPassKnob, pending.lpfOn },
+        { &tempoChangeKnob, pending.tempoOn },
+        { &transposeKnob, pending.transposeOn },
         { &transposeFineKnob, pending.transposeOn },
     };
 

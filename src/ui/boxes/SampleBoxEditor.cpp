@@ -19,24 +19,24 @@ namespace sampleBoxEditor
 {
 namespace
 {
-    namespace ids = projectIdentifiers;
+namespace ids = projectIdentifiers;
 
-    AudioBoxEditor::Kind sampleKind()
-    {
-        AudioBoxEditor::Kind kind;
-        kind.loop = false;
-        kind.templateKey = ids::lastSample;
-        kind.loPassReset = 640;
-        kind.clearTitle = "Clear Sample Box";
-        kind.clearQuestion = "Are you sure you want to clear this sample box?";
-        return kind;
-    }
+AudioBoxEditor::Kind sampleKind()
+{
+    AudioBoxEditor::Kind kind;
+    kind.loop = false;
+    kind.templateKey = ids::lastSample;
+    kind.loPassReset = 640;
+    kind.clearTitle = "Clear Sample Box";
+    kind.clearQuestion = "Are you sure you want to clear this sample box?";
+    return kind;
+}
 
-    void setKey (const juce::var& object, const juce::Identifier& key, const juce::var& value)
-    {
-        if (auto* o = object.getDynamicObject())
-            o->setProperty (key, value);
-    }
+void setKey (const juce::var& object, const juce::Identifier& key, const juce::var& value)
+{
+    if (auto* o = object.getDynamicObject())
+        o->setProperty (key, value);
+}
 } // namespace
 } // namespace sampleBoxEditor
 
@@ -265,9 +265,17 @@ void SampleBoxEditor::setBox (const juce::var& box, int newBoxIndex)
     }
     else if (! context.hasSlot (boxId))
     {
-        // Loading blocks: the loader converts it with the box's keys and the timer sees the end.
-        firstLoad = true;
-        startBoxConversion (false);
+        if (exists)
+        {
+            // Loading blocks: the loader converts it with the box's keys and the timer sees the end.
+            firstLoad = true;
+            startBoxConversion (false);
+        }
+        else if (! VarReader::readBool (box, ids::error, false))
+        {
+            // Nothing to load: the load would only fail.
+            sampleBoxEditor::setKey (box, ids::error, true);
+        }
     }
     else
     {
