@@ -42,6 +42,10 @@ public:
         wave.setSource (file.getFullPathName());
         loaded = testSupport::runMessageLoopUntil ([this] { return wave.pollReady(); }, 60000);
         length = (double) buffer.getNumSamples();
+
+        // The image is built once, before the timed ticks.
+        if (loaded)
+            paintTick (true, false);
     }
 
     bool isReady() const { return written && loaded; }

@@ -124,7 +124,6 @@ std::vector<ReadCase> readCases()
         { "tempo text nan", "tempoRatio", "nan", false, 1.0 },
         { "tempo flag", "tempoRatio", true, false, 1.0 },
         { "tempo void", "tempoRatio", juce::var(), false, 1.0 },
-        { "tempo object", "tempoRatio", juce::var (new juce::DynamicObject()), false, 1.0 },
         { "transpose 2.3", "transpose", 2.3, true, 2.3 },
         { "transpose -2.501", "transpose", -2.501, true, -2.501 },
         { "transpose 0", "transpose", 0.0, true, 0.0 },
@@ -180,6 +179,19 @@ TEST (BoxProcessing, AnEmptyBoxReadsAllOffWithTheEditorsDefaults)
         EXPECT_EQ (read.tempoRatio, 1.0);
         EXPECT_EQ (read.transpose, 0.0f);
         EXPECT_FALSE (read.hpfOn || read.lpfOn || read.tempoOn || read.transposeOn);
+    }
+}
+
+// Kept out of the parameter table: GoogleTest holds its parameters past JUCE's leak check.
+TEST (BoxProcessing, ObjectsAndArraysAreNoSetting)
+{
+    for (const auto* key : { "hpf", "lpf", "tempoRatio", "transpose" })
+    {
+        for (const auto& value : { juce::var (new juce::DynamicObject()), juce::var (juce::Array<juce::var> { 2 }) })
+        {
+            const auto read = BoxProcessing::read (boxWith (key, value), 640);
+            EXPECT_FALSE (read.hpfOn || read.lpfOn || read.tempoOn || read.transposeOn) << key << ": " << describe (read);
+        }
     }
 }
 

@@ -8,9 +8,11 @@ namespace skippedFilesReportTest
 {
 namespace
 {
+// Plain names: a StringArray held by GoogleTest's parameter registry would
+// outlive JUCE's leak detector.
 struct ReportCase
 {
-    juce::StringArray names;
+    std::vector<const char*> names;
     bool loops;
     const char* title;
     const char* message;
@@ -23,7 +25,12 @@ class SkippedFilesReportTexts : public ::testing::TestWithParam<ReportCase>
 TEST_P (SkippedFilesReportTexts, ListsUpToTwoNamesAndCountsMore)
 {
     const auto& c = GetParam();
-    const auto report = SkippedFilesReport::make (c.names, c.loops);
+    juce::StringArray names;
+
+    for (const auto* name : c.names)
+        names.add (name);
+
+    const auto report = SkippedFilesReport::make (names, c.loops);
 
     ASSERT_TRUE (report.has_value());
     EXPECT_EQ (report->title, juce::String (c.title));
