@@ -102,7 +102,10 @@ void AudioBoxEditor::initControls()
         if (! loaded)
             return;
 
-        if (const auto newName = BoxPropertyEdits::changeKey (boxObject, templateObject, id))
+        const auto newName = BoxPropertyEdits::changeKey (boxObject, templateObject, id);
+        processor.controllerPanel.compileBoxes();
+
+        if (newName)
         {
             applyName (*newName);
             refreshPage();
@@ -335,6 +338,9 @@ void AudioBoxEditor::knobChanged()
 void AudioBoxEditor::writeKey (const juce::Identifier& key, const juce::var& value)
 {
     BoxPropertyEdits::write (boxObject, templateObject, key, value);
+
+    // Pad presses read the compiled records: the edit holds from the next press.
+    processor.controllerPanel.compileBoxes();
 }
 
 void AudioBoxEditor::applyName (const juce::String& newName)
@@ -359,9 +365,6 @@ void AudioBoxEditor::reloadPage()
 void AudioBoxEditor::refreshGains()
 {
     processor.getSampleLoader().setBoxGain (boxId, volume, pan, out);
-
-    // Pad presses read the compiled records, so "off", "enableVel" and "choke" hold from the next press.
-    processor.controllerPanel.compileBoxes();
 
     if (dirty)
     {

@@ -70,8 +70,7 @@ public:
     void refreshPage();
 
     /** The slot's gains and output from volume, pan and out; Apply and Cancel
-        enabled while processing changes are pending; the box records that pad
-        presses read are compiled again.
+        enabled while processing changes are pending.
     */
     void refreshGains();
 
@@ -249,7 +248,9 @@ protected:
     virtual void afterApply() {}
 
     //==============================================================================
-    /** Writes key = value into the box, then the template. */
+    /** Writes key = value into the box, then the template, and compiles the
+        box records pad presses read again.
+    */
     void writeKey (const juce::Identifier& key, const juce::var& value);
 
     /** The items of the output select, " !" on pairs the device lacks. */
