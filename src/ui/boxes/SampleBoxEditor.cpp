@@ -157,31 +157,25 @@ int SampleBoxEditor::knobForTempoRatio (double ratio) const
 
 void SampleBoxEditor::openChooser (bool folder)
 {
-    const juce::Component::SafePointer<SampleBoxEditor> self (this);
+    // The folder's list of written boxes is not needed: the timer completes from the result.
+    const auto store = [self = juce::Component::SafePointer<SampleBoxEditor> (this)] (SampleFile result) {
+        if (self == nullptr)
+            return;
+
+        self->skippedNames = self->processor.getSampleLoader().getSkippedNames();
+        self->openResult = std::move (result);
+        self->openDone = true;
+    };
 
     if (folder)
     {
         processor.showSpinner ("Opening sample folder", {});
-        sampleTools.openSampleDirectory (boxId, [self] (SampleFile result, juce::Array<int>) {
-            if (self == nullptr)
-                return;
-
-            self->skippedNames = self->processor.getSampleLoader().getSkippedNames();
-            self->openResult = std::move (result);
-            self->openDone = true;
-        });
+        sampleTools.openSampleDirectory (boxId, [store] (SampleFile result, juce::Array<int>) { store (std::move (result)); });
     }
     else
     {
         processor.showSpinner ("Opening samples", {});
-        sampleTools.openSampleFile (boxId, [self] (SampleFile result) {
-            if (self == nullptr)
-                return;
-
-            self->skippedNames = self->processor.getSampleLoader().getSkippedNames();
-            self->openResult = std::move (result);
-            self->openDone = true;
-        });
+        sampleTools.openSampleFile (boxId, store);
     }
 }
 
