@@ -167,16 +167,11 @@ void SampleBoxEditor::openChooser (bool folder)
         self->openDone = true;
     };
 
+    // The sample tools show the spinner ("Opening samples" or "Opening sample folder") themselves.
     if (folder)
-    {
-        processor.showSpinner ("Opening sample folder", {});
         sampleTools.openSampleDirectory (boxId, [store] (SampleFile result, juce::Array<int>) { store (std::move (result)); });
-    }
     else
-    {
-        processor.showSpinner ("Opening samples", {});
         sampleTools.openSampleFile (boxId, store);
-    }
 }
 
 juce::Rectangle<int> SampleBoxEditor::getWaveArea() const
