@@ -15,6 +15,8 @@
 #include "ui/NativeFileChooserFactory.h"
 #include "zetgui/themes/Themes.h"
 
+#include <cmath>
+
 namespace sampleBoxEditor
 {
 namespace
@@ -36,6 +38,37 @@ void setKey (const juce::var& object, const juce::Identifier& key, const juce::v
 {
     if (auto* o = object.getDynamicObject())
         o->setProperty (key, value);
+}
+
+// Relative luminance as the WCAG defines it for contrast ratios.
+double luminance (juce::Colour c)
+{
+    const auto channel = [] (juce::uint8 v) {
+        const auto s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow ((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel (c.getRed()) + 0.7152 * channel (c.getGreen()) + 0.0722 * channel (c.getBlue());
+}
+
+double contrast (juce::Colour a, juce::Colour b)
+{
+    const auto la = luminance (a), lb = luminance (b);
+    return (juce::jmax (la, lb) + 0.05) / (juce::jmin (la, lb) + 0.05);
+}
+
+/** The "D S P" caption's colour on the panel: the theme's caption grey,
+    moved towards the text colour in tenths until it reads at 3:1 (the
+    built-in themes' grey alone reads 1.5:1 and 1.9:1 there).
+*/
+juce::Colour readableCaption (const zet::Theme& theme, juce::Colour panel)
+{
+    const auto opaquePanel = panel.withAlpha (1.0f);
+    auto caption = theme.sectionCaptionColor;
+
+    for (int step = 1; step <= 10 && contrast (opaquePanel.overlaidWith (caption), opaquePanel) < 3.0; ++step)
+        caption = theme.sectionCaptionColor.interpolatedWith (theme.textColor, (float) step / 10.0f);
+
+    return caption;
 }
 } // namespace
 } // namespace sampleBoxEditor
@@ -492,8 +525,8 @@ void SampleBoxEditor::paint (juce::Graphics& g)
 
 void SampleBoxEditor::paintOverChildren (juce::Graphics& g)
 {
-    const auto& theme = *zet::Themes::getInstance().theme;
-    g.setColour (theme.sectionCaptionColor);
+    auto& theme = *zet::Themes::getInstance().theme;
+    g.setColour (sampleBoxEditor::readableCaption (theme, theme.getPanelStyle (dspPanel.variant).backgroundColor));
     g.setFont (theme.fontBold.withHeight (16.0f));
     g.drawText ("D S P", juce::Rectangle<int> (200, dspTop + 10, 60, 25), juce::Justification::centred, true);
 }
