@@ -680,6 +680,7 @@ TEST (SampleBoxEditorSetBox, TheFileDecidesWhichFileButtonsWork)
         { "mp3", "kick.mp3", nullptr, false, true, true, true },
         { "caf", "kick.caf", nullptr, false, true, true, true },
         { "missing", nullptr, "missing.wav", false, false, false, false },
+        { "folder", nullptr, "folder.wav", false, false, false, false },
         { "empty", nullptr, "", false, false, false, false },
     };
 
@@ -693,6 +694,12 @@ TEST (SampleBoxEditorSetBox, TheFileDecidesWhichFileButtonsWork)
             path = sampleBoxEditorTest::writeTone (rig.file (c.fileName), 0.2, 1).getFullPathName();
         else if (juce::String (c.path).isNotEmpty())
             path = rig.file (c.path).getFullPathName();
+
+        // A folder named like audio is no file.
+        if (juce::String (c.name) == "folder")
+        {
+            ASSERT_TRUE (rig.file (c.path).createDirectory());
+        }
 
         auto& box = rig.put (1, R"({"type": 5, "name": "Kick"})");
         box.getDynamicObject()->setProperty (sampleBoxEditorTest::ids::filePath, path);
