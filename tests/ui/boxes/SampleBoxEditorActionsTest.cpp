@@ -434,6 +434,34 @@ TEST (SampleBoxEditorOpen, ACancelledChooserChangesNothing)
     }
 }
 
+TEST (SampleBoxEditorOpen, WhileLoopsPlayTheOpenButtonsOnlySilence)
+{
+    namespace t = sampleBoxEditorActionsTest;
+    const testSupport::ScopedTempFolder files ("SampleOpenWhileLoops");
+    const auto tone = files.folder.getChildFile ("Tone.wav");
+    ASSERT_TRUE (t::writeTone (tone, 24000));
+
+    for (const auto folder : { false, true })
+    {
+        SCOPED_TRACE (folder ? "folder" : "files");
+        t::Rig rig ({ { 63, t::sampleBox (63, tone.getFullPathName()) } });
+        rig.open (63);
+        ASSERT_TRUE (rig.settle());
+        rig.processor.loopPlayer.applyTempo (-1);
+        rig.render (1);
+        ASSERT_TRUE (rig.processor.loopPlayer.getPublishedTransport().running);
+        ASSERT_TRUE (rig.processor.samplePlayer.play (63, 127, 0, 0, 0, false));
+        rig.render (1);
+
+        t::click (folder ? rig.editor->openFolderBtn : rig.editor->openFileBtn);
+        rig.render (1, 128);
+        EXPECT_FALSE (rig.processor.samplePlayer.isSlotPlaying (63));
+        EXPECT_TRUE (rig.chooser->requests.empty());
+        EXPECT_FALSE (rig.editor->openPending);
+        EXPECT_TRUE (rig.heard.empty());
+    }
+}
+
 //==============================================================================
 TEST (SampleBoxEditorFileWatch, AChangedFileReloadsWithinFifteenTicksOnlyWhenItWasSeen)
 {
