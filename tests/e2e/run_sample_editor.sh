@@ -49,7 +49,8 @@ wave_pixels() {
 
 #==============================================================================
 start_display
-start_jack "korvani-e2e-sample-$$"
+# A short server name: jack_lsp aborts in malloc with names a few characters longer.
+start_jack "korvani-e2e-smp-$$"
 
 mkdir -p "$work/projects"
 archive="$work/projects/Tone Song.krv"

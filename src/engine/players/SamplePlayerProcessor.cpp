@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <limits>
 
 namespace
@@ -300,6 +301,65 @@ int SamplePlayerProcessor::getOwnBufferLength (int boxId) const noexcept
         return 0;
 
     return (int) view[(size_t) boxId].length;
+}
+
+//==============================================================================
+bool SamplePlayerProcessor::isSlotPlaying (int boxId) const
+{
+    const juce::ScopedLock sl (context.slotLock);
+    return context.hasSlot (boxId) && context.getSlot (boxId).playing;
+}
+
+juce::uint32 SamplePlayerProcessor::getSlotPosition (int boxId) const
+{
+    const juce::ScopedLock sl (context.slotLock);
+
+    if (! context.hasSlot (boxId))
+        return 0;
+
+    return (juce::uint32) std::max (0, context.getSlot (boxId).position);
+}
+
+double SamplePlayerProcessor::getBoxSampleLength (int boxId) const
+{
+    const juce::ScopedLock sl (context.slotLock);
+    const auto* sample = findSampleRecordById (boxId);
+    return sample != nullptr ? (double) readableLength (*sample) : 0.0;
+}
+
+double SamplePlayerProcessor::getBoxSampleDuration (int boxId) const
+{
+    const juce::ScopedLock sl (context.slotLock);
+    const auto* sample = findSampleRecordById (boxId);
+    return sample != nullptr && std::isfinite (sample->duration) ? sample->duration : 0.0;
+}
+
+int SamplePlayerProcessor::loadBoxSample (const juce::File& file, int boxId)
+{
+    try
+    {
+        if (! loader.loadFileToSlot (file.getFullPathName(), boxId, juce::var(), false))
+            return -1;
+    }
+    catch (const std::exception&)
+    {
+        // Out of memory while decoding a long file: reported as any load that fails.
+        return -1;
+    }
+
+    const juce::ScopedLock sl (context.slotLock);
+    return findSampleRecordById (boxId) != nullptr ? context.getSlot (boxId).bufferIndex : -1;
+}
+
+const LoadedSample* SamplePlayerProcessor::findSampleRecordById (int boxId) const
+{
+    // Re-entrant: callers hold the lock already, this only keeps the lookup itself consistent.
+    const juce::ScopedLock sl (context.slotLock);
+
+    if (! context.hasSlot (boxId))
+        return nullptr;
+
+    return findBuffer (context, context.getSlot (boxId).bufferIndex);
 }
 
 //==============================================================================

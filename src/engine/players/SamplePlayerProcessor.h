@@ -126,6 +126,40 @@ public:
     void render (juce::AudioBuffer<float>& output);
 
     //==============================================================================
+    // Queries of the box editors. They read the Context's slots, where render()
+    // writes the voice state back after every block that got the lock, so they
+    // lag the audio by at most a block or two. Each holds slotLock for the
+    // lookup only. Message thread (safe on any thread but the audio thread).
+
+    /** The playing flag of the box's slot; false when the box has no slot. */
+    [[nodiscard]] bool isSlotPlaying (int boxId) const;
+
+    /** The play position of the box's slot in frames; 0 without a slot. */
+    juce::uint32 getSlotPosition (int boxId) const;
+
+    /** Frames of the audio the box's slot plays; 0 without a slot or audio. */
+    double getBoxSampleLength (int boxId) const;
+
+    /** Seconds of the audio the box's slot plays; 0 without a slot or audio. */
+    double getBoxSampleDuration (int boxId) const;
+
+    /** Loads file into the box's slot on the calling thread, through the
+        loader's loadFileToSlot with no box settings and without forcing (a
+        buffer already converted the same way is shared). Returns the index of
+        the slot's loaded sample, or -1 when the file gave no playable audio
+        (after a failed load of an absolute path the box has no slot; a
+        relative path changes nothing). Any thread but the audio thread; blocks while it decodes.
+    */
+    int loadBoxSample (const juce::File& file, int boxId);
+
+    /** The loaded sample the box's slot plays; nullptr when the box has no
+        slot or the slot no audio. The caller holds context.slotLock for as
+        long as it uses the record: the loader may replace it once the lock
+        is given up.
+    */
+    const LoadedSample* findSampleRecordById (int boxId) const;
+
+    //==============================================================================
     /** Makes the calling thread the owner (render() does this itself). */
     void claimOwnership() noexcept;
 

@@ -9,9 +9,12 @@
 #include "model/FolderScan.h"
 #include "model/Identifiers.h"
 #include "model/StoredPath.h"
+#include "model/ThreadChecks.h"
 #include "model/VarReader.h"
 
+#include <exception>
 #include <limits>
+#include <memory>
 
 namespace ids = projectIdentifiers;
 
@@ -660,6 +663,91 @@ void SampleLoader::runClearCache()
     // And what a killed writer left; a cache write of this run under way keeps its file.
     if (! shouldStop())
         AtomicFile::removeStaleTemporaries (juce::File (path));
+}
+
+//==============================================================================
+void SampleLoader::deleteBoxCacheFile (int boxId)
+{
+    KORVANI_ASSERT_MESSAGE_THREAD
+
+    int index = -1;
+    juce::String path;
+
+    {
+        const juce::ScopedLock lock (context.slotLock);
+
+        if (! context.hasSlot (boxId))
+            return;
+
+        index = context.getSlot (boxId).bufferIndex;
+
+        if (index < 0 || (size_t) index >= context.loadedSamples.size())
+            return;
+
+        path = context.loadedSamples[(size_t) index].cacheFile;
+    }
+
+    if (path.isEmpty())
+        return;
+
+    // The record is outside input (a project can name anything): only a file
+    // this program would have written there may go.
+    const auto folder = context.appSettings.cacheFolder;
+
+    if (folder.isNotEmpty() && juce::File::isAbsolutePath (folder) && SampleDecoder::isOpenablePath (path))
+    {
+        const juce::File file (path);
+
+        if (file.getParentDirectory() == juce::File (folder) && SampleCache::isCacheFileName (file.getFileName())
+            && SampleDecoder::isRegularFile (file))
+            file.deleteFile();
+    }
+
+    const juce::ScopedLock lock (context.slotLock);
+
+    // Unless a load replaced the record meanwhile.
+    if ((size_t) index < context.loadedSamples.size() && context.loadedSamples[(size_t) index].cacheFile == path)
+        context.loadedSamples[(size_t) index].cacheFile = {};
+}
+
+LoadedSample SampleLoader::readAudioFileInfo (const juce::String& path)
+{
+    LoadedSample info;
+    info.filePath = StoredPath::withForwardSlashes (path);
+
+    try
+    {
+        if (! SampleDecoder::isOpenablePath (info.filePath))
+            return info;
+
+        const juce::File file (info.filePath);
+
+        if (! SampleDecoder::isRegularFile (file))
+            return info;
+
+        // A manager of its own: the function is static and may run on any thread.
+        juce::AudioFormatManager formats;
+        AudioFormats::registerAll (formats);
+        const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+
+        if (reader == nullptr || reader->lengthInSamples <= 0 || reader->lengthInSamples > std::numeric_limits<juce::uint32>::max()
+            || ! SampleDecoder::fitsInFile (*reader, file.getSize()))
+            return info;
+
+        info.numChannels = (int) reader->numChannels;
+        info.sampleRate = reader->sampleRate;
+        info.numSamples = (juce::uint32) reader->lengthInSamples;
+        info.duration = reader->sampleRate > 0.0 ? (double) reader->lengthInSamples / reader->sampleRate : 0.0;
+    }
+    catch (const std::exception&)
+    {
+        // Out of memory while opening: nothing but the path is known.
+        LoadedSample empty;
+        empty.filePath = info.filePath;
+        return empty;
+    }
+
+    return info;
 }
 
 //==============================================================================

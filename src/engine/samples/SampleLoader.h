@@ -127,6 +127,26 @@ public:
     /** Gains and output of a box's slot and its arrangement copies, from volume (%) and pan (-100 to 100). */
     void setBoxGain (int boxId, int volume, int pan, int output) { slots.setBoxGain (boxId, volume, pan, output); }
 
+    /** Removes the cache file of the audio the box's slot plays, so that the
+        next load converts the source again, and clears the record's cache
+        path. Deletes only a regular file directly inside the cache folder
+        whose name is a cache name (SampleCache::isCacheFileName): a record
+        naming anything else loses the path but the file stays. Nothing
+        happens for a box without a slot, audio or cache path. The slot lock
+        is held for the lookups only, not while the file goes. Message thread.
+    */
+    void deleteBoxCacheFile (int boxId);
+
+    /** Describes an audio file from its header, decoding no audio: the record
+        carries the path with every backslash turned into "/" and, when that path
+        names a regular file that a reader of the program's formats opens with
+        at least one frame (and a length the file can hold), the channel count,
+        the sample rate, the length in frames and duration = length / rate (0
+        when the rate is not positive). Otherwise every other field keeps its
+        default. Any thread; never throws.
+    */
+    static LoadedSample readAudioFileInfo (const juce::String& path);
+
     //==============================================================================
     // The hand-over of box changes to the message thread (BoxChangeQueue).
 

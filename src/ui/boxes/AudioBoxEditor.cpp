@@ -24,9 +24,9 @@ namespace audioBoxEditor
 {
 namespace
 {
-    namespace ids = projectIdentifiers;
+namespace ids = projectIdentifiers;
 
-    constexpr int numOutputPairs = 16;
+constexpr int numOutputPairs = 16;
 } // namespace
 } // namespace audioBoxEditor
 
@@ -172,7 +172,11 @@ void AudioBoxEditor::initControls()
     };
 
     level (volKnob, "Volume", "Vol", 0, 200, 100);
+    // Every control acts on a loaded box only, so nothing reaches slot 1 before the first one.
     volKnob.onChange = [this] (int v) {
+        if (! loaded)
+            return;
+
         writeKey (audioBoxEditor::ids::vol, v);
         volume = v;
         refreshGains();
@@ -181,6 +185,9 @@ void AudioBoxEditor::initControls()
 
     level (panKnob, "Pan", "Pan", -100, 100, 0);
     panKnob.onChange = [this] (int v) {
+        if (! loaded)
+            return;
+
         writeKey (audioBoxEditor::ids::pan, v);
         pan = v;
         refreshGains();
@@ -344,7 +351,9 @@ void AudioBoxEditor::refreshPage()
 
 void AudioBoxEditor::reloadPage()
 {
-    pageModel.loadPage (pageVar);
+    // Without a page (no box loaded yet) the grid must keep what it shows.
+    if (pageVar.isArray())
+        pageModel.loadPage (pageVar);
 }
 
 void AudioBoxEditor::refreshGains()
@@ -475,8 +484,10 @@ void AudioBoxEditor::setControlsEnabled (bool enabled)
     panKnob.setEnabled (enabled);
 
     const std::pair<zet::Knob*, bool> processing[] {
-        { &hiPassKnob, pending.hpfOn },          { &loPassKnob, pending.lpfOn },
-        { &tempoChangeKnob, pending.tempoOn },   { &transposeKnob, pending.transposeOn },
+        { &hiPassKnob, pending.hpfOn },
+        { &loPassKnob, pending.lpfOn },
+        { &tempoChangeKnob, pending.tempoOn },
+        { &transposeKnob, pending.transposeOn },
         { &transposeFineKnob, pending.transposeOn },
     };
 

@@ -19,24 +19,24 @@ namespace sampleBoxEditor
 {
 namespace
 {
-    namespace ids = projectIdentifiers;
+namespace ids = projectIdentifiers;
 
-    AudioBoxEditor::Kind sampleKind()
-    {
-        AudioBoxEditor::Kind kind;
-        kind.loop = false;
-        kind.templateKey = ids::lastSample;
-        kind.loPassReset = 640;
-        kind.clearTitle = "Clear Sample Box";
-        kind.clearQuestion = "Are you sure you want to clear this sample box?";
-        return kind;
-    }
+AudioBoxEditor::Kind sampleKind()
+{
+    AudioBoxEditor::Kind kind;
+    kind.loop = false;
+    kind.templateKey = ids::lastSample;
+    kind.loPassReset = 640;
+    kind.clearTitle = "Clear Sample Box";
+    kind.clearQuestion = "Are you sure you want to clear this sample box?";
+    return kind;
+}
 
-    void setKey (const juce::var& object, const juce::Identifier& key, const juce::var& value)
-    {
-        if (auto* o = object.getDynamicObject())
-            o->setProperty (key, value);
-    }
+void setKey (const juce::var& object, const juce::Identifier& key, const juce::var& value)
+{
+    if (auto* o = object.getDynamicObject())
+        o->setProperty (key, value);
+}
 } // namespace
 } // namespace sampleBoxEditor
 
@@ -104,6 +104,9 @@ void SampleBoxEditor::initSampleControls()
 
     checkbox (offCheckbox, "Play full sample or only while key is pressed", "Stop on Note Off");
     offCheckbox.onClick = [this] {
+        if (! loaded)
+            return;
+
         offCheckbox.toggleSelected();
         noteOff = offCheckbox.isSelected();
         writeKey (ids::off, noteOff);
@@ -112,6 +115,9 @@ void SampleBoxEditor::initSampleControls()
 
     checkbox (velocityCheckbox, "Enable velocity sensitivity", "Enable Velocity");
     velocityCheckbox.onClick = [this] {
+        if (! loaded)
+            return;
+
         velocityCheckbox.toggleSelected();
         enableVel = velocityCheckbox.isSelected();
         writeKey (ids::enableVel, enableVel);
@@ -255,13 +261,21 @@ void SampleBoxEditor::setBox (const juce::var& box, int newBoxIndex)
 
     if (resolvedPath.isEmpty())
     {
-        setKey (box, ids::error, true);
+        sampleBoxEditor::setKey (box, ids::error, true);
     }
     else if (! context.hasSlot (boxId))
     {
-        // Loading blocks: the loader converts it with the box's keys and the timer sees the end.
-        firstLoad = true;
-        startBoxConversion (false);
+        if (exists)
+        {
+            // Loading blocks: the loader converts it with the box's keys and the timer sees the end.
+            firstLoad = true;
+            startBoxConversion (false);
+        }
+        else if (! VarReader::readBool (box, ids::error, false))
+        {
+            // Nothing to load: the load would only fail.
+            sampleBoxEditor::setKey (box, ids::error, true);
+        }
     }
     else
     {

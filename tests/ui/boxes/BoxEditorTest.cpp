@@ -117,7 +117,8 @@ struct Rig
                                                                    { "note", &editor->noteEditor },
                                                                    { "stop", &editor->stopEditor },
                                                                    { "tempo", &editor->tempoEditor },
-                                                                   { "beat", &editor->beatEditor } };
+                                                                   { "beat", &editor->beatEditor },
+                                                                   { "sample", &editor->sampleEditor } };
 
         for (const auto& [name, component] : editors)
             if (component->isVisible())
@@ -302,7 +303,7 @@ TEST (BoxEditorSelection, AGridPressOpensTheEditorOfTheBoxType)
         { "tempo", R"({"type": 7, "bpm": 128})", "tempo", 7 },
         { "program", R"({"type": 4})", "none", 4 },
         { "beat", R"({"type": 2, "id": 150, "group": 1, "data": {"g": [{"n": 36, "d": []}]}})", "beat", 2 },
-        { "sample", R"({"type": 5, "id": 150})", "none", 5 },
+        { "sample", R"({"type": 5, "id": 150})", "sample", 5 },
         { "loop", R"({"type": 6, "id": 150, "group": 1})", "none", 6 },
         { "unknown type", R"({"type": 42})", "none", 42 },
     };
@@ -595,7 +596,7 @@ TEST (BoxEditorNewBoxes, TheAddTilesFillTheBoxFromItsTemplate)
 
     const std::vector<Case> cases {
         { "note", 0, 1, &ids::lastNote, &BoxFactory::createNoteBox, "note" },
-        { "sample", 1, 5, &ids::lastSample, &BoxFactory::createSampleBox, "none" },
+        { "sample", 1, 5, &ids::lastSample, &BoxFactory::createSampleBox, "sample" },
         { "loop", 2, 6, &ids::lastLoop, &BoxFactory::createLoopBox, "none" },
         { "beat", 3, 2, &ids::lastBeat, &BoxFactory::createBeatBox, "beat" },
     };
@@ -615,6 +616,10 @@ TEST (BoxEditorNewBoxes, TheAddTilesFillTheBoxFromItsTemplate)
         zet::Button* const tiles[] { &empty.noteBtn, &empty.sampleBtn, &empty.loopBtn, &empty.beatBtn };
         testSupport::MouseDriver mouse (*tiles[c.tile]);
         mouse.click ({ 5.0f, 5.0f });
+
+        // The sample editor marks a box without a file as failed.
+        if (c.type == 5)
+            expected.getDynamicObject()->setProperty (ids::error, true);
 
         EXPECT_EQ (boxEditorTest::json (rig.box (130)), boxEditorTest::json (expected));
         EXPECT_EQ ((int) rig.box (130)[ids::type], c.type);
@@ -874,6 +879,7 @@ TEST_F (BoxEditorConversion, ABusyLoaderKeepsTheSpinnerUntilItIsIdle)
     namespace ids = boxEditorTest::ids;
     putSample (true);
     rig.press (2);
+    ASSERT_TRUE (rig.waitForLoader()) << "the sample editor's own load of the box";
     rig.heard.clear();
 
     // Another job: busy until its changes are applied on the message thread, which has not run yet.
@@ -1050,11 +1056,12 @@ TEST (BoxEditorCache, ClosingASampleOrLoopDeletesOnlyItsSupersededConversions)
 
         auto& loader = rig.processor.getSampleLoader();
         loader.clearWrittenCacheFiles();
+        rig.press (0);
 
+        // Conversions written while the box is open (opening a sample box starts a fresh list).
         for (const auto& file : { superseded, current, otherBox, notACacheName, outsideTheCache })
             loader.addWrittenCacheFile (file.getFullPathName());
 
-        rig.press (0);
         EXPECT_TRUE (superseded.existsAsFile()) << "opening deletes nothing";
         rig.press (1);
 

@@ -1,0 +1,24 @@
+#include "model/SkippedFilesReport.h"
+
+std::optional<SkippedFilesReport> SkippedFilesReport::make (const juce::StringArray& names, bool loops)
+{
+    if (names.isEmpty())
+        return std::nullopt;
+
+    const juce::String kind (loops ? "loops" : "samples");
+    SkippedFilesReport report;
+    report.title = loops ? "Loops Skipped" : "Samples Skipped";
+
+    if (names.size() > maxListedNames)
+    {
+        report.message = juce::String (names.size()) + " " + kind + " exceeded the 32-second limit and were skipped.";
+        return report;
+    }
+
+    report.message = "The following " + kind + " exceeded the 32-second limit and were skipped:\n\n";
+
+    for (const auto& name : names)
+        report.message << "- " << name << "\n";
+
+    return report;
+}

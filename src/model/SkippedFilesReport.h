@@ -1,0 +1,26 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <optional>
+
+/** The alert shown after a file or folder open that skipped files longer than
+    the 32-second limit: a title and a message naming the files.
+
+    Pure; any thread.
+*/
+struct SkippedFilesReport
+{
+    juce::String title;
+    juce::String message;
+
+    /** The report for the skipped names (file names without folder or
+        extension), of samples or of loops: one or two names are listed, one
+        "- name" line each; three or more are only counted. Nothing when no name
+        was skipped.
+    */
+    static std::optional<SkippedFilesReport> make (const juce::StringArray& names, bool loops);
+
+    /** Names up to this many are listed one by one. */
+    static constexpr int maxListedNames = 2;
+};

@@ -1,0 +1,62 @@
+#include "model/SkippedFilesReport.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace skippedFilesReportTest
+{
+namespace
+{
+// Plain names: a StringArray held by GoogleTest's parameter registry would
+// outlive JUCE's leak detector.
+struct ReportCase
+{
+    std::vector<const char*> names;
+    bool loops;
+    const char* title;
+    const char* message;
+};
+
+class SkippedFilesReportTexts : public ::testing::TestWithParam<ReportCase>
+{
+};
+
+TEST_P (SkippedFilesReportTexts, ListsUpToTwoNamesAndCountsMore)
+{
+    const auto& c = GetParam();
+    juce::StringArray names;
+
+    for (const auto* name : c.names)
+        names.add (name);
+
+    const auto report = SkippedFilesReport::make (names, c.loops);
+
+    ASSERT_TRUE (report.has_value());
+    EXPECT_EQ (report->title, juce::String (c.title));
+    EXPECT_EQ (report->message, juce::String (c.message));
+}
+
+std::vector<ReportCase> reportCases()
+{
+    return {
+        { { "kick" }, false, "Samples Skipped", "The following samples exceeded the 32-second limit and were skipped:\n\n- kick\n" },
+        { { "kick", "snare 2" }, false, "Samples Skipped", "The following samples exceeded the 32-second limit and were skipped:\n\n- kick\n- snare 2\n" },
+        { { "kick", "snare", "hat" }, false, "Samples Skipped", "3 samples exceeded the 32-second limit and were skipped." },
+        { { "drums" }, true, "Loops Skipped", "The following loops exceeded the 32-second limit and were skipped:\n\n- drums\n" },
+        { { "drums", "bass" }, true, "Loops Skipped", "The following loops exceeded the 32-second limit and were skipped:\n\n- drums\n- bass\n" },
+        { { "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l" }, true, "Loops Skipped", "12 loops exceeded the 32-second limit and were skipped." },
+        // Names are shown as they are, blanks and all.
+        { { "", " x " }, false, "Samples Skipped", "The following samples exceeded the 32-second limit and were skipped:\n\n- \n-  x \n" },
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P (Texts, SkippedFilesReportTexts, ::testing::ValuesIn (reportCases()));
+
+TEST (SkippedFilesReport, NothingSkippedGivesNoReport)
+{
+    for (const auto loops : { false, true })
+        EXPECT_FALSE (SkippedFilesReport::make ({}, loops).has_value()) << loops;
+}
+} // namespace
+} // namespace skippedFilesReportTest
