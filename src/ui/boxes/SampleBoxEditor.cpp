@@ -157,11 +157,11 @@ int SampleBoxEditor::knobForTempoRatio (double ratio) const
 
 void SampleBoxEditor::openChooser (bool folder)
 {
+    // The sample tools show the spinner ("Opening samples" or "Opening sample folder") themselves.
     const juce::Component::SafePointer<SampleBoxEditor> self (this);
 
     if (folder)
     {
-        processor.showSpinner ("Opening sample folder", {});
         sampleTools.openSampleDirectory (boxId, [self] (SampleFile result, juce::Array<int>) {
             if (self == nullptr)
                 return;
@@ -173,7 +173,6 @@ void SampleBoxEditor::openChooser (bool folder)
     }
     else
     {
-        processor.showSpinner ("Opening samples", {});
         sampleTools.openSampleFile (boxId, [self] (SampleFile result) {
             if (self == nullptr)
                 return;
