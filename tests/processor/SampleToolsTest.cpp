@@ -9,6 +9,7 @@
 #include "model/VarReader.h"
 
 #include "support/AudioHelpers.h"
+#include "support/FakeChooserFactory.h"
 #include "support/MessageLoop.h"
 #include "support/ScopedTempFolder.h"
 
@@ -41,33 +42,7 @@ void writeWav (const juce::File& file, int frames, const juce::StringPairArray& 
     ASSERT_TRUE (testSupport::writeWav16 (file, buffer, toolsRate, metadata));
 }
 
-/** Answers the sample tools' choosers by hand and records what they asked for. */
-class FakeChooserFactory : public FileChooserFactory
-{
-public:
-    struct Request
-    {
-        juce::String title, startFolder, patterns;
-        int flags = 0;
-        ResultCallback onChosen;
-    };
-
-    void open (const juce::String& title, const juce::String& startFolder, const juce::String& patterns,
-               int flags, ResultCallback onChosen) override
-    {
-        requests.push_back ({ title, startFolder, patterns, flags, std::move (onChosen) });
-    }
-
-    /** The user's answer to the latest chooser. */
-    void choose (juce::Array<juce::File> files)
-    {
-        ASSERT_FALSE (requests.empty());
-        auto callback = requests.back().onChosen;
-        callback (std::move (files));
-    }
-
-    std::vector<Request> requests;
-};
+using testSupport::FakeChooserFactory;
 
 /** A processor with the default project at 120 bpm and sample tools answered by hand. */
 class SampleToolsFixture : public ::testing::Test
