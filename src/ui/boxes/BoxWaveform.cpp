@@ -2,6 +2,7 @@
 
 #include "processor/TsAudioProcessor.h"
 #include "resources/EmbeddedFonts.h"
+#include "zetgui/themes/ColourContrast.h"
 #include "zetgui/themes/Themes.h"
 
 #include <cmath>
@@ -16,22 +17,6 @@ constexpr double longestTime = 1.0e12;
 const zet::Theme& currentTheme()
 {
     return *zet::Themes::getInstance().theme;
-}
-
-// Relative luminance as the WCAG defines it for contrast ratios.
-double luminance (juce::Colour c)
-{
-    const auto channel = [] (juce::uint8 v) {
-        const auto s = v / 255.0;
-        return s <= 0.03928 ? s / 12.92 : std::pow ((s + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel (c.getRed()) + 0.7152 * channel (c.getGreen()) + 0.0722 * channel (c.getBlue());
-}
-
-double contrast (juce::Colour a, juce::Colour b)
-{
-    const auto la = luminance (a), lb = luminance (b);
-    return (juce::jmax (la, lb) + 0.05) / (juce::jmin (la, lb) + 0.05);
 }
 
 juce::String twoDigits (juce::int64 value)
@@ -228,7 +213,7 @@ juce::Colour BoxWaveform::getTimeColour()
     auto alpha = 0.6f;
 
     // The light theme's grey text at 0.6 reads 2.9:1 on its card.
-    while (alpha < 1.0f && boxWaveform::contrast (card.overlaidWith (theme.textColor.withMultipliedAlpha (alpha)), card) < 3.0)
+    while (alpha < 1.0f && zet::ColourContrast::ratio (card.overlaidWith (theme.textColor.withMultipliedAlpha (alpha)), card) < 3.0)
         alpha = juce::jmin (1.0f, alpha + 0.05f);
 
     return theme.textColor.withMultipliedAlpha (alpha);

@@ -13,6 +13,7 @@
 #include "model/VarReader.h"
 #include "processor/TsAudioProcessor.h"
 #include "ui/NativeFileChooserFactory.h"
+#include "zetgui/themes/ColourContrast.h"
 #include "zetgui/themes/Themes.h"
 
 #include <cmath>
@@ -40,22 +41,6 @@ void setKey (const juce::var& object, const juce::Identifier& key, const juce::v
         o->setProperty (key, value);
 }
 
-// Relative luminance as the WCAG defines it for contrast ratios.
-double luminance (juce::Colour c)
-{
-    const auto channel = [] (juce::uint8 v) {
-        const auto s = v / 255.0;
-        return s <= 0.03928 ? s / 12.92 : std::pow ((s + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel (c.getRed()) + 0.7152 * channel (c.getGreen()) + 0.0722 * channel (c.getBlue());
-}
-
-double contrast (juce::Colour a, juce::Colour b)
-{
-    const auto la = luminance (a), lb = luminance (b);
-    return (juce::jmax (la, lb) + 0.05) / (juce::jmin (la, lb) + 0.05);
-}
-
 /** The "D S P" caption's colour on the panel: the theme's caption grey,
     moved towards the text colour in tenths until it reads at 3:1 (the
     built-in themes' grey alone reads 1.5:1 and 1.9:1 there).
@@ -65,7 +50,7 @@ juce::Colour readableCaption (const zet::Theme& theme, juce::Colour panel)
     const auto opaquePanel = panel.withAlpha (1.0f);
     auto caption = theme.sectionCaptionColor;
 
-    for (int step = 1; step <= 10 && contrast (opaquePanel.overlaidWith (caption), opaquePanel) < 3.0; ++step)
+    for (int step = 1; step <= 10 && zet::ColourContrast::ratio (opaquePanel.overlaidWith (caption), opaquePanel) < 3.0; ++step)
         caption = theme.sectionCaptionColor.interpolatedWith (theme.textColor, (float) step / 10.0f);
 
     return caption;
