@@ -141,9 +141,12 @@ void LoopPlayerProcessor::runHandedOver() noexcept
         updateTiming();
 
     HandOver item;
+    runningHandOvers = true;
 
     while (handedOverEvents.pop (item))
         carryOut (item);
+
+    runningHandOvers = false;
 
     runGroupStops();
 }
@@ -170,6 +173,7 @@ void LoopPlayerProcessor::carryOut (const HandOver& item)
         case handOverStopAll:         doStopAll(); break;
         case handOverResetTransport:  doResetTransport(); break;
         case handOverRebuildTimeline: doRebuildTimeline(); break;
+        case handOverStartInGroupNow: doStartInGroupNow (item.slotId, (int) item.bars, item.group, item.loop, item.fromFirstFrame); break;
         default: break;
     }
 }
@@ -714,6 +718,70 @@ void LoopPlayerProcessor::doCutSlotToBars (int slotId)
         return;
 
     samplePlayer.cutSlotToBars (slotId, timing.samplesPerBar());
+}
+
+void LoopPlayerProcessor::startInGroupNow (int boxId, int bars, int group, bool loop, bool fromFirstFrame)
+{
+    HandOver item;
+    item.kind = handOverStartInGroupNow;
+    item.slotId = boxId;
+    item.bars = (double) bars;
+    item.group = group;
+    item.loop = loop;
+    item.fromFirstFrame = fromFirstFrame;
+    submit (item);
+}
+
+void LoopPlayerProcessor::doStartInGroupNow (int slotId, int bars, int group, bool loop, bool fromFirstFrame)
+{
+    if (slotId < 1 || slotId > maxSlotId || group < 1 || group > numGroups)
+        return;
+
+    auto& playing = active[(size_t) (group - 1)];
+    auto& queued = pending[(size_t) (group - 1)];
+
+    if (playing.state == stateStart)
+        samplePlayer.stop (playing.boxId);
+
+    const auto barBeats = timing.getBeatsPerBar();
+    const auto lengthBars = juce::jmax (1, bars);
+    const auto beat = nextMixBeat();
+    const auto barStart = isFiniteNumber (beat) ? std::floor (beat / barBeats) * barBeats : 0.0;
+    const auto startFrame = fromFirstFrame || ! isFiniteNumber (beat) ? 0 : timing.framesIn (beat - barStart);
+
+    // playAt caps the end at the buffer's length.
+    samplePlayer.playAt (slotId, startFrame, timing.framesIn (lengthBars * barBeats), 0, true);
+
+    const auto address = BoxAddress::fromSlotId (slotId);
+    GroupSlot started;
+    started.state = stateStart;
+    started.boxId = slotId;
+    started.startBeat = barStart;
+    started.endBeat = barStart + lengthBars * barBeats;
+    started.loop = loop;
+    started.page = address.has_value() ? address->page : 0;
+    started.index = address.has_value() ? address->position : 0;
+    started.bpm = pendingBpm > 0 ? pendingBpm : idleTempo; // made for the tempo in effect
+
+    playing = started;
+    queued = started;
+    queued.state = stateIdle;
+}
+
+double LoopPlayerProcessor::nextMixBeat() const noexcept
+{
+    // The mix runs before the clock in every block, so a slot started now
+    // sounds from the next block on. Outside process() that block begins at
+    // the position the last one left; inside its hand-over, which runs before
+    // the block takes its position, at the position about to be taken.
+    if (! runningHandOvers)
+        return position;
+
+    // The host's next position is not known yet; it normally moves on by a block.
+    if (followingHost)
+        return position + timing.beatsPerBlock();
+
+    return blockCounter * timing.beatsPerBlock() - clockEpsilon + clockOffset;
 }
 
 //==============================================================================

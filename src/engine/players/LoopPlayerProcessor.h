@@ -159,6 +159,20 @@ public:
     /** Makes a playing loop slot end at its next bar line. */
     void cutSlotToBars (int slotId);
 
+    /** Makes slot boxId (1 to maxCopySlotId) the playing loop of group 1-8
+        now, not at a bar line: a loop the group plays fades out; the slot
+        starts at the clock's phase within the current bar (or at its first
+        frame with fromFirstFrame) and ends after the smaller of its length
+        and bars bars (bars below 1 read as 1). The group's active record
+        spans from the current bar's start for bars bars; its pending
+        record, holding the same box, goes idle. The phase is that of the
+        block the slot first sounds in. An id or group out of range changes
+        nothing. Any thread; on one that does not act for the player it is
+        carried out at the start of the next block, in order with the
+        other calls.
+    */
+    void startInGroupNow (int boxId, int bars, int group, bool loop, bool fromFirstFrame = false);
+
     /** When stopped: optionally changes the tempo (-1 keeps it), then starts
         the transport. On the audio thread the "bpm" write and the timeline
         rebuild follow on the message thread.
@@ -269,6 +283,8 @@ private:
         int slotId = 0;
         double bars = 0.0;
         int tempo = 0;
+        bool loop = true;
+        bool fromFirstFrame = false;
         BoxRecord box;
     };
 
@@ -283,7 +299,8 @@ private:
         handOverApplyTempo,
         handOverStopAll,
         handOverResetTransport,
-        handOverRebuildTimeline
+        handOverRebuildTimeline,
+        handOverStartInGroupNow
     };
 
     void pollFollowUps();
@@ -303,6 +320,7 @@ private:
     void doForceStopGroup (int group);
     void doStopOtherGroups (int tempo);
     void doCutSlotToBars (int slotId);
+    void doStartInGroupNow (int slotId, int bars, int group, bool loop, bool fromFirstFrame);
     void doApplyTempo (int tempo);
     void doStopAll();
     void doResetTransport();
@@ -310,6 +328,7 @@ private:
 
     void applyPendingTempo();
     int seamlessOffset (int slotId, int offset) const noexcept;
+    double nextMixBeat() const noexcept;
     void runGroupsAtBarLine (int offset);
 
     BoxRecord lookupBox (int slotId) const noexcept;
@@ -362,6 +381,9 @@ private:
     std::atomic<int> tempoToWrite { 0 };           ///< "bpm" still to be written; 0 = none
     std::atomic<bool> tempStartToClear { false };  ///< "timelineTempStartActive" still to be cleared
     std::atomic<bool> rebuildWanted { false };     ///< Context::rebuildTimeline still to run
+
+    // Set while process() carries out the calls handed over (see nextMixBeat).
+    bool runningHandOvers = false;
 
     int preparedBlockSize = 64;
     bool timelineHeld = false;          ///< this block holds the timeline lock: clips may be read
