@@ -111,15 +111,16 @@ second="$(playhead_x "$out/beat-editor-2-playing-b.png")"
 finish_recording "$out/beat-editor-2-recording.wav"
 
 # Onsets: a 10 ms window whose RMS is above -40 dBFS (0.01) and three times
-# the loudest of the five before it (a kick's low cycles rise and fall
-# within that), at least 0.3 s after the last onset.
+# the loudest of the five before the one just before it (a kick's low cycles
+# rise and fall within that; the window just before may hold the attack's
+# first part when a hit starts late in it), at least 0.3 s after the last onset.
 sox "$work/rec.wav" -t dat "$work/rec.dat" remix 1 2>"$work/sox.log" || fail "sox could not read the recording: $(cat "$work/sox.log")"
 onsets="$(awk '!/^;/ { w = int($1 / 0.01); s[w] += $2 * $2; n[w]++; v = $2 < 0 ? -$2 : $2; if (v > peak) peak = v; if (w > top) top = w }
                END { last = -1
                      for (w = 0; w <= top; w++) rms[w] = n[w] ? sqrt(s[w] / n[w]) : 0
-                     for (w = 5; w <= top; w++) {
+                     for (w = 6; w <= top; w++) {
                          before = 0
-                         for (k = w - 5; k < w; k++) if (rms[k] > before) before = rms[k]
+                         for (k = w - 6; k < w - 1; k++) if (rms[k] > before) before = rms[k]
                          if (rms[w] > 0.01 && rms[w] > 3 * before && w * 0.01 - last > 0.3) { printf "%.2f ", w * 0.01; last = w * 0.01 }
                      }
                      printf "peak=%.4f", peak }' "$work/rec.dat")"

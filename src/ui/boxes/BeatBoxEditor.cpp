@@ -775,6 +775,9 @@ void BeatBoxEditor::playTrackNote()
 void BeatBoxEditor::stopPreview()
 {
     processor.beatPreview.stop();
+    // The stopped playhead goes back to the start at once: no position
+    // follows a stop, so the timer would not repaint the grid.
+    repaint();
     playBtn.setIcon (beatBoxEditor::glyph (beatBoxEditor::playGlyph));
     if (trackCount < maxTracks && addTrackBtn.disabled)
         addTrackBtn.setDisabled (false);
