@@ -57,23 +57,16 @@ AudioBoxEditor::~AudioBoxEditor()
 //==============================================================================
 void AudioBoxEditor::initControls()
 {
-    const auto toolbar = [] (zet::Button& button, int iconNumber, const juce::String& tooltip) {
-        button.showIcon = true;
-        button.icon = iconNumber;
-        button.setTooltip (tooltip);
-        button.updateIcon();
-    };
-
     nameField.onChange = [this] (juce::String text) { applyName (BoxPropertyEdits::cutName (text)); };
 
-    toolbar (openFileBtn, 35, "Load sample file(s)");
+    initIconButton (openFileBtn, 35, "Load sample file(s)");
     openFileBtn.onClick = [this] { handleOpenBtn (false); };
-    toolbar (openFolderBtn, 36, "Load all samples from folder");
+    initIconButton (openFolderBtn, 36, "Load all samples from folder");
     openFolderBtn.onClick = [this] { handleOpenBtn (true); };
     openExternalEditorBtn.iconSize = 12.0f;
-    toolbar (openExternalEditorBtn, 312, "Open in external app (system default)");
+    initIconButton (openExternalEditorBtn, 312, "Open in external app (system default)");
     openExternalEditorBtn.onClick = [this] { openExternally(); };
-    toolbar (saveMetaBtn, 314, "Save metadata to audio file");
+    initIconButton (saveMetaBtn, 314, "Save metadata to audio file");
     saveMetaBtn.onClick = [this] { saveMetadata(); };
 
     instrumentTypeCombo.setTooltip ("Instrument type");
@@ -112,7 +105,7 @@ void AudioBoxEditor::initControls()
         }
     };
 
-    toolbar (clearBoxBtn, 37, "Clear box");
+    initIconButton (clearBoxBtn, 37, "Clear box");
     clearBoxBtn.onClick = [this] { confirmClearBox(); };
 
     iconPicker.setTooltip ("Icon picker");
@@ -307,10 +300,10 @@ void AudioBoxEditor::initControls()
     cancelFiltersBtn.setDisabled (true);
     cancelFiltersBtn.onClick = [this] { revertFilters(); };
 
-    toolbar (dbg1Btn, 305, "Empty");
-    toolbar (dbg2Btn, 305, kind.loop ? "Loop debug" : "Sample debug");
-    toolbar (dbg3Btn, 305, "Empty");
-    toolbar (dbg4Btn, 32, "Debug box");
+    initIconButton (dbg1Btn, 305, "Empty");
+    initIconButton (dbg2Btn, 305, kind.loop ? "Loop debug" : "Sample debug");
+    initIconButton (dbg3Btn, 305, "Empty");
+    initIconButton (dbg4Btn, 32, "Debug box");
     dbg4Btn.onClick = [this] { showBoxJson(); };
 
     fillOutputItems();
@@ -816,7 +809,15 @@ int AudioBoxEditor::knobSize (const zet::Knob& knob)
     return (int) std::ceil (geometry.diameter + 2.0f * geometry.margin);
 }
 
-juce::Rectangle<int> AudioBoxEditor::toolbarButton (int x) const
+juce::Rectangle<int> AudioBoxEditor::toolbarButton (int x)
 {
-    return { x, 0, juce::roundToInt (const_cast<zet::Button&> (openFileBtn).getPreferredWidth()), buttonHeight (5) };
+    return { x, 0, juce::roundToInt (openFileBtn.getPreferredWidth()), buttonHeight (5) };
+}
+
+void AudioBoxEditor::initIconButton (zet::Button& button, int iconNumber, const juce::String& tooltip)
+{
+    button.showIcon = true;
+    button.icon = iconNumber;
+    button.setTooltip (tooltip);
+    button.updateIcon();
 }

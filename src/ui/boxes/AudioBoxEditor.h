@@ -308,7 +308,10 @@ protected:
     static int knobSize (const zet::Knob& knob);
 
     /** Toolbar button size (the Load file button's). */
-    juce::Rectangle<int> toolbarButton (int x) const;
+    juce::Rectangle<int> toolbarButton (int x);
+
+    /** An icon button: its icon by number and its tooltip. */
+    static void initIconButton (zet::Button& button, int iconNumber, const juce::String& tooltip);
 
 private:
     void initControls();

@@ -80,25 +80,16 @@ void SampleBoxEditor::initSampleControls()
 {
     namespace ids = sampleBoxEditor::ids;
 
-    convertToLoopBtn.showIcon = true;
-    convertToLoopBtn.icon = 18;
-    convertToLoopBtn.setTooltip ("Convert to loop");
-    convertToLoopBtn.updateIcon();
+    initIconButton (convertToLoopBtn, 18, "Convert to loop");
     convertToLoopBtn.onClick = [this] {
         if (onConvertToLoop)
             onConvertToLoop();
     };
 
-    playBtn.showIcon = true;
-    playBtn.icon = 33;
-    playBtn.setTooltip ("Play sample");
-    playBtn.updateIcon();
+    initIconButton (playBtn, 33, "Play sample");
     playBtn.onClick = [this] { playSample(); };
 
-    stopBtn.showIcon = true;
-    stopBtn.icon = 34;
-    stopBtn.setTooltip ("Stop sample");
-    stopBtn.updateIcon();
+    initIconButton (stopBtn, 34, "Stop sample");
     stopBtn.onClick = [this] { stopSample(); };
 
     offBoxesEditor.editor.setInputRestrictions (100, "0123456789,");
@@ -111,36 +102,28 @@ void SampleBoxEditor::initSampleControls()
         chokeEditPending = false;
     };
 
-    const auto checkbox = [] (zet::Button& box, const juce::String& tooltip, const juce::String& text) {
+    // Each check box toggles itself and writes its state under its key.
+    const auto checkbox = [this] (zet::Button& box, bool& state, const juce::Identifier& key, const juce::String& tooltip,
+                                  const juce::String& text) {
         box.setTooltip (tooltip);
         box.setText (text);
         box.showIcon = true;
         box.selectedIcon = 22;
         box.unselectedIcon = 23;
         box.updateIcon();
+        box.onClick = [this, &box, &state, key] {
+            if (! loaded)
+                return;
+
+            box.toggleSelected();
+            state = box.isSelected();
+            writeKey (key, state);
+            refreshGains();
+        };
     };
 
-    checkbox (offCheckbox, "Play full sample or only while key is pressed", "Stop on Note Off");
-    offCheckbox.onClick = [this] {
-        if (! loaded)
-            return;
-
-        offCheckbox.toggleSelected();
-        noteOff = offCheckbox.isSelected();
-        writeKey (ids::off, noteOff);
-        refreshGains();
-    };
-
-    checkbox (velocityCheckbox, "Enable velocity sensitivity", "Enable Velocity");
-    velocityCheckbox.onClick = [this] {
-        if (! loaded)
-            return;
-
-        velocityCheckbox.toggleSelected();
-        enableVel = velocityCheckbox.isSelected();
-        writeKey (ids::enableVel, enableVel);
-        refreshGains();
-    };
+    checkbox (offCheckbox, noteOff, ids::off, "Play full sample or only while key is pressed", "Stop on Note Off");
+    checkbox (velocityCheckbox, enableVel, ids::enableVel, "Enable velocity sensitivity", "Enable Velocity");
 
     dbg2Btn.onClick = [] {};
 }
