@@ -4,6 +4,7 @@
 #include "engine/players/SamplePlayerProcessor.h"
 #include "engine/samples/SampleMetadataWriter.h"
 #include "model/BoxAlgorithms.h"
+#include "model/BoxKeys.h"
 #include "model/BoxPropertyEdits.h"
 #include "model/Context.h"
 #include "model/Identifiers.h"
@@ -13,6 +14,7 @@
 #include "model/ModalTypes.h"
 #include "model/NamedColour.h"
 #include "model/PageModel.h"
+#include "model/ProjectSettingsKeys.h"
 #include "model/SkippedFilesReport.h"
 #include "model/VarReader.h"
 #include "processor/TsAudioProcessor.h"
@@ -45,6 +47,19 @@ juce::Colour readableCaption (const zet::Theme& theme, juce::Colour panel)
 }
 } // namespace
 } // namespace audioBoxEditor
+
+AudioBoxEditor::Kind AudioBoxEditor::Kind::of (bool loop)
+{
+    namespace ids = audioBoxEditor::ids;
+
+    Kind kind;
+    kind.loop = loop;
+    kind.templateKey = loop ? ids::lastLoop : ids::lastSample;
+    kind.loPassReset = loop ? BoxProcessing::defaultLpf : BoxProcessing::defaultHpf;
+    kind.clearTitle = loop ? "Clear Loop Box" : "Clear Sample Box";
+    kind.clearQuestion = juce::String ("Are you sure you want to clear this ") + (loop ? "loop" : "sample") + " box?";
+    return kind;
+}
 
 const std::array<int, 16> AudioBoxEditor::colourChoices { 1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 13, 14, 22, 16, 17, 19 };
 
@@ -353,6 +368,18 @@ void AudioBoxEditor::writeKey (const juce::Identifier& key, const juce::var& val
     processor.controllerPanel.compileBoxes();
 }
 
+void AudioBoxEditor::setKey (const juce::var& object, const juce::Identifier& key, const juce::var& value)
+{
+    if (auto* o = object.getDynamicObject())
+        o->setProperty (key, value);
+}
+
+void AudioBoxEditor::removeKey (const juce::var& object, const juce::Identifier& key)
+{
+    if (auto* o = object.getDynamicObject())
+        o->removeProperty (key);
+}
+
 void AudioBoxEditor::applyName (const juce::String& newName)
 {
     nameField.editor.setText (newName, false);
@@ -588,6 +615,92 @@ void AudioBoxEditor::applyOpenedFile (const SampleFile& result)
     fileTime = readFileTime (resolvedPath);
 }
 
+std::function<void (SampleFile)> AudioBoxEditor::makeOpenCompletion()
+{
+    return [self = juce::Component::SafePointer<AudioBoxEditor> (this)] (SampleFile result) {
+        if (self == nullptr)
+            return;
+
+        self->skippedNames = self->processor.getSampleLoader().getSkippedNames();
+        self->openResult = std::move (result);
+        self->openDone = true;
+
+        // A loop's open replaces its audio: nothing is left to apply.
+        if (self->kind.loop)
+            self->dirty = false;
+    };
+}
+
+bool AudioBoxEditor::loadSharedProperties (const juce::var& box, int newBoxIndex)
+{
+    namespace ids = audioBoxEditor::ids;
+
+    loaded = false;
+    boxIndex = newBoxIndex;
+    boxObject = box;
+    dirty = false;
+    resumeAfterReload = false;
+    playing = false;
+    playPosition = 0;
+    playBtn.setVisible (true);
+    stopBtn.setVisible (false);
+
+    colour = VarReader::readInt (box, ids::color, 0, 0, 52);
+    colorPicker.setSelectedId (colour);
+
+    pageNo = ProjectSettingsKeys::readPageNo (settings);
+    pageVar = context.projectData[ids::pages][pageNo];
+    boxId = pageNo * 64 + boxIndex + 1;
+
+    // Outside values show as the control's own; the box keeps them until a control writes.
+    out = VarReader::readInt (box, ids::out, 0, 0, 15);
+    fillOutputItems();
+    outCombo.setSelectedId (out, false);
+
+    resolvedPath = storeTools.toAbsolutePath (VarReader::readText (box, ids::filePath, {}));
+    updateFileButtons();
+    pathField.editor.setText (resolvedPath, false);
+    nameField.editor.setText (VarReader::readText (box, ids::name, {}), false);
+
+    icon = VarReader::readInt (box, ids::icon, 0, 0, 100000);
+    iconPicker.resetFilter();
+    iconPicker.setSelectedIcon (icon);
+
+    // As the players read them, so the knobs show what is heard.
+    volume = BoxKeys::getVol (box);
+    pan = BoxKeys::getPan (box);
+    volKnob.setValue (volume, false);
+    panKnob.setValue (pan, false);
+
+    instrumentTypeCombo.setSelectedId (VarReader::readInt (box, ids::instrument, InstrumentCodes::other, 0, 100000));
+    keyScaleCombo.setSelectedId (readBoxKey(), false);
+
+    return isExistingFile (resolvedPath);
+}
+
+void AudioBoxEditor::loadProcessing (const juce::var& box)
+{
+    pending = BoxProcessing::read (box, kind.loPassReset);
+    showProcessing();
+    pending.writeTo (templateObject, BoxProcessing::KeyOrder::load);
+}
+
+void AudioBoxEditor::finishLoading (bool fileExists)
+{
+    applied = pending;
+    applyFiltersBtn.setDisabled (true);
+    cancelFiltersBtn.setDisabled (true);
+
+    processor.getSampleLoader().clearWrittenCacheFiles();
+    updateSpectrum();
+
+    pollTicks = 0;
+    fileTime = readFileTime (resolvedPath);
+
+    setControlsEnabled (fileExists);
+    startTimer (timerMs);
+}
+
 void AudioBoxEditor::finishOpen()
 {
     context.modalEvents.emit (ModalTypes::HideSpinner);
@@ -680,6 +793,24 @@ void AudioBoxEditor::updateFileButtons()
 }
 
 //==============================================================================
+void AudioBoxEditor::timerCallback()
+{
+    beforeTick();
+    pollFileWatch();
+    pollPlayState();
+
+    if (openPending)
+    {
+        if (openDone)
+            completeOpen();
+        else
+            processor.showLoaderProgress();
+    }
+
+    pollReloadEnd();
+    flushRepaint();
+}
+
 void AudioBoxEditor::pollFileWatch()
 {
     if (! loaded || reloading || openPending || resolvedPath.isEmpty())
@@ -847,6 +978,52 @@ void AudioBoxEditor::paintDspCaption (juce::Graphics& g, int panelTop) const
     g.setColour (audioBoxEditor::readableCaption (theme, theme.getPanelStyle (dspPanel.variant).backgroundColor));
     g.setFont (theme.fontBold.withHeight (16.0f));
     g.drawText ("D S P", juce::Rectangle<int> (200, panelTop + 10, 60, 25), juce::Justification::centred, true);
+}
+
+void AudioBoxEditor::layOutSharedControls (juce::Component& convertButton)
+{
+    const auto w = getWidth();
+    const auto field = fieldHeight();
+    const auto row = [] (int k) { return rowTop + 2 + k * rowStep; };
+    const auto knob = [] (zet::Knob& k, int x, int y) {
+        const auto side = knobSize (k);
+        k.setBounds (x, y, side, side);
+    };
+
+    openFileBtn.setBounds (toolbarButton (0));
+    openFolderBtn.setBounds (toolbarButton (28));
+    convertButton.setBounds (toolbarButton (56));
+    openExternalEditorBtn.setBounds (toolbarButton (84));
+    saveMetaBtn.setBounds (toolbarButton (112));
+    dbg1Btn.setBounds (toolbarButton (w - 140));
+    dbg2Btn.setBounds (toolbarButton (w - 112));
+    dbg3Btn.setBounds (toolbarButton (w - 84));
+    dbg4Btn.setBounds (toolbarButton (w - 56));
+    clearBoxBtn.setBounds (toolbarButton (w - 28));
+    playBtn.setBounds (toolbarButton (10).withY (40));
+    stopBtn.setBounds (toolbarButton (10).withY (40));
+    pathField.setBounds (40, 40, 415, field);
+
+    nameField.setBounds (110, row (0), 150, field);
+    iconPicker.setBounds (110, row (1), 150, field);
+    colorPicker.setBounds (110, row (2), 150, field);
+    outCombo.setBounds (110, row (3), 150, field);
+    instrumentTypeCombo.setBounds (110, row (4), 150, field);
+    keyScaleCombo.setBounds (382, row (3), 60, field);
+    knob (volKnob, 290, 234);
+    knob (panKnob, 360, 234);
+
+    dspPanel.setBounds (25, dspTop, 412, 110);
+    knob (loPassKnob, 40, dspTop + 40);
+    knob (hiPassKnob, 120, dspTop + 40);
+    knob (tempoChangeKnob, 200, dspTop + 40);
+    knob (transposeKnob, 280, dspTop + 40);
+    knob (transposeFineKnob, 360, dspTop + 40);
+    filtersChart.setBounds (36, dspTop + 11, 149, 20);
+    cancelFiltersBtn.setBounds (320, dspTop + 10, 50, buttonHeight (18));
+    applyFiltersBtn.setBounds (375, dspTop + 10, 50, buttonHeight (18));
+
+    waveform.markDirty();
 }
 
 int AudioBoxEditor::buttonHeight (int variant)

@@ -54,6 +54,9 @@ public:
         int loPassReset = 640;
         juce::String clearTitle;
         juce::String clearQuestion;
+
+        /** The sample editor's (loop false) or the loop editor's. */
+        static Kind of (bool loop);
     };
 
     /** The processor must outlive the editor; choosers come from chooserFactory. */
@@ -132,6 +135,11 @@ public:
     */
     virtual void closeBox();
 
+    /** The 66 ms tick: the file watch, the play state, the open's completion,
+        the end of a conversion and a requested repaint.
+    */
+    void timerCallback() override;
+
     //==============================================================================
     std::function<void()> onClearBox;
 
@@ -195,6 +203,11 @@ public:
     static constexpr int timerMs = 66;
     static constexpr int pollEvery = 15;
 
+    // The form's grid: property rows, their labels and the D S P panel.
+    static constexpr int rowTop = 235;
+    static constexpr int rowStep = 28;
+    static constexpr int dspTop = 470;
+
     // Controls both editors have.
     zet::Panel dspPanel { 6 };
     zet::TextField nameField { 0 };
@@ -248,6 +261,12 @@ protected:
     /** Right after Apply's bookkeeping. */
     virtual void afterApply() {}
 
+    /** First step of every tick. */
+    virtual void beforeTick() {}
+
+    /** The tick after an open's result arrived: applies it to box and form. */
+    virtual void completeOpen() = 0;
+
     /** Right after Cancel brought the applied set back onto the knobs. */
     virtual void afterRevert() {}
 
@@ -265,6 +284,12 @@ protected:
         box records pad presses read again.
     */
     void writeKey (const juce::Identifier& key, const juce::var& value);
+
+    /** key = value in object, when it is an object. */
+    static void setKey (const juce::var& object, const juce::Identifier& key, const juce::var& value);
+
+    /** key removed from object, when it is an object. */
+    static void removeKey (const juce::var& object, const juce::Identifier& key);
 
     /** The items of the output select, " !" on pairs the device lacks. */
     void fillOutputItems();
@@ -301,6 +326,26 @@ protected:
 
     /** What both editors do once an open's result is valid: name, path, buttons, thumbnail, "filePath", colour and icon. */
     void applyOpenedFile (const SampleFile& result);
+
+    /** The open's result callback: keeps the result and the skipped names for the next tick. */
+    std::function<void (SampleFile)> makeOpenCompletion();
+
+    /** setBox's first steps, shared: the edit state of box at boxIndex on the
+        current page, and its shared properties shown quietly. Returns whether
+        the box's file exists.
+    */
+    bool loadSharedProperties (const juce::var& box, int boxIndex);
+
+    /** The box's processing as the pending set, on the knobs and into the template. */
+    void loadProcessing (const juce::var& box);
+
+    /** setBox's last shared steps: the applied set, the conversions list,
+        the chart, the file watch, the controls and the timer.
+    */
+    void finishLoading (bool fileExists);
+
+    /** Places the controls both forms have; convertButton is the third toolbar button. */
+    void layOutSharedControls (juce::Component& convertButton);
 
     /** Hides the spinner, stops the loader and reports skipped files. */
     void finishOpen();

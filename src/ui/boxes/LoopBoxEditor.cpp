@@ -29,29 +29,6 @@ namespace
 {
 namespace ids = projectIdentifiers;
 
-AudioBoxEditor::Kind loopKind()
-{
-    AudioBoxEditor::Kind kind;
-    kind.loop = true;
-    kind.templateKey = ids::lastLoop;
-    kind.loPassReset = BoxProcessing::defaultLpf;
-    kind.clearTitle = "Clear Loop Box";
-    kind.clearQuestion = "Are you sure you want to clear this loop box?";
-    return kind;
-}
-
-void setKey (const juce::var& object, const juce::Identifier& key, const juce::var& value)
-{
-    if (auto* o = object.getDynamicObject())
-        o->setProperty (key, value);
-}
-
-void removeKey (const juce::var& object, const juce::Identifier& key)
-{
-    if (auto* o = object.getDynamicObject())
-        o->removeProperty (key);
-}
-
 /** A tempo key that is a finite number above 0, else nothing. */
 std::optional<double> readTempo (const juce::var& box, const juce::Identifier& key)
 {
@@ -107,7 +84,7 @@ int snapBars (int bars)
 const std::array<int, 15> LoopBoxEditor::durationItems { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 16, 24, 32 };
 
 LoopBoxEditor::LoopBoxEditor (TsAudioProcessor& processorToUse, std::unique_ptr<FileChooserFactory> chooserFactory)
-    : AudioBoxEditor (processorToUse, std::move (chooserFactory), loopBoxEditor::loopKind())
+    : AudioBoxEditor (processorToUse, std::move (chooserFactory), Kind::of (true))
 {
     initLoopControls();
     initTempoChangeKnob();
@@ -266,20 +243,10 @@ int LoopBoxEditor::knobForTempoRatio (double ratio) const
 void LoopBoxEditor::openChooser (bool folder)
 {
     // Files and folder share one completion: the timer applies the box's file.
-    const auto store = [self = juce::Component::SafePointer<LoopBoxEditor> (this)] (SampleFile result) {
-        if (self == nullptr)
-            return;
-
-        self->skippedNames = self->processor.getSampleLoader().getSkippedNames();
-        self->openResult = std::move (result);
-        self->openDone = true;
-        self->dirty = false;
-    };
-
     if (folder)
-        sampleTools.openLoopDirectory (boxId, store);
+        sampleTools.openLoopDirectory (boxId, makeOpenCompletion());
     else
-        sampleTools.openLoopFile (boxId, store);
+        sampleTools.openLoopFile (boxId, makeOpenCompletion());
 }
 
 juce::Rectangle<int> LoopBoxEditor::getWaveArea() const
@@ -304,83 +271,34 @@ void LoopBoxEditor::setBox (const juce::var& box, int newBoxIndex)
 {
     namespace ids = loopBoxEditor::ids;
 
-    loaded = false;
+    const auto exists = loadSharedProperties (box, newBoxIndex);
     bufferDuration = 0.0;
     tempoSourceMode = 0;
     showTempoSource();
     cancelPendingStart();
+    convertToSampleBtn.setDisabled (! exists);
 
-    boxIndex = newBoxIndex;
-    boxObject = box;
-    dirty = false;
-    resumeAfterReload = false;
-    playing = false;
-    playPosition = 0;
-    playBtn.setVisible (true);
-    stopBtn.setVisible (false);
-
-    colour = VarReader::readInt (box, ids::color, 0, 0, 52);
-    colorPicker.setSelectedId (colour);
-    out = VarReader::readInt (box, ids::out, 0, 0, 15);
     looping = VarReader::readBool (box, ids::loop, true);
     loopCheckbox.setSelected (looping);
-
-    pageNo = ProjectSettingsKeys::readPageNo (settings);
-    pageVar = context.projectData[ids::pages][pageNo];
-
     currentBpm = loopBoxEditor::readTempo (box, ids::bpm).value_or (ProjectSettingsKeys::defaultBpm);
     originalBpm = loopBoxEditor::readTempo (box, ids::obpm).value_or (currentBpm);
     initialBpm = originalBpm;
+    bpmTextEditor.editor.setText (loopBoxEditor::tempoText (originalBpm), false);
 
-    boxId = pageNo * 64 + boxIndex + 1;
-    fillOutputItems();
-    outCombo.setSelectedId (out, false);
-
-    resolvedPath = storeTools.toAbsolutePath (VarReader::readText (box, ids::filePath, {}));
-    const auto exists = isExistingFile (resolvedPath);
-    convertToSampleBtn.setDisabled (! exists);
-    updateFileButtons();
-    pathField.editor.setText (resolvedPath, false);
-
-    nameField.editor.setText (VarReader::readText (box, ids::name, {}), false);
+    // As the loop player reads them.
     lengthBars = VarReader::readLimitedInt (box, ids::length, 1, 1, 512);
-    icon = VarReader::readInt (box, ids::icon, 0, 0, 100000);
-    iconPicker.resetFilter();
-    iconPicker.setSelectedIcon (icon);
-    volume = VarReader::readLimitedInt (box, ids::vol, 100, 0, 200);
-    pan = VarReader::readLimitedInt (box, ids::pan, 0, -100, 100);
-    volKnob.setValue (volume, false);
-    panKnob.setValue (pan, false);
     group = VarReader::readLimitedInt (box, ids::group, 1, 1, BoxKeys::maxGroup);
     groupCombo.setSelectedId (group, false);
     beatsPerBar = readTimeSignature();
-    bpmTextEditor.editor.setText (loopBoxEditor::tempoText (originalBpm), false);
-    instrumentTypeCombo.setSelectedId (VarReader::readInt (box, ids::instrument, InstrumentCodes::other, 0, 100000));
-    keyScaleCombo.setSelectedId (readBoxKey(), false);
 
     loadTemplate (box);
-
-    pending = BoxProcessing::read (box, kind.loPassReset);
-    showProcessing();
-    pending.writeTo (templateObject, BoxProcessing::KeyOrder::load);
-
+    loadProcessing (box);
     loadFile (box, exists);
 
     durationCombo.setSelectedId (lengthBars, false);
     updateThumbnail (exists ? resolvedPath : juce::String());
 
-    storeAppliedProcessing();
-    applyFiltersBtn.setDisabled (true);
-    cancelFiltersBtn.setDisabled (true);
-
-    processor.getSampleLoader().clearWrittenCacheFiles();
-    updateSpectrum();
-
-    pollTicks = 0;
-    fileTime = readFileTime (resolvedPath);
-
-    setControlsEnabled (exists);
-    startTimer (timerMs);
+    finishLoading (exists);
     recomputeLoopTiming();
     updateDrawnLength();
     repaint();
@@ -410,7 +328,7 @@ void LoopBoxEditor::loadTemplate (const juce::var& box)
                                       { ids::obpm, originalBpm },
                                       { ids::instrument, VarReader::readInt (box, ids::instrument, 0, 0, 100000) },
                                       { ids::key, readBoxKey() } })
-        loopBoxEditor::setKey (templateObject, key, value);
+        setKey (templateObject, key, value);
 }
 
 void LoopBoxEditor::loadFile (const juce::var& box, bool exists)
@@ -424,7 +342,7 @@ void LoopBoxEditor::loadFile (const juce::var& box, bool exists)
 
     if (resolvedPath.isEmpty())
     {
-        loopBoxEditor::setKey (box, ids::error, true);
+        setKey (box, ids::error, true);
         expectedDuration = 0.0;
         return;
     }
@@ -444,7 +362,7 @@ void LoopBoxEditor::loadFile (const juce::var& box, bool exists)
     }
 
     if (VarReader::readBool (box, ids::error, false))
-        loopBoxEditor::removeKey (box, ids::error);
+        removeKey (box, ids::error);
 
     readBuffer();
 }
@@ -686,7 +604,7 @@ void LoopBoxEditor::applyLoadedLoopFile (const SampleFile& file)
     groupCombo.setSelectedId (group, false);
     bpmTextEditor.editor.setText (loopBoxEditor::tempoText (currentBpm), false);
     durationCombo.setSelectedId (lengthBars, false);
-    loopBoxEditor::setKey (boxObject, ids::group, group);
+    setKey (boxObject, ids::group, group);
 
     looping = VarReader::readBool (boxObject, ids::loop, true);
     loopCheckbox.setSelected (looping);
@@ -707,7 +625,7 @@ void LoopBoxEditor::applyLoadedLoopFile (const SampleFile& file)
                                       { ids::vol, volume },
                                       { ids::pan, pan },
                                       { ids::loop, looping } })
-        loopBoxEditor::setKey (templateObject, key, value);
+        setKey (templateObject, key, value);
 
     instrumentTypeCombo.setSelectedId (VarReader::readInt (boxObject, ids::instrument, InstrumentCodes::other, 0, 100000));
     keyScaleCombo.setSelectedId (readBoxKey(), false);
@@ -768,8 +686,8 @@ void LoopBoxEditor::clearProcessing()
     // Keys the loader may have carried over are removed whatever the knobs show.
     for (const auto* key : { &ids::hpf, &ids::lpf, &ids::tempoRatio, &ids::transpose })
     {
-        loopBoxEditor::removeKey (boxObject, *key);
-        loopBoxEditor::removeKey (templateObject, *key);
+        removeKey (boxObject, *key);
+        removeKey (templateObject, *key);
     }
 
     pending.hpfOn = false;
@@ -914,6 +832,11 @@ void LoopBoxEditor::cancelPendingStart()
     stopBtn.setVisible (playing);
 }
 
+void LoopBoxEditor::beforeTick()
+{
+    pollPendingStart();
+}
+
 void LoopBoxEditor::pollPendingStart()
 {
     if (! startPending)
@@ -994,24 +917,6 @@ void LoopBoxEditor::closeBox()
 }
 
 //==============================================================================
-void LoopBoxEditor::timerCallback()
-{
-    pollPendingStart();
-    pollFileWatch();
-    pollPlayState();
-
-    if (openPending)
-    {
-        if (openDone)
-            completeOpen();
-        else
-            processor.showLoaderProgress();
-    }
-
-    pollReloadEnd();
-    flushRepaint();
-}
-
 void LoopBoxEditor::completeOpen()
 {
     openPending = false;
@@ -1082,55 +987,15 @@ void LoopBoxEditor::paintOverChildren (juce::Graphics& g)
 
 void LoopBoxEditor::resized()
 {
-    const auto w = getWidth();
+    layOutSharedControls (convertToSampleBtn);
+
     const auto field = fieldHeight();
     const auto row = [] (int k) { return rowTop + 2 + k * rowStep; };
-    const auto knob = [] (zet::Knob& k, int x, int y) {
-        const auto side = knobSize (k);
-        k.setBounds (x, y, side, side);
-    };
 
-    openFileBtn.setBounds (toolbarButton (0));
-    openFolderBtn.setBounds (toolbarButton (28));
-    convertToSampleBtn.setBounds (toolbarButton (56));
-    openExternalEditorBtn.setBounds (toolbarButton (84));
-    saveMetaBtn.setBounds (toolbarButton (112));
-    dbg1Btn.setBounds (toolbarButton (w - 140));
-    dbg2Btn.setBounds (toolbarButton (w - 112));
-    dbg3Btn.setBounds (toolbarButton (w - 84));
-    dbg4Btn.setBounds (toolbarButton (w - 56));
-    clearBoxBtn.setBounds (toolbarButton (w - 28));
-    playBtn.setBounds (toolbarButton (10).withY (40));
-    stopBtn.setBounds (toolbarButton (10).withY (40));
-    pathField.setBounds (40, 40, 415, field);
-
-    nameField.setBounds (110, row (0), 150, field);
-    iconPicker.setBounds (110, row (1), 150, field);
-    colorPicker.setBounds (110, row (2), 150, field);
-    outCombo.setBounds (110, row (3), 150, field);
-    instrumentTypeCombo.setBounds (110, row (4), 150, field);
     bpmTextEditor.setBounds (110, row (5), 60, field);
-
     const auto autoHeight = buttonHeight (0);
     autoBpmBtn.setBounds (176, row (5) + (field - autoHeight) / 2, 85, autoHeight);
-    loopCheckbox.setBounds (110, row (6), juce::roundToInt (loopCheckbox.getPreferredWidth()),
-                            buttonHeight (9));
-
-    keyScaleCombo.setBounds (382, row (3), 60, field);
+    loopCheckbox.setBounds (110, row (6), juce::roundToInt (loopCheckbox.getPreferredWidth()), buttonHeight (9));
     groupCombo.setBounds (382, row (4), 60, field);
     durationCombo.setBounds (382, row (5), 60, field);
-    knob (volKnob, 290, 234);
-    knob (panKnob, 360, 234);
-
-    dspPanel.setBounds (25, dspTop, 412, 110);
-    knob (loPassKnob, 40, dspTop + 40);
-    knob (hiPassKnob, 120, dspTop + 40);
-    knob (tempoChangeKnob, 200, dspTop + 40);
-    knob (transposeKnob, 280, dspTop + 40);
-    knob (transposeFineKnob, 360, dspTop + 40);
-    filtersChart.setBounds (36, dspTop + 11, 149, 20);
-    cancelFiltersBtn.setBounds (320, dspTop + 10, 50, buttonHeight (18));
-    applyFiltersBtn.setBounds (375, dspTop + 10, 50, buttonHeight (18));
-
-    waveform.markDirty();
 }

@@ -105,7 +105,6 @@ public:
     void paint (juce::Graphics& g) override;
     void paintOverChildren (juce::Graphics& g) override;
     void resized() override;
-    void timerCallback() override;
     void mouseDown (const juce::MouseEvent& e) override;
 
     std::function<void()> onConvertToSample;
@@ -136,9 +135,6 @@ public:
     bool blinkOn = false;
     int blinkTicks = 0;
 
-    static constexpr int rowTop = 235;
-    static constexpr int rowStep = 28;
-    static constexpr int dspTop = 470;
     static constexpr int waveX = 15;
     static constexpr int waveY = 69;
     static constexpr int waveHeight = 136;
@@ -164,6 +160,8 @@ protected:
     void resumeAfterConversion() override;
     void afterConversionEnd() override;
     bool stopsSlotOnClose() const override;
+    void beforeTick() override;
+    void completeOpen() override;
 
 private:
     void initLoopControls();
@@ -176,7 +174,6 @@ private:
     void cancelPendingStart();
     void pollPendingStart();
     void startInGroupFromFirstFrame();
-    void completeOpen();
     void drawBarGrid (juce::Graphics& g, juce::Rectangle<float> area) const;
     void updateDrawnLength();
     int readTimeSignature() const;

@@ -21,29 +21,11 @@ namespace sampleBoxEditor
 namespace
 {
 namespace ids = projectIdentifiers;
-
-AudioBoxEditor::Kind sampleKind()
-{
-    AudioBoxEditor::Kind kind;
-    kind.loop = false;
-    kind.templateKey = ids::lastSample;
-    kind.loPassReset = 640;
-    kind.clearTitle = "Clear Sample Box";
-    kind.clearQuestion = "Are you sure you want to clear this sample box?";
-    return kind;
-}
-
-void setKey (const juce::var& object, const juce::Identifier& key, const juce::var& value)
-{
-    if (auto* o = object.getDynamicObject())
-        o->setProperty (key, value);
-}
-
 } // namespace
 } // namespace sampleBoxEditor
 
 SampleBoxEditor::SampleBoxEditor (TsAudioProcessor& processorToUse, std::unique_ptr<FileChooserFactory> chooserFactory)
-    : AudioBoxEditor (processorToUse, std::move (chooserFactory), sampleBoxEditor::sampleKind())
+    : AudioBoxEditor (processorToUse, std::move (chooserFactory), Kind::of (false))
 {
     initSampleControls();
     addControls();
@@ -142,21 +124,14 @@ int SampleBoxEditor::knobForTempoRatio (double ratio) const
 
 void SampleBoxEditor::openChooser (bool folder)
 {
-    // The folder's list of written boxes is not needed: the timer completes from the result.
-    const auto store = [self = juce::Component::SafePointer<SampleBoxEditor> (this)] (SampleFile result) {
-        if (self == nullptr)
-            return;
-
-        self->skippedNames = self->processor.getSampleLoader().getSkippedNames();
-        self->openResult = std::move (result);
-        self->openDone = true;
-    };
-
-    // The sample tools show the spinner ("Opening samples" or "Opening sample folder") themselves.
+    // The sample tools show the spinner ("Opening samples" or "Opening sample folder") themselves;
+    // the folder's list of written boxes is not needed: the timer completes from the result.
     if (folder)
-        sampleTools.openSampleDirectory (boxId, [store] (SampleFile result, juce::Array<int>) { store (std::move (result)); });
+        sampleTools.openSampleDirectory (boxId, [store = makeOpenCompletion()] (SampleFile result, juce::Array<int>) {
+            store (std::move (result));
+        });
     else
-        sampleTools.openSampleFile (boxId, store);
+        sampleTools.openSampleFile (boxId, makeOpenCompletion());
 }
 
 juce::Rectangle<int> SampleBoxEditor::getWaveArea() const
@@ -169,73 +144,29 @@ void SampleBoxEditor::setBox (const juce::var& box, int newBoxIndex)
 {
     namespace ids = sampleBoxEditor::ids;
 
-    loaded = false;
-    boxIndex = newBoxIndex;
-    boxObject = box;
-    dirty = false;
-    resumeAfterReload = false;
+    const auto exists = loadSharedProperties (box, newBoxIndex);
     chokeEditPending = false;
-    playing = false;
-    playPosition = 0;
-    playBtn.setVisible (true);
-    stopBtn.setVisible (false);
-
-    colour = VarReader::readInt (box, ids::color, 0, 0, 52);
-    colorPicker.setSelectedId (colour);
-
-    // Outside values show as the control's own; the box keeps them until a control writes.
-    out = VarReader::readInt (box, ids::out, 0, 0, 15);
-    outCombo.setSelectedId (out, false);
-
-    pageNo = ProjectSettingsKeys::readPageNo (settings);
-    pageVar = context.projectData[ids::pages][pageNo];
-    boxId = pageNo * 64 + boxIndex + 1;
-
-    fillOutputItems();
-    outCombo.setSelectedId (out, false);
-
-    resolvedPath = storeTools.toAbsolutePath (VarReader::readText (box, ids::filePath, {}));
-    const auto exists = isExistingFile (resolvedPath);
     convertToLoopBtn.setDisabled (! exists);
-    updateFileButtons();
 
     if (exists)
         waveform.setSource (resolvedPath);
     else
         waveform.clear();
 
-    pathField.editor.setText (resolvedPath, false);
     offBoxesEditor.editor.setText (BoxAlgorithms::chokeToText (box), false);
-    nameField.editor.setText (VarReader::readText (box, ids::name, {}), false);
-
-    icon = VarReader::readInt (box, ids::icon, 0, 0, 100000);
-    iconPicker.resetFilter();
-    iconPicker.setSelectedIcon (icon);
-
-    volume = VarReader::readLimitedInt (box, ids::vol, 0, 0, 200);
-    pan = VarReader::readLimitedInt (box, ids::pan, 0, -100, 100);
-    volKnob.setValue (volume, false);
-    panKnob.setValue (pan, false);
-
     enableVel = VarReader::readBool (box, ids::enableVel, true);
     noteOff = VarReader::readBool (box, ids::off, false);
     velocityCheckbox.setSelected (enableVel);
     offCheckbox.setSelected (noteOff);
 
-    instrumentTypeCombo.setSelectedId (VarReader::readInt (box, ids::instrument, InstrumentCodes::other, 0, 100000));
-    keyScaleCombo.setSelectedId (readBoxKey(), false);
-
     loadTemplate();
-
-    pending = BoxProcessing::read (box, kind.loPassReset);
-    showProcessing();
-    pending.writeTo (templateObject, BoxProcessing::KeyOrder::load);
+    loadProcessing (box);
 
     sampleLength = 0.0;
 
     if (resolvedPath.isEmpty())
     {
-        sampleBoxEditor::setKey (box, ids::error, true);
+        setKey (box, ids::error, true);
     }
     else if (! context.hasSlot (boxId))
     {
@@ -248,7 +179,7 @@ void SampleBoxEditor::setBox (const juce::var& box, int newBoxIndex)
         else if (! VarReader::readBool (box, ids::error, false))
         {
             // Nothing to load: the load would only fail.
-            sampleBoxEditor::setKey (box, ids::error, true);
+            setKey (box, ids::error, true);
         }
     }
     else
@@ -259,18 +190,7 @@ void SampleBoxEditor::setBox (const juce::var& box, int newBoxIndex)
     waveform.markDirty();
     repaint();
 
-    applied = pending;
-    applyFiltersBtn.setDisabled (true);
-    cancelFiltersBtn.setDisabled (true);
-
-    processor.getSampleLoader().clearWrittenCacheFiles();
-    updateSpectrum();
-
-    pollTicks = 0;
-    fileTime = readFileTime (resolvedPath);
-
-    setControlsEnabled (exists);
-    startTimer (timerMs);
+    finishLoading (exists);
     loaded = true;
 }
 
@@ -282,16 +202,16 @@ void SampleBoxEditor::loadTemplate()
 
     // Templates keep the absolute path: they outlive the project a relative one depends on.
     juce::ignoreUnused (BoxFactory::copyOpenedBoxIntoTemplate (boxObject, templateObject));
-    sampleBoxEditor::setKey (templateObject, ids::filePath, resolvedPath);
-    sampleBoxEditor::setKey (templateObject, ids::name, VarReader::readText (boxObject, ids::name, {}));
-    sampleBoxEditor::setKey (templateObject, ids::vol, volume);
-    sampleBoxEditor::setKey (templateObject, ids::pan, pan);
-    sampleBoxEditor::setKey (templateObject, ids::out, out);
-    sampleBoxEditor::setKey (templateObject, ids::icon, icon);
-    sampleBoxEditor::setKey (templateObject, ids::color, colour);
-    sampleBoxEditor::setKey (templateObject, ids::enableVel, enableVel);
-    sampleBoxEditor::setKey (templateObject, ids::off, noteOff);
-    sampleBoxEditor::setKey (templateObject, ids::choke, BoxAlgorithms::chokeFromText (BoxAlgorithms::chokeToText (boxObject)));
+    setKey (templateObject, ids::filePath, resolvedPath);
+    setKey (templateObject, ids::name, VarReader::readText (boxObject, ids::name, {}));
+    setKey (templateObject, ids::vol, volume);
+    setKey (templateObject, ids::pan, pan);
+    setKey (templateObject, ids::out, out);
+    setKey (templateObject, ids::icon, icon);
+    setKey (templateObject, ids::color, colour);
+    setKey (templateObject, ids::enableVel, enableVel);
+    setKey (templateObject, ids::off, noteOff);
+    setKey (templateObject, ids::choke, BoxAlgorithms::chokeFromText (BoxAlgorithms::chokeToText (boxObject)));
 }
 
 void SampleBoxEditor::commitChokeList()
@@ -306,7 +226,7 @@ void SampleBoxEditor::commitChokeList()
     offBoxesEditor.editor.setText (kept.joinIntoString (","), false);
 
     // The choke list belongs to this box only, never to the template.
-    sampleBoxEditor::setKey (boxObject, sampleBoxEditor::ids::choke, choke);
+    setKey (boxObject, sampleBoxEditor::ids::choke, choke);
     processor.controllerPanel.compileBoxes();
 }
 
@@ -379,23 +299,6 @@ void SampleBoxEditor::mouseDown (const juce::MouseEvent& e)
 }
 
 //==============================================================================
-void SampleBoxEditor::timerCallback()
-{
-    pollFileWatch();
-    pollPlayState();
-
-    if (openPending)
-    {
-        if (openDone)
-            completeOpen();
-        else
-            processor.showLoaderProgress();
-    }
-
-    pollReloadEnd();
-    flushRepaint();
-}
-
 void SampleBoxEditor::completeOpen()
 {
     namespace ids = sampleBoxEditor::ids;
@@ -426,7 +329,7 @@ void SampleBoxEditor::completeOpen()
                                           { ids::enableVel, enableVel },
                                           { ids::off, noteOff },
                                           { ids::choke, juce::Array<juce::var>() } })
-            sampleBoxEditor::setKey (templateObject, key, value);
+            setKey (templateObject, key, value);
 
         instrumentTypeCombo.setSelectedId (
             VarReader::readInt (boxObject, ids::instrument, InstrumentCodes::other, 0, 100000));
@@ -465,51 +368,12 @@ void SampleBoxEditor::paintOverChildren (juce::Graphics& g)
 
 void SampleBoxEditor::resized()
 {
-    const auto w = getWidth();
+    layOutSharedControls (convertToLoopBtn);
+
     const auto field = fieldHeight();
-    const auto knob = [] (zet::Knob& k, int x, int y) {
-        const auto side = knobSize (k);
-        k.setBounds (x, y, side, side);
-    };
-
-    dspPanel.setBounds (25, dspTop, 412, 110);
-    nameField.setBounds (110, rowTop + 2, 150, field);
-
-    openFileBtn.setBounds (toolbarButton (0));
-    openFolderBtn.setBounds (toolbarButton (28));
-    convertToLoopBtn.setBounds (toolbarButton (56));
-    openExternalEditorBtn.setBounds (toolbarButton (84));
-    saveMetaBtn.setBounds (toolbarButton (112));
-
-    instrumentTypeCombo.setBounds (110, rowTop + 2 + 4 * rowStep, 150, field);
-    keyScaleCombo.setBounds (keySelectX, rowTop + 2 + 3 * rowStep, 60, field);
-    clearBoxBtn.setBounds (toolbarButton (w - 28));
-    playBtn.setBounds (toolbarButton (10).withY (40));
-    stopBtn.setBounds (toolbarButton (10).withY (40));
-    iconPicker.setBounds (110, rowTop + 2 + rowStep, 150, field);
-    colorPicker.setBounds (110, rowTop + 2 + 2 * rowStep, 150, field);
-    outCombo.setBounds (110, rowTop + 2 + 3 * rowStep, 150, field);
-    knob (volKnob, 290, 234);
-    knob (panKnob, 360, 234);
     offBoxesEditor.setBounds (110, rowTop + 2 + 5 * rowStep, 150, field);
-    pathField.setBounds (40, 40, 415, field);
 
     const auto checkHeight = buttonHeight (9);
     velocityCheckbox.setBounds (110, rowTop + 2 + 6 * rowStep + 5, 110, checkHeight);
     offCheckbox.setBounds (110, checkHeight + rowTop + 2 + 6 * rowStep + 9, 130, checkHeight);
-
-    knob (hiPassKnob, 120, dspTop + 40);
-    knob (loPassKnob, 40, dspTop + 40);
-    knob (tempoChangeKnob, 200, dspTop + 40);
-    knob (transposeKnob, 280, dspTop + 40);
-    knob (transposeFineKnob, 360, dspTop + 40);
-    filtersChart.setBounds (36, dspTop + 11, 149, 20);
-    applyFiltersBtn.setBounds (375, dspTop + 10, 50, buttonHeight (18));
-    cancelFiltersBtn.setBounds (320, dspTop + 10, 50, buttonHeight (18));
-    dbg1Btn.setBounds (toolbarButton (w - 140));
-    dbg2Btn.setBounds (toolbarButton (w - 112));
-    dbg3Btn.setBounds (toolbarButton (w - 84));
-    dbg4Btn.setBounds (toolbarButton (w - 56));
-
-    waveform.markDirty();
 }

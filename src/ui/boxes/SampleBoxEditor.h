@@ -47,7 +47,6 @@ public:
     void paint (juce::Graphics& g) override;
     void paintOverChildren (juce::Graphics& g) override;
     void resized() override;
-    void timerCallback() override;
     void mouseDown (const juce::MouseEvent& e) override;
 
     std::function<void()> onConvertToLoop;
@@ -58,9 +57,6 @@ public:
 
     static constexpr int waveLeft = 10;
     static constexpr int waveTop = 0;
-    static constexpr int rowTop = 235;
-    static constexpr int rowStep = 28;
-    static constexpr int dspTop = 470;
     static constexpr int keyLabelX = 272;
     static constexpr int keySelectX = 382;
 
@@ -78,7 +74,7 @@ protected:
 private:
     void initSampleControls();
     void addControls();
-    void completeOpen();
+    void completeOpen() override;
     void loadTemplate();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SampleBoxEditor)
