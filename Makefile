@@ -51,6 +51,11 @@ run: build
 test-normal: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+# The sanitizer tree's environment: any report fails the test that made it.
+ASAN_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1 \
+	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0
+
 # A sanitizer tree configured with another compiler is configured again from
 # scratch: CMake keeps the compiler a tree was first configured with.
 compiler-of-asan = @grep -qx 'CMAKE_CXX_COMPILER:[A-Z]*=$(shell command -v $(ASAN_CXX))' $(ASAN)/CMakeCache.txt || \
@@ -61,12 +66,22 @@ test-asan: deps $(ASAN)/build.ninja
 	$(compiler-of-asan)
 	$(call werror-of,$(ASAN))
 	cmake --build $(ASAN) -j $(JOBS)
-	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1 \
-	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-	LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0 \
-	ctest --test-dir $(ASAN) --output-on-failure -j $(JOBS)
+	$(ASAN_ENV) ctest --test-dir $(ASAN) --output-on-failure -j $(E2E_JOBS)
 
-test: test-normal test-asan
+# Both trees, in the order that keeps the cores busy: the normal tree's unit
+# tests, then its end-to-end tests (which mostly wait) while the sanitizer
+# tree builds beside them at low priority, then the sanitizer tree's tests
+# with one slot more than the cores, taken by its end-to-end tests (they
+# start first and mostly wait).
+E2E_JOBS = $(shell echo $$(( $(JOBS) + 1 )))
+
+test: build deps $(ASAN)/build.ninja
+	$(compiler-of-asan)
+	$(call werror-of,$(ASAN))
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -E '^e2e\.'
+	bash tools/run-beside.sh sanitizer-build "cmake --build $(ASAN) -j $(JOBS)" -- \
+		ctest --test-dir $(BUILD) --output-on-failure -R '^e2e\.'
+	$(ASAN_ENV) ctest --test-dir $(ASAN) --output-on-failure -j $(E2E_JOBS)
 
 # ThreadSanitizer over the model, engine and processor tests; not part of
 # `make test`. The label filter covers the processor's tests in app/ and in

@@ -16,6 +16,7 @@
 #include "model/SkippedFilesReport.h"
 #include "model/VarReader.h"
 #include "processor/TsAudioProcessor.h"
+#include "zetgui/themes/ColourContrast.h"
 #include "zetgui/themes/Themes.h"
 
 #include <cmath>
@@ -27,6 +28,21 @@ namespace
 namespace ids = projectIdentifiers;
 
 constexpr int numOutputPairs = 16;
+
+/** The "D S P" caption's colour on the panel: the theme's caption grey,
+    moved towards the text colour in tenths until it reads at 3:1 (the
+    built-in themes' grey alone reads 1.5:1 and 1.9:1 there).
+*/
+juce::Colour readableCaption (const zet::Theme& theme, juce::Colour panel)
+{
+    const auto opaquePanel = panel.withAlpha (1.0f);
+    auto caption = theme.sectionCaptionColor;
+
+    for (int step = 1; step <= 10 && zet::ColourContrast::ratio (opaquePanel.overlaidWith (caption), opaquePanel) < 3.0; ++step)
+        caption = theme.sectionCaptionColor.interpolatedWith (theme.textColor, (float) step / 10.0f);
+
+    return caption;
+}
 } // namespace
 } // namespace audioBoxEditor
 
@@ -59,9 +75,9 @@ void AudioBoxEditor::initControls()
 {
     nameField.onChange = [this] (juce::String text) { applyName (BoxPropertyEdits::cutName (text)); };
 
-    initIconButton (openFileBtn, 35, "Load sample file(s)");
+    initIconButton (openFileBtn, 35, kind.loop ? "Load loop file(s)" : "Load sample file(s)");
     openFileBtn.onClick = [this] { handleOpenBtn (false); };
-    initIconButton (openFolderBtn, 36, "Load all samples from folder");
+    initIconButton (openFolderBtn, 36, kind.loop ? "Load loops from folder" : "Load all samples from folder");
     openFolderBtn.onClick = [this] { handleOpenBtn (true); };
     openExternalEditorBtn.iconSize = 12.0f;
     initIconButton (openExternalEditorBtn, 312, "Open in external app (system default)");
@@ -300,9 +316,10 @@ void AudioBoxEditor::initControls()
     cancelFiltersBtn.setDisabled (true);
     cancelFiltersBtn.onClick = [this] { revertFilters(); };
 
-    initIconButton (dbg1Btn, 305, "Empty");
-    initIconButton (dbg2Btn, 305, kind.loop ? "Loop debug" : "Sample debug");
-    initIconButton (dbg3Btn, 305, "Empty");
+    // Diagnostics of the original tool; they change nothing in the box.
+    initIconButton (dbg1Btn, 305, kind.loop ? "Loop info test" : "Empty");
+    initIconButton (dbg2Btn, 305, "Sample debug");
+    initIconButton (dbg3Btn, 305, kind.loop ? "Test all metas" : "Empty");
     initIconButton (dbg4Btn, 32, "Debug box");
     dbg4Btn.onClick = [this] { showBoxJson(); };
 
@@ -470,6 +487,7 @@ void AudioBoxEditor::revertFilters()
     setControlsEnabled (isExistingFile (resolvedPath));
     cancelFiltersBtn.setDisabled (true);
     applyFiltersBtn.setDisabled (true);
+    afterRevert();
 }
 
 void AudioBoxEditor::setControlsEnabled (bool enabled)
@@ -539,6 +557,8 @@ void AudioBoxEditor::updateSpectrum()
 //==============================================================================
 void AudioBoxEditor::handleOpenBtn (bool folder)
 {
+    playingAtOpen = processor.samplePlayer.isSlotPlaying (boxId);
+
     // Everything that sounds fades out: the chosen files replace slots.
     processor.samplePlayer.stopAllButPreview();
 
@@ -622,7 +642,8 @@ void AudioBoxEditor::showBoxJson()
 //==============================================================================
 void AudioBoxEditor::closeBox()
 {
-    processor.samplePlayer.stopSlot (boxId);
+    if (stopsSlotOnClose())
+        processor.samplePlayer.stopSlot (boxId);
 
     if (loaded && dirty)
         applyFilters (false);
@@ -755,20 +776,25 @@ void AudioBoxEditor::pollReloadEnd()
         resumeAfterReload = false;
         playBtn.setVisible (false);
         stopBtn.setVisible (true);
-
-        if (! processor.samplePlayer.isSlotPlaying (boxId))
-        {
-            const auto start = juce::roundToInt (resumeRatio * sampleLength);
-            juce::ignoreUnused (processor.samplePlayer.play (boxId, 127, start, 0, 0, false));
-            playing = true;
-        }
+        resumeAfterConversion();
     }
 
     if (! loaded)
         stopTimer();
 
+    afterConversionEnd();
     updateSpectrum();
     repaintPending = true;
+}
+
+void AudioBoxEditor::resumeAfterConversion()
+{
+    if (processor.samplePlayer.isSlotPlaying (boxId))
+        return;
+
+    const auto start = juce::roundToInt (resumeRatio * sampleLength);
+    juce::ignoreUnused (processor.samplePlayer.play (boxId, 127, start, 0, 0, false));
+    playing = true;
 }
 
 void AudioBoxEditor::flushRepaint()
@@ -790,6 +816,37 @@ void AudioBoxEditor::paintTimes (juce::Graphics& g, double lengthSamples)
 
     waveform.paintTimes (g, { area.getX() + 4, top, 100, 20 }, { area.getX() + 4, top, w - 38, 20 },
                          seconds ((double) playPosition), seconds (juce::jmax (0.0, lengthSamples)));
+}
+
+void AudioBoxEditor::paintCard (juce::Graphics& g) const
+{
+    const auto& theme = *zet::Themes::getInstance().theme;
+    const auto w = getWidth();
+    const auto h = getHeight();
+
+    g.fillAll (theme.backgroundColor);
+    g.setColour (theme.cardColor);
+    g.fillRoundedRectangle (0.5f, 30.5f, (float) w - 1.0f, (float) h - 44.0f, 6.0f);
+    g.setColour (theme.cardBorderColor);
+    g.drawRoundedRectangle (0.5f, 30.5f, (float) w - 1.5f, (float) h - 44.5f, 6.0f, 1.0f);
+
+    g.setColour (theme.textColor);
+    g.setFont (theme.fontRegular.withHeight (theme.fontSize));
+    g.drawText ("Box ID: " + juce::String (boxId), juce::Rectangle<int> (10, 584, w, 30),
+                juce::Justification::centredLeft, true);
+}
+
+void AudioBoxEditor::paintLabel (juce::Graphics& g, const juce::String& text, int x, int y, int width)
+{
+    g.drawText (text, juce::Rectangle<int> (x, y, width, 25), juce::Justification::centredLeft, true);
+}
+
+void AudioBoxEditor::paintDspCaption (juce::Graphics& g, int panelTop) const
+{
+    auto& theme = *zet::Themes::getInstance().theme;
+    g.setColour (audioBoxEditor::readableCaption (theme, theme.getPanelStyle (dspPanel.variant).backgroundColor));
+    g.setFont (theme.fontBold.withHeight (16.0f));
+    g.drawText ("D S P", juce::Rectangle<int> (200, panelTop + 10, 60, 25), juce::Justification::centred, true);
 }
 
 int AudioBoxEditor::buttonHeight (int variant)

@@ -180,6 +180,7 @@ public:
     bool firstLoad = false; ///< the reload is setBox's load of a box without slot
 
     // Open.
+    bool playingAtOpen = false; ///< the box's preview played when the open started
     bool openPending = false;
     bool openDone = false;
     SampleFile openResult;
@@ -247,6 +248,18 @@ protected:
     /** Right after Apply's bookkeeping. */
     virtual void afterApply() {}
 
+    /** Right after Cancel brought the applied set back onto the knobs. */
+    virtual void afterRevert() {}
+
+    /** A conversion that interrupted the preview has ended: plays it on. */
+    virtual void resumeAfterConversion();
+
+    /** Last step of a finished conversion, before the chart's spectrum. */
+    virtual void afterConversionEnd() {}
+
+    /** Whether closing the editor silences the box's slot. */
+    virtual bool stopsSlotOnClose() const { return true; }
+
     //==============================================================================
     /** Writes key = value into the box, then the template, and compiles the
         box records pad presses read again.
@@ -298,6 +311,18 @@ protected:
     /** The left and right time read-out boxes under the waveform. */
     void paintTimes (juce::Graphics& g, double lengthSamples);
 
+    /** The editor's background, its card and the "Box ID" footer. */
+    void paintCard (juce::Graphics& g) const;
+
+    /** A property label left of its control, in a box 25 high. */
+    static void paintLabel (juce::Graphics& g, const juce::String& text, int x, int y, int width);
+
+    /** "D S P" over the processing panel, whose top is at panelTop. */
+    void paintDspCaption (juce::Graphics& g, int panelTop) const;
+
+    /** A processing knob changed: the edit waits for Apply. */
+    void knobChanged();
+
     /** Button height of a zet::Button variant. */
     static int buttonHeight (int variant);
 
@@ -317,7 +342,6 @@ private:
     void initControls();
     void initProcessingKnob (zet::Knob& knob, const juce::String& tooltip, const juce::String& label, int minValue,
                              int maxValue, int resetValue);
-    void knobChanged();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioBoxEditor)
 };

@@ -49,18 +49,20 @@ BoxEditor::BoxEditor (TsAudioProcessor& processorToUse)
       noteEditor (processorToUse),
       beatEditor (processorToUse),
       sampleEditor (processorToUse),
+      loopEditor (processorToUse),
       sampleTools (processorToUse, std::make_unique<NativeFileChooserFactory>())
 {
     setOpaque (true);
     initEmptyBox();
 
-    for (auto* editor : { static_cast<juce::Component*> (&stopEditor), static_cast<juce::Component*> (&tempoEditor),
-                          static_cast<juce::Component*> (&noteEditor), static_cast<juce::Component*> (&beatEditor),
-                          static_cast<juce::Component*> (&sampleEditor) })
-        addChildComponent (editor);
+    for (auto* editor : getEditors())
+        if (editor != &emptyEditor)
+            addChildComponent (editor);
 
     sampleEditor.onClearBox = [this] { onClearBox(); };
     sampleEditor.onConvertToLoop = [this] { onConvertToLoop(); };
+    loopEditor.onClearBox = [this] { onClearBox(); };
+    loopEditor.onConvertToSample = [this] { onConvertToSample(); };
 }
 
 BoxEditor::~BoxEditor()
@@ -118,9 +120,7 @@ void BoxEditor::deactivate()
 
     closeCurrentEditor();
 
-    for (auto* editor : { static_cast<juce::Component*> (&emptyEditor), static_cast<juce::Component*> (&stopEditor),
-                          static_cast<juce::Component*> (&tempoEditor), static_cast<juce::Component*> (&noteEditor),
-                          static_cast<juce::Component*> (&beatEditor), static_cast<juce::Component*> (&sampleEditor) })
+    for (auto* editor : getEditors())
         editor->setVisible (false);
 
     active = false;
@@ -225,6 +225,12 @@ void BoxEditor::showBoxEditor()
             shown = &sampleEditor;
             break;
 
+        case loopType:
+            loopEditor.setVisible (true);
+            loopEditor.setBox (currentBox, boxIndex);
+            shown = &loopEditor;
+            break;
+
         case tempoType:
             tempoEditor.setVisible (true);
             tempoEditor.loadBox (currentBox, page, currentPage);
@@ -232,7 +238,7 @@ void BoxEditor::showBoxEditor()
             break;
 
         default:
-            // Program boxes have no editor; the loop editor is not part of this panel yet.
+            // Program boxes have no editor.
             break;
     }
 
@@ -281,16 +287,11 @@ void BoxEditor::closeCurrentEditor()
             break;
 
         case loopType:
-        {
-            // A loop in a running transport keeps playing until its group stops.
-            const auto transport = processor.loopPlayer.getPublishedTransport();
-
-            if (! transport.running && ! transport.followingHost)
-                processor.samplePlayer.stopSlot (openBoxId);
-
+            // A loop in a running transport keeps playing until its group stops (the editor decides).
+            loopEditor.closeBox();
+            loopEditor.setVisible (false);
             deleteUnusedCacheFiles();
             break;
-        }
 
         default:
             break;
@@ -594,13 +595,16 @@ void BoxEditor::deleteUnusedCacheFiles()
 }
 
 //==============================================================================
+std::array<juce::Component*, 7> BoxEditor::getEditors() noexcept
+{
+    return { &emptyEditor, &stopEditor, &tempoEditor, &noteEditor, &beatEditor, &sampleEditor, &loopEditor };
+}
+
 void BoxEditor::resized()
 {
     const juce::Rectangle<int> area (0, 10, getWidth(), getHeight() - 50);
 
-    for (auto* editor : { static_cast<juce::Component*> (&emptyEditor), static_cast<juce::Component*> (&stopEditor),
-                          static_cast<juce::Component*> (&tempoEditor), static_cast<juce::Component*> (&noteEditor),
-                          static_cast<juce::Component*> (&beatEditor), static_cast<juce::Component*> (&sampleEditor) })
+    for (auto* editor : getEditors())
         editor->setBounds (area);
 }
 

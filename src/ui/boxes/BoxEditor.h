@@ -4,6 +4,7 @@
 #include "ui/boxes/BeatBoxEditor.h"
 #include "ui/boxes/EmptyBoxEditor.h"
 #include "ui/boxes/NoteBoxEditor.h"
+#include "ui/boxes/LoopBoxEditor.h"
 #include "ui/boxes/SampleBoxEditor.h"
 #include "ui/boxes/StopBoxEditor.h"
 #include "ui/boxes/TempoBoxEditor.h"
@@ -183,6 +184,7 @@ public:
     NoteBoxEditor noteEditor;
     BeatBoxEditor beatEditor;
     SampleBoxEditor sampleEditor;
+    LoopBoxEditor loopEditor;
     SampleTools sampleTools;
 
     int boxIndex = 0;
@@ -206,6 +208,9 @@ private:
     private:
         BoxEditor& owner;
     };
+
+    /** Every editor the panel shows, the empty box's first. */
+    std::array<juce::Component*, 7> getEditors() noexcept;
 
     void initEmptyBox();
     void addBox (void (BoxEditor::*build)());

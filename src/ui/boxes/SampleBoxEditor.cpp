@@ -13,8 +13,6 @@
 #include "model/VarReader.h"
 #include "processor/TsAudioProcessor.h"
 #include "ui/NativeFileChooserFactory.h"
-#include "zetgui/themes/ColourContrast.h"
-#include "zetgui/themes/Themes.h"
 
 #include <cmath>
 
@@ -41,20 +39,6 @@ void setKey (const juce::var& object, const juce::Identifier& key, const juce::v
         o->setProperty (key, value);
 }
 
-/** The "D S P" caption's colour on the panel: the theme's caption grey,
-    moved towards the text colour in tenths until it reads at 3:1 (the
-    built-in themes' grey alone reads 1.5:1 and 1.9:1 there).
-*/
-juce::Colour readableCaption (const zet::Theme& theme, juce::Colour panel)
-{
-    const auto opaquePanel = panel.withAlpha (1.0f);
-    auto caption = theme.sectionCaptionColor;
-
-    for (int step = 1; step <= 10 && zet::ColourContrast::ratio (opaquePanel.overlaidWith (caption), opaquePanel) < 3.0; ++step)
-        caption = theme.sectionCaptionColor.interpolatedWith (theme.textColor, (float) step / 10.0f);
-
-    return caption;
-}
 } // namespace
 } // namespace sampleBoxEditor
 
@@ -460,32 +444,15 @@ void SampleBoxEditor::completeOpen()
 //==============================================================================
 void SampleBoxEditor::paint (juce::Graphics& g)
 {
-    const auto& theme = *zet::Themes::getInstance().theme;
-    const auto w = getWidth();
-    const auto h = getHeight();
+    paintCard (g);
 
-    g.fillAll (theme.backgroundColor);
-    g.setColour (theme.cardColor);
-    g.fillRoundedRectangle (0.5f, 30.5f, (float) w - 1.0f, (float) h - 44.0f, 6.0f);
-    g.setColour (theme.cardBorderColor);
-    g.drawRoundedRectangle (0.5f, 30.5f, (float) w - 1.5f, (float) h - 44.5f, 6.0f, 1.0f);
-
-    g.setColour (theme.textColor);
-    g.setFont (theme.fontRegular.withHeight (theme.fontSize));
-    g.drawText ("Box ID: " + juce::String (boxId), juce::Rectangle<int> (10, 584, w, 30),
-                juce::Justification::centredLeft, true);
-
-    const auto label = [&g] (const juce::String& text, int x, int y, int width) {
-        g.drawText (text, juce::Rectangle<int> (x, y, width, 25), juce::Justification::centredLeft, true);
-    };
-
-    label ("Name: ", 15, rowTop, 70);
-    label ("Icon:", 15, rowTop + rowStep, 100);
-    label ("Color:", 15, rowTop + 2 * rowStep, 100);
-    label ("Outputs:", 15, rowTop + 3 * rowStep, 100);
-    label ("Instr. type:", 15, rowTop + 4 * rowStep, 100);
-    label ("Choke samples:", 15, rowTop + 5 * rowStep, 90);
-    label ("Key:", keyLabelX, rowTop + 3 * rowStep, keySelectX - keyLabelX);
+    paintLabel (g, "Name: ", 15, rowTop, 70);
+    paintLabel (g, "Icon:", 15, rowTop + rowStep, 100);
+    paintLabel (g, "Color:", 15, rowTop + 2 * rowStep, 100);
+    paintLabel (g, "Outputs:", 15, rowTop + 3 * rowStep, 100);
+    paintLabel (g, "Instr. type:", 15, rowTop + 4 * rowStep, 100);
+    paintLabel (g, "Choke samples:", 15, rowTop + 5 * rowStep, 90);
+    paintLabel (g, "Key:", keyLabelX, rowTop + 3 * rowStep, keySelectX - keyLabelX);
 
     waveform.paint (g, getWaveArea(), playing, (double) playPosition, sampleLength);
     paintTimes (g, sampleLength);
@@ -493,10 +460,7 @@ void SampleBoxEditor::paint (juce::Graphics& g)
 
 void SampleBoxEditor::paintOverChildren (juce::Graphics& g)
 {
-    auto& theme = *zet::Themes::getInstance().theme;
-    g.setColour (sampleBoxEditor::readableCaption (theme, theme.getPanelStyle (dspPanel.variant).backgroundColor));
-    g.setFont (theme.fontBold.withHeight (16.0f));
-    g.drawText ("D S P", juce::Rectangle<int> (200, dspTop + 10, 60, 25), juce::Justification::centred, true);
+    paintDspCaption (g, dspTop);
 }
 
 void SampleBoxEditor::resized()

@@ -109,7 +109,7 @@ struct Rig
         context().launchpadEvents.emit ({ kind, pad, 127, 0 });
     }
 
-    /** Which editor is visible: "empty", "note", "stop", "tempo", "beat", "none" or "several". */
+    /** Which editor is visible: "empty", "note", "stop", "tempo", "beat", "sample", "loop", "none" or "several". */
     juce::String shownEditor() const
     {
         juce::StringArray shown;
@@ -118,7 +118,8 @@ struct Rig
                                                                    { "stop", &editor->stopEditor },
                                                                    { "tempo", &editor->tempoEditor },
                                                                    { "beat", &editor->beatEditor },
-                                                                   { "sample", &editor->sampleEditor } };
+                                                                   { "sample", &editor->sampleEditor },
+                                                                   { "loop", &editor->loopEditor } };
 
         for (const auto& [name, component] : editors)
             if (component->isVisible())
@@ -304,7 +305,7 @@ TEST (BoxEditorSelection, AGridPressOpensTheEditorOfTheBoxType)
         { "program", R"({"type": 4})", "none", 4 },
         { "beat", R"({"type": 2, "id": 150, "group": 1, "data": {"g": [{"n": 36, "d": []}]}})", "beat", 2 },
         { "sample", R"({"type": 5, "id": 150})", "sample", 5 },
-        { "loop", R"({"type": 6, "id": 150, "group": 1})", "none", 6 },
+        { "loop", R"({"type": 6, "id": 150, "group": 1})", "loop", 6 },
         { "unknown type", R"({"type": 42})", "none", 42 },
     };
 
@@ -597,7 +598,7 @@ TEST (BoxEditorNewBoxes, TheAddTilesFillTheBoxFromItsTemplate)
     const std::vector<Case> cases {
         { "note", 0, 1, &ids::lastNote, &BoxFactory::createNoteBox, "note" },
         { "sample", 1, 5, &ids::lastSample, &BoxFactory::createSampleBox, "sample" },
-        { "loop", 2, 6, &ids::lastLoop, &BoxFactory::createLoopBox, "none" },
+        { "loop", 2, 6, &ids::lastLoop, &BoxFactory::createLoopBox, "loop" },
         { "beat", 3, 2, &ids::lastBeat, &BoxFactory::createBeatBox, "beat" },
     };
 
@@ -617,8 +618,8 @@ TEST (BoxEditorNewBoxes, TheAddTilesFillTheBoxFromItsTemplate)
         testSupport::MouseDriver mouse (*tiles[c.tile]);
         mouse.click ({ 5.0f, 5.0f });
 
-        // The sample editor marks a box without a file as failed.
-        if (c.type == 5)
+        // The sample and loop editors mark a box without a file as failed.
+        if (c.type == 5 || c.type == 6)
             expected.getDynamicObject()->setProperty (ids::error, true);
 
         EXPECT_EQ (boxEditorTest::json (rig.box (130)), boxEditorTest::json (expected));
