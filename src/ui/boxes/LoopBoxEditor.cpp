@@ -968,11 +968,13 @@ void LoopBoxEditor::drawBarGrid (juce::Graphics& g, juce::Rectangle<float> area)
 
     g.setColour (theme.waveformGridColor);
 
-    // Bar lines solid, half-beat lines faint; each on the centre of a pixel column.
+    // Bar lines solid, half-beat lines faint; each on the centre of a pixel
+    // column, the closing bar line on the area's last one so that it shows.
     for (int i = 0; i <= lines; ++i)
     {
         const auto barLine = i % halfBeatsPerBar == 0;
-        const auto x = (float) juce::roundToInt ((float) i * barWidth / (float) halfBeatsPerBar + area.getX()) + 0.5f;
+        const auto column = (float) juce::roundToInt ((float) i * barWidth / (float) halfBeatsPerBar + area.getX());
+        const auto x = juce::jmin (column, area.getRight() - 1.0f) + 0.5f;
         g.setOpacity (barLine ? 1.0f : 0.5f);
         g.drawLine (x, area.getY(), x, area.getBottom(), barLine ? 1.0f : 0.5f);
     }

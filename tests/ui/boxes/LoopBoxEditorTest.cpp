@@ -555,8 +555,8 @@ TEST (LoopBoxEditorForm, TheGridMarksBarsAndHalfBeatsOverTheWaveform)
             << loopBoxEditorTest::describe (image.getPixelAt (90, y));
 
         // The grid draws 13 lines, every 50 pixels from the area's left edge;
-        // the last stands on its right edge (x 615), outside what the waveform
-        // area shows, so 12 show in the editor.
+        // the closing bar line, whose place is the area's right edge (x 615),
+        // stands on the area's last column (614) so that the editor shows it.
         const juce::Rectangle<int> area (15, 69, width - 30, 136);
         ASSERT_TRUE (e.waveform.drawOverlay != nullptr);
         juce::Image overlay (juce::Image::ARGB, width, 300, true, juce::SoftwareImageType());
@@ -578,13 +578,13 @@ TEST (LoopBoxEditorForm, TheGridMarksBarsAndHalfBeatsOverTheWaveform)
         };
 
         for (const auto& [name, lines, count] : { std::tuple { "drawn", findLines (overlay, 0, width - 1), 13 },
-                                                  std::tuple { "shown", findLines (image, area.getX(), area.getRight() - 1), 12 } })
+                                                  std::tuple { "shown", findLines (image, area.getX(), area.getRight() - 1), 13 } })
         {
             SCOPED_TRACE (name);
             ASSERT_EQ (lines.size(), count);
 
             for (int i = 0; i < lines.size(); ++i)
-                EXPECT_EQ (lines[i], 15 + 50 * i) << i;
+                EXPECT_EQ (lines[i], juce::jmin (15 + 50 * i, area.getRight() - 1)) << i;
         }
     }
 }
