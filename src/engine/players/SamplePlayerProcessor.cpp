@@ -259,6 +259,7 @@ void SamplePlayerProcessor::render (juce::AudioBuffer<float>& output)
     {
         publishView();
         context.slotLock.exit();
+        publishedViews.fetch_add (1, std::memory_order_release);
     }
 
     if (blockCounter % std::max (1, checkPeriod) == 0 && loadPending.load() && ! loader.isBusy())

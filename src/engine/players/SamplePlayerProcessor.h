@@ -152,6 +152,12 @@ public:
     */
     int loadBoxSample (const juce::File& file, int boxId);
 
+    /** How many blocks have written the voices' state back into the
+        Context's slots. A start requested now shows in the slots after
+        this count has grown by 2. Any thread.
+    */
+    juce::uint32 getPublishedViewCount() const noexcept { return publishedViews.load (std::memory_order_acquire); }
+
     /** The loaded sample the box's slot plays; nullptr when the box has no
         slot or the slot no audio. The caller holds context.slotLock for as
         long as it uses the record: the loader may replace it once the lock
@@ -209,6 +215,7 @@ public:
 
     /** Set by render(); tells prepareToPlay that loaded buffers follow the device rate. */
     std::atomic<bool> hasRendered { false };
+    std::atomic<juce::uint32> publishedViews { 0 };
 
 private:
     /** One start or stop handed over by a thread that does not own the voices. */

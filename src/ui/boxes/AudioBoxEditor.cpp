@@ -838,7 +838,14 @@ void AudioBoxEditor::pollPlayState()
 {
     const auto nowPlaying = processor.samplePlayer.isSlotPlaying (boxId);
 
-    if (nowPlaying != playing)
+    // A start this editor asked for shows in the slot only once the players
+    // have written back the block that took it: until then Stop must stay
+    // (a start that never comes gives up after startGrace ticks).
+    const auto awaitingStart = playing && ! nowPlaying && startGraceTicks > 0
+                            && processor.samplePlayer.getPublishedViewCount() - startRequestedView < 2;
+    startGraceTicks = awaitingStart ? startGraceTicks - 1 : 0;
+
+    if (nowPlaying != playing && ! awaitingStart)
     {
         playing = nowPlaying;
         playBtn.setVisible (! playing);
@@ -926,6 +933,13 @@ void AudioBoxEditor::resumeAfterConversion()
     const auto start = juce::roundToInt (resumeRatio * sampleLength);
     juce::ignoreUnused (processor.samplePlayer.play (boxId, 127, start, 0, 0, false));
     playing = true;
+    expectStart();
+}
+
+void AudioBoxEditor::expectStart()
+{
+    startGraceTicks = startGrace;
+    startRequestedView = processor.samplePlayer.getPublishedViewCount();
 }
 
 void AudioBoxEditor::flushRepaint()

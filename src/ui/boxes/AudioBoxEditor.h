@@ -199,6 +199,9 @@ public:
     juce::uint32 playPosition = 0;
     double sampleLength = 0.0;
     bool repaintPending = false;
+    int startGraceTicks = 0;
+    juce::uint32 startRequestedView = 0;
+    static constexpr int startGrace = 8;
 
     static constexpr int timerMs = 66;
     static constexpr int pollEvery = 15;
@@ -320,6 +323,13 @@ protected:
 
     /** Step of the timer: a requested repaint. */
     void flushRepaint();
+
+    /** The editor has just started its slot (playing is true): until the
+        players have written back the block that takes the start, the play
+        state keeps Stop although the slot still reads stopped (at most
+        startGrace ticks, for a device that renders nothing).
+    */
+    void expectStart();
 
     /** Starts the box's conversion when the loader is idle; the timer sees its end. */
     void startBoxConversion (bool force);

@@ -552,6 +552,7 @@ void LoopBoxEditor::resumeAfterConversion()
     {
         processor.loopPlayer.startInGroupNow (boxId, lengthBars, group, looping);
         playing = true;
+        expectStart();
         return;
     }
 
@@ -564,6 +565,9 @@ void LoopBoxEditor::resumeAfterConversion()
                        ? 0
                        : juce::roundToInt (expectedDuration / duration * length);
     playing = processor.samplePlayer.play (boxId, 127, juce::roundToInt (resumeRatio * length), end, 0, looping);
+
+    if (playing)
+        expectStart();
 }
 
 void LoopBoxEditor::afterConversionEnd()
@@ -739,7 +743,10 @@ void LoopBoxEditor::changeGroup (int newGroup)
     writeKey (ids::group, newGroup);
 
     if (running && slotPlaying)
+    {
         processor.loopPlayer.startInGroupNow (boxId, lengthBars, newGroup, VarReader::readBool (boxObject, ids::loop, true));
+        expectStart();
+    }
 
     reloadPage();
     refreshPage();
@@ -796,6 +803,7 @@ void LoopBoxEditor::playLoop()
 
     if (playing)
     {
+        expectStart();
         playBtn.setVisible (false);
         stopBtn.setVisible (true);
     }
@@ -847,6 +855,10 @@ void LoopBoxEditor::pollPendingStart()
         // The loops stopped meanwhile: nothing to wait for.
         cancelPendingStart();
         playing = processor.samplePlayer.play (boxId, 127, 0, getPlayEndLimit(), 0, looping);
+
+        if (playing)
+            expectStart();
+
         playBtn.setVisible (! playing);
         stopBtn.setVisible (playing);
         return;
@@ -879,6 +891,7 @@ void LoopBoxEditor::startInGroupFromFirstFrame()
     // the mix keeps its own view of the slot, so a position written here would be lost.
     processor.loopPlayer.startInGroupNow (boxId, lengthBars, group, looping, true);
     playing = true;
+    expectStart();
     playBtn.setVisible (false);
     stopBtn.setVisible (true);
 }
@@ -898,6 +911,9 @@ void LoopBoxEditor::mouseDown (const juce::MouseEvent& e)
     const auto ratio = juce::jlimit (0.0, 1.0, (double) (x - (float) waveX) / (double) (w - 2 * waveX));
     processor.samplePlayer.stop (boxId);
     playing = processor.samplePlayer.play (boxId, 127, juce::roundToInt (ratio * loopLengthSamples), 0, 0, looping);
+
+    if (playing)
+        expectStart();
 }
 
 //==============================================================================

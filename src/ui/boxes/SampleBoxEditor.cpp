@@ -267,6 +267,7 @@ void SampleBoxEditor::playSample()
     playBtn.setVisible (false);
     juce::ignoreUnused (processor.samplePlayer.play (boxId, 127, 0, 0, 0, false));
     playing = true;
+    expectStart();
 }
 
 void SampleBoxEditor::stopSample()

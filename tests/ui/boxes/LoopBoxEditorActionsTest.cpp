@@ -427,6 +427,42 @@ TEST (LoopBoxEditorPlay, PlayEndsTheSlotAfterTheBarsOfALongerFile)
     }
 }
 
+TEST (LoopBoxEditorPlay, StopStaysUntilTheBlockThatTakesTheStartIsWrittenBack)
+{
+    namespace t = loopBoxEditorActionsTest;
+
+    const testSupport::ScopedTempFolder files ("LoopPlayGrace");
+    const auto tone = files.folder.getChildFile ("Tone.wav");
+    ASSERT_TRUE (t::writeTone (tone, 5.0));
+
+    // Ticks between Play and the players' next blocks, with blocks or without (a device that renders nothing).
+    for (const auto rendering : { true, false })
+    {
+        SCOPED_TRACE (rendering ? "the players render" : "nothing renders");
+        t::Rig rig ({ { 1, t::loopBox (1, tone.getFullPathName(), 96, 2, 1, true) } });
+        ASSERT_TRUE (rig.openAndSettle (1));
+        auto& editor = *rig.editor;
+
+        t::click (editor.playBtn);
+        ASSERT_TRUE (editor.playing);
+
+        for (int tick = 0; tick < AudioBoxEditor::startGrace; ++tick)
+        {
+            editor.timerCallback();
+            EXPECT_TRUE (editor.stopBtn.isVisible()) << tick;
+            EXPECT_FALSE (editor.playBtn.isVisible()) << tick;
+        }
+
+        if (rendering)
+            rig.render (2);
+
+        editor.timerCallback();
+        EXPECT_EQ (editor.playing, rendering);
+        EXPECT_EQ (editor.stopBtn.isVisible(), rendering) << "a start that never came gives Play back";
+        EXPECT_EQ (editor.playBtn.isVisible(), ! rendering);
+    }
+}
+
 TEST (LoopBoxEditorPlay, WhileLoopsRunPlayBlinksUntilTheNextBarThenStartsFromTheFirstFrameInItsGroup)
 {
     namespace t = loopBoxEditorActionsTest;
