@@ -102,7 +102,7 @@ TimelineDnD::TimelineDnD (TsAudioProcessor& processorToUse)
     addAndMakeVisible (scrollbarV);
     const auto thickness = zet::Themes::getInstance().theme->getScrollbarStyle (0, 0).thickness;
     scrollbarV.setBounds (445, topMargin, juce::jmax (1, (int) std::ceil (thickness)),
-                          timelineDnD::roundAway (visibleBars * rowPitch - gap));
+                          timelineDnD::roundAway ((float) visibleBars * rowPitch - gap));
     updateScrollbar();
     initializeScrollbarV();
     initLaunchpadDnD();
@@ -121,18 +121,18 @@ TimelineDnD::~TimelineDnD()
 //==============================================================================
 int TimelineDnD::columnX (int column) const noexcept
 {
-    return timelineDnD::roundAway (column * (cellWidth + gap) + leftMargin);
+    return timelineDnD::roundAway ((float) column * (cellWidth + gap) + (float) leftMargin);
 }
 
 int TimelineDnD::rowY (int row) const noexcept
 {
-    return timelineDnD::roundAway (row * (cellHeight + gap) + topMargin);
+    return timelineDnD::roundAway ((float) row * (cellHeight + gap) + (float) topMargin);
 }
 
 int TimelineDnD::columnAt (int x) const noexcept
 {
     for (int j = 0; j < columnCount; ++j)
-        if (columnX (j) <= x && x <= timelineDnD::roundAway ((j + 1) * cellWidth + leftMargin + j * gap + gap))
+        if (columnX (j) <= x && x <= timelineDnD::roundAway ((float) (j + 1) * cellWidth + (float) leftMargin + (float) j * gap + gap))
             return j;
 
     return -1;
@@ -141,7 +141,7 @@ int TimelineDnD::columnAt (int x) const noexcept
 int TimelineDnD::rowAt (int y) const noexcept
 {
     for (int i = 0; i < visibleBars; ++i)
-        if (rowY (i) <= y && y <= timelineDnD::roundAway ((i + 1) * cellHeight + topMargin + i * gap + gap))
+        if (rowY (i) <= y && y <= timelineDnD::roundAway ((float) (i + 1) * cellHeight + (float) topMargin + (float) i * gap + gap))
             return i;
 
     return -1;
@@ -317,9 +317,9 @@ void TimelineDnD::updateScrollbar()
 {
     // A short arrangement still fills the view: its content is one view long.
     const auto rows = barCount > 0 ? juce::jmax (barCount, visibleBars) : visibleBars;
-    scrollbarV.contentSize = rows * rowPitch - gap;
-    scrollbarV.viewSize = visibleBars * rowPitch - gap;
-    scrollbarV.scrollOffset = firstVisibleBar * rowPitch;
+    scrollbarV.contentSize = (float) rows * rowPitch - gap;
+    scrollbarV.viewSize = (float) visibleBars * rowPitch - gap;
+    scrollbarV.scrollOffset = (float) firstVisibleBar * rowPitch;
     scrollbarV.updateThumb();
     scrollbarV.setScrollPosition (scrollbarV.scrollOffset, false);
     scrollbarV.repaint();
@@ -339,7 +339,7 @@ void TimelineDnD::scrolledTo (float position)
 
     firstVisibleBar = bar;
     wheelPosition = (float) bar; // the wheel goes on from here
-    scrollbarV.setScrollPosition (firstVisibleBar * rowPitch, false);
+    scrollbarV.setScrollPosition ((float) firstVisibleBar * rowPitch, false);
     barUnderPointer = pressRow == -1 ? -1 : firstVisibleBar + pressRow;
     cacheDirty = true;
     repaint();
@@ -364,7 +364,7 @@ void TimelineDnD::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWh
     }
 
     firstVisibleBar = bar;
-    scrollbarV.setScrollPosition (firstVisibleBar * rowPitch, false);
+    scrollbarV.setScrollPosition ((float) firstVisibleBar * rowPitch, false);
     barUnderPointer = pressRow == -1 ? -1 : firstVisibleBar + pressRow;
     cacheDirty = true;
     repaint();
@@ -384,14 +384,14 @@ void TimelineDnD::timerCallback()
         {
             --firstVisibleBar;
             wheelPosition = (float) firstVisibleBar;
-            scrollbarV.setScrollPosition (firstVisibleBar * rowPitch, false);
+            scrollbarV.setScrollPosition ((float) firstVisibleBar * rowPitch, false);
             rubberBandEndBar = firstVisibleBar;
         }
         else if (pointerY > clipBottomLimit - (int) cellHeight && firstVisibleBar < maxFirstBar())
         {
             ++firstVisibleBar;
             wheelPosition = (float) firstVisibleBar;
-            scrollbarV.setScrollPosition (firstVisibleBar * rowPitch, false);
+            scrollbarV.setScrollPosition ((float) firstVisibleBar * rowPitch, false);
             rubberBandEndBar = firstVisibleBar + visibleBars - 1;
         }
 
@@ -438,7 +438,7 @@ void TimelineDnD::timerCallback()
         {
             firstVisibleBar = first;
             wheelPosition = (float) firstVisibleBar;
-            scrollbarV.setScrollPosition (firstVisibleBar * rowPitch, false);
+            scrollbarV.setScrollPosition ((float) firstVisibleBar * rowPitch, false);
             cacheDirty = true;
         }
     }
@@ -464,7 +464,6 @@ void TimelineDnD::paint (juce::Graphics& g)
         return;
 
     const auto& theme = timelineDnD::currentTheme();
-    g.fillAll (theme.timelineBackgroundColor);
 
     if (theme.id != cachedThemeId)
     {
@@ -477,15 +476,15 @@ void TimelineDnD::paint (juce::Graphics& g)
     if (rolling && ! interacting)
     {
         const auto scale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
-        const auto width = juce::jmax (1, juce::roundToInt (getWidth() * scale));
-        const auto height = juce::jmax (1, juce::roundToInt (getHeight() * scale));
+        const auto width = juce::jmax (1, juce::roundToInt ((float) getWidth() * scale));
+        const auto height = juce::jmax (1, juce::roundToInt ((float) getHeight() * scale));
 
         if (! cacheImage.isValid() || cacheImage.getWidth() != width || cacheImage.getHeight() != height || cacheDirty)
         {
             if (cacheImage.isValid() && cacheImage.getWidth() == width && cacheImage.getHeight() == height)
                 cacheImage.clear (cacheImage.getBounds());
             else
-                cacheImage = juce::Image (juce::Image::ARGB, width, height, true);
+                cacheImage = juce::Image (juce::Image::RGB, width, height, true);
 
             juce::Graphics cached (cacheImage);
             cached.addTransform (juce::AffineTransform::scale ((float) width / (float) getWidth(),
@@ -495,11 +494,13 @@ void TimelineDnD::paint (juce::Graphics& g)
             cacheDirty = false;
         }
 
+        // The cache is opaque (it holds the background too), so it replaces the fill.
         g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
         g.drawImage (cacheImage, getLocalBounds().toFloat());
     }
     else
     {
+        g.fillAll (theme.timelineBackgroundColor);
         paintLanes (g);
     }
 
@@ -570,9 +571,9 @@ void TimelineDnD::paintLanes (juce::Graphics& g)
             for (const auto& clip : selectedClips)
             {
                 const auto n = clip.endBar - clip.startBar;
-                g.fillRoundedRectangle ((float) timelineDnD::roundAway ((clip.lane + selectionLaneOffset + 1) * (cellWidth + gap) + leftMargin),
+                g.fillRoundedRectangle ((float) timelineDnD::roundAway ((float) (clip.lane + selectionLaneOffset + 1) * (cellWidth + gap) + (float) leftMargin),
                                         (float) rowY (clip.startBar - firstVisibleBar + selectionBarOffset), (float) cellW,
-                                        (float) timelineDnD::roundAway ((n + 1) * cellHeight + n * gap),
+                                        (float) timelineDnD::roundAway ((float) (n + 1) * cellHeight + (float) n * gap),
                                         timelineDnD::cornerRadius);
             }
         }
@@ -689,16 +690,16 @@ void TimelineDnD::paintLanes (juce::Graphics& g)
 
 void TimelineDnD::paintSelectionOutline (juce::Graphics& g, const TimelineClip& clip)
 {
-    const auto top = juce::jmax (timelineDnD::roundAway ((clip.startBar - firstVisibleBar) * (cellHeight + gap) + topMargin - 2),
+    const auto top = juce::jmax (timelineDnD::roundAway ((float) (clip.startBar - firstVisibleBar) * (cellHeight + gap) + (float) topMargin - 2.0f),
                                  clipTopLimit);
-    const auto bottom = juce::jmin (timelineDnD::roundAway ((clip.endBar - firstVisibleBar + 1) * cellHeight + topMargin
-                                                            + (clip.endBar - firstVisibleBar) * gap + 2),
+    const auto bottom = juce::jmin (timelineDnD::roundAway ((float) (clip.endBar - firstVisibleBar + 1) * cellHeight + (float) topMargin
+                                                            + (float) (clip.endBar - firstVisibleBar) * gap + 2.0f),
                                     clipBottomLimit);
 
     if ((float) (bottom - top) <= cellHeight)
         return;
 
-    const auto x = timelineDnD::roundAway ((clip.lane + 1) * (cellWidth + gap) - 2 + leftMargin);
+    const auto x = timelineDnD::roundAway ((float) (clip.lane + 1) * (cellWidth + gap) - 2.0f + (float) leftMargin);
     const auto width = timelineDnD::roundAway (cellWidth + 4);
     const auto startsAbove = clip.startBar < firstVisibleBar;
     const auto endsBelow = ! startsAbove && clip.endBar > firstVisibleBar + 15;
@@ -770,7 +771,7 @@ void TimelineDnD::paintLoopClip (juce::Graphics& g, int x, int y, const Timeline
     const auto fadedPreview = preview && resizeMode == 0;
     g.setColour (fadedPreview ? fill.withMultipliedAlpha (timelineDnD::previewOpacity) : fill);
 
-    const auto h = (float) timelineDnD::roundAway ((n - 1) * gap + n * cellHeight);
+    const auto h = (float) timelineDnD::roundAway ((float) (n - 1) * gap + (float) n * cellHeight);
     const auto w = cellWidth;
     const auto startsAbove = ! preview && clip.startBar < firstVisibleBar;
     const auto endsBelow = ! preview && ! startsAbove && clip.endBar > firstVisibleBar + visibleBars - 1;
@@ -812,7 +813,7 @@ void TimelineDnD::paintLoopClip (juce::Graphics& g, int x, int y, const Timeline
         g.setColour (glyphColour);
         g.setFont (EmbeddedFonts::materialIconsFont().withHeight (12.0f));
         g.drawText (juce::String::charToString ((juce::juce_wchar) 0xe8e4), x,
-                    timelineDnD::roundAway ((clip.lengthBars - offset) * rowPitch + (float) y - 13.0f),
+                    timelineDnD::roundAway ((float) (clip.lengthBars - offset) * rowPitch + (float) y - 13.0f),
                     timelineDnD::roundAway (cellWidth - 1.0f), 12, juce::Justification::bottomRight, false);
     }
 }
@@ -872,9 +873,9 @@ void TimelineDnD::paintOverlay (juce::Graphics& g)
         if (! draggingSelection)
         {
             const auto& clip = draggedClip;
-            const auto x = timelineDnD::roundAway ((clip.lane + 1) * cellWidth + leftMargin + clip.lane * gap);
+            const auto x = timelineDnD::roundAway ((float) (clip.lane + 1) * cellWidth + (float) leftMargin + (float) clip.lane * gap);
             const auto k = clip.startBar - dragStartScroll;
-            const auto y = timelineDnD::roundAway (cellHeight * k + topMargin + gap * k);
+            const auto y = timelineDnD::roundAway (cellHeight * (float) k + (float) topMargin + gap * (float) k);
             const auto audible = trackAudible (clip.lane);
 
             if (clip.kind == TimelineClip::kindLoop)
@@ -896,7 +897,7 @@ void TimelineDnD::paintOverlay (juce::Graphics& g)
                 {
                     const auto n = clip.endBar - clip.startBar;
                     g.fillRoundedRectangle ((float) x + gap, (float) y, cellWidth,
-                                            (float) timelineDnD::roundAway ((n + 1) * cellHeight + n * gap),
+                                            (float) timelineDnD::roundAway ((float) (n + 1) * cellHeight + (float) n * gap),
                                             timelineDnD::cornerRadius);
                     g.setColour (theme.clipTextColor);
 
@@ -988,7 +989,7 @@ void TimelineDnD::mouseMove (const juce::MouseEvent& e)
         if (timelineDnD::isClip (clip) && (bar == clip.startBar || bar == clip.endBar))
         {
             const auto top = rowY (row);
-            const auto bottom = timelineDnD::roundAway ((row + 1) * cellHeight + topMargin + row * gap);
+            const auto bottom = timelineDnD::roundAway ((float) (row + 1) * cellHeight + (float) topMargin + (float) row * gap);
 
             if (bar == clip.startBar && top <= e.y && e.y <= top + timelineDnD::edgeZone)
                 mode = 1;
@@ -1007,7 +1008,7 @@ void TimelineDnD::mouseMove (const juce::MouseEvent& e)
     // The marker handles of the bar-number column.
     if (column == 0 && row >= 0)
     {
-        const auto offset = timelineDnD::roundAway (e.y - topMargin - rowPitch * row);
+        const auto offset = timelineDnD::roundAway ((float) (e.y - topMargin) - rowPitch * (float) row);
         hoverStartHandle = offset < 15;
         hoverEndHandle = offset > 16;
 
@@ -1082,7 +1083,7 @@ void TimelineDnD::mouseDown (const juce::MouseEvent& e)
 
     dragging = true;
     dragStartScroll = firstVisibleBar;
-    loopDropZoneX = timelineDnD::roundAway ((cellWidth + gap) * draggedClip.group + leftMargin - gap);
+    loopDropZoneX = timelineDnD::roundAway ((cellWidth + gap) * (float) draggedClip.group + (float) leftMargin - gap);
 
     if (resizeMode != 0)
     {
@@ -1141,7 +1142,7 @@ void TimelineDnD::edgeGrace (int column, int y)
     dragStartBar = upper.startBar;
     dragging = true;
     dragStartScroll = firstVisibleBar;
-    loopDropZoneX = timelineDnD::roundAway ((cellWidth + gap) * draggedClip.group + leftMargin - gap);
+    loopDropZoneX = timelineDnD::roundAway ((cellWidth + gap) * (float) draggedClip.group + (float) leftMargin - gap);
     cacheDirty = true;
     repaint();
 }
@@ -1189,8 +1190,8 @@ void TimelineDnD::mouseDrag (const juce::MouseEvent& e)
     const auto n = barsOf (draggedClip);
     dropLane = column - 1;
     dropBar = dragStartBar + (firstVisibleBar + row) - (dragStartScroll + pressRow);
-    dropTarget = { columnX (column), timelineDnD::roundAway ((dropBar - firstVisibleBar) * (cellHeight + gap) + topMargin),
-                   timelineDnD::roundAway (cellWidth), timelineDnD::roundAway (n * cellHeight + (n - 1) * gap) };
+    dropTarget = { columnX (column), timelineDnD::roundAway ((float) (dropBar - firstVisibleBar) * (cellHeight + gap) + (float) topMargin),
+                   timelineDnD::roundAway (cellWidth), timelineDnD::roundAway ((float) n * cellHeight + (float) (n - 1) * gap) };
 
     if (draggingSelection)
     {
@@ -1852,7 +1853,7 @@ void TimelineDnD::applyResize()
 
     if (resizeMode == 1)
     {
-        auto d = timelineDnD::roundAway (-dragDeltaY / rowPitch) - scrolled;
+        auto d = timelineDnD::roundAway ((float) -dragDeltaY / rowPitch) - scrolled;
         d = juce::jmax (juce::jmin (d, resizeLimit), 1 - n);
         newLength = n + d;
         newStart = clip.startBar - d;
@@ -1865,7 +1866,7 @@ void TimelineDnD::applyResize()
     }
     else if (resizeMode == 2)
     {
-        auto d = timelineDnD::roundAway (dragDeltaY / rowPitch) + scrolled;
+        auto d = timelineDnD::roundAway ((float) dragDeltaY / rowPitch) + scrolled;
         d = juce::jmax (juce::jmin (d, resizeLimit), 1 - n);
         newLength = n + d;
 
@@ -1932,7 +1933,7 @@ void TimelineDnD::gridDragStarted (const juce::var& box)
     dragDeltaX = dragDeltaY = 0;
 
     if (draggedClip.kind == TimelineClip::kindLoop)
-        loopDropZoneX = timelineDnD::roundAway ((cellWidth + gap) * draggedClip.group + leftMargin - gap);
+        loopDropZoneX = timelineDnD::roundAway ((cellWidth + gap) * (float) draggedClip.group + (float) leftMargin - gap);
 
     dropValid = dropTargetVisible = false;
     dropTargetHidden = false;
