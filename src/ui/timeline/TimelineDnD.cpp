@@ -1219,7 +1219,9 @@ void TimelineDnD::mouseUp (const juce::MouseEvent& e)
         return;
     }
 
-    if (pressColumn == -1 || pressRow == -1)
+    // A drag taken up by the edge grace has its pressed bar above the view
+    // (pressRow -1); its release still ends it.
+    if (pressColumn == -1 || (pressRow == -1 && ! dragging))
         return;
 
     if (pressColumn == 0)

@@ -548,6 +548,8 @@ TEST (TimelineLanesMarkers, TheStartAndEndHandles)
     };
 
     const Step steps[] = {
+        { 8, 15, false, 0, false, 0 }, // the middle of a row hovers neither handle
+        { 8, 16, false, 0, false, 0 },
         { 3, 5, true, 3, false, 0 }, // start marker on at bar 3
         { 6, 5, true, 6, false, 0 }, // moved
         { 6, 5, false, 6, false, 0 }, // its own bar: off
@@ -728,4 +730,35 @@ TEST (TimelineLanesGridDrags, TheSlotsAreEmptiedWithTheLanes)
     EXPECT_FALSE (processor.getContext().onGridDragMove);
     EXPECT_FALSE (processor.getContext().onGridDragEnd);
     EXPECT_FALSE (processor.getContext().onGridMouseWheel);
+}
+
+TEST (TimelineLanesMouse, APressOnTheTopPixelRowTakesTheClipRunningThroughIt)
+{
+    Rig rig (40);
+    rig.loop (3, 0, 1, 4); // bars 3-6
+    auto& lanes = *rig.lanes;
+    testSupport::MouseDriver mouse (lanes);
+
+    mouse.press ({ 50.0f, 0.0f });
+    EXPECT_FALSE (lanes.dragging) << "bar 0 has no bar above it";
+    mouse.release ({ 50.0f, 0.0f });
+
+    lanes.scrollbarV.onScroll (5.0f * 33.0f);
+    ASSERT_EQ (lanes.firstVisibleBar, 5);
+    mouse.press ({ 120.0f, 0.0f });
+    EXPECT_FALSE (lanes.dragging) << "an empty lane";
+    mouse.release ({ 120.0f, 0.0f });
+
+    mouse.press ({ 50.0f, 0.0f });
+    ASSERT_TRUE (lanes.dragging);
+    EXPECT_EQ (lanes.draggedClip.startBar, 3);
+    EXPECT_EQ (lanes.barUnderPointer, 4);
+    EXPECT_EQ (lanes.pressRow, -1);
+    mouse.drag ({ 50.0f, 33.0f * 5 + 10 });
+    EXPECT_EQ (lanes.dropBar, 9) << "six bars below the bar above the view";
+    EXPECT_TRUE (lanes.dropValid);
+    mouse.release ({ 50.0f, 33.0f * 5 + 10 });
+    EXPECT_EQ (rig.model().getLoopCell (9, 0), 1);
+    EXPECT_EQ (rig.model().getLoopClipLength (9, 0), 4);
+    EXPECT_EQ (rig.undoDepth(), 1);
 }
