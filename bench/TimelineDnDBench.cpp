@@ -1,0 +1,218 @@
+// The clip lanes' work on the message thread, each side by side with its peer
+// in one run, over a dense arrangement of 999 bars (every loop lane and every
+// sample lane used in every bar):
+// - a playing tick's repaint at scales 1 and 2, the static layer blitted from
+//   the cached image against drawn anew; budgets from the 100 ms tick: cached
+//   under 2 ms, uncached under 10 ms;
+// - updateWarnings (rebuild, focus refresh and the tempo walk) against the
+//   rebuild it starts with; budget 5 ms.
+// A probe thread tries the timeline lock throughout, as the audio thread
+// does, and reports the longest time it found the lock held.
+#include "ShortPass.h"
+#include "SideBySide.h"
+
+#include "model/Context.h"
+#include "model/Identifiers.h"
+#include "processor/TsAudioProcessor.h"
+#include "support/LargeProject.h"
+#include "ui/timeline/TimelineDnD.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+namespace timelineDnDBench
+{
+namespace
+{
+namespace ids = projectIdentifiers;
+
+/** Tries the lock in a loop on a thread of its own, as the loop player does
+    once per block, and keeps the longest stretch in which it was held by
+    someone else.
+*/
+class LockProbe
+{
+public:
+    explicit LockProbe (juce::CriticalSection& lockToProbe) : lock (lockToProbe)
+    {
+        thread = std::thread ([this] { run(); });
+    }
+
+    ~LockProbe()
+    {
+        stop = true;
+        thread.join();
+    }
+
+    double longestHoldMs() const { return (double) longestNs.load() / 1.0e6; }
+
+    /** Holds seen, longer than 0.5 ms. */
+    int longHolds() const { return numLongHolds.load(); }
+
+private:
+    void run()
+    {
+        using Clock = std::chrono::steady_clock;
+
+        while (! stop)
+        {
+            if (lock.tryEnter())
+            {
+                lock.exit();
+                std::this_thread::yield();
+                continue;
+            }
+
+            const auto start = Clock::now();
+
+            while (! lock.tryEnter())
+                if (stop)
+                    return;
+
+            lock.exit();
+            const auto held = std::chrono::duration_cast<std::chrono::nanoseconds> (Clock::now() - start).count();
+
+            if (held > longestNs)
+                longestNs = held;
+
+            if (held > 500000)
+                ++numLongHolds;
+        }
+    }
+
+    juce::CriticalSection& lock;
+    std::atomic<bool> stop { false };
+    std::atomic<long long> longestNs { 0 };
+    std::atomic<int> numLongHolds { 0 };
+    std::thread thread;
+};
+
+/** A processor with the dense arrangement (every box with audio in its slot)
+    and the lanes sized and set up as the arranger panel does, showing bars
+    from the middle of the arrangement.
+*/
+struct Rig
+{
+    explicit Rig (int numBars)
+    {
+        auto project = testSupport::makeLargeProject (numBars);
+
+        // Loop tempos, so that the warning's walk has tempos to compare.
+        for (int id = 1; id <= 12; ++id)
+            project[ids::pages][0][id - 1].getDynamicObject()->setProperty (ids::bpm, id % 2 == 0 ? 120 : 125);
+
+        context().replaceProjectData (project);
+        context().settings.setProperty (ids::bpm, 120, nullptr);
+        context().settings.setProperty (ids::timelineActive, true, nullptr);
+        context().settings.setProperty (ids::timelineStartActive, true, nullptr);
+        context().settings.setProperty (ids::timelineStart, numBars / 2 + 2, nullptr);
+
+        {
+            const juce::ScopedLock sl (context().slotLock);
+            LoadedSample audio;
+            audio.sampleRate = 48000.0;
+            audio.numSamples = 96000;
+            context().loadedSamples.push_back (audio);
+
+            for (int id = 1; id <= 512; ++id)
+            {
+                SampleSlot slot;
+                slot.boxId = id;
+                slot.bufferIndex = 0;
+                context().slots.push_back (slot);
+            }
+        }
+
+        lanes = std::make_unique<TimelineDnD> (processor);
+        lanes->setSize (455, 531);
+        lanes->barPitch = 33.0f;
+        lanes->lanesHeight = 526;
+        lanes->timelineActive = true;
+        lanes->wheelEnabled = true;
+        lanes->updateWarnings (true);
+        lanes->scrollbarV.onScroll ((float) (numBars / 2) * 33.0f);
+
+        // A selection of a few clips, so that the outlines are drawn too.
+        for (int lane = 0; lane < 12; lane += 3)
+            lanes->selectedClips.push_back (lanes->clipAt (numBars / 2 + 3, lane));
+
+        lanes->hasFocus = true;
+        lanes->focusClip = lanes->selectedClips.back();
+    }
+
+    ~Rig() { lanes.reset(); }
+
+    Context& context() { return processor.getContext(); }
+
+    TsAudioProcessor processor;
+    std::unique_ptr<TimelineDnD> lanes;
+};
+
+void playingTick (benchmark::State& state)
+{
+    const auto scale = (int) state.range (0);
+    const auto numBars = bench::sizeFor (999, 40);
+    Rig rig (numBars);
+    auto& lanes = *rig.lanes;
+    const LockProbe probe (rig.context().timelineLock);
+
+    juce::Image image (juce::Image::ARGB, scale * lanes.getWidth(), scale * lanes.getHeight(), true,
+                       juce::SoftwareImageType());
+    double position = numBars / 2.0;
+
+    const auto tick = [&] (bool rolling) {
+        // The play line moves by a tenth of a bar, as ten ticks a second at 150 BPM do.
+        position += 0.1;
+
+        if (position > numBars / 2.0 + 15.0)
+            position = numBars / 2.0;
+
+        lanes.rolling = rolling;
+        lanes.playPosition = position;
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale ((float) scale));
+        lanes.paintEntireComponent (g, true);
+    };
+
+    tick (true); // the cache is built once, as at the first tick after a start
+    const auto cacheWidth = lanes.cacheImage.getWidth();
+
+    bench::runSideBySide (
+        state, [&tick] { tick (true); }, [&tick] { tick (false); }, "cached_ms", "uncached_ms", 1.0e3);
+
+    state.counters["cache_width"] = (double) cacheWidth;
+    state.counters["longest_lock_hold_ms"] = probe.longestHoldMs();
+
+    if (cacheWidth != scale * lanes.getWidth())
+        state.SkipWithError ("the cache is not drawn at the display's pixel scale");
+}
+
+void updateWarnings (benchmark::State& state)
+{
+    const auto numBars = bench::sizeFor (999, 40);
+    Rig rig (numBars);
+    auto& lanes = *rig.lanes;
+    const LockProbe probe (rig.context().timelineLock);
+
+    // An untimed pause before each run lets the probe see every hold on its own.
+    const auto pause = [] { std::this_thread::sleep_for (std::chrono::milliseconds (2)); };
+    bench::runSideBySidePrepared (
+        state, pause, [&lanes] { lanes.updateWarnings (false); }, pause, [&rig] { rig.context().rebuildTimeline(); },
+        "updateWarnings_ms", "rebuild_ms", 1.0e3);
+
+    state.counters["bars"] = (double) lanes.barCount;
+    state.counters["longest_lock_hold_ms"] = probe.longestHoldMs();
+    state.counters["long_holds"] = (double) probe.longHolds();
+
+    if (lanes.barCount != numBars || lanes.warning.message.isEmpty())
+        state.SkipWithError ("the arrangement was not read");
+}
+} // namespace
+} // namespace timelineDnDBench
+
+BENCHMARK (timelineDnDBench::playingTick)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond)->UseManualTime();
+BENCHMARK (timelineDnDBench::updateWarnings)->Unit (benchmark::kMillisecond)->UseManualTime();

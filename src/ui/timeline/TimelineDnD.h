@@ -1,0 +1,274 @@
+#pragma once
+
+#include "model/TimelineClip.h"
+#include "resources/Icons.h"
+#include "ui/timeline/TimelineWarning.h"
+#include "zetgui/components/Scrollbar.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <vector>
+
+class Context;
+class LoopPlayerProcessor;
+class TsAudioProcessor;
+
+namespace zet
+{
+struct Theme;
+}
+
+/** The arranger's clip lanes: the project's arrangement as a grid in which
+    time runs downwards, one row per bar, with the bar numbers in column 0,
+    the eight loop lanes (groups 1 to 8) and the four sample lanes across.
+
+    It paints the clips of Context::barClips, the start and end markers, the
+    play line and the drag feedback; keeps the scrollbar and the wheel in step
+    with the view; follows playback; works out the arrangement's warning; and
+    handles the mouse: focus and selection, moving and resizing clips,
+    deleting by dragging onto the bar numbers, the markers and the cue point,
+    and boxes dragged out of the grid through the Context's four drag slots.
+
+    Every edit pushes an undo snapshot, calls onTimelineChanged, writes the
+    project's "timeline" through the TimelineModel and ends with
+    updateWarnings (true).
+
+    The arranger panel owns it and sets the members marked "set by the panel".
+    Message thread only. Reads of the clip arrays hold the Context's
+    timelineLock only while they copy what they need (the audio thread only
+    tries that lock); the loop player's transport is read from what it
+    publishes at the end of every block.
+*/
+class TimelineDnD : public juce::Component,
+                    public zet::Icons,
+                    public juce::Timer,
+                    public juce::ValueTree::Listener
+{
+public:
+    static constexpr int timerIntervalMs = 100;
+
+    /** The lanes with their scrollbar; fills the Context's drag slots and
+        listens to the settings tree.
+    */
+    explicit TimelineDnD (TsAudioProcessor& processor);
+
+    /** Stops listening and empties the Context's drag slots, which point here. */
+    ~TimelineDnD() override;
+
+    //==============================================================================
+    // Geometry
+    float cellWidth = 30.0f;
+    float cellHeight = 30.0f;
+    float columnPitch = 33.0f; ///< distance between column starts; the marker shade's vertical step
+    float rowPitch = 33.0f;
+    float gap = 3.0f;
+    int columnCount = 13; ///< bar numbers and 12 lanes
+    int visibleBars = 16;
+    int topMargin = 1;
+    int leftMargin = 8;
+    float barPitch = 1.0f; ///< pixels per bar of the play line; set by the panel (33)
+    int lanesHeight = 615; ///< lowest y of the play line; set by the panel (526)
+    int clipTopLimit = -1; ///< set by the panel
+    int clipBottomLimit = 528; ///< set by the panel
+    int dropZoneTop = -2; ///< set by the panel
+    int dropZoneHeight = 531; ///< set by the panel
+    int sampleDropZoneX = 302; ///< set by the panel
+    int sampleDropZoneWidth = 135; ///< set by the panel
+    int loopDropZoneX = 0; ///< set per drag
+    int loopDropZoneWidth = 36; ///< set by the panel
+
+    //==============================================================================
+    // View and state
+    int firstVisibleBar = 0;
+    float wheelPosition = 0.0f; ///< fractional first bar kept by the wheel
+    bool wheelEnabled = false; ///< set by the panel when it loads a project
+    int barCount = 99; ///< bars of the last rebuild, read by updateWarnings
+    int beatsPerBar = 4;
+    double playPosition = 0.0; ///< in bars
+    double lastPlayPosition = 0.0;
+    bool timelineActive = false;
+    bool hostPlaying = false;
+    bool transportPlaying = false;
+    bool rolling = false;
+    bool startMarkerOn = false;
+    float startMarkerBar = 0.0f;
+    bool startMarkerVisible = false;
+    bool endMarkerOn = false;
+    float endMarkerBar = 0.0f;
+    bool endMarkerVisible = false;
+    TimelineWarning warning;
+    juce::String lastWarningMessage;
+    std::function<void()> onWarningChanged;
+    juce::Image cacheImage;
+    bool cacheDirty = true;
+    int cachedThemeId = 0;
+    zet::Scrollbar scrollbarV { 0 };
+
+    //==============================================================================
+    // Interaction
+    bool hasFocus = false;
+    TimelineClip focusClip; ///< may be an empty cell: the paste target
+    std::vector<TimelineClip> selectedClips; ///< in the order added; the first is the shift-click anchor
+    TimelineClip draggedClip; ///< the pressed clip or the box dragged from the grid
+    int draggedClipBar = 0; ///< the bar draggedClip was read from
+    bool dragging = false;
+    bool draggingSelection = false;
+    bool draggingFromGrid = false;
+    int resizeMode = 0; ///< 0 none, 1 start edge, 2 end edge
+    int resizeLimit = 0;
+    int dragStartBar = 0;
+    int dragStartScroll = 0;
+    int dragDeltaX = 0;
+    int dragDeltaY = 0;
+    int dropBar = 0;
+    int dropLane = 0;
+    bool dropValid = false;
+    bool dropTargetVisible = false;
+    bool dropTargetHidden = false;
+    bool overDeleteColumn = false;
+    juce::Rectangle<int> dropTarget;
+    int selectionBarOffset = 0;
+    int selectionLaneOffset = 0;
+    bool rubberBandActive = false;
+    int rubberBandStartBar = -1;
+    int rubberBandStartLane = -1;
+    int rubberBandEndBar = -1;
+    int rubberBandEndLane = -1;
+    int pointerX = -1;
+    int pointerY = -1;
+    int pressColumn = -1;
+    int pressRow = -1;
+    int barUnderPointer = -1;
+    bool rightButtonDown = false;
+    bool hoverStartHandle = false;
+    bool hoverEndHandle = false;
+
+    // Callbacks the panel installs; an empty one is skipped.
+    std::function<void()> onSelectionChanged;
+    std::function<void()> onSelectionCleared;
+    std::function<void (double)> onCuePicked;
+    std::function<void()> onTimelineChanged;
+    std::function<void()> onEdit; ///< a clip drag ended over the bar numbers
+
+    //==============================================================================
+    /** Rebuilds the Context's timeline, then clamps the view to the new bar
+        count, refreshes focus and selection from the rebuilt arrays and works
+        out the warning. Calls onWarningChanged when its text changed,
+        otherwise repaints (static layer included) when repaint is set.
+    */
+    void updateWarnings (bool repaint);
+
+    /** The scrollbar's lengths and position from barCount and
+        firstVisibleBar, without its scroll callback.
+    */
+    void updateScrollbar();
+
+    /** Column 0-12 at x (the gap after a cell belongs to it), -1 outside. */
+    int columnAt (int x) const noexcept;
+
+    /** Row 0 to visibleBars - 1 at y, -1 outside. */
+    int rowAt (int y) const noexcept;
+
+    /** Left edge of column j and top edge of row i. */
+    int columnX (int column) const noexcept;
+    int rowY (int row) const noexcept;
+
+    //==============================================================================
+    /** Drops focus and selection, switches the grid highlight off and sends
+        the Launchpad refresh.
+    */
+    void clearSelection();
+
+    /** A plain click (toggle false) or a ctrl-click on a clip or an empty cell. */
+    void selectClip (const TimelineClip& clip, bool toggle);
+
+    /** A shift-click: every clip between the first selected clip and clip. */
+    void extendSelection (const TimelineClip& clip);
+
+    /** Highlights the clip's box on the grid and turns the grid to its page. */
+    void showClipOnGrid (const TimelineClip& clip);
+
+    /** Index in selectedClips of the clip with the same box id, start bar and lane; -1. */
+    int indexOfSelected (const TimelineClip& clip) const;
+
+    /** Whether draggedClip may land with its first bar at (dropBar, dropLane). */
+    bool canDrop() const;
+
+    /** Whether dropLane is a lane of draggedClip's kind. */
+    bool laneAcceptsDraggedClip() const noexcept;
+
+    /** Whether the selection may move by the selection offsets. */
+    bool canDropSelection() const;
+
+    /** Moves draggedClip to (dropBar, dropLane). */
+    void dropDraggedClip();
+
+    /** Moves every selected clip by the selection offsets. */
+    void dropSelectedClips();
+
+    /** Ends an edge drag: draggedClip's new start or length. */
+    void applyResize();
+
+    void setOnEdit (std::function<void()> callback);
+
+    /** Fills the Context's four drag slots with the grid-drag handlers. */
+    void initLaunchpadDnD();
+
+    /** The grid-drag handlers behind the Context's slots. x and y are in grid
+        coordinates.
+    */
+    void gridDragStarted (const juce::var& box);
+    void gridDragMoved (int x, int y);
+    void gridDragEnded();
+
+    /** A copy of the clip of (bar, lane) from the last rebuild, taken under
+        timelineLock; an empty clip of that cell outside the arrays.
+    */
+    TimelineClip clipAt (int bar, int lane) const;
+
+    //==============================================================================
+    void paint (juce::Graphics& g) override;
+    void paintLanes (juce::Graphics& g);
+    void paintOverlay (juce::Graphics& g);
+    void paintLoopClip (juce::Graphics& g, int x, int y, const TimelineClip& clip, int cellBar, int bar, bool audible,
+                        bool preview);
+    void paintSampleClip (juce::Graphics& g, int x, int y, const TimelineClip& clip, bool audible, bool preview);
+    void paintSelectionOutline (juce::Graphics& g, const TimelineClip& clip);
+
+    void mouseMove (const juce::MouseEvent& e) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+
+    void timerCallback() override;
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+
+private:
+    TsAudioProcessor& processor;
+    Context& context;
+    juce::ValueTree settings;
+    LoopPlayerProcessor& loopPlayer;
+
+    void initializeScrollbarV();
+    void scrolledTo (float position);
+    int maxFirstBar() const noexcept;
+    bool trackAudible (int lane) const noexcept;
+    juce::Colour clipFill (const TimelineClip& clip, bool audible, const zet::Theme& theme) const noexcept;
+    void edgeGrace (int column, int y);
+    void releaseRubberBand();
+    void selectRectangle (int bar1, int bar2, int lane1, int lane2);
+    void finishRectangleSelection();
+    void gridHighlightOff();
+    void releaseMarkerStrip (int bar);
+    void releaseCueStrip (int bar);
+    void releaseDrag (const juce::MouseEvent& e);
+    void beginEdit();
+    bool selectionHoldsCell (int bar, int lane) const;
+
+    /** Bars a clip covers (at least 1). */
+    static int barsOf (const TimelineClip& clip) noexcept;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TimelineDnD)
+};
