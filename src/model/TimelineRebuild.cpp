@@ -76,17 +76,25 @@ public:
 
     void buildBars (const juce::Array<juce::var>& bars)
     {
-        model.barClips.ensureStorageAllocated (bars.size());
+        // Every bar's array keeps its storage from the last rebuild (one runs
+        // after every edit, under the lock the audio thread tries): only the
+        // bars' count changes. Bar b is built once bars 0 to b - 1 are.
+        auto& built = model.barClips;
+        const auto count = bars.size();
+        built.removeRange (count, built.size() - count);
+        built.ensureStorageAllocated (count);
 
-        for (int b = 0; b < bars.size(); ++b)
+        while (built.size() < count)
+            built.add (TimelineBar());
+
+        for (int b = 0; b < count; ++b)
         {
-            const auto& bar = bars.getReference (b);
-            TimelineBar entries;
+            auto& entries = built.getReference (b);
+            entries.clearQuick();
             entries.ensureStorageAllocated (TimelineModel::numLanes);
 
-            buildLoopEntries (bar, b, entries);
-            buildSampleEntries (bar, b, entries);
-            model.barClips.add (std::move (entries));
+            buildLoopEntries (bars.getReference (b), b, entries);
+            buildSampleEntries (bars.getReference (b), b, entries);
         }
 
         for (int lane = 0; lane < TimelineModel::numLoopLanes; ++lane)
@@ -388,6 +396,23 @@ int findRebuildTempo (Context& context)
 
     return projectTempo;
 }
+
+/** destination = source, each bar's array keeping its storage. */
+void copyBars (const TimelineBars& source, TimelineBars& destination)
+{
+    destination.removeRange (source.size(), destination.size() - source.size());
+    destination.ensureStorageAllocated (source.size());
+
+    while (destination.size() < source.size())
+        destination.add (TimelineBar());
+
+    for (int b = 0; b < source.size(); ++b)
+    {
+        auto& entries = destination.getReference (b);
+        entries.clearQuick();
+        entries.addArray (source.getReference (b));
+    }
+}
 } // namespace
 
 //==============================================================================
@@ -400,7 +425,6 @@ void TimelineRebuild::rebuildTimeline (Context& context)
     model.tempo = (double) tempo;
 
     model.resetLaneClips();
-    model.barClips.clearQuick();
 
     const auto* timeline = VarReader::find (context.projectData, projectIdentifiers::timeline);
     const auto* bars = timeline != nullptr ? timeline->getArray() : nullptr;
@@ -418,7 +442,7 @@ void TimelineRebuild::rebuildTimeline (Context& context)
         pass.buildBars (*bars);
     }
 
-    context.barClips = model.barClips;
+    copyBars (model.barClips, context.barClips);
     syncTimelineSlots (context);
 
     std::array<bool, 12> audible {};
