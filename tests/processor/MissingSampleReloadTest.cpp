@@ -200,3 +200,43 @@ TEST_F (ProcessorMissingSampleReload, AStartDuringAReloadAlsoLoadsWhatItRestored
     EXPECT_EQ (frames (6), 11025);
     EXPECT_EQ (bufferOf (4), bufferOf (6)) << "one converted buffer for both";
 }
+
+TEST_F (ProcessorMissingSampleReload, ArrangementCopiesTakeTheReloadedBuffer)
+{
+    makeBox (2, BoxType::loop, 0.5);
+    context().getBoxData (2).getDynamicObject()->setProperty (projectIdentifiers::group, 1);
+    load (2);
+
+    // Box 2 placed in group 3's lane plays through a copy slot.
+    context().timeline.getTimeline();
+    context().rebuildTimeline();
+    ASSERT_TRUE (context().timeline.setLoopCell (0, 2, 2, 1));
+    context().rebuildTimeline();
+
+    int copyId = 0;
+    {
+        const juce::ScopedLock lock (context().slotLock);
+
+        for (const auto& slot : context().slots)
+            if (slot.boxId > 512 && (slot.boxId - 1) % 512 + 1 == 2)
+                copyId = slot.boxId;
+    }
+    ASSERT_GT (copyId, 512);
+
+    // The box's slot went (as an edit releases it) and the copy lost track of the audio.
+    {
+        const juce::ScopedLock lock (context().slotLock);
+        context().removeSlot (2);
+        context().getSlot (copyId).bufferIndex = -1;
+    }
+
+    reload = std::make_unique<MissingSampleReload> (*processor);
+    bool done = false;
+    ASSERT_TRUE (reload->start ([&done] { done = true; }));
+    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&done] { return done; }, 60000));
+
+    ASSERT_EQ (frames (2), 11025);
+    EXPECT_GE (bufferOf (2), 0);
+    EXPECT_EQ (bufferOf (copyId), bufferOf (2));
+    EXPECT_EQ (frames (copyId), 11025);
+}
