@@ -35,10 +35,12 @@ $(BUILD)/build.ninja: | deps
 	cmake -S . -B $(BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVANI_WERROR=$(WERROR)
 
 # Without the benchmarks: their figures mean nothing under the sanitizers,
-# and the code they time runs there in the tests.
+# and the code they time runs there in the tests. Four suites per test: a
+# sanitized process takes about half a second to start and end.
 $(ASAN)/build.ninja: | deps
 	cmake -S . -B $(ASAN) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DKORVANI_SANITIZE=ON -DKORVANI_WERROR=$(WERROR) \
-		-DKORVANI_BUILD_BENCHMARKS=OFF -DCMAKE_C_COMPILER=$(ASAN_CC) -DCMAKE_CXX_COMPILER=$(ASAN_CXX)
+		-DKORVANI_BUILD_BENCHMARKS=OFF -DKORVANI_SUITES_PER_TEST=4 \
+		-DCMAKE_C_COMPILER=$(ASAN_CC) -DCMAKE_CXX_COMPILER=$(ASAN_CXX)
 
 # Reconfigures a tree whose KORVANI_WERROR differs from $(WERROR).
 werror-of = @grep -qx 'KORVANI_WERROR:BOOL=$(WERROR)' $(1)/CMakeCache.txt || cmake -S . -B $(1) -DKORVANI_WERROR=$(WERROR)

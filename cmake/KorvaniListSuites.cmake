@@ -42,16 +42,44 @@ function(korvani_list_suites)
         message(FATAL_ERROR "${korvani_executable} lists no tests:\n${listing}")
     endif()
 
+    # Consecutive suites share a test (KORVANI_SUITES_PER_TEST), each adding
+    # its own timeout.
+    if(NOT korvani_suites_per_test GREATER 1)
+        set(korvani_suites_per_test 1)
+    endif()
+
     set(content "")
-    foreach(suite IN LISTS suites)
+    list(LENGTH suites count)
+    set(first 0)
+    while(first LESS count)
+        math(EXPR last "${first} + ${korvani_suites_per_test} - 1")
+        if(last GREATER_EQUAL count)
+            math(EXPR last "${count} - 1")
+        endif()
+
+        set(filter "")
+        set(timeout 0)
+        foreach(index RANGE ${first} ${last})
+            list(GET suites ${index} suite)
+            list(APPEND filter "${suite}.*")
+            math(EXPR timeout "${timeout} + ${korvani_timeout} + (${cases_${suite}} - 1) * ${korvani_timeout_per_case}")
+        endforeach()
+
+        list(GET suites ${first} suite)
         set(name "${korvani_label}.${suite}")
-        math(EXPR timeout "${korvani_timeout} + (${cases_${suite}} - 1) * ${korvani_timeout_per_case}")
+        if(last GREATER first)
+            math(EXPR more "${last} - ${first}")
+            string(APPEND name "+${more}")
+        endif()
+        list(JOIN filter ":" filter)
+
         string(APPEND content
-            "add_test([==[${name}]==] [==[${korvani_executable}]==] [==[--gtest_filter=${suite}.*]==])\n"
+            "add_test([==[${name}]==] [==[${korvani_executable}]==] [==[--gtest_filter=${filter}]==])\n"
             "set_tests_properties([==[${name}]==] PROPERTIES LABELS [==[${korvani_label}]==] TIMEOUT ${timeout}"
             " SKIP_RETURN_CODE 77 ENVIRONMENT KORVANI_TEST_ALL_SKIPPED_EXIT_CODE=77"
             " WORKING_DIRECTORY [==[${korvani_working_directory}]==])\n")
-    endforeach()
+        math(EXPR first "${last} + 1")
+    endwhile()
     file(WRITE "${korvani_list_file}" "${content}")
 endfunction()
 

@@ -12,12 +12,18 @@
 # failure among skipped cases still fails.
 set(KORVANI_LIST_SUITES_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/KorvaniListSuites.cmake")
 
+# Suites per ctest test. A process start costs about half a second in the
+# sanitizer trees (a few hundredths in the others), so `make test` gives
+# those several consecutive suites of an executable per test, named
+# <label>.<FirstSuite>+<more>; 1 keeps one test per suite.
+set(KORVANI_SUITES_PER_TEST 1 CACHE STRING "GoogleTest suites run by one ctest test")
+
 # LABEL: the tests' label and name prefix. TIMEOUT: seconds for a suite of one
 # case; each further case adds TIMEOUT_PER_CASE.
 function(korvani_add_suite_tests target)
     cmake_parse_arguments(ARG "" "LABEL;TIMEOUT;TIMEOUT_PER_CASE" "" ${ARGN})
 
-    set(list_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
+    set(list_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_${KORVANI_SUITES_PER_TEST}.cmake")
     set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake")
 
     file(GENERATE OUTPUT "${include_file}" CONTENT
@@ -30,6 +36,7 @@ else()
         set(korvani_label [==[${ARG_LABEL}]==])
         set(korvani_timeout ${ARG_TIMEOUT})
         set(korvani_timeout_per_case ${ARG_TIMEOUT_PER_CASE})
+        set(korvani_suites_per_test ${KORVANI_SUITES_PER_TEST})
         set(korvani_working_directory [==[${CMAKE_CURRENT_BINARY_DIR}]==])
         include([==[${KORVANI_LIST_SUITES_SCRIPT}]==])
     endif()

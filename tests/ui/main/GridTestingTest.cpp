@@ -168,7 +168,6 @@ TEST (GridTesting, StartGridTestTwiceRunsOneTimer)
     ASSERT_TRUE (start.action != nullptr);
 
     // Chosen twice from the same opening: the second choice finds it running.
-    const auto started = juce::Time::getMillisecondCounterHiRes();
     start.action();
     start.action();
     EXPECT_TRUE (rig.menu.gridTesting.isRunning());
@@ -185,10 +184,16 @@ TEST (GridTesting, StartGridTestTwiceRunsOneTimer)
         return count;
     };
 
+    // A second timer started beside the first would tick within a few
+    // milliseconds of it; one timer's ticks lie a period apart. (The first
+    // tick itself may come early: JUCE counts it from its timer thread's
+    // last wake-up.)
+    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] { return presses() >= 1; }, 5000));
+    const auto firstTick = juce::Time::getMillisecondCounterHiRes();
     ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] { return presses() >= 2; }, 5000));
-    const auto elapsed = juce::Time::getMillisecondCounterHiRes() - started;
+    const auto interval = juce::Time::getMillisecondCounterHiRes() - firstTick;
     EXPECT_EQ (presses(), 2);
-    EXPECT_GE (elapsed, 800.0);
+    EXPECT_GE (interval, 400.0);
 
     // Each tick is one pad's press and release, perhaps followed by button pairs.
     ASSERT_GE (rig.pads.size(), 4u);
