@@ -22,15 +22,27 @@ constexpr int maxTimelineLength = 999; // the arranger offers no more bars
 constexpr int maxVelocity = 127;
 constexpr int noSampleTypeDefault = 100; // a sample box without "type" still plays
 
-const char* const labelNoSample = "No\nsample";
-const char* const labelBoxEmpty = "Box\nempty";
-const char* const messageNoSample = "No sample assigned";
-const char* const messageBoxEmpty = "Box empty";
-const char* const messageNotALoop = "Not a loop";
-const char* const messageNotASample = "Not a sample";
-const char* const messageWrongGroup = "Wrong group";
-const char* const messageLoopLength = "Incorrect loop length";
-const char* const nameNotFound = "Not found";
+/** The texts of faulty entries, made once: an entry then shares them
+    instead of building a string of its own on every rebuild.
+*/
+struct EntryTexts
+{
+    const juce::String labelNoSample { "No\nsample" };
+    const juce::String labelBoxEmpty { "Box\nempty" };
+    const juce::String messageNoSample { "No sample assigned" };
+    const juce::String messageBoxEmpty { "Box empty" };
+    const juce::String messageNotALoop { "Not a loop" };
+    const juce::String messageNotASample { "Not a sample" };
+    const juce::String messageWrongGroup { "Wrong group" };
+    const juce::String messageLoopLength { "Incorrect loop length" };
+    const juce::String nameNotFound { "Not found" };
+};
+
+const EntryTexts& entryTexts()
+{
+    static const EntryTexts texts;
+    return texts;
+}
 
 /** What the rebuild needs of one slot, copied under slotLock so that the walk
     over the bars does not hold the lock the audio thread waits for.
@@ -193,8 +205,8 @@ private:
             {
                 if (! findSlot (boxId).hasAudio)
                 {
-                    entry.label = labelNoSample;
-                    entry.message = messageNoSample;
+                    entry.label = entryTexts().labelNoSample;
+                    entry.message = entryTexts().messageNoSample;
                     entry.error = true;
                 }
                 else
@@ -212,15 +224,15 @@ private:
             else
             {
                 entry.label = labelOfBox (boxId, entry.name);
-                entry.message = messageWrongGroup;
+                entry.message = entryTexts().messageWrongGroup;
                 entry.error = true;
             }
         }
         else
         {
             const auto empty = entry.boxType == (int) BoxType::empty;
-            entry.label = empty ? juce::String (labelBoxEmpty) : labelOfBox (boxId, entry.name);
-            entry.message = empty ? messageBoxEmpty : messageNotALoop;
+            entry.label = empty ? entryTexts().labelBoxEmpty : labelOfBox (boxId, entry.name);
+            entry.message = empty ? entryTexts().messageBoxEmpty : entryTexts().messageNotALoop;
             entry.error = true;
         }
 
@@ -243,7 +255,7 @@ private:
         if (! entry.loop && ! entry.error && barsCovered > entry.lengthBars)
         {
             entry.error = true;
-            entry.message = messageLoopLength;
+            entry.message = entryTexts().messageLoopLength;
             entry.colour = 0;
         }
 
@@ -304,9 +316,9 @@ private:
 
         if (! slot.hasAudio)
         {
-            auto entry = buildSampleErrorEntry (b, lane, nameNotFound, boxId);
-            entry.label = labelNoSample;
-            entry.message = messageNoSample;
+            auto entry = buildSampleErrorEntry (b, lane, entryTexts().nameNotFound, boxId);
+            entry.label = entryTexts().labelNoSample;
+            entry.message = entryTexts().messageNoSample;
             return entry;
         }
 
@@ -314,7 +326,7 @@ private:
         const auto type = VarReader::readInt (box, projectIdentifiers::type, noSampleTypeDefault, 0, 7);
 
         if (type == (int) BoxType::empty)
-            return buildSampleErrorEntry (b, lane, messageBoxEmpty, boxId);
+            return buildSampleErrorEntry (b, lane, entryTexts().messageBoxEmpty, boxId);
 
         TimelineClip entry (b, lane);
         entry.kind = TimelineClip::kindSample;
@@ -335,7 +347,7 @@ private:
         if (type == (int) BoxType::loop)
         {
             entry.error = true;
-            entry.message = messageNotASample;
+            entry.message = entryTexts().messageNotASample;
             entry.colour = 0;
         }
 
