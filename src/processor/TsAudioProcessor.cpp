@@ -94,9 +94,8 @@ TsAudioProcessor::TsAudioProcessor()
 {
     AudioFormats::registerAll (formatManager);
 
-    deferCall = [] (int delayMs, std::function<void()> step)
-    {
-        juce::Timer::callAfterDelay (delayMs, std::move (step));
+    deferCall = [this] (int delayMs, std::function<void()> step) {
+        deferredCalls.call (delayMs, std::move (step));
     };
 
     constructor();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/ClickSample.h"
+#include "processor/DeferredCalls.h"
 #include "processor/DeviceWait.h"
 #include "processor/HostTransport.h"
 #include "processor/SettingsMirrors.h"
@@ -349,7 +350,7 @@ public:
     std::vector<juce::Identifier> projectKeys;
 
     /** Posts a deferred step: (delay in ms, step). Defaults to
-        juce::Timer::callAfterDelay; tests replace it to drive waits by hand.
+        deferredCalls; tests replace it to drive waits by hand.
     */
     std::function<void (int, std::function<void()>)> deferCall;
 
@@ -360,6 +361,11 @@ public:
 
     /** initModules' wait for the audio device and its question. */
     DeviceWait deviceWait { *this };
+
+    /** What deferCall posts by default; its waiting steps go before the
+        device wait (declared after it), which they may name.
+    */
+    DeferredCalls deferredCalls;
 
 private:
     static BusesProperties makeBusesProperties();
