@@ -64,6 +64,7 @@ TimelineEditor::TimelineEditor (TsAudioProcessor& processorToUse)
 
     initSoloMuteButtons();
     initTimelineDnD();
+    initSampleEdit();
     initDelBtn();
     initCopyBtn();
     initPasteBtn();
@@ -92,10 +93,7 @@ void TimelineEditor::initTimelineDnD()
 {
     addAndMakeVisible (timelineDnD);
 
-    timelineDnD.onSelectionChanged = [this] {
-        updateButtons();
-        repaint();
-    };
+    timelineDnD.onSelectionChanged = [this] { showEditSampleDialog(); };
 
     timelineDnD.onSelectionCleared = [this] {
         updateButtons();
@@ -103,6 +101,20 @@ void TimelineEditor::initTimelineDnD()
     };
 
     timelineDnD.onWarningChanged = [this] { repaint(); };
+}
+
+void TimelineEditor::initSampleEdit()
+{
+    sampleEdit.installItemHooks (timelineDnD, context);
+}
+
+void TimelineEditor::showEditSampleDialog()
+{
+    if (auto* overlay = sampleEdit.openFor (*this, timelineDnD, context, getMouseXYRelative()))
+        widgetOverlay = overlay;
+
+    updateButtons();
+    repaint();
 }
 
 void TimelineEditor::initToolbarButton (zet::Button& button, const juce::String& tooltip, int iconNumber,
@@ -582,6 +594,14 @@ void TimelineEditor::restoreHistory (bool undoing)
 {
     if (! (undoing ? context.undoHistory() : context.redoHistory()))
         return;
+
+    // The loader rebuilds the timeline when the audio is back; the lanes then
+    // show the restored clips without their "No sample assigned".
+    const juce::Component::SafePointer<juce::Component> self (this);
+    missingSamples.start ([self] {
+        if (auto* panel = dynamic_cast<TimelineEditor*> (self.getComponent()))
+            panel->timelineDnD.updateWarnings (true);
+    });
 
     timelineDnD.updateWarnings (true);
     context.syncClipSlots();

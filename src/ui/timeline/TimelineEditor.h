@@ -1,6 +1,8 @@
 #pragma once
 
+#include "processor/MissingSampleReload.h"
 #include "resources/Icons.h"
+#include "ui/timeline/EditSampleContent.h"
 #include "ui/timeline/SoloMuteButtons.h"
 #include "ui/timeline/TimelineDnD.h"
 #include "ui/widgets/Shapes.h"
@@ -122,6 +124,12 @@ public:
     /** Ctrl+A: selects every clip of the arrangement once. */
     void selectAll();
 
+    /** The lanes' onSelectionChanged: the sample clip dialog opens on a
+        right click on one sample clip without error; then the buttons
+        follow the selection.
+    */
+    void showEditSampleDialog();
+
     /** The lanes' onEdit: a clip dragged onto the bar numbers is deleted. */
     void deleteDraggedClip();
 
@@ -158,6 +166,7 @@ public:
     int headingOffset = 12;
     juce::ValueTree* settings = nullptr;
     int modalSubscriptionId = -1; ///< -1 while no modal listener is subscribed
+    EditSampleContent sampleEdit; ///< shown in the widget overlay, never a child of the panel
     juce::Rectangle<float> warningBounds { 360.0f, 3.0f, 102.0f, 32.0f };
     float warningCornerRadius = 5.0f;
 
@@ -167,8 +176,12 @@ public:
 private:
     Context& context;
 
+    /** Loads the audio of boxes an undo or redo brought back without a slot. */
+    MissingSampleReload missingSamples { processor };
+
     void initTimelineDnD();
     void initSoloMuteButtons();
+    void initSampleEdit();
     void initDelBtn();
     void initCopyBtn();
     void initPasteBtn();

@@ -1,5 +1,9 @@
 #include "TimelinePanelRig.h"
 
+#include "support/AudioHelpers.h"
+#include "support/MessageLoop.h"
+#include "support/ScopedTempFolder.h"
+
 #include "ui/timeline/TimelineEditor.h"
 
 #include "model/Context.h"
@@ -727,4 +731,75 @@ TEST (TimelineEditorPanel, UsedLengthReachesTheLastBarInUse)
         c.fill (rig);
         EXPECT_EQ (rig.panel().usedLength(), c.used);
     }
+}
+
+TEST (TimelineEditorPanel, ARightClickOnOneSampleClipOpensItsDialogInTheWidgetOverlay)
+{
+    timelinePanelRig::PanelRig rig (16);
+    rig.loop (0, 0, 1, 1);
+    rig.sample (2, 8, 10, 90);
+    auto& panel = rig.panel();
+    auto& overlay = rig.window->overlay;
+
+    const auto rightClick = [&rig] (int bar, int lane) {
+        rig.lanes().clearSelection();
+        testSupport::MouseDriver mouse (rig.lanes());
+        const auto at = timelinePanelRig::PanelRig::cell (bar, lane);
+        mouse.pressWith (at, juce::ModifierKeys::rightButtonModifier);
+        mouse.release (at);
+    };
+
+    rig.focus (2, 8);
+    EXPECT_FALSE (overlay.isVisible()) << "a left click selects only";
+    EXPECT_EQ (panel.widgetOverlay, nullptr);
+
+    rightClick (0, 0);
+    EXPECT_FALSE (overlay.isVisible()) << "a loop clip";
+
+    rightClick (2, 8);
+    ASSERT_TRUE (overlay.isVisible());
+    EXPECT_EQ (panel.widgetOverlay, &overlay);
+    EXPECT_EQ (panel.sampleEdit.getParentComponent(), &overlay);
+    EXPECT_EQ (panel.sampleEdit.velocity, 90);
+    EXPECT_FALSE (panel.delBtn.isDisabled()) << "the buttons follow the selection";
+
+    overlay.close();
+    EXPECT_FALSE (rig.lanes().hasFocus) << "closing clears the selection";
+    EXPECT_TRUE (panel.delBtn.isDisabled());
+}
+
+TEST (TimelineEditorKeys, UndoReloadsTheSampleOfARestoredBoxWithoutASlot)
+{
+    testSupport::ScopedTempFolder files ("TimelineEditorUndo");
+    const auto file = files.folder.getChildFile ("clap.wav");
+    juce::AudioBuffer<float> buffer (2, 4410);
+    buffer.clear();
+    buffer.setSample (0, 0, 0.5f);
+    ASSERT_TRUE (testSupport::writeWav16 (file, buffer, 44100.0));
+
+    auto boxes = timelineLanesRig::defaultBoxes();
+    boxes.push_back ({ 12, R"({"id": 12, "type": 5, "name": "Clap"})" });
+    timelinePanelRig::PanelRig rig (16, boxes, { 12 });
+    auto& context = rig.context();
+    context.getBoxData (12).getDynamicObject()->setProperty (timelineEditorTest::ids::filePath, file.getFullPathName());
+    rig.sample (3, 9, 12);
+    ASSERT_TRUE (rig.lanes().clipAt (3, 9).error);
+
+    context.pushHistorySnapshot();
+    rig.loop (5, 0, 1, 1);
+    rig.panel().updateButtons();
+
+    const auto hasSlot = [&context] {
+        const juce::ScopedLock lock (context.slotLock);
+        return context.hasSlot (12);
+    };
+
+    ASSERT_FALSE (hasSlot());
+    EXPECT_TRUE (rig.ctrlKey ('z'));
+    EXPECT_EQ (rig.model().getLoopCell (5, 0), 0);
+    EXPECT_TRUE (testSupport::runMessageLoopUntil (hasSlot, 20000));
+    auto& loader = rig.processor.getSampleLoader();
+    EXPECT_TRUE (testSupport::runMessageLoopUntil ([&] { return ! loader.isBusy() && ! rig.lanes().clipAt (3, 9).error; }, 20000))
+        << "the lanes follow once the audio is back";
+    EXPECT_TRUE (testSupport::runMessageLoopUntil ([&loader] { return ! loader.isBusy() && ! loader.isThreadRunning(); }, 20000));
 }
