@@ -174,6 +174,7 @@ void LoopPlayerProcessor::carryOut (const HandOver& item)
         case handOverResetTransport:  doResetTransport(); break;
         case handOverRebuildTimeline: doRebuildTimeline(); break;
         case handOverStartInGroupNow: doStartInGroupNow (item.slotId, (int) item.bars, item.group, item.loop, item.fromFirstFrame); break;
+        case handOverRewindTransport: doRewindTransport(); break;
         default: break;
     }
 }
@@ -963,6 +964,21 @@ void LoopPlayerProcessor::doResetTransport()
     resetGroups();
     resetGroupBoxList();
     doStopAll();
+}
+
+void LoopPlayerProcessor::rewindTransport()
+{
+    HandOver item;
+    item.kind = handOverRewindTransport;
+    submit (item);
+}
+
+void LoopPlayerProcessor::doRewindTransport() noexcept
+{
+    // The offset only re-bases the count after a tempo change: without it
+    // the clock would come back to the offset, not to the start.
+    blockCounter = 0.0;
+    clockOffset = 0.0;
 }
 
 void LoopPlayerProcessor::resetGroups()

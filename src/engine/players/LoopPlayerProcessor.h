@@ -185,6 +185,14 @@ public:
     /** Back to the stopped state at position 0. */
     void resetTransport();
 
+    /** Rewinds the own transport to its start: the count of processed blocks
+        (and the offset a tempo change added to it) becomes 0, so the clock
+        of the next block stands at beat 0. Changes nothing else; a host's
+        play head, which drives the clock itself, is not affected. Any
+        thread; handed over like the other calls.
+    */
+    void rewindTransport();
+
     /** Every pending and active record becomes idle. */
     void resetGroups();
 
@@ -300,7 +308,8 @@ private:
         handOverStopAll,
         handOverResetTransport,
         handOverRebuildTimeline,
-        handOverStartInGroupNow
+        handOverStartInGroupNow,
+        handOverRewindTransport
     };
 
     void pollFollowUps();
@@ -325,6 +334,7 @@ private:
     void doStopAll();
     void doResetTransport();
     void doRebuildTimeline();
+    void doRewindTransport() noexcept;
 
     void applyPendingTempo();
     int seamlessOffset (int slotId, int offset) const noexcept;
