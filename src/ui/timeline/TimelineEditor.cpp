@@ -56,7 +56,9 @@ TimelineEditor::TimelineEditor (TsAudioProcessor& processorToUse)
       timelineModel (&processorToUse.getContext().timeline),
       soloMuteButtons (processorToUse),
       timelineDnD (processorToUse),
+      timelinePlayer (processorToUse),
       settings (&processorToUse.getContext().settings),
+      lenEdit (processorToUse.getContext().timeline, processorToUse),
       context (processorToUse.getContext())
 {
     setOpaque (true);
@@ -64,6 +66,8 @@ TimelineEditor::TimelineEditor (TsAudioProcessor& processorToUse)
 
     initSoloMuteButtons();
     initTimelineDnD();
+    initTimelinePlayer();
+    initLenEdit();
     initSampleEdit();
     initDelBtn();
     initCopyBtn();
@@ -100,7 +104,35 @@ void TimelineEditor::initTimelineDnD()
         repaint();
     };
 
+    timelineDnD.onCuePicked = [this] (double bar) {
+        timelinePlayer.position = bar;
+        timelinePlayer.repaint();
+    };
+
     timelineDnD.onWarningChanged = [this] { repaint(); };
+}
+
+void TimelineEditor::initTimelinePlayer()
+{
+    addAndMakeVisible (timelinePlayer);
+    timelinePlayer.onPlay = [this] { timelinePlayer.startArrangement(); };
+    timelinePlayer.onPause = [this] { timelinePlayer.pauseArrangement (timelineDnD.playPosition); };
+    timelinePlayer.onStop = [this] {
+        timelineDnD.playPosition = timelinePlayer.stopArrangement();
+        timelineDnD.repaint();
+    };
+}
+
+void TimelineEditor::initLenEdit()
+{
+    addAndMakeVisible (lenEdit);
+    lenEdit.getLength = [this] { return timelineModel->getNumBars(); };
+    lenEdit.getUsedLength = [this] { return usedLength(); };
+    lenEdit.onChange = [this] {
+        timelineDnD.updateWarnings (true);
+        updateButtons();
+        lenEdit.refresh();
+    };
 }
 
 void TimelineEditor::initSampleEdit()
@@ -183,6 +215,8 @@ void TimelineEditor::activate()
     if (editBtn.isSelected())
         settings->setProperty (timelineEditor::ids::timelineEdited, true, nullptr);
 
+    lenEdit.activate();
+    timelinePlayer.activate();
     soloMuteButtons.subscribeEvents();
     soloMuteButtons.refreshFromState();
     soloMuteButtons.applySoloMute (false);
@@ -195,6 +229,7 @@ void TimelineEditor::deactivate()
     KORVANI_ASSERT_MESSAGE_THREAD
 
     setVisible (false);
+    lenEdit.deactivate();
     unsubscribeEvents();
 
     // The lanes have no position listener of their own to drop.
@@ -204,6 +239,7 @@ void TimelineEditor::deactivate()
     if (editBtn.isSelected())
         settings->setProperty (timelineEditor::ids::timelineEdited, false, nullptr);
 
+    timelinePlayer.deactivate();
     soloMuteButtons.unsubscribeEvents();
     active = false;
 }
@@ -223,7 +259,10 @@ void TimelineEditor::subscribeEvents()
 
             MessageThreadCall::run (self, [self] {
                 if (auto* panel = dynamic_cast<TimelineEditor*> (self.getComponent()))
+                {
                     panel->reinitializeProject();
+                    panel->lenEdit.refresh();
+                }
             });
         });
     }
@@ -288,7 +327,10 @@ void TimelineEditor::reinitializeProject()
     lanes.timelineActive = VarReader::readBool (*settings, timelineEditor::ids::timelineActive, false);
 
     updateButtons();
-    lanes.onTimelineChanged = [this] { updateButtons(); };
+    lanes.onTimelineChanged = [this] {
+        updateButtons();
+        lenEdit.refresh();
+    };
 
     soloMuteButtons.refreshFromState();
     soloMuteButtons.applySoloMute (false);
@@ -606,6 +648,7 @@ void TimelineEditor::restoreHistory (bool undoing)
     timelineDnD.updateWarnings (true);
     context.syncClipSlots();
     updateButtons();
+    lenEdit.refresh();
 }
 
 void TimelineEditor::deleteDraggedClip()
@@ -628,34 +671,12 @@ void TimelineEditor::deleteDraggedClip()
 
     lanes.updateWarnings (true);
     updateButtons();
+    lenEdit.refresh();
 }
 
 int TimelineEditor::usedLength() const
 {
-    const juce::ScopedLock sl (context.timelineLock);
-    juce::int64 used = 0;
-
-    for (int bar = 0; bar < context.barClips.size(); ++bar)
-    {
-        for (const auto& clip : context.barClips.getReference (bar))
-        {
-            if (! clip.active || clip.kind == TimelineClip::kindNone)
-                continue;
-
-            if (clip.kind == TimelineClip::kindLoop)
-            {
-                if (bar == clip.startBar)
-                    used = juce::jmax (used, (juce::int64) clip.startBar + juce::jmax (clip.lengthBars, 1),
-                                       (juce::int64) juce::jmax (clip.startBar, clip.endBar) + 1);
-            }
-            else
-            {
-                used = juce::jmax (used, (juce::int64) bar + 1);
-            }
-        }
-    }
-
-    return (int) juce::jmin (used, (juce::int64) timelineEditor::intMax);
+    return TimelineLengthEditor::usedLength (context);
 }
 
 void TimelineEditor::toggleDragFromGrid()
@@ -742,6 +763,8 @@ void TimelineEditor::resized()
 {
     timelineDnD.setBounds (2, 90, 462, 530);
     soloMuteButtons.setBounds (42, 77, 393, 12);
+    lenEdit.setBounds (210, 5, 140, 29);
+    timelinePlayer.setBounds (getWidth() / 2 - 85, 630, 171, 29);
 
     const auto& style = zet::Themes::getInstance().theme->getButtonStyle (
         toolbarButtonVariant, zet::Theme::key (zet::Theme::WidgetState::normal));

@@ -5,6 +5,8 @@
 #include "ui/timeline/EditSampleContent.h"
 #include "ui/timeline/SoloMuteButtons.h"
 #include "ui/timeline/TimelineDnD.h"
+#include "ui/timeline/TimelineLengthEditor.h"
+#include "ui/timeline/TimelinePlayer.h"
 #include "ui/widgets/Shapes.h"
 #include "zetgui/components/Button.h"
 
@@ -54,13 +56,15 @@ public:
     /** The opening sequence (modal code 26; the controller panel has written
         "timelineActive" and shown or kept the panel hidden): the modal
         listener, reinitializeProject, "timelineEdited" = true while the drag
-        toggle is selected, the solo and mute strip listening and refreshed.
+        toggle is selected, the length editor and the transport active, the
+        solo and mute strip listening and refreshed.
     */
     void activate();
 
-    /** The closing sequence (modal code 27): hidden, the modal listener gone,
-        the lanes' wheel and timer stopped, "timelineEdited" = false while the
-        drag toggle is selected, the strip's position listener gone.
+    /** The closing sequence (modal code 27): hidden, the length editor
+        inactive, the modal listener gone, the lanes' wheel and timer stopped,
+        "timelineEdited" = false while the drag toggle is selected, the
+        transport inactive and the strip's position listener gone.
     */
     void deactivate();
 
@@ -164,8 +168,10 @@ public:
     TimelineDnD timelineDnD;
     juce::StringArray laneHeadings { "TIME", "1", "2", "3", "4", "5", "6", "7", "8", "1", "2", "3", "4" };
     int headingOffset = 12;
+    TimelinePlayer timelinePlayer;
     juce::ValueTree* settings = nullptr;
     int modalSubscriptionId = -1; ///< -1 while no modal listener is subscribed
+    TimelineLengthEditor lenEdit;
     EditSampleContent sampleEdit; ///< shown in the widget overlay, never a child of the panel
     juce::Rectangle<float> warningBounds { 360.0f, 3.0f, 102.0f, 32.0f };
     float warningCornerRadius = 5.0f;
@@ -181,6 +187,8 @@ private:
 
     void initTimelineDnD();
     void initSoloMuteButtons();
+    void initTimelinePlayer();
+    void initLenEdit();
     void initSampleEdit();
     void initDelBtn();
     void initCopyBtn();

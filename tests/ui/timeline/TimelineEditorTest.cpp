@@ -643,7 +643,7 @@ TEST (TimelineEditorPixels, ClipErrorBoxShowsForAFocusedClipInError)
         const auto& colours = *zet::Themes::getInstance().theme;
         ASSERT_NE (colours.cardColor, colours.backgroundColor);
 
-        const auto inBox = [&rig] { return timelineEditorTest::render (rig.panel()).getPixelAt (305, 30); };
+        const auto inBox = [&rig] { return timelineEditorTest::render (rig.panel()).getPixelAt (354, 30); };
         EXPECT_TRUE (testSupport::coloursNear (inBox(), colours.backgroundColor, 1)) << "no focus";
 
         rig.focus (2, 2);
@@ -802,4 +802,92 @@ TEST (TimelineEditorKeys, UndoReloadsTheSampleOfARestoredBoxWithoutASlot)
     EXPECT_TRUE (testSupport::runMessageLoopUntil ([&] { return ! loader.isBusy() && ! rig.lanes().clipAt (3, 9).error; }, 20000))
         << "the lanes follow once the audio is back";
     EXPECT_TRUE (testSupport::runMessageLoopUntil ([&loader] { return ! loader.isBusy() && ! loader.isThreadRunning(); }, 20000));
+}
+
+TEST (TimelineEditorPanel, PlacesTheLengthEditorAndTheTransportAndOpensThem)
+{
+    timelinePanelRig::PanelRig rig (16);
+    auto& panel = rig.panel();
+    EXPECT_EQ (panel.lenEdit.getBounds(), juce::Rectangle<int> (210, 5, 140, 29));
+    EXPECT_EQ (panel.timelinePlayer.getBounds(), juce::Rectangle<int> (466 / 2 - 85, 630, 171, 29));
+    EXPECT_EQ (panel.lenEdit.getParentComponent(), &panel);
+    EXPECT_EQ (panel.timelinePlayer.getParentComponent(), &panel);
+    EXPECT_EQ (panel.sampleEdit.getParentComponent(), nullptr) << "the dialog lives in the overlay only";
+
+    EXPECT_TRUE (panel.lenEdit.active);
+    EXPECT_EQ (panel.lenEdit.lengthField.getText(), "16");
+    EXPECT_TRUE (panel.timelinePlayer.active);
+    EXPECT_TRUE (panel.timelinePlayer.isTimerRunning());
+    EXPECT_NE (panel.timelinePlayer.positionSubscriptionId, -1);
+    EXPECT_EQ (panel.lenEdit.getUsedLength(), 0);
+
+    panel.deactivate();
+    EXPECT_FALSE (panel.lenEdit.active);
+    EXPECT_FALSE (panel.timelinePlayer.active);
+    EXPECT_FALSE (panel.timelinePlayer.isTimerRunning());
+    EXPECT_EQ (panel.timelinePlayer.positionSubscriptionId, -1);
+}
+
+TEST (TimelineEditorPanel, LengthChangesUndoAndProjectLoadsRefreshTheLengthEditor)
+{
+    timelinePanelRig::PanelRig rig (16);
+    auto& panel = rig.panel();
+    rig.loop (0, 0, 1, 1);
+
+    panel.lenEdit.resizeTimeline (20);
+    EXPECT_EQ (rig.model().getNumBars(), 20);
+    EXPECT_EQ (rig.lanes().barCount, 20) << "the lanes rebuilt";
+    EXPECT_EQ (panel.lenEdit.lengthField.getText(), "20");
+    EXPECT_FALSE (panel.undoBtn.isDisabled());
+
+    EXPECT_TRUE (rig.ctrlKey ('z'));
+    EXPECT_EQ (rig.model().getNumBars(), 16);
+    EXPECT_EQ (panel.lenEdit.lengthField.getText(), "16");
+
+    EXPECT_TRUE (rig.ctrlKey ('y'));
+    EXPECT_EQ (panel.lenEdit.lengthField.getText(), "20");
+
+    // A project load puts the field back on the project's length.
+    panel.lenEdit.lengthField.editor.setText ("77", false);
+    rig.context().modalEvents.emit (ModalTypes::ProjectReloaded, {});
+    EXPECT_EQ (panel.lenEdit.lengthField.getText(), "20");
+    EXPECT_EQ (rig.undoDepth(), 0);
+}
+
+TEST (TimelineEditorPanel, TransportActionsDriveThePlayerAndTheLanes)
+{
+    timelinePanelRig::PanelRig rig (16);
+    auto& panel = rig.panel();
+    auto& settings = rig.settings();
+    timelineLanesRig::PlayerEventLog log;
+
+    // The players answer with events of their own; the action's event is among what the bus carries.
+    const auto sent = [&log] (const std::string& event) {
+        return std::find (log.events.begin(), log.events.end(), event) != log.events.end();
+    };
+
+    panel.timelinePlayer.onPlay();
+    EXPECT_TRUE (sent ("1 1 0 0 0"));
+
+    log.events.clear();
+    rig.lanes().playPosition = 3.5;
+    panel.timelinePlayer.onPause();
+    EXPECT_TRUE (sent ("3 1 0 0 0"));
+    EXPECT_FALSE (sent ("1 1 0 0 0"));
+    EXPECT_TRUE ((bool) settings[timelineEditorTest::ids::timelineTempStartActive]);
+    EXPECT_DOUBLE_EQ ((double) settings[timelineEditorTest::ids::timelineTempStart], 3.5);
+
+    log.events.clear();
+    settings.setProperty (timelineEditorTest::ids::timelineStartActive, true, nullptr);
+    settings.setProperty (timelineEditorTest::ids::timelineStart, 6, nullptr);
+    panel.timelinePlayer.onStop();
+    EXPECT_TRUE (sent ("3 1 0 0 0"));
+    EXPECT_DOUBLE_EQ (rig.lanes().playPosition, 6.0);
+    EXPECT_FALSE ((bool) settings[timelineEditorTest::ids::timelineTempStartActive]);
+
+    // A bar picked in the lanes' cue strip shows in the read-out.
+    ASSERT_TRUE (rig.lanes().onCuePicked != nullptr);
+    rig.lanes().onCuePicked (9.0);
+    EXPECT_DOUBLE_EQ (panel.timelinePlayer.position, 9.0);
+    EXPECT_EQ (panel.timelinePlayer.getPositionText(), "10:1:00");
 }
