@@ -254,6 +254,7 @@ public:
     std::vector<SampleSlot> slots;                ///< the slot table, looked up by box id
     std::vector<std::pair<juce::uint64, juce::AudioBuffer<float>>> retiredBuffers; ///< (generation, storage), guarded by slotLock
     std::vector<juce::var> clipboardBoxes;        ///< deep clones of the copied boxes, column by column
+    std::vector<juce::var> timelineClipboard; ///< the arranger's copied clip records, in copy order; apart from the grid's boxes
     SampleSlot defaultSlot { SampleSlot::makeDefault() }; ///< what lookups of a missing id return
     std::vector<SampleSlot> clipboardSlots;       ///< slots of the copied boxes, so a paste can reuse their buffers
     int clipboardWidth = 0;                       ///< right minus left column of the copied rectangle

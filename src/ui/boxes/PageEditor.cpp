@@ -237,6 +237,7 @@ void PageEditor::activate()
 
     active = false;
     context.clipboardBoxes.clear();
+    context.timelineClipboard.clear();
     context.history.clearHistory();
     pageNo = VarReader::readInt (settings, pageEditor::ids::pageNo, 0, 0, 7);
 

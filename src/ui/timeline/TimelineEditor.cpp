@@ -2,11 +2,80 @@
 
 #include "model/Context.h"
 #include "model/Identifiers.h"
+#include "model/LaunchpadEvent.h"
+#include "model/ModalTypes.h"
+#include "model/ThreadChecks.h"
+#include "model/VarReader.h"
 #include "processor/TsAudioProcessor.h"
+#include "resources/EmbeddedFonts.h"
+#include "ui/MessageThreadCall.h"
+#include "zetgui/themes/Themes.h"
 
-TimelineEditor::TimelineEditor (TsAudioProcessor& processor)
-    : context (processor.getContext())
+#include <cmath>
+#include <limits>
+#include <set>
+#include <utility>
+
+namespace timelineEditor
 {
+namespace
+{
+namespace ids = projectIdentifiers;
+
+constexpr int intMin = std::numeric_limits<int>::min();
+constexpr int intMax = std::numeric_limits<int>::max();
+
+// Icon table numbers of the toolbar and the clip-error mark.
+constexpr int iconDragRight = 19;
+constexpr int iconCopy = 300;
+constexpr int iconPaste = 301;
+constexpr int iconCut = 302;
+constexpr int iconDelete = 37;
+constexpr int iconUndo = 303;
+constexpr int iconRedo = 304;
+constexpr int iconFault = 16;
+
+constexpr int toolbarY = 8;
+constexpr int firstSampleLane = TimelineModel::firstSampleLane;
+constexpr int numLanes = TimelineModel::numLanes;
+
+int readInt (const juce::var& entry, const juce::Identifier& key, int absent)
+{
+    return VarReader::readInt (entry, key, absent, intMin, intMax);
+}
+
+juce::Font font (const juce::Font& typeface, float height)
+{
+    return juce::Font (typeface).withHeight (height);
+}
+} // namespace
+} // namespace timelineEditor
+
+TimelineEditor::TimelineEditor (TsAudioProcessor& processorToUse)
+    : processor (processorToUse),
+      timelineModel (&processorToUse.getContext().timeline),
+      soloMuteButtons (processorToUse),
+      timelineDnD (processorToUse),
+      timelinePlayer (processorToUse),
+      settings (&processorToUse.getContext().settings),
+      lenEdit (processorToUse.getContext().timeline, processorToUse),
+      context (processorToUse.getContext())
+{
+    setOpaque (true);
+    setWantsKeyboardFocus (true);
+
+    initSoloMuteButtons();
+    initTimelineDnD();
+    initTimelinePlayer();
+    initLenEdit();
+    initSampleEdit();
+    initDelBtn();
+    initCopyBtn();
+    initPasteBtn();
+    initCutBtn();
+    initEditBtn();
+    initUndoBtn();
+    initRedoBtn();
 }
 
 TimelineEditor::~TimelineEditor()
@@ -14,52 +83,782 @@ TimelineEditor::~TimelineEditor()
     unsubscribeEvents();
 }
 
+//==============================================================================
+void TimelineEditor::initSoloMuteButtons()
+{
+    addAndMakeVisible (soloMuteButtons);
+    soloMuteButtons.onChange = [this] {
+        timelineDnD.cacheDirty = true;
+        timelineDnD.repaint();
+    };
+}
+
+void TimelineEditor::initTimelineDnD()
+{
+    addAndMakeVisible (timelineDnD);
+
+    timelineDnD.onSelectionChanged = [this] { showEditSampleDialog(); };
+
+    timelineDnD.onSelectionCleared = [this] {
+        updateButtons();
+        repaint();
+    };
+
+    timelineDnD.onCuePicked = [this] (double bar) {
+        timelinePlayer.position = bar;
+        timelinePlayer.repaint();
+    };
+
+    timelineDnD.onWarningChanged = [this] { repaint(); };
+}
+
+void TimelineEditor::initTimelinePlayer()
+{
+    addAndMakeVisible (timelinePlayer);
+    timelinePlayer.onPlay = [this] { timelinePlayer.startArrangement(); };
+    timelinePlayer.onPause = [this] { timelinePlayer.pauseArrangement (timelineDnD.playPosition); };
+    timelinePlayer.onStop = [this] {
+        timelineDnD.playPosition = timelinePlayer.stopArrangement();
+        timelineDnD.repaint();
+    };
+}
+
+void TimelineEditor::initLenEdit()
+{
+    addAndMakeVisible (lenEdit);
+    lenEdit.getLength = [this] { return timelineModel->getNumBars(); };
+    lenEdit.getUsedLength = [this] { return usedLength(); };
+    lenEdit.onChange = [this] {
+        timelineDnD.updateWarnings (true);
+        updateButtons();
+        lenEdit.refresh();
+    };
+}
+
+void TimelineEditor::initSampleEdit()
+{
+    sampleEdit.installItemHooks (timelineDnD, context);
+}
+
+void TimelineEditor::showEditSampleDialog()
+{
+    if (auto* overlay = sampleEdit.openFor (*this, timelineDnD, context, getMouseXYRelative()))
+        widgetOverlay = overlay;
+
+    updateButtons();
+    repaint();
+}
+
+void TimelineEditor::initToolbarButton (zet::Button& button, const juce::String& tooltip, int iconNumber,
+                                        std::function<void()> action)
+{
+    addAndMakeVisible (button);
+    button.setTooltip (tooltip);
+    button.showIcon = true;
+    button.icon = iconNumber;
+    button.updateIcon();
+    button.onClick = std::move (action);
+}
+
+void TimelineEditor::initDelBtn()
+{
+    initToolbarButton (delBtn, "Delete", timelineEditor::iconDelete, [this] { deleteClips(); });
+    delBtn.setDisabled (true);
+}
+
+void TimelineEditor::initCopyBtn()
+{
+    initToolbarButton (copyBtn, "Copy", timelineEditor::iconCopy, [this] { copyClips(); });
+    copyBtn.setDisabled (true);
+}
+
+void TimelineEditor::initPasteBtn()
+{
+    initToolbarButton (pasteBtn, "Paste", timelineEditor::iconPaste, [this] { pasteClips(); });
+    pasteBtn.setDisabled (true);
+}
+
+void TimelineEditor::initCutBtn()
+{
+    initToolbarButton (cutBtn, "Cut", timelineEditor::iconCut, [this] { cutClips(); });
+    cutBtn.setDisabled (true);
+}
+
+void TimelineEditor::initEditBtn()
+{
+    initToolbarButton (editBtn, "Drag clips from grid", timelineEditor::iconDragRight, [this] { toggleDragFromGrid(); });
+    editBtn.setSelected (true);
+    settings->setProperty (timelineEditor::ids::timelineEdited, true, nullptr);
+}
+
+void TimelineEditor::initUndoBtn()
+{
+    initToolbarButton (undoBtn, "Undo", timelineEditor::iconUndo, [this] { undo(); });
+    undoBtn.setDisabled (true);
+}
+
+void TimelineEditor::initRedoBtn()
+{
+    initToolbarButton (redoBtn, "Redo", timelineEditor::iconRedo, [this] { redo(); });
+    redoBtn.setDisabled (true);
+}
+
+//==============================================================================
 void TimelineEditor::activate()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    KORVANI_ASSERT_MESSAGE_THREAD
 
     active = false;
     subscribeEvents();
+    reinitializeProject();
 
-    if (marksEdited)
-        context.settings.setProperty (projectIdentifiers::timelineEdited, true, nullptr);
+    if (editBtn.isSelected())
+        settings->setProperty (timelineEditor::ids::timelineEdited, true, nullptr);
+
+    lenEdit.activate();
+    timelinePlayer.activate();
+    soloMuteButtons.subscribeEvents();
+    soloMuteButtons.refreshFromState();
+    soloMuteButtons.applySoloMute (false);
 
     active = true;
 }
 
 void TimelineEditor::deactivate()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    KORVANI_ASSERT_MESSAGE_THREAD
 
     setVisible (false);
+    lenEdit.deactivate();
     unsubscribeEvents();
 
-    if (marksEdited)
-        context.settings.setProperty (projectIdentifiers::timelineEdited, false, nullptr);
+    // The lanes have no position listener of their own to drop.
+    timelineDnD.wheelEnabled = false;
+    timelineDnD.stopTimer();
 
+    if (editBtn.isSelected())
+        settings->setProperty (timelineEditor::ids::timelineEdited, false, nullptr);
+
+    timelinePlayer.deactivate();
+    soloMuteButtons.unsubscribeEvents();
     active = false;
 }
 
 void TimelineEditor::subscribeEvents()
 {
-    if (modalSubscriptionId != -1)
-        return;
+    KORVANI_ASSERT_MESSAGE_THREAD
 
-    // Called on the emitting thread, which may be any: when it gets work,
-    // it hands that to the message thread.
-    modalSubscriptionId = context.modalEvents.subscribe ([] (ModalTypes, const juce::var&) {});
+    if (modalSubscriptionId == -1)
+    {
+        // Called on the emitting thread: the work runs on the message thread
+        // while the panel lives.
+        const juce::Component::SafePointer<juce::Component> self (this);
+        modalSubscriptionId = context.modalEvents.subscribe ([self] (ModalTypes type, const juce::var&) {
+            if (type != ModalTypes::ProjectReloaded && type != ModalTypes::SettingsSaved)
+                return;
+
+            MessageThreadCall::run (self, [self] {
+                if (auto* panel = dynamic_cast<TimelineEditor*> (self.getComponent()))
+                {
+                    panel->reinitializeProject();
+                    panel->lenEdit.refresh();
+                }
+            });
+        });
+    }
+
+    timelineDnD.setOnEdit ([this] { deleteDraggedClip(); });
 }
 
 void TimelineEditor::unsubscribeEvents()
 {
-    if (modalSubscriptionId == -1)
-        return;
+    if (modalSubscriptionId != -1)
+    {
+        context.modalEvents.unsubscribe (modalSubscriptionId);
+        modalSubscriptionId = -1;
+    }
 
-    context.modalEvents.unsubscribe (modalSubscriptionId);
-    modalSubscriptionId = -1;
+    timelineDnD.setOnEdit ({});
 }
 
-bool TimelineEditor::keyPressed (const juce::KeyPress&)
+void TimelineEditor::reinitializeProject()
 {
-    return false;
+    KORVANI_ASSERT_MESSAGE_THREAD
+
+    context.timelineClipboard.clear();
+    context.history.clearHistory();
+
+    // The lanes' play line and drag geometry from their cell size.
+    auto& lanes = timelineDnD;
+    lanes.barPitch = lanes.cellHeight + lanes.gap;
+    lanes.lanesHeight = juce::roundToInt ((float) (lanes.visibleBars - 1) * lanes.gap
+                                          + (float) lanes.visibleBars * lanes.cellHeight + (float) lanes.topMargin);
+    lanes.clipTopLimit = lanes.topMargin - 2;
+    lanes.clipBottomLimit = lanes.lanesHeight + 2;
+    lanes.dropZoneTop = -2;
+    lanes.dropZoneHeight = lanes.lanesHeight + 5;
+    // The sample lanes start in column 9, after the bar numbers and eight loop lanes.
+    lanes.sampleDropZoneX = juce::roundToInt ((lanes.cellWidth + lanes.gap) * (float) (timelineEditor::firstSampleLane + 1)
+                                              + (float) lanes.leftMargin - lanes.gap);
+    lanes.sampleDropZoneWidth = juce::roundToInt ((lanes.cellWidth + lanes.gap) * 4.0f + lanes.gap);
+    lanes.loopDropZoneWidth = juce::roundToInt (lanes.cellWidth + 2.0f * lanes.gap);
+
+    // Pointer state of a gesture the last project left behind.
+    lanes.dragging = lanes.draggingSelection = lanes.draggingFromGrid = false;
+    lanes.resizeMode = 0;
+    lanes.rubberBandActive = false;
+    lanes.dropValid = lanes.dropTargetVisible = lanes.dropTargetHidden = lanes.overDeleteColumn = false;
+    lanes.rightButtonDown = false;
+    lanes.hoverStartHandle = lanes.hoverEndHandle = false;
+    lanes.pointerX = lanes.pointerY = lanes.pressColumn = lanes.pressRow = lanes.barUnderPointer = -1;
+
+    const auto startActive = VarReader::readBool (*settings, timelineEditor::ids::timelineStartActive, false);
+    lanes.playPosition = startActive ? VarReader::readNumber (*settings, timelineEditor::ids::timelineStart).value_or (0.0)
+                                     : 0.0;
+    const auto maxFirst = juce::jmax (timelineModel->getNumBars() - lanes.visibleBars, 0);
+    lanes.firstVisibleBar = juce::jlimit (0, maxFirst, (int) std::round (lanes.playPosition));
+    lanes.wheelPosition = (float) lanes.firstVisibleBar;
+
+    lanes.updateWarnings (true);
+    lanes.startTimer (TimelineDnD::timerIntervalMs);
+    lanes.wheelEnabled = true;
+    lanes.clearSelection();
+    lanes.updateWarnings (true);
+    lanes.timelineActive = VarReader::readBool (*settings, timelineEditor::ids::timelineActive, false);
+
+    updateButtons();
+    lanes.onTimelineChanged = [this] {
+        updateButtons();
+        lenEdit.refresh();
+    };
+
+    soloMuteButtons.refreshFromState();
+    soloMuteButtons.applySoloMute (false);
+}
+
+//==============================================================================
+bool TimelineEditor::cellTaken (int bar, int lane) const
+{
+    return timelineDnD.clipAt (bar, lane).kind != TimelineClip::kindNone;
+}
+
+void TimelineEditor::updateButtons()
+{
+    const auto& lanes = timelineDnD;
+    undoBtn.setDisabled (context.history.getUndoStack().empty());
+    redoBtn.setDisabled (context.history.getRedoStack().empty());
+
+    const auto noTarget = lanes.selectedClips.size() < 2 && (! lanes.hasFocus || focused().slotId == 0);
+
+    for (auto* button : { &copyBtn, &cutBtn, &delBtn })
+        button->setDisabled (noTarget);
+
+    const auto& clipboard = context.timelineClipboard;
+    auto pasteEnabled = false;
+
+    if (! clipboard.empty() && lanes.hasFocus && focused().slotId == 0)
+    {
+        const auto& entry = clipboard.front();
+        const auto type = timelineEditor::readInt (entry, timelineEditor::ids::type, 0);
+        const auto lane = focused().lane;
+
+        if (clipboard.size() >= 2)
+            pasteEnabled = canPasteMultiple();
+        else if (type == TimelineModel::clipboardLoop)
+            pasteEnabled = lane < timelineEditor::firstSampleLane && canPasteSingle()
+                        && (! VarReader::readBool (*settings, timelineEditor::ids::strictMode, false)
+                            || timelineEditor::readInt (entry, timelineEditor::ids::group, 0) == lane + 1);
+        else if (type == TimelineModel::clipboardSample)
+            pasteEnabled = lane >= timelineEditor::firstSampleLane && canPasteSingle();
+        else
+            pasteEnabled = true;
+    }
+
+    pasteBtn.setDisabled (! pasteEnabled);
+}
+
+bool TimelineEditor::canPasteSingle() const
+{
+    if (context.timelineClipboard.empty())
+        return false;
+
+    const auto& entry = context.timelineClipboard.front();
+    const auto length = timelineEditor::readInt (entry, timelineEditor::ids::length, 1);
+    const auto& target = focused();
+
+    if (length == 1 && target.kind == TimelineClip::kindNone)
+        return true;
+
+    if ((juce::int64) target.startBar + length > timelineModel->getNumBars())
+        return false;
+
+    for (int bar = target.startBar; bar < target.startBar + length; ++bar)
+        if (cellTaken (bar, target.lane))
+            return false;
+
+    return true;
+}
+
+bool TimelineEditor::canPasteMultiple() const
+{
+    const auto& clipboard = context.timelineClipboard;
+
+    if (clipboard.empty() || ! timelineDnD.hasFocus || focused().slotId != 0)
+        return false;
+
+    const auto numBars = timelineModel->getNumBars();
+    const auto strict = VarReader::readBool (*settings, timelineEditor::ids::strictMode, false);
+
+    for (const auto& entry : clipboard)
+    {
+        const auto bar = (juce::int64) focused().startBar + timelineEditor::readInt (entry, timelineEditor::ids::offsetTime, 0);
+        const auto lane = (juce::int64) focused().lane + timelineEditor::readInt (entry, timelineEditor::ids::offsetCol, 0);
+
+        if (bar < 0 || lane < 0 || lane >= timelineEditor::numLanes)
+            return false;
+
+        const auto type = timelineEditor::readInt (entry, timelineEditor::ids::type, 0);
+
+        if (type == TimelineModel::clipboardLoop)
+        {
+            if (lane >= timelineEditor::firstSampleLane)
+                return false;
+
+            const auto length = (juce::int64) timelineEditor::readInt (entry, timelineEditor::ids::length, 1);
+
+            if (bar + length > numBars)
+                return false;
+
+            if (strict && timelineEditor::readInt (entry, timelineEditor::ids::group, 0) != lane + 1)
+                return false;
+
+            for (auto b = bar; b < bar + length; ++b)
+                if (b >= numBars || cellTaken ((int) b, (int) lane))
+                    return false;
+        }
+        else if (type == TimelineModel::clipboardSample)
+        {
+            if (lane < timelineEditor::firstSampleLane || bar >= numBars || cellTaken ((int) bar, (int) lane))
+                return false;
+        }
+    }
+
+    return true;
+}
+
+//==============================================================================
+void TimelineEditor::copySelection()
+{
+    const auto& lanes = timelineDnD;
+
+    if (! lanes.hasFocus)
+        return;
+
+    auto& clipboard = context.timelineClipboard;
+
+    if (lanes.selectedClips.size() < 2)
+    {
+        const auto record = TimelineModel::makeClipboardRecord (focused(), focused().startBar, focused().lane);
+
+        if (focused().kind != TimelineClip::kindNone && ! record.isVoid())
+            clipboard = { record };
+
+        return;
+    }
+
+    clipboard.clear();
+    const auto& first = lanes.selectedClips.front();
+
+    for (const auto& clip : lanes.selectedClips)
+    {
+        if (clip.kind == TimelineClip::kindNone)
+            continue;
+
+        const auto record = TimelineModel::makeClipboardRecord (clip, first.startBar, first.lane);
+
+        if (! record.isVoid())
+            clipboard.push_back (record);
+    }
+}
+
+void TimelineEditor::deleteSelection()
+{
+    auto& lanes = timelineDnD;
+
+    if (! lanes.hasFocus)
+        return;
+
+    if (lanes.selectedClips.size() >= 2)
+    {
+        deleteSelectedClips();
+        return;
+    }
+
+    const auto clip = focused();
+
+    if (clip.kind == TimelineClip::kindSample)
+        (void) timelineModel->clearSampleItem (clip.startBar, clip.lane);
+    else if (clip.kind == TimelineClip::kindLoop)
+        (void) timelineModel->clearLoopCell (clip.startBar, clip.lane);
+
+    lanes.clearSelection();
+    lanes.updateWarnings (true);
+}
+
+void TimelineEditor::deleteSelectedClips()
+{
+    auto& lanes = timelineDnD;
+    const auto clips = lanes.selectedClips;
+
+    for (auto it = clips.rbegin(); it != clips.rend(); ++it)
+    {
+        if (it->kind == TimelineClip::kindSample)
+        {
+            if (timelineModel->hasSampleItem (it->startBar, it->lane))
+            {
+                // Written under the lock: a rebuild on another thread reads this array.
+                const juce::ScopedLock sl (context.timelineLock);
+
+                if (auto* items = timelineModel->getBarSamples (it->startBar))
+                    items->set (it->lane - timelineEditor::firstSampleLane, juce::var (new juce::DynamicObject()));
+            }
+        }
+        else if (it->kind == TimelineClip::kindLoop)
+        {
+            (void) timelineModel->clearLoopCell (it->startBar, it->lane);
+        }
+    }
+
+    lanes.clearSelection();
+    lanes.updateWarnings (true);
+}
+
+void TimelineEditor::copyClips()
+{
+    // A snapshot although nothing changes: a copy empties the redo list.
+    context.pushHistorySnapshot();
+    copySelection();
+    updateButtons();
+}
+
+void TimelineEditor::pasteClips()
+{
+    context.pushHistorySnapshot();
+
+    const auto& clipboard = context.timelineClipboard;
+    auto& lanes = timelineDnD;
+
+    if (clipboard.empty() || ! lanes.hasFocus)
+    {
+        updateButtons();
+        return;
+    }
+
+    const auto bar = focused().startBar;
+    const auto lane = focused().lane;
+
+    if (clipboard.size() == 1)
+    {
+        const auto& entry = clipboard.front();
+        const auto type = timelineEditor::readInt (entry, timelineEditor::ids::type, 0);
+        const auto id = timelineEditor::readInt (entry, timelineEditor::ids::id, 0);
+
+        if (type == TimelineModel::clipboardLoop)
+        {
+            const auto strict = VarReader::readBool (*settings, timelineEditor::ids::strictMode, false);
+
+            if (lane >= timelineEditor::firstSampleLane || ! canPasteSingle()
+                || (strict && timelineEditor::readInt (entry, timelineEditor::ids::group, 0) != lane + 1))
+            {
+                updateButtons();
+                return;
+            }
+
+            (void) timelineModel->setLoopCell (bar, lane, id, timelineEditor::readInt (entry, timelineEditor::ids::length, 1));
+        }
+        else if (type == TimelineModel::clipboardSample)
+        {
+            if (lane < timelineEditor::firstSampleLane || ! canPasteSingle())
+            {
+                updateButtons();
+                return;
+            }
+
+            (void) timelineModel->setTimelineItem (
+                bar, lane, id, timelineEditor::readInt (entry, timelineEditor::ids::vel, 0),
+                (float) VarReader::readNumber (entry, timelineEditor::ids::shift).value_or (0.0));
+        }
+    }
+    else
+    {
+        if (! canPasteMultiple())
+        {
+            updateButtons();
+            return;
+        }
+
+        for (const auto& entry : clipboard)
+            if (timelineEditor::readInt (entry, timelineEditor::ids::id, 0) != 0)
+                (void) timelineModel->pasteClipboardRecord (entry, bar, lane);
+    }
+
+    // The rebuild with the warning, so the banner follows the pasted clips.
+    lanes.updateWarnings (true);
+    lanes.clearSelection();
+}
+
+void TimelineEditor::cutClips()
+{
+    context.pushHistorySnapshot();
+    copySelection();
+    deleteSelection();
+    updateButtons();
+}
+
+void TimelineEditor::deleteClips()
+{
+    context.pushHistorySnapshot();
+    deleteSelection();
+    updateButtons();
+}
+
+void TimelineEditor::undo()
+{
+    restoreHistory (true);
+}
+
+void TimelineEditor::redo()
+{
+    restoreHistory (false);
+}
+
+void TimelineEditor::restoreHistory (bool undoing)
+{
+    if (! (undoing ? context.undoHistory() : context.redoHistory()))
+        return;
+
+    // The loader rebuilds the timeline when the audio is back; the lanes then
+    // show the restored clips without their "No sample assigned".
+    const juce::Component::SafePointer<juce::Component> self (this);
+    missingSamples.start ([self] {
+        if (auto* panel = dynamic_cast<TimelineEditor*> (self.getComponent()))
+            panel->timelineDnD.updateWarnings (true);
+    });
+
+    timelineDnD.updateWarnings (true);
+    context.syncClipSlots();
+    updateButtons();
+    lenEdit.refresh();
+}
+
+void TimelineEditor::deleteDraggedClip()
+{
+    auto& lanes = timelineDnD;
+    context.pushHistorySnapshot();
+
+    if (lanes.selectedClips.size() >= 2)
+    {
+        deleteSelectedClips();
+        return;
+    }
+
+    const auto clip = lanes.draggedClip;
+
+    if (clip.kind == TimelineClip::kindSample)
+        (void) timelineModel->clearSampleItem (clip.startBar, clip.lane);
+    else if (clip.kind == TimelineClip::kindLoop)
+        (void) timelineModel->clearLoopCell (clip.startBar, clip.lane);
+
+    lanes.updateWarnings (true);
+    updateButtons();
+    lenEdit.refresh();
+}
+
+int TimelineEditor::usedLength() const
+{
+    return TimelineLengthEditor::usedLength (context);
+}
+
+void TimelineEditor::toggleDragFromGrid()
+{
+    const auto edited = ! VarReader::readBool (*settings, timelineEditor::ids::timelineEdited, false);
+    settings->setProperty (timelineEditor::ids::timelineEdited, edited, nullptr);
+    editBtn.setSelected (edited);
+}
+
+void TimelineEditor::selectAll()
+{
+    auto& lanes = timelineDnD;
+    lanes.selectedClips.clear();
+
+    {
+        std::set<std::pair<int, int>> taken;
+        const juce::ScopedLock sl (context.timelineLock);
+
+        for (const auto& bar : context.barClips)
+            for (const auto& clip : bar)
+                if (clip.active && clip.kind != TimelineClip::kindNone && taken.emplace (clip.startBar, clip.lane).second)
+                    lanes.selectedClips.push_back (clip);
+    }
+
+    if (lanes.selectedClips.empty())
+        return;
+
+    lanes.hasFocus = true;
+    lanes.focusClip = lanes.selectedClips.back();
+
+    context.selectionActive = false;
+    context.selectionLeft = context.selectionTop = context.selectionRight = context.selectionBottom = -1;
+    LaunchpadEvent event;
+    event.type = LaunchpadEvent::refreshAfterHistory;
+    context.launchpadEvents.emit (event);
+
+    if (lanes.onSelectionChanged)
+        lanes.onSelectionChanged();
+
+    lanes.cacheDirty = true;
+    lanes.repaint();
+}
+
+//==============================================================================
+bool TimelineEditor::press (zet::Button& button)
+{
+    if (! button.isDisabled() && button.onClick)
+        button.onClick();
+
+    return true;
+}
+
+bool TimelineEditor::keyPressed (const juce::KeyPress& key)
+{
+    if (VarReader::readBool (*settings, timelineEditor::ids::pageEdited, false))
+        return false;
+
+    const auto mods = key.getModifiers();
+
+    if (! mods.isCtrlDown())
+    {
+        const auto code = key.getKeyCode();
+
+        if (code == juce::KeyPress::deleteKey || code == juce::KeyPress::backspaceKey)
+            return press (delBtn);
+
+        return false;
+    }
+
+    switch (juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) key.getKeyCode()))
+    {
+        case 'c': return press (copyBtn);
+        case 'v': return press (pasteBtn);
+        case 'x': return press (cutBtn);
+        case 'z': return press (mods.isShiftDown() ? redoBtn : undoBtn);
+        case 'y': return press (redoBtn);
+        case 'a': selectAll(); return true;
+        default: return false;
+    }
+}
+
+//==============================================================================
+void TimelineEditor::resized()
+{
+    timelineDnD.setBounds (2, 90, 462, 530);
+    soloMuteButtons.setBounds (42, 77, 393, 12);
+    lenEdit.setBounds (210, 5, 140, 29);
+    timelinePlayer.setBounds (getWidth() / 2 - 85, 630, 171, 29);
+
+    const auto& style = zet::Themes::getInstance().theme->getButtonStyle (
+        toolbarButtonVariant, zet::Theme::key (zet::Theme::WidgetState::normal));
+    const auto w = (int) editBtn.getPreferredWidth();
+    const auto h = (int) (style.height + 2.0f * style.marginY);
+    const std::pair<zet::Button*, int> toolbar[] = { { &editBtn, 0 }, { &copyBtn, 32 }, { &pasteBtn, 60 }, { &cutBtn, 88 }, { &delBtn, 116 }, { &undoBtn, 148 }, { &redoBtn, 176 } };
+
+    for (const auto& [button, x] : toolbar)
+        button->setBounds (x, timelineEditor::toolbarY, w, h);
+}
+
+void TimelineEditor::paint (juce::Graphics& g)
+{
+    const auto& theme = *zet::Themes::getInstance().theme;
+    g.fillAll (theme.backgroundColor);
+
+    const juce::Rectangle<float> frame (0.5f, 40.5f, (float) getWidth() - 1.0f, (float) getHeight() - 79.0f);
+    g.setColour (theme.timelineBackgroundColor);
+    g.fillRoundedRectangle (frame, 6.0f);
+    g.setColour (theme.cardBorderColor);
+    g.drawRoundedRectangle (frame, 6.0f, 1.0f);
+}
+
+void TimelineEditor::paintOverChildren (juce::Graphics& g)
+{
+    const auto& theme = *zet::Themes::getInstance().theme;
+    const auto& lanes = timelineDnD;
+
+    g.setColour (theme.separatorColor);
+    g.fillRect (28, 11, 1, 18);
+    g.fillRect (144, 11, 1, 18);
+
+    const auto medium = timelineEditor::font (EmbeddedFonts::robotoMediumFont(), 11.0f);
+    g.setColour (theme.textColor);
+    g.setFont (medium);
+
+    for (int i = 0; i < laneHeadings.size(); ++i)
+        g.drawText (laneHeadings[i], headingBounds (i), juce::Justification::centred, false);
+
+    g.setColour (theme.textColor.withMultipliedAlpha (0.5f));
+    g.drawLine (42.0f, 60.0f, 435.0f, 60.0f, 1.0f);
+
+    for (const auto x : { 42.0f, 306.0f, 435.0f })
+        g.drawLine (x, 60.0f, x, 87.0f, 1.0f);
+
+    g.setColour (theme.timelineBackgroundColor);
+    g.fillRect (157, 59, 34, 2);
+    g.fillRect (347, 59, 47, 2);
+
+    g.setColour (theme.textColor);
+    g.drawText ("Loops", 42, 50, 264, 20, juce::Justification::centred, false);
+    g.drawText ("Samples", 306, 50, 129, 20, juce::Justification::centred, false);
+
+    if (lanes.hasFocus && lanes.focusClip.error)
+    {
+        g.setColour (theme.cardColor);
+        g.fillRoundedRectangle (300.0f, 5.0f, 164.0f, 30.0f, 3.0f);
+        g.setColour (theme.warningColor);
+        g.fillPath (getIconFitted (timelineEditor::iconFault, 310.0f, 15.0f, 10.0f, 10.0f));
+        g.setColour (theme.textColor);
+        g.setFont (timelineEditor::font (EmbeddedFonts::robotoRegularFont(), 12.0f));
+        g.drawText (lanes.focusClip.message, 325, 10, 130, 20, juce::Justification::centredLeft, true);
+    }
+
+    if (lanes.warning.isError)
+        drawWarning (g, lanes.warning.message, true, lanes.warning.longMessage);
+    else if (lanes.warning.isWarning)
+        drawWarning (g, lanes.warning.message, false, lanes.warning.longMessage);
+}
+
+juce::Rectangle<int> TimelineEditor::headingBounds (int index) const noexcept
+{
+    const auto& lanes = timelineDnD;
+    return { (int) ((lanes.cellWidth + lanes.gap) * (float) index + (float) headingOffset), 62, (int) lanes.cellWidth, 20 };
+}
+
+void TimelineEditor::drawWarning (juce::Graphics& g, const juce::String& text, bool isError, bool multiLine)
+{
+    const auto& theme = *zet::Themes::getInstance().theme;
+    const auto severity = isError ? theme.errorColor : theme.warningColor;
+
+    g.setColour (theme.noticeBackgroundColor);
+    g.fillRoundedRectangle (warningBounds, warningCornerRadius);
+    g.setColour (severity.withAlpha ((juce::uint8) 0x1A));
+    g.fillRoundedRectangle (warningBounds, warningCornerRadius);
+    g.setColour (severity);
+    g.drawRoundedRectangle (warningBounds, warningCornerRadius, 1.0f);
+
+    g.setColour (theme.textColor);
+    g.setFont (timelineEditor::font (EmbeddedFonts::robotoMediumFont(), 12.0f));
+
+    if (multiLine)
+        g.drawMultiLineText (text, (int) warningBounds.getX(), 17, (int) warningBounds.getWidth(),
+                             juce::Justification::centred, 0.0f);
+    else
+        g.drawText (text, warningBounds, juce::Justification::centred, true);
 }

@@ -356,11 +356,14 @@ TEST (ControllerPanelKeys, KeysTravelOnWhileTheSidePanelsTakeNone)
             panel.pageEditor.setVisible (pageShown);
             panel.timeline.setVisible (timelineShown);
             EXPECT_FALSE (panel.keyPressed (juce::KeyPress ('a')));
-            EXPECT_FALSE (panel.keyPressed (juce::KeyPress ('a', juce::ModifierKeys::commandModifier, 0)));
 
-            // The page editor's own keys stop there, even while their buttons are disabled.
-            EXPECT_EQ (panel.keyPressed (juce::KeyPress (juce::KeyPress::deleteKey)), pageShown);
-            EXPECT_EQ (panel.keyPressed (juce::KeyPress ('c', juce::ModifierKeys::commandModifier, 0)), pageShown);
+            // Select all is the timeline's alone, also on an empty arrangement.
+            EXPECT_EQ (panel.keyPressed (juce::KeyPress ('a', juce::ModifierKeys::commandModifier, 0)), timelineShown);
+
+            // The side panels' own keys stop there, even while their buttons are disabled.
+            EXPECT_EQ (panel.keyPressed (juce::KeyPress (juce::KeyPress::deleteKey)), pageShown || timelineShown);
+            EXPECT_EQ (panel.keyPressed (juce::KeyPress ('c', juce::ModifierKeys::commandModifier, 0)),
+                       pageShown || timelineShown);
         }
     }
 }

@@ -282,7 +282,8 @@ TEST (ControllerPanelSwitching, WritesAndEventsComeInTheirOrder)
         { "box editor opened", {}, t::openBox, { "boxEdited=1", "lp 101 0 0 0", "blockControllerInput=1", "panelType=3", "panelType=1" } },
         { "box editor closed", { t::openBox }, t::closeBox, { "boxEdited=0", "lp 101 0 0 0", "blockControllerInput=0", "panelType=3", "panelType=1" } },
         { "page editor opened over the explorer", { t::openExplorer }, t::openPage, { "pageEdited=1", "lp 101 0 0 0", "blockControllerInput=1", "mediaExplorerActive=0", "modal 45", "panelType=3", "panelType=1" } },
-        { "timeline opened", {}, t::openTimeline, { "timelineActive=1", "timelineEdited=1", "panelType=3", "panelType=1" } },
+        // "timelineEdited" is true from the timeline's construction on; opening it clears its selection, which refreshes the grid.
+        { "timeline opened", {}, t::openTimeline, { "timelineActive=1", "lp 16 0 0 0", "panelType=3", "panelType=1" } },
         { "timeline closed", { t::openTimeline }, t::closeTimeline, { "timelineActive=0", "timelineEdited=0", "panelType=3", "panelType=1" } },
         { "explorer opened over the box editor", { t::openBox }, t::openExplorer, { "mediaExplorerActive=1", "boxEdited=0", "blockControllerInput=0", "panelType=3", "panelType=1" } },
         { "explorer closed", { t::openExplorer }, t::closeExplorer, { "mediaExplorerActive=0", "panelType=3", "panelType=1" } },
@@ -333,7 +334,9 @@ TEST (ControllerPanelSwitching, ClosingTheExplorerForAnotherPanelAnnouncesItWith
     EXPECT_FALSE (s.panel.mediaExplorer.isVisible());
 }
 
-TEST (ControllerPanelSwitching, OnlyOpeningTheBoxEditorClearsTheGridSelection)
+// The timeline's opening clears its clip selection, and with it the grid
+// highlight, which is the grid selection.
+TEST (ControllerPanelSwitching, OpeningTheBoxEditorOrTheTimelineClearsTheGridSelection)
 {
     struct Case
     {
@@ -341,7 +344,7 @@ TEST (ControllerPanelSwitching, OnlyOpeningTheBoxEditorClearsTheGridSelection)
         bool cleared;
     };
 
-    const Case cases[] = { { ModalTypes::OpenBoxEditor, true }, { ModalTypes::OpenPageEditor, false }, { ModalTypes::OpenTimeline, false }, { ModalTypes::OpenMediaExplorer, false } };
+    const Case cases[] = { { ModalTypes::OpenBoxEditor, true }, { ModalTypes::OpenPageEditor, false }, { ModalTypes::OpenTimeline, true }, { ModalTypes::OpenMediaExplorer, false } };
 
     for (const auto& c : cases)
     {
