@@ -1,0 +1,159 @@
+#!/usr/bin/env bash
+# End-to-end test of the arranger as a person uses it, on the main-window
+# harness (Xvfb, JACK's dummy backend, xdotool):
+#   1. the program opens a project archive given on its command line (written
+#      by the program's own writer through app_tests) at 120 BPM whose box 1,
+#      of group 1, is a loop of a generated 8 s beat track at 120 BPM, over an
+#      empty arrangement;
+#   2. View, "Arranger": the lanes show beside the grid, empty;
+#   3. a real pointer drag carries pad 1 from the grid onto bar 1 of the first
+#      loop lane: a clip shows there, bar 2 stays empty;
+#   4. Start: two screenshots show the play line lower in the second;
+#   5. Ctrl+Z: the lane is empty again;
+#   6. File, "Exit": status 0.
+# Screenshots land in OUT (arranger-*).
+#
+#   run_arranger.sh PROGRAM APP_TESTS OUT
+set -u
+app="$1"
+app_tests="$2"
+out="$3"
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+
+mkdir -p "$out"
+rm -f "$out"/arranger-*.png "$out"/arranger*.log
+work="$(mktemp -d)"
+
+fail() { echo "FAIL: $*"; [ -f "$out/arranger.log" ] && tail -n 40 "$out/arranger.log"; exit 1; }
+
+source "$here/e2e_common.sh"
+shot_prefix=arranger
+source "$here/main_window_common.sh"
+
+for tool in xdotool jack_lsp convert compare identify import; do
+    command -v "$tool" >/dev/null || fail "$tool is missing (tools/packages.txt installs it)"
+done
+[ -x "$app_tests" ] || fail "build the app_tests target first ($app_tests is missing)"
+
+# The arranger sits at (602, 20) of the wide panel; its lanes at (2, 90) in
+# it, so at (604, 110): cells 30 square, 33 apart, column 0 (bar numbers) at
+# x 8, row 0 (bar 1) at y 1. The transport lies at (148, 630) of the arranger,
+# Start at (10, 9) in it.
+lanes_x=604
+lanes_y=110
+cell() { cell_x=$(( lanes_x + 8 + 33 * $1 )); cell_y=$(( lanes_y + 1 + 33 * $2 )); }
+start_x=$(( 602 + 148 + 10 ))
+start_y=$(( 20 + 630 + 9 ))
+
+# Mean colour of the inner 20 x 20 of the cell of column $2, row $3.
+cell_colour() {
+    cell "$2" "$3"
+    to_image $(( cell_x + 5 )) $(( cell_y + 5 ))
+    mean_colour "$1" "$ix" "$iy" 20 20
+}
+
+# The play line: the first row of the lanes at x 300 (inside the eighth loop
+# lane, empty) in its orange (255, 165, 0); prints its y in the lanes, or
+# nothing.
+play_line_y() {
+    to_image $(( lanes_x + 300 )) "$lanes_y"
+    convert "$1" -crop "1x530+$ix+$iy" +repage -depth 8 txt:- \
+        | awk -F'[(),: ]+' '/^[0-9]/ { if ($3 >= 235 && $4 >= 145 && $4 <= 185 && $5 <= 40) { print $2; exit } }'
+}
+
+#==============================================================================
+start_display
+# A short server name: jack_lsp aborts in malloc with names a few characters longer.
+start_jack "korvani-e2e-arr-$$"
+
+mkdir -p "$work/projects"
+archive="$work/projects/Beat Song.krv"
+KORVANI_E2E_ARRANGER_ARCHIVE="$archive" timeout 120 "$app_tests" \
+    --gtest_filter='ArrangerEndToEnd.*' >"$out/arranger-archive.log" 2>&1 \
+    || fail "writing the archive failed (see arranger-archive.log)"
+grep -q '\[  PASSED  \] 1 test' "$out/arranger-archive.log" || fail "the archive step did not run"
+[ -f "$archive" ] || fail "no archive was written"
+
+program_args=("$archive")
+program_title="Beat Song.krv"
+start_program "$out/arranger.log" left
+echo "1. the program opened \"Beat Song.krv\" from its command line"
+
+#==============================================================================
+# 2. View, "Arranger" (below "Media Explorer", a separator, "Box Editor" and
+#    "Page Editor").
+menu_at 100
+click_screen $(( menu_x + menu_w / 2 )) $(( menu_y + 2 + 18 + 10 + 18 * 2 + 9 ))
+width_becomes "$wide_w" || fail "\"Arranger\" left the window $win_w wide, not $wide_w"
+
+# The lanes are drawn: the first loop lane's bar 1 and bar 2 look alike and
+# differ from the bar number column's cell beside them.
+lanes_shown() {
+    local png="$out/arranger-2-opened.png"
+    [ "$(colour_distance "$(cell_colour "$png" 1 0)" "$(cell_colour "$png" 1 1)")" -le 6 ] \
+        && [ "$(colour_distance "$(cell_colour "$png" 1 0)" "$(cell_colour "$png" 0 0)")" -ge 6 ]
+}
+shot_until 2-opened lanes_shown 10 || fail "no empty lanes beside the grid (see arranger-2-opened.png)"
+empty_colour="$(cell_colour "$out/arranger-2-opened.png" 1 0)"
+rest_line="$(play_line_y "$out/arranger-2-opened.png")"
+[ -n "$rest_line" ] && [ "$rest_line" -le 3 ] || fail "the play line is not at bar 1 (y ${rest_line:-none}; see arranger-2-opened.png)"
+echo "2. View, \"Arranger\": empty lanes (bar 1 of the first loop lane $empty_colour), the play line at the top"
+
+#==============================================================================
+# 3. Drag pad 1 from the grid to bar 1 of the first loop lane, in small steps.
+#    The grid draws the dragged clip with the pointer at its top-left corner
+#    and drops it into the cell under the clip's centre.
+pad_corner 0
+to_screen $(( pad_x + 30 )) $(( pad_y + 30 )); from_x="$sx"; from_y="$sy"
+cell 1 0
+to_screen $(( cell_x + 2 )) $(( cell_y + 2 )); to_x="$sx"; to_y="$sy"
+xdotool mousemove --sync "$from_x" "$from_y"; sleep 0.2
+xdotool mousedown 1; sleep 0.2
+steps=40
+for i in $(seq 1 "$steps"); do
+    xdotool mousemove --sync $(( from_x + (to_x - from_x) * i / steps )) $(( from_y + (to_y - from_y) * i / steps ))
+    sleep 0.03
+done
+sleep 0.3
+xdotool mouseup 1
+
+clip_shown() {
+    local png="$out/arranger-3-dropped.png"
+    [ "$(colour_distance "$(cell_colour "$png" 1 0)" "$empty_colour")" -ge 60 ] \
+        && [ "$(colour_distance "$(cell_colour "$png" 1 1)" "$empty_colour")" -le 6 ]
+}
+shot_until 3-dropped clip_shown 5 \
+    || fail "no clip in bar 1 alone of the first loop lane: $(cell_colour "$out/arranger-3-dropped.png" 1 0), bar 2 $(cell_colour "$out/arranger-3-dropped.png" 1 1), empty $empty_colour (see arranger-3-dropped.png)"
+clip_colour="$(cell_colour "$out/arranger-3-dropped.png" 1 0)"
+echo "3. the drag from pad 1 left a clip ($clip_colour) in bar 1 of the first loop lane"
+
+#==============================================================================
+# 4. Start: 120 BPM in 4/4 is 2 s a bar, 33 px: the line moves about 16 px a second.
+click_panel $(( start_x + 8 )) $(( start_y + 8 ))
+moving() {
+    local y
+    y="$(play_line_y "$out/arranger-4-playing-$1.png")"
+    [ -n "$y" ] && [ "$y" -gt "${2:-3}" ]
+}
+shot_until 4-playing-a "moving a" 5 || fail "the play line did not leave bar 1 after Start (see arranger-4-playing-a.png)"
+first="$(play_line_y "$out/arranger-4-playing-a.png")"
+sleep 1
+shot_until 4-playing-b "moving b $first" 5 || fail "the play line stayed at y $first (see arranger-4-playing-a.png and -b.png)"
+second="$(play_line_y "$out/arranger-4-playing-b.png")"
+[ "$(colour_distance "$(cell_colour "$out/arranger-4-playing-b.png" 1 0)" "$clip_colour")" -le 12 ] \
+    || fail "the clip is gone while playing (see arranger-4-playing-b.png)"
+echo "4. Start: the play line at y $first then $second of the lanes, the clip still in place"
+
+#==============================================================================
+# 5. Ctrl+Z takes the clip out again.
+xdotool windowfocus --sync "$window"; sleep 0.2
+xdotool key --clearmodifiers ctrl+z
+undone() { [ "$(colour_distance "$(cell_colour "$out/arranger-5-undone.png" 1 0)" "$empty_colour")" -le 6 ]; }
+shot_until 5-undone undone 5 \
+    || fail "bar 1 of the first loop lane still shows $(cell_colour "$out/arranger-5-undone.png" 1 0) after Ctrl+Z, empty is $empty_colour (see arranger-5-undone.png)"
+echo "5. Ctrl+Z: bar 1 of the first loop lane empty again"
+
+#==============================================================================
+quit_by_exit
+echo "6. \"Exit\" quit with status 0"
+echo "PASS: archive opened, arranger opened, a loop dragged from the grid into its lane, played, undone, exit"
