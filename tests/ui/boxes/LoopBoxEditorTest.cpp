@@ -37,7 +37,6 @@ constexpr int editorWidth = 460;
 constexpr int editorHeight = 627;
 constexpr double rate = 48000.0;
 constexpr int blockSize = 480;
-constexpr int loaderTimeoutMs = 60000;
 
 // The test files are mono at 8 kHz: small and quick to load, and the loader's
 // resampling to 48 kHz multiplies their lengths by exactly 6, so the loaded

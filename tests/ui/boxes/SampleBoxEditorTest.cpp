@@ -40,7 +40,6 @@ constexpr int editorWidth = 460;
 constexpr int editorHeight = 627;
 constexpr double rate = 48000.0;
 constexpr int blockSize = 480;
-constexpr int loaderTimeoutMs = 60000;
 
 const zet::Theme& theme()
 {
