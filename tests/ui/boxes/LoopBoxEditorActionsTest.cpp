@@ -63,15 +63,6 @@ bool writeTone (const juce::File& file, double seconds)
     return file.getParentDirectory().createDirectory() && testSupport::writeWav16 (file, buffer, rate);
 }
 
-/** A silent mono WAV at 8 kHz (long files stay small). */
-bool writeSilence (const juce::File& file, double seconds)
-{
-    constexpr double lowRate = 8000.0;
-    juce::AudioBuffer<float> buffer (1, (int) std::lround (seconds * lowRate));
-    buffer.clear();
-    return file.getParentDirectory().createDirectory() && testSupport::writeWav16 (file, buffer, lowRate);
-}
-
 /** A loop box of box id id at bpm (also its "obpm"), length bars long, in group. */
 juce::var loopBox (int id, const juce::String& path, int bpm, int bars, int group, bool loop = true)
 {
@@ -794,7 +785,7 @@ TEST (LoopBoxEditorOpen, LoopsOverThirtyTwoSecondsAreReportedAfterTheOpen)
         for (const auto* name : row.files)
         {
             const auto file = files.folder.getChildFile (juce::String (name) + ".wav");
-            ASSERT_TRUE (t::writeSilence (file, 33.0));
+            ASSERT_TRUE (testSupport::writeSilence (file, 33.0));
             chosen.add (file);
         }
 

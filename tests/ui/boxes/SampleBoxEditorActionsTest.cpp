@@ -57,15 +57,6 @@ bool writeTone (const juce::File& file, int frames, double fileRate = rate, int 
     return file.getParentDirectory().createDirectory() && testSupport::writeWav16 (file, buffer, fileRate);
 }
 
-/** A silent mono WAV of the given length at 8 kHz (long files stay small). */
-bool writeSilence (const juce::File& file, double seconds)
-{
-    constexpr double lowRate = 8000.0;
-    juce::AudioBuffer<float> buffer (1, (int) std::lround (seconds * lowRate));
-    buffer.clear();
-    return file.getParentDirectory().createDirectory() && testSupport::writeWav16 (file, buffer, lowRate);
-}
-
 /** A sample box of box id id playing path (no "filePath" when path is empty). */
 juce::var sampleBox (int id, const juce::String& path, const juce::String& name = "Tone")
 {
@@ -263,7 +254,7 @@ TEST (SampleBoxEditorOpen, SkippedLongFilesAreReportedOnceAfterTheOpen)
         for (const auto& [name, seconds] : row.files)
         {
             const auto file = files.folder.getChildFile (juce::String (name) + ".wav");
-            ASSERT_TRUE (t::writeSilence (file, seconds));
+            ASSERT_TRUE (testSupport::writeSilence (file, seconds));
             chosen.add (file);
         }
 
