@@ -8,6 +8,7 @@
 //   conversion (128 BPM played at 160, "tempoRatio" 0.8) against that
 //   conversion itself: setBox reads the file's header and hands the job to
 //   the loader, so the ratio is tiny; the aim is setBox under 20 ms.
+#include "AudioBoxEditorBenchRig.h"
 #include "ShortPass.h"
 #include "SideBySide.h"
 
@@ -61,13 +62,10 @@ bool writeLoop (const juce::File& file, double seconds, double bpm)
 /** A processor prepared at 48 kHz whose box 1 is a loop of file, and a loop
     editor sized as the host sizes it.
 */
-struct Rig
+struct Rig : bench::AudioBoxEditorBenchRig<LoopBoxEditor>
 {
-    Rig (const juce::File& file, int bars, double originalBpm, double tempoRatio)
+    Rig (const juce::File& file, int bars, double originalBpm, double tempoRatio) : AudioBoxEditorBenchRig (blockSize)
     {
-        processor.setPlayConfigDetails (0, 2, rate, blockSize);
-        processor.prepareToPlay (rate, blockSize);
-
         auto* object = new juce::DynamicObject();
         object->setProperty (ids::type, 6);
         object->setProperty (ids::id, 1);
@@ -81,60 +79,11 @@ struct Rig
         if (tempoRatio != 1.0)
             object->setProperty (ids::tempoRatio, tempoRatio);
 
-        box = juce::var (object);
-        auto project = testSupport::makePagesProject();
-        project[ids::pages].getArray()->getReference (0).getArray()->set (0, box);
-        context().projectData = project;
-        context().settings.setProperty (ids::pageNo, 0, nullptr);
+        loadBox (juce::var (object));
         context().settings.setProperty (ids::timeSigNumerator, 4, nullptr);
         context().settings.setProperty (ids::bpm, juce::roundToInt (originalBpm / tempoRatio), nullptr);
-
-        editor = std::make_unique<LoopBoxEditor> (processor);
-        editor->setBounds (0, 0, 460, 627);
+        attach();
     }
-
-    ~Rig()
-    {
-        editor.reset();
-        settle();
-    }
-
-    Context& context() { return processor.getContext(); }
-    SampleLoader& loader() { return processor.getSampleLoader(); }
-
-    bool settle()
-    {
-        return testSupport::runMessageLoopUntil (
-            [this] { return ! loader().isBusy() && (editor == nullptr || ! editor->reloading); }, 600000);
-    }
-
-    /** Box 1 without slot, its audio and cache files gone: the next load converts again. */
-    void forget()
-    {
-        settle();
-
-        {
-            const juce::ScopedLock lock (context().slotLock);
-            context().removeSlot (1);
-        }
-
-        context().releaseUnusedBuffers();
-
-        for (const auto& cached : juce::File (context().appSettings.cacheFolder).findChildFiles (juce::File::findFiles, false, "*.wav"))
-            cached.deleteFile();
-    }
-
-    /** Whether box 1's slot plays a fresh conversion (not a cache file). */
-    bool convertedAfresh()
-    {
-        const juce::ScopedLock lock (context().slotLock);
-        const auto* record = processor.samplePlayer.findSampleRecordById (1);
-        return record != nullptr && ! record->fromCache;
-    }
-
-    TsAudioProcessor processor;
-    juce::var box;
-    std::unique_ptr<LoopBoxEditor> editor;
 };
 
 void playingTickOf32BarsAtScale2 (benchmark::State& state)

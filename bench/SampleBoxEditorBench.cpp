@@ -7,6 +7,7 @@
 //   the blocks the chart reads, so the ratio stays at most 2, both under 5 ms;
 // - a playing tick's full repaint at scale 2, the waveform blitted from the
 //   cached image against drawn straight from the thumbnail.
+#include "AudioBoxEditorBenchRig.h"
 #include "ShortPass.h"
 #include "SideBySide.h"
 
@@ -55,13 +56,10 @@ bool writeStereo (const juce::File& file, double seconds)
 /** A processor prepared at 48 kHz whose box 1 plays file (tempo 80 % when
     converted), and a sample editor sized as the host sizes it.
 */
-struct Rig
+struct Rig : bench::AudioBoxEditorBenchRig<SampleBoxEditor>
 {
-    explicit Rig (const juce::File& file, bool converted)
+    explicit Rig (const juce::File& file, bool converted) : AudioBoxEditorBenchRig (blockSize)
     {
-        processor.setPlayConfigDetails (0, 2, rate, blockSize);
-        processor.prepareToPlay (rate, blockSize);
-
         auto* object = new juce::DynamicObject();
         object->setProperty (ids::type, 5);
         object->setProperty (ids::id, 1);
@@ -74,58 +72,9 @@ struct Rig
         if (converted)
             object->setProperty (ids::tempoRatio, 1.25);
 
-        box = juce::var (object);
-        auto project = testSupport::makePagesProject();
-        project[ids::pages].getArray()->getReference (0).getArray()->set (0, box);
-        context().projectData = project;
-        context().settings.setProperty (ids::pageNo, 0, nullptr);
-
-        editor = std::make_unique<SampleBoxEditor> (processor);
-        editor->setBounds (0, 0, 460, 627);
+        loadBox (juce::var (object));
+        attach();
     }
-
-    ~Rig()
-    {
-        editor.reset();
-        settle();
-    }
-
-    Context& context() { return processor.getContext(); }
-    SampleLoader& loader() { return processor.getSampleLoader(); }
-
-    bool settle()
-    {
-        return testSupport::runMessageLoopUntil (
-            [this] { return ! loader().isBusy() && (editor == nullptr || ! editor->reloading); }, 600000);
-    }
-
-    /** Box 1 without slot, its audio and cache files gone: the next load converts again. */
-    void forget()
-    {
-        settle();
-
-        {
-            const juce::ScopedLock lock (context().slotLock);
-            context().removeSlot (1);
-        }
-
-        context().releaseUnusedBuffers();
-
-        for (const auto& cached : juce::File (context().appSettings.cacheFolder).findChildFiles (juce::File::findFiles, false, "*.wav"))
-            cached.deleteFile();
-    }
-
-    /** Whether box 1's slot plays a fresh conversion (not a cache file). */
-    bool convertedAfresh()
-    {
-        const juce::ScopedLock lock (context().slotLock);
-        const auto* record = processor.samplePlayer.findSampleRecordById (1);
-        return record != nullptr && ! record->fromCache;
-    }
-
-    TsAudioProcessor processor;
-    juce::var box;
-    std::unique_ptr<SampleBoxEditor> editor;
 };
 
 void setBoxOfAnUnconvertedBox (benchmark::State& state)

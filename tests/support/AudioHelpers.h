@@ -33,6 +33,15 @@ inline bool writeWav16 (const juce::File& file, const juce::AudioBuffer<float>& 
     return writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
 }
 
+/** A silent mono 16-bit WAV of seconds at 8 kHz (long files stay small), its folder made. */
+inline bool writeSilence (const juce::File& file, double seconds)
+{
+    constexpr double lowRate = 8000.0;
+    juce::AudioBuffer<float> buffer (1, (int) std::lround (seconds * lowRate));
+    buffer.clear();
+    return file.getParentDirectory().createDirectory() && writeWav16 (file, buffer, lowRate);
+}
+
 /** Whether the buffers have the same shape and bit for bit the same samples. */
 /** A mono sine of the given frequency and length at level 0.3. */
 inline juce::AudioBuffer<float> monoSine (double frequency, double seconds, double rate)

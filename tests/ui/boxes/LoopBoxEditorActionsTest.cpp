@@ -8,6 +8,7 @@
 #include "model/LaunchpadEvent.h"
 #include "model/ModalTypes.h"
 #include "processor/TsAudioProcessor.h"
+#include "support/AudioBoxEditorRig.h"
 #include "support/AudioHelpers.h"
 #include "support/ComponentDriver.h"
 #include "support/FakeChooserFactory.h"
@@ -60,15 +61,6 @@ bool writeTone (const juce::File& file, double seconds)
         buffer.setSample (0, i, 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * 440.0 * i / rate));
 
     return file.getParentDirectory().createDirectory() && testSupport::writeWav16 (file, buffer, rate);
-}
-
-/** A silent mono WAV at 8 kHz (long files stay small). */
-bool writeSilence (const juce::File& file, double seconds)
-{
-    constexpr double lowRate = 8000.0;
-    juce::AudioBuffer<float> buffer (1, (int) std::lround (seconds * lowRate));
-    buffer.clear();
-    return file.getParentDirectory().createDirectory() && testSupport::writeWav16 (file, buffer, lowRate);
 }
 
 /** A loop box of box id id at bpm (also its "obpm"), length bars long, in group. */
@@ -132,86 +124,31 @@ float blinkAlpha (int tick)
     return (tick / 2) % 2 == 1 ? 0.2f : 1.0f;
 }
 
-/** What a confirm callback was asked. */
-struct Question
-{
-    juce::String title, message, button;
-    std::function<void (bool)> answer;
-};
-
-/** A processor prepared at 48 kHz in 2,400-frame blocks at 120 bpm in 4/4,
-    whose project holds the given boxes (by box id) with their pads compiled
-    for the loop player; recorders on the modal bus and the alert and
-    confirm callbacks, and a loop editor sized as the host sizes it whose
-    choosers answer by hand.
+/** The shared rig in 2,400-frame blocks at 120 bpm in 4/4 with the loop
+    editor on the given boxes, their pads compiled for the loop player; every
+    other modal is heard too.
 */
-struct Rig
+struct Rig : testSupport::AudioBoxEditorRig<LoopBoxEditor>
 {
     explicit Rig (const std::vector<std::pair<int, juce::var>>& boxes, int projectBpm = 120)
+        : AudioBoxEditorRig (blockSize)
     {
-        processor.setPlayConfigDetails (0, 2, rate, blockSize);
-        processor.prepareToPlay (rate, blockSize);
-
         auto& ctx = context();
         ctx.settings.setProperty (ids::panelType, 1, nullptr);
         ctx.settings.setProperty (ids::bpm, projectBpm, nullptr);
         ctx.settings.setProperty (ids::timeSigNumerator, 4, nullptr);
 
-        auto project = testSupport::makePagesProject();
-        auto* pages = project[ids::pages].getArray();
-
-        for (const auto& [id, box] : boxes)
-            pages->getReference ((id - 1) / 64).getArray()->set ((id - 1) % 64, box);
-
-        ctx.projectData = project;
-        ctx.settings.setProperty (ids::pageNo, 0, nullptr);
+        loadProject (boxes, 0);
 
         // The pads' records follow the page model, as after every box edit.
-        ctx.pageModel.loadPage (project[ids::pages][0]);
+        ctx.pageModel.loadPage (ctx.projectData[ids::pages][0]);
 
-        modalId = ctx.modalEvents.subscribe ([this] (ModalTypes type, juce::var payload) {
-            if (type == ModalTypes::ShowSpinner)
-                heard.push_back ("spinner " + payload[ids::title].toString());
-            else if (type == ModalTypes::HideSpinner)
-                heard.push_back ("hide");
-            else if (type == ModalTypes::ShowCodeView)
-                codeViews.push_back (payload.toString());
-            else
-                heard.push_back ("modal " + juce::String ((int) type));
-        });
-
-        processor.alertCallback = [this] (juce::String title, juce::String message) {
-            alerts.push_back ({ title, message });
-        };
-        processor.confirmCallback = [this] (juce::String title, juce::String message, juce::String button,
-                                            std::function<void (bool)> answer) {
-            questions.push_back ({ title, message, button, std::move (answer) });
-        };
-
-        auto factory = std::make_unique<testSupport::FakeChooserFactory>();
-        chooser = factory.get();
-        editor = std::make_unique<LoopBoxEditor> (processor, std::move (factory));
-        editor->setBounds (0, 0, editorWidth, editorHeight);
+        attach (true);
     }
 
-    ~Rig()
-    {
-        editor.reset();
-        waitForLoader();
-        context().modalEvents.unsubscribe (modalId);
-        processor.alertCallback = nullptr;
-        processor.confirmCallback = nullptr;
-    }
-
-    Context& context() { return processor.getContext(); }
-    juce::var& box (int id) { return context().getBoxData (id); }
     juce::var lastLoop() { return context().settings[ids::lastLoop]; }
-    SampleLoader& loader() { return processor.getSampleLoader(); }
     LoopPlayerProcessor& loops() { return processor.loopPlayer; }
     SamplePlayerProcessor& samples() { return processor.samplePlayer; }
-
-    /** The editor on box id of page 0, as the host calls it. */
-    void open (int id) { editor->setBox (box (id), (id - 1) % 64); }
 
     /** Opens box id and waits for the load it started; the ticks are then counted by hand. */
     bool openAndSettle (int id)
@@ -220,19 +157,6 @@ struct Rig
         const auto settled = settle();
         editor->stopTimer();
         return settled;
-    }
-
-    bool waitForLoader()
-    {
-        return testSupport::runMessageLoopUntil (
-            [this] { return ! loader().isBusy() && ! loader().isThreadRunning(); }, loaderTimeoutMs);
-    }
-
-    /** The editor's timer has seen every job end: no conversion, no open pending. */
-    bool settle()
-    {
-        return testSupport::runMessageLoopUntil (
-            [this] { return ! loader().isBusy() && ! editor->reloading && ! editor->openPending; }, loaderTimeoutMs);
     }
 
     /** settle() while the audio callback runs a block at every look. */
@@ -302,26 +226,6 @@ struct Rig
         return record != nullptr ? record->filePath : juce::String();
     }
 
-    int count (const juce::String& entry) const { return (int) std::count (heard.begin(), heard.end(), entry); }
-
-    /** Whether the last spinner event hid it (true when none came). */
-    bool spinnerHidden() const
-    {
-        for (auto it = heard.rbegin(); it != heard.rend(); ++it)
-            if (*it == "hide" || it->startsWith ("spinner "))
-                return *it == "hide";
-
-        return true;
-    }
-
-    TsAudioProcessor processor;
-    std::unique_ptr<LoopBoxEditor> editor;
-    testSupport::FakeChooserFactory* chooser = nullptr;
-    std::vector<juce::String> heard;
-    std::vector<juce::String> codeViews;
-    std::vector<std::pair<juce::String, juce::String>> alerts;
-    std::vector<Question> questions;
-    int modalId = -1;
     bool audioThread = false;
 };
 
@@ -881,7 +785,7 @@ TEST (LoopBoxEditorOpen, LoopsOverThirtyTwoSecondsAreReportedAfterTheOpen)
         for (const auto* name : row.files)
         {
             const auto file = files.folder.getChildFile (juce::String (name) + ".wav");
-            ASSERT_TRUE (t::writeSilence (file, 33.0));
+            ASSERT_TRUE (testSupport::writeSilence (file, 33.0));
             chosen.add (file);
         }
 

@@ -8,6 +8,7 @@
 #include "model/Identifiers.h"
 #include "model/ModalTypes.h"
 #include "processor/TsAudioProcessor.h"
+#include "support/AudioBoxEditorPageRig.h"
 #include "support/AudioHelpers.h"
 #include "support/ComponentDriver.h"
 #include "support/JsonHelpers.h"
@@ -36,7 +37,6 @@ constexpr int editorWidth = 460;
 constexpr int editorHeight = 627;
 constexpr double rate = 48000.0;
 constexpr int blockSize = 480;
-constexpr int loaderTimeoutMs = 60000;
 
 // The test files are mono at 8 kHz: small and quick to load, and the loader's
 // resampling to 48 kHz multiplies their lengths by exactly 6, so the loaded
@@ -84,109 +84,18 @@ juce::File writeLoop (const juce::File& file, double seconds, Sound sound = Soun
     return file;
 }
 
-juce::var parse (const juce::String& json)
+/** The shared rig at 120 bpm in 4/4 with a loop editor width wide. */
+struct Rig : testSupport::AudioBoxEditorPageRig<LoopBoxEditor>
 {
-    return testSupport::parseJson (json.toRawUTF8());
-}
-
-/** A processor prepared at 48 kHz and a loop editor sized as the host sizes
-    it. Boxes go in with put(); open() hands one to the editor.
-*/
-struct Rig
-{
-    explicit Rig (int width = editorWidth)
+    explicit Rig (int width = editorWidth) : AudioBoxEditorPageRig ("LoopBoxEditor")
     {
-        processor.setRateAndBufferSizeDetails (rate, blockSize);
-        processor.prepareToPlay (rate, blockSize);
-        processor.settings->setProperty (ids::launchpadType, 3, nullptr);
-        processor.settings->setProperty (ids::panelType, 1, nullptr);
-        context().projectData = testSupport::makePagesProject();
-        context().settings.setProperty (ids::pageNo, 0, nullptr);
+        prepare (blockSize);
         context().settings.setProperty (ids::bpm, 120, nullptr);
         context().settings.setProperty (ids::timeSigNumerator, 4, nullptr);
-
-        modalId = context().modalEvents.subscribe ([this] (ModalTypes type, juce::var) {
-            if (type == ModalTypes::HideSpinner)
-                ++hides;
-        });
-
-        editor = std::make_unique<LoopBoxEditor> (processor);
-        editor->setBounds (0, 0, width, editorHeight);
+        attach (width);
     }
 
-    ~Rig()
-    {
-        editor.reset();
-        waitForLoader();
-        context().modalEvents.unsubscribe (modalId);
-        processor.releaseResources();
-    }
-
-    Context& context() { return processor.getContext(); }
-    SampleLoader& loader() { return processor.getSampleLoader(); }
-    LoopBoxEditor& e() { return *editor; }
-    juce::var& box (int id) { return context().getBoxData (id); }
     juce::var lastLoop() { return context().settings[ids::lastLoop]; }
-
-    juce::File file (const juce::String& name) const { return folder.folder.getChildFile (name); }
-
-    /** Puts the box (JSON text) at box id, with its "id" and, when given, path as "filePath". */
-    juce::var& put (int id, const juce::String& json, const juce::String& path = {})
-    {
-        auto object = parse (json);
-
-        if (! object.hasProperty (ids::id))
-            object.getDynamicObject()->setProperty (ids::id, id);
-
-        if (path.isNotEmpty())
-            object.getDynamicObject()->setProperty (ids::filePath, path);
-
-        auto* pages = context().projectData[ids::pages].getArray();
-        pages->getReference ((id - 1) / 64).getArray()->set ((id - 1) % 64, object);
-        return box (id);
-    }
-
-    void open (int id)
-    {
-        context().settings.setProperty (ids::pageNo, (id - 1) / 64, nullptr);
-        editor->setBox (box (id), (id - 1) % 64);
-    }
-
-    bool openAndWait (int id)
-    {
-        open (id);
-        return waitIdle();
-    }
-
-    bool waitForLoader()
-    {
-        return testSupport::runMessageLoopUntil ([this] { return ! loader().isBusy() && ! loader().isThreadRunning(); },
-                                                 loaderTimeoutMs);
-    }
-
-    /** The loader idle, the editor's job over and its thumbnail read when it has a file. */
-    bool waitIdle()
-    {
-        return testSupport::runMessageLoopUntil (
-            [this] {
-            const auto fileShown = editor->resolvedPath.isEmpty()
-                                || ! juce::File (editor->resolvedPath).existsAsFile() || editor->waveform.isReady();
-            return ! loader().isBusy() && ! editor->reloading && fileShown;
-            },
-            loaderTimeoutMs);
-    }
-
-    void runBlocks (int blocks)
-    {
-        juce::AudioBuffer<float> buffer (processor.getTotalNumOutputChannels(), blockSize);
-        juce::MidiBuffer midi;
-
-        for (int i = 0; i < blocks; ++i)
-        {
-            buffer.clear();
-            processor.processBlock (buffer, midi);
-        }
-    }
 
     /** The source file of the audio in the box's slot; empty without. */
     juce::String slotFile (int id)
@@ -199,26 +108,6 @@ struct Rig
         const auto index = context().getSlot (id).bufferIndex;
         return index >= 0 && index < (int) context().loadedSamples.size() ? context().loadedSamples[(size_t) index].filePath
                                                                           : juce::String();
-    }
-
-    juce::Image render() { return testSupport::renderComponent (*editor); }
-
-    /** Clicks a switchable knob's lamp, as a person does to turn it on or off. */
-    static void clickLamp (zet::Knob& knob)
-    {
-        knob.updateStyle (true);
-        const auto lamp = knob.getGeometry().lamp.getCentre();
-        testSupport::MouseDriver mouse (knob);
-        mouse.move (lamp);
-        mouse.click (lamp);
-    }
-
-    static void click (juce::Component& button)
-    {
-        testSupport::MouseDriver mouse (button);
-        const auto centre = button.getLocalBounds().getCentre().toFloat();
-        mouse.enter (centre);
-        mouse.click (centre);
     }
 
     /** Empties the field as a person does: select all, Delete. */
@@ -238,12 +127,6 @@ struct Rig
             EXPECT_TRUE (testSupport::deliverPosted());
         }
     }
-
-    TsAudioProcessor processor;
-    testSupport::ScopedTempFolder folder { "LoopBoxEditor" };
-    std::unique_ptr<LoopBoxEditor> editor;
-    int hides = 0;
-    int modalId = -1;
 };
 
 /** A loop box of a silent (or hits) file of seconds at box id, open in the editor and loaded. */

@@ -7,6 +7,7 @@
 #include "model/ModalTypes.h"
 #include "model/VarReader.h"
 #include "processor/TsAudioProcessor.h"
+#include "support/AudioBoxEditorRig.h"
 #include "support/AudioHelpers.h"
 #include "support/ComponentDriver.h"
 #include "support/FakeChooserFactory.h"
@@ -56,15 +57,6 @@ bool writeTone (const juce::File& file, int frames, double fileRate = rate, int 
     return file.getParentDirectory().createDirectory() && testSupport::writeWav16 (file, buffer, fileRate);
 }
 
-/** A silent mono WAV of the given length at 8 kHz (long files stay small). */
-bool writeSilence (const juce::File& file, double seconds)
-{
-    constexpr double lowRate = 8000.0;
-    juce::AudioBuffer<float> buffer (1, (int) std::lround (seconds * lowRate));
-    buffer.clear();
-    return file.getParentDirectory().createDirectory() && testSupport::writeWav16 (file, buffer, lowRate);
-}
-
 /** A sample box of box id id playing path (no "filePath" when path is empty). */
 juce::var sampleBox (int id, const juce::String& path, const juce::String& name = "Tone")
 {
@@ -106,89 +98,20 @@ void switchKnob (zet::Knob& knob)
     mouse.click (lamp);
 }
 
-/** What a confirm callback was asked. */
-struct Question
-{
-    juce::String title, message, button;
-    std::function<void (bool)> answer;
-};
-
-/** A processor prepared at 48 kHz whose project holds the given boxes (by
-    box id), recorders on the modal bus and the alert and confirm callbacks,
-    and a sample editor sized as the host sizes it whose choosers answer by
-    hand.
+/** The shared rig with the sample editor on the given boxes; outputChannels
+    other than 2 prepare the sample player for a device with more outputs.
 */
-struct Rig
+struct Rig : testSupport::AudioBoxEditorRig<SampleBoxEditor>
 {
     explicit Rig (const std::vector<std::pair<int, juce::var>>& boxes, int pageNo = 0, int outputChannels = 2)
+        : AudioBoxEditorRig (blockSize)
     {
-        processor.setPlayConfigDetails (0, 2, rate, blockSize);
-        processor.prepareToPlay (rate, blockSize);
-
         // A device with more outputs than the stereo bus: only the player's count matters here.
         if (outputChannels != 2)
             processor.samplePlayer.prepare (rate, blockSize, outputChannels);
 
-        auto& ctx = context();
-        auto project = testSupport::makePagesProject();
-        auto* pages = project[ids::pages].getArray();
-
-        for (const auto& [id, box] : boxes)
-            pages->getReference ((id - 1) / 64).getArray()->set ((id - 1) % 64, box);
-
-        ctx.projectData = project;
-        ctx.settings.setProperty (ids::pageNo, pageNo, nullptr);
-
-        modalId = ctx.modalEvents.subscribe ([this] (ModalTypes type, juce::var payload) {
-            if (type == ModalTypes::ShowSpinner)
-                heard.push_back ("spinner " + payload[ids::title].toString());
-            else if (type == ModalTypes::HideSpinner)
-                heard.push_back ("hide");
-            else if (type == ModalTypes::ShowCodeView)
-                codeViews.push_back (payload.toString());
-        });
-
-        processor.alertCallback = [this] (juce::String title, juce::String message) {
-            alerts.push_back ({ title, message });
-        };
-        processor.confirmCallback = [this] (juce::String title, juce::String message, juce::String button,
-                                            std::function<void (bool)> answer) {
-            questions.push_back ({ title, message, button, std::move (answer) });
-        };
-
-        auto factory = std::make_unique<testSupport::FakeChooserFactory>();
-        chooser = factory.get();
-        editor = std::make_unique<SampleBoxEditor> (processor, std::move (factory));
-        editor->setBounds (0, 0, editorWidth, editorHeight);
-    }
-
-    ~Rig()
-    {
-        editor.reset();
-        waitForLoader();
-        context().modalEvents.unsubscribe (modalId);
-        processor.alertCallback = nullptr;
-        processor.confirmCallback = nullptr;
-    }
-
-    Context& context() { return processor.getContext(); }
-    juce::var& box (int id) { return context().getBoxData (id); }
-    SampleLoader& loader() { return processor.getSampleLoader(); }
-
-    /** The editor on box id of the current page, as the host calls it. */
-    void open (int id) { editor->setBox (box (id), (id - 1) % 64); }
-
-    bool waitForLoader()
-    {
-        return testSupport::runMessageLoopUntil (
-            [this] { return ! loader().isBusy() && ! loader().isThreadRunning(); }, 60000);
-    }
-
-    /** The editor's timer has seen every job end: no conversion, no open pending. */
-    bool settle()
-    {
-        return testSupport::runMessageLoopUntil (
-            [this] { return ! loader().isBusy() && ! editor->reloading && ! editor->openPending; }, 60000);
+        loadProject (boxes, pageNo);
+        attach (false);
     }
 
     /** Blocks of frames frames on this thread, which then owns the player's voices. */
@@ -213,30 +136,6 @@ struct Rig
         const juce::ScopedLock lock (context().slotLock);
         return context().hasSlot (id) && context().getSlot (id).fading;
     }
-
-    int count (const juce::String& entry) const
-    {
-        return (int) std::count (heard.begin(), heard.end(), entry);
-    }
-
-    /** Whether the last spinner event hid it (true when none came). */
-    bool spinnerHidden() const
-    {
-        for (auto it = heard.rbegin(); it != heard.rend(); ++it)
-            if (*it == "hide" || it->startsWith ("spinner "))
-                return *it == "hide";
-
-        return true;
-    }
-
-    TsAudioProcessor processor;
-    std::unique_ptr<SampleBoxEditor> editor;
-    testSupport::FakeChooserFactory* chooser = nullptr;
-    std::vector<juce::String> heard;
-    std::vector<juce::String> codeViews;
-    std::vector<std::pair<juce::String, juce::String>> alerts;
-    std::vector<Question> questions;
-    int modalId = -1;
 };
 
 /** Whether the bytes hold text somewhere (binary files hold zero bytes too). */
@@ -355,7 +254,7 @@ TEST (SampleBoxEditorOpen, SkippedLongFilesAreReportedOnceAfterTheOpen)
         for (const auto& [name, seconds] : row.files)
         {
             const auto file = files.folder.getChildFile (juce::String (name) + ".wav");
-            ASSERT_TRUE (t::writeSilence (file, seconds));
+            ASSERT_TRUE (testSupport::writeSilence (file, seconds));
             chosen.add (file);
         }
 

@@ -8,6 +8,7 @@
 #include "model/LaunchpadEvent.h"
 #include "model/ModalTypes.h"
 #include "processor/TsAudioProcessor.h"
+#include "support/AudioBoxEditorPageRig.h"
 #include "support/AudioHelpers.h"
 #include "support/ComponentDriver.h"
 #include "support/Contrast.h"
@@ -39,7 +40,6 @@ constexpr int editorWidth = 460;
 constexpr int editorHeight = 627;
 constexpr double rate = 48000.0;
 constexpr int blockSize = 480;
-constexpr int loaderTimeoutMs = 60000;
 
 const zet::Theme& theme()
 {
@@ -92,13 +92,10 @@ juce::String keysAmong (const juce::var& object, const juce::StringArray& wanted
     return keys.joinIntoString (",");
 }
 
-/** A processor prepared at 48 kHz with outputs output channels, playing pad
-    presses as the controller panel does, and a sample editor sized as the
-    host sizes it. Boxes go in with put(); open() hands one to the editor.
-*/
-struct Rig
+/** The shared rig on a device of outputs output channels with the sample editor. */
+struct Rig : testSupport::AudioBoxEditorPageRig<SampleBoxEditor>
 {
-    explicit Rig (int outputs = 2)
+    explicit Rig (int outputs = 2) : AudioBoxEditorPageRig ("SampleBoxEditor")
     {
         // A device of outputs channels: the first outputs / 2 stereo buses on.
         auto layout = processor.getBusesLayout();
@@ -109,105 +106,11 @@ struct Rig
 
         EXPECT_TRUE (processor.setBusesLayout (layout));
         EXPECT_EQ (processor.getTotalNumOutputChannels(), outputs);
-        processor.setRateAndBufferSizeDetails (rate, blockSize);
-        processor.prepareToPlay (rate, blockSize);
-        processor.settings->setProperty (ids::launchpadType, 3, nullptr);
-        processor.settings->setProperty (ids::panelType, 1, nullptr);
-        context().projectData = testSupport::makePagesProject();
-        context().settings.setProperty (ids::pageNo, 0, nullptr);
-
-        modalId = context().modalEvents.subscribe ([this] (ModalTypes type, juce::var payload) {
-            if (type == ModalTypes::ShowSpinner)
-                spinners.add (payload[ids::title].toString());
-            else if (type == ModalTypes::HideSpinner)
-                ++hides;
-        });
-
-        editor = std::make_unique<SampleBoxEditor> (processor);
-        editor->setBounds (0, 0, editorWidth, editorHeight);
+        prepare (blockSize);
+        attach (editorWidth);
     }
 
-    ~Rig()
-    {
-        editor.reset();
-        waitForLoader();
-        context().modalEvents.unsubscribe (modalId);
-        processor.releaseResources();
-    }
-
-    Context& context() { return processor.getContext(); }
-    SampleLoader& loader() { return processor.getSampleLoader(); }
-    SampleBoxEditor& e() { return *editor; }
-    juce::var& box (int id) { return context().getBoxData (id); }
     juce::var lastSample() { return context().settings[ids::lastSample]; }
-
-    /** A file under this test's own folder. */
-    juce::File file (const juce::String& name) const { return folder.folder.getChildFile (name); }
-
-    /** Puts the box (JSON text) at box id; "filePath" is set to path when given.
-        A box without "id" gets its box id, as every box the program makes has
-        (the loader puts a box's audio into the slot of its "id").
-    */
-    juce::var& put (int id, const juce::String& json, const juce::String& path = {})
-    {
-        auto object = parse (json);
-
-        if (! object.hasProperty (ids::id))
-            object.getDynamicObject()->setProperty (ids::id, id);
-
-        if (path.isNotEmpty())
-            object.getDynamicObject()->setProperty (ids::filePath, path);
-
-        auto* pages = context().projectData[ids::pages].getArray();
-        pages->getReference ((id - 1) / 64).getArray()->set ((id - 1) % 64, object);
-        return box (id);
-    }
-
-    /** The editor shows box id (its page becomes the shown one). */
-    void open (int id)
-    {
-        context().settings.setProperty (ids::pageNo, (id - 1) / 64, nullptr);
-        editor->setBox (box (id), (id - 1) % 64);
-    }
-
-    /** Opens box id and waits until the load it started has ended and the
-        thumbnail has read a file it shows.
-    */
-    bool openAndWait (int id)
-    {
-        open (id);
-        return waitIdle();
-    }
-
-    bool waitForLoader()
-    {
-        return testSupport::runMessageLoopUntil ([this] { return ! loader().isBusy() && ! loader().isThreadRunning(); },
-                                                 loaderTimeoutMs);
-    }
-
-    /** The loader idle, the editor's reload over and its thumbnail read when it has a file. */
-    bool waitIdle()
-    {
-        return testSupport::runMessageLoopUntil (
-            [this] {
-            const auto fileShown = editor->resolvedPath.isEmpty() || ! juce::File (editor->resolvedPath).existsAsFile()
-                                || editor->waveform.isReady();
-            return ! loader().isBusy() && ! editor->reloading && fileShown;
-            },
-            loaderTimeoutMs);
-    }
-
-    void runBlocks (int blocks)
-    {
-        juce::AudioBuffer<float> buffer (processor.getTotalNumOutputChannels(), blockSize);
-        juce::MidiBuffer midi;
-
-        for (int i = 0; i < blocks; ++i)
-        {
-            buffer.clear();
-            processor.processBlock (buffer, midi);
-        }
-    }
 
     bool slotPlays (int id)
     {
@@ -220,27 +123,6 @@ struct Rig
 
     /** A press on the on-screen grid's pad of the shown page. */
     void press (int pad) { context().launchpadEvents.emit ({ LaunchpadEvent::padPressed, pad, 127, 0 }); }
-
-    juce::Image render() { return testSupport::renderComponent (*editor); }
-
-    /** Clicks a switchable knob's lamp, as a person does to turn it on or off. */
-    void clickLamp (zet::Knob& knob)
-    {
-        knob.updateStyle (true);
-        const auto lamp = knob.getGeometry().lamp.getCentre();
-        testSupport::MouseDriver mouse (knob);
-        mouse.move (lamp);
-        mouse.click (lamp);
-    }
-
-    /** A click in the middle of a button. */
-    static void click (juce::Component& button)
-    {
-        testSupport::MouseDriver mouse (button);
-        const auto centre = button.getLocalBounds().getCentre().toFloat();
-        mouse.enter (centre);
-        mouse.click (centre);
-    }
 
     /** Types text into a field key by key, then lets the field's posted change arrive. */
     static void type (zet::TextField& field, const juce::String& text)
@@ -257,13 +139,6 @@ struct Rig
         static_cast<juce::Component&> (field.editor).focusLost (juce::Component::focusChangedDirectly);
         EXPECT_TRUE (testSupport::deliverPosted());
     }
-
-    TsAudioProcessor processor;
-    testSupport::ScopedTempFolder folder { "SampleBoxEditor" };
-    std::unique_ptr<SampleBoxEditor> editor;
-    juce::StringArray spinners;
-    int hides = 0;
-    int modalId = -1;
 };
 
 /** A sample box of 1 s mono audio at box id, open in the editor and loaded. */

@@ -1,5 +1,7 @@
 #include "ui/timeline/SoloMuteButtons.h"
 
+#include "OwnTransportRig.h"
+
 #include "model/Context.h"
 #include "model/Identifiers.h"
 #include "model/PlayerEventBus.h"
@@ -17,13 +19,6 @@ namespace soloMuteButtonsTest
 namespace
 {
 namespace ids = projectIdentifiers;
-
-/** A host play head whose position the test sets. */
-struct FakePlayHead : public juce::AudioPlayHead
-{
-    juce::Optional<PositionInfo> getPosition() const override { return position; }
-    PositionInfo position;
-};
 
 /** Records the player events in order, into a log shared with the settings
     and the strip's onChange. Built before the processor, so its listener
@@ -67,24 +62,16 @@ struct EventLog
     clock, which runs 0.01 beat behind its block count, stands on beat 18
     exactly after 120 blocks.
 */
-constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 3602;
 
-/** A real processor on the controller panel with the strip at its size, the
-    loop player prepared (the test thread runs its blocks, so the player acts
-    on this thread); the player events, the writes of "timelineTempStart" and
-    "timelineTempStartActive" and the strip's onChange go into one log.
+/** The own transport's rig with the strip at its size; the player events,
+    the writes of "timelineTempStart" and "timelineTempStartActive" and the
+    strip's onChange go into one log.
 */
-struct Strip : private juce::ValueTree::Listener
+struct Strip : ownTransportRig::Rig<EventLog, blockSize>, private juce::ValueTree::Listener
 {
     Strip()
     {
-        processor.setPlayConfigDetails (0, 2, sampleRate, blockSize);
-        processor.prepareToPlay (sampleRate, blockSize);
-        settings.setProperty (ids::panelType, 1, nullptr);
-        settings.setProperty (ids::bpm, 120, nullptr);
-        settings.setProperty (ids::timeSigNumerator, 4, nullptr);
-        settings.setProperty (ids::timelineActive, true, nullptr);
         settings.addListener (this);
 
         strip.setSize (SoloMuteButtons::numTracks * SoloMuteButtons::trackPitch, SoloMuteButtons::buttonHeight());
@@ -94,12 +81,7 @@ struct Strip : private juce::ValueTree::Listener
         };
     }
 
-    ~Strip() override
-    {
-        settings.removeListener (this);
-        processor.setPlayHead (nullptr);
-        processor.releaseResources();
-    }
+    ~Strip() override { settings.removeListener (this); }
 
     void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property) override
     {
@@ -112,12 +94,6 @@ struct Strip : private juce::ValueTree::Listener
         {
             log.lines.add (juce::String ("timelineTempStartActive ") + ((bool) settings[property] ? "true" : "false"));
         }
-    }
-
-    void runBlock()
-    {
-        buffer.clear();
-        processor.processBlock (buffer, midi);
     }
 
     /** Starts the own transport from bar 0 and runs it to beat 18. */
@@ -189,13 +165,7 @@ struct Strip : private juce::ValueTree::Listener
         return text;
     }
 
-    EventLog log;
-    TsAudioProcessor processor;
-    juce::ValueTree& settings { processor.getContext().settings };
     SoloMuteButtons strip { processor };
-    FakePlayHead playHead;
-    juce::AudioBuffer<float> buffer { 2, blockSize };
-    juce::MidiBuffer midi;
 };
 
 /** A click of the solo (true) or mute (false) button of a track. */

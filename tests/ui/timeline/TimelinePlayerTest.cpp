@@ -1,5 +1,7 @@
 #include "ui/timeline/TimelinePlayer.h"
 
+#include "OwnTransportRig.h"
+
 #include "engine/players/LoopPlayerProcessor.h"
 #include "model/Context.h"
 #include "model/Identifiers.h"
@@ -17,13 +19,6 @@ namespace timelinePlayerTest
 namespace
 {
 namespace ids = projectIdentifiers;
-
-/** A host play head whose position the test sets. */
-struct HostPlayHead : public juce::AudioPlayHead
-{
-    juce::Optional<PositionInfo> getPosition() const override { return position; }
-    PositionInfo position;
-};
 
 /** The player events, "player type value boxId extra page", and the writes of
     the transport's settings keys, in one log in the order they happen. Built
@@ -90,24 +85,16 @@ struct TransportLog : private juce::ValueTree::Listener
 };
 
 // 120 bpm at 48 kHz, 4/4: 4800-frame blocks advance the clock by 0.2 beats.
-constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 4800;
 
-/** A real processor on the controller panel, prepared (the test thread runs
-    its blocks), the transport at the size the panel gives it with the actions
-    the panel installs, opened as the arranger opens it. lanesPlayPosition
-    stands for the lanes' play position.
+/** The own transport's rig with the transport at the size the panel gives
+    it with the actions the panel installs, opened as the arranger opens it.
+    lanesPlayPosition stands for the lanes' play position.
 */
-struct Transport
+struct Transport : ownTransportRig::Rig<TransportLog, blockSize>
 {
     Transport()
     {
-        processor.setPlayConfigDetails (0, 2, sampleRate, blockSize);
-        processor.prepareToPlay (sampleRate, blockSize);
-        settings.setProperty (ids::panelType, 1, nullptr);
-        settings.setProperty (ids::bpm, 120, nullptr);
-        settings.setProperty (ids::timeSigNumerator, 4, nullptr);
-        settings.setProperty (ids::timelineActive, true, nullptr);
         log.watch (settings);
 
         player.setSize (171, 29);
@@ -118,18 +105,7 @@ struct Transport
         player.activate();
     }
 
-    ~Transport()
-    {
-        player.deactivate();
-        processor.setPlayHead (nullptr);
-        processor.releaseResources();
-    }
-
-    void runBlock()
-    {
-        buffer.clear();
-        processor.processBlock (buffer, midi);
-    }
+    ~Transport() { player.deactivate(); }
 
     /** Runs blocks until the published clock reaches beats. */
     void runToBeat (double beats)
@@ -176,14 +152,8 @@ struct Transport
         return text;
     }
 
-    TransportLog log;
-    TsAudioProcessor processor;
-    juce::ValueTree& settings { processor.getContext().settings };
     TimelinePlayer player { processor };
     double lanesPlayPosition = 0.0;
-    HostPlayHead playHead;
-    juce::AudioBuffer<float> buffer { 2, blockSize };
-    juce::MidiBuffer midi;
 };
 } // namespace
 } // namespace timelinePlayerTest
