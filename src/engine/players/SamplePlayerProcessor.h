@@ -215,9 +215,11 @@ public:
 
     /** Set by render(); tells prepareToPlay that loaded buffers follow the device rate. */
     std::atomic<bool> hasRendered { false };
-    std::atomic<juce::uint32> publishedViews { 0 };
 
 private:
+    /** Blocks whose voice state render() wrote back (getPublishedViewCount). */
+    std::atomic<juce::uint32> publishedViews { 0 };
+
     /** One start or stop handed over by a thread that does not own the voices. */
     struct HandOver
     {
