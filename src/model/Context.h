@@ -275,7 +275,10 @@ public:
     PageModel pageModel;
     LaunchpadEventBus launchpadEvents;
     EditHistory history;
-    TimelineBars barClips;                        ///< per-bar clip arrays of the last rebuild
+    /** The per-bar clip arrays of the last rebuild: the timeline model's own
+        arrays, shared rather than copied after every edit.
+    */
+    TimelineBars& barClips = timeline.barClips;
     ClipEventList clipList;                       ///< sample starts and stops of the last rebuild, by position
     int nextClip = 0;                             ///< the loop player's next clipList index
     int clipCount = 0;                            ///< entries of clipList, written last by a rebuild

@@ -36,6 +36,7 @@ struct EntryTexts
     const juce::String messageWrongGroup { "Wrong group" };
     const juce::String messageLoopLength { "Incorrect loop length" };
     const juce::String nameNotFound { "Not found" };
+    const juce::String labelBoxEmptyItem { TimelineText::wrapLabelText (messageBoxEmpty) };
 };
 
 const EntryTexts& entryTexts()
@@ -53,6 +54,26 @@ struct SlotAudio
     bool hasAudio = false;   // a buffer in range with a usable sample rate
     double sampleRate = 0.0;
     juce::uint32 numSamples = 0;
+};
+
+/** What the rebuild reads of one box. A dense arrangement places the same
+    boxes in hundreds of cells; each box is read from the project once per
+    rebuild instead of once per cell.
+*/
+struct BoxFacts
+{
+    bool read = false;
+    int boxType = 0; // boxTypeOf: a box without "type" is empty
+    int sampleType = 0; // "type" as a sample lane reads it: missing means playable
+    int length = 0;
+    int group = 0;
+    int colour = 0;
+    int icon = 0;
+    bool loop = true;
+    bool off = false;
+    juce::String name;
+    bool labelDone = false;
+    juce::String label; // the wrapped name, made on first use
 };
 
 /** One rebuild: the steps share the model's working state and the settings read once. */
@@ -83,6 +104,15 @@ public:
             }
 
             slotAudio.push_back (audio);
+        }
+
+        // Box ids index their slot directly; copy slots are rare and searched.
+        for (size_t i = 0; i < slotAudio.size(); ++i)
+        {
+            const auto id = slotAudio[i].slotId;
+
+            if (id >= 0 && id <= BoxAddress::maxBoxId && slotOfBox[(size_t) id] < 0)
+                slotOfBox[(size_t) id] = (int) i;
         }
     }
 
@@ -122,26 +152,55 @@ private:
     std::vector<SlotAudio> slotAudio;
     const SlotAudio missingSlot;
 
-    // Wrapping a name allocates several string lists; a box's name is the same
-    // for every bar it is placed in, so each box is wrapped once per rebuild.
-    std::vector<juce::String> boxLabels = std::vector<juce::String> ((size_t) BoxAddress::maxBoxId + 1);
-    std::vector<bool> boxLabelDone = std::vector<bool> ((size_t) BoxAddress::maxBoxId + 1, false);
+    std::vector<int> slotOfBox = std::vector<int> ((size_t) BoxAddress::maxBoxId + 1, -1);
+    std::vector<BoxFacts> boxFacts = std::vector<BoxFacts> ((size_t) BoxAddress::maxBoxId + 1);
 
-    const juce::String& labelOfBox (int boxId, const juce::String& name)
+    /** The facts of a box id (the cells and items hold 1 to 512), read on first use. */
+    BoxFacts& factsOf (int boxId)
     {
-        const auto index = (size_t) juce::jlimit (0, BoxAddress::maxBoxId, boxId);
+        auto& facts = boxFacts[(size_t) juce::jlimit (0, BoxAddress::maxBoxId, boxId)];
 
-        if (! boxLabelDone[index])
+        if (! facts.read)
         {
-            boxLabels[index] = TimelineText::wrapLabelText (name);
-            boxLabelDone[index] = true;
+            const auto& box = model.getBox (boxId);
+            facts = {};
+            facts.read = true;
+            facts.boxType = (int) boxTypeOf (box);
+            facts.sampleType = VarReader::readInt (box, projectIdentifiers::type, noSampleTypeDefault, 0, 7);
+            facts.length = BoxKeys::getLength (box);
+            facts.group = BoxKeys::getGroup (box);
+            facts.colour = BoxKeys::getColor (box);
+            facts.icon = BoxKeys::getIcon (box);
+            facts.loop = BoxKeys::getLoop (box);
+            facts.off = BoxKeys::getOff (box);
+            facts.name = BoxKeys::getName (box);
         }
 
-        return boxLabels[index];
+        return facts;
+    }
+
+    // Wrapping a name allocates several string lists: once per box and rebuild.
+    const juce::String& labelOfBox (int boxId)
+    {
+        auto& facts = factsOf (boxId);
+
+        if (! facts.labelDone)
+        {
+            facts.label = TimelineText::wrapLabelText (facts.name);
+            facts.labelDone = true;
+        }
+
+        return facts.label;
     }
 
     const SlotAudio& findSlot (int slotId) const noexcept
     {
+        if (slotId >= 0 && slotId <= BoxAddress::maxBoxId)
+        {
+            const auto index = slotOfBox[(size_t) slotId];
+            return index >= 0 ? slotAudio[(size_t) index] : missingSlot;
+        }
+
         for (const auto& slot : slotAudio)
             if (slot.slotId == slotId)
                 return slot;
@@ -188,16 +247,16 @@ private:
         entry.active = true;
         entry.slotId = boxId;
 
-        const auto& box = model.getBox (boxId);
-        entry.lengthBars = BoxKeys::getLength (box);
-        entry.boxType = (int) boxTypeOf (box);
-        entry.loop = BoxKeys::getLoop (box);
-        entry.icon = BoxKeys::getIcon (box);
-        entry.name = BoxKeys::getName (box);
+        const auto& box = factsOf (boxId);
+        entry.lengthBars = box.length;
+        entry.boxType = box.boxType;
+        entry.loop = box.loop;
+        entry.icon = box.icon;
+        entry.name = box.name;
 
         if (entry.boxType == (int) BoxType::loop)
         {
-            const auto group = BoxKeys::getGroup (box);
+            const auto group = box.group;
             const auto ownLane = group == lane + 1;
             entry.group = group;
 
@@ -211,8 +270,8 @@ private:
                 }
                 else
                 {
-                    entry.colour = BoxKeys::getColor (box);
-                    entry.label = labelOfBox (boxId, entry.name);
+                    entry.colour = box.colour;
+                    entry.label = labelOfBox (boxId);
 
                     if (! ownLane)
                     {
@@ -223,7 +282,7 @@ private:
             }
             else
             {
-                entry.label = labelOfBox (boxId, entry.name);
+                entry.label = labelOfBox (boxId);
                 entry.message = entryTexts().messageWrongGroup;
                 entry.error = true;
             }
@@ -231,7 +290,7 @@ private:
         else
         {
             const auto empty = entry.boxType == (int) BoxType::empty;
-            entry.label = empty ? entryTexts().labelBoxEmpty : labelOfBox (boxId, entry.name);
+            entry.label = empty ? entryTexts().labelBoxEmpty : labelOfBox (boxId);
             entry.message = empty ? entryTexts().messageBoxEmpty : entryTexts().messageNotALoop;
             entry.error = true;
         }
@@ -264,14 +323,14 @@ private:
 
     void closeLaneClip (int b, int lane)
     {
-        const auto state = model.laneClips[lane];
+        // The lane state went through copyLaneState when its clip started:
+        // closing it only clears the flag.
+        auto& state = model.laneClips.getReference (lane);
 
         if (! state.active)
             return;
 
-        auto closed = TimelineModel::copyLaneState (state);
-        closed.active = false;
-        model.laneClips.set (lane, closed);
+        state.active = false;
 
         const auto lastBar = b - 1;
 
@@ -279,10 +338,10 @@ private:
             return;
 
         // Every bar of the clip shows its final entry: span and any error found on the way.
-        const auto last = model.barClips.getReference (lastBar)[lane];
+        const auto& last = model.barClips.getReference (lastBar).getReference (lane);
 
-        for (int bar = juce::jmax (0, state.startBar); bar <= lastBar; ++bar)
-            model.barClips.getReference (bar).set (lane, last);
+        for (int bar = juce::jmax (0, state.startBar); bar < lastBar; ++bar)
+            model.barClips.getReference (bar).getReference (lane) = last;
     }
 
     //==============================================================================
@@ -316,17 +375,16 @@ private:
 
         if (! slot.hasAudio)
         {
-            auto entry = buildSampleErrorEntry (b, lane, entryTexts().nameNotFound, boxId);
-            entry.label = entryTexts().labelNoSample;
+            auto entry = buildSampleErrorEntry (b, lane, entryTexts().nameNotFound, entryTexts().labelNoSample, boxId);
             entry.message = entryTexts().messageNoSample;
             return entry;
         }
 
-        const auto& box = model.getBox (boxId);
-        const auto type = VarReader::readInt (box, projectIdentifiers::type, noSampleTypeDefault, 0, 7);
+        auto& box = factsOf (boxId);
+        const auto type = box.sampleType;
 
         if (type == (int) BoxType::empty)
-            return buildSampleErrorEntry (b, lane, entryTexts().messageBoxEmpty, boxId);
+            return buildSampleErrorEntry (b, lane, entryTexts().messageBoxEmpty, entryTexts().labelBoxEmptyItem, boxId);
 
         TimelineClip entry (b, lane);
         entry.kind = TimelineClip::kindSample;
@@ -335,12 +393,12 @@ private:
         entry.slotId = boxId;
         entry.velocity = VarReader::readInt (item, projectIdentifiers::v, TimelineModel::defaultVelocity, 1, maxVelocity);
         entry.shift = (float) shift;
-        entry.off = BoxKeys::getOff (box);
-        entry.colour = BoxKeys::getColor (box);
-        entry.icon = BoxKeys::getIcon (box);
-        entry.loop = BoxKeys::getLoop (box);
-        entry.name = BoxKeys::getName (box);
-        entry.label = labelOfBox (boxId, entry.name);
+        entry.off = box.off;
+        entry.colour = box.colour;
+        entry.icon = box.icon;
+        entry.loop = box.loop;
+        entry.name = box.name;
+        entry.label = labelOfBox (boxId);
         entry.sampleLength = (float) slot.numSamples;
         entry.sampleBars = ((tempo / 60.0) / slot.sampleRate * (double) slot.numSamples) / beatsPerBar;
 
@@ -357,11 +415,12 @@ private:
     /** An error entry of a sample lane. The box's own tempo is not taken over:
         one broken item must not change the lengths of the others.
     */
-    static TimelineClip buildSampleErrorEntry (int b, int lane, const juce::String& text, int boxId)
+    static TimelineClip buildSampleErrorEntry (int b, int lane, const juce::String& text, const juce::String& label,
+                                               int boxId)
     {
         TimelineClip entry (b, lane);
         entry.name = text;
-        entry.label = TimelineText::wrapLabelText (text);
+        entry.label = label;
         entry.kind = TimelineClip::kindSample;
         entry.active = true;
         entry.error = true;
@@ -409,22 +468,6 @@ int findRebuildTempo (Context& context)
     return projectTempo;
 }
 
-/** destination = source, each bar's array keeping its storage. */
-void copyBars (const TimelineBars& source, TimelineBars& destination)
-{
-    destination.removeRange (source.size(), destination.size() - source.size());
-    destination.ensureStorageAllocated (source.size());
-
-    while (destination.size() < source.size())
-        destination.add (TimelineBar());
-
-    for (int b = 0; b < source.size(); ++b)
-    {
-        auto& entries = destination.getReference (b);
-        entries.clearQuick();
-        entries.addArray (source.getReference (b));
-    }
-}
 } // namespace
 
 //==============================================================================
@@ -454,7 +497,6 @@ void TimelineRebuild::rebuildTimeline (Context& context)
         pass.buildBars (*bars);
     }
 
-    copyBars (model.barClips, context.barClips);
     syncTimelineSlots (context);
 
     std::array<bool, 12> audible {};

@@ -28,8 +28,8 @@ struct TimelineRebuild
 
     static constexpr int beatsPerOffStop = 4;
 
-    /** Rebuilds context.timeline's barClips, laneClips and tempo, then
-        context.barClips, the copy slots, context.clipList and, last,
+    /** Rebuilds context.timeline's barClips (which context.barClips names),
+        laneClips and tempo, then the copy slots, context.clipList and, last,
         context.clipCount. Takes timelineLock (re-entrant) for its whole run.
         Message or loader thread.
     */
