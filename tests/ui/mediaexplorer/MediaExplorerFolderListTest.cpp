@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -52,6 +53,42 @@ bool anyPixelNear (const juce::Image& image, juce::Rectangle<int> area, juce::Co
                 return true;
 
     return false;
+}
+
+TEST (MediaExplorerFolderTree, ConstructionSetsUpAnEmptyTreeWithoutLinesOrBackground)
+{
+    Rig rig;
+    auto& tree = rig.list.treeView;
+    auto* viewport = tree.getViewport();
+    ASSERT_NE (viewport, nullptr);
+
+    const struct
+    {
+        const char* name;
+        bool holds;
+    } facts[] = {
+        { "the list is opaque", rig.list.isOpaque() },
+        { "the tree is a visible child filling the list",
+          tree.getParentComponent() == &rig.list && tree.isVisible() && tree.getBounds() == rig.list.getLocalBounds() },
+        { "the root is the list's root item", tree.getRootItem() == &rig.list.rootItem },
+        { "the root is hidden", ! tree.isRootItemVisible() },
+        { "the root is open", rig.list.rootItem.isOpen() },
+        { "new rows start closed", ! tree.areItemsOpenByDefault() },
+        { "single selection", ! tree.isMultiSelectEnabled() },
+        { "no background", tree.findColour (juce::TreeView::backgroundColourId) == juce::Colours::transparentBlack },
+        { "no lines", tree.findColour (juce::TreeView::linesColourId) == juce::Colours::transparentBlack },
+        { "vertical step 5", std::abs (viewport->getVerticalScrollBar().getSingleStepSize() - 5.0) < 1e-9 },
+        { "horizontal step 5", std::abs (viewport->getHorizontalScrollBar().getSingleStepSize() - 5.0) < 1e-9 },
+        { "the root points at the relay", rig.list.rootItem.onSelect == &rig.list.selectionRelay },
+        { "the root points at the counts", rig.list.rootItem.fileCounts == &rig.list.fileCounts },
+        { "no rows", rig.rowCount() == 0 && rig.list.folders.empty() && ! rig.list.rootItem.hasAllFoldersItem },
+        { "no drag yet", ! rig.list.folderDragStarted },
+        { "the root's name is empty", rig.list.rootItem.getUniqueName().isEmpty() },
+        { "the root's rows are 20 high", rig.list.rootItem.getItemHeight() == 20 },
+    };
+
+    for (const auto& fact : facts)
+        EXPECT_TRUE (fact.holds) << fact.name;
 }
 
 TEST (MediaExplorerFolderTree, AllFoldersRowComesWithTheSecondUserFolderAndGoesWithTheSecondToLast)
