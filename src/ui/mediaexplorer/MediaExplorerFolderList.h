@@ -1,0 +1,79 @@
+#pragma once
+
+#include "ui/mediaexplorer/FolderTreeRoot.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <map>
+#include <vector>
+
+/** The folders pane of the media explorer: a tree whose top-level rows are the
+    user's media folders, with an "All Folders" row first while there are two
+    or more. A row opens to its sub-folders, listed from disk on opening; each
+    row may show the explorer's file count for it.
+
+    Selecting a row reports its full path (or "*ALL*") through
+    onFolderSelected; dragging one at least 5 pixels reports the same through
+    onFolderDrag once per gesture, and the panel starts the drag. The panel
+    reads and writes folders, fileCounts and the rows of rootItem directly.
+    Message thread only.
+*/
+class MediaExplorerFolderList : public juce::Component
+{
+public:
+    MediaExplorerFolderList();
+    ~MediaExplorerFolderList() override;
+
+    /** Adds path as a user folder (last row) and updates the All Folders row.
+        Nothing happens when path is not an existing directory or names a
+        listed user folder as juce::File compares them.
+    */
+    void addFolder (const juce::String& path);
+
+    /** The first selected row's value: "*ALL*", a folder's full path, or
+        empty when nothing is selected.
+    */
+    juce::String getSelectedFolder() const;
+
+    /** Stores count under "*ALL*" and repaints the tree. */
+    void setAllFoldersCount (int count);
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    /** Events over the tree's rows arrive here too: the list listens to the
+        tree and all its children.
+    */
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+
+    /** Set by the panel: the selected row's full path, or "*ALL*". */
+    std::function<void (const juce::String&)> onFolderSelected;
+
+    /** Set by the panel: the dragged row's full path, or "*ALL*". */
+    std::function<void (const juce::String&)> onFolderDrag;
+
+    juce::TreeView treeView;
+    FolderTreeRoot rootItem;
+
+    /** The user folder paths, in the order of their rows. */
+    std::vector<juce::String> folders;
+
+    /** Media file count per full folder path; "*ALL*" holds the total. */
+    std::map<juce::String, int> fileCounts;
+
+    /** Passes a selection on to onFolderSelected when set; the rows point at
+        it, so the panel may install onFolderSelected after rows exist.
+    */
+    std::function<void (const juce::String&)> selectionRelay;
+
+    /** A folder drag was reported for the current gesture. */
+    bool folderDragStarted = false;
+
+private:
+    juce::String valueOfRowAt (juce::Point<int> pointInTree) const;
+    bool startedOnRows (const juce::MouseEvent& e) const;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MediaExplorerFolderList)
+};
