@@ -401,7 +401,7 @@ juce::String BeatLibrary::makeVariantName (const juce::var& record, const juce::
     juce::int64 number = 0;
 
     for (int i = prefix.length(); i < base.length(); ++i)
-        number = std::min (maxVariantNumber, number * 10 + (base[i] - '0'));
+        number = number >= maxVariantNumber / 10 ? maxVariantNumber : number * 10 + (base[i] - '0');
 
     const auto* beats = findSettingsArray (settings, ids::defaultBeats);
 
