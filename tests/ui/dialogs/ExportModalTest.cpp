@@ -47,8 +47,6 @@ int pixelsNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colou
 } // namespace
 } // namespace exportModalTest
 
-namespace exportModal = exportModalTest;
-
 class ExportModalView : public ::testing::Test
 {
 protected:
@@ -177,7 +175,7 @@ TEST_F (ExportModalView, ScreenshotsOverTheMainEditorInBothThemes)
         ASSERT_NE (editor, nullptr);
         const auto before = testSupport::renderComponent (*editor);
 
-        processor.getContext().modalEvents.emit (ModalTypes::ShowCodeView, exportModal::boxJson);
+        processor.getContext().modalEvents.emit (ModalTypes::ShowCodeView, exportModalTest::boxJson);
         auto& host = editor->modalsOld;
         ASSERT_TRUE (testSupport::runMessageLoopUntil ([&host] { return host.isVisible(); }));
 
@@ -193,8 +191,8 @@ TEST_F (ExportModalView, ScreenshotsOverTheMainEditorInBothThemes)
         // The panel box beside the code editor, and coloured tokens in it:
         // strings and integers.
         EXPECT_EQ (image.getPixelAt (view.boxX + 100, view.boxY + 300), juce::Colour (0xff202528));
-        EXPECT_GT (exportModal::pixelsNear (image, editorArea, juce::Colour (0xffbc45dd)), 100);
-        EXPECT_GT (exportModal::pixelsNear (image, editorArea, juce::Colour (0xff42c8c4)), 10);
+        EXPECT_GT (exportModalTest::pixelsNear (image, editorArea, juce::Colour (0xffbc45dd)), 100);
+        EXPECT_GT (exportModalTest::pixelsNear (image, editorArea, juce::Colour (0xff42c8c4)), 10);
 
         // The backdrop dims the editor around the frame.
         const auto under = before.getPixelAt (4, 4);

@@ -20,8 +20,6 @@ constexpr int editorHeight = 687;
 } // namespace
 } // namespace modalsOldTest
 
-namespace modalsOld = modalsOldTest;
-
 /** A processor and the host in an editor-sized parent, with the modal codes
     recorded in order. */
 class ModalsOldHost : public ::testing::Test
@@ -29,7 +27,7 @@ class ModalsOldHost : public ::testing::Test
 protected:
     ModalsOldHost()
     {
-        parent.setSize (modalsOld::editorWidth, modalsOld::editorHeight);
+        parent.setSize (modalsOldTest::editorWidth, modalsOldTest::editorHeight);
         host = std::make_unique<ModalsOld> (processor);
         host->setBounds (parent.getLocalBounds());
         parent.addChildComponent (*host);

@@ -40,8 +40,6 @@ int pixelsUnlike (const juce::Image& image, juce::Rectangle<int> area, juce::Col
 } // namespace
 } // namespace myModalTest
 
-namespace myModal = myModalTest;
-
 TEST (MyModalLayout, CentresTheBoxAndPlacesTheButtonRow)
 {
     struct Case
@@ -61,7 +59,7 @@ TEST (MyModalLayout, CentresTheBoxAndPlacesTheButtonRow)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (testing::Message() << c.parentWidth << "x" << c.parentHeight << " box " << c.boxWidth);
-        myModal::Parent parent (c.parentWidth, c.parentHeight);
+        myModalTest::Parent parent (c.parentWidth, c.parentHeight);
         MyModal modal;
         modal.boxWidth = c.boxWidth;
         modal.boxHeight = c.boxHeight;
@@ -107,8 +105,8 @@ TEST (MyModalLayout, ConstructionAddsNothingAndKeepsTheDefaults)
 
 TEST (MyModalButtons, ReleasesRunTheActionsWithTheirTexts)
 {
-    myModal::Parent parent (800, 600);
-    myModal::RecordingModal modal;
+    myModalTest::Parent parent (800, 600);
+    myModalTest::RecordingModal modal;
     modal.showSecondButton = true;
     modal.setCloseText ("Done");
     modal.setSecondText ("Apply");
@@ -134,7 +132,7 @@ TEST (MyModalButtons, ReleasesRunTheActionsWithTheirTexts)
 TEST (MyModalPaint, DimsTheParentAndDrawsFrameBoxAndTitle)
 {
     const auto paintWith = [] (const juce::String& title) {
-        myModal::Parent parent (800, 600);
+        myModalTest::Parent parent (800, 600);
         MyModal modal;
         modal.setTitle (title);
         parent.addChildComponent (modal);
@@ -155,6 +153,6 @@ TEST (MyModalPaint, DimsTheParentAndDrawsFrameBoxAndTitle)
 
     // The title bar holds the title's pixels, and none without a title.
     const juce::Rectangle<int> titleBar (176, 77, 448, 22);
-    EXPECT_GT (myModal::pixelsUnlike (image, titleBar, frame), 50);
-    EXPECT_EQ (myModal::pixelsUnlike (paintWith ({}), titleBar, frame), 0);
+    EXPECT_GT (myModalTest::pixelsUnlike (image, titleBar, frame), 50);
+    EXPECT_EQ (myModalTest::pixelsUnlike (paintWith ({}), titleBar, frame), 0);
 }
