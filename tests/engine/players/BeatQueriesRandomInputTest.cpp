@@ -42,10 +42,10 @@ public:
 
     juce::var number()
     {
-        static const int specials[] { -1, 0, 1, 31, 32, 36, 127, 128, 255, 256, -128, 1 << 30, -(1 << 30) };
+        static const int edgeValues[] { -1, 0, 1, 31, 32, 36, 127, 128, 255, 256, -128, 1 << 30, -(1 << 30) };
 
         if (random.nextBool())
-            return specials[random.nextInt ((int) std::size (specials))];
+            return edgeValues[random.nextInt ((int) std::size (edgeValues))];
 
         return random.nextInt ({ -300, 300 });
     }
