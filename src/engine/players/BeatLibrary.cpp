@@ -3,6 +3,7 @@
 #include "engine/players/BuiltInBeats.h"
 
 #include "model/AtomicFile.h"
+#include "model/BeatConversion.h"
 #include "model/BeatKeys.h"
 #include "model/BeatLibraryKeys.h"
 #include "model/Context.h"
@@ -246,6 +247,197 @@ int BeatLibrary::findCollectionIndex (const juce::String& id) const
                 return index;
 
     return -1;
+}
+
+//==============================================================================
+namespace beatLibraryQueries
+{
+namespace
+{
+// Trailing numbers of variant names saturate here, far below the point where
+// counting up by maxVariantCollisions could overflow.
+constexpr juce::int64 maxVariantNumber = 1000000000000000000LL;
+
+int countDigits (juce::int64 number)
+{
+    int digits = 1;
+
+    while (number >= 10)
+    {
+        number /= 10;
+        ++digits;
+    }
+
+    return digits;
+}
+
+juce::String padNumber (juce::int64 number, int width)
+{
+    return juce::String (number).paddedLeft ('0', width);
+}
+} // namespace
+} // namespace beatLibraryQueries
+
+juce::var BeatLibrary::getBeats() const
+{
+    const auto* beats = VarReader::find (settings, ids::defaultBeats);
+    return beats != nullptr && beats->isArray() ? *beats : juce::var();
+}
+
+juce::var BeatLibrary::findBeat (int id) const
+{
+    if (const auto* beats = findSettingsArray (settings, ids::defaultBeats))
+        for (const auto& beat : *beats)
+            if (beatIdOf (beat) == id)
+                return beat;
+
+    return {};
+}
+
+juce::String BeatLibrary::getBeatName (int id) const
+{
+    const auto beat = findBeat (id);
+
+    if (beat.isVoid())
+        return beatNotFoundName;
+
+    return VarReader::readText (beat, ids::y, unnamedBeatName);
+}
+
+juce::var BeatLibrary::getBeatById (int id) const
+{
+    const auto beat = findBeat (id);
+    return beat.isVoid() ? juce::var() : expandBeat (beat);
+}
+
+juce::var BeatLibrary::expandBeat (const juce::var& record) const
+{
+    return BeatConversion::convertLibraryEntry (record);
+}
+
+std::vector<juce::var> BeatLibrary::getBeatsOfCollection (int index) const
+{
+    if (index == -1)
+        return getBeatsOfCollectionId (BeatLibraryKeys::noCollectionId);
+
+    std::vector<juce::var> found;
+    const auto id = getCollectionId (index);
+
+    if (const auto* beats = findSettingsArray (settings, ids::defaultBeats))
+        for (const auto& beat : *beats)
+            if (BeatKeys::getCollectionId (beat) == id)
+                found.push_back (beat);
+
+    return found;
+}
+
+std::vector<juce::var> BeatLibrary::getBeatsOfCollectionId (const juce::String& id) const
+{
+    std::vector<juce::var> found;
+    const auto all = id == BeatLibraryKeys::noCollectionId;
+
+    if (const auto* beats = findSettingsArray (settings, ids::defaultBeats))
+        for (const auto& beat : *beats)
+            if (all || BeatKeys::getCollectionId (beat) == id)
+                found.push_back (beat);
+
+    return found;
+}
+
+juce::String BeatLibrary::getCollectionId (int index) const
+{
+    const auto* collections = findSettingsArray (settings, ids::collections);
+
+    if (collections == nullptr || ! juce::isPositiveAndBelow (index, collections->size()))
+        return BeatLibraryKeys::noCollectionId;
+
+    return VarReader::readText (collections->getReference (index), ids::id, BeatLibraryKeys::noCollectionId);
+}
+
+void BeatLibrary::setLastCollection (int index)
+{
+    settings.setProperty (ids::lastCollectionId, getCollectionId (index), nullptr);
+}
+
+int BeatLibrary::findDefaultVariant (int id) const
+{
+    // An unknown id has no variants, even should a beat be named "Not Found".
+    if (findBeat (id).isVoid())
+        return -1;
+
+    const auto name = getBeatName (id);
+    const auto* beats = findSettingsArray (settings, ids::defaultBeats);
+    juce::int64 first = -1;
+
+    for (const auto& beat : *beats)
+    {
+        if (VarReader::readText (beat, ids::y, unnamedBeatName) != name)
+            continue;
+
+        // "o" marks the variant preferred among those of its own beat only.
+        if (BeatKeys::isPreselected (beat))
+            return (int) juce::jlimit ((juce::int64) -1, (juce::int64) std::numeric_limits<int>::max(), beatIdOf (beat));
+
+        if (first == -1)
+            first = beatIdOf (beat);
+    }
+
+    return (int) juce::jlimit ((juce::int64) -1, (juce::int64) std::numeric_limits<int>::max(), first);
+}
+
+juce::String BeatLibrary::makeVariantName (const juce::var& record, const juce::String& name,
+                                           const juce::String& collectionId) const
+{
+    using namespace beatLibraryQueries;
+
+    const auto base = BeatKeys::getVariant (record);
+    const auto isDigit = [] (juce::juce_wchar c) { return c >= '0' && c <= '9'; };
+    auto digitCount = 0;
+
+    while (digitCount < base.length() && isDigit (base[base.length() - 1 - digitCount]))
+        ++digitCount;
+
+    const auto prefix = base.dropLastCharacters (digitCount);
+    juce::int64 number = 0;
+
+    for (int i = prefix.length(); i < base.length(); ++i)
+        number = number >= maxVariantNumber / 10 ? maxVariantNumber : number * 10 + (base[i] - '0');
+
+    const auto* beats = findSettingsArray (settings, ids::defaultBeats);
+
+    if (beats == nullptr || beats->isEmpty())
+        return noBeatsVariantName;
+
+    auto width = std::max (digitCount, countDigits (number));
+    auto candidate = number == 0 ? prefix : prefix + padNumber (number, width);
+
+    // Without digits of its own the base needs a space before the number,
+    // unless it already ends in one.
+    const auto separator = digitCount == 0 && ! prefix.endsWithChar (' ') ? juce::String (" ") : juce::String();
+    int collisions = 0;
+
+    for (auto changed = true; changed;)
+    {
+        changed = false;
+
+        for (const auto& beat : *beats)
+        {
+            if (BeatKeys::getName (beat) != name || BeatKeys::getCollectionId (beat) != collectionId
+                || BeatKeys::getVariant (beat) != candidate)
+                continue;
+
+            if (collisions >= maxVariantCollisions)
+                return candidate;
+
+            ++collisions;
+            ++number;
+            width = std::max (width, countDigits (number));
+            candidate = prefix + separator + padNumber (number, width);
+            changed = true;
+        }
+    }
+
+    return candidate;
 }
 
 std::optional<std::pair<juce::String, juce::String>> BeatLibrary::takeLoadWarning()

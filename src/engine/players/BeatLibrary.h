@@ -110,6 +110,72 @@ public:
     */
     int findCollectionIndex (const juce::String& id) const;
 
+    //==============================================================================
+    // Queries of the beat windows. Records returned share their objects with
+    // the library; only expandBeat() builds new ones. A missing or non-array
+    // "defaultBeats" gives empty lists, void records, "Not Found" and -1.
+
+    static constexpr const char* beatNotFoundName = "Not Found";
+    static constexpr const char* unnamedBeatName = "Not Selected";
+    static constexpr const char* noBeatsVariantName = "New Beat";
+
+    /** Most variant names makeVariantName() tries before it gives up and
+        returns the last one tried. */
+    static constexpr int maxVariantCollisions = 1000;
+
+    /** "defaultBeats" when it is an array, else void. Message thread. */
+    juce::var getBeats() const;
+
+    /** The first record whose "id" (-1 when absent) equals id; void when none. Message thread. */
+    juce::var findBeat (int id) const;
+
+    /** The "y" of the record with this id ("Not Selected" when it has none);
+        "Not Found" when no record has the id. Message thread.
+    */
+    juce::String getBeatName (int id) const;
+
+    /** expandBeat() of the record with this id; void when no record has it. Message thread. */
+    juce::var getBeatById (int id) const;
+
+    /** A record in the form the preview, the grid and the beat box use: new
+        objects throughout, run-coded steps (BeatConversion::convertLibraryEntry).
+        A record without a "g" array gives an empty "g". Any thread.
+    */
+    juce::var expandBeat (const juce::var& record) const;
+
+    /** The records of collection index (see getCollectionId()); every record
+        for -1. Message thread.
+    */
+    std::vector<juce::var> getBeatsOfCollection (int index) const;
+
+    /** The records whose "c" ("1" when absent) equals id; every record for "-1". Message thread. */
+    std::vector<juce::var> getBeatsOfCollectionId (const juce::String& id) const;
+
+    /** The "id" of collection index as text; "-1" for index -1, an index past
+        the list or a collection without one. Message thread.
+    */
+    juce::String getCollectionId (int index) const;
+
+    /** Stores getCollectionId (index) as "lastCollectionId" (no undo). Message thread. */
+    void setLastCollection (int index);
+
+    /** The variant a beat opens with: among the records named like the record
+        with this id, the first whose "o" is truthy, else the first of them;
+        -1 when no record has the id. Message thread.
+    */
+    int findDefaultVariant (int id) const;
+
+    /** A variant name for a beat named name in collection collectionId that
+        none of its variants there has yet, counting up the number at the end
+        of the record's "b" ("Verse" when absent): "Verse 01" gives "Verse 02",
+        "Verse 9" gives "Verse 10". A base without trailing digits gets a space
+        before the number unless it ends in one ("Verse", "Verse 1", "Verse 2").
+        The base itself when it is free; "New Beat" when the library is empty.
+        Message thread.
+    */
+    juce::String makeVariantName (const juce::var& record, const juce::String& name,
+                                  const juce::String& collectionId) const;
+
     /** The warning about an unreadable "userbeats.json" as (title, message),
         once: later calls return nothing. Message thread.
     */

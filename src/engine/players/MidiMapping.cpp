@@ -216,36 +216,84 @@ std::array<juce::uint8, 128> MidiMapping::makeTranslationTable (int group, const
     auto table = CompiledBeat::identityNotes();
 
     const auto sourceId = sourceKeyMapId.isEmpty() ? juce::String (KeyMapData::generalMidiId) : sourceKeyMapId;
-    const auto* translations = KeyMapKeys::getTranslations (getGroupKeyMap (group)).getArray();
+    const auto translation = findTranslation (group, sourceId);
 
-    if (translations == nullptr)
-        return table;
-
-    for (const auto& translation : *translations)
+    if (const auto* pairs = KeyMapKeys::getTranslationPairs (translation).getArray())
     {
-        if (KeyMapKeys::getTranslationSourceId (translation) != sourceId)
-            continue;
+        // The first pair of a source note wins; later ones are shadowed.
+        std::array<bool, numNotes> mapped {};
 
-        if (const auto* pairs = KeyMapKeys::getTranslationPairs (translation).getArray())
+        for (const auto& pair : *pairs)
         {
-            // The first pair of a source note wins; later ones are shadowed.
-            std::array<bool, numNotes> mapped {};
+            const auto source = KeyMapKeys::getPairSource (pair);
+            const auto dest = KeyMapKeys::getPairDest (pair);
 
-            for (const auto& pair : *pairs)
+            if (isMidiNote (source) && isMidiNote (dest) && ! mapped[(size_t) source])
             {
-                const auto source = KeyMapKeys::getPairSource (pair);
-                const auto dest = KeyMapKeys::getPairDest (pair);
-
-                if (isMidiNote (source) && isMidiNote (dest) && ! mapped[(size_t) source])
-                {
-                    table[(size_t) source] = (juce::uint8) dest;
-                    mapped[(size_t) source] = true;
-                }
+                table[(size_t) source] = (juce::uint8) dest;
+                mapped[(size_t) source] = true;
             }
         }
-
-        break;
     }
+
+    return table;
+}
+
+juce::var MidiMapping::findTranslation (int group, const juce::String& sourceId) const
+{
+    if (const auto* translations = KeyMapKeys::getTranslations (getGroupKeyMap (group)).getArray())
+        for (const auto& translation : *translations)
+            if (KeyMapKeys::getTranslationSourceId (translation) == sourceId)
+                return translation;
+
+    return {};
+}
+
+juce::var MidiMapping::getBeatMappings (const juce::var& record, int group) const
+{
+    if (record.getDynamicObject() == nullptr)
+        return {};
+
+    const auto translation = findTranslation (group, VarReader::readText (record, ids::m, KeyMapData::generalMidiId));
+    return VarReader::getProperty (translation, ids::mappings);
+}
+
+std::vector<int> MidiMapping::keyMapNotes (int group) const
+{
+    std::vector<int> notes;
+
+    if (const auto* data = KeyMapKeys::getNoteEntries (getGroupKeyMap (group)).getArray())
+        for (const auto& entry : *data)
+            if (const auto note = KeyMapKeys::getEntryNote (entry); isMidiNote (note))
+                notes.push_back (note);
+
+    return notes;
+}
+
+std::array<int, MidiMapping::numNotes> MidiMapping::buildRandomTable (int group) const
+{
+    std::array<int, numNotes> table {};
+
+    for (int note = 0; note < numNotes; ++note)
+        table[(size_t) note] = note;
+
+    const auto notes = keyMapNotes (group);
+
+    for (const auto note : notes)
+        table[(size_t) note] = notes[(size_t) RandomSeed::pick ((int) notes.size())];
+
+    return table;
+}
+
+std::array<int, MidiMapping::numNotes> MidiMapping::buildGroupTable (int group) const
+{
+    std::array<int, numNotes> table {};
+
+    for (int note = 0; note < numNotes; ++note)
+        table[(size_t) note] = note;
+
+    for (const auto note : keyMapNotes (group))
+        table[(size_t) note] = randomNoteOfSameType (note, group);
 
     return table;
 }

@@ -95,6 +95,26 @@ public:
     */
     std::array<juce::uint8, 128> makeTranslationTable (int group, const juce::String& sourceKeyMapId) const;
 
+    /** The "mappings" that translate a beat written for the key map of its
+        "m" ("1" when absent) into the key map of group 1-8: those of the
+        group map's first "midiMappings" entry for that source, the same entry
+        makeTranslationTable() reads. Void when the record is no object, the
+        map has no translations or none for that source. Message thread.
+    */
+    juce::var getBeatMappings (const juce::var& record, int group) const;
+
+    /** A note table for group 1-8 that sends every note of its key map to a
+        random note of the map, every other note to itself. Key-map entries
+        whose "no" is not a MIDI note are skipped; a map without "data" gives
+        the identity. Draws through RandomSeed. Message thread.
+    */
+    std::array<int, numNotes> buildRandomTable (int group) const;
+
+    /** Like buildRandomTable(), but each key-map note goes to a random note
+        of its own drum type (randomNoteOfSameType()). Message thread.
+    */
+    std::array<int, numNotes> buildGroupTable (int group) const;
+
     //==============================================================================
     Context& context;
     juce::ValueTree& settings;
@@ -113,6 +133,13 @@ public:
     std::vector<std::vector<int>> groupNoteTypes;
 
 private:
+    /** The group key map's first translation entry whose "sourceId" ("1"
+        when absent) equals sourceId; void when there is none. */
+    juce::var findTranslation (int group, const juce::String& sourceId) const;
+
+    /** The valid "no" of every "data" entry of the group's key map, in order. */
+    std::vector<int> keyMapNotes (int group) const;
+
     const juce::var emptyKeyMap;
 
     JUCE_DECLARE_NON_COPYABLE (MidiMapping)
