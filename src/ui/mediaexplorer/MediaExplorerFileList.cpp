@@ -73,7 +73,15 @@ void MediaExplorerFileList::setFiles (std::vector<juce::File> newFiles)
 {
     JUCE_ASSERT_MESSAGE_THREAD
     files = std::move (newFiles);
+
+    // Lowered here, once per folder, so that a keystroke in the search only compares.
+    // This is what searchNameOf gives for the full path, without parsing the path again.
     searchNames.clear();
+    searchNames.reserve (files.size());
+
+    for (const auto& file : files)
+        searchNames.push_back (file.getFileNameWithoutExtension().toLowerCase());
+
     fileData.assign (files.size(), MediaExplorerFileData {});
     selectedRows.clear();
     anchorRow = -1;
@@ -149,23 +157,13 @@ void MediaExplorerFileList::applyFilter (const MediaExplorerFilterState& state)
     }
     else
     {
-        // The names are lowered once per folder, not once per keystroke.
-        if (matcher.needsNames() && searchNames.size() != files.size())
-        {
-            searchNames.clear();
-            searchNames.reserve (files.size());
-
-            for (const auto& file : files)
-                searchNames.push_back (MediaExplorerFilterState::searchNameOf (file.getFullPathName()));
-        }
-
         static const juce::String noName;
         filteredRows.reserve (files.size());
 
         for (size_t i = 0; i < files.size(); ++i)
         {
             const auto& record = i < fileData.size() ? fileData[i] : mediaExplorerFileList::defaultRecord;
-            const auto& name = matcher.needsNames() ? searchNames[i] : noName;
+            const auto& name = matcher.needsNames() && i < searchNames.size() ? searchNames[i] : noName;
 
             if (matcher.matches (name, record))
                 filteredRows.push_back ((int) i);
@@ -391,7 +389,10 @@ void MediaExplorerFileList::mouseDown (const juce::MouseEvent& e)
     const auto row = rowAt (e.position.y);
     mouseDownRow = row;
     collapsePending = false;
-    grabKeyboardFocus();
+
+    // For Ctrl+A; a list not on screen cannot hold the focus.
+    if (isShowing())
+        grabKeyboardFocus();
 
     const auto mods = e.mods;
 

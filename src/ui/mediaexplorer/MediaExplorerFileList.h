@@ -154,7 +154,7 @@ private:
     void startFilesDrag();
     juce::Image createDragImage (const juce::String& caption, const MediaExplorerFileData& record) const;
 
-    /** The lower-case search name of every file, made by the first search after setFiles. */
+    /** The lower-case search name of every file, made by setFiles. */
     std::vector<juce::String> searchNames;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MediaExplorerFileList)

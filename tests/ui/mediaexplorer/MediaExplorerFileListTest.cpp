@@ -744,6 +744,7 @@ TEST (MediaExplorerFileListFilter, ShowsTheMatchingFilesInListOrder)
           { "upper", "raw" } },
         { "Loop on keeps a record not parsed", withState ([] (auto& s) { s.loop = true; }), { { "raw.wav", {} }, { "shot.wav", parsed (false, 0, {}, 3) } }, { "raw" } },
         { "One-shot on hides it", withState ([] (auto& s) { s.oneShot = true; }), { { "raw.wav", {} }, { "shot.wav", parsed (false, 0, {}, 3) } }, { "shot" } },
+        { "a backslash is part of a name on Linux", withState ([] (auto& s) { s.searchText = "k\\d"; }), { { "Kick\\Dark.wav", {} }, { "Kick.wav", {} } }, { "Kick\\Dark" } },
         { "the default state shows everything", MediaExplorerFilterState {}, { { "b.wav", {} }, { "a.wav", parsed (true, 1, {}, 3) } }, { "b", "a" } },
     };
 
@@ -808,4 +809,19 @@ TEST (MediaExplorerFileListFilter, ResetsTheViewAndSurvivesNewRecords)
     rig.list.setFiles (rig.filesNamed ({ "File 011.wav", "Other.wav" }));
     rig.list.applyFilter (state);
     EXPECT_EQ (rig.list.filteredRows, std::vector<int> { 0 });
+}
+
+TEST (MediaExplorerFileListSelection, PressTakesTheKeyboardFocus)
+{
+    using namespace mediaExplorerFileListTest;
+    Rig rig;
+    rig.fill (3);
+    auto* peer = rig.peer();
+    ASSERT_NE (peer, nullptr);
+    EXPECT_FALSE (rig.list.hasKeyboardFocus (false));
+
+    peer->pointer ({ 200.0f, Rig::rowY (1) }, juce::ModifierKeys (left));
+    rig.releasePointer ({ 200.0f, Rig::rowY (1) });
+    EXPECT_TRUE (rig.list.hasKeyboardFocus (false));
+    EXPECT_EQ (rig.list.selectedRows, rowsOf ({ 1 }));
 }
