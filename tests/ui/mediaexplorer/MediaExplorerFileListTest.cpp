@@ -301,9 +301,6 @@ TEST (MediaExplorerFileListZones, InfoZonePassesTheRowsRecord)
             rig.list.onShowInfo = [&shown] (juce::File f, MediaExplorerFileData d) { shown.emplace_back (f, d); };
             rig.list.selectedRows.clear();
 
-            if (c.x >= w)
-                continue; // beyond the rows: the scrollbar's
-
             rig.mouse.pressWith ({ c.x, Rig::rowY (2) }, juce::ModifierKeys (left));
             rig.mouse.release ({ c.x, Rig::rowY (2) });
 
