@@ -164,7 +164,7 @@ TEST (MediaExplorerFolderScanner, ListsWhatItsFoldersHoldWithoutRemovingDuplicat
     const struct
     {
         const char* description;
-        std::vector<juce::String> folders; // relative to root; "/" starts an absolute one
+        std::vector<juce::String> folders; // relative to root, but "relative" is passed as it stands
         std::vector<std::string> expected; // relative to root, in list order
     } cases[] = {
         { "folder and sub-folder together list the sub-folder's files twice",
