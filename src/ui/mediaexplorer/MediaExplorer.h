@@ -10,6 +10,8 @@ class TsAudioProcessor;
 class MediaExplorer : public juce::Component
 {
 public:
+    class FolderScanner;
+
     explicit MediaExplorer (TsAudioProcessor& processor);
 
     /** Run when the panel opens: active, repainted. */
