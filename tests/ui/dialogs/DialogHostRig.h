@@ -4,6 +4,7 @@
 
 #include "model/Context.h"
 #include "processor/TsAudioProcessor.h"
+#include "ui/dialogs/ModalsEditor.h"
 #include "zetgui/components/Button.h"
 #include "zetgui/components/DialogOverlay.h"
 #include "zetgui/components/Select.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 /** What the dialog tests share: a real processor and an editor-sized window
     on it holding the dialog layer and, as its last child, the popup layer
@@ -74,6 +76,30 @@ struct LayerRig
 
     TsAudioProcessor processor;
     std::unique_ptr<Window> window;
+};
+
+/** The layer rig with the dialog host on the processor, handed the layer as
+    the main editor hands it; the host goes before the window.
+*/
+struct HostRig : LayerRig
+{
+    HostRig() : host (std::make_unique<ModalsEditor> (processor)) { host->dialogOverlay = &overlay(); }
+    ~HostRig() override { host.reset(); }
+
+    /** The content shown in the layer now, or nullptr when the layer is hidden. */
+    juce::Component* shown() { return overlay().isVisible() ? overlay().getContent() : nullptr; }
+
+    /** The layer's children other than its frame. */
+    std::vector<juce::Component*> contentsInLayer()
+    {
+        std::vector<juce::Component*> contents;
+        for (auto* child : overlay().getChildren())
+            if (child != &overlay().getFrame())
+                contents.push_back (child);
+        return contents;
+    }
+
+    std::unique_ptr<ModalsEditor> host;
 };
 
 /** A press and release in the middle of a button. */
