@@ -63,7 +63,9 @@ public:
     void openCheckForUpdatesDialog (juce::String title, juce::String message, juce::String url);
     void openProjectInfoDialog();
 
-    /** The dialogs open now, the one shown last; empty when none is. */
+    /** The open dialogs' contents from the earliest to the one shown; empty
+        when the layer is hidden.
+    */
     std::vector<juce::Component*> getOpenDialogs() const;
 
 private:
@@ -118,6 +120,7 @@ public:
     /** The layer the latest opener used; the close callbacks work on it. */
     zet::DialogOverlay* activeOverlay = nullptr;
 
+    // One content per dialog, kept between openings; the openers refresh them.
     ExampleDialogContent exampleContent;
     GenericTextContent genericTextContent;
     ChangeTempoContent changeTempoContent;
