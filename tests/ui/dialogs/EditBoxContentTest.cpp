@@ -733,3 +733,24 @@ TEST (EditBoxDialog, PaintsTheWindowBackgroundAndItsLabelsInBothThemes)
         EXPECT_TRUE (testSupport::writeScreenshot (shot, juce::String ("EditBoxContent-loops-") + t.theme + ".png"));
     }
 }
+
+TEST (EditBoxDialog, ApplyTakesATempoWhoseChangeMessageHasNotArrivedYet)
+{
+    BoxRig r ({ { 1, R"({"type": 6})" } });
+    testSupport::selectBoxes (r.context, 0, 0, 0, 0);
+    r.open();
+    r.pickColour (5);
+
+    // Keys typed, their posted change messages still queued.
+    for (const auto c : juce::String ("98"))
+        r.content.tempoField.editor.keyPressed (juce::KeyPress ((int) c, juce::ModifierKeys(), c));
+
+    ASSERT_FALSE (r.content.getPending().obpm.changed);
+    BoxRig::click (r.content.applyBtn);
+    EXPECT_EQ (r.json (1), R"({"type": 6, "color": 5, "obpm": 98})");
+
+    // The late messages find an empty form and change nothing.
+    ASSERT_TRUE (testSupport::deliverPosted());
+    EXPECT_FALSE (r.content.getPending().obpm.changed);
+    EXPECT_FALSE (r.applyEnabled());
+}
