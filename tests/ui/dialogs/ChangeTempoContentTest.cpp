@@ -143,6 +143,7 @@ TEST (ChangeTempoDialog, OpensWithTheProjectTempo)
 
     EXPECT_EQ (r.content.getWidth(), ChangeTempoContent::dialogWidth);
     EXPECT_EQ (r.content.getHeight(), ChangeTempoContent::dialogHeight);
+    EXPECT_EQ (r.content.tempoField.editor.getTextToShowWhenEmpty(), "Target BPM");
     EXPECT_EQ (r.content.incBtn.getTooltip(), "Increase BPM");
     EXPECT_EQ (r.content.decBtn.getTooltip(), "Decrease BPM");
 }
