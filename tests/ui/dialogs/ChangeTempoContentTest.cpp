@@ -143,6 +143,7 @@ TEST (ChangeTempoDialog, OpensWithTheProjectTempo)
 
     EXPECT_EQ (r.content.getWidth(), ChangeTempoContent::dialogWidth);
     EXPECT_EQ (r.content.getHeight(), ChangeTempoContent::dialogHeight);
+    EXPECT_EQ (r.content.tempoField.editor.getTextToShowWhenEmpty(), "Target BPM");
     EXPECT_EQ (r.content.incBtn.getTooltip(), "Increase BPM");
     EXPECT_EQ (r.content.decBtn.getTooltip(), "Decrease BPM");
 }
@@ -322,4 +323,23 @@ TEST (ChangeTempoDialog, PaintsTheWindowBackgroundAndItsTextsInBothThemes)
         }
         EXPECT_TRUE (testSupport::writeScreenshot (shot, juce::String ("ConvertLoopTempo-out-of-range-") + t.theme + ".png"));
     }
+}
+
+TEST (ChangeTempoDialog, ConvertTakesTheTextShownWhenItsChangeMessageHasNotArrivedYet)
+{
+    TempoRig r;
+    r.context.settings.setProperty (projectIdentifiers::bpm, 120, nullptr);
+    r.open();
+
+    auto& editor = r.content.tempoField.editor;
+    editor.keyPressed (juce::KeyPress ('a', juce::ModifierKeys::commandModifier, 0));
+
+    for (const auto c : juce::String ("95"))
+        editor.keyPressed (juce::KeyPress ((int) c, juce::ModifierKeys(), c));
+
+    ASSERT_EQ (r.content.tempo, 120);
+    TempoRig::click (r.content.convertBtn);
+    EXPECT_EQ ((int) r.context.settings[projectIdentifiers::tmp], 95);
+    EXPECT_EQ (r.closes, 1);
+    ASSERT_TRUE (testSupport::deliverPosted());
 }

@@ -733,3 +733,77 @@ TEST (EditBoxDialog, PaintsTheWindowBackgroundAndItsLabelsInBothThemes)
         EXPECT_TRUE (testSupport::writeScreenshot (shot, juce::String ("EditBoxContent-loops-") + t.theme + ".png"));
     }
 }
+
+TEST (EditBoxDialog, ApplyTakesATempoWhoseChangeMessageHasNotArrivedYet)
+{
+    BoxRig r ({ { 1, R"({"type": 6})" } });
+    testSupport::selectBoxes (r.context, 0, 0, 0, 0);
+    r.open();
+    r.pickColour (5);
+
+    // Keys typed, their posted change messages still queued.
+    for (const auto c : juce::String ("98"))
+        r.content.tempoField.editor.keyPressed (juce::KeyPress ((int) c, juce::ModifierKeys(), c));
+
+    ASSERT_FALSE (r.content.getPending().obpm.changed);
+    BoxRig::click (r.content.applyBtn);
+    EXPECT_EQ (r.json (1), R"({"type": 6, "color": 5, "obpm": 98})");
+
+    // The late messages find an empty form and change nothing.
+    ASSERT_TRUE (testSupport::deliverPosted());
+    EXPECT_FALSE (r.content.getPending().obpm.changed);
+    EXPECT_FALSE (r.applyEnabled());
+}
+
+TEST (EditBoxDialog, ControlsCarryTheirTooltipsAndCaptions)
+{
+    BoxRig r;
+    auto& c = r.content;
+
+    struct Case
+    {
+        juce::String tooltip;
+        const char* expected;
+    };
+
+    const Case cases[] = {
+        { c.iconPicker.getTooltip(), "Icon" },
+        { c.colorPicker.getTooltip(), "Color" },
+        { c.outputsCombo.getTooltip(), "Audio outputs" },
+        { c.volumeKnob.getTooltip(), "Volume" },
+        { c.panKnob.getTooltip(), "Pan" },
+        { c.groupCombo.getTooltip(), "Group number" },
+        { c.durationCombo.getTooltip(), "Duration [bars]" },
+        { c.tempoField.editor.getTooltip(), "Original tempo (BPM)" },
+        { c.loopCheckbox.getTooltip(), "Loop" },
+        { c.chokeField.editor.getTooltip(), "Choke samples (IDs, comma separated)" },
+        { c.enableVelCheckbox.getTooltip(), "Enable velocity" },
+        { c.noteOffCheckbox.getTooltip(), "Stop on Note Off" },
+        { c.instrumentCombo.getTooltip(), "Instrument type" },
+        { c.keyCombo.getTooltip(), "Key / Scale" },
+        { c.loopCheckbox.text, "Loop" },
+        { c.enableVelCheckbox.text, "Enable Velocity" },
+        { c.noteOffCheckbox.text, "Stop on Note Off" },
+        { c.cancelBtn.text, "Cancel" },
+        { c.applyBtn.text, "Apply" },
+        { c.volumeKnob.label + c.volumeKnob.unit, "Vol%" },
+        { c.panKnob.label + c.panKnob.unit, "Pan%" },
+    };
+
+    for (const auto& k : cases)
+        EXPECT_EQ (k.tooltip.toStdString(), k.expected);
+
+    EXPECT_EQ (c.outputsCombo.maxPopupHeight, 160.0f);
+    EXPECT_EQ (c.durationCombo.maxPopupHeight, 160.0f);
+    EXPECT_EQ (c.instrumentCombo.maxPopupHeight, 200.0f);
+    EXPECT_EQ (c.keyCombo.maxPopupHeight, 260.0f);
+    EXPECT_TRUE (c.panKnob.bipolar);
+    EXPECT_FALSE (c.volumeKnob.bipolar);
+
+    // The fields take only their characters, up to their lengths.
+    BoxRig::type (c.tempoField, "1a2-34");
+    EXPECT_EQ (c.tempoField.getText(), "123");
+    BoxRig::type (c.chokeField, "1;2, 3x" + juce::String::repeatedString ("9", 120));
+    EXPECT_EQ (c.chokeField.getText().length(), 100);
+    EXPECT_TRUE (c.chokeField.getText().startsWith ("12,3999"));
+}
