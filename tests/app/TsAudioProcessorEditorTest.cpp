@@ -520,7 +520,6 @@ TEST_F (MainEditor, StartUpShowsProgressThenHidesReportsAndReopens)
     };
 
     std::vector<juce::String> dialogs;
-    processor.showGenericTextDialog = [&dialogs] (juce::String title, juce::String, int, int) { dialogs.push_back (title); };
 
     for (const auto& c : cases)
     {
@@ -545,6 +544,14 @@ TEST_F (MainEditor, StartUpShowsProgressThenHidesReportsAndReopens)
         auto& e = makeEditor();
         codes.clear();
         dialogs.clear();
+
+        // The editor's dialog host fills the opener; each call is counted on its way there.
+        auto openDialog = processor.showGenericTextDialog;
+        ASSERT_TRUE (openDialog);
+        processor.showGenericTextDialog = [&dialogs, openDialog] (juce::String title, juce::String text, int w, int h) {
+            dialogs.push_back (title);
+            openDialog (title, text, w, h);
+        };
 
         ASSERT_TRUE (testSupport::runMessageLoopUntil ([&e] { return e.spinner.isVisible(); }));
         EXPECT_EQ (e.spinner.getTitle(), loader.getStatusTitle());
@@ -574,6 +581,9 @@ TEST_F (MainEditor, StartUpShowsProgressThenHidesReportsAndReopens)
                         endCodes.end());
         EXPECT_EQ (endCodes, c.codesAtTheEnd);
         EXPECT_EQ (dialogs, std::vector<juce::String> { "Error loading files" });
+        EXPECT_TRUE (e.dialogOverlay.isVisible());
+        EXPECT_EQ (e.dialogOverlay.getContent(), &e.modalsEditor.genericTextContent);
+        EXPECT_EQ (e.dialogOverlay.getFrame().title, "Error loading files");
         EXPECT_EQ ((bool) settings()[local::ids::timelineEdited], c.timelineEditedAfter);
         EXPECT_FALSE (e.spinner.isVisible());
 
