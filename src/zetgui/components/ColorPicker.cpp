@@ -39,6 +39,15 @@ void ColorPicker::setSelectedId (int id)
     setText (juce::String (item.name));
 }
 
+void ColorPicker::clearSelection()
+{
+    grid.setSelectedIndex (-1);
+    selectedId = -1;
+    colourChosen = false;
+    colour = juce::Colours::transparentBlack;
+    setText ({});
+}
+
 float ColorPicker::getPreferredWidth()
 {
     return grid.getGridWidth();

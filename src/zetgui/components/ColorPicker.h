@@ -35,6 +35,10 @@ public:
     */
     void setSelectedId (int id);
 
+    /** No colour chosen: the field shows only its box and arrow and the grid
+        no outline, as before the first choice. Fires nothing.
+    */
+    void clearSelection();
     int getSelectedId() const noexcept { return selectedId; }
 
     /** Whether a colour has been chosen (picked or set) at least once. */

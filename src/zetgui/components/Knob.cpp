@@ -50,6 +50,15 @@ void Knob::setValue (int newValue, bool notify)
     repaint();
 }
 
+void Knob::clearValue (int newValue)
+{
+    position = positionForValue (newValue);
+    dragBase = position;
+    hasValue = false;
+    value = newValue;
+    repaint();
+}
+
 void Knob::setEnabledState (bool enabled)
 {
     setDisabled (! enabled);

@@ -114,6 +114,11 @@ public:
     */
     void setValue (int newValue, bool notify);
 
+    /** Stores newValue and moves the pointer to it without notification, and
+        shows no value text until the next change, as a new knob does.
+    */
+    void clearValue (int newValue);
+
     /** Switches between the enabled and the disabled record and repaints. */
     void setEnabledState (bool enabled);
 
