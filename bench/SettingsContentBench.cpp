@@ -81,5 +81,5 @@ void duStart (benchmark::State& state)
 } // namespace
 } // namespace settingsContentBench
 
-BENCHMARK (settingsContentBench::cacheSizeBesideDu)->Unit (benchmark::kMillisecond)->UseManualTime()->Iterations (20);
-BENCHMARK (settingsContentBench::duStart)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (20);
+BENCHMARK (settingsContentBench::cacheSizeBesideDu)->Unit (benchmark::kMillisecond)->UseManualTime()->Iterations (bench::sizeFor (20, 2));
+BENCHMARK (settingsContentBench::duStart)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (bench::sizeFor (20, 2));

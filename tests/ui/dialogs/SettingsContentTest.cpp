@@ -1012,6 +1012,14 @@ TEST (SettingsContentClearMediaDb, DuringASlowStartUpLoadActsAfterIt)
 
     {
         settingsContentTest::Rig rig;
+
+        // A failed assertion below still lets the load end before the processor waits for it.
+        struct Releaser
+        {
+            juce::WaitableEvent& event;
+            ~Releaser() { event.signal(); }
+        } const releaser { release };
+
         auto& context = rig.processor->getContext();
         ASSERT_FALSE (context.mediaDbLoaded.load());
 
