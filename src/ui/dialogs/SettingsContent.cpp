@@ -209,7 +209,7 @@ void SettingsContent::selectId (zet::Select& select, int id)
 
     // A stored value no item offers: show nothing rather than the last pick.
     select.clearSelection();
-    select.setSelectedId (id, false);
+    select.selectedId = id;
 }
 
 void SettingsContent::loadSettings()

@@ -3,7 +3,6 @@
 #include "zetgui/components/Button.h"
 #include "zetgui/components/Select.h"
 
-#include <juce_data_structures/juce_data_structures.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
