@@ -2,11 +2,17 @@
 
 #include "processor/TsAudioProcessor.h"
 
-ModalsOld::ModalsOld (TsAudioProcessor& processorToUse) : exportModal (processorToUse), processor (&processorToUse)
+ModalsOld::ModalsOld (TsAudioProcessor& processorToUse)
+    : exportModal (processorToUse),
+      loadBeatModal (processorToUse),
+      saveBeatModal (processorToUse),
+      processor (&processorToUse)
 {
     setComponentID ("ModalsOld");
     setName ("ModalsOld");
     addChildComponent (exportModal);
+    addChildComponent (loadBeatModal);
+    addChildComponent (saveBeatModal);
 
     if (subscriptionId == -1)
         subscribeEvents();
@@ -40,7 +46,7 @@ void ModalsOld::subscribeEvents()
 
 void ModalsOld::initialiseBeatWindow()
 {
-    // The beat-loading window is initialised here once it exists.
+    loadBeatModal.initialise();
     updateVisibility();
 }
 
@@ -48,8 +54,6 @@ void ModalsOld::handleModalEvent (ModalTypes type, const juce::var& payload)
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
-    // Codes 8 and 11 open the beat windows, which are not part of the host
-    // yet; like every other code they change nothing here.
     if (type == ModalTypes::ShowCodeView)
     {
         exportModal.initAction();
@@ -63,6 +67,17 @@ void ModalsOld::handleModalEvent (ModalTypes type, const juce::var& payload)
     {
         exportModal.close();
         openCount = juce::jmax (0, openCount - 1);
+    }
+    else if (type == ModalTypes::OpenBeatLoad)
+    {
+        loadBeatModal.open();
+        ++openCount;
+    }
+    else if (type == ModalTypes::OpenBeatSave)
+    {
+        saveBeatModal.takeBeat (payload);
+        saveBeatModal.open();
+        ++openCount;
     }
     else if (type == ModalTypes::BeatWindowClosed)
     {

@@ -2,6 +2,8 @@
 
 #include "model/ModalTypes.h"
 #include "ui/dialogs/ExportModal.h"
+#include "ui/dialogs/LoadBeatModal.h"
+#include "ui/dialogs/SaveBeatModal.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -45,9 +47,8 @@ public:
     //==============================================================================
     ExportModal exportModal;
 
-    // The beat windows, LoadBeatModal and SaveBeatModal, join here, built
-    // with the processor and added as hidden children like exportModal. Until
-    // they exist, events 8 and 11 open nothing and count nothing.
+    LoadBeatModal loadBeatModal;
+    SaveBeatModal saveBeatModal;
 
 private:
     void updateVisibility();

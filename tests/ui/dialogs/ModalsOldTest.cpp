@@ -126,8 +126,9 @@ TEST_F (ModalsOldHost, OnlyClosingCodesCountDown)
         { ModalTypes::ProjectReloaded, 1, true },
         { ModalTypes::SettingsSaved, 1, true },
         { ModalTypes::BeatLoaded, 1, true },
-        { ModalTypes::OpenBeatLoad, 1, true }, // no beat windows in the host yet
-        { ModalTypes::OpenBeatSave, 1, true },
+        // The beat windows open beside the code view and count too.
+        { ModalTypes::OpenBeatLoad, 2, true },
+        { ModalTypes::OpenBeatSave, 2, true },
         { ModalTypes::BeatWindowClosed, 0, true },
         { ModalTypes::CloseCodeView, 0, false },
     };
