@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <limits>
 #include <set>
 
 namespace loadBeatModalTest
@@ -141,12 +143,13 @@ TEST (LoadBeatModalLists, EachNameOnceAndTheVariantsOfTheWholeLibrary)
         { -1, { "Funk", "Rock", "Unknown", "Ballad" }, { 200, 203, 205, 206 } },
     };
 
+    beatWindowsRig::Rig r;
+    auto& w = r.load();
+    ASSERT_TRUE (r.openLoad());
+
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.collection);
-        beatWindowsRig::Rig r;
-        auto& w = r.load();
-        ASSERT_TRUE (r.openLoad());
         w.collectionChoice.setSelectedId (c.collection, true);
 
         EXPECT_EQ (beatWindowsRig::rowTexts (w.beatList), c.names);
@@ -158,9 +161,7 @@ TEST (LoadBeatModalLists, EachNameOnceAndTheVariantsOfTheWholeLibrary)
     }
 
     // A name shared across collections lists every variant of it.
-    beatWindowsRig::Rig r;
-    auto& w = r.load();
-    ASSERT_TRUE (r.openLoad());
+    w.collectionChoice.setSelectedId (0, true);
     ASSERT_TRUE (beatWindowsRig::clickRow (w.beatList, 200));
     EXPECT_EQ (w.selectedBeatId, 200);
     EXPECT_EQ (w.selectedBeatName, "Funk");
@@ -196,13 +197,14 @@ TEST (LoadBeatModalLists, TheVariantPreselection)
         { "variant of another beat", 203, 0, 200, 200 },
     };
 
+    beatWindowsRig::Rig r;
+    auto& w = r.load();
+    ASSERT_TRUE (r.openLoad());
+
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        beatWindowsRig::Rig r;
-        auto& w = r.load();
         r.settings().setProperty (beatWindowsRig::ids::lastBeatVariantId, c.rememberedVariant, nullptr);
-        ASSERT_TRUE (r.openLoad());
         w.collectionChoice.setSelectedId (c.collection, true);
         ASSERT_TRUE (beatWindowsRig::clickRow (w.beatList, c.beat));
 
@@ -262,13 +264,14 @@ TEST (LoadBeatModalPreview, PlayStartsAtTheChosenTempoAndSpeed)
         { "Preset without a tempo: the project's", 203, true, 0.5, 60, 121 },
     };
 
+    beatWindowsRig::Rig r;
+    auto& w = r.load();
+    ASSERT_TRUE (r.openLoad());
+
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        beatWindowsRig::Rig r;
-        auto& w = r.load();
         r.settings().setProperty (beatWindowsRig::ids::lastBeatVariantId, c.beat, nullptr);
-        ASSERT_TRUE (r.openLoad());
         w.collectionChoice.setSelectedId (-1, true);
         ASSERT_TRUE (beatWindowsRig::clickRow (w.beatList, c.beat == 201 ? 200 : c.beat));
         ASSERT_EQ (w.selectedVariantId, c.beat);
@@ -314,13 +317,19 @@ TEST (LoadBeatModalPreview, ChangesDuringAPreviewStopAndRestartAfter200Ms)
         { "group", [] (LoadBeatModal& w) { w.groupChoice.setSelectedId (2, true); }, 121 },
     };
 
+    beatWindowsRig::Rig r;
+    auto& w = r.load();
+    ASSERT_TRUE (r.openLoad());
+
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        beatWindowsRig::Rig r;
-        auto& w = r.load();
-        ASSERT_TRUE (r.openLoad());
+        // From the project tempo at 1x, on "Funk" "Verse".
+        beatWindowsRig::release (w.dawButton);
+        beatWindowsRig::release (w.normalSpeedButton);
+        r.settings().setProperty (beatWindowsRig::ids::lastBeatVariantId, -1, nullptr);
         ASSERT_TRUE (beatWindowsRig::clickRow (w.beatList, 200));
+        ASSERT_EQ (w.selectedVariantId, 200);
         beatWindowsRig::release (w.playButton);
         ASSERT_TRUE (w.previewing);
 
@@ -335,12 +344,10 @@ TEST (LoadBeatModalPreview, ChangesDuringAPreviewStopAndRestartAfter200Ms)
         EXPECT_TRUE (r.processor.beatPreview.isPlaying.load());
         EXPECT_EQ (r.processor.beatPreview.bpm, c.tempoAfter);
         EXPECT_FALSE (w.isRestartPending());
+        beatWindowsRig::release (w.playButton);
     }
 
     // Without a preview nothing restarts.
-    beatWindowsRig::Rig r;
-    auto& w = r.load();
-    ASSERT_TRUE (r.openLoad());
     ASSERT_TRUE (beatWindowsRig::clickRow (w.beatList, 200));
     beatWindowsRig::release (w.halfSpeedButton);
     beatWindowsRig::release (w.groupsButton);
@@ -390,15 +397,15 @@ TEST (LoadBeatModalRemap, GroupsRandomAndResetSetTheTables)
         { "Reset", Button::reset, false, false },
     };
 
+    beatWindowsRig::Rig r;
+    auto& w = r.load();
+    auto& player = r.processor.beatPreview;
+    ASSERT_TRUE (r.openLoad());
+    ASSERT_TRUE (beatWindowsRig::clickRow (w.beatList, 200));
+
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        beatWindowsRig::Rig r;
-        auto& w = r.load();
-        auto& player = r.processor.beatPreview;
-        ASSERT_TRUE (r.openLoad());
-        ASSERT_TRUE (beatWindowsRig::clickRow (w.beatList, 200));
-
         // Many presses: every draw must stay within the rule.
         for (int draw = 0; draw < 30; ++draw)
         {
@@ -500,11 +507,12 @@ TEST (LoadBeatModalImport, ImportEmitsTheBeatThenCloses)
         { "without translation", false, { 36, 38, 36, 42 } },
     };
 
+    beatWindowsRig::Rig r;
+    auto& w = r.load();
+
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        beatWindowsRig::Rig r;
-        auto& w = r.load();
         ASSERT_TRUE (r.openLoad());
         ASSERT_TRUE (beatWindowsRig::clickRow (w.beatList, 200));
         w.groupChoice.setSelectedId (5, true);
@@ -643,5 +651,275 @@ TEST (LoadBeatModalScreenshot, OverTheMainEditorInBothThemes)
 
         beatWindowsRig::release (w.playButton);
         editor.reset();
+    }
+}
+
+//==============================================================================
+namespace beatWindowsRandomInput
+{
+namespace
+{
+namespace ids = projectIdentifiers;
+
+const char* const keyPool[] = { "y", "b", "c", "g", "n", "d", "l", "so", "mu", "s", "t", "tempo", "m", "o", "id",
+                                "a", "q", "v", "no", "type", "name", "data", "midiMappings", "sourceId", "mappings",
+                                "source", "dest", "readOnly" };
+
+const char* const textPool[] = { "", "1", "2", "3", "-1", "Verse", "Verse 9", "Take 007", "2A05151111", "01010101",
+                                 "ffffffff", "zz", "120", "1e300", "Funk", "New Beat", "Unknown" };
+
+juce::var randomValue (juce::Random& rng, int depth);
+
+juce::var randomNumber (juce::Random& rng)
+{
+    switch (rng.nextInt (8))
+    {
+        case 0: return rng.nextInt ({ -3, 140 });
+        case 1: return rng.nextInt ({ 120, 300 });
+        case 2: return 1.0e300;
+        case 3: return -1.0e300;
+        case 4: return (juce::int64) 1 << 40;
+        case 5: return std::numeric_limits<int>::min();
+        case 6: return rng.nextDouble() * 64.0 - 8.0;
+        default: return rng.nextInt (40);
+    }
+}
+
+juce::var randomArray (juce::Random& rng, int depth, int maxSize)
+{
+    juce::Array<juce::var> list;
+    for (int i = rng.nextInt (maxSize + 1); i > 0; --i)
+        list.add (randomValue (rng, depth - 1));
+    return list;
+}
+
+juce::var randomObject (juce::Random& rng, int depth)
+{
+    auto* object = new juce::DynamicObject();
+    for (int i = rng.nextInt (8); i > 0; --i)
+        object->setProperty (keyPool[rng.nextInt ((int) std::size (keyPool))], randomValue (rng, depth - 1));
+    return object;
+}
+
+juce::var randomValue (juce::Random& rng, int depth)
+{
+    const auto kind = rng.nextInt (depth > 0 ? 7 : 4);
+
+    switch (kind)
+    {
+        case 0: return {};
+        case 1: return randomNumber (rng);
+        case 2: return rng.nextBool();
+        case 3: return textPool[rng.nextInt ((int) std::size (textPool))];
+        case 4: return randomArray (rng, depth, 6);
+        default: return randomObject (rng, depth);
+    }
+}
+
+/** A track: mostly plausible, sometimes anything. */
+juce::var randomTrack (juce::Random& rng)
+{
+    if (rng.nextInt (5) == 0)
+        return randomValue (rng, 2);
+
+    auto* track = new juce::DynamicObject();
+    if (rng.nextBool())
+        track->setProperty (ids::n, rng.nextInt (3) == 0 ? randomNumber (rng) : juce::var (rng.nextInt ({ 30, 50 })));
+    if (rng.nextBool())
+        track->setProperty (ids::l, randomNumber (rng));
+    if (rng.nextInt (4) == 0)
+        track->setProperty (ids::so, randomValue (rng, 0));
+    if (rng.nextInt (4) == 0)
+        track->setProperty (ids::mu, randomValue (rng, 0));
+
+    juce::Array<juce::var> steps;
+    for (int i = rng.nextInt (80); i > 0; --i)
+        steps.add (rng.nextInt (6) == 0 ? randomNumber (rng) : juce::var (rng.nextInt ({ 0, 200 })));
+    track->setProperty (ids::d, rng.nextInt (4) == 0 ? randomValue (rng, 1) : juce::var (steps));
+    return track;
+}
+
+juce::var randomRecord (juce::Random& rng, int id)
+{
+    if (rng.nextInt (8) == 0)
+        return randomValue (rng, 2);
+
+    auto object = randomObject (rng, 2);
+    auto* record = object.getDynamicObject();
+    if (record == nullptr)
+        return object;
+
+    record->setProperty (ids::id, rng.nextInt (6) == 0 ? randomNumber (rng) : juce::var (id));
+    record->setProperty (ids::y, textPool[rng.nextInt (4) + 13]);
+    record->setProperty (ids::c, textPool[rng.nextInt (5)]);
+    if (rng.nextBool())
+        record->setProperty (ids::s, randomNumber (rng));
+
+    juce::Array<juce::var> tracks;
+    for (int i = rng.nextInt (40); i > 0; --i)
+        tracks.add (randomTrack (rng));
+    record->setProperty (ids::g, rng.nextInt (6) == 0 ? randomValue (rng, 1) : juce::var (tracks));
+    return object;
+}
+
+juce::var randomKeyMaps (juce::Random& rng)
+{
+    juce::Array<juce::var> maps;
+    for (int m = rng.nextInt (3) + 1; m > 0; --m)
+    {
+        auto* map = new juce::DynamicObject();
+        map->setProperty ("id", textPool[rng.nextInt (5)]);
+        map->setProperty ("name", textPool[rng.nextInt ((int) std::size (textPool))]);
+
+        juce::Array<juce::var> data;
+        for (int i = rng.nextInt (12); i > 0; --i)
+        {
+            auto* entry = new juce::DynamicObject();
+            entry->setProperty ("no", rng.nextInt (4) == 0 ? randomNumber (rng) : juce::var (rng.nextInt ({ 30, 50 })));
+            entry->setProperty ("type", rng.nextInt (4));
+            data.add (entry);
+        }
+        map->setProperty ("data", rng.nextInt (6) == 0 ? randomValue (rng, 1) : juce::var (data));
+
+        juce::Array<juce::var> pairs;
+        for (int i = rng.nextInt (6); i > 0; --i)
+        {
+            auto* pair = new juce::DynamicObject();
+            pair->setProperty ("source", rng.nextInt (3) == 0 ? randomNumber (rng) : juce::var (rng.nextInt ({ 30, 50 })));
+            pair->setProperty ("dest", rng.nextInt (3) == 0 ? randomNumber (rng) : juce::var (rng.nextInt ({ 30, 50 })));
+            pairs.add (rng.nextInt (8) == 0 ? randomValue (rng, 1) : juce::var (pair));
+        }
+        auto* mapping = new juce::DynamicObject();
+        mapping->setProperty ("sourceId", textPool[rng.nextInt (3)]);
+        mapping->setProperty ("mappings", rng.nextInt (6) == 0 ? randomValue (rng, 1) : juce::var (pairs));
+        map->setProperty ("midiMappings", rng.nextInt (6) == 0 ? randomValue (rng, 1) : juce::var (juce::Array<juce::var> { mapping }));
+        maps.add (map);
+    }
+    return maps;
+}
+
+juce::var randomCollections (juce::Random& rng)
+{
+    juce::Array<juce::var> list;
+    for (int i = rng.nextInt (5); i > 0; --i)
+    {
+        auto* collection = new juce::DynamicObject();
+        collection->setProperty ("id", rng.nextInt (4) == 0 ? randomValue (rng, 0) : juce::var (textPool[rng.nextInt (5)]));
+        collection->setProperty ("name", textPool[rng.nextInt ((int) std::size (textPool))]);
+        collection->setProperty ("readOnly", rng.nextInt (3) == 0 ? randomValue (rng, 0) : juce::var (rng.nextBool()));
+        list.add (rng.nextInt (8) == 0 ? randomValue (rng, 1) : juce::var (collection));
+    }
+    return rng.nextInt (8) == 0 ? randomValue (rng, 1) : juce::var (list);
+}
+
+/** Every control of the load window once, over whatever the library holds. */
+void exerciseLoadWindow (beatWindowsRig::Rig& r, juce::Random& rng)
+{
+    auto& w = r.load();
+    r.host->initialiseBeatWindow();
+    ASSERT_TRUE (r.openLoad());
+
+    std::vector<int> collections;
+    for (const auto& item : w.collectionChoice.popup.list.items)
+        collections.push_back (item.id);
+
+    for (auto collection : collections)
+    {
+        w.collectionChoice.setSelectedId (collection, true);
+
+        std::vector<int> beats;
+        for (const auto& item : w.beatList.list.items)
+            beats.push_back (item.id);
+
+        for (auto beat : beats)
+        {
+            w.beatList.list.onSelect (beat);
+            std::vector<int> variants;
+            for (const auto& item : w.variantList.list.items)
+                variants.push_back (item.id);
+
+            for (auto variant : variants)
+            {
+                w.selectVariant (variant);
+                juce::ignoreUnused (testSupport::renderComponent (w));
+            }
+
+            w.groupChoice.setSelectedId (rng.nextInt ({ 1, 9 }), true);
+            beatWindowsRig::release (w.groupsButton);
+            beatWindowsRig::release (w.playButton);
+            juce::ignoreUnused (testSupport::renderComponent (w.preview));
+            beatWindowsRig::release (w.randomButton);
+            beatWindowsRig::release (w.presetButton);
+            beatWindowsRig::release (w.doubleSpeedButton);
+            beatWindowsRig::release (w.playButton);
+            if (rng.nextBool())
+                beatWindowsRig::release (w.translationCheckbox);
+        }
+    }
+
+    // Import closes the window when a beat is shown; close it otherwise.
+    beatWindowsRig::release (w.secondButton);
+    if (w.isVisible())
+        beatWindowsRig::release (w.closeButton);
+    EXPECT_FALSE (w.isVisible());
+}
+} // namespace
+} // namespace beatWindowsRandomInput
+
+TEST (BeatWindowsRandomInput, HostileLibrariesKeyMapsAndPayloadsStayInBounds)
+{
+    namespace rnd = beatWindowsRandomInput;
+
+    for (int seed = 1; seed <= 8; ++seed)
+    {
+        SCOPED_TRACE (seed);
+        juce::Random rng (seed * 7919);
+        beatWindowsRig::Rig r;
+        auto& settings = r.settings();
+
+        juce::Array<juce::var> beats;
+        for (int i = rng.nextInt (10); i > 0; --i)
+            beats.add (rnd::randomRecord (rng, 300 + i));
+        settings.setProperty (rnd::ids::defaultBeats, rng.nextInt (10) == 0 ? rnd::randomValue (rng, 1) : juce::var (beats), nullptr);
+        settings.setProperty (rnd::ids::collections, rnd::randomCollections (rng), nullptr);
+        settings.setProperty (rnd::ids::keyMaps, rnd::randomKeyMaps (rng), nullptr);
+        settings.setProperty (rnd::ids::lastCollectionId, rnd::randomValue (rng, 0), nullptr);
+        settings.setProperty (rnd::ids::lastBeatPresetId, rng.nextBool() ? juce::var (300 + rng.nextInt (10)) : rnd::randomValue (rng, 0), nullptr);
+        settings.setProperty (rnd::ids::lastBeatVariantId, rng.nextBool() ? juce::var (300 + rng.nextInt (10)) : rnd::randomValue (rng, 0), nullptr);
+        settings.setProperty (rnd::ids::beatGroup, rnd::randomValue (rng, 0), nullptr);
+        settings.setProperty (rnd::ids::bpm, rnd::randomNumber (rng), nullptr);
+        r.processor.midiMapping.rebuildNoteTables();
+
+        rnd::exerciseLoadWindow (r, rng);
+
+        // The save window with a payload of any kind, typed into and saved.
+        const auto payload = rng.nextInt (3) == 0 ? rnd::randomValue (rng, 2) : rnd::randomRecord (rng, -1);
+        ASSERT_TRUE (r.openSave (payload));
+        auto& save = r.save();
+        juce::ignoreUnused (testSupport::renderComponent (save));
+        if (! save.collectionChoice.popup.list.items.empty())
+            save.collectionChoice.setSelectedId (save.collectionChoice.popup.list.items.back().id, true);
+        save.variantField.moveCaretToEnd();
+        save.variantField.keyPressed (juce::KeyPress (0, juce::ModifierKeys(), 'Q'));
+        ASSERT_TRUE (testSupport::deliverPosted());
+
+        const auto size = settings[rnd::ids::defaultBeats].size();
+        const auto enabled = ! save.secondButton.disabled;
+        beatWindowsRig::release (save.secondButton);
+        if (enabled)
+        {
+            EXPECT_EQ (settings[rnd::ids::defaultBeats].size(), size + 1);
+            EXPECT_FALSE (save.isVisible());
+        }
+        else
+        {
+            EXPECT_EQ (settings[rnd::ids::defaultBeats].size(), size);
+            beatWindowsRig::release (save.closeButton);
+        }
+
+        // The saved beat is offered by the load window like any other.
+        rnd::exerciseLoadWindow (r, rng);
+        ASSERT_TRUE (testSupport::runMessageLoopUntil ([&r] { return r.host->getOpenCount() == 0; }));
+        r.processor.beatLibrary.getUserBeatsFile().deleteFile();
     }
 }

@@ -37,6 +37,13 @@ void erase (juce::TextEditor& field)
         field.keyPressed (juce::KeyPress (juce::KeyPress::backspaceKey));
 }
 
+/** Closes the save window and waits until its host has counted it. */
+bool closeAndWait (beatWindowsRig::Rig& r)
+{
+    beatWindowsRig::release (r.save().closeButton);
+    return testSupport::runMessageLoopUntil ([&r] { return r.host->getOpenCount() == 0 && ! r.host->isVisible(); });
+}
+
 int countBeatsNamed (const juce::var& beats, const juce::String& name, const juce::String& variant)
 {
     int count = 0;
@@ -69,13 +76,14 @@ TEST (SaveBeatModalOpen, OnlyWritableCollectionsAndTheShownOne)
         { "all", "-1", 1 },
     };
 
+    beatWindowsRig::Rig r;
+    auto& w = r.save();
+
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        beatWindowsRig::Rig r;
         r.settings().setProperty (sbt::ids::lastCollectionId, c.lastCollection, nullptr);
         ASSERT_TRUE (r.openSave (sbt::makeRecord (R"("y": "Groove", "b": "Verse", "c": "2", )")));
-        auto& w = r.save();
 
         EXPECT_EQ (beatWindowsRig::rowTexts (w.collectionChoice.popup), juce::StringArray ({ "User", "Rock" }));
         EXPECT_EQ (w.collectionChoice.popup.list.items[0].id, 1);
@@ -85,10 +93,10 @@ TEST (SaveBeatModalOpen, OnlyWritableCollectionsAndTheShownOne)
         EXPECT_EQ (w.secondButton.text, "Save");
         EXPECT_FALSE (w.secondButton.disabled);
         EXPECT_EQ (r.host->getOpenCount(), 1);
+        ASSERT_TRUE (sbt::closeAndWait (r));
     }
 
     // Without a writable collection nothing can be saved.
-    beatWindowsRig::Rig r;
     r.settings().setProperty (sbt::ids::collections,
                               testSupport::parseJson (R"([{"id": "1", "name": "Default", "readOnly": true}])"), nullptr);
     ASSERT_TRUE (r.openSave (sbt::makeRecord (R"("y": "Groove", )")));
@@ -118,19 +126,21 @@ TEST (SaveBeatModalOpen, FieldsAreFilledForTheShownCollection)
         { "free", R"("y": "Groove", "b": "Take 007", "c": "2", )", "2", "Groove", "Take 007", true },
     };
 
+    beatWindowsRig::Rig r;
+    auto& w = r.save();
+
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        beatWindowsRig::Rig r;
         r.settings().setProperty (sbt::ids::lastCollectionId, c.lastCollection, nullptr);
         ASSERT_TRUE (r.openSave (sbt::makeRecord (c.keys)));
-        auto& w = r.save();
 
         EXPECT_EQ (w.nameField.getText(), c.expectedName);
         EXPECT_EQ (w.variantField.getText(), c.expectedVariant);
         EXPECT_EQ (! w.secondButton.disabled, c.saveEnabled);
         // The record's text for reading.
         EXPECT_TRUE (w.document.getAllContent().contains ("\"g\""));
+        ASSERT_TRUE (sbt::closeAndWait (r));
     }
 }
 
@@ -174,30 +184,33 @@ TEST (SaveBeatModalValidate, EditsEnableAndDisableSave)
                                                      sbt::erase (w.variantField); sbt::type (w.variantField, "Chorus 2"); }, true },
     };
 
+    beatWindowsRig::Rig r;
+    auto& w = r.save();
+
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        beatWindowsRig::Rig r;
         ASSERT_TRUE (r.openSave (sbt::makeRecord (R"("y": "Groove", "c": "2", )")));
-        auto& w = r.save();
         ASSERT_FALSE (w.secondButton.disabled);
 
         c.edit (w);
         // Text changes reach the window through the message loop.
         ASSERT_TRUE (testSupport::deliverPosted());
         EXPECT_EQ (! w.secondButton.disabled, c.enabled);
+        ASSERT_TRUE (sbt::closeAndWait (r));
     }
 }
 
 TEST (SaveBeatModalValidate, APayloadThatIsNoObjectCannotBeSaved)
 {
+    beatWindowsRig::Rig r;
+    auto& w = r.save();
+
     for (const auto& payload : { juce::var(), juce::var (5), juce::var ("text"), juce::var (juce::Array<juce::var> { 1, 2 }) })
     {
         SCOPED_TRACE (juce::JSON::toString (payload).toStdString());
-        beatWindowsRig::Rig r;
         const auto before = r.settings()[sbt::ids::defaultBeats].size();
         ASSERT_TRUE (r.openSave (payload));
-        auto& w = r.save();
         EXPECT_TRUE (w.secondButton.disabled);
 
         // Typing does not enable it, and a direct Save appends nothing.
@@ -207,6 +220,7 @@ TEST (SaveBeatModalValidate, APayloadThatIsNoObjectCannotBeSaved)
         w.secondaryAction();
         EXPECT_EQ (r.settings()[sbt::ids::defaultBeats].size(), before);
         EXPECT_TRUE (w.isVisible());
+        ASSERT_TRUE (sbt::closeAndWait (r));
     }
 }
 
