@@ -1,0 +1,171 @@
+#!/usr/bin/env bash
+# End-to-end test of the beat preset windows as a person uses them, on the
+# main-window harness (Xvfb, JACK's dummy backend, xdotool):
+#   1. the box editor on an empty pad, "Beat": the template's empty pattern;
+#   2. the beat editor's Load: "LOAD BEAT" over the window; the beats of
+#      "User" counted; the first beat of "Default" chosen and "Import": the
+#      window closes and the beat editor shows the imported pattern;
+#   3. the beat editor's Save: "SAVE Beat"; a new name typed and "Save": the
+#      window closes and "userbeats.json" holds the new beat;
+#   4. Load again, the "User" collection chosen: its list holds one beat more
+#      than before the save; Close, then File, "Exit".
+# Screenshots land in OUT (beat-presets-*).
+#
+#   run_beat_presets.sh PROGRAM OUT
+set -u
+app="$1"
+out="$2"
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+
+mkdir -p "$out"
+rm -f "$out"/beat-presets-*.png "$out"/beat-presets*.log
+work="$(mktemp -d)"
+
+fail() { echo "FAIL: $*"; [ -f "$out/beat-presets.log" ] && tail -n 40 "$out/beat-presets.log"; exit 1; }
+
+source "$here/e2e_common.sh"
+shot_prefix=beat-presets
+source "$here/main_window_common.sh"
+
+for tool in xdotool convert import; do
+    command -v "$tool" >/dev/null || fail "$tool is missing (tools/packages.txt installs it)"
+done
+
+# The beat editor sits at (604, 30) of the wide panel: Load and Save are
+# 25 px icons at (380, 10) and (408, 10), the step grid's rows 12 high from
+# (40, 83), 384 wide.
+editor_x=604
+editor_y=30
+load_x=$(( editor_x + 380 + 12 )); load_y=$(( editor_y + 10 + 12 ))
+save_x=$(( editor_x + 408 + 12 )); save_y=$(( editor_y + 10 + 12 ))
+
+# The older windows centre their panel box in the 1077 x 687 panel: "LOAD
+# BEAT" is 620 x 400, "SAVE Beat" 1000 x 550. Lists and drop-downs have rows
+# 28 high inside a 2 px frame; drop-down faces are 24 high; the button row
+# lies 3 px below the box, buttons 110 x 24, "Import"/"Save" left of the
+# centre, "Close" right of it.
+load_bx=$(( (wide_w - 620) / 2 )); load_by=$(( (panel_h - 400) / 2 ))
+save_bx=$(( (wide_w - 1000) / 2 )); save_by=$(( (panel_h - 550) / 2 ))
+box_fill="32 37 40"
+
+# Whether the screenshot $1 shows the panel box's fill at panel point ($2, $3).
+box_at() {
+    to_image "$2" "$3"
+    [ "$(colour_distance "$(mean_colour "$1" "$ix" "$iy" 3 3)" "$box_fill")" -le 12 ]
+}
+
+# Mean colour of the beat editor's first four step rows in screenshot $1.
+grid_colour() {
+    to_image $(( editor_x + 40 )) $(( editor_y + 83 ))
+    mean_colour "$1" "$ix" "$iy" 384 48
+}
+
+# Mean colour of row $2 (from 0) of the load window's beat list in screenshot $1.
+beat_row_colour() {
+    to_image $(( load_bx + 10 )) $(( load_by + 35 + 2 + 28 * $2 + 3 ))
+    mean_colour "$1" "$ix" "$iy" 180 22
+}
+
+# How many rows of the beat list in screenshot $1 hold a name: rows count
+# from the top until one looks like the list's empty background (measured
+# below the twelfth row).
+rows_filled() {
+    local empty n=0
+    to_image $(( load_bx + 10 )) $(( load_by + 35 + 2 + 28 * 12 + 3 ))
+    empty="$(mean_colour "$1" "$ix" "$iy" 180 14)"
+    while [ "$n" -lt 12 ] && [ "$(colour_distance "$(beat_row_colour "$1" "$n")" "$empty")" -ge 9 ]; do
+        n=$(( n + 1 ))
+    done
+    echo "$n"
+}
+
+# Opens the collection choice and picks item $1 ("All" is 0; then the
+# built-in collections sorted by name: "Default", "Undefined",
+# "Undefined 1", "Undefined 2", "User").
+choose_collection() {
+    click_panel $(( load_bx + 105 )) $(( load_by + 5 + 12 ))
+    sleep 0.3
+    shot "$2"
+    click_panel $(( load_bx + 105 )) $(( load_by + 5 + 24 + 2 + 28 * $1 + 14 ))
+    sleep 0.3
+}
+user_item=5
+default_item=1
+
+#==============================================================================
+start_display
+start_jack "korvani-e2e-presets-$$"
+
+start_program "$out/beat-presets.log" left
+
+#==============================================================================
+# 1. Box editor, an empty pad, "Beat".
+click_panel $(( 10 + 88 + 12 )) $(( 28 + 12 ))
+width_becomes "$wide_w" || fail "the edit-box button left the window $win_w wide, not $wide_w"
+pad_corner 20
+click_panel $(( pad_x + 30 )) $(( pad_y + 30 ))
+sleep 0.5
+click_panel $(( editor_x + 303 + 34 )) $(( editor_y + 240 + 34 ))
+sleep 0.5
+shot 1-beat
+empty_grid="$(grid_colour "$out/beat-presets-1-beat.png")"
+echo "1. \"Beat\" filled box 21; its empty grid's mean colour is $empty_grid"
+
+#==============================================================================
+# 2. Load, the first beat of "Default", Import.
+click_panel "$load_x" "$load_y"
+load_shown() { box_at "$out/beat-presets-2-load.png" $(( load_bx + 500 )) $(( load_by + 392 )); }
+shot_until 2-load load_shown 5 || fail "Load did not show \"LOAD BEAT\" (see beat-presets-2-load.png)"
+choose_collection "$user_item" 2-collections
+shot 2-user
+user_before="$(rows_filled "$out/beat-presets-2-user.png")"
+[ "$user_before" -lt 11 ] || fail "\"User\" lists $user_before beats: too many to see one more (see beat-presets-2-user.png)"
+choose_collection "$default_item" 2-collections-again
+click_panel $(( load_bx + 105 )) $(( load_by + 35 + 2 + 14 ))
+sleep 0.5
+shot 2-chosen
+
+click_panel $(( load_bx + 250 )) $(( load_by + 403 + 12 ))
+imported() {
+    local png="$out/beat-presets-2-imported.png"
+    ! box_at "$png" $(( load_bx + 500 )) $(( load_by + 392 )) \
+        && [ "$(colour_distance "$(grid_colour "$png")" "$empty_grid")" -ge 6 ]
+}
+shot_until 2-imported imported 5 \
+    || fail "Import did not close \"LOAD BEAT\" and fill the grid (see beat-presets-2-imported.png)"
+echo "2. \"LOAD BEAT\" shown; after Import the grid's mean colour is $(grid_colour "$out/beat-presets-2-imported.png")"
+
+#==============================================================================
+# 3. Save under a new name into "User" (the collection shown, as "Default"
+#    is read-only).
+click_panel "$save_x" "$save_y"
+save_shown() { box_at "$out/beat-presets-3-save.png" $(( save_bx + 300 )) $(( save_by + 300 )); }
+shot_until 3-save save_shown 5 || fail "Save did not show \"SAVE Beat\" (see beat-presets-3-save.png)"
+
+click_panel $(( save_bx + 105 )) $(( save_by + 35 + 12 ))
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 30 "E2E Groove"
+sleep 0.5
+shot 3-named
+click_panel $(( save_bx + 440 )) $(( save_by + 553 + 12 ))
+saved_file="$work/home/.config/Korvani/userbeats.json"
+saved() { ! box_at "$out/beat-presets-3-saved.png" $(( save_bx + 300 )) $(( save_by + 300 )) && grep -q '"E2E Groove"' "$saved_file" 2>/dev/null; }
+shot_until 3-saved saved 5 || fail "Save did not close \"SAVE Beat\" and store the beat (see beat-presets-3-named.png, -3-saved.png)"
+echo "3. \"SAVE Beat\" shown; \"E2E Groove\" saved into $(basename "$saved_file")"
+
+#==============================================================================
+# 4. Load again and choose "User": one row more than before the save.
+click_panel "$load_x" "$load_y"
+load_shown_again() { box_at "$out/beat-presets-4-load.png" $(( load_bx + 500 )) $(( load_by + 392 )); }
+shot_until 4-load load_shown_again 5 || fail "Load did not show \"LOAD BEAT\" again (see beat-presets-4-load.png)"
+choose_collection "$user_item" 4-collections
+listed() { [ "$(rows_filled "$out/beat-presets-4-user.png")" -eq $(( user_before + 1 )) ]; }
+shot_until 4-user listed 5 \
+    || fail "\"User\" lists $(rows_filled "$out/beat-presets-4-user.png") beats after the save, not $(( user_before + 1 )) (see beat-presets-2-user.png, -4-user.png)"
+echo "4. \"User\" lists $user_before beats before the save and $(( user_before + 1 )) after"
+
+click_panel $(( load_bx + 370 )) $(( load_by + 403 + 12 ))
+closed() { ! box_at "$out/beat-presets-4-closed.png" $(( load_bx + 500 )) $(( load_by + 392 )); }
+shot_until 4-closed closed 5 || fail "Close did not close \"LOAD BEAT\" (see beat-presets-4-closed.png)"
+quit_by_exit
+echo "PASS: a preset loaded into a beat box, saved under a new name, listed in \"User\"; exit"
