@@ -85,6 +85,12 @@ void BeatPreview::unsubscribeEvents()
     positionListenerId = -1;
 }
 
+void BeatPreview::follow()
+{
+    subscribeEvents();
+    startTimer (timerIntervalMs);
+}
+
 void BeatPreview::resetPosition()
 {
     position.store (0.0f);

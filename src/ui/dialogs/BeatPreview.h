@@ -50,6 +50,14 @@ public:
     */
     void unsubscribeEvents();
 
+    /** Subscribes the position listener and runs the timer: the playhead
+        follows the preview player from now on.
+    */
+    void follow();
+
+    /** Whether the 50 ms timer runs. */
+    [[nodiscard]] bool isTicking() const { return isTimerRunning(); }
+
     /** Back to the start: position 0, no playhead, timer stopped. */
     void resetPosition();
 

@@ -346,7 +346,13 @@ void LoadBeatModal::selectVariant (int id)
 
     selectedBeat = processor.beatLibrary.getBeatById (id);
     preview.setBeat (selectedBeat);
-    preview.subscribeEvents();
+
+    // A closed window does not follow the player (the beat editor's
+    // previews use it too); opening starts following.
+    if (isVisible())
+        preview.follow();
+    else
+        preview.resetPosition();
 
     // The check box follows the beat now shown.
     applyTranslationTable (getSelectedGroup());
@@ -522,6 +528,10 @@ void LoadBeatModal::open()
     setTempoSource (true);
     setSpeed (1.0);
     applyTranslationTable (getSelectedGroup());
+
+    if (selectedBeat.getDynamicObject() != nullptr)
+        preview.follow();
+
     grabKeyboardFocus();
 }
 

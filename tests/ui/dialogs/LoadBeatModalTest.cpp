@@ -234,11 +234,18 @@ TEST (LoadBeatModalLists, RememberedChoicesReturnAfterInitialisation)
     EXPECT_EQ (w.selectedVariantId, 204);
     EXPECT_EQ (w.groupChoice.text, "4 - Test Kit");
     EXPECT_FALSE (w.playButton.disabled);
+    // Closed, the preview does not follow the player; opened, it does.
+    EXPECT_EQ (w.preview.positionListenerId, -1);
+    EXPECT_FALSE (w.preview.isTicking());
     // The preview draws at its placed size although the beat came first.
     const auto image = testSupport::renderComponent (w.preview, juce::Colours::black);
     EXPECT_FLOAT_EQ (w.preview.stepWidth, 184.0f / 32.0f);
     const auto hit = juce::Colours::black.overlaidWith (w.preview.trackColour (0, false).withMultipliedAlpha (100.0f / 127.0f));
     EXPECT_GT (lbt::countNear (image, { 0, 0, 10, 10 }, hit), 4);
+
+    ASSERT_TRUE (r.openLoad());
+    EXPECT_NE (w.preview.positionListenerId, -1);
+    EXPECT_TRUE (w.preview.isTicking());
 }
 
 //==============================================================================
@@ -784,15 +791,18 @@ juce::var randomKeyMaps (juce::Random& rng)
         juce::Array<juce::var> pairs;
         for (int i = rng.nextInt (6); i > 0; --i)
         {
-            auto* pair = new juce::DynamicObject();
+            // Held by a var at once: the random branch below drops it.
+            const juce::var pairVar (new juce::DynamicObject());
+            auto* pair = pairVar.getDynamicObject();
             pair->setProperty ("source", rng.nextInt (3) == 0 ? randomNumber (rng) : juce::var (rng.nextInt ({ 30, 50 })));
             pair->setProperty ("dest", rng.nextInt (3) == 0 ? randomNumber (rng) : juce::var (rng.nextInt ({ 30, 50 })));
-            pairs.add (rng.nextInt (8) == 0 ? randomValue (rng, 1) : juce::var (pair));
+            pairs.add (rng.nextInt (8) == 0 ? randomValue (rng, 1) : pairVar);
         }
-        auto* mapping = new juce::DynamicObject();
+        const juce::var mappingVar (new juce::DynamicObject());
+        auto* mapping = mappingVar.getDynamicObject();
         mapping->setProperty ("sourceId", textPool[rng.nextInt (3)]);
         mapping->setProperty ("mappings", rng.nextInt (6) == 0 ? randomValue (rng, 1) : juce::var (pairs));
-        map->setProperty ("midiMappings", rng.nextInt (6) == 0 ? randomValue (rng, 1) : juce::var (juce::Array<juce::var> { mapping }));
+        map->setProperty ("midiMappings", rng.nextInt (6) == 0 ? randomValue (rng, 1) : juce::var (juce::Array<juce::var> { mappingVar }));
         maps.add (map);
     }
     return maps;
@@ -803,11 +813,12 @@ juce::var randomCollections (juce::Random& rng)
     juce::Array<juce::var> list;
     for (int i = rng.nextInt (5); i > 0; --i)
     {
-        auto* collection = new juce::DynamicObject();
+        const juce::var collectionVar (new juce::DynamicObject());
+        auto* collection = collectionVar.getDynamicObject();
         collection->setProperty ("id", rng.nextInt (4) == 0 ? randomValue (rng, 0) : juce::var (textPool[rng.nextInt (5)]));
         collection->setProperty ("name", textPool[rng.nextInt ((int) std::size (textPool))]);
         collection->setProperty ("readOnly", rng.nextInt (3) == 0 ? randomValue (rng, 0) : juce::var (rng.nextBool()));
-        list.add (rng.nextInt (8) == 0 ? randomValue (rng, 1) : juce::var (collection));
+        list.add (rng.nextInt (8) == 0 ? randomValue (rng, 1) : collectionVar);
     }
     return rng.nextInt (8) == 0 ? randomValue (rng, 1) : juce::var (list);
 }
