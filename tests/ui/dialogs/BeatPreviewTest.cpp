@@ -40,8 +40,6 @@ struct PreviewRig
 } // namespace
 } // namespace beatPreviewTest
 
-namespace bpt = beatPreviewTest;
-
 TEST (BeatPreviewColours, TracksTakeTheirColourOrGrey)
 {
     struct Case
@@ -53,26 +51,26 @@ TEST (BeatPreviewColours, TracksTakeTheirColourOrGrey)
 
     const auto grey = juce::Colour (BeatPreview::dimmedArgb);
     const Case cases[] = {
-        { R"({"g": [{"n": 36, "l": 5, "d": [100]}]})", 0, bpt::palette (5) },
+        { R"({"g": [{"n": 36, "l": 5, "d": [100]}]})", 0, beatPreviewTest::palette (5) },
         // No "l": the note picks the colour, (note mod 16) + 1.
-        { R"({"g": [{"n": 38, "d": [100]}]})", 0, bpt::palette (7) },
-        { R"({"g": [{"d": [100]}]})", 0, bpt::palette (1) },
+        { R"({"g": [{"n": 38, "d": [100]}]})", 0, beatPreviewTest::palette (7) },
+        { R"({"g": [{"d": [100]}]})", 0, beatPreviewTest::palette (1) },
         // A colour number outside the palette draws grey, never indexes it.
         { R"({"g": [{"n": 36, "l": 53, "d": [100]}]})", 0, grey },
         { R"({"g": [{"n": 36, "l": -7, "d": [100]}]})", 0, grey },
         // A note outside 0-127 is taken as it is: 300 mod 16 + 1 = 13.
-        { R"({"g": [{"n": 300, "d": [100]}]})", 0, bpt::palette (13) },
-        { R"({"g": [{"n": -3, "d": [100]}]})", 0, bpt::palette (14) },
+        { R"({"g": [{"n": 300, "d": [100]}]})", 0, beatPreviewTest::palette (13) },
+        { R"({"g": [{"n": -3, "d": [100]}]})", 0, beatPreviewTest::palette (14) },
         // Muted, or not soloed while another track is.
         { R"({"g": [{"n": 36, "l": 5, "mu": true, "d": [100]}]})", 0, grey },
         { R"({"g": [{"n": 36, "l": 5, "d": [100]}, {"n": 38, "so": true, "d": [100]}]})", 0, grey },
-        { R"({"g": [{"n": 36, "l": 5, "d": [100]}, {"n": 38, "l": 9, "so": true, "d": [100]}]})", 1, bpt::palette (9) },
+        { R"({"g": [{"n": 36, "l": 5, "d": [100]}, {"n": 38, "l": 9, "so": true, "d": [100]}]})", 1, beatPreviewTest::palette (9) },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.beat);
-        bpt::PreviewRig rig;
+        beatPreviewTest::PreviewRig rig;
         rig.preview.setBeat (testSupport::parseJson (c.beat));
 
         bool solo = false;
@@ -85,7 +83,7 @@ TEST (BeatPreviewColours, TracksTakeTheirColourOrGrey)
 
 TEST (BeatPreviewColours, TheColourTableRemapsTheNoteColour)
 {
-    bpt::PreviewRig rig;
+    beatPreviewTest::PreviewRig rig;
     rig.preview.setBeat (testSupport::parseJson (R"({"g": [{"n": 38, "d": [100]}, {"n": 40, "l": 2, "d": [100]}]})"));
 
     std::array<int, 128> table {};
@@ -94,14 +92,14 @@ TEST (BeatPreviewColours, TheColourTableRemapsTheNoteColour)
     table[38] = 42;
     rig.preview.setColourTable (table);
 
-    EXPECT_EQ (rig.preview.trackColour (0, false), bpt::palette (11));
+    EXPECT_EQ (rig.preview.trackColour (0, false), beatPreviewTest::palette (11));
     // An explicit colour does not follow the re-mapping.
-    EXPECT_EQ (rig.preview.trackColour (1, false), bpt::palette (2));
+    EXPECT_EQ (rig.preview.trackColour (1, false), beatPreviewTest::palette (2));
 }
 
 TEST (BeatPreviewPaint, CellsAtTheirStepsAndVelocities)
 {
-    bpt::PreviewRig rig;
+    beatPreviewTest::PreviewRig rig;
     // 16 steps: velocity 127 at step 0 and 64 at step 2 on row 0; step 15 on row 1.
     rig.preview.setBeat (testSupport::parseJson (
         R"({"s": 16, "g": [{"n": 36, "l": 5, "d": [127, 130, 64]}, {"n": 38, "l": 9, "d": [157, 127]}]})"));
@@ -116,14 +114,14 @@ TEST (BeatPreviewPaint, CellsAtTheirStepsAndVelocities)
         return image.getPixelAt ((int) ((float) step * stepWidth + stepWidth / 2.0f), (int) ((float) row * rowHeight + rowHeight / 2.0f + 1.0f));
     };
 
-    EXPECT_TRUE (testSupport::coloursNear (cell (0, 0), bpt::palette (5), 8));
-    EXPECT_TRUE (testSupport::coloursNear (cell (15, 1), bpt::palette (9), 8));
+    EXPECT_TRUE (testSupport::coloursNear (cell (0, 0), beatPreviewTest::palette (5), 8));
+    EXPECT_TRUE (testSupport::coloursNear (cell (15, 1), beatPreviewTest::palette (9), 8));
     // Half the velocity: the colour at about half strength over black.
     EXPECT_LT (cell (2, 0).getBrightness(), cell (0, 0).getBrightness());
     EXPECT_GT (cell (2, 0).getBrightness(), 0.1f);
     // Empty cells and rows without a track show no track colour.
-    EXPECT_FALSE (testSupport::coloursNear (cell (1, 0), bpt::palette (5), 40));
-    EXPECT_FALSE (testSupport::coloursNear (cell (0, 5), bpt::palette (5), 40));
+    EXPECT_FALSE (testSupport::coloursNear (cell (1, 0), beatPreviewTest::palette (5), 40));
+    EXPECT_FALSE (testSupport::coloursNear (cell (0, 5), beatPreviewTest::palette (5), 40));
 }
 
 TEST (BeatPreviewPaint, OutsideStepsAndTracksStayInBounds)
@@ -150,7 +148,7 @@ TEST (BeatPreviewPaint, OutsideStepsAndTracksStayInBounds)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.beat);
-        bpt::PreviewRig rig;
+        beatPreviewTest::PreviewRig rig;
         rig.preview.setBeat (testSupport::parseJson (c.beat));
         EXPECT_EQ (rig.preview.steps, c.steps);
         EXPECT_EQ (rig.preview.trackCount, c.tracks);
@@ -163,7 +161,7 @@ TEST (BeatPreviewPaint, OutsideStepsAndTracksStayInBounds)
     for (int i = 0; i < 40; ++i)
         many << (i > 0 ? ", " : "") << R"({"n": )" << i << R"(, "d": [100]})";
     many << "]}";
-    bpt::PreviewRig rig;
+    beatPreviewTest::PreviewRig rig;
     rig.preview.setBeat (testSupport::parseJson (many.toRawUTF8()));
     EXPECT_EQ (rig.preview.trackCount, 40);
     juce::ignoreUnused (testSupport::renderComponent (rig.preview));
@@ -171,7 +169,7 @@ TEST (BeatPreviewPaint, OutsideStepsAndTracksStayInBounds)
 
 TEST (BeatPreviewPaint, GeometryFollowsTheSizeWhenPainted)
 {
-    bpt::PreviewRig rig;
+    beatPreviewTest::PreviewRig rig;
     // A beat set while the preview had no size still draws at its later size.
     rig.preview.setSize (0, 0);
     rig.preview.setBeat (testSupport::parseJson (R"({"s": 8, "g": [{"n": 36, "l": 5, "d": [127]}]})"));
@@ -179,12 +177,12 @@ TEST (BeatPreviewPaint, GeometryFollowsTheSizeWhenPainted)
     rig.preview.setSize (185, 185);
     const auto image = testSupport::renderComponent (rig.preview, juce::Colours::black);
     EXPECT_FLOAT_EQ (rig.preview.stepWidth, 23.0f);
-    EXPECT_TRUE (testSupport::coloursNear (image.getPixelAt (11, 3), bpt::palette (5), 8));
+    EXPECT_TRUE (testSupport::coloursNear (image.getPixelAt (11, 3), beatPreviewTest::palette (5), 8));
 }
 
 TEST (BeatPreviewPlayhead, FollowsThePositionBusAndRepaintsOnlyOnChange)
 {
-    bpt::PreviewRig rig;
+    beatPreviewTest::PreviewRig rig;
     auto& preview = rig.preview;
     preview.setBeat (testSupport::parseJson (R"({"s": 32, "g": [{"n": 36, "l": 5, "d": [100]}]})"));
     preview.subscribeEvents();
@@ -226,7 +224,7 @@ TEST (BeatPreviewPlayhead, FollowsThePositionBusAndRepaintsOnlyOnChange)
 
 TEST (BeatPreviewPlayhead, TheOrangeLineShowsOnlyWhilePlaying)
 {
-    bpt::PreviewRig rig;
+    beatPreviewTest::PreviewRig rig;
     auto& preview = rig.preview;
     preview.setBeat (testSupport::parseJson (R"({"s": 32, "g": [{"n": 36, "l": 5, "d": [100]}]})"));
     preview.subscribeEvents();
@@ -235,10 +233,10 @@ TEST (BeatPreviewPlayhead, TheOrangeLineShowsOnlyWhilePlaying)
     const auto x = (int) preview.playheadX;
     const auto orange = juce::Colour (BeatPreview::playheadArgb);
 
-    EXPECT_EQ (bpt::pixelsInColumn (testSupport::renderComponent (preview, juce::Colours::black), x, orange), 0);
+    EXPECT_EQ (beatPreviewTest::pixelsInColumn (testSupport::renderComponent (preview, juce::Colours::black), x, orange), 0);
 
     rig.processor.beatPreview.start (120);
     const auto playing = testSupport::renderComponent (preview, juce::Colours::black);
-    EXPECT_GT (bpt::pixelsInColumn (playing, x, orange), 150);
-    EXPECT_EQ (bpt::pixelsInColumn (playing, x - 10, orange), 0);
+    EXPECT_GT (beatPreviewTest::pixelsInColumn (playing, x, orange), 150);
+    EXPECT_EQ (beatPreviewTest::pixelsInColumn (playing, x - 10, orange), 0);
 }

@@ -50,8 +50,6 @@ std::set<int> keyMapNotes() { return { 35, 36, 38, 40, 42 }; }
 } // namespace
 } // namespace loadBeatModalTest
 
-namespace lbt = loadBeatModalTest;
-
 //==============================================================================
 TEST (LoadBeatModalLayout, ChildrenFollowThePlacementTable)
 {
@@ -241,7 +239,7 @@ TEST (LoadBeatModalLists, RememberedChoicesReturnAfterInitialisation)
     const auto image = testSupport::renderComponent (w.preview, juce::Colours::black);
     EXPECT_FLOAT_EQ (w.preview.stepWidth, 184.0f / 32.0f);
     const auto hit = juce::Colours::black.overlaidWith (w.preview.trackColour (0, false).withMultipliedAlpha (100.0f / 127.0f));
-    EXPECT_GT (lbt::countNear (image, { 0, 0, 10, 10 }, hit), 4);
+    EXPECT_GT (loadBeatModalTest::countNear (image, { 0, 0, 10, 10 }, hit), 4);
 
     ASSERT_TRUE (r.openLoad());
     EXPECT_NE (w.preview.positionListenerId, -1);
@@ -424,14 +422,14 @@ TEST (LoadBeatModalRemap, GroupsRandomAndResetSetTheTables)
                 const auto mapped = player.remapTable[(size_t) note];
                 ASSERT_EQ (w.preview.colourTable[(size_t) note], mapped);
 
-                if (c.button == Button::reset || lbt::keyMapNotes().count (note) == 0)
+                if (c.button == Button::reset || loadBeatModalTest::keyMapNotes().count (note) == 0)
                     ASSERT_EQ (mapped, note) << note;
                 else if (c.button == Button::random)
-                    ASSERT_EQ (lbt::keyMapNotes().count (mapped), 1u) << note;
-                else if (lbt::typeOneNotes().count (note) == 1)
-                    ASSERT_EQ (lbt::typeOneNotes().count (mapped), 1u) << note;
-                else if (lbt::typeTwoNotes().count (note) == 1)
-                    ASSERT_EQ (lbt::typeTwoNotes().count (mapped), 1u) << note;
+                    ASSERT_EQ (loadBeatModalTest::keyMapNotes().count (mapped), 1u) << note;
+                else if (loadBeatModalTest::typeOneNotes().count (note) == 1)
+                    ASSERT_EQ (loadBeatModalTest::typeOneNotes().count (mapped), 1u) << note;
+                else if (loadBeatModalTest::typeTwoNotes().count (note) == 1)
+                    ASSERT_EQ (loadBeatModalTest::typeTwoNotes().count (mapped), 1u) << note;
                 else
                     ASSERT_EQ (mapped, 42);
             }
@@ -606,7 +604,7 @@ TEST (LoadBeatModalPlayhead, MovesDuringAPreviewAndDrawsOrange)
     ASSERT_NE (w.preview.positionListenerId, -1);
 
     // The processor's poll carries the played position to the preview.
-    ASSERT_TRUE (lbt::playUntilPlayheadPast (r.processor, w.preview, 40.0f));
+    ASSERT_TRUE (loadBeatModalTest::playUntilPlayheadPast (r.processor, w.preview, 40.0f));
     const auto x = (int) w.preview.playheadX;
     const auto image = testSupport::renderComponent (w.preview, juce::Colours::black);
     EXPECT_GT (beatWindowsRig::orangePixels (image, { x - 1, 0, 3, 185 }), 150);
@@ -644,7 +642,7 @@ TEST (LoadBeatModalScreenshot, OverTheMainEditorInBothThemes)
         ASSERT_TRUE (beatWindowsRig::clickRow (w.beatList, 200));
         beatWindowsRig::release (w.groupsButton);
         beatWindowsRig::release (w.playButton);
-        ASSERT_TRUE (lbt::playUntilPlayheadPast (processor, w.preview, 185.0f / 2.0f));
+        ASSERT_TRUE (loadBeatModalTest::playUntilPlayheadPast (processor, w.preview, 185.0f / 2.0f));
 
         const auto image = testSupport::renderComponent (*editor);
         ASSERT_TRUE (testSupport::writeScreenshot (image, juce::String ("load-beat-") + themeName + ".png"));

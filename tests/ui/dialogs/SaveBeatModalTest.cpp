@@ -56,8 +56,6 @@ int countBeatsNamed (const juce::var& beats, const juce::String& name, const juc
 } // namespace
 } // namespace saveBeatModalTest
 
-namespace sbt = saveBeatModalTest;
-
 //==============================================================================
 TEST (SaveBeatModalOpen, OnlyWritableCollectionsAndTheShownOne)
 {
@@ -82,8 +80,8 @@ TEST (SaveBeatModalOpen, OnlyWritableCollectionsAndTheShownOne)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        r.settings().setProperty (sbt::ids::lastCollectionId, c.lastCollection, nullptr);
-        ASSERT_TRUE (r.openSave (sbt::makeRecord (R"("y": "Groove", "b": "Verse", "c": "2", )")));
+        r.settings().setProperty (saveBeatModalTest::ids::lastCollectionId, c.lastCollection, nullptr);
+        ASSERT_TRUE (r.openSave (saveBeatModalTest::makeRecord (R"("y": "Groove", "b": "Verse", "c": "2", )")));
 
         EXPECT_EQ (beatWindowsRig::rowTexts (w.collectionChoice.popup), juce::StringArray ({ "User", "Rock" }));
         EXPECT_EQ (w.collectionChoice.popup.list.items[0].id, 1);
@@ -93,13 +91,13 @@ TEST (SaveBeatModalOpen, OnlyWritableCollectionsAndTheShownOne)
         EXPECT_EQ (w.secondButton.text, "Save");
         EXPECT_FALSE (w.secondButton.disabled);
         EXPECT_EQ (r.host->getOpenCount(), 1);
-        ASSERT_TRUE (sbt::closeAndWait (r));
+        ASSERT_TRUE (saveBeatModalTest::closeAndWait (r));
     }
 
     // Without a writable collection nothing can be saved.
-    r.settings().setProperty (sbt::ids::collections,
+    r.settings().setProperty (saveBeatModalTest::ids::collections,
                               testSupport::parseJson (R"([{"id": "1", "name": "Default", "readOnly": true}])"), nullptr);
-    ASSERT_TRUE (r.openSave (sbt::makeRecord (R"("y": "Groove", )")));
+    ASSERT_TRUE (r.openSave (saveBeatModalTest::makeRecord (R"("y": "Groove", )")));
     EXPECT_TRUE (r.save().collectionChoice.popup.list.items.empty());
     EXPECT_TRUE (r.save().secondButton.disabled);
 }
@@ -132,22 +130,22 @@ TEST (SaveBeatModalOpen, FieldsAreFilledForTheShownCollection)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        r.settings().setProperty (sbt::ids::lastCollectionId, c.lastCollection, nullptr);
-        ASSERT_TRUE (r.openSave (sbt::makeRecord (c.keys)));
+        r.settings().setProperty (saveBeatModalTest::ids::lastCollectionId, c.lastCollection, nullptr);
+        ASSERT_TRUE (r.openSave (saveBeatModalTest::makeRecord (c.keys)));
 
         EXPECT_EQ (w.nameField.getText(), c.expectedName);
         EXPECT_EQ (w.variantField.getText(), c.expectedVariant);
         EXPECT_EQ (! w.secondButton.disabled, c.saveEnabled);
         // The record's text for reading.
         EXPECT_TRUE (w.document.getAllContent().contains ("\"g\""));
-        ASSERT_TRUE (sbt::closeAndWait (r));
+        ASSERT_TRUE (saveBeatModalTest::closeAndWait (r));
     }
 }
 
 TEST (SaveBeatModalOpen, LayoutOfTheFieldsAndTheCodeView)
 {
     beatWindowsRig::Rig r;
-    ASSERT_TRUE (r.openSave (sbt::makeRecord (R"("y": "Groove", )")));
+    ASSERT_TRUE (r.openSave (saveBeatModalTest::makeRecord (R"("y": "Groove", )")));
     auto& w = r.save();
     // 1000 x 550 in 1000 x 700.
     ASSERT_EQ (w.boxX, 0);
@@ -175,13 +173,13 @@ TEST (SaveBeatModalValidate, EditsEnableAndDisableSave)
     };
 
     const Case cases[] = {
-        { "variant cleared", [] (SaveBeatModal& w) { sbt::erase (w.variantField); }, false },
-        { "one character typed", [] (SaveBeatModal& w) { sbt::erase (w.variantField); sbt::type (w.variantField, "X"); }, true },
+        { "variant cleared", [] (SaveBeatModal& w) { saveBeatModalTest::erase (w.variantField); }, false },
+        { "one character typed", [] (SaveBeatModal& w) { saveBeatModalTest::erase (w.variantField); saveBeatModalTest::type (w.variantField, "X"); }, true },
         // "Funk" "Chorus" lives in "Default": taken, whatever the collection.
-        { "taken pair typed", [] (SaveBeatModal& w) { sbt::erase (w.nameField); sbt::type (w.nameField, "Funk");
-                                                      sbt::erase (w.variantField); sbt::type (w.variantField, "Chorus"); }, false },
-        { "free pair typed", [] (SaveBeatModal& w) { sbt::erase (w.nameField); sbt::type (w.nameField, "Funk");
-                                                     sbt::erase (w.variantField); sbt::type (w.variantField, "Chorus 2"); }, true },
+        { "taken pair typed", [] (SaveBeatModal& w) { saveBeatModalTest::erase (w.nameField); saveBeatModalTest::type (w.nameField, "Funk");
+                                                      saveBeatModalTest::erase (w.variantField); saveBeatModalTest::type (w.variantField, "Chorus"); }, false },
+        { "free pair typed", [] (SaveBeatModal& w) { saveBeatModalTest::erase (w.nameField); saveBeatModalTest::type (w.nameField, "Funk");
+                                                     saveBeatModalTest::erase (w.variantField); saveBeatModalTest::type (w.variantField, "Chorus 2"); }, true },
     };
 
     beatWindowsRig::Rig r;
@@ -190,14 +188,14 @@ TEST (SaveBeatModalValidate, EditsEnableAndDisableSave)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        ASSERT_TRUE (r.openSave (sbt::makeRecord (R"("y": "Groove", "c": "2", )")));
+        ASSERT_TRUE (r.openSave (saveBeatModalTest::makeRecord (R"("y": "Groove", "c": "2", )")));
         ASSERT_FALSE (w.secondButton.disabled);
 
         c.edit (w);
         // Text changes reach the window through the message loop.
         ASSERT_TRUE (testSupport::deliverPosted());
         EXPECT_EQ (! w.secondButton.disabled, c.enabled);
-        ASSERT_TRUE (sbt::closeAndWait (r));
+        ASSERT_TRUE (saveBeatModalTest::closeAndWait (r));
     }
 }
 
@@ -209,18 +207,18 @@ TEST (SaveBeatModalValidate, APayloadThatIsNoObjectCannotBeSaved)
     for (const auto& payload : { juce::var(), juce::var (5), juce::var ("text"), juce::var (juce::Array<juce::var> { 1, 2 }) })
     {
         SCOPED_TRACE (juce::JSON::toString (payload).toStdString());
-        const auto before = r.settings()[sbt::ids::defaultBeats].size();
+        const auto before = r.settings()[saveBeatModalTest::ids::defaultBeats].size();
         ASSERT_TRUE (r.openSave (payload));
         EXPECT_TRUE (w.secondButton.disabled);
 
         // Typing does not enable it, and a direct Save appends nothing.
-        sbt::type (w.variantField, "Any");
+        saveBeatModalTest::type (w.variantField, "Any");
         ASSERT_TRUE (testSupport::deliverPosted());
         EXPECT_TRUE (w.secondButton.disabled);
         w.secondaryAction();
-        EXPECT_EQ (r.settings()[sbt::ids::defaultBeats].size(), before);
+        EXPECT_EQ (r.settings()[saveBeatModalTest::ids::defaultBeats].size(), before);
         EXPECT_TRUE (w.isVisible());
-        ASSERT_TRUE (sbt::closeAndWait (r));
+        ASSERT_TRUE (saveBeatModalTest::closeAndWait (r));
     }
 }
 
@@ -228,17 +226,17 @@ TEST (SaveBeatModalValidate, APayloadThatIsNoObjectCannotBeSaved)
 TEST (SaveBeatModalSave, TheRecordJoinsTheLibraryAndTheLoadWindow)
 {
     beatWindowsRig::Rig r;
-    r.settings().setProperty (sbt::ids::lastCollectionId, "2", nullptr);
-    ASSERT_TRUE (r.openSave (sbt::makeRecord (R"("y": "Groove", "b": "Verse", "c": "1", )")));
+    r.settings().setProperty (saveBeatModalTest::ids::lastCollectionId, "2", nullptr);
+    ASSERT_TRUE (r.openSave (saveBeatModalTest::makeRecord (R"("y": "Groove", "b": "Verse", "c": "1", )")));
     auto& w = r.save();
 
     // The user picks "Rock" and names the beat.
     w.collectionChoice.setSelectedId (2, true);
-    EXPECT_EQ (r.settings()[sbt::ids::lastCollectionId].toString(), "3");
-    sbt::erase (w.nameField);
-    sbt::type (w.nameField, "Shuffle");
-    sbt::erase (w.variantField);
-    sbt::type (w.variantField, "Intro");
+    EXPECT_EQ (r.settings()[saveBeatModalTest::ids::lastCollectionId].toString(), "3");
+    saveBeatModalTest::erase (w.nameField);
+    saveBeatModalTest::type (w.nameField, "Shuffle");
+    saveBeatModalTest::erase (w.variantField);
+    saveBeatModalTest::type (w.variantField, "Intro");
     ASSERT_TRUE (testSupport::deliverPosted());
     ASSERT_FALSE (w.secondButton.disabled);
 
@@ -247,15 +245,15 @@ TEST (SaveBeatModalSave, TheRecordJoinsTheLibraryAndTheLoadWindow)
     EXPECT_EQ (r.codes (before), std::vector<int> ({ 10 }));
     EXPECT_FALSE (w.isVisible());
 
-    const auto beats = r.settings()[sbt::ids::defaultBeats];
-    ASSERT_EQ (sbt::countBeatsNamed (beats, "Shuffle", "Intro"), 1);
+    const auto beats = r.settings()[saveBeatModalTest::ids::defaultBeats];
+    ASSERT_EQ (saveBeatModalTest::countBeatsNamed (beats, "Shuffle", "Intro"), 1);
     juce::var saved;
     for (const auto& record : *beats.getArray())
-        if (record[sbt::ids::y].toString() == "Shuffle")
+        if (record[saveBeatModalTest::ids::y].toString() == "Shuffle")
             saved = record;
-    EXPECT_EQ (saved[sbt::ids::c].toString(), "3");
+    EXPECT_EQ (saved[saveBeatModalTest::ids::c].toString(), "3");
     // One above the highest id present.
-    EXPECT_EQ ((int) saved[sbt::ids::id], 207);
+    EXPECT_EQ ((int) saved[saveBeatModalTest::ids::id], 207);
     // The window's record was copied, not shared.
     EXPECT_NE (saved.getDynamicObject(), w.beat.getDynamicObject());
     EXPECT_TRUE (r.processor.beatLibrary.getLastSaveResult().wasOk());
@@ -276,7 +274,7 @@ TEST (SaveBeatModalSave, TheRecordJoinsTheLibraryAndTheLoadWindow)
         auto& library = again.beatLibrary;
         bool listed = false;
         for (const auto& record : library.getBeatsOfCollectionId ("3"))
-            listed = listed || (record[sbt::ids::y].toString() == "Shuffle" && record[sbt::ids::b].toString() == "Intro");
+            listed = listed || (record[saveBeatModalTest::ids::y].toString() == "Shuffle" && record[saveBeatModalTest::ids::b].toString() == "Intro");
         EXPECT_TRUE (listed);
 
         ModalsOld host (again);
@@ -296,14 +294,14 @@ TEST (SaveBeatModalSave, TheRecordJoinsTheLibraryAndTheLoadWindow)
 TEST (SaveBeatModalSave, CloseEmitsOnlyTen)
 {
     beatWindowsRig::Rig r;
-    ASSERT_TRUE (r.openSave (sbt::makeRecord (R"("y": "Groove", )")));
-    const auto beats = r.settings()[sbt::ids::defaultBeats].size();
+    ASSERT_TRUE (r.openSave (saveBeatModalTest::makeRecord (R"("y": "Groove", )")));
+    const auto beats = r.settings()[saveBeatModalTest::ids::defaultBeats].size();
     const auto before = r.events.size();
     beatWindowsRig::release (r.save().closeButton);
 
     EXPECT_EQ (r.codes (before), std::vector<int> ({ 10 }));
     EXPECT_FALSE (r.save().isVisible());
-    EXPECT_EQ (r.settings()[sbt::ids::defaultBeats].size(), beats);
+    EXPECT_EQ (r.settings()[saveBeatModalTest::ids::defaultBeats].size(), beats);
     ASSERT_TRUE (testSupport::runMessageLoopUntil ([&r] { return ! r.host->isVisible(); }));
     EXPECT_EQ (r.host->getOpenCount(), 0);
 }
@@ -318,14 +316,14 @@ TEST (SaveBeatModalScreenshot, OverTheMainEditorInBothThemes)
         beatWindowsRig::installLibrary (processor);
         const testSupport::ScopedTheme theme (themeName);
         processor.setTheme (themeName);
-        processor.getContext().settings.setProperty (sbt::ids::boxEdited, true, nullptr);
+        processor.getContext().settings.setProperty (saveBeatModalTest::ids::boxEdited, true, nullptr);
 
         auto editor = std::make_unique<TsAudioProcessorEditor> (processor);
         auto& host = editor->modalsOld;
         auto& w = host.saveBeatModal;
 
         processor.getContext().modalEvents.emit (ModalTypes::OpenBeatSave,
-                                                 sbt::makeRecord (R"("y": "Groove", "b": "Verse", "c": "2", "a": "Pop", "t": 96, )"));
+                                                 saveBeatModalTest::makeRecord (R"("y": "Groove", "b": "Verse", "c": "2", "a": "Pop", "t": 96, )"));
         ASSERT_TRUE (testSupport::runMessageLoopUntil ([&host] { return host.isVisible(); }));
 
         const auto image = testSupport::renderComponent (*editor);
