@@ -22,6 +22,12 @@ void ExportModal::createCodeEditor()
 {
     codeEditor = std::make_unique<juce::CodeEditorComponent> (document, &tokeniser);
 
+    codeEditor->setColourScheme (makeColourScheme());
+    addAndMakeVisible (*codeEditor);
+}
+
+juce::CodeEditorComponent::ColourScheme ExportModal::makeColourScheme()
+{
     juce::CodeEditorComponent::ColourScheme scheme;
 
     for (const auto& [name, argb] : std::initializer_list<std::pair<const char*, juce::uint32>> {
@@ -38,8 +44,7 @@ void ExportModal::createCodeEditor()
              { "Preprocessor Text", 0xfff8f631 } })
         scheme.set (name, juce::Colour (argb));
 
-    codeEditor->setColourScheme (scheme);
-    addAndMakeVisible (*codeEditor);
+    return scheme;
 }
 
 void ExportModal::resized()

@@ -30,6 +30,9 @@ public:
     /** Hides the view without telling anyone. */
     void secondaryAction() override;
 
+    /** The colours of the code views (this one and the beat saving window's). */
+    static juce::CodeEditorComponent::ColourScheme makeColourScheme();
+
     //==============================================================================
     TsAudioProcessor* processor;
     juce::CodeDocument document;

@@ -4,6 +4,7 @@
 #include "model/ModalTypes.h"
 #include "model/VarReader.h"
 #include "processor/TsAudioProcessor.h"
+#include "ui/dialogs/ExportModal.h"
 
 namespace saveBeatModal
 {
@@ -106,22 +107,7 @@ void SaveBeatModal::createCodeView()
 
     codeView = std::make_unique<juce::CodeEditorComponent> (document, &tokeniser);
 
-    juce::CodeEditorComponent::ColourScheme scheme;
-    for (const auto& [name, argb] : std::initializer_list<std::pair<const char*, juce::uint32>> {
-             { "Error", 0xffe60000 },
-             { "Comment", 0xff72d20c },
-             { "Keyword", 0xffee6f6f },
-             { "Operator", 0xffc4eb19 },
-             { "Identifier", 0xffcfcfcf },
-             { "Integer", 0xff42c8c4 },
-             { "Float", 0xff885500 },
-             { "String", 0xffbc45dd },
-             { "Bracket", 0xff058202 },
-             { "Punctuation", 0xffcfbeff },
-             { "Preprocessor Text", 0xfff8f631 } })
-        scheme.set (name, juce::Colour (argb));
-
-    codeView->setColourScheme (scheme);
+    codeView->setColourScheme (ExportModal::makeColourScheme());
     addAndMakeVisible (*codeView);
     resized();
 }

@@ -27,20 +27,6 @@ juce::Font AllFoldersTreeItem::getLabelFont()
 
 void AllFoldersTreeItem::paintItem (juce::Graphics& g, int width, int height)
 {
-    const auto& theme = *zet::Themes::getInstance().theme;
-    const auto rowSelected = isSelected();
-
-    if (rowSelected)
-    {
-        g.setColour (theme.folderSelectedColor);
-        g.fillRect (0, 0, width, height);
-    }
-
     // A little stronger than the folder rows when not selected.
-    const auto colour = rowSelected ? theme.accentColor : theme.textColor.withAlpha ((juce::uint8) 0xe6);
-    FolderTreeItem::drawFolderIcon (g, { 0, 0, width, height }, colour);
-
-    g.setColour (colour);
-    g.setFont (getLabelFont());
-    g.drawText (getLabel(), 22, 0, width - 26, height, juce::Justification::centredLeft, true);
+    FolderTreeItem::paintRow (g, width, height, isSelected(), (juce::uint8) 0xe6, getLabelFont(), getLabel());
 }

@@ -79,28 +79,25 @@ juce::Font FolderTreeItem::getLabelFont() const
     return (isUserFolder ? theme.fontBold : theme.fontRegular).withHeight (12.0f);
 }
 
-void FolderTreeItem::drawFolderIcon (juce::Graphics& g, juce::Rectangle<int> bounds, juce::Colour colour)
-{
-    g.setColour (colour);
-    zet::Icons::getInstance().drawIcon (g, 36, (float) bounds.getX() + 4.0f,
-                                        (float) (bounds.getY() + (bounds.getHeight() - 12) / 2), 12.0f, 12.0f);
-}
-
-void FolderTreeItem::paintItem (juce::Graphics& g, int width, int height)
+void FolderTreeItem::paintRow (juce::Graphics& g, int width, int height, bool selected, juce::uint8 alpha,
+                               const juce::Font& font, const juce::String& label)
 {
     const auto& theme = *zet::Themes::getInstance().theme;
-    const auto rowSelected = isSelected();
 
-    if (rowSelected)
+    if (selected)
     {
         g.setColour (theme.folderSelectedColor);
         g.fillRect (0, 0, width, height);
     }
 
-    const auto colour = rowSelected ? theme.accentColor : theme.textColor.withAlpha ((juce::uint8) 0xcc);
-    drawFolderIcon (g, { 0, 0, width, height }, colour);
-
+    const auto colour = selected ? theme.accentColor : theme.textColor.withAlpha (alpha);
     g.setColour (colour);
-    g.setFont (getLabelFont());
-    g.drawText (getLabel(), 22, 0, width - 26, height, juce::Justification::centredLeft, true);
+    zet::Icons::getInstance().drawIcon (g, 36, 4.0f, (float) ((height - 12) / 2), 12.0f, 12.0f);
+    g.setFont (font);
+    g.drawText (label, 22, 0, width - 26, height, juce::Justification::centredLeft, true);
+}
+
+void FolderTreeItem::paintItem (juce::Graphics& g, int width, int height)
+{
+    paintRow (g, width, height, isSelected(), (juce::uint8) 0xcc, getLabelFont(), getLabel());
 }

@@ -54,10 +54,13 @@ public:
     /** " (n)" when counts maps key to n >= 0, else empty. */
     static juce::String countSuffix (const std::map<juce::String, int>* counts, const juce::String& key);
 
-    /** Fills icon 36 "Open Folder" in colour, fitted into 12 x 12 and centred
-        at (10, (height - 12) / 2 + 6) of bounds; nothing for an empty clip.
+    /** Paints a folder row of the tree: the selected background, icon 36
+        "Open Folder" fitted into 12 x 12 at (4, (height - 12) / 2), and the
+        label in font, in the accent colour when selected, else in the text
+        colour at alpha.
     */
-    static void drawFolderIcon (juce::Graphics& g, juce::Rectangle<int> bounds, juce::Colour colour);
+    static void paintRow (juce::Graphics& g, int width, int height, bool selected, juce::uint8 alpha,
+                          const juce::Font& font, const juce::String& label);
 
     const juce::File folder;
 
