@@ -92,8 +92,8 @@ std::array<int, MediaExplorerParser::FileAnalyser::numBands + 1> MediaExplorerPa
     return edges;
 }
 
-MediaExplorerFileData MediaExplorerParser::FileAnalyser::analyse (const juce::File& file, int fallbackTempo,
-                                                                  const std::function<bool()>& shouldExit)
+MediaExplorerFileData MediaExplorerParser::FileAnalyser::analyse (const juce::File& file, int fallback,
+                                                                  const std::function<bool()>& stopRequested)
 {
     interrupted = false;
     envelope.clear();
@@ -132,14 +132,14 @@ MediaExplorerFileData MediaExplorerParser::FileAnalyser::analyse (const juce::Fi
             // Longer files cannot be loaded: their overview stays zero, the
             // envelope still decides loop or one-shot.
             if (reader->numChannels > 0 && record.duration <= maxSeconds)
-                measureOverview (*reader, record, shouldExit);
+                measureOverview (*reader, record, stopRequested);
 
             if (! interrupted && reader->numChannels > 0)
-                measureEnvelope (*reader, shouldExit);
+                measureEnvelope (*reader, stopRequested);
         }
     }
 
-    const auto info = names.analyse (path, fallbackTempo);
+    const auto info = names.analyse (path, fallback);
     record.category = info.category;
     record.key = info.key;
     record.name = info.name;
@@ -147,7 +147,7 @@ MediaExplorerFileData MediaExplorerParser::FileAnalyser::analyse (const juce::Fi
     record.icon = info.icon;
     record.group = info.group;
 
-    record.bpm = (int) names.resolveTempo (path, metadata.tempo, fallbackTempo, record.duration);
+    record.bpm = (int) names.resolveTempo (path, metadata.tempo, fallback, record.duration);
 
     if (! record.hasError && record.duration > maxSeconds)
     {
@@ -200,7 +200,7 @@ bool MediaExplorerParser::FileAnalyser::readFrames (juce::AudioFormatReader& rea
 }
 
 bool MediaExplorerParser::FileAnalyser::measureOverview (juce::AudioFormatReader& reader, MediaExplorerFileData& record,
-                                                         const std::function<bool()>& shouldExit)
+                                                         const std::function<bool()>& stopRequested)
 {
     const auto length = reader.lengthInSamples;
     const auto channels = (int) reader.numChannels;
@@ -213,7 +213,7 @@ bool MediaExplorerParser::FileAnalyser::measureOverview (juce::AudioFormatReader
 
     for (int i = 0; i < mediaExplorerParser::numColumns; ++i)
     {
-        if (shouldExit())
+        if (stopRequested())
         {
             interrupted = true;
             record.waveform.fill (0);
@@ -278,7 +278,7 @@ bool MediaExplorerParser::FileAnalyser::measureOverview (juce::AudioFormatReader
     return true;
 }
 
-bool MediaExplorerParser::FileAnalyser::measureEnvelope (juce::AudioFormatReader& reader, const std::function<bool()>& shouldExit)
+bool MediaExplorerParser::FileAnalyser::measureEnvelope (juce::AudioFormatReader& reader, const std::function<bool()>& stopRequested)
 {
     const auto length = reader.lengthInSamples;
     const auto channels = std::min ((int) reader.numChannels, 2);
@@ -296,7 +296,7 @@ bool MediaExplorerParser::FileAnalyser::measureEnvelope (juce::AudioFormatReader
 
         do
         {
-            if (shouldExit())
+            if (stopRequested())
             {
                 interrupted = true;
                 envelope.clear();

@@ -56,21 +56,21 @@ public:
         FileAnalyser();
         ~FileAnalyser();
 
-        /** The record of file, with fallbackTempo where nothing else gives a
+        /** The record of file, with fallback where nothing else gives a
             tempo. Unreadable files give a record with hasError and one of the
-            error texts below; nothing throws. shouldExit is asked before each
+            error texts below; nothing throws. stopRequested is asked before each
             overview column and each read chunk: when it says yes the record
             is finished from what was read (overview all 0 when the overview
             was cut, envelope invalid) and wasInterrupted() says so.
         */
-        MediaExplorerFileData analyse (const juce::File& file, int fallbackTempo, const std::function<bool()>& shouldExit);
+        MediaExplorerFileData analyse (const juce::File& file, int fallback, const std::function<bool()>& stopRequested);
 
         /** The level envelope of the last file analysed; invalid when it was
             unreadable or the analysis was cut short.
         */
         const SampleEnvelope& getEnvelope() const noexcept { return envelope; }
 
-        /** Whether the last analyse stopped early because shouldExit said so. */
+        /** Whether the last analyse stopped early because stopRequested said so. */
         [[nodiscard]] bool wasInterrupted() const noexcept { return interrupted; }
 
         /** The formats files are opened with (AudioFormats::registerAll). */
@@ -105,8 +105,8 @@ public:
 
         Metadata readMetadata (const juce::File& file, const juce::AudioFormatReader& reader) const;
         bool readFrames (juce::AudioFormatReader& reader, juce::int64 start, int frames, int channels);
-        bool measureOverview (juce::AudioFormatReader& reader, MediaExplorerFileData& record, const std::function<bool()>& shouldExit);
-        bool measureEnvelope (juce::AudioFormatReader& reader, const std::function<bool()>& shouldExit);
+        bool measureOverview (juce::AudioFormatReader& reader, MediaExplorerFileData& record, const std::function<bool()>& stopRequested);
+        bool measureEnvelope (juce::AudioFormatReader& reader, const std::function<bool()>& stopRequested);
         void applyProgramMetadata (const juce::String& json, MediaExplorerFileData& record) const;
 
         juce::AudioFormatManager formats;
@@ -137,23 +137,25 @@ public:
     /** Stops a running run and waits for it. Message thread. */
     ~MediaExplorerParser() override;
 
-    /** Starts a run over files for the media explorer's list: waits (on the
-        parser thread) until databaseReady is set, asks database which files
-        lack a fresh record (SampleInfoCache::getMany), analyses those in list
-        order and stores each finished record in database under its file's
-        full path (SampleInfoCache::store; a file cut short by a stop is not
-        stored). A running run is stopped and joined first. Returns the run's
-        number, higher than every earlier one. database and databaseReady
-        must outlive the parser. Message thread.
+    /** Starts a run over fileList, the media explorer's list: waits (on the
+        parser thread) until mediaDatabaseLoaded is set, asks mediaDatabase
+        which files lack a fresh record (SampleInfoCache::getMany), analyses
+        those in list order with tempo as the fallback tempo and stores each
+        finished record in mediaDatabase under its file's full path
+        (SampleInfoCache::store; a file cut short by a stop is not stored). A
+        running run is stopped and joined first. Returns the run's number,
+        higher than every earlier one. The database and the flag must outlive
+        the parser. Message thread.
     */
-    int start (std::vector<juce::File> files, int fallbackTempo, SampleInfoCache& database,
-               const std::atomic<bool>& databaseReady);
+    int start (std::vector<juce::File> fileList, int tempo, SampleInfoCache& mediaDatabase,
+               const std::atomic<bool>& mediaDatabaseLoaded);
 
-    /** Starts a run that analyses the given positions of files in order (every
-        position when empty), skipping those outside the list; nothing is
-        stored anywhere but in the results. Otherwise as above. Message thread.
+    /** Starts a run that analyses the given positions of fileList in order
+        (every position when empty), skipping those outside the list; nothing
+        is stored anywhere but in the results. Otherwise as above. Message
+        thread.
     */
-    int start (std::vector<juce::File> files, int fallbackTempo, std::vector<int> positions = {});
+    int start (std::vector<juce::File> fileList, int tempo, std::vector<int> listPositions = {});
 
     /** Tells a running run to exit and waits until it has (the report is
         still posted). Message thread.

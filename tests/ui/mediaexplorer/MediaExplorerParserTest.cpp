@@ -582,10 +582,10 @@ TEST (MediaExplorerParserMetadata, TempoKeyAndJsonFollowTheirSources)
 
     // JUCE writes the acid chunk only when it holds more than a tempo.
     const auto wav = [] (double seconds, std::initializer_list<std::pair<const char*, const char*>> values) {
-        return [seconds, values = std::vector<std::pair<const char*, const char*>> (values)] (const juce::File& f) {
+        return [seconds, pairs = std::vector<std::pair<const char*, const char*>> (values)] (const juce::File& f) {
             juce::StringPairArray metadata;
 
-            for (const auto& [key, value] : values)
+            for (const auto& [key, value] : pairs)
                 metadata.set (key, value);
 
             writeTone (f, seconds, metadata);
