@@ -904,6 +904,7 @@ TEST (MediaExplorerParserStop, ATenMinuteFileEndsWithin100Ms)
     rig.parser.stop();
     const auto elapsed = std::chrono::duration<double, std::milli> (Clock::now() - start).count();
 
+    RecordProperty ("stopMilliseconds", juce::String (elapsed, 2).toStdString());
     EXPECT_TRUE (! testSupport::checksTimingBudgets() || elapsed < 100.0) << elapsed << " ms";
 
     ASSERT_TRUE (rig.waitForReports (1));
