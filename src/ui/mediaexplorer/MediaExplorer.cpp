@@ -1,13 +1,160 @@
 #include "ui/mediaexplorer/MediaExplorer.h"
 
-MediaExplorer::MediaExplorer (TsAudioProcessor&)
+#include "model/Context.h"
+#include "processor/TsAudioProcessor.h"
+#include "ui/NativeFileChooserFactory.h"
+#include "ui/mediaexplorer/AllFoldersTreeItem.h"
+#include "ui/mediaexplorer/FolderTreeItem.h"
+#include "zetgui/themes/Themes.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace mediaExplorer
 {
+namespace
+{
+// Icon numbers of the icon table.
+constexpr int upIcon = 317;
+constexpr int downIcon = 318;
+constexpr int addFolderIcon = 319;
+constexpr int deleteFolderIcon = 320;
+constexpr int stopIcon = 321;
+constexpr int previewOnIcon = 324;
+constexpr int previewOffIcon = 325;
+
+// Named colours of the theme, by their place in its list.
+zet::Theme& currentTheme() { return *zet::Themes::getInstance().theme; }
+
+constexpr juce::uint8 separatorAlpha = 0x1f;
+constexpr float headerFontHeight = 11.0f;
+
+constexpr int toolbarY = 8;
+constexpr int buttonGap = 4;
+constexpr int headerTextX = 15;
+constexpr int headerTextHeight = 16;
+constexpr int listInset = 6;
+constexpr int minimumFolderListHeight = 60;
+constexpr int minimumFileListHeight = 40;
+constexpr int fixedRowsHeight = 72;
+constexpr int detailsExtra = 30;
+constexpr int splitBandHalfWidth = 5;
+constexpr float minimumSplit = 0.15f;
+constexpr float maximumSplit = 0.85f;
+
+constexpr int timerPeriodMs = 100;
+
+const juce::String addChooserTitle { "Select a folder containing media files..." };
+
+int roundedWidth (zet::Button& button) { return juce::roundToInt (button.getPreferredWidth()); }
+
+void setUpIconButton (zet::Button& button, int icon, const juce::String& tooltip)
+{
+    button.showIcon = true;
+    button.icon = icon;
+    button.updateIcon();
+    button.setTooltip (tooltip);
 }
 
+void setUpToggle (zet::Button& button, int selectedIcon, int unselectedIcon, const juce::String& tooltip,
+                  bool selected)
+{
+    button.showIcon = true;
+    button.selectedIcon = selectedIcon;
+    button.unselectedIcon = unselectedIcon;
+    button.updateIcon();
+    button.setTooltip (tooltip);
+    button.setSelected (selected);
+}
+
+/** The path followed by exactly one separator: the prefix of everything inside it. */
+juce::String insidePrefix (const juce::String& path)
+{
+    return path.endsWithChar (juce::File::getSeparatorChar()) ? path : path + juce::File::getSeparatorString();
+}
+
+bool isInside (const juce::String& path, const juce::String& folder)
+{
+    return path.startsWith (insidePrefix (folder));
+}
+
+/** A special folder of the user, or an empty juce::File when it cannot be
+    determined (JUCE gives the root or nothing then).
+*/
+juce::File specialFolder (juce::File::SpecialLocationType type)
+{
+    const auto folder = juce::File::getSpecialLocation (type);
+    return folder.getFullPathName().isEmpty() || folder.isRoot() ? juce::File() : folder;
+}
+} // namespace
+} // namespace mediaExplorer
+
+//==============================================================================
+MediaExplorer::MediaExplorer (TsAudioProcessor& processorToUse, std::unique_ptr<FileChooserFactory> chooserFactory)
+    : processor (processorToUse),
+      context (processorToUse.getContext()),
+      settings (context.settings),
+      folderChooser (chooserFactory != nullptr ? std::move (chooserFactory)
+                                               : std::make_unique<NativeFileChooserFactory>()),
+      fileList (processorToUse)
+{
+    namespace local = mediaExplorer;
+    setOpaque (true);
+
+    local::setUpIconButton (addFolderBtn, local::addFolderIcon, "Add media folder");
+    local::setUpIconButton (deleteFolderBtn, local::deleteFolderIcon, "Remove selected folder");
+    deleteFolderBtn.setDisabled (true);
+    local::setUpIconButton (stopParseBtn, local::stopIcon, "Stop parsing");
+    stopParseBtn.setDisabled (true);
+    local::setUpToggle (hoverPreviewBtn, local::previewOnIcon, local::previewOffIcon,
+                        "Auto preview one-shots on hover", false);
+    local::setUpToggle (toggleFoldersBtn, local::upIcon, local::downIcon, "Show/hide folders panel", true);
+    local::setUpToggle (toggleFilesBtn, local::upIcon, local::downIcon, "Show/hide files panel", true);
+
+    for (auto* button : { &addFolderBtn, &deleteFolderBtn, &stopParseBtn, &hoverPreviewBtn, &toggleFoldersBtn,
+                          &toggleFilesBtn })
+        addAndMakeVisible (button);
+
+    addFolderBtn.onClick = [this] { openAddFolderChooser(); };
+    deleteFolderBtn.onClick = [this] { removeSelectedFolder(); };
+    hoverPreviewBtn.onClick = [this] { toggleHoverPreview(); };
+    toggleFoldersBtn.onClick = [this] { toggleSection (toggleFoldersBtn); };
+    toggleFilesBtn.onClick = [this] { toggleSection (toggleFilesBtn); };
+
+    addAndMakeVisible (folderList);
+    folderList.onFolderSelected = [this] (const juce::String& path) { selectFolder (path); };
+
+    addAndMakeVisible (fileList);
+    fileList.onShowInfo = [this] (juce::File file, MediaExplorerFileData record) { showFileInfo (file, record); };
+
+    addAndMakeVisible (filter);
+    // The bar's empty area belongs to the panel (the split band runs through it).
+    filter.setInterceptsMouseClicks (false, true);
+    filter.onFilterChanged = [this] (MediaExplorerFilterState state) {
+        fileList.applyFilter (state);
+        updateFilesTitle();
+    };
+    filter.onDetailsToggled = [this] {
+        resized();
+        repaint();
+    };
+
+    loadFolders();
+    refreshFolderCounts();
+}
+
+MediaExplorer::~MediaExplorer()
+{
+    stopTimer();
+}
+
+//==============================================================================
 void MediaExplorer::activate()
 {
     JUCE_ASSERT_MESSAGE_THREAD
     active = true;
+    updateButtonStates();
+    updateTimer();
     repaint();
 }
 
@@ -15,4 +162,640 @@ void MediaExplorer::deactivate()
 {
     JUCE_ASSERT_MESSAGE_THREAD
     active = false;
+    stopTimer();
+}
+
+//==============================================================================
+void MediaExplorer::updateButtonStates()
+{
+    auto* row = dynamic_cast<FolderTreeItem*> (folderList.treeView.getSelectedItem (0));
+    deleteFolderBtn.setDisabled (row == nullptr || ! row->isUserFolder);
+}
+
+void MediaExplorer::updateFilesTitle()
+{
+    const auto total = (int) fileList.files.size();
+    const auto shown = (int) fileList.filteredRows.size();
+
+    if (total < 1)
+        filesTitle = "FILES";
+    else if (shown < total)
+        filesTitle = "FILES (" + juce::String (shown) + "/" + juce::String (total) + ")";
+    else
+        filesTitle = "FILES (" + juce::String (total) + ")";
+
+    repaint();
+}
+
+bool MediaExplorer::databaseReady() const
+{
+    return context.mediaDbLoaded.load (std::memory_order_acquire);
+}
+
+void MediaExplorer::refreshFolderCounts()
+{
+    // The start-up load replaces the records: counting before it ends counts nothing.
+    if (! databaseReady())
+    {
+        countsWaitForDatabase = true;
+        updateTimer();
+        return;
+    }
+
+    countsWaitForDatabase = false;
+    countFoldersNow();
+}
+
+void MediaExplorer::countFoldersNow()
+{
+    std::vector<juce::String> scanned;
+
+    for (const auto& path : folderList.folders)
+        if (context.mediaDb.isFolderScanned (path))
+            scanned.push_back (path);
+
+    if (scanned.empty())
+        return;
+
+    const auto counts = context.mediaDb.countFilesPerFolder (scanned);
+    int total = 0;
+
+    for (const auto& path : scanned)
+    {
+        const auto found = counts.find (path);
+        const auto count = found != counts.end() ? found->second : 0;
+        folderList.fileCounts[path] = count;
+        total += count;
+    }
+
+    // Sub-folders the walk passed have their counts too, for their rows.
+    for (const auto& [folder, count] : counts)
+        folderList.fileCounts[folder] = count;
+
+    folderList.treeView.repaint();
+
+    if (scanned.size() == folderList.folders.size())
+        folderList.setAllFoldersCount (total);
+}
+
+bool MediaExplorer::hasCachedScan (const juce::String& path) const
+{
+    for (const auto& entry : scanCache)
+        if (entry.first == path || mediaExplorer::isInside (path, entry.first))
+            return true;
+
+    return false;
+}
+
+bool MediaExplorer::allFoldersCached() const
+{
+    if (folderList.folders.empty())
+        return false;
+
+    return std::all_of (folderList.folders.begin(), folderList.folders.end(),
+                        [this] (const juce::String& path) { return scanCache.count (path) > 0; });
+}
+
+//==============================================================================
+void MediaExplorer::saveFolders()
+{
+    juce::StringArray stored;
+
+    for (const auto& path : folderList.folders)
+        stored.add (path);
+
+    context.appSettings.mediaExplorerFolders = stored.joinIntoString (";");
+
+    // Without a writable "config.ini" the list lives in memory only; the
+    // settings keep the reason in lastError.
+    juce::ignoreUnused (context.appSettings.save());
+}
+
+void MediaExplorer::loadFolders()
+{
+    if (! context.appSettings.mediaExplorerFoldersLoaded)
+    {
+        addDefaultFolders();
+        saveFolders();
+        return;
+    }
+
+    for (auto piece : juce::StringArray::fromTokens (context.appSettings.mediaExplorerFolders, ";", {}))
+    {
+        piece = piece.trim();
+
+        if (piece.isNotEmpty())
+            folderList.addFolder (piece);
+    }
+}
+
+void MediaExplorer::addDefaultFolders()
+{
+    const auto home = mediaExplorer::specialFolder (juce::File::userHomeDirectory);
+    const auto documents = mediaExplorer::specialFolder (juce::File::userDocumentsDirectory);
+    const auto music = mediaExplorer::specialFolder (juce::File::userMusicDirectory);
+
+    const auto inside = [] (const juce::File& parent, std::initializer_list<const char*> names) {
+        if (parent == juce::File())
+            return juce::File();
+
+        auto child = parent;
+
+        for (const auto* name : names)
+            child = child.getChildFile (name);
+
+        return child;
+    };
+
+    for (const auto& candidate : makeDefaultMediaFolders (music, inside (documents, { "Splice" }),
+                                                          inside (documents, { "Native Instruments" }),
+                                                          inside (documents, { "Ableton", "Factory Packs" }),
+                                                          inside (home, { "Loopcloud", "Sounds" })))
+        folderList.addFolder (candidate);
+}
+
+std::vector<juce::String> MediaExplorer::makeDefaultMediaFolders (const juce::File& musicFolder,
+                                                                  const juce::File& spliceFolder,
+                                                                  const juce::File& nativeInstrumentsFolder,
+                                                                  const juce::File& abletonFolder,
+                                                                  const juce::File& loopcloudFolder)
+{
+    return { musicFolder.getFullPathName(),
+             spliceFolder.getFullPathName(),
+             nativeInstrumentsFolder.getFullPathName(),
+             abletonFolder.getFullPathName(),
+             loopcloudFolder.getFullPathName(),
+             "C:\\Users\\Public\\Documents" };
+}
+
+juce::String MediaExplorer::whyNotStorable (const juce::String& path)
+{
+    if (path.containsChar (';'))
+        return "Its path contains \";\", which separates the folders in the settings file.";
+
+    if (path.containsChar ('\r') || path.containsChar ('\n'))
+        return "Its path contains a line break, which the settings file cannot keep.";
+
+    return {};
+}
+
+void MediaExplorer::openAddFolderChooser()
+{
+    juce::String startFolder;
+
+    if (lastFolderParent.isNotEmpty() && juce::File::isAbsolutePath (lastFolderParent)
+        && juce::File (lastFolderParent).exists())
+        startFolder = lastFolderParent;
+    else
+        startFolder = mediaExplorer::specialFolder (juce::File::userMusicDirectory).getFullPathName();
+
+    juce::Component::SafePointer<MediaExplorer> safeThis (this);
+    folderChooser->open (mediaExplorer::addChooserTitle, startFolder, {},
+                         FileChooserFactory::openMode | FileChooserFactory::canSelectDirectories,
+                         [safeThis] (juce::Array<juce::File> chosen) {
+        if (safeThis != nullptr)
+            safeThis->handleAddFolder (chosen);
+    });
+}
+
+void MediaExplorer::handleAddFolder (const juce::Array<juce::File>& chosen)
+{
+    if (chosen.isEmpty() || ! chosen.getFirst().isDirectory())
+        return;
+
+    const auto folder = chosen.getFirst();
+    const auto path = folder.getFullPathName();
+    const auto reason = whyNotStorable (path);
+
+    if (reason.isNotEmpty())
+    {
+        if (processor.alertCallback)
+            processor.alertCallback ("Add Media Folder", "The folder \"" + path + "\" cannot be added. " + reason);
+
+        return;
+    }
+
+    lastFolderParent = folder.getParentDirectory().getFullPathName();
+    folderList.addFolder (path);
+    saveFolders();
+
+    auto& root = folderList.rootItem;
+
+    for (int i = root.hasAllFoldersItem ? 1 : 0; i < root.getNumSubItems(); ++i)
+    {
+        auto* row = dynamic_cast<FolderTreeItem*> (root.getSubItem (i));
+
+        if (row != nullptr && row->folder.getFullPathName() == path)
+        {
+            // Reports the selection, which lists the folder.
+            row->setSelected (true, true);
+            folderList.treeView.scrollToKeepItemVisible (row);
+            break;
+        }
+    }
+}
+
+void MediaExplorer::removeSelectedFolder()
+{
+    auto& root = folderList.rootItem;
+    auto* item = folderList.treeView.getSelectedItem (0);
+
+    while (item != nullptr && item->getParentItem() != &root)
+        item = item->getParentItem();
+
+    auto* row = dynamic_cast<FolderTreeItem*> (item);
+    const auto removedPath = row != nullptr ? row->folder.getFullPathName() : juce::String();
+
+    if (row != nullptr)
+    {
+        root.removeSubItem (row->getIndexInParent(), true);
+        root.updateAllFoldersItem();
+        auto& folders = folderList.folders;
+        folders.erase (std::remove (folders.begin(), folders.end(), removedPath), folders.end());
+
+        if (folderList.onFolderSelected)
+            folderList.onFolderSelected ({});
+    }
+
+    fileList.clear();
+    fileList.setPlayingRow (-1);
+
+    if (removedPath.isNotEmpty())
+    {
+        scanCache.erase (removedPath);
+        forgetScannedFolderMarks (removedPath);
+    }
+
+    folderList.fileCounts.clear();
+    folderList.treeView.repaint();
+    refreshFolderCounts();
+    updateButtonStates();
+    updateFilesTitle();
+    saveFolders();
+}
+
+void MediaExplorer::forgetScannedFolderMarks (const juce::String& path)
+{
+    // The start-up load adds the stored marks: forgetting them before it ends
+    // would bring them back, so it waits.
+    if (! databaseReady())
+    {
+        marksToForget.push_back (path);
+        updateTimer();
+        return;
+    }
+
+    auto& db = context.mediaDb;
+    const juce::ScopedLock lock (db.lock);
+
+    for (auto it = db.scannedFolders.begin(); it != db.scannedFolders.end();)
+    {
+        if (*it == path || mediaExplorer::isInside (*it, path))
+            it = db.scannedFolders.erase (it);
+        else
+            ++it;
+    }
+
+    db.dirty = true;
+}
+
+//==============================================================================
+void MediaExplorer::selectFolder (const juce::String& path)
+{
+    fileList.clear();
+    fileList.setPlayingRow (-1);
+    updateButtonStates();
+    updateFilesTitle();
+
+    if (path.isEmpty())
+        return;
+
+    std::vector<juce::File> files;
+
+    if (path != AllFoldersTreeItem::allToken && hasCachedScan (path))
+    {
+        for (const auto& [key, list] : scanCache)
+        {
+            if (key != path && ! mediaExplorer::isInside (path, key))
+                continue;
+
+            const auto prefix = mediaExplorer::insidePrefix (path);
+
+            for (const auto& file : list)
+                if (file.getFullPathName().startsWith (prefix))
+                    files.push_back (file);
+
+            break;
+        }
+
+        folderList.fileCounts[path] = (int) files.size();
+        folderList.treeView.repaint();
+    }
+    else if (path == AllFoldersTreeItem::allToken && allFoldersCached())
+    {
+        for (const auto& entry : scanCache)
+            files.insert (files.end(), entry.second.begin(), entry.second.end());
+
+        folderList.setAllFoldersCount ((int) files.size());
+    }
+    else
+    {
+        return;
+    }
+
+    std::stable_sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b) {
+        return a.getFileName().compareIgnoreCase (b.getFileName()) < 0;
+    });
+
+    fileList.setFiles (std::move (files));
+    fileList.applyFilter (filter.state);
+    updateFilesTitle();
+    updateButtonStates();
+    repaint();
+}
+
+//==============================================================================
+juce::String MediaExplorer::fileInfoText (const juce::File& file, const MediaExplorerFileData& record)
+{
+    auto text = "Path: " + file.getFullPathName() + "\n";
+    const auto size = file.existsAsFile() ? file.getSize() : 0;
+    text << "Size: " << juce::String (size / 1024) << " KB\n";
+
+    if (! record.parsed)
+        return text;
+
+    if (record.hasError)
+        return text + "\nWarning: " + record.errorText + "\n";
+
+    text << "Type: " << (record.isLoop ? "Loop" : "One-shot") << "\n";
+
+    if (record.isLoop && record.bpm > 0)
+        text << "BPM: " << juce::String (record.bpm) << "\n";
+
+    if (record.key.isNotEmpty())
+        text << "Key: " << record.key << "\n";
+
+    if (record.duration > 0.0)
+        text << "Duration: " << juce::String (record.duration, 2) << " s\n";
+
+    return text;
+}
+
+void MediaExplorer::showFileInfo (const juce::File& file, const MediaExplorerFileData& record)
+{
+    if (processor.alertCallback)
+        processor.alertCallback ("File Info", fileInfoText (file, record));
+}
+
+juce::String MediaExplorer::folderDisplayName (const juce::String& path)
+{
+    if (path == AllFoldersTreeItem::allToken)
+        return "All Folders";
+
+    const auto separator = juce::File::getSeparatorString();
+    return path.containsChar (juce::File::getSeparatorChar()) ? path.fromLastOccurrenceOf (separator, false, false)
+                                                              : path;
+}
+
+void MediaExplorer::toggleHoverPreview()
+{
+    hoverPreviewBtn.toggleSelected();
+    fileList.hoverPreviewEnabled = hoverPreviewBtn.isSelected();
+
+    if (! fileList.hoverPreviewEnabled && fileList.hoverPreviewRow >= 0)
+    {
+        const auto row = fileList.hoverPreviewRow;
+        fileList.hoverPreviewRow = -1;
+
+        if (fileList.onHover)
+            fileList.onHover (row, {}, false);
+    }
+}
+
+void MediaExplorer::toggleSection (zet::Button& toggle)
+{
+    toggle.toggleSelected();
+    resized();
+    repaint();
+}
+
+//==============================================================================
+void MediaExplorer::updateTimer()
+{
+    if (countsWaitForDatabase || ! marksToForget.empty())
+        startTimer (mediaExplorer::timerPeriodMs);
+    else
+        stopTimer();
+}
+
+void MediaExplorer::timerCallback()
+{
+    if (! databaseReady())
+        return;
+
+    auto waiting = std::move (marksToForget);
+    marksToForget.clear();
+
+    for (const auto& path : waiting)
+        forgetScannedFolderMarks (path);
+
+    if (countsWaitForDatabase)
+    {
+        folderList.fileCounts.clear();
+        refreshFolderCounts();
+    }
+
+    updateTimer();
+}
+
+//==============================================================================
+int MediaExplorer::preferredHeight (const zet::Button& button)
+{
+    const auto& style = mediaExplorer::currentTheme().getButtonStyle (button.variant, button.getState());
+    return juce::roundToInt (style.height + 2.0f * style.marginY);
+}
+
+int MediaExplorer::freeHeight() const
+{
+    const auto th = preferredHeight (toggleFoldersBtn);
+    const auto hs = std::max (16, th);
+    const auto hh = std::max (24, hs);
+    return std::max (0, getHeight() - foldersTop - hh - hs - mediaExplorer::fixedRowsHeight);
+}
+
+void MediaExplorer::resized()
+{
+    namespace local = mediaExplorer;
+    const auto w = getWidth();
+    const auto bw = local::roundedWidth (addFolderBtn);
+    const auto bh = preferredHeight (addFolderBtn);
+    const auto step = bw + local::buttonGap;
+    addFolderBtn.setBounds (0, local::toolbarY, bw, bh);
+    deleteFolderBtn.setBounds (step, local::toolbarY, bw, bh);
+    stopParseBtn.setBounds (2 * step, local::toolbarY, bw, bh);
+    hoverPreviewBtn.setBounds (3 * step, local::toolbarY, bw, bh);
+
+    foldersTop = 46;
+    foldersHeaderY = 46;
+    const auto tw = local::roundedWidth (toggleFoldersBtn);
+    const auto th = preferredHeight (toggleFoldersBtn);
+    const auto hs = std::max (16, th);
+    const auto hh = std::max (24, hs);
+
+    toggleFoldersBtn.setBounds (w - 25, foldersTop - 2, tw, th);
+
+    const auto freeSpace = freeHeight();
+    const auto filesShown = toggleFilesBtn.isSelected();
+    const auto foldersShown = toggleFoldersBtn.isSelected();
+    const auto extra = filesShown && filter.detailsVisible ? local::detailsExtra : 0;
+
+    if (foldersShown)
+    {
+        folderListHeight = filesShown ? juce::roundToInt (splitRatio * (float) freeSpace) : freeSpace;
+        folderListHeight = std::max (local::minimumFolderListHeight, folderListHeight);
+        folderListTop = foldersTop + hs + 4;
+        folderList.setBounds (local::listInset, folderListTop, w - 2 * local::listInset, folderListHeight);
+        folderList.setVisible (true);
+        filesHeaderY = folderListTop + folderListHeight + 4;
+    }
+    else
+    {
+        folderList.setVisible (false);
+        folderListHeight = 0;
+        filesHeaderY = foldersTop + hs + 4;
+    }
+
+    toggleFilesBtn.setBounds (w - 25, filesHeaderY + (hh - th) / 2, tw, th);
+
+    filter.setBounds (0, filesHeaderY, w,
+                      filter.detailsVisible ? MediaExplorerFilter::heightWithDetails : MediaExplorerFilter::topRowHeight);
+    filter.setVisible (filesShown);
+
+    if (filesShown)
+    {
+        const auto y = filesHeaderY + hh + (extra > 0 ? extra + 4 : 0) + 4;
+        const auto listHeight = std::max (local::minimumFileListHeight,
+                                          freeSpace - (foldersShown ? folderListHeight : 0) - extra);
+        fileList.setBounds (local::listInset, y, w - 2 * local::listInset, listHeight);
+        fileList.setVisible (true);
+    }
+    else
+    {
+        fileList.setVisible (false);
+    }
+}
+
+void MediaExplorer::paint (juce::Graphics& g)
+{
+    namespace local = mediaExplorer;
+    auto& theme = local::currentTheme();
+    const auto w = getWidth();
+    const auto h = getHeight();
+
+    g.fillAll (theme.backgroundColor);
+
+    const auto card = juce::Rectangle<float> (0.5f, 40.5f, (float) w - 1.0f, (float) h - 94.0f);
+
+    if (! card.isEmpty())
+    {
+        g.setColour (theme.cardColor);
+        g.fillRoundedRectangle (card, 6.0f);
+        g.setColour (theme.cardBorderColor);
+        g.drawRoundedRectangle ({ 0.5f, 40.5f, (float) w - 1.5f, (float) h - 94.5f }, 6.0f, 1.0f);
+    }
+
+    g.setFont (theme.fontBold.withHeight (local::headerFontHeight));
+    g.setColour (theme.explorerCaptionColor);
+
+    const auto headerY = foldersHeaderY + 2;
+    const auto selected = folderList.getSelectedFolder();
+
+    if (selected.isEmpty())
+    {
+        g.drawText ("FOLDERS", local::headerTextX, headerY, 100, local::headerTextHeight,
+                    juce::Justification::centredLeft, true);
+    }
+    else
+    {
+        g.drawText ("FOLDERS: ", local::headerTextX, headerY, 60, local::headerTextHeight,
+                    juce::Justification::centredLeft, true);
+        g.drawText (folderDisplayName (selected), 65, headerY, w - 100, local::headerTextHeight,
+                    juce::Justification::centredLeft, true);
+    }
+
+    g.drawText (filesTitle, local::headerTextX, filesHeaderY + 2, w - 30, local::headerTextHeight,
+                juce::Justification::centredLeft, true);
+
+    const auto th = preferredHeight (toggleFoldersBtn);
+    const auto hs = std::max (16, th);
+    const auto hh = std::max (24, hs);
+
+    if (w - local::listInset > local::listInset)
+    {
+        g.setColour (theme.textColor.withAlpha (local::separatorAlpha));
+        const auto line = [&g, w] (int y) {
+            g.fillRect (local::listInset, y, w - 2 * local::listInset, 1);
+        };
+
+        line (foldersHeaderY + hs);
+
+        if (toggleFoldersBtn.isSelected())
+            line (filesHeaderY - 2);
+
+        line (filesHeaderY + hh);
+    }
+}
+
+//==============================================================================
+bool MediaExplorer::inSplitBand (int y) const
+{
+    return toggleFoldersBtn.isSelected() && toggleFilesBtn.isSelected()
+        && std::abs (y - (filesHeaderY - 2)) < mediaExplorer::splitBandHalfWidth;
+}
+
+void MediaExplorer::mouseMove (const juce::MouseEvent& e)
+{
+    setMouseCursor (inSplitBand (e.y) ? juce::MouseCursor::UpDownResizeCursor : juce::MouseCursor::NormalCursor);
+}
+
+void MediaExplorer::mouseDown (const juce::MouseEvent& e)
+{
+    if (! inSplitBand (e.y))
+        return;
+
+    draggingSplit = true;
+    dragStartY = e.y;
+    dragStartRatio = splitRatio;
+}
+
+void MediaExplorer::mouseDrag (const juce::MouseEvent& e)
+{
+    if (! draggingSplit)
+        return;
+
+    const auto freeSpace = freeHeight();
+
+    if (freeSpace <= 0)
+        return;
+
+    const auto ratio = juce::jlimit (mediaExplorer::minimumSplit, mediaExplorer::maximumSplit,
+                                     dragStartRatio + (float) (e.y - dragStartY) / (float) freeSpace);
+
+    if (ratio < splitRatio || ratio > splitRatio)
+    {
+        splitRatio = ratio;
+        resized();
+        repaint();
+    }
+}
+
+void MediaExplorer::mouseUp (const juce::MouseEvent&)
+{
+    draggingSplit = false;
+}
+
+void MediaExplorer::mouseExit (const juce::MouseEvent&)
+{
+    if (! draggingSplit)
+        setMouseCursor (juce::MouseCursor::NormalCursor);
 }
