@@ -3,12 +3,18 @@
 #include "model/Context.h"
 #include "processor/TsAudioProcessor.h"
 #include "ui/NativeFileChooserFactory.h"
+#include "model/Identifiers.h"
+#include "model/VarReader.h"
 #include "ui/mediaexplorer/AllFoldersTreeItem.h"
+#include "ui/mediaexplorer/FolderScanner.h"
 #include "ui/mediaexplorer/FolderTreeItem.h"
 #include "zetgui/themes/Themes.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace mediaExplorer
 {
@@ -43,6 +49,9 @@ constexpr float minimumSplit = 0.15f;
 constexpr float maximumSplit = 0.85f;
 
 constexpr int timerPeriodMs = 100;
+constexpr int partialResultTicks = 9; ///< the list takes partial parse results every tenth tick
+constexpr int scanAnimationSteps = 20;
+constexpr int defaultFallbackTempo = 100;
 
 const juce::String addChooserTitle { "Select a folder containing media files..." };
 
@@ -96,7 +105,8 @@ MediaExplorer::MediaExplorer (TsAudioProcessor& processorToUse, std::unique_ptr<
       settings (context.settings),
       folderChooser (chooserFactory != nullptr ? std::move (chooserFactory)
                                                : std::make_unique<NativeFileChooserFactory>()),
-      fileList (processorToUse)
+      fileList (processorToUse),
+      scanner (std::make_unique<FolderScanner>())
 {
     namespace local = mediaExplorer;
     setOpaque (true);
@@ -139,6 +149,15 @@ MediaExplorer::MediaExplorer (TsAudioProcessor& processorToUse, std::unique_ptr<
         repaint();
     };
 
+    stopParseBtn.onClick = [this] {
+        // The run still reports what it parsed; that report ends the busy state.
+        parser.signalThreadShouldExit();
+        stopParseBtn.setDisabled (true);
+        filter.setBusy (false);
+    };
+
+    parser.onFinished = [this] (const MediaExplorerParser::Report& report) { handleParseReport (report); };
+
     loadFolders();
     refreshFolderCounts();
 }
@@ -146,6 +165,20 @@ MediaExplorer::MediaExplorer (TsAudioProcessor& processorToUse, std::unique_ptr<
 MediaExplorer::~MediaExplorer()
 {
     stopTimer();
+    stopWorkers();
+}
+
+void MediaExplorer::stopScan()
+{
+    // A scan the panel stops is not merged: its list would be empty.
+    scanner->stop();
+    scanner->finished = false;
+}
+
+void MediaExplorer::stopWorkers()
+{
+    stopScan();
+    parser.stop();
 }
 
 //==============================================================================
@@ -163,6 +196,8 @@ void MediaExplorer::deactivate()
     JUCE_ASSERT_MESSAGE_THREAD
     active = false;
     stopTimer();
+    stopWorkers();
+    updateTimer();
 }
 
 //==============================================================================
@@ -170,6 +205,7 @@ void MediaExplorer::updateButtonStates()
 {
     auto* row = dynamic_cast<FolderTreeItem*> (folderList.treeView.getSelectedItem (0));
     deleteFolderBtn.setDisabled (row == nullptr || ! row->isUserFolder);
+    stopParseBtn.setDisabled (! parser.running.load());
 }
 
 void MediaExplorer::updateFilesTitle()
@@ -462,13 +498,25 @@ void MediaExplorer::forgetScannedFolderMarks (const juce::String& path)
 //==============================================================================
 void MediaExplorer::selectFolder (const juce::String& path)
 {
+    if (parser.running.load())
+        parser.stop();
+
+    if (scanner->scanning.load())
+        stopScan();
+
+    // A report of the old list's run, still on its way, finds no run to apply to.
+    parseRun = 0;
     fileList.clear();
     fileList.setPlayingRow (-1);
     updateButtonStates();
     updateFilesTitle();
 
     if (path.isEmpty())
+    {
+        filter.setBusy (false);
+        updateTimer();
         return;
+    }
 
     std::vector<juce::File> files;
 
@@ -500,18 +548,205 @@ void MediaExplorer::selectFolder (const juce::String& path)
     }
     else
     {
+        scanTarget = path;
+        scanAnimationTick = 0;
+
+        if (path == AllFoldersTreeItem::allToken)
+            scanner->scanFolders (folderList.folders);
+        else
+            scanner->scanFolder (path);
+
+        filter.setBusy (true);
+        updateTimer();
+        repaint();
         return;
     }
 
-    std::stable_sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b) {
-        return a.getFileName().compareIgnoreCase (b.getFileName()) < 0;
-    });
-
+    FolderScanner::sortByFileName (files);
     fileList.setFiles (std::move (files));
     fileList.applyFilter (filter.state);
     updateFilesTitle();
     updateButtonStates();
     repaint();
+    startParsing();
+}
+
+void MediaExplorer::startParsing()
+{
+    if (parser.running.load() || fileList.files.empty())
+        return;
+
+    const auto tempo = VarReader::readInt (settings, projectIdentifiers::bpm, mediaExplorer::defaultFallbackTempo,
+                                           std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+
+    // The run first waits for the database load and finds the stale files itself.
+    filter.setBusy (true);
+    parseRun = parser.start (fileList.files, tempo, context.mediaDb, context.mediaDbLoaded);
+    parseRecordsShown = false;
+    scanAnimationTick = 0;
+    stopParseBtn.setDisabled (false);
+    updateTimer();
+    repaint();
+}
+
+void MediaExplorer::showCurrentParseResults (bool withFilter)
+{
+    int number = 0;
+    auto records = parser.copyResults (number);
+
+    if (number != parseRun || number != parser.getRunNumber())
+        return;
+
+    fileList.applyCachedData (std::move (records));
+
+    if (withFilter)
+    {
+        fileList.applyFilter (filter.state);
+        updateFilesTitle();
+    }
+}
+
+void MediaExplorer::handleParseReport (const MediaExplorerParser::Report& report)
+{
+    // The records are in the database already, each under its own file's path.
+    juce::ignoreUnused (context.mediaDb.save());
+
+    if (report.run != parseRun || report.run != parser.getRunNumber() || report.files != fileList.files)
+        return;
+
+    fileList.applyCachedData (report.results);
+    fileList.applyFilter (filter.state);
+    parseRun = 0;
+    stopParseBtn.setDisabled (true);
+
+    if (! scanner->scanning.load())
+        filter.setBusy (false);
+
+    updateFilesTitle();
+    updateTimer();
+    repaint();
+}
+
+void MediaExplorer::mergeScanResults()
+{
+    scanner->finished = false;
+    std::vector<juce::File> files;
+
+    {
+        const juce::ScopedLock lock (scanner->resultsLock);
+        files = scanner->results;
+    }
+
+    auto& db = context.mediaDb;
+    std::vector<juce::String> targets;
+
+    if (scanTarget == AllFoldersTreeItem::allToken)
+    {
+        scanCache.clear();
+
+        for (const auto& folder : folderList.folders)
+        {
+            const auto prefix = mediaExplorer::insidePrefix (folder);
+            auto& entry = scanCache[folder];
+
+            for (const auto& file : files)
+                if (file.getFullPathName().startsWith (prefix))
+                    entry.push_back (file);
+
+            db.addScannedFolder (folder);
+        }
+
+        folderList.setAllFoldersCount ((int) files.size());
+        targets = folderList.folders;
+    }
+    else
+    {
+        scanCache[scanTarget] = files;
+        db.addScannedFolder (scanTarget);
+        folderList.fileCounts[scanTarget] = (int) files.size();
+
+        int total = 0;
+        bool anyKnown = false;
+        std::vector<juce::String> countedByDatabase;
+
+        for (const auto& folder : folderList.folders)
+        {
+            const auto cached = scanCache.find (folder);
+
+            if (cached != scanCache.end())
+            {
+                total += (int) cached->second.size();
+                anyKnown = true;
+            }
+            else if (db.isFolderScanned (folder))
+            {
+                countedByDatabase.push_back (folder);
+                anyKnown = true;
+            }
+        }
+
+        if (! countedByDatabase.empty())
+        {
+            const auto counts = db.countFilesPerFolder (countedByDatabase);
+
+            for (const auto& folder : countedByDatabase)
+                if (const auto found = counts.find (folder); found != counts.end())
+                    total += found->second;
+        }
+
+        if (anyKnown)
+            folderList.setAllFoldersCount (total);
+
+        targets = { scanTarget };
+    }
+
+    countScannedFiles (files, targets);
+    folderList.treeView.repaint();
+
+    fileList.setFiles (std::move (files));
+    fileList.applyFilter (filter.state);
+    filter.setBusy (false);
+    updateFilesTitle();
+    updateButtonStates();
+    repaint();
+    startParsing();
+}
+
+void MediaExplorer::countScannedFiles (const std::vector<juce::File>& files, const std::vector<juce::String>& targets)
+{
+    // Files per directory first, then each directory's count carried up to
+    // its target: linear in files plus directories times depth.
+    std::unordered_map<juce::String, int> perDirectory;
+
+    for (const auto& file : files)
+        ++perDirectory[file.getFullPathName().upToLastOccurrenceOf (juce::File::getSeparatorString(), false, false)];
+
+    const std::unordered_set<juce::String> targetSet (targets.begin(), targets.end());
+    std::unordered_map<juce::String, int> counts;
+
+    for (const auto& [directory, count] : perDirectory)
+    {
+        auto path = directory;
+
+        // Up to a target, or to the root when the path never meets one.
+        while (path.isNotEmpty())
+        {
+            counts[path] += count;
+
+            if (targetSet.count (path) > 0)
+                break;
+
+            const auto parent = path.upToLastOccurrenceOf (juce::File::getSeparatorString(), false, false);
+
+            if (parent == path)
+                break;
+
+            path = parent;
+        }
+    }
+
+    for (const auto& [path, count] : counts)
+        folderList.fileCounts[path] = count;
 }
 
 //==============================================================================
@@ -582,7 +817,9 @@ void MediaExplorer::toggleSection (zet::Button& toggle)
 //==============================================================================
 void MediaExplorer::updateTimer()
 {
-    if (countsWaitForDatabase || ! marksToForget.empty())
+    const auto busy = scanner->scanning.load() || scanner->finished.load() || parser.running.load();
+
+    if (busy || countsWaitForDatabase || ! marksToForget.empty())
         startTimer (mediaExplorer::timerPeriodMs);
     else
         stopTimer();
@@ -590,22 +827,109 @@ void MediaExplorer::updateTimer()
 
 void MediaExplorer::timerCallback()
 {
-    if (! databaseReady())
-        return;
+    auto acted = false;
 
-    auto waiting = std::move (marksToForget);
-    marksToForget.clear();
-
-    for (const auto& path : waiting)
-        forgetScannedFolderMarks (path);
-
-    if (countsWaitForDatabase)
+    if (scanner->scanning.load())
     {
-        folderList.fileCounts.clear();
-        refreshFolderCounts();
+        ++scanAnimationTick;
+        acted = true;
     }
 
+    const auto databaseLoaded = databaseReady();
+
+    // The database's own counts first: a scan taken below counts later, and wins.
+    if (databaseLoaded)
+    {
+        auto waiting = std::move (marksToForget);
+        marksToForget.clear();
+
+        for (const auto& path : waiting)
+            forgetScannedFolderMarks (path);
+
+        if (countsWaitForDatabase)
+            refreshFolderCounts();
+    }
+
+    // The database's folder counts are only right once it is loaded.
+    if (scanner->finished.load() && ! scanner->scanning.load() && databaseLoaded)
+    {
+        mergeScanResults();
+        acted = true;
+    }
+
+    if (parser.running.load() && parseRun != 0)
+    {
+        if (! parseRecordsShown && parser.checkedRun.load() == parseRun)
+        {
+            // The stored records of the list, as soon as the run has read them.
+            parseRecordsShown = true;
+            showCurrentParseResults (true);
+        }
+
+        if (++scanAnimationTick > mediaExplorer::partialResultTicks)
+        {
+            scanAnimationTick = 0;
+            showCurrentParseResults (false);
+        }
+
+        acted = true;
+    }
+
+    updateButtonStates();
+
+    if (acted)
+        repaint();
+
     updateTimer();
+}
+
+void MediaExplorer::paintProgress (juce::Graphics& g)
+{
+    const auto scanning = scanner->scanning.load();
+
+    if (! scanning && ! parser.running.load())
+        return;
+
+    auto& theme = mediaExplorer::currentTheme();
+    const auto w = getWidth();
+    const auto x0 = w / 2 - 50;
+    const auto bar = w / 2 - 12;
+    const auto y = (float) (filesHeaderY + 5);
+    const auto colour = theme.textColor;
+
+    g.setColour (colour.withAlpha ((juce::uint8) 0x26));
+    g.fillRoundedRectangle ((float) x0, y, (float) bar, 6.0f, 3.0f);
+
+    juce::String caption;
+
+    if (scanning)
+    {
+        const auto block = 0.3f * (float) bar;
+        const auto phase = (float) (scanAnimationTick % mediaExplorer::scanAnimationSteps)
+                         / (float) mediaExplorer::scanAnimationSteps;
+        g.setColour (colour.withAlpha ((juce::uint8) 0x73));
+        g.fillRoundedRectangle ((float) x0 + phase * ((float) bar - block), y, block, 6.0f, 3.0f);
+        caption = "Scanning... " + juce::String (scanner->foundCount.load()) + " files";
+    }
+    else
+    {
+        const auto total = parser.total.load();
+        const auto done = parser.done.load();
+        const auto fraction = total > 0 ? (double) done / (double) total : 0.0;
+        const auto filled = (int) ((double) bar * fraction);
+
+        if (filled > 0)
+        {
+            g.setColour (colour.withAlpha ((juce::uint8) 0x80));
+            g.fillRoundedRectangle ((float) x0, y, (float) filled, 6.0f, 3.0f);
+        }
+
+        caption = juce::String (done) + "/" + juce::String (total);
+    }
+
+    g.setColour (colour.withAlpha ((juce::uint8) 0x80));
+    g.setFont (theme.fontBold.withHeight (9.0f));
+    g.drawText (caption, x0, filesHeaderY + 12, bar, 10, juce::Justification::centred, true);
 }
 
 //==============================================================================
@@ -744,6 +1068,8 @@ void MediaExplorer::paint (juce::Graphics& g)
 
         line (filesHeaderY + hh);
     }
+
+    paintProgress (g);
 }
 
 //==============================================================================

@@ -5,6 +5,7 @@
 #include "ui/mediaexplorer/MediaExplorerFileList.h"
 #include "ui/mediaexplorer/MediaExplorerFilter.h"
 #include "ui/mediaexplorer/MediaExplorerFolderList.h"
+#include "ui/mediaexplorer/MediaExplorerParser.h"
 #include "zetgui/components/Button.h"
 #include "zetgui/themes/ZetGraphics.h"
 
@@ -106,8 +107,26 @@ public:
     /** The Remove button: removes the user folder holding the selected row. */
     void removeSelectedFolder();
 
-    /** The tree's selection (a folder path, "*ALL*", or empty to clear). */
+    /** The tree's selection (a folder path, "*ALL*", or empty to clear):
+        stops the workers, then lists the folder from the scan cache and
+        parses it, or scans it.
+    */
     void selectFolder (const juce::String& path);
+
+    /** Starts the parser on the listed files unless it runs or there are
+        none; the parser itself finds which files need it.
+    */
+    void startParsing();
+
+    /** A parser run ended. A report of a run other than the one started for
+        the shown list changes nothing on screen.
+    */
+    void handleParseReport (const MediaExplorerParser::Report& report);
+
+    /** Takes a finished scan: the scan cache, the scanned marks, the counts,
+        the file list, then parsing.
+    */
+    void mergeScanResults();
 
     /** The "File Info" text of a file and its record. */
     static juce::String fileInfoText (const juce::File& file, const MediaExplorerFileData& record);
@@ -179,8 +198,23 @@ public:
     /** The panel timer runs while something waits (the rule of updateTimer). */
     void updateTimer();
 
-    /** The timer's pass: the database work that waited for the load. */
+    /** The timer's pass: scan animation and results, partial parse
+        results, and the database work that waited for the load.
+    */
     void timerCallback() override;
+
+    /** The folder path, or "*ALL*", of the scan under way. */
+    juce::String scanTarget;
+
+    /** The run number of the parse started for the shown list; 0 when none. */
+    int parseRun = 0;
+
+    /** The fresh database records of parseRun are on the list. */
+    bool parseRecordsShown = false;
+
+    /** Declared last: the workers stop before anything they report to goes. */
+    MediaExplorerParser parser;
+    std::unique_ptr<FolderScanner> scanner;
 
 private:
     bool databaseReady() const;
@@ -189,6 +223,11 @@ private:
     void showFileInfo (const juce::File& file, const MediaExplorerFileData& record);
     void toggleHoverPreview();
     void toggleSection (zet::Button& toggle);
+    void stopScan();
+    void stopWorkers();
+    void paintProgress (juce::Graphics& g);
+    void countScannedFiles (const std::vector<juce::File>& files, const std::vector<juce::String>& targets);
+    void showCurrentParseResults (bool withFilter);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MediaExplorer)
 };

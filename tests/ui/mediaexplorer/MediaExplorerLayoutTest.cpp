@@ -118,7 +118,12 @@ TEST_F (MediaExplorerLayout, ConstructionBuildsTheToolbarAsDescribed)
     e.filter.getInterceptsMouseClicks (selfClicks, childClicks);
     EXPECT_FALSE (selfClicks) << "the filter's empty area belongs to the panel";
     EXPECT_TRUE (childClicks);
-    EXPECT_FALSE (e.isTimerRunning());
+    EXPECT_FALSE (e.parser.isThreadRunning()) << "no thread starts at construction";
+    EXPECT_FALSE (e.scanner->isThreadRunning());
+
+    // The timer runs at most until the database is loaded and counted.
+    ASSERT_TRUE (panel.waitForDatabase());
+    EXPECT_TRUE (testSupport::runMessageLoopUntil ([&e] { return ! e.isTimerRunning(); }));
 }
 
 TEST_F (MediaExplorerLayout, EverySectionStateAndSize)
