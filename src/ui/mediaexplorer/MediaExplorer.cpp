@@ -4,6 +4,7 @@
 #include "processor/TsAudioProcessor.h"
 #include "ui/NativeFileChooserFactory.h"
 #include "model/Identifiers.h"
+#include "model/NamedColour.h"
 #include "model/VarReader.h"
 #include "ui/mediaexplorer/AllFoldersTreeItem.h"
 #include "ui/mediaexplorer/FolderScanner.h"
@@ -54,6 +55,20 @@ constexpr int scanAnimationSteps = 20;
 constexpr int defaultFallbackTempo = 100;
 
 const juce::String addChooserTitle { "Select a folder containing media files..." };
+
+constexpr int sampleIcon = 17;
+constexpr int dragImageHeight = 30;
+
+/** Hears the pointer over the folder tree while a folder drag waits for its listing. */
+struct FolderDragFollower : juce::MouseListener
+{
+    explicit FolderDragFollower (std::function<void (bool)> onEvent) : report (std::move (onEvent)) {}
+
+    void mouseDrag (const juce::MouseEvent&) override { report (false); }
+    void mouseUp (const juce::MouseEvent&) override { report (true); }
+
+    std::function<void (bool)> report;
+};
 
 int roundedWidth (zet::Button& button) { return juce::roundToInt (button.getPreferredWidth()); }
 
@@ -106,7 +121,8 @@ MediaExplorer::MediaExplorer (TsAudioProcessor& processorToUse, std::unique_ptr<
       folderChooser (chooserFactory != nullptr ? std::move (chooserFactory)
                                                : std::make_unique<NativeFileChooserFactory>()),
       fileList (processorToUse),
-      scanner (std::make_unique<FolderScanner>())
+      scanner (std::make_unique<FolderScanner>()),
+      dragScanner (std::make_unique<FolderScanner>())
 {
     namespace local = mediaExplorer;
     setOpaque (true);
@@ -133,6 +149,10 @@ MediaExplorer::MediaExplorer (TsAudioProcessor& processorToUse, std::unique_ptr<
 
     addAndMakeVisible (folderList);
     folderList.onFolderSelected = [this] (const juce::String& path) { selectFolder (path); };
+    folderList.onFolderDrag = [this] (const juce::String& path) { dragFolderFiles (path); };
+    folderDragFollower = std::make_unique<mediaExplorer::FolderDragFollower> (
+        [this] (bool released) { followFolderDrag (released); });
+    folderList.addMouseListener (folderDragFollower.get(), true);
 
     addAndMakeVisible (fileList);
     fileList.onShowInfo = [this] (juce::File file, MediaExplorerFileData record) { showFileInfo (file, record); };
@@ -165,7 +185,9 @@ MediaExplorer::MediaExplorer (TsAudioProcessor& processorToUse, std::unique_ptr<
 MediaExplorer::~MediaExplorer()
 {
     stopTimer();
+    folderList.removeMouseListener (folderDragFollower.get());
     stopWorkers();
+    dragScanner->stop();
 }
 
 void MediaExplorer::stopScan()
@@ -747,6 +769,147 @@ void MediaExplorer::countScannedFiles (const std::vector<juce::File>& files, con
 
     for (const auto& [path, count] : counts)
         folderList.fileCounts[path] = count;
+}
+
+//==============================================================================
+void MediaExplorer::dragFolderFiles (const juce::String& path)
+{
+    if (juce::DragAndDropContainer::findParentDragContainerFor (this) == nullptr)
+        return;
+
+    std::vector<juce::File> files;
+
+    if (path == AllFoldersTreeItem::allToken ? allFoldersCached() : hasCachedScan (path))
+    {
+        for (const auto& [key, list] : scanCache)
+        {
+            if (path == AllFoldersTreeItem::allToken)
+            {
+                files.insert (files.end(), list.begin(), list.end());
+                continue;
+            }
+
+            if (key == path)
+            {
+                files = list;
+                break;
+            }
+
+            if (mediaExplorer::isInside (path, key))
+            {
+                const auto prefix = mediaExplorer::insidePrefix (path);
+
+                for (const auto& file : list)
+                    if (file.getFullPathName().startsWith (prefix))
+                        files.push_back (file);
+
+                break;
+            }
+        }
+
+        startFolderDrag (std::move (files));
+        return;
+    }
+
+    // Listing a large folder would stall the message thread: a worker lists
+    // it while the pointer is held.
+    std::vector<juce::String> toList;
+
+    if (path == AllFoldersTreeItem::allToken)
+        toList = folderList.folders;
+    else
+        toList = { path };
+
+    folderDragPending = true;
+    dragScanner->scanFolders (toList);
+}
+
+void MediaExplorer::followFolderDrag (bool released)
+{
+    if (! folderDragPending)
+        return;
+
+    if (released)
+    {
+        // Nothing is dragged once the button is up; the listing is dropped.
+        folderDragPending = false;
+        dragScanner->signalThreadShouldExit();
+        return;
+    }
+
+    if (! dragScanner->finished.load())
+        return;
+
+    folderDragPending = false;
+    dragScanner->finished = false;
+    std::vector<juce::File> files;
+
+    {
+        const juce::ScopedLock lock (dragScanner->resultsLock);
+        files = dragScanner->results;
+    }
+
+    startFolderDrag (std::move (files));
+}
+
+void MediaExplorer::startFolderDrag (std::vector<juce::File> files)
+{
+    auto* container = juce::DragAndDropContainer::findParentDragContainerFor (this);
+
+    if (container == nullptr || files.empty())
+        return;
+
+    FolderScanner::sortByFileName (files);
+    juce::Array<juce::var> dragged;
+
+    for (const auto& file : files)
+        dragged.add (file.getFullPathName());
+
+    lastFolderDrag = juce::var (dragged);
+    container->startDragging (lastFolderDrag, &folderList, juce::ScaledImage (createFolderDragImage (files), 1.0),
+                              false, nullptr, nullptr);
+}
+
+juce::Image MediaExplorer::createFolderDragImage (const std::vector<juce::File>& files) const
+{
+    const auto caption = MediaExplorerFileList::dragCaption ((int) files.size());
+    const auto font = mediaExplorer::currentTheme().fontRegular.withHeight (12.0f);
+    const auto tw = (int) getTextWidth (caption, font);
+    const auto width = tw + 46;
+    const auto height = mediaExplorer::dragImageHeight;
+
+    juce::Image image (juce::Image::ARGB, width, height, true);
+    juce::Graphics g (image);
+    g.setColour (juce::Colour (0xdd222222));
+    g.fillRoundedRectangle (0.0f, 0.0f, (float) width, (float) height, 4.0f);
+    g.setColour (juce::Colour (0x44ffffff));
+    g.drawRoundedRectangle (0.5f, 0.5f, (float) width - 1.0f, 29.0f, 4.0f, 1.0f);
+
+    const auto row = files.empty() ? -1 : fileList.findRowForFile (files.front());
+    const auto record = row >= 0 ? fileList.getFileData (row) : MediaExplorerFileData {};
+
+    if (record.parsed)
+    {
+        // Metadata may carry any colour number: a swatch only for a palette colour.
+        if (MediaExplorerFileItem::hasSwatch (record))
+        {
+            g.setColour (juce::Colour (namedColourTable[(size_t) record.color].getArgb()));
+            g.fillRect (2, 2, 26, 26);
+        }
+
+        g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x99));
+        drawIcon (g, MediaExplorerFileItem::iconOf (record), 8.0f, 8.0f, 14.0f, 14.0f);
+    }
+    else
+    {
+        g.setColour (juce::Colour (0xffbbbbbb));
+        drawIcon (g, mediaExplorer::sampleIcon, 8.0f, 8.0f, 14.0f, 14.0f);
+    }
+
+    g.setColour (juce::Colour (0xffeeeeee));
+    g.setFont (font);
+    g.drawText (caption, 34, 0, tw + 8, height, juce::Justification::centredLeft, true);
+    return image;
 }
 
 //==============================================================================

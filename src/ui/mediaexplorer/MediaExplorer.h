@@ -128,6 +128,23 @@ public:
     */
     void mergeScanResults();
 
+    /** A folder row (or "*ALL*") dragged out of the tree: drags its audio
+        files. Cached folders drag at once; others are listed on a worker
+        first, and the drag starts at the first pointer move after the
+        listing while the button is still held.
+    */
+    void dragFolderFiles (const juce::String& path);
+
+    /** The drag image: the file count on a dark rounded label with the first
+        file's swatch and icon.
+    */
+    juce::Image createFolderDragImage (const std::vector<juce::File>& files) const;
+
+    /** The description of the last drag the panel started (an array of full
+        paths); void before the first.
+    */
+    juce::var lastFolderDrag;
+
     /** The "File Info" text of a file and its record. */
     static juce::String fileInfoText (const juce::File& file, const MediaExplorerFileData& record);
 
@@ -212,9 +229,14 @@ public:
     /** The fresh database records of parseRun are on the list. */
     bool parseRecordsShown = false;
 
+    /** A folder drag waits for the listing of dragScanner. */
+    bool folderDragPending = false;
+
     /** Declared last: the workers stop before anything they report to goes. */
     MediaExplorerParser parser;
     std::unique_ptr<FolderScanner> scanner;
+    std::unique_ptr<FolderScanner> dragScanner;
+    std::unique_ptr<juce::MouseListener> folderDragFollower;
 
 private:
     bool databaseReady() const;
@@ -228,6 +250,8 @@ private:
     void paintProgress (juce::Graphics& g);
     void countScannedFiles (const std::vector<juce::File>& files, const std::vector<juce::String>& targets);
     void showCurrentParseResults (bool withFilter);
+    void startFolderDrag (std::vector<juce::File> files);
+    void followFolderDrag (bool released);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MediaExplorer)
 };

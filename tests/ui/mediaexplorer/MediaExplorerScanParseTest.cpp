@@ -479,3 +479,109 @@ TEST_F (MediaExplorerScanParse, ProgressBarsWhileScanningAndParsing)
 }
 } // namespace
 } // namespace mediaExplorerScanParseTest
+
+namespace mediaExplorerFolderDragTest
+{
+namespace
+{
+using mediaExplorerPanelRig::Panel;
+using mediaExplorerPanelRig::startFresh;
+
+/** The window's drag-and-drop container, holding the panel. */
+struct DragHost : juce::Component, juce::DragAndDropContainer
+{
+    explicit DragHost (juce::Component& child)
+    {
+        setSize (child.getWidth(), child.getHeight());
+        addAndMakeVisible (child);
+    }
+
+    ~DragHost() override { removeAllChildren(); }
+};
+
+juce::StringArray draggedNames (const juce::var& description)
+{
+    juce::StringArray names;
+
+    if (auto* paths = description.getArray())
+        for (const auto& path : *paths)
+            names.add (juce::File (path.toString()).getFileName());
+
+    return names;
+}
+
+/** A pointer event over the folder tree, as the panel's follower hears it. */
+juce::MouseEvent treeEvent (MediaExplorer& e, bool held)
+{
+    testSupport::MouseDriver pointer (e.folderList);
+    return pointer.event ({ 20.0f, 10.0f }, held ? juce::ModifierKeys::leftButtonModifier : juce::ModifierKeys(), true);
+}
+
+TEST (MediaExplorerFolderDrag, CachedFoldersDragAtOnceOthersAfterTheirListingWhileHeld)
+{
+    testSupport::ScopedTempFolder temp ("media-drag");
+    const auto a = temp.folder.getChildFile ("A"), b = temp.folder.getChildFile ("B");
+    const auto write = [] (const juce::File& file) {
+        return file.getParentDirectory().createDirectory() && file.replaceWithText ("x");
+    };
+    ASSERT_TRUE (write (a.getChildFile ("Zed.wav")) && write (a.getChildFile ("alpha.WAV")) && write (a.getChildFile ("Sub").getChildFile ("mid.aif")));
+    ASSERT_TRUE (write (b.getChildFile ("one.ogg")) && write (b.getChildFile ("notes.txt")));
+
+    startFresh (a.getFullPathName() + ";" + b.getFullPathName());
+    Panel panel;
+    auto& e = panel.explorer;
+
+    // Without a drag container above the panel nothing is dragged.
+    e.folderList.onFolderDrag (a.getFullPathName());
+    EXPECT_TRUE (e.lastFolderDrag.isVoid());
+    EXPECT_FALSE (e.folderDragPending);
+
+    DragHost host (e);
+
+    // Scanned folders drag their cached files at once.
+    e.scanCache[a.getFullPathName()] = { a.getChildFile ("Zed.wav"), a.getChildFile ("alpha.WAV"),
+                                         a.getChildFile ("Sub").getChildFile ("mid.aif") };
+    e.folderList.onFolderDrag (a.getChildFile ("Sub").getFullPathName());
+    EXPECT_EQ (draggedNames (e.lastFolderDrag), juce::StringArray ("mid.aif"));
+    e.folderList.onFolderDrag (a.getFullPathName());
+    EXPECT_EQ (draggedNames (e.lastFolderDrag), juce::StringArray ("alpha.WAV", "mid.aif", "Zed.wav"));
+    EXPECT_FALSE (e.folderDragPending);
+
+    // An unscanned folder is listed on a worker; the drag waits for a pointer move after it.
+    const struct
+    {
+        const char* name;
+        juce::String path;
+        bool releasedFirst;
+        juce::StringArray expected;
+    } cases[] = {
+        { "B, held", b.getFullPathName(), false, { "one.ogg" } },
+        { "B, released before the listing was used", b.getFullPathName(), true, {} },
+        { "all folders, A not cached", "*ALL*", false, { "alpha.WAV", "mid.aif", "one.ogg", "Zed.wav" } },
+    };
+
+    e.scanCache.clear();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        e.lastFolderDrag = juce::var();
+        e.folderList.onFolderDrag (c.path);
+        EXPECT_TRUE (e.folderDragPending);
+        EXPECT_TRUE (e.lastFolderDrag.isVoid()) << "nothing dragged before the listing";
+        ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] { return e.dragScanner->finished.load(); }));
+
+        if (c.releasedFirst)
+            e.folderDragFollower->mouseUp (treeEvent (e, false));
+
+        e.folderDragFollower->mouseDrag (treeEvent (e, true));
+        EXPECT_FALSE (e.folderDragPending);
+        EXPECT_EQ (draggedNames (e.lastFolderDrag), c.expected);
+    }
+
+    const auto image = e.createFolderDragImage ({ a.getChildFile ("Zed.wav") });
+    EXPECT_EQ (image.getHeight(), 30);
+    EXPECT_EQ (image.getWidth(), (int) e.getTextWidth ("1 file", zet::Themes::getInstance().theme->fontRegular.withHeight (12.0f)) + 46);
+}
+} // namespace
+} // namespace mediaExplorerFolderDragTest
