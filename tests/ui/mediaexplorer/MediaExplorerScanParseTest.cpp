@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -263,15 +264,16 @@ TEST_F (MediaExplorerScanParse, AReportOfAnEarlierListChangesNothingOnTheNewOne)
     const auto oldRun = e.parseRun;
 
     ASSERT_TRUE (panel.clickRow (panel.rowOf (b)));
-    EXPECT_GT (e.parseRun, oldRun) << "B parses in a run of its own";
+    const auto newRun = e.parseRun;
+    EXPECT_GT (newRun, oldRun) << "B parses in a run of its own";
 
-    // A's report (holding a0's record) arrives while B parses.
+    // A's report (holding a0's record) was posted when A's run stopped, before
+    // B's run began: delivering what is posted now hands it over, not B's.
     ASSERT_TRUE (testSupport::deliverPosted());
-    ASSERT_TRUE (e.parser.running.load()) << "B must still parse for this test";
     EXPECT_EQ (e.fileList.files, bFiles);
-    EXPECT_FALSE (e.fileList.fileData[0].parsed) << "A's record does not land on B's row";
-    EXPECT_FALSE (e.stopParseBtn.isDisabled()) << "B's parse can still be stopped";
-    EXPECT_TRUE (e.filter.busy);
+    EXPECT_EQ (e.parseRun, newRun) << "B's run is still the one the list waits for";
+    EXPECT_FALSE (e.fileList.fileData[0].parsed && std::abs (e.fileList.fileData[0].duration - 1.0) < 0.01)
+        << "A's record does not land on B's row";
 
     auto& db = panel.context().mediaDb;
     SampleInfoCache::Entry first;
@@ -279,23 +281,14 @@ TEST_F (MediaExplorerScanParse, AReportOfAnEarlierListChangesNothingOnTheNewOne)
     EXPECT_NEAR (first.data.duration, 1.0, 0.01);
 
     // B's own report still lands.
-    Panel::click (e.stopParseBtn);
-    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] { return e.parseRun == 0; }, 20000));
+    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] { return parsedAndIdle (e, 2); }, 20000));
 
     for (size_t i = 0; i < bFiles.size(); ++i)
     {
         SampleInfoCache::Entry entry;
-
-        if (e.fileList.fileData[i].parsed)
-        {
-            EXPECT_NEAR (e.fileList.fileData[i].duration, 20.0, 0.01) << "B's rows hold B's records";
-        }
-
-        // A file cut short by the stop is shown but not stored.
-        if (db.get (bFiles[i].getFullPathName(), entry))
-        {
-            EXPECT_NEAR (entry.data.duration, 20.0, 0.01);
-        }
+        EXPECT_NEAR (e.fileList.fileData[i].duration, 20.0, 0.01) << "B's rows hold B's records";
+        ASSERT_TRUE (db.get (bFiles[i].getFullPathName(), entry));
+        EXPECT_NEAR (entry.data.duration, 20.0, 0.01);
     }
 
     EXPECT_TRUE (e.stopParseBtn.isDisabled());
