@@ -50,6 +50,11 @@ constexpr float minimumSplit = 0.15f;
 constexpr float maximumSplit = 0.85f;
 
 constexpr int timerPeriodMs = 100;
+constexpr int previewTimerPeriodMs = 30;
+constexpr int blinkPeriodTicks = 3;
+constexpr int previewVelocity = 127;
+constexpr int playerBottomGap = 47;
+constexpr int playerHeight = 29;
 constexpr int partialResultTicks = 9; ///< the list takes partial parse results every tenth tick
 constexpr int scanAnimationSteps = 20;
 constexpr int defaultFallbackTempo = 100;
@@ -121,6 +126,8 @@ MediaExplorer::MediaExplorer (TsAudioProcessor& processorToUse, std::unique_ptr<
       folderChooser (chooserFactory != nullptr ? std::move (chooserFactory)
                                                : std::make_unique<NativeFileChooserFactory>()),
       fileList (processorToUse),
+      stretchLoader (std::make_unique<StretchLoader> (processorToUse.getSampleLoader())),
+      player (processorToUse),
       scanner (std::make_unique<FolderScanner>()),
       dragScanner (std::make_unique<FolderScanner>())
 {
@@ -156,6 +163,11 @@ MediaExplorer::MediaExplorer (TsAudioProcessor& processorToUse, std::unique_ptr<
 
     addAndMakeVisible (fileList);
     fileList.onShowInfo = [this] (juce::File file, MediaExplorerFileData record) { showFileInfo (file, record); };
+    fileList.onPreviewToggle = [this] (int row, juce::File file, bool start, bool loop) {
+        hoveredRow = -1;
+        return handlePreviewToggle (row, file, start, loop);
+    };
+    fileList.onHover = [this] (int row, juce::File file, bool start) { handleHover (row, file, start); };
 
     addAndMakeVisible (filter);
     // The bar's empty area belongs to the panel (the split band runs through it).
@@ -168,6 +180,11 @@ MediaExplorer::MediaExplorer (TsAudioProcessor& processorToUse, std::unique_ptr<
         resized();
         repaint();
     };
+
+    // Hidden until a preview sets a file.
+    addChildComponent (player);
+    player.onPlayStop = [this] { handlePlayerPlayStop(); };
+    player.onSeek = [this] (float fraction) { handlePlayerSeek (fraction); };
 
     stopParseBtn.onClick = [this] {
         // The run still reports what it parsed; that report ends the busy state.
@@ -184,10 +201,17 @@ MediaExplorer::MediaExplorer (TsAudioProcessor& processorToUse, std::unique_ptr<
 
 MediaExplorer::~MediaExplorer()
 {
+    stopPreview();
+    player.clear();
     stopTimer();
     folderList.removeMouseListener (folderDragFollower.get());
     stopWorkers();
     dragScanner->stop();
+
+    // A load that ended after the cancel may have made the slot: the loader
+    // is joined, then the slot goes.
+    stretchLoader.reset();
+    removePreviewSlot();
 }
 
 void MediaExplorer::stopScan()
@@ -217,6 +241,8 @@ void MediaExplorer::deactivate()
 {
     JUCE_ASSERT_MESSAGE_THREAD
     active = false;
+    stopPreview();
+    player.clear();
     stopTimer();
     stopWorkers();
     updateTimer();
@@ -463,6 +489,7 @@ void MediaExplorer::removeSelectedFolder()
 
     auto* row = dynamic_cast<FolderTreeItem*> (item);
     const auto removedPath = row != nullptr ? row->folder.getFullPathName() : juce::String();
+    stopPreview();
 
     if (row != nullptr)
     {
@@ -528,6 +555,8 @@ void MediaExplorer::selectFolder (const juce::String& path)
 
     // A report of the old list's run, still on its way, finds no run to apply to.
     parseRun = 0;
+    stopPreview();
+    player.clear();
     fileList.clear();
     fileList.setPlayingRow (-1);
     updateButtonStates();
@@ -772,6 +801,290 @@ void MediaExplorer::countScannedFiles (const std::vector<juce::File>& files, con
 }
 
 //==============================================================================
+bool MediaExplorer::isTransportRunning() const
+{
+    const auto transport = processor.loopPlayer.getPublishedTransport();
+    return transport.running || transport.followingHost;
+}
+
+double MediaExplorer::currentBar() const
+{
+    const auto transport = processor.loopPlayer.getPublishedTransport();
+    const auto beatsPerBar = std::max (1, context.timeSigNumerator.load());
+    return std::floor (transport.position / (double) beatsPerBar);
+}
+
+bool MediaExplorer::isPreviewPlaying() const
+{
+    const juce::ScopedLock lock (context.slotLock);
+
+    if (! context.hasSlot (Context::previewSlotId))
+        return false;
+
+    const auto& slot = context.getSlot (Context::previewSlotId);
+    return slot.playing || slot.fading;
+}
+
+void MediaExplorer::removePreviewSlot()
+{
+    const juce::ScopedLock lock (context.slotLock);
+
+    if (context.hasSlot (Context::previewSlotId))
+        context.removeSlot (Context::previewSlotId);
+}
+
+void MediaExplorer::clearPending()
+{
+    pendingRow = -1;
+    pendingFile = juce::File();
+    blinkOn = false;
+    blinkTicks = 0;
+}
+
+void MediaExplorer::previewStarted (int row, const juce::File& file)
+{
+    previewRow = row;
+    previewSeenPlaying = false;
+    previewStartedAt = juce::Time::getMillisecondCounter();
+    fileList.setPlayingRow (row);
+    player.setFile (file, fileList.getFileData (row));
+    player.loading = false;
+    player.setLoadingState (false, false);
+}
+
+bool MediaExplorer::handlePreviewToggle (int row, const juce::File& file, bool, bool loop)
+{
+    const auto record = fileList.getFileData (row);
+
+    if (record.hasError)
+        return false;
+
+    if ((loadingPreview || waitingForBar) && pendingRow == row)
+    {
+        cancelPendingPreview();
+        player.resetPlayback();
+        updateTimer();
+        repaint();
+        return true;
+    }
+
+    if (previewRow == row && isPreviewPlaying())
+    {
+        stopPreview();
+        return true;
+    }
+
+    stopPreview();
+
+    const auto running = isTransportRunning();
+    juce::var options;
+
+    if (! record.parsed)
+        loop = false;
+
+    if (running)
+    {
+        const auto projectTempo = VarReader::readInt (settings, projectIdentifiers::bpm, mediaExplorer::defaultFallbackTempo,
+                                                      std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+
+        if (record.parsed && record.isLoop && record.bpm > 0 && projectTempo > 0 && record.bpm != projectTempo)
+        {
+            auto* ratio = new juce::DynamicObject();
+            ratio->setProperty ("tempoRatio", (double) record.bpm / (double) projectTempo);
+            options = juce::var (ratio);
+        }
+    }
+
+    // Every load runs on the loader, converted or not: the row pulses until it answers.
+    ++previewRequestId;
+    pendingRow = row;
+    pendingFile = file;
+    pendingLoop = loop;
+    pendingLoadOptions = options;
+    blinkOn = true;
+    blinkTicks = 0;
+    loadingPreview = true;
+    fileList.setPreparingRow (row);
+    fileList.setPreparingPulse (true);
+    player.setFile (file, record);
+    player.loading = true;
+    player.setLoadingState (true, true);
+
+    juce::Component::SafePointer<MediaExplorer> safeThis (this);
+    StretchLoader::Request request;
+    request.file = file;
+    request.slotId = Context::previewSlotId;
+    request.loadOptions = options;
+    request.requestId = previewRequestId;
+    request.onDone = [safeThis] (bool loaded, int id) {
+        if (safeThis != nullptr)
+            safeThis->handlePreviewLoaded (loaded, id);
+    };
+    stretchLoader->start (std::move (request));
+
+    updateTimer();
+    repaint();
+    return true;
+}
+
+void MediaExplorer::handlePreviewLoaded (bool loaded, int requestId)
+{
+    if (requestId != previewRequestId || ! loadingPreview)
+    {
+        // A dropped load may have made the slot after it was cleared.
+        if (! loadingPreview && ! waitingForBar && previewRow < 0)
+            removePreviewSlot();
+
+        return;
+    }
+
+    loadingPreview = false;
+
+    if (! loaded)
+    {
+        fileList.setPreparingRow (-1);
+        player.resetPlayback();
+        clearPending();
+        updateTimer();
+        repaint();
+        return;
+    }
+
+    if (isTransportRunning() && pendingLoop)
+    {
+        // The pulse goes on, in a period of its own.
+        waitingForBar = true;
+        pendingBar = currentBar();
+        blinkTicks = 0;
+        updateTimer();
+        return;
+    }
+
+    fileList.setPreparingRow (-1);
+    blinkOn = false;
+    blinkTicks = 0;
+
+    if (processor.samplePlayer.play (Context::previewSlotId, mediaExplorer::previewVelocity, 0, 0, 0, pendingLoop))
+        previewStarted (pendingRow, pendingFile);
+    else
+        player.resetPlayback();
+
+    clearPending();
+    updateTimer();
+    repaint();
+}
+
+void MediaExplorer::startPendingPreview()
+{
+    waitingForBar = false;
+    fileList.setPreparingRow (-1);
+    blinkOn = false;
+    blinkTicks = 0;
+
+    if (context.hasSlot (Context::previewSlotId)
+        && processor.samplePlayer.play (Context::previewSlotId, mediaExplorer::previewVelocity, 0, 0, 0, pendingLoop))
+        previewStarted (pendingRow, pendingFile);
+
+    clearPending();
+    updateTimer();
+    repaint();
+}
+
+void MediaExplorer::cancelPendingPreview()
+{
+    ++previewRequestId;
+    const auto wasLoading = loadingPreview;
+    waitingForBar = false;
+    loadingPreview = false;
+
+    // The loader is not waited for: its answer carries an old id.
+    if (wasLoading)
+        stretchLoader->cancel();
+
+    removePreviewSlot();
+    fileList.setPreparingRow (-1);
+    clearPending();
+}
+
+void MediaExplorer::stopPreview()
+{
+    cancelPendingPreview();
+    processor.samplePlayer.stopSlot (Context::previewSlotId);
+    removePreviewSlot();
+    previewRow = -1;
+    fileList.setPlayingRow (-1);
+    player.resetPlayback();
+    updateTimer();
+}
+
+void MediaExplorer::handleHover (int row, const juce::File& file, bool start)
+{
+    if (start)
+    {
+        hoveredRow = row;
+        handlePreviewToggle (row, file, true, false);
+        return;
+    }
+
+    if (hoveredRow >= 0 && hoveredRow == previewRow)
+    {
+        hoveredRow = -1;
+        stopPreview();
+        return;
+    }
+
+    hoveredRow = -1;
+}
+
+void MediaExplorer::handlePlayerPlayStop()
+{
+    if (previewRow >= 0)
+    {
+        stopPreview();
+        return;
+    }
+
+    if (waitingForBar || loadingPreview)
+    {
+        cancelPendingPreview();
+        player.resetPlayback();
+        updateTimer();
+        repaint();
+        return;
+    }
+
+    if (! player.hasFile)
+        return;
+
+    const auto file = player.file;
+    const auto record = player.fileData;
+    const auto loop = record.parsed && record.isLoop;
+    stopPreview();
+
+    auto row = fileList.findRowForFile (file);
+
+    // A file no longer listed is loaded for a row that is not there: its answer plays it all the same.
+    handlePreviewToggle (row, file, true, loop);
+}
+
+void MediaExplorer::handlePlayerSeek (float fraction)
+{
+    if (previewRow < 0)
+        return;
+
+    const auto length = processor.samplePlayer.getBoxSampleLength (Context::previewSlotId);
+
+    if (length <= 0)
+        return;
+
+    const auto start = juce::roundToInt (fraction * (double) length);
+    const auto record = fileList.getFileData (previewRow);
+    processor.samplePlayer.stopSlot (Context::previewSlotId);
+    processor.samplePlayer.play (Context::previewSlotId, mediaExplorer::previewVelocity, start, 0, 0,
+                                 record.parsed && record.isLoop);
+}
+
+//==============================================================================
 void MediaExplorer::dragFolderFiles (const juce::String& path)
 {
     if (juce::DragAndDropContainer::findParentDragContainerFor (this) == nullptr)
@@ -982,7 +1295,11 @@ void MediaExplorer::updateTimer()
 {
     const auto busy = scanner->scanning.load() || scanner->finished.load() || parser.running.load();
 
-    if (busy || countsWaitForDatabase || ! marksToForget.empty())
+    const auto previewing = previewRow >= 0 || waitingForBar || loadingPreview;
+
+    if (previewing)
+        startTimer (mediaExplorer::previewTimerPeriodMs);
+    else if (busy || countsWaitForDatabase || ! marksToForget.empty())
         startTimer (mediaExplorer::timerPeriodMs);
     else
         stopTimer();
@@ -1038,12 +1355,95 @@ void MediaExplorer::timerCallback()
         acted = true;
     }
 
+    if (waitingForBar)
+    {
+        if (! isTransportRunning() || currentBar() != pendingBar)
+            startPendingPreview();
+        else
+            pulse();
+
+        acted = true;
+    }
+
+    if (loadingPreview)
+    {
+        pulse();
+        acted = true;
+    }
+
+    if (previewRow >= 0)
+    {
+        const auto playingNow = isPreviewPlaying();
+        previewSeenPlaying = previewSeenPlaying || playingNow;
+        const auto slotGone = ! context.hasSlot (Context::previewSlotId);
+        const auto unseenTooLong = juce::Time::getMillisecondCounter() - previewStartedAt
+                                 > unseenStartTimeoutMs;
+
+        // The mix takes a start at its next block: not sounding yet is no end.
+        if (! playingNow && (previewSeenPlaying || slotGone || unseenTooLong))
+        {
+            removePreviewSlot();
+            previewRow = -1;
+            fileList.setPlayingRow (-1);
+            player.resetPlayback();
+            acted = true;
+        }
+    }
+
+    if (previewRow >= 0 && player.hasFile && player.slotId >= 0)
+    {
+        auto playingNow = false;
+        auto position = 0;
+
+        {
+            const juce::ScopedLock lock (context.slotLock);
+
+            if (context.hasSlot (player.slotId))
+            {
+                const auto& slot = context.getSlot (player.slotId);
+                playingNow = slot.playing || slot.fading;
+                position = slot.position;
+            }
+        }
+
+        if (playingNow != player.playing)
+        {
+            player.playing = playingNow;
+
+            if (! playingNow)
+                player.position = 0;
+
+            player.setPlaying (playingNow);
+        }
+
+        if (playingNow)
+            player.position = position;
+
+        player.repaint();
+    }
+
+    if (waitingForBar || loadingPreview)
+    {
+        player.loading = true;
+        player.setLoadingState (true, blinkOn);
+    }
+
     updateButtonStates();
 
     if (acted)
         repaint();
 
     updateTimer();
+}
+
+void MediaExplorer::pulse()
+{
+    if (++blinkTicks < mediaExplorer::blinkPeriodTicks)
+        return;
+
+    blinkTicks = 0;
+    blinkOn = ! blinkOn;
+    fileList.setPreparingPulse (blinkOn);
 }
 
 void MediaExplorer::paintProgress (juce::Graphics& g)
@@ -1170,6 +1570,8 @@ void MediaExplorer::resized()
     {
         fileList.setVisible (false);
     }
+
+    player.setBounds (0, getHeight() - local::playerBottomGap, w, local::playerHeight);
 }
 
 void MediaExplorer::paint (juce::Graphics& g)

@@ -6,6 +6,8 @@
 #include "ui/mediaexplorer/MediaExplorerFilter.h"
 #include "ui/mediaexplorer/MediaExplorerFolderList.h"
 #include "ui/mediaexplorer/MediaExplorerParser.h"
+#include "ui/mediaexplorer/MediaExplorerPlayer.h"
+#include "ui/mediaexplorer/StretchLoader.h"
 #include "zetgui/components/Button.h"
 #include "zetgui/themes/ZetGraphics.h"
 
@@ -145,6 +147,45 @@ public:
     */
     juce::var lastFolderDrag;
 
+    //==============================================================================
+    /** Starts, restarts or stops the preview of a file-list row (a second
+        click on the row preparing or playing ends it). Every load goes
+        through the preview loader, converted to the project tempo when the
+        transport runs and the row is a loop of another tempo; the row pulses
+        until the answer. False for a row whose analysis failed.
+    */
+    bool handlePreviewToggle (int row, const juce::File& file, bool start, bool loop);
+
+    /** Ends the preview: pending or playing, its slot stopped and removed. */
+    void stopPreview();
+
+    /** Abandons a preparation or a bar wait without waiting for the loader. */
+    void cancelPendingPreview();
+
+    /** Plays the prepared or waiting preview. */
+    void startPendingPreview();
+
+    /** Whether the preview slot exists and sounds. Takes the slot lock. */
+    bool isPreviewPlaying() const;
+
+    /** The loader's answer to request requestId. */
+    void handlePreviewLoaded (bool loaded, int requestId);
+
+    /** The hover preview of the file list: (row, file, true) starts, (row, {}, false) ends. */
+    void handleHover (int row, const juce::File& file, bool start);
+
+    /** The player's play/stop button. */
+    void handlePlayerPlayStop();
+
+    /** A click on the player's waveform at fraction 0 to 1. */
+    void handlePlayerSeek (float fraction);
+
+    /** The transport runs (the loop player's own, or the host's). */
+    bool isTransportRunning() const;
+
+    /** The bar index of the transport: floor (beats / beats per bar). */
+    double currentBar() const;
+
     /** The "File Info" text of a file and its record. */
     static juce::String fileInfoText (const juce::File& file, const MediaExplorerFileData& record);
 
@@ -229,10 +270,33 @@ public:
     /** The fresh database records of parseRun are on the list. */
     bool parseRecordsShown = false;
 
+    // The preview (see handlePreviewToggle).
+    int previewRow = -1;
+    bool waitingForBar = false;
+    bool loadingPreview = false;
+    int previewRequestId = 0;
+    int pendingRow = -1;
+    juce::File pendingFile;
+    bool pendingLoop = false;
+    double pendingBar = -1.0;
+    juce::var pendingLoadOptions; ///< what the latest load asked the loader for
+    bool blinkOn = false;
+    int blinkTicks = 0;
+
+    /** A start reaches the mix at its next block: the playing row ends only
+        after its slot was seen sounding, when the slot is gone, or this long
+        after a start never seen.
+    */
+    static constexpr juce::uint32 unseenStartTimeoutMs = 500;
+    bool previewSeenPlaying = false;
+    juce::uint32 previewStartedAt = 0;
+
     /** A folder drag waits for the listing of dragScanner. */
     bool folderDragPending = false;
 
     /** Declared last: the workers stop before anything they report to goes. */
+    std::unique_ptr<StretchLoader> stretchLoader; ///< released first on destruction, so a late load's slot can go
+    MediaExplorerPlayer player;
     MediaExplorerParser parser;
     std::unique_ptr<FolderScanner> scanner;
     std::unique_ptr<FolderScanner> dragScanner;
@@ -252,6 +316,10 @@ private:
     void showCurrentParseResults (bool withFilter);
     void startFolderDrag (std::vector<juce::File> files);
     void followFolderDrag (bool released);
+    void removePreviewSlot();
+    void previewStarted (int row, const juce::File& file);
+    void clearPending();
+    void pulse();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MediaExplorer)
 };
