@@ -847,14 +847,15 @@ void MediaExplorer::previewStarted (int row, const juce::File& file)
     previewSeenPlaying = false;
     previewStartedAt = juce::Time::getMillisecondCounter();
     fileList.setPlayingRow (row);
-    player.setFile (file, fileList.getFileData (row));
+    player.setFile (file, row >= 0 ? fileList.getFileData (row) : player.fileData);
     player.loading = false;
     player.setLoadingState (false, false);
 }
 
 bool MediaExplorer::handlePreviewToggle (int row, const juce::File& file, bool, bool loop)
 {
-    const auto record = fileList.getFileData (row);
+    // The player's own file may no longer be listed: it keeps its record.
+    const auto record = row >= 0 ? fileList.getFileData (row) : player.fileData;
 
     if (record.hasError)
         return false;
@@ -1061,10 +1062,8 @@ void MediaExplorer::handlePlayerPlayStop()
     const auto loop = record.parsed && record.isLoop;
     stopPreview();
 
-    auto row = fileList.findRowForFile (file);
-
-    // A file no longer listed is loaded for a row that is not there: its answer plays it all the same.
-    handlePreviewToggle (row, file, true, loop);
+    // A file no longer listed (row -1) plays all the same, with no row to show it.
+    handlePreviewToggle (fileList.findRowForFile (file), file, true, loop);
 }
 
 void MediaExplorer::handlePlayerSeek (float fraction)

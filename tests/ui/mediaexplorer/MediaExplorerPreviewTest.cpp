@@ -296,6 +296,55 @@ TEST (MediaExplorerPreview, AOneShotEndsByItselfAndItsSlotGoes)
     }
 }
 
+TEST (MediaExplorerPreview, ThePlayerStripPlaysStopsAndSeeksTheLastFile)
+{
+    PreviewRig rig;
+    auto& e = rig.explorer();
+    auto& player = e.player;
+
+    rig.clickPlayZone (PreviewRig::loopRow);
+    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&e] { return e.previewRow == PreviewRig::loopRow; }));
+    rig.runBlocks (2);
+
+    // The strip's stop button ends the preview and keeps the file.
+    Panel::click (player.stopBtn);
+    EXPECT_EQ (e.previewRow, -1);
+    EXPECT_FALSE (rig.hasPreviewSlot());
+    EXPECT_TRUE (player.hasFile);
+
+    // Its play button starts the file again, on its row.
+    Panel::click (player.playBtn);
+    EXPECT_TRUE (e.loadingPreview);
+    EXPECT_EQ (e.fileList.preparingRow, PreviewRig::loopRow);
+    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&e] { return e.previewRow == PreviewRig::loopRow; }));
+    rig.runBlocks (2);
+    e.timerCallback();
+
+    // A click in the middle of the waveform moves the playhead there.
+    const auto length = rig.panel->processor.samplePlayer.getBoxSampleLength (Context::previewSlotId);
+    ASSERT_GT (length, 0.0);
+    testSupport::MouseDriver mouse (player);
+    const auto x0 = player.getWaveformX();
+    mouse.click ({ x0 + player.getWaveformWidth() / 2.0f, 12.0f });
+    rig.runBlocks (1);
+    const auto slot = rig.previewSlot();
+    ASSERT_TRUE (slot.has_value());
+    EXPECT_NEAR ((double) slot->position, length / 2.0, 3.0 * blockSize);
+    EXPECT_TRUE (slot->repeat);
+
+    // With the list emptied the strip still plays its file, without a row.
+    e.fileList.clear();
+    e.fileList.setPlayingRow (-1);
+    e.stopPreview();
+    Panel::click (player.playBtn);
+    EXPECT_TRUE (e.loadingPreview);
+    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&e] { return ! e.loadingPreview; }));
+    rig.runBlocks (2);
+    EXPECT_TRUE (e.isPreviewPlaying());
+    EXPECT_EQ (e.previewRow, -1);
+    EXPECT_EQ (player.fileData.bpm, 90) << "the strip keeps the file's record";
+}
+
 TEST (MediaExplorerPreview, DestroyingThePanelDuringALoadLeavesNoThreadAndNoSlot)
 {
     PreviewRig rig;
