@@ -345,6 +345,44 @@ TEST (MediaExplorerPreview, ThePlayerStripPlaysStopsAndSeeksTheLastFile)
     EXPECT_EQ (player.fileData.bpm, 90) << "the strip keeps the file's record";
 }
 
+TEST (MediaExplorerPreview, HoverPreviewStartsOneShotsAndEndsWithTheHover)
+{
+    PreviewRig rig;
+    auto& e = rig.explorer();
+    const auto kick = e.fileList.files[PreviewRig::kickRow];
+
+    EXPECT_FALSE (e.fileList.hoverPreviewEnabled);
+    Panel::click (e.hoverPreviewBtn);
+    EXPECT_TRUE (e.hoverPreviewBtn.isSelected());
+    EXPECT_TRUE (e.fileList.hoverPreviewEnabled);
+
+    // The list reports a hover over a one-shot, then its end.
+    e.fileList.onHover (PreviewRig::kickRow, kick, true);
+    EXPECT_EQ (e.hoveredRow, PreviewRig::kickRow);
+    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&e] { return e.previewRow == PreviewRig::kickRow; }));
+    e.fileList.onHover (PreviewRig::kickRow, {}, false);
+    EXPECT_EQ (e.hoveredRow, -1);
+    EXPECT_EQ (e.previewRow, -1);
+    EXPECT_FALSE (rig.hasPreviewSlot());
+
+    // Turning the toggle off ends the hover preview under way.
+    e.fileList.hoverPreviewRow = PreviewRig::kickRow;
+    e.fileList.onHover (PreviewRig::kickRow, kick, true);
+    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&e] { return e.previewRow == PreviewRig::kickRow; }));
+    Panel::click (e.hoverPreviewBtn);
+    EXPECT_FALSE (e.fileList.hoverPreviewEnabled);
+    EXPECT_EQ (e.fileList.hoverPreviewRow, -1);
+    EXPECT_EQ (e.previewRow, -1);
+    EXPECT_FALSE (rig.hasPreviewSlot());
+
+    // A hover that ends on a row other than the one playing leaves the preview.
+    rig.clickPlayZone (PreviewRig::loopRow);
+    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&e] { return e.previewRow == PreviewRig::loopRow; }));
+    e.hoveredRow = PreviewRig::kickRow;
+    e.fileList.onHover (PreviewRig::kickRow, {}, false);
+    EXPECT_EQ (e.previewRow, PreviewRig::loopRow);
+}
+
 TEST (MediaExplorerPreview, DestroyingThePanelDuringALoadLeavesNoThreadAndNoSlot)
 {
     PreviewRig rig;
