@@ -684,8 +684,9 @@ void MediaExplorer::mergeScanResults()
     std::vector<juce::File> files;
 
     {
+        // Taken, not copied: the scanner fills a fresh list on its next start.
         const juce::ScopedLock lock (scanner->resultsLock);
-        files = scanner->results;
+        files.swap (scanner->results);
     }
 
     auto& db = context.mediaDb;
