@@ -121,6 +121,10 @@ TEST (MediaExplorerFileItemTexts, NamesLoseTheirBeginning)
     const juce::String longName ("Deep_House_Chord_Stab_Loop_124_Am_wet");
     const auto full = font.getStringWidthFloat (longName);
 
+    // A name whose first letter is wider than "...": losing one letter already fits.
+    const juce::String wideStart ("WWide_Bass_Loop");
+    ASSERT_LT (font.getStringWidthFloat ("..." + wideStart.substring (1)), font.getStringWidthFloat (wideStart));
+
     const struct
     {
         juce::String name;
@@ -134,6 +138,7 @@ TEST (MediaExplorerFileItemTexts, NamesLoseTheirBeginning)
         { longName, dots, "..." },
         { longName, dots - 1.0f, "..." },
         { "WWWW", dots + 0.5f, "..." },
+        { wideStart, font.getStringWidthFloat ("..." + wideStart.substring (1)), "..." + wideStart.substring (1) },
     };
 
     for (const auto& c : fixed)

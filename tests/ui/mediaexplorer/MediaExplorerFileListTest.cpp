@@ -1,5 +1,6 @@
 #include "MediaExplorerFileListRig.h"
 
+#include "model/NamedColour.h"
 #include "ui/mediaexplorer/MediaExplorerFilterState.h"
 
 #include <gtest/gtest.h>
@@ -300,9 +301,6 @@ TEST (MediaExplorerFileListZones, InfoZonePassesTheRowsRecord)
             std::vector<std::pair<juce::File, MediaExplorerFileData>> shown;
             rig.list.onShowInfo = [&shown] (juce::File f, MediaExplorerFileData d) { shown.emplace_back (f, d); };
             rig.list.selectedRows.clear();
-
-            if (c.x >= w)
-                continue; // beyond the rows: the scrollbar's
 
             rig.mouse.pressWith ({ c.x, Rig::rowY (2) }, juce::ModifierKeys (left));
             rig.mouse.release ({ c.x, Rig::rowY (2) });
@@ -824,4 +822,43 @@ TEST (MediaExplorerFileListSelection, PressTakesTheKeyboardFocus)
     rig.releasePointer ({ 200.0f, Rig::rowY (1) });
     EXPECT_TRUE (rig.list.hasKeyboardFocus (false));
     EXPECT_EQ (rig.list.selectedRows, rowsOf ({ 1 }));
+}
+
+TEST (MediaExplorerFileListDrag, ImageShowsTheFirstRowsSwatchOnlyFromThePalette)
+{
+    using namespace mediaExplorerFileListTest;
+
+    const struct
+    {
+        bool parsed;
+        int colour;
+        juce::uint32 corner; // the image at (4, 4): swatch or the dark box
+    } cases[] = { { true, 6, namedColourTable[6].argb },
+                  { true, 52, namedColourTable[52].argb },
+                  { true, 53, 0xff222222 },
+                  { true, -1, 0xff222222 },
+                  { false, 6, 0xff222222 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.colour) + (c.parsed ? " parsed" : " not parsed"));
+        Rig rig;
+        rig.fill (2);
+        auto record = mediaExplorerFileListRig::parsedRecord (false, 0, {}, c.colour);
+        record.parsed = c.parsed;
+        rig.list.applyCachedData ({ record, {} });
+        rig.list.selectedRows = { 0, 1 };
+        auto* peer = rig.peer();
+        ASSERT_NE (peer, nullptr);
+
+        peer->pointer ({ 200.0f, Rig::rowY (1) }, juce::ModifierKeys (left));
+        peer->pointer ({ 200.0f, Rig::rowY (1) + 10.0f }, juce::ModifierKeys (left));
+        auto* dragImage = rig.host.dragImageComponent (rig.list);
+        ASSERT_NE (dragImage, nullptr);
+
+        const auto image = testSupport::renderComponent (*dragImage);
+        EXPECT_TRUE (testSupport::coloursNear (image.getPixelAt (4, 4), juce::Colour (c.corner), 3))
+            << image.getPixelAt (4, 4).toDisplayString (true);
+        rig.releasePointer ({ 200.0f, Rig::rowY (1) + 10.0f });
+    }
 }
