@@ -47,8 +47,8 @@ public:
     //==============================================================================
     /** The working data of one run (formats, name analyser, FFT, window,
         audio buffer, envelope) and the analysis of one file with it. The
-        thread builds one per run; the benchmark, the fuzz harness and the
-        tests call it directly. One thread at a time; allocates.
+        thread builds one per run; the fuzz harness and the tests call it
+        directly. One thread at a time; allocates.
     */
     class FileAnalyser
     {

@@ -5,6 +5,7 @@
 #include "model/SampleInfoCache.h"
 
 #include "support/MessageLoop.h"
+#include "support/SanitizerBuild.h"
 #include "support/ScopedTempFolder.h"
 #include "support/TimingBudget.h"
 #include "support/VorbisEncoding.h"
@@ -238,6 +239,44 @@ std::array<int, 17> edgesAt (double rate)
     return edges;
 }
 
+/** An in-place radix-2 DFT in double precision (iterative Cooley-Tukey). */
+void transform (std::vector<std::complex<double>>& x)
+{
+    const auto n = x.size();
+
+    for (size_t i = 1, j = 0; i < n; ++i)
+    {
+        auto bit = n >> 1;
+
+        for (; (j & bit) != 0; bit >>= 1)
+            j ^= bit;
+
+        j ^= bit;
+
+        if (i < j)
+            std::swap (x[i], x[j]);
+    }
+
+    for (size_t length = 2; length <= n; length <<= 1)
+    {
+        const auto step = std::polar (1.0, -juce::MathConstants<double>::twoPi / (double) length);
+
+        for (size_t start = 0; start < n; start += length)
+        {
+            std::complex<double> w (1.0);
+
+            for (size_t k = 0; k < length / 2; ++k)
+            {
+                const auto even = x[start + k];
+                const auto odd = x[start + k + length / 2] * w;
+                x[start + k] = even + odd;
+                x[start + k + length / 2] = even - odd;
+                w *= step;
+            }
+        }
+    }
+}
+
 Overview overviewOf (const juce::AudioBuffer<float>& audio, double rate)
 {
     Overview result;
@@ -246,14 +285,9 @@ Overview overviewOf (const juce::AudioBuffer<float>& audio, double rate)
     const auto step = std::max (1, frames / 128);
     const auto edges = edgesAt (rate);
 
-    std::vector<std::complex<double>> twiddle (1024);
-
-    for (int k = 0; k < 1024; ++k)
-        twiddle[(size_t) k] = std::polar (1.0, -juce::MathConstants<double>::twoPi * k / 1024.0);
-
     std::array<double, 128> levels {};
     std::array<int, 128> bands {};
-    std::vector<double> windowed (1024);
+    std::vector<std::complex<double>> spectrum (1024);
 
     for (int i = 0; i < 128; ++i)
     {
@@ -264,7 +298,7 @@ Overview overviewOf (const juce::AudioBuffer<float>& audio, double rate)
             continue;
 
         auto sumOfSquares = 0.0;
-        std::fill (windowed.begin(), windowed.end(), 0.0);
+        std::fill (spectrum.begin(), spectrum.end(), std::complex<double>());
 
         for (int k = 0; k < count; ++k)
         {
@@ -276,21 +310,15 @@ Overview overviewOf (const juce::AudioBuffer<float>& audio, double rate)
 
             const auto mono = sum / (float) channels;
             sumOfSquares += (double) mono * (double) mono;
-            windowed[(size_t) k] = (1.0 - std::cos (juce::MathConstants<double>::twoPi * k / 1023.0)) * 0.5 * mono;
+            spectrum[(size_t) k] = (1.0 - std::cos (juce::MathConstants<double>::twoPi * k / 1023.0)) * 0.5 * mono;
         }
 
+        transform (spectrum);
         std::array<double, 16> energies {};
 
         for (int b = 0; b < 16; ++b)
             for (int bin = edges[(size_t) b]; bin < std::min (edges[(size_t) b + 1], 512); ++bin)
-            {
-                std::complex<double> x;
-
-                for (int k = 0; k < count; ++k)
-                    x += windowed[(size_t) k] * twiddle[(size_t) ((k * bin) % 1024)];
-
-                energies[(size_t) b] += std::norm (x);
-            }
+                energies[(size_t) b] += std::norm (spectrum[(size_t) bin]);
 
         auto best = 0;
 
@@ -877,6 +905,7 @@ TEST (MediaExplorerParserStop, ATenMinuteFileEndsWithin100Ms)
     rig.parser.stop();
     const auto elapsed = std::chrono::duration<double, std::milli> (Clock::now() - start).count();
 
+    RecordProperty ("stopMilliseconds", juce::String (elapsed, 2).toStdString());
     EXPECT_TRUE (! testSupport::checksTimingBudgets() || elapsed < 100.0) << elapsed << " ms";
 
     ASSERT_TRUE (rig.waitForReports (1));
@@ -961,6 +990,14 @@ juce::String randomJson (juce::Random& random)
 
 TEST (MediaExplorerParserFuzz, DamagedHeadersAndRandomJsonNeverBreakTheRecord)
 {
+    // Fewer under the sanitizers, where each file costs some fifty times more;
+    // the fuzz harness of the same analysis runs far longer by itself.
+#if defined(KORVANI_TEST_ADDRESS_SANITIZER) || defined(KORVANI_TEST_THREAD_SANITIZER)
+    constexpr int fuzzRounds = 60;
+#else
+    constexpr int fuzzRounds = 240;
+#endif
+
     testSupport::ScopedTempFolder folder ("parser-fuzz");
     const auto seeds = seedFiles (folder.folder);
     ASSERT_EQ (seeds.size(), 3u);
@@ -968,7 +1005,7 @@ TEST (MediaExplorerParserFuzz, DamagedHeadersAndRandomJsonNeverBreakTheRecord)
     Analyser analyser;
     juce::Random random (20261216);
 
-    for (int round = 0; round < 240; ++round)
+    for (int round = 0; round < fuzzRounds; ++round)
     {
         const auto& [extension, original] = seeds[(size_t) round % seeds.size()];
         auto bytes = original;
@@ -986,7 +1023,7 @@ TEST (MediaExplorerParserFuzz, DamagedHeadersAndRandomJsonNeverBreakTheRecord)
         expectSane (analyser.analyse (file, 120, neverStop), "round " + juce::String (round) + extension);
     }
 
-    for (int round = 0; round < 240; ++round)
+    for (int round = 0; round < fuzzRounds; ++round)
     {
         const auto json = randomJson (random);
         const auto file = folder.folder.getChildFile ("json.wav");
