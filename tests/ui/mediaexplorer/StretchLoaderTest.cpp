@@ -30,8 +30,10 @@ constexpr double rate = 48000.0;
 */
 #if defined(KORVANI_TEST_ADDRESS_SANITIZER) || defined(KORVANI_TEST_THREAD_SANITIZER)
 constexpr int pastSetUpMs = 1200;
+constexpr double slowdown = 3.0; // of the stop budgets: the stretcher's blocks take that much longer
 #else
 constexpr int pastSetUpMs = 300;
+constexpr double slowdown = 1.0;
 #endif
 
 /** One answer as onDone delivered it. */
@@ -311,7 +313,7 @@ TEST (MediaExplorerStretchLoader, CancelStopsAConversionWithin100Ms)
 
         if (testSupport::checksTimingBudgets())
         {
-            EXPECT_LT (elapsed, c.budgetMs);
+            EXPECT_LT (elapsed, c.budgetMs * slowdown);
         }
 
         ASSERT_TRUE (rig.waitForAnswers (1));
@@ -401,7 +403,7 @@ TEST (MediaExplorerStretchLoader, DestroyedDuringALoadLeavesNoThreadAndNoAnswer)
 
     if (testSupport::checksTimingBudgets())
     {
-        EXPECT_LT (elapsed, 100.0);
+        EXPECT_LT (elapsed, 100.0 * slowdown);
     }
 
     // The destructor joined the run; the detached system thread is gone a moment later.
