@@ -48,8 +48,9 @@ public:
     /** Run when the panel opens: active, button states refreshed, repainted. */
     void activate();
 
-    /** Run when the panel closes or is displaced: no longer active, nothing
-        left waiting on the timer.
+    /** Run when the panel closes or is displaced: no longer active, the
+        preview ended, the player cleared, the scanner and the parser stopped.
+        The panel keeps its folders, list, scan cache and split.
     */
     void deactivate();
 
