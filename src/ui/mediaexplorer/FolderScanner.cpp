@@ -227,12 +227,12 @@ void MediaExplorer::FolderScanner::scanFolder (const juce::String& folder)
     scanFolders ({ folder });
 }
 
-void MediaExplorer::FolderScanner::scanFolders (const std::vector<juce::String>& folderList)
+void MediaExplorer::FolderScanner::scanFolders (const std::vector<juce::String>& folderPaths)
 {
     // The old run is joined first: it must not write results after the start.
     stop();
 
-    folders = folderList;
+    folders = folderPaths;
 
     {
         const juce::ScopedLock lock (resultsLock);

@@ -40,7 +40,7 @@ public:
 
     /** Message thread. The same with every folder of the list, in its order
         (what "All Folders" scans). */
-    void scanFolders (const std::vector<juce::String>& folderList);
+    void scanFolders (const std::vector<juce::String>& folderPaths);
 
     /** Any thread but the scanner's: asks a running scan to end and waits for
         it; the scan still ends with `finished` set. Nothing when idle. */

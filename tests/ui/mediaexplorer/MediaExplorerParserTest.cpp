@@ -10,6 +10,7 @@
 #include "support/TimingBudget.h"
 #include "support/VorbisEncoding.h"
 
+#include <juce_events/juce_events.h>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
