@@ -1,5 +1,7 @@
 #include "ui/dialogs/ChangeTempoContent.h"
 
+#include "DialogHostRig.h"
+
 #include "model/Context.h"
 #include "model/Identifiers.h"
 #include "model/ModalTypes.h"
@@ -19,19 +21,7 @@ namespace changeTempoContentTest
 {
 namespace
 {
-/** The main window as far as the dialog needs it: its dialog layer. */
-class Window : public juce::AudioProcessorEditor
-{
-public:
-    explicit Window (juce::AudioProcessor& p) : juce::AudioProcessorEditor (p)
-    {
-        setSize (603, 687);
-        dialogOverlay.setBounds (getLocalBounds());
-        addChildComponent (dialogOverlay);
-    }
-
-    zet::DialogOverlay dialogOverlay;
-};
+using Window = dialogHostRig::Window;
 
 /** A processor, the window and the dialog opened the way the host opens it
     (refresh, then the overlay), and what the dialog sends.

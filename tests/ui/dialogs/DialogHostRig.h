@@ -31,7 +31,7 @@ public:
     static constexpr int width = 603;
     static constexpr int height = 687;
 
-    explicit Window (TsAudioProcessor& p) : juce::AudioProcessorEditor (p)
+    explicit Window (juce::AudioProcessor& p) : juce::AudioProcessorEditor (p)
     {
         setSize (width, height);
         dialogOverlay.setBounds (getLocalBounds());

@@ -1,5 +1,7 @@
 #include "ui/dialogs/EditBoxContent.h"
 
+#include "DialogHostRig.h"
+
 #include "model/Context.h"
 #include "model/Identifiers.h"
 #include "model/KeyCodes.h"
@@ -26,25 +28,7 @@ namespace editBoxContentTest
 {
 namespace
 {
-/** The main window as far as the dialog needs it: its dialog layer with the
-    popup layer above it, at the window's narrow size.
-*/
-class Window : public juce::AudioProcessorEditor
-{
-public:
-    explicit Window (juce::AudioProcessor& p) : juce::AudioProcessorEditor (p)
-    {
-        setSize (603, 687);
-        dialogOverlay.setBounds (getLocalBounds());
-        addChildComponent (dialogOverlay);
-        widgetOverlay.setComponentID (zet::WidgetOverlay::componentId);
-        widgetOverlay.setBounds (getLocalBounds());
-        addChildComponent (widgetOverlay);
-    }
-
-    zet::DialogOverlay dialogOverlay;
-    zet::WidgetOverlay widgetOverlay;
-};
+using Window = dialogHostRig::Window;
 
 /** A processor with a project, the window and the dialog opened in it the
     way the host opens it (reset, the groups, then the overlay), and what the
