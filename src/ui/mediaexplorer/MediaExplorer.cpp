@@ -656,8 +656,9 @@ void MediaExplorer::showCurrentParseResults (bool withFilter)
 
 void MediaExplorer::handleParseReport (const MediaExplorerParser::Report& report)
 {
-    // The records are in the database already, each under its own file's path.
-    juce::ignoreUnused (context.mediaDb.save());
+    // The records are in the database already, each under its own file's path;
+    // written on the database's own thread: tens of thousands take a while.
+    context.mediaDb.saveInBackground();
 
     if (report.run != parseRun || report.run != parser.getRunNumber() || report.files != fileList.files)
         return;

@@ -122,7 +122,11 @@ TEST_F (MediaExplorerScanParse, SelectingAFolderScansCountsListsAndParsesIt)
 
     SampleInfoCache::Entry stored;
     EXPECT_TRUE (panel.context().mediaDb.get (folder.getChildFile ("kick.wav").getFullPathName(), stored));
-    EXPECT_TRUE (mediaExplorerPanelRig::databaseFile().existsAsFile()) << "the database was saved";
+    // Saved on the database's own thread after the report.
+    EXPECT_TRUE (testSupport::runMessageLoopUntil ([&] { return mediaExplorerPanelRig::databaseFile().existsAsFile(); }))
+        << "the database was saved";
+    panel.context().mediaDb.waitForBackgroundSave();
+    EXPECT_FALSE (panel.context().mediaDb.isDirty());
     EXPECT_TRUE (testSupport::runMessageLoopUntil ([&] { return ! e.isTimerRunning(); }));
 
     for (const auto* themeName : { "Light", "Dark" })
