@@ -45,6 +45,7 @@ void BM_MediaExplorerTimerPassTakingAScan (benchmark::State& state)
         std::this_thread::yield();
 
     double slowestMs = 0.0;
+    double firstMs = -1.0;
 
     for (auto _ : state)
     {
@@ -64,6 +65,9 @@ void BM_MediaExplorerTimerPassTakingAScan (benchmark::State& state)
         const auto elapsed = std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start);
         slowestMs = std::max (slowestMs, elapsed.count());
 
+        if (firstMs < 0.0)
+            firstMs = elapsed.count();
+
         state.PauseTiming();
         explorer.parser.stop();
         explorer.stopTimer();
@@ -72,6 +76,7 @@ void BM_MediaExplorerTimerPassTakingAScan (benchmark::State& state)
 
     state.counters["files"] = (double) files.size();
     state.counters["slowest_ms"] = slowestMs;
+    state.counters["first_ms"] = firstMs; // the pass that meets fresh memory: usually the slowest
 
     if (! bench::isShortPass() && slowestMs > 100.0)
         state.SkipWithError (("a timer pass took " + juce::String (slowestMs, 1) + " ms, over 100 ms").toRawUTF8());

@@ -284,8 +284,24 @@ void SampleInfoCache::readFrom (juce::InputStream& in)
 }
 
 //==============================================================================
+SampleInfoCache::~SampleInfoCache()
+{
+    {
+        const std::lock_guard<std::mutex> guard (saverMutex);
+        saverExit = true;
+    }
+
+    saverWake.notify_all();
+
+    // The saver finishes the save it runs and the one asked for: the file is whole.
+    if (saver.joinable())
+        saver.join();
+}
+
 bool SampleInfoCache::save()
 {
+    // One writer at a time: a background save and a direct one never interleave.
+    const std::lock_guard<std::mutex> oneSave (saveMutex);
     juce::File target;
 
     {
@@ -319,16 +335,24 @@ bool SampleInfoCache::save()
             return false;
         }
 
-        const juce::ScopedLock sl (lock); // released before the stream closes
-        written = writeTo (out);
+        // The bytes are made in memory under the lock and written after it:
+        // the workers and the message thread never wait for the disk.
+        juce::MemoryOutputStream bytes;
+
+        {
+            const juce::ScopedLock sl (lock);
+            written = writeTo (bytes);
+
+            // Cleared here, under the lock that guards the records just taken:
+            // a change made from now on sets it again and is saved next time.
+            if (written)
+                dirty = false;
+        }
+
+        written = written && out.write (bytes.getData(), bytes.getDataSize());
         out.flush();
         written = written && out.getStatus().wasOk();
         expectedSize = out.getPosition();
-
-        // Cleared here, under the lock that guards the records just written:
-        // a change made from now on sets it again and is saved next time.
-        if (written)
-            dirty = false;
     }
 
     // A short write (a full disk) can slip past the stream's status.
@@ -342,6 +366,70 @@ bool SampleInfoCache::save()
     const juce::ScopedLock sl (lock);
     dirty = true;
     return false;
+}
+
+void SampleInfoCache::saveInBackground()
+{
+    auto started = true;
+
+    {
+        const std::lock_guard<std::mutex> guard (saverMutex);
+        saveRequested = true;
+
+        if (! saver.joinable())
+        {
+            try
+            {
+                saver = std::thread ([this] { runSaver(); });
+            }
+            catch (const std::system_error&)
+            {
+                saveRequested = false;
+                started = false;
+            }
+        }
+    }
+
+    if (started)
+        saverWake.notify_all();
+    else
+        juce::ignoreUnused (save()); // no thread to be had: save here rather than not at all
+}
+
+void SampleInfoCache::waitForBackgroundSave()
+{
+    std::unique_lock<std::mutex> guard (saverMutex);
+    saverIdle.wait (guard, [this] { return ! saveRequested && ! saverBusy; });
+}
+
+bool SampleInfoCache::isBackgroundSaveQueued() const
+{
+    const std::lock_guard<std::mutex> guard (saverMutex);
+    return saveRequested;
+}
+
+void SampleInfoCache::runSaver()
+{
+    std::unique_lock<std::mutex> guard (saverMutex);
+
+    for (;;)
+    {
+        saverWake.wait (guard, [this] { return saveRequested || saverExit; });
+
+        // Asked to exit with nothing queued; a queued save still runs first.
+        if (! saveRequested)
+            break;
+
+        // Every request made until now is served by this one save of what the
+        // database holds when it starts; a later one queues behind it.
+        saveRequested = false;
+        saverBusy = true;
+        guard.unlock();
+        juce::ignoreUnused (save());
+        guard.lock();
+        saverBusy = false;
+        saverIdle.notify_all();
+    }
 }
 
 bool SampleInfoCache::writeTo (juce::OutputStream& out) const

@@ -4,7 +4,10 @@
 
 #include <juce_core/juce_core.h>
 
+#include <condition_variable>
 #include <map>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -56,6 +59,11 @@ public:
     /** An empty database: no entries, no folders, no file, not dirty. */
     SampleInfoCache() = default;
 
+    /** Finishes a running background save and one still asked for, then
+        joins the saving thread; saves nothing else.
+    */
+    ~SampleInfoCache();
+
     //==============================================================================
     /** Makes file the database file and reads it, holding lock throughout.
 
@@ -87,10 +95,28 @@ public:
         Records whose path is empty or longer than maxPathBytes are left out;
         keys, names and error texts are cut to their limits at a character
         boundary. Records and folders are written in the order of their paths,
-        so that saving what was loaded writes the same bytes. Writes under
-        lock; any thread.
+        so that saving what was loaded writes the same bytes. Makes the bytes
+        in memory under lock and writes them to the disk after it; any thread.
     */
     [[nodiscard]] bool save();
+
+    /** Saves as save() does, on the database's saving thread (started on
+        first use), and returns at once: for the message thread, which must not
+        wait for tens of thousands of records to be written. A request made
+        while a save runs queues one more save, which writes what the database
+        holds when it starts, so the last request wins; requests made meanwhile
+        share it. Never two saves at once: save() waits for a running one.
+        A failure leaves dirty set, as save() does. Any thread.
+    */
+    void saveInBackground();
+
+    /** Waits until no background save runs or is queued. Any thread but the
+        saving thread.
+    */
+    void waitForBackgroundSave();
+
+    /** Whether a background save is asked for and has not started yet. Any thread. */
+    [[nodiscard]] bool isBackgroundSaveQueued() const;
 
     /** Reads a database from in as load() reads its file; databaseFile stays.
         Holds lock throughout; any thread.
@@ -174,8 +200,20 @@ public:
     bool dirty = false;
 
 private:
+    void runSaver();
     void readFrom (juce::InputStream& in);
     [[nodiscard]] bool writeTo (juce::OutputStream& out) const;
+
+    std::mutex saveMutex; ///< held by every save: one writer at a time
+
+    // The saving thread and its requests, guarded by saverMutex.
+    mutable std::mutex saverMutex;
+    std::condition_variable saverWake;
+    std::condition_variable saverIdle;
+    bool saveRequested = false;
+    bool saverBusy = false;
+    bool saverExit = false;
+    std::thread saver;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SampleInfoCache)
 };

@@ -110,6 +110,28 @@ Bytes readBytes (const juce::File& file)
     return Bytes (data, data + block.getSize());
 }
 
+/** Polls condition until it holds or five seconds pass; whether it held. */
+template <typename Condition>
+bool waitUntil (Condition condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (5);
+
+    while (! condition())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+
+        std::this_thread::yield();
+    }
+
+    return true;
+}
+
+/** The threads of this process. */
+int threadCount()
+{
+    return juce::File ("/proc/self/task").getNumberOfChildFiles (juce::File::findDirectories);
+}
 
 /** A database whose file lives in a fresh folder. */
 class SampleInfoCacheFile : public ::testing::Test
@@ -677,6 +699,82 @@ TEST_F (SampleInfoCacheSave, FailedWriteKeepsTheOldFile)
 }
 #endif
 
+TEST_F (SampleInfoCacheSave, BackgroundSaveAskedWhileOneRunsQueuesOneMore)
+{
+    cache.databaseFile = file;
+    cache.store ("/s/a.wav", tabledRecord());
+
+    {
+        // The running save waits for the records while this thread holds them.
+        const juce::ScopedLock held (cache.lock);
+        cache.saveInBackground();
+        ASSERT_TRUE (waitUntil ([&] { return ! cache.isBackgroundSaveQueued(); })) << "the saver took the request";
+
+        cache.store ("/s/b.wav", tabledRecord());
+        cache.saveInBackground();
+        cache.saveInBackground();
+        EXPECT_TRUE (cache.isBackgroundSaveQueued()) << "queued behind the running save";
+    }
+
+    cache.waitForBackgroundSave();
+    EXPECT_FALSE (cache.isBackgroundSaveQueued());
+    EXPECT_FALSE (cache.isDirty());
+
+    // A later change and request: the last request's state is what the file holds.
+    cache.addScannedFolder ("/late");
+    cache.saveInBackground();
+    cache.waitForBackgroundSave();
+
+    SampleInfoCache loaded;
+    loaded.load (file);
+    EXPECT_EQ (loaded.entries.size(), 2u);
+    EXPECT_TRUE (loaded.isFolderScanned ("/late"));
+    EXPECT_FALSE (cache.isDirty());
+    EXPECT_EQ (testSupport::namesIn (temp.folder), juce::StringArray ("mediadb.bin"));
+}
+
+TEST_F (SampleInfoCacheSave, BackgroundSaveFailureKeepsTheChangesToSave)
+{
+    cache.addScannedFolder ("/s"); // no file name: the save fails
+    cache.saveInBackground();
+    cache.waitForBackgroundSave();
+    EXPECT_TRUE (cache.isDirty());
+
+    cache.databaseFile = file;
+    cache.saveInBackground();
+    cache.waitForBackgroundSave();
+    EXPECT_FALSE (cache.isDirty());
+
+    SampleInfoCache loaded;
+    loaded.load (file);
+    EXPECT_TRUE (loaded.isFolderScanned ("/s"));
+}
+
+TEST_F (SampleInfoCacheSave, DirectSaveWaitsForARunningBackgroundSave)
+{
+    cache.databaseFile = file;
+    cache.store ("/s/a.wav", tabledRecord());
+    std::thread direct;
+
+    {
+        const juce::ScopedLock held (cache.lock);
+        cache.saveInBackground();
+        ASSERT_TRUE (waitUntil ([&] { return ! cache.isBackgroundSaveQueued(); }));
+
+        // Holding no database lock, the direct save still cannot start: one writer at a time.
+        direct = std::thread ([&] { EXPECT_TRUE (cache.save()); });
+        cache.store ("/s/b.wav", tabledRecord());
+    }
+
+    direct.join();
+    cache.waitForBackgroundSave();
+
+    SampleInfoCache loaded;
+    loaded.load (file);
+    EXPECT_EQ (loaded.entries.size(), 2u);
+    EXPECT_EQ (testSupport::namesIn (temp.folder), juce::StringArray ("mediadb.bin"));
+}
+
 //==============================================================================
 TEST_F (SampleInfoCacheLookup, StoreGetAndClear)
 {
@@ -835,6 +933,45 @@ TEST (SampleInfoCacheContext, ContextReadsTheDatabaseAndSavesChanges)
     EXPECT_TRUE (reread.isFolderScanned ("/new"));
     EXPECT_TRUE (reread.isFolderScanned ("/s"));
     EXPECT_EQ (reread.entries.size(), 1u);
+
+    dbFile.deleteFile();
+}
+TEST (SampleInfoCacheContext, DestroyingTheContextWhileASaveRunsLeavesAWholeFileAndNoThread)
+{
+    const auto folder = AppSettings::userApplicationDataFolder().getChildFile ("Korvani");
+    const auto dbFile = folder.getChildFile ("mediadb.bin");
+    dbFile.deleteFile();
+
+    // A first Context starts whatever lives on beyond one (none should, but count after it).
+    {
+        Context warmUp;
+        ASSERT_TRUE (waitUntil ([&] { return warmUp.mediaDbLoaded.load (std::memory_order_acquire); }));
+    }
+
+    const auto threadsBefore = threadCount();
+    constexpr int records = 20000;
+
+    {
+        Context context;
+        ASSERT_TRUE (waitUntil ([&] { return context.mediaDbLoaded.load (std::memory_order_acquire); }));
+
+        for (int i = 0; i < records; ++i)
+            context.mediaDb.store ("/big/" + juce::String (i) + ".wav", tabledRecord());
+
+        context.mediaDb.saveInBackground();
+        context.mediaDb.addScannedFolder ("/late"); // a change after the request
+    }
+
+    EXPECT_EQ (threadCount(), threadsBefore) << "the saver is joined";
+
+    SampleInfoCache reread;
+    reread.load (dbFile);
+    EXPECT_EQ (reread.entries.size(), (size_t) records);
+    EXPECT_TRUE (reread.isFolderScanned ("/late"));
+    EXPECT_FALSE (reread.isDirty());
+
+    for (const auto& name : testSupport::namesIn (folder))
+        EXPECT_FALSE (name.startsWith ("mediadb.bin") && name != "mediadb.bin") << name << " left behind";
 
     dbFile.deleteFile();
 }

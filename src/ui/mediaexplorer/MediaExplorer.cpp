@@ -4,7 +4,6 @@
 #include "processor/TsAudioProcessor.h"
 #include "ui/NativeFileChooserFactory.h"
 #include "model/Identifiers.h"
-#include "model/NamedColour.h"
 #include "model/VarReader.h"
 #include "ui/mediaexplorer/AllFoldersTreeItem.h"
 #include "ui/mediaexplorer/FolderScanner.h"
@@ -14,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -60,9 +60,6 @@ constexpr int scanAnimationSteps = 20;
 constexpr int defaultFallbackTempo = 100;
 
 const juce::String addChooserTitle { "Select a folder containing media files..." };
-
-constexpr int sampleIcon = 17;
-constexpr int dragImageHeight = 30;
 
 /** Hears the pointer over the folder tree while a folder drag waits for its listing. */
 struct FolderDragFollower : juce::MouseListener
@@ -659,8 +656,9 @@ void MediaExplorer::showCurrentParseResults (bool withFilter)
 
 void MediaExplorer::handleParseReport (const MediaExplorerParser::Report& report)
 {
-    // The records are in the database already, each under its own file's path.
-    juce::ignoreUnused (context.mediaDb.save());
+    // The records are in the database already, each under its own file's path;
+    // written on the database's own thread: tens of thousands take a while.
+    context.mediaDb.saveInBackground();
 
     if (report.run != parseRun || report.run != parser.getRunNumber() || report.files != fileList.files)
         return;
@@ -767,18 +765,25 @@ void MediaExplorer::mergeScanResults()
 void MediaExplorer::countScannedFiles (const std::vector<juce::File>& files, const std::vector<juce::String>& targets)
 {
     // Files per directory first, then each directory's count carried up to
-    // its target: linear in files plus directories times depth.
-    std::unordered_map<juce::String, int> perDirectory;
+    // its target: linear in files plus directories times depth. The directory
+    // parts are views into the files' own paths (the separator is one byte in
+    // UTF-8), so tens of thousands of files cost no string each.
+    std::unordered_map<std::string_view, int> perDirectory;
+    const auto separator = (char) juce::File::getSeparatorChar();
 
     for (const auto& file : files)
-        ++perDirectory[file.getFullPathName().upToLastOccurrenceOf (juce::File::getSeparatorString(), false, false)];
+    {
+        const std::string_view fullPath (file.getFullPathName().toRawUTF8());
+        const auto cut = fullPath.rfind (separator);
+        ++perDirectory[cut == std::string_view::npos ? fullPath : fullPath.substr (0, cut)];
+    }
 
     const std::unordered_set<juce::String> targetSet (targets.begin(), targets.end());
     std::unordered_map<juce::String, int> counts;
 
-    for (const auto& [directory, count] : perDirectory)
+    for (const auto& [directoryBytes, count] : perDirectory)
     {
-        auto path = directory;
+        auto path = juce::String::fromUTF8 (directoryBytes.data(), (int) directoryBytes.size());
 
         // Up to a target, or to the root when the path never meets one.
         while (path.isNotEmpty())
@@ -1185,44 +1190,9 @@ void MediaExplorer::startFolderDrag (std::vector<juce::File> files)
 
 juce::Image MediaExplorer::createFolderDragImage (const std::vector<juce::File>& files) const
 {
-    const auto caption = MediaExplorerFileList::dragCaption ((int) files.size());
-    const auto font = mediaExplorer::currentTheme().fontRegular.withHeight (12.0f);
-    const auto tw = (int) getTextWidth (caption, font);
-    const auto width = tw + 46;
-    const auto height = mediaExplorer::dragImageHeight;
-
-    juce::Image image (juce::Image::ARGB, width, height, true);
-    juce::Graphics g (image);
-    g.setColour (juce::Colour (0xdd222222));
-    g.fillRoundedRectangle (0.0f, 0.0f, (float) width, (float) height, 4.0f);
-    g.setColour (juce::Colour (0x44ffffff));
-    g.drawRoundedRectangle (0.5f, 0.5f, (float) width - 1.0f, 29.0f, 4.0f, 1.0f);
-
     const auto row = files.empty() ? -1 : fileList.findRowForFile (files.front());
     const auto record = row >= 0 ? fileList.getFileData (row) : MediaExplorerFileData {};
-
-    if (record.parsed)
-    {
-        // Metadata may carry any colour number: a swatch only for a palette colour.
-        if (MediaExplorerFileItem::hasSwatch (record))
-        {
-            g.setColour (juce::Colour (namedColourTable[(size_t) record.color].getArgb()));
-            g.fillRect (2, 2, 26, 26);
-        }
-
-        g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x99));
-        drawIcon (g, MediaExplorerFileItem::iconOf (record), 8.0f, 8.0f, 14.0f, 14.0f);
-    }
-    else
-    {
-        g.setColour (juce::Colour (0xffbbbbbb));
-        drawIcon (g, mediaExplorer::sampleIcon, 8.0f, 8.0f, 14.0f, 14.0f);
-    }
-
-    g.setColour (juce::Colour (0xffeeeeee));
-    g.setFont (font);
-    g.drawText (caption, 34, 0, tw + 8, height, juce::Justification::centredLeft, true);
-    return image;
+    return MediaExplorerFileList::createDragImage (MediaExplorerFileList::dragCaption ((int) files.size()), record);
 }
 
 //==============================================================================

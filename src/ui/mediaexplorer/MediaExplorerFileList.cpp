@@ -74,14 +74,8 @@ void MediaExplorerFileList::setFiles (std::vector<juce::File> newFiles)
     JUCE_ASSERT_MESSAGE_THREAD
     files = std::move (newFiles);
 
-    // Lowered here, once per folder, so that a keystroke in the search only compares.
-    // This is what searchNameOf gives for the full path, without parsing the path again.
+    // Made by the first filter that searches names: most folders are never searched.
     searchNames.clear();
-    searchNames.reserve (files.size());
-
-    for (const auto& file : files)
-        searchNames.push_back (file.getFileNameWithoutExtension().toLowerCase());
-
     fileData.assign (files.size(), MediaExplorerFileData {});
     selectedRows.clear();
     anchorRow = -1;
@@ -160,6 +154,9 @@ void MediaExplorerFileList::applyFilter (const MediaExplorerFilterState& state)
         static const juce::String noName;
         filteredRows.reserve (files.size());
 
+        if (matcher.needsNames() && searchNames.size() != files.size())
+            makeSearchNames();
+
         for (size_t i = 0; i < files.size(); ++i)
         {
             const auto& record = i < fileData.size() ? fileData[i] : mediaExplorerFileList::defaultRecord;
@@ -179,6 +176,17 @@ void MediaExplorerFileList::applyFilter (const MediaExplorerFilterState& state)
     updateScrollbar();
     rebuildRows();
     repaint();
+}
+
+void MediaExplorerFileList::makeSearchNames()
+{
+    // Lowered once per folder, so that a keystroke in the search only compares.
+    // This is what searchNameOf gives for the full path, without parsing the path again.
+    searchNames.clear();
+    searchNames.reserve (files.size());
+
+    for (const auto& file : files)
+        searchNames.push_back (file.getFileNameWithoutExtension().toLowerCase());
 }
 
 MediaExplorerFileData MediaExplorerFileList::getFileData (int row) const
@@ -517,8 +525,7 @@ void MediaExplorerFileList::startFilesDrag()
     container->startDragging (juce::var (paths), this, juce::ScaledImage (image, 1.0), false, nullptr, nullptr);
 }
 
-juce::Image MediaExplorerFileList::createDragImage (const juce::String& caption,
-                                                    const MediaExplorerFileData& record) const
+juce::Image MediaExplorerFileList::createDragImage (const juce::String& caption, const MediaExplorerFileData& record)
 {
     const auto font = zet::Themes::getInstance().theme->fontRegular.withHeight (12.0f);
     const auto tw = (int) font.getStringWidthFloat (caption);

@@ -80,6 +80,12 @@ public:
     /** The caption of a drag of count files: "1 file", "3 files". */
     static juce::String dragCaption (int count);
 
+    /** The image under the pointer while files are dragged out: caption after
+        the record's icon (and colour swatch once parsed), one row high, as
+        wide as the caption plus 46 pixels. The panel's folder drag uses it too.
+    */
+    static juce::Image createDragImage (const juce::String& caption, const MediaExplorerFileData& record);
+
     //==============================================================================
     void paint (juce::Graphics&) override;
     void resized() override;
@@ -152,9 +158,12 @@ private:
     void resetSelection();
     void reportSelection();
     void startFilesDrag();
-    juce::Image createDragImage (const juce::String& caption, const MediaExplorerFileData& record) const;
 
-    /** The lower-case search name of every file, made by setFiles. */
+    void makeSearchNames();
+
+    /** The lower-case search name of every file, made by the first filter that
+        searches names after setFiles; empty until then.
+    */
     std::vector<juce::String> searchNames;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MediaExplorerFileList)

@@ -427,8 +427,12 @@ int MediaExplorerParser::beginRun (std::vector<juce::File> newFiles, int tempo, 
     const auto number = runNumber.load() + 1;
 
     {
+        // The run builds its records on its own thread; until then a copy is
+        // empty. The last run's records are let go there too: tens of
+        // thousands of them are too slow to build or free on the message thread.
         const juce::ScopedLock sl (lock);
-        results.assign (files.size(), MediaExplorerFileData {});
+        retiredResults.swap (results);
+        results.clear();
         positions = std::move (newPositions);
         runNumber = number;
     }
@@ -452,6 +456,21 @@ void MediaExplorerParser::run()
     const auto number = runNumber.load();
     std::vector<int> analysed;
     auto complete = false;
+
+    {
+        std::vector<MediaExplorerFileData> old;
+        std::vector<MediaExplorerFileData> defaults;
+
+        // A run that checks the database gets its records from the check.
+        if (database == nullptr)
+            defaults.assign (files.size(), MediaExplorerFileData {});
+
+        {
+            const juce::ScopedLock sl (lock);
+            old.swap (retiredResults);
+            results.swap (defaults);
+        }
+    }
 
     if (database == nullptr || checkFreshness (number))
     {
@@ -573,6 +592,10 @@ void MediaExplorerParser::postReport (int number, std::vector<int> analysed, boo
         const juce::ScopedLock sl (lock);
         report->results = results;
     }
+
+    // A run stopped before its records were built reports the defaults.
+    if (report->results.size() != files.size())
+        report->results.assign (files.size(), MediaExplorerFileData {});
 
     std::weak_ptr<int> alive = lifetime;
 

@@ -165,8 +165,9 @@ public:
     /** The number of the latest start; 0 before the first. Any thread. */
     int getRunNumber() const noexcept { return runNumber.load(); }
 
-    /** A copy of the current run's records, one per file of its list, and in
-        number the number of the run they belong to. Takes lock; any thread.
+    /** A copy of the current run's records, one per file of its list (none
+        until the run's thread has built them), and in number the number of
+        the run they belong to. Takes lock; any thread.
     */
     std::vector<MediaExplorerFileData> copyResults (int& number) const;
 
@@ -196,8 +197,9 @@ private:
     SampleInfoCache* database = nullptr;
     const std::atomic<bool>* databaseReady = nullptr;
 
-    mutable juce::CriticalSection lock; ///< guards results and positions
+    mutable juce::CriticalSection lock; ///< guards results, retiredResults and positions
     std::vector<MediaExplorerFileData> results;
+    std::vector<MediaExplorerFileData> retiredResults; ///< the last run's records, freed by the next run's thread
     std::vector<int> positions;
 
     std::atomic<int> runNumber { 0 };

@@ -776,6 +776,36 @@ TEST (MediaExplorerFileListFilter, ShowsTheMatchingFilesInListOrder)
     }
 }
 
+TEST (MediaExplorerFileListFilter, SearchesTheNamesOfTheCurrentFiles)
+{
+    using namespace mediaExplorerFileListTest;
+
+    // Lists of one length in turn: names left from an earlier list would match the wrong rows.
+    const struct
+    {
+        juce::StringArray files;
+        const char* search;
+        std::vector<int> shown;
+    } steps[] = {
+        { { "Kick.wav", "Snare.wav", "Hat.wav" }, "kick", { 0 } },
+        { { "Snare.wav", "Hat.wav", "KICK 2.wav" }, "kick", { 2 } },
+        { { "Snare.wav", "Hat.wav", "KICK 2.wav" }, "hat", { 1 } },
+        { { "a.wav", "b.wav", "c.wav" }, "kick", {} },
+    };
+
+    Rig rig;
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.files.joinIntoString (",") + " / " + step.search);
+        rig.list.setFiles (rig.filesNamed (step.files));
+        MediaExplorerFilterState state;
+        state.searchText = step.search;
+        rig.list.applyFilter (state);
+        EXPECT_EQ (rig.list.filteredRows, step.shown);
+    }
+}
+
 TEST (MediaExplorerFileListFilter, ResetsTheViewAndSurvivesNewRecords)
 {
     using namespace mediaExplorerFileListTest;

@@ -889,6 +889,32 @@ TEST (MediaExplorerParserRun, ChecksTheDatabaseFirstAndStoresWhatItAnalysed)
     }
 }
 
+TEST (MediaExplorerParserRun, AStopBeforeTheDatabaseLoadReportsOneDefaultRecordPerFile)
+{
+    testSupport::ScopedTempFolder folder ("parser-early-stop");
+    const auto files = shortFiles (folder.folder, 3);
+    SampleInfoCache database;
+    std::atomic<bool> ready { false };
+
+    Rig rig;
+    int number = 0;
+    const auto run = rig.parser.start (files, 120, database, ready);
+
+    // Until the run has checked the database its records do not exist yet.
+    EXPECT_TRUE (rig.parser.copyResults (number).empty());
+    EXPECT_EQ (number, run);
+
+    rig.parser.stop();
+    ASSERT_TRUE (rig.waitForReports (1));
+    const auto& report = rig.reports.front();
+
+    EXPECT_EQ (report.run, run);
+    EXPECT_FALSE (report.complete);
+    EXPECT_TRUE (report.analysed.empty());
+    EXPECT_EQ (report.files, files);
+    EXPECT_EQ (report.results, std::vector<MediaExplorerFileData> (files.size()));
+}
+
 TEST (MediaExplorerParserStop, ATenMinuteFileEndsWithin100Ms)
 {
     testSupport::ScopedTempFolder folder ("parser-stop");

@@ -122,7 +122,11 @@ TEST_F (MediaExplorerScanParse, SelectingAFolderScansCountsListsAndParsesIt)
 
     SampleInfoCache::Entry stored;
     EXPECT_TRUE (panel.context().mediaDb.get (folder.getChildFile ("kick.wav").getFullPathName(), stored));
-    EXPECT_TRUE (mediaExplorerPanelRig::databaseFile().existsAsFile()) << "the database was saved";
+    // Saved on the database's own thread after the report.
+    EXPECT_TRUE (testSupport::runMessageLoopUntil ([&] { return mediaExplorerPanelRig::databaseFile().existsAsFile(); }))
+        << "the database was saved";
+    panel.context().mediaDb.waitForBackgroundSave();
+    EXPECT_FALSE (panel.context().mediaDb.isDirty());
     EXPECT_TRUE (testSupport::runMessageLoopUntil ([&] { return ! e.isTimerRunning(); }));
 
     for (const auto* themeName : { "Light", "Dark" })
@@ -572,9 +576,17 @@ TEST (MediaExplorerFolderDrag, CachedFoldersDragAtOnceOthersAfterTheirListingWhi
         EXPECT_EQ (draggedNames (e.lastFolderDrag), c.expected);
     }
 
-    const auto image = e.createFolderDragImage ({ a.getChildFile ("Zed.wav") });
+    // The file list's drag image, pixel for pixel: one drawing for both drags.
+    const auto zed = a.getChildFile ("Zed.wav");
+    const auto image = e.createFolderDragImage ({ zed });
+    const auto expected = MediaExplorerFileList::createDragImage ("1 file", e.fileList.getFileData (e.fileList.findRowForFile (zed)));
     EXPECT_EQ (image.getHeight(), 30);
-    EXPECT_EQ (image.getWidth(), (int) e.getTextWidth ("1 file", zet::Themes::getInstance().theme->fontRegular.withHeight (12.0f)) + 46);
+    EXPECT_EQ (image.getWidth(), (int) zet::Themes::getInstance().theme->fontRegular.withHeight (12.0f).getStringWidthFloat ("1 file") + 46);
+    ASSERT_EQ (image.getBounds(), expected.getBounds());
+
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            ASSERT_EQ (image.getPixelAt (x, y), expected.getPixelAt (x, y)) << x << "," << y;
 }
 } // namespace
 } // namespace mediaExplorerFolderDragTest
