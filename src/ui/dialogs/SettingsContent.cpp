@@ -337,14 +337,18 @@ void SettingsContent::clearMediaDatabase()
 void SettingsContent::deleteMediaDatabase()
 {
     mediaDbClearPending = false;
+    auto& mediaDb = processor.getContext().mediaDb;
+
+    // Cleared first (the modified flag too: nothing is written back at exit),
+    // then a save already under way is let finish, so that it cannot bring
+    // the old file back after the deletion.
+    mediaDb.clear();
+    mediaDb.waitForBackgroundSave();
 
     const auto file = mediaDbFile();
 
     if (file.existsAsFile())
         file.deleteFile();
-
-    // Clears the modified flag too: nothing is written back at exit.
-    processor.getContext().mediaDb.clear();
 
     updateMediaDbSize();
 }

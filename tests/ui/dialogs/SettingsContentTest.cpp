@@ -1003,6 +1003,36 @@ TEST (SettingsContentClearMediaDb, DeletesTheFileAndNothingIsWrittenBack)
     }
 }
 
+TEST (SettingsContentClearMediaDb, ASaveUnderWayDoesNotBringTheFileBack)
+{
+    settingsContentTest::writeMediaDb();
+    const auto file = settingsContentTest::mediaDbFile();
+
+    {
+        settingsContentTest::Rig rig;
+        auto& mediaDb = rig.processor->getContext().mediaDb;
+        ASSERT_TRUE (testSupport::runMessageLoopUntil ([&rig] { return rig.processor->getContext().mediaDbLoaded.load(); }));
+
+        // Enough records that the save is still writing when the answer comes.
+        for (int i = 0; i < 20000; ++i)
+            mediaDb.store ("/music/loop " + juce::String (i) + ".wav", {});
+
+        rig.open();
+        rig.click (rig.content->clearMediaDbBtn);
+        ASSERT_EQ (rig.questions.size(), 1u);
+
+        mediaDb.saveInBackground();
+        rig.questions[0].answer (true);
+        mediaDb.waitForBackgroundSave();
+
+        EXPECT_FALSE (file.exists());
+        EXPECT_EQ (settingsContentTest::mediaDbEntries (*rig.processor), 0u);
+    }
+
+    EXPECT_FALSE (file.exists());
+    file.deleteRecursively();
+}
+
 TEST (SettingsContentClearMediaDb, DuringASlowStartUpLoadActsAfterIt)
 {
     settingsContentTest::writeMediaDb();
