@@ -74,8 +74,8 @@ void MediaExplorerFileList::setFiles (std::vector<juce::File> newFiles)
     JUCE_ASSERT_MESSAGE_THREAD
     files = std::move (newFiles);
 
-    // Made by the first filter that searches names: most folders are never searched.
-    searchNames.clear();
+    // Made here, with the folder, so that no keystroke in the search pays for them.
+    makeSearchNames();
     fileData.assign (files.size(), MediaExplorerFileData {});
     selectedRows.clear();
     anchorRow = -1;

@@ -161,8 +161,8 @@ private:
 
     void makeSearchNames();
 
-    /** The lower-case search name of every file, made by the first filter that
-        searches names after setFiles; empty until then.
+    /** The lower-case search name of every file, made by setFiles, so that a
+        keystroke in the search only compares.
     */
     std::vector<juce::String> searchNames;
 
