@@ -1,7 +1,8 @@
+#include "EndToEndLoopBox.h"
+
 #include "processor/ProjectArchive.h"
 #include "processor/TsAudioProcessor.h"
 
-#include "model/BoxType.h"
 #include "model/Identifiers.h"
 
 #include "support/AudioHelpers.h"
@@ -63,21 +64,7 @@ TEST (ArrangerEndToEnd, WritesTheArrangerArchive)
     ASSERT_TRUE (testSupport::writeWav16 (archive.getSiblingFile ("beats.wav"), arrangerEndToEndTest::beatTrack(), 44100.0));
 
     // A loop of group 1: its clips belong in the first loop lane.
-    auto* box = processor.context.getBoxData (1).getDynamicObject();
-    ASSERT_NE (box, nullptr);
-    box->setProperty (ids::type, static_cast<int> (BoxType::loop));
-    box->setProperty (ids::id, 1);
-    box->setProperty (ids::name, "Beats");
-    box->setProperty (ids::filePath, "beats.wav");
-    box->setProperty (ids::vol, 100);
-    box->setProperty (ids::pan, 0);
-    box->setProperty (ids::color, 7);
-    box->setProperty (ids::group, 1);
-    box->setProperty (ids::loop, true);
-    box->setProperty (ids::length, 4);
-    box->setProperty (ids::obpm, 120);
-    box->setProperty (ids::bpm, 120);
-    box->setProperty (ids::tempoRatio, 1.0);
+    ASSERT_TRUE (endToEndLoopBox::make (processor, "Beats", "beats.wav", 120, 1.0));
 
     juce::String document;
     processor.serialiseProject (document);

@@ -1,7 +1,8 @@
+#include "EndToEndLoopBox.h"
+
 #include "processor/ProjectArchive.h"
 #include "processor/TsAudioProcessor.h"
 
-#include "model/BoxType.h"
 #include "model/Identifiers.h"
 
 #include "support/AudioHelpers.h"
@@ -74,21 +75,7 @@ TEST (LoopEditorEndToEnd, WritesTheLoopArchive)
     ASSERT_TRUE (testSupport::writeWav16 (archive.getSiblingFile ("clicks.wav"), loopEditorEndToEndTest::clickTrack(), 44100.0));
 
     // Played at the project's 128 BPM: converted to 0.9375 of its length.
-    auto* box = processor.context.getBoxData (1).getDynamicObject();
-    ASSERT_NE (box, nullptr);
-    box->setProperty (ids::type, static_cast<int> (BoxType::loop));
-    box->setProperty (ids::id, 1);
-    box->setProperty (ids::name, "Clicks");
-    box->setProperty (ids::filePath, "clicks.wav");
-    box->setProperty (ids::vol, 100);
-    box->setProperty (ids::pan, 0);
-    box->setProperty (ids::color, 7);
-    box->setProperty (ids::group, 1);
-    box->setProperty (ids::loop, true);
-    box->setProperty (ids::length, 4);
-    box->setProperty (ids::obpm, 120);
-    box->setProperty (ids::bpm, 128);
-    box->setProperty (ids::tempoRatio, 0.9375);
+    ASSERT_TRUE (endToEndLoopBox::make (processor, "Clicks", "clicks.wav", 128, 0.9375));
 
     juce::String document;
     processor.serialiseProject (document);
