@@ -9,6 +9,14 @@ list="${1:-${here}/packages.txt}"
 
 mapfile -t wanted < <(sed -e 's/#.*//' -e 's/[[:space:]]//g' "$list" | grep -v '^$')
 
+# The icon build needs npm. Some nodejs builds bring their own (and conflict
+# with Debian's separate npm package), so it is not in the list; Debian's own
+# nodejs comes without it, and then Debian's npm is added. Only the default
+# list asks for it: another list installs just what it names.
+if [ $# -eq 0 ] && ! command -v npm >/dev/null 2>&1; then
+    wanted+=(npm)
+fi
+
 missing=()
 for pkg in "${wanted[@]}"; do
     status="$(dpkg-query -W -f='${db:Status-Status}' "$pkg" 2>/dev/null || true)"
