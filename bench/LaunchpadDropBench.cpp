@@ -50,7 +50,8 @@ using Clock = std::chrono::steady_clock;
 constexpr int firstPadX = 38;
 constexpr int firstPadY = 104;
 
-/** Far beyond a drop on a loaded machine; a drop that takes longer has failed. */
+/** Only a hang: far beyond a drop on a loaded machine (seconds). A drop that
+    has not ended by then never will; how long a drop takes is drop_ms. */
 constexpr double dropTimeoutSeconds = 300.0;
 
 int wavCount()
@@ -320,7 +321,7 @@ void runDrops (benchmark::State& state, const juce::StringArray& paths, int expe
 
         if (! drop.finished)
         {
-            state.SkipWithError ("the drop did not finish in time");
+            state.SkipWithError (("the drop hung: no end after " + juce::String (dropTimeoutSeconds, 0) + " s").toRawUTF8());
             return;
         }
 

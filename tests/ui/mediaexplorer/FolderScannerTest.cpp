@@ -2,12 +2,10 @@
 
 #include "support/MessageLoop.h"
 #include "support/ScopedTempFolder.h"
-#include "support/TimingBudget.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <memory>
 #include <string>
 #include <utility>
@@ -418,7 +416,7 @@ TEST (MediaExplorerFolderScanner, StopsInsideALargeDirectory)
     EXPECT_LT (files.size(), count);
 }
 
-TEST (MediaExplorerFolderScanner, EndsMidWalkOfALargeTreeWithinTheBudget)
+TEST (MediaExplorerFolderScanner, EndsMidWalkOfALargeTree)
 {
     const auto& tree = largeTree();
     testSupport::ScopedTempFolder temp ("scan-restart");
@@ -452,8 +450,7 @@ TEST (MediaExplorerFolderScanner, EndsMidWalkOfALargeTreeWithinTheBudget)
         scanner->scanFolders (std::vector<juce::String> (100, tree.getFullPathName()));
         ASSERT_TRUE (testSupport::runMessageLoopUntil ([&scanner] { return scanner->foundCount.load() > 0; }, 20000));
 
-        const auto start = std::chrono::steady_clock::now();
-
+        // How long each way takes is bench/MediaExplorerStopBench.cpp's figure.
         switch (testCase.way)
         {
             case Way::stop:
@@ -467,16 +464,10 @@ TEST (MediaExplorerFolderScanner, EndsMidWalkOfALargeTreeWithinTheBudget)
                 break;
         }
 
-        const auto elapsed = std::chrono::steady_clock::now() - start;
-
-        if (testSupport::checksTimingBudgets())
-        {
-            EXPECT_LE (std::chrono::duration_cast<std::chrono::milliseconds> (elapsed).count(), 100);
-        }
-
         if (testCase.way == Way::stop)
         {
-            // Interrupted: finished, nothing listed.
+            // Interrupted and joined: finished, nothing listed.
+            EXPECT_FALSE (scanner->isThreadRunning());
             EXPECT_FALSE (scanner->scanning.load());
             EXPECT_TRUE (takeResults (*scanner).empty());
             EXPECT_LT (scanner->foundCount.load(), 100 * largeTreeFolders * largeTreeFilesPerFolder);

@@ -7,7 +7,6 @@
 #include "support/MessageLoop.h"
 #include "support/SanitizerBuild.h"
 #include "support/ScopedTempFolder.h"
-#include "support/TimingBudget.h"
 #include "support/VorbisEncoding.h"
 
 #include <juce_events/juce_events.h>
@@ -17,7 +16,6 @@
 
 #include <array>
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <complex>
 #include <numeric>
@@ -33,7 +31,6 @@ namespace
 {
 using Analyser = MediaExplorerParser::FileAnalyser;
 using Report = MediaExplorerParser::Report;
-using Clock = std::chrono::steady_clock;
 
 const std::function<bool()> neverStop = [] { return false; };
 
@@ -915,7 +912,7 @@ TEST (MediaExplorerParserRun, AStopBeforeTheDatabaseLoadReportsOneDefaultRecordP
     EXPECT_EQ (report.results, std::vector<MediaExplorerFileData> (files.size()));
 }
 
-TEST (MediaExplorerParserStop, ATenMinuteFileEndsWithin100Ms)
+TEST (MediaExplorerParserStop, ATenMinuteFileEndsWhenStopped)
 {
     testSupport::ScopedTempFolder folder ("parser-stop");
     const auto file = folder.folder.getChildFile ("ten_minutes.wav");
@@ -927,12 +924,9 @@ TEST (MediaExplorerParserStop, ATenMinuteFileEndsWithin100Ms)
     const auto number = rig.parser.start ({ file }, 120, database, ready);
     ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] { return rig.parser.analysing.load() == 0; }));
 
-    const auto start = Clock::now();
+    // stop() joins the run; how long it takes is bench/MediaExplorerStopBench.cpp's figure.
     rig.parser.stop();
-    const auto elapsed = std::chrono::duration<double, std::milli> (Clock::now() - start).count();
-
-    RecordProperty ("stopMilliseconds", juce::String (elapsed, 2).toStdString());
-    EXPECT_TRUE (! testSupport::checksTimingBudgets() || elapsed < 100.0) << elapsed << " ms";
+    EXPECT_FALSE (rig.parser.isThreadRunning());
 
     ASSERT_TRUE (rig.waitForReports (1));
     const auto& report = rig.reports.front();

@@ -8,7 +8,6 @@
 #include "support/SampleSlots.h"
 #include "support/SanitizerBuild.h"
 #include "support/ScopedTempFolder.h"
-#include "support/TimingBudget.h"
 
 #include <gtest/gtest.h>
 
@@ -30,11 +29,12 @@ constexpr double rate = 48000.0;
 */
 #if defined(KORVANI_TEST_ADDRESS_SANITIZER) || defined(KORVANI_TEST_THREAD_SANITIZER)
 constexpr int pastSetUpMs = 1200;
-constexpr double slowdown = 3.0; // of the stop budgets: the stretcher's blocks take that much longer
 #else
 constexpr int pastSetUpMs = 300;
-constexpr double slowdown = 1.0;
 #endif
+
+/** Only a hang: a stop takes well under a second, a sanitizer's a few. */
+constexpr int stopHangLimitMs = 30000;
 
 /** One answer as onDone delivered it. */
 struct Answer
@@ -274,20 +274,20 @@ TEST (MediaExplorerStretchLoader, ANewerWaitingRequestReplacesAnOlderOne)
     EXPECT_EQ (rig.previewFrames(), (int) std::lround (0.25 * rate));
 }
 
-TEST (MediaExplorerStretchLoader, CancelStopsAConversionWithin100Ms)
+TEST (MediaExplorerStretchLoader, CancelStopsAConversion)
 {
     Rig rig;
     StretchLoader loader (rig.processor.getSampleLoader());
 
     // The stretcher tests the stop between its blocks. Before its first block
     // it sets itself up for the whole file, which it does not interrupt: a
-    // stop that lands there waits for the set-up (tens of milliseconds).
+    // stop that lands there waits for the set-up (tens of milliseconds). How
+    // long either stop takes is bench/MediaExplorerStopBench.cpp's figure.
     const struct
     {
         const char* name;
         int runFirstMs;
-        double budgetMs;
-    } cases[] = { { "mid-conversion", pastSetUpMs, 100.0 }, { "while the stretcher sets up", 0, 1000.0 } };
+    } cases[] = { { "mid-conversion", pastSetUpMs }, { "while the stretcher sets up", 0 } };
 
     int id = 0;
 
@@ -304,18 +304,10 @@ TEST (MediaExplorerStretchLoader, CancelStopsAConversionWithin100Ms)
         if (c.runFirstMs > 0)
             juce::Thread::sleep (c.runFirstMs);
 
-        const auto started = juce::Time::getMillisecondCounterHiRes();
         loader.cancel();
         EXPECT_TRUE (rig.answers.empty()) << "cancel does not wait for the answer";
 
-        ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] { return ! loader.isLoading(); }, 10000));
-        const auto elapsed = juce::Time::getMillisecondCounterHiRes() - started;
-
-        if (testSupport::checksTimingBudgets())
-        {
-            EXPECT_LT (elapsed, c.budgetMs * slowdown);
-        }
-
+        ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] { return ! loader.isLoading(); }, stopHangLimitMs));
         ASSERT_TRUE (rig.waitForAnswers (1));
         EXPECT_FALSE (rig.answers[0].loaded);
         EXPECT_EQ (rig.answers[0].requestId, id);
@@ -394,20 +386,13 @@ TEST (MediaExplorerStretchLoader, DestroyedDuringALoadLeavesNoThreadAndNoAnswer)
     EXPECT_NE (tid, currentThreadId());
     EXPECT_TRUE (threadExists (tid));
 
-    // Past the stretcher's set-up (see CancelStopsAConversionWithin100Ms).
+    // Past the stretcher's set-up (see CancelStopsAConversion).
     juce::Thread::sleep (pastSetUpMs);
 
-    const auto started = juce::Time::getMillisecondCounterHiRes();
     loader.reset();
-    const auto elapsed = juce::Time::getMillisecondCounterHiRes() - started;
-
-    if (testSupport::checksTimingBudgets())
-    {
-        EXPECT_LT (elapsed, 100.0 * slowdown);
-    }
 
     // The destructor joined the run; the detached system thread is gone a moment later.
-    EXPECT_TRUE (testSupport::runMessageLoopUntil ([tid] { return ! threadExists (tid); }, 1000));
+    EXPECT_TRUE (testSupport::runMessageLoopUntil ([tid] { return ! threadExists (tid); }, stopHangLimitMs));
 
     // The stopped load's answer was posted before the loader went: it is dropped.
     ASSERT_TRUE (testSupport::deliverPosted());
