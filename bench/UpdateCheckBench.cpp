@@ -104,7 +104,8 @@ void mainMenuCheckForUpdates (benchmark::State& state)
     double first = 0.0, second = 0.0, destroy = 0.0;
 
     const auto choose = [] (MainMenu& menu) {
-        juce::PopupMenu::MenuItemIterator it (menu.getMenuForIndex (3, {}));
+        const auto help = menu.getMenuForIndex (3, {});
+        juce::PopupMenu::MenuItemIterator it (help);
 
         while (it.next())
             if (it.getItem().text == "Check for Updates" && it.getItem().action != nullptr)
