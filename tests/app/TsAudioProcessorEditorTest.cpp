@@ -299,12 +299,12 @@ TEST_F (MainEditor, TheInstrumentPanelStopsTheGridAndCancelsTheLoader)
     ASSERT_TRUE (loader.isBusy());
     context().modalEvents.emit (ModalTypes::ShowSpinner);
 
-    const auto started = juce::Time::getMillisecondCounter();
+    // Left alone, the job would wait for ever. How long the switch takes is
+    // bench/MessageThreadTimersBench.cpp's figure.
     settings().setProperty (local::ids::panelType, 2, nullptr);
     ASSERT_TRUE (testSupport::deliverPosted());
 
     EXPECT_FALSE (loader.isBusy());
-    EXPECT_LT (juce::Time::getMillisecondCounter() - started, 1500u);
     EXPECT_FALSE (e.spinner.isVisible());
     EXPECT_FALSE (e.controllerPanel.grid.active.load());
     EXPECT_FALSE (e.controllerPanel.leftToolbar.isTimerRunning());

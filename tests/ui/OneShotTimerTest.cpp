@@ -12,12 +12,16 @@ TEST (OneShotTimer, CallsOnceAfterTheDelay)
     OneShotTimer timer;
     int calls = 0;
     const auto started = juce::Time::getMillisecondCounter();
-    timer.start (100, [&calls] { ++calls; });
+    timer.start (400, [&calls] { ++calls; });
     EXPECT_TRUE (timer.isPending());
     EXPECT_EQ (calls, 0);
 
-    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&calls] { return calls > 0; }, 3000));
-    EXPECT_GE (juce::Time::getMillisecondCounter() - started, 50u);
+    // Never before half the delay: JUCE counts the first period from its
+    // timer thread's last pass, at most 100 ms (and a wake-up) before the
+    // start on an idle thread, so only that much can be missing.
+    // How close to the delay the call comes is bench/MessageThreadTimersBench.cpp's figure.
+    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&calls] { return calls > 0; }, 30000));
+    EXPECT_GE (juce::Time::getMillisecondCounter() - started, 200u);
     EXPECT_FALSE (timer.isPending());
 
     testSupport::runMessageLoopUntil ([] { return false; }, 250);

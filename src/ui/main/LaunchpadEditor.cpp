@@ -311,10 +311,14 @@ void LaunchpadEditor::deactivate()
 //==============================================================================
 void LaunchpadEditor::handleDeviceEvents()
 {
+    // Taken before the drain: every event pushed before a drop is in the ring
+    // by then, so a press whose release was dropped is handled before the
+    // lists are cleared. A drop during the drain is seen on the next call.
+    const auto lost = deviceEvents.takeOverflow();
     deviceEvents.drain ([this] (const LaunchpadEvent& event) { handleLaunchpadEvent (event); });
 
     // Releases were lost: the held lists cannot be trusted any more.
-    if (deviceEvents.takeOverflow())
+    if (lost)
     {
         heldPads.clear();
         heldTopButtons.clear();

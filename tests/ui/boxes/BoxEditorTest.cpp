@@ -198,6 +198,27 @@ struct LastBoxNoRecorder : juce::ValueTree::Listener
 
     std::vector<int> values;
 };
+/** Counts its own ticks at the panel's poll period: once it has ticked n
+    times, JUCE's timer thread has had n chances to run a poll of that
+    period too, however slowly the machine runs.
+*/
+struct PollPeriods : private juce::Timer
+{
+    PollPeriods() { startTimer (BoxEditor::padPollMs); }
+    ~PollPeriods() override { stopTimer(); }
+
+    /** Runs the message loop until n more periods have passed. */
+    bool wait (int n)
+    {
+        const auto until = ticks + n;
+        return testSupport::runMessageLoopUntil ([this, until] { return ticks >= until; }, 30000);
+    }
+
+    int ticks = 0;
+
+private:
+    void timerCallback() override { ++ticks; }
+};
 } // namespace
 } // namespace boxEditorTest
 
@@ -501,9 +522,9 @@ TEST (BoxEditorSelection, AHandedOverPressNeverReachesAClosedOrDestroyedPanel)
         else
             rig.editor->deactivate();
 
-        // Long enough for several polls of an open panel.
-        const auto end = juce::Time::getMillisecondCounter() + 5 * BoxEditor::padPollMs;
-        testSupport::runMessageLoopUntil ([end] { return juce::Time::getMillisecondCounter() >= end; });
+        // Several polls of an open panel.
+        boxEditorTest::PollPeriods periods;
+        ASSERT_TRUE (periods.wait (5));
 
         EXPECT_FALSE (rig.context().settings.hasProperty (boxEditorTest::lastBoxNo));
 
@@ -514,7 +535,7 @@ TEST (BoxEditorSelection, AHandedOverPressNeverReachesAClosedOrDestroyedPanel)
 
             // Opened again, the old press stays forgotten.
             rig.editor->subscribeEvents();
-            testSupport::runMessageLoopUntil ([end] { return juce::Time::getMillisecondCounter() >= end + 3 * BoxEditor::padPollMs; });
+            ASSERT_TRUE (periods.wait (3));
             EXPECT_FALSE (rig.editor->active);
         }
     }

@@ -174,7 +174,7 @@ TEST (GridTesting, StartGridTestTwiceRunsOneTimer)
     EXPECT_EQ (rig.menu.gridTesting.getTimerInterval(), 500);
     EXPECT_EQ (mainMenuRig::rowsOf (rig.build (4))[0], mainMenuRig::item ("Stop Grid Test"));
 
-    // Two ticks take two periods: a second timer would tick alongside the first.
+    // One press a tick: a second timer would tick alongside the first.
     const auto presses = [&rig] {
         int count = 0;
 
@@ -184,16 +184,16 @@ TEST (GridTesting, StartGridTestTwiceRunsOneTimer)
         return count;
     };
 
-    // A second timer started beside the first would tick within a few
-    // milliseconds of it; one timer's ticks lie a period apart. (The first
-    // tick itself may come early: JUCE counts it from its timer thread's
-    // last wake-up.)
-    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] { return presses() >= 1; }, 5000));
-    const auto firstTick = juce::Time::getMillisecondCounterHiRes();
-    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] { return presses() >= 2; }, 5000));
-    const auto interval = juce::Time::getMillisecondCounterHiRes() - firstTick;
+    // JUCE calls every timer that is due in one pass, so a second timer
+    // started beside the first would press in the same pass; the loop looks
+    // after each message, so it sees one timer's presses one at a time. (A
+    // wall-clock gap between the ticks says nothing here: JUCE counts a
+    // period from its timer thread's last pass, so a late tick brings the
+    // next one closer.)
+    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] { return presses() >= 1; }, 30000));
+    EXPECT_EQ (presses(), 1);
+    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] { return presses() >= 2; }, 30000));
     EXPECT_EQ (presses(), 2);
-    EXPECT_GE (interval, 400.0);
 
     // Each tick is one pad's press and release, perhaps followed by button pairs.
     ASSERT_GE (rig.pads.size(), 4u);

@@ -65,9 +65,16 @@ TEST (LaunchpadEditorStress, DevicePressesWhileTheMessageThreadClicksTicksAndPai
     grid.subscribeEvents();
 
     constexpr int presses = 10000;
+    std::atomic<bool> messageThreadWorking { false };
     std::atomic<bool> deviceDone { false };
 
     std::thread device ([&] {
+        // The device starts once the message thread is at work, so the two
+        // overlap however the scheduler orders the threads (left to itself,
+        // a busy machine could run every press before the first click).
+        while (! messageThreadWorking.load())
+            std::this_thread::yield();
+
         juce::AudioBuffer<float> buffer (2, 256);
         juce::MidiBuffer midi;
         midi.ensureSize (4096);
@@ -96,6 +103,7 @@ TEST (LaunchpadEditorStress, DevicePressesWhileTheMessageThreadClicksTicksAndPai
 
     while (! deviceDone.load())
     {
+        messageThreadWorking = true;
         const auto pad = round % 64;
         const juce::Point<float> at ((float) (8 + 63 * (pad % 8) + 30), (float) (74 + 63 * (pad / 8) + 30));
         mouse.move (at);

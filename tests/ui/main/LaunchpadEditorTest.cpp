@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace launchpadEditorTest
@@ -454,6 +455,61 @@ TEST (LaunchpadEditor, AnOverflowForgetsWhatWasHeld)
     EXPECT_TRUE (grid.heldPads.empty());
     EXPECT_TRUE (grid.heldTopButtons.empty());
     EXPECT_TRUE (grid.dirty.load());
+}
+
+TEST (LaunchpadEditor, APressWhoseReleaseWasDroppedDuringADrainIsForgotten)
+{
+    // The device fills the ring while the message thread drains it: a press
+    // gets in, its release is dropped. The press is handled on a later call,
+    // and the overflow must still clear it then.
+    launchpadEditorTest::Grid fixture;
+    auto& processor = fixture.processor;
+    auto& grid = fixture.grid;
+    auto& context = processor.getContext();
+    processor.setPlayConfigDetails (0, 2, 44100.0, 256);
+    processor.prepareToPlay (44100.0, 256);
+    processor.settings->setProperty (launchpadEditorTest::ids::launchpadType, 3, nullptr);
+
+    // Programmer-mode messages: pad 5 is note 86, pad 6 note 87, side button 1 controller 79.
+    const auto playBlock = [&processor] (const std::vector<juce::MidiMessage>& messages) {
+        std::thread device ([&processor, &messages] {
+            juce::AudioBuffer<float> buffer (2, 256);
+            juce::MidiBuffer midi;
+
+            for (const auto& m : messages)
+                midi.addEvent (m, 0);
+
+            processor.processBlock (buffer, midi);
+        });
+        device.join();
+    };
+
+    std::vector<juce::MidiMessage> flood { juce::MidiMessage::noteOn (1, 86, (juce::uint8) 100) };
+
+    for (int i = 0; i < LaunchpadEventHandOver::capacity / 2 + 10; ++i)
+    {
+        flood.push_back (juce::MidiMessage::noteOn (1, 87, (juce::uint8) 100));
+        flood.push_back (juce::MidiMessage::noteOn (1, 87, (juce::uint8) 0));
+    }
+
+    flood.push_back (juce::MidiMessage::noteOn (1, 86, (juce::uint8) 0));
+
+    // A side button's press clears the selection, which the handler announces mid-drain.
+    bool flooded = false;
+    const auto id = context.modalEvents.subscribe ([&] (ModalTypes type, juce::var) {
+        if (type == ModalTypes::SelectionChanged && ! std::exchange (flooded, true))
+            playBlock (flood);
+    });
+
+    playBlock ({ juce::MidiMessage::controllerEvent (1, 79, 127) });
+    grid.handleDeviceEvents();
+    ASSERT_TRUE (flooded);
+    grid.handleDeviceEvents();
+    context.modalEvents.unsubscribe (id);
+    processor.releaseResources();
+
+    EXPECT_TRUE (grid.heldPads.empty());
+    EXPECT_TRUE (grid.heldSideButtons.empty());
 }
 
 TEST (LaunchpadEditor, ActivationStartsTheTimerAndListening)

@@ -1,11 +1,9 @@
 #include "support/LoopbackHttpServer.h"
 
-#include "support/TimingBudget.h"
 #include "ui/main/WebRequest.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -94,15 +92,10 @@ TEST (LoopbackHttpServer, StopsPromptlyWhateverItsClientsDo)
 
         const auto client = loopbackHttpServerTest::connectAndSend (*server, row.sent);
         ASSERT_NE (client, nullptr);
-        EXPECT_EQ (server->waitForRequests (1, row.requestsSeen == 1 ? 5000 : 100), row.requestsSeen == 1);
+        EXPECT_EQ (server->waitForRequests (1, row.requestsSeen == 1 ? 30000 : 100), row.requestsSeen == 1);
 
-        const auto start = std::chrono::steady_clock::now();
+        // A stop that missed its wake-up would hang on the held connection.
+        // How long the stop takes is bench/UpdateCheckBench.cpp's figure.
         server.reset();
-        const auto ms = std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
-
-        if (testSupport::checksTimingBudgets())
-        {
-            EXPECT_LT (ms, 500.0);
-        }
     }
 }

@@ -1,17 +1,17 @@
 // "Check for Updates" from the Help menu: the verdict reaches the dialog
-// opener, the action returns at once against a service that never answers,
-// a second choice sends nothing, and the menu goes promptly meanwhile.
+// opener, the action returns while a service that never answers still
+// holds the request, a second choice sends nothing, and the menu can go
+// meanwhile. How long the action and the menu's end take is
+// bench/UpdateCheckBench.cpp's figure.
 
 #include "MainMenuRig.h"
 
 #include "support/LoopbackHttpServer.h"
 #include "support/MessageLoop.h"
 #include "support/ScopedEnvironmentVariable.h"
-#include "support/TimingBudget.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 
 namespace mainMenuUpdatesTest
@@ -20,22 +20,16 @@ namespace
 {
 using Server = testSupport::LoopbackHttpServer;
 
-double millisecondsSince (std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
-}
-
-/** Runs the action of "Check for Updates" in a freshly built Help menu; returns its duration in ms. */
-double chooseCheckForUpdates (MainMenu& menu)
+/** Runs the action of "Check for Updates" in a freshly built Help menu; false when the menu lacks it. */
+bool chooseCheckForUpdates (MainMenu& menu)
 {
     const auto item = mainMenuRig::findItem (menu.getMenuForIndex (3, {}), "Check for Updates");
 
     if (item.action == nullptr)
-        return -1.0;
+        return false;
 
-    const auto start = std::chrono::steady_clock::now();
     item.action();
-    return millisecondsSince (start);
+    return true;
 }
 } // namespace
 } // namespace mainMenuUpdatesTest
@@ -63,8 +57,8 @@ TEST (MainMenuUpdates, TheVerdictReachesTheDialogOpener)
         testSupport::ScopedEnvironmentVariable service ("KORVANI_UPDATE_SERVICE_URL", server.getBaseUrl().toStdString());
         mainMenuRig::Rig rig;
 
-        EXPECT_GE (mainMenuUpdatesTest::chooseCheckForUpdates (rig.menu), 0.0);
-        ASSERT_TRUE (testSupport::runMessageLoopUntil ([&rig] { return ! rig.dialogs.isEmpty(); }));
+        EXPECT_TRUE (mainMenuUpdatesTest::chooseCheckForUpdates (rig.menu));
+        ASSERT_TRUE (testSupport::runMessageLoopUntil ([&rig] { return ! rig.dialogs.isEmpty(); }, 30000));
         EXPECT_EQ (rig.dialogs, juce::StringArray (c.shown));
         EXPECT_EQ (rig.updateUrl.endsWith ("/downloads"), c.download) << rig.updateUrl;
 
@@ -85,27 +79,20 @@ TEST (MainMenuUpdates, StaysResponsiveWhileTheServiceNeverAnswers)
     mainMenuRig::Rig rig;
     auto menu = std::make_unique<MainMenu> (rig.processor, false);
 
-    const auto firstMs = mainMenuUpdatesTest::chooseCheckForUpdates (*menu);
-    EXPECT_GE (firstMs, 0.0);
-    ASSERT_TRUE (server.waitForRequests (1, 5000));
+    // The action returns with the check still waiting for its answer.
+    ASSERT_TRUE (mainMenuUpdatesTest::chooseCheckForUpdates (*menu));
+    EXPECT_TRUE (menu->updateChecker.isRunning());
+    ASSERT_TRUE (server.waitForRequests (1, 30000));
+    EXPECT_TRUE (menu->updateChecker.isRunning());
 
     // A second choice while the first check waits sends nothing.
-    const auto secondMs = mainMenuUpdatesTest::chooseCheckForUpdates (*menu);
-    EXPECT_GE (secondMs, 0.0);
+    EXPECT_TRUE (mainMenuUpdatesTest::chooseCheckForUpdates (*menu));
     EXPECT_FALSE (server.waitForRequests (2, 300));
     EXPECT_EQ (server.getNumRequests(), 1);
+    EXPECT_TRUE (menu->updateChecker.isRunning());
 
     // The menu goes while the request waits: the check is cancelled and its verdict dropped.
-    const auto destroyStart = std::chrono::steady_clock::now();
     menu.reset();
-    const auto destroyMs = mainMenuUpdatesTest::millisecondsSince (destroyStart);
-    ASSERT_TRUE (testSupport::deliverPosted());
+    ASSERT_TRUE (testSupport::deliverPosted (30000));
     EXPECT_TRUE (rig.dialogs.isEmpty());
-
-    if (testSupport::checksTimingBudgets())
-    {
-        EXPECT_LT (firstMs, 10.0);
-        EXPECT_LT (secondMs, 10.0);
-        EXPECT_LT (destroyMs, 1000.0);
-    }
 }

@@ -3,7 +3,6 @@
 #include "support/LoopbackHttpServer.h"
 #include "support/MessageLoop.h"
 #include "support/ScopedEnvironmentVariable.h"
-#include "support/TimingBudget.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +51,7 @@ double millisecondsSince (std::chrono::steady_clock::time_point start)
 /** Waits for the check's thread to end without running the message loop,
     so that its posted result stays undelivered.
 */
-bool waitUntilStopped (const UpdateChecker& checker, int timeoutMs = 5000)
+bool waitUntilStopped (const UpdateChecker& checker, int timeoutMs = 30000)
 {
     const auto start = std::chrono::steady_clock::now();
 
@@ -78,7 +77,7 @@ TEST (UpdateChecker, DeliversTheVerdictOnTheMessageThread)
     EXPECT_FALSE (rig.checker->isRunning());
 
     ASSERT_TRUE (rig.checker->start());
-    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] { return ! rig.shown.empty(); }));
+    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] { return ! rig.shown.empty(); }, 30000));
 
     ASSERT_EQ (rig.shown.size(), 1u);
     EXPECT_EQ (rig.shown[0].title, "Update Available");
@@ -91,9 +90,9 @@ TEST (UpdateChecker, DeliversTheVerdictOnTheMessageThread)
     EXPECT_EQ (received[0].requestLine, "GET /api/app/version?uid=korvani HTTP/1.1");
 
     // Once a check has ended, the next one runs.
-    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] { return ! rig.checker->isRunning(); }));
+    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] { return ! rig.checker->isRunning(); }, 30000));
     EXPECT_TRUE (rig.checker->start());
-    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] { return rig.shown.size() == 2; }));
+    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] { return rig.shown.size() == 2; }, 30000));
     EXPECT_EQ (rig.server.getNumRequests(), 2);
 }
 
@@ -101,68 +100,52 @@ TEST (UpdateChecker, AFailedCheckShowsTheFailureMessage)
 {
     updateCheckerTest::Rig rig (updateCheckerTest::Server::json ("{}", 503));
     ASSERT_TRUE (rig.checker->start());
-    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] { return ! rig.shown.empty(); }));
+    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] { return ! rig.shown.empty(); }, 30000));
 
     EXPECT_EQ (rig.shown[0].title, "Check for Updates");
     EXPECT_EQ (rig.shown[0].message, "Could not check for updates.\nPlease check your internet connection.");
     EXPECT_EQ (rig.shown[0].downloadUrl, "");
 }
 
+// How long start, the second start and the destructor take here is
+// bench/UpdateCheckBench.cpp's figure.
 TEST (UpdateChecker, StaysResponsiveWhileTheServiceNeverAnswers)
 {
     updateCheckerTest::Rig rig (updateCheckerTest::Server::silent());
     ASSERT_TRUE (rig.server.isListening());
 
-    const auto start = std::chrono::steady_clock::now();
+    // start returns with the check still waiting for its answer.
     ASSERT_TRUE (rig.checker->start());
-    const auto startMs = updateCheckerTest::millisecondsSince (start);
-
-    ASSERT_TRUE (rig.server.waitForRequests (1, 5000));
+    EXPECT_TRUE (rig.checker->isRunning());
+    ASSERT_TRUE (rig.server.waitForRequests (1, 30000));
     EXPECT_TRUE (rig.checker->isRunning());
 
     // A second choice while the first waits starts nothing.
-    const auto again = std::chrono::steady_clock::now();
     EXPECT_FALSE (rig.checker->start());
-    const auto againMs = updateCheckerTest::millisecondsSince (again);
     EXPECT_FALSE (rig.server.waitForRequests (2, 200));
     EXPECT_EQ (rig.server.getNumRequests(), 1);
     EXPECT_TRUE (rig.checker->isRunning());
 
-    const auto destroy = std::chrono::steady_clock::now();
     rig.checker.reset();
-    const auto destroyMs = updateCheckerTest::millisecondsSince (destroy);
 
     // The cancelled check's verdict finds its checker gone.
-    ASSERT_TRUE (testSupport::deliverPosted());
+    ASSERT_TRUE (testSupport::deliverPosted (30000));
     EXPECT_TRUE (rig.shown.empty());
-
-    if (testSupport::checksTimingBudgets())
-    {
-        EXPECT_LT (startMs, 10.0);
-        EXPECT_LT (againMs, 10.0);
-        EXPECT_LT (destroyMs, 1000.0);
-    }
 }
 
 TEST (UpdateChecker, DestroyingItAtOnceAfterTheStartIsClean)
 {
-    // The cancel may come before the request has even connected.
+    // The cancel may come before the request has even connected. How long
+    // the destructor takes is bench/UpdateCheckBench.cpp's figure.
     updateCheckerTest::Rig rig (updateCheckerTest::Server::silent());
 
     for (int i = 0; i < 20; ++i)
     {
         rig.checker = std::make_unique<UpdateChecker> (rig.processor);
         ASSERT_TRUE (rig.checker->start());
-
-        const auto destroy = std::chrono::steady_clock::now();
         rig.checker.reset();
 
-        if (testSupport::checksTimingBudgets())
-        {
-            EXPECT_LT (updateCheckerTest::millisecondsSince (destroy), 1000.0);
-        }
-
-        ASSERT_TRUE (testSupport::deliverPosted());
+        ASSERT_TRUE (testSupport::deliverPosted (30000));
         EXPECT_TRUE (rig.shown.empty());
     }
 }
@@ -178,7 +161,7 @@ TEST (UpdateChecker, ALateVerdictAfterTheCheckerIsGoneDoesNothing)
     EXPECT_TRUE (rig.shown.empty());
 
     rig.checker.reset();
-    ASSERT_TRUE (testSupport::deliverPosted());
+    ASSERT_TRUE (testSupport::deliverPosted (30000));
     EXPECT_TRUE (rig.shown.empty());
 }
 
@@ -190,7 +173,7 @@ TEST (UpdateChecker, APostedVerdictWithTheCheckerAliveArrives)
     ASSERT_TRUE (updateCheckerTest::waitUntilStopped (*rig.checker));
     EXPECT_TRUE (rig.shown.empty());
 
-    ASSERT_TRUE (testSupport::deliverPosted());
+    ASSERT_TRUE (testSupport::deliverPosted (30000));
     ASSERT_EQ (rig.shown.size(), 1u);
     EXPECT_EQ (rig.shown[0].title, "Korvani is Up to Date");
     EXPECT_EQ (rig.shown[0].message, "You have the most recent version (" KORVANI_VERSION_STRING ").");
@@ -203,7 +186,7 @@ TEST (UpdateChecker, WithoutAnOpenerTheVerdictIsDropped)
 
     ASSERT_TRUE (rig.checker->start());
     ASSERT_TRUE (updateCheckerTest::waitUntilStopped (*rig.checker));
-    ASSERT_TRUE (testSupport::deliverPosted());
+    ASSERT_TRUE (testSupport::deliverPosted (30000));
 
     EXPECT_TRUE (rig.shown.empty());
     EXPECT_EQ (rig.server.getNumRequests(), 1);

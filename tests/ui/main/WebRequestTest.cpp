@@ -2,7 +2,7 @@
 
 #include "model/JsonInput.h"
 #include "support/LoopbackHttpServer.h"
-#include "support/TimingBudget.h"
+#include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -475,15 +475,13 @@ TEST (WebRequest, AServerThatNeverAnswersFailsWithinTheTimeOut)
     const auto response = request.perform();
     const auto elapsed = webRequestTest::millisecondsSince (start);
 
+    // Not before the time-out; a time-out that never came would hang here,
+    // as the server never answers. How soon after it perform returns is
+    // bench/UpdateCheckBench.cpp's figure.
     EXPECT_EQ (response.error, WebRequest::failureText);
     EXPECT_EQ (response.statusCode, 0);
     EXPECT_EQ (server.getNumRequests(), 1);
     EXPECT_GE (elapsed, 250.0);
-
-    if (testSupport::checksTimingBudgets())
-    {
-        EXPECT_LT (elapsed, 3000.0);
-    }
 }
 
 TEST (WebRequest, ACancelEndsAWaitingRequestPromptly)
@@ -492,7 +490,10 @@ TEST (WebRequest, ACancelEndsAWaitingRequestPromptly)
     ASSERT_TRUE (server.isListening());
     server.addReply (webRequestTest::Server::silent());
 
+    // Time-outs far beyond the wait below: only the cancel can end the exchange in time.
     auto request = webRequestTest::getRequest (server.getBaseUrl() + "/wait");
+    request.connectionTimeoutMs = 120000;
+    request.exchangeTimeoutMs = 120000;
     WebResponse response;
     std::atomic<bool> done { false };
 
@@ -501,20 +502,17 @@ TEST (WebRequest, ACancelEndsAWaitingRequestPromptly)
         done = true;
     });
 
-    ASSERT_TRUE (server.waitForRequests (1, 5000));
+    const auto arrived = server.waitForRequests (1, 30000);
+    EXPECT_TRUE (arrived);
     EXPECT_FALSE (done);
 
-    const auto start = std::chrono::steady_clock::now();
+    // How long the cancel takes is bench/UpdateCheckBench.cpp's figure.
     request.cancel();
+    const auto ended = testSupport::runMessageLoopUntil ([&done] { return done.load(); }, 30000);
     worker.join();
-    const auto elapsed = webRequestTest::millisecondsSince (start);
-
+    ASSERT_TRUE (arrived);
+    EXPECT_TRUE (ended);
     EXPECT_EQ (response.error, WebRequest::failureText);
-
-    if (testSupport::checksTimingBudgets())
-    {
-        EXPECT_LT (elapsed, 250.0);
-    }
 
     // A cancelled request stays cancelled.
     server.addReply (webRequestTest::Server::json ("{}"));

@@ -411,14 +411,25 @@ TEST (Spinner, TakesTheMouseFromEverythingBeneathWhileShown)
 TEST (Spinner, ItsTimersFadeItInAndTurnTheWheel)
 {
     SpinnerInWindow w;
-    const auto start = juce::Time::getMillisecondCounter();
     w.spinner.show ("Loading samples", {});
+    EXPECT_EQ (w.spinner.getFade(), 0.0f);
 
-    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] { return w.spinner.getFade() >= 1.0f; }, 5000));
-    const auto elapsed = juce::Time::getMillisecondCounter() - start;
+    // The loop looks after each message, so it sees every tick's step.
+    std::vector<float> fades { 0.0f };
+    const auto fadedIn = [&] {
+        if (const auto fade = w.spinner.getFade(); fade != fades.back())
+            fades.push_back (fade);
 
-    // Six ticks of 50 ms at the least (the first two both give 0).
-    EXPECT_GE (elapsed, 250u);
+        return w.spinner.getFade() >= 1.0f;
+    };
+    ASSERT_TRUE (testSupport::runMessageLoopUntil (fadedIn, 30000));
+
+    // Six ticks: the first two both give 0, then a fifth more each.
+    ASSERT_EQ (fades.size(), 6u);
+
+    for (size_t i = 0; i < fades.size(); ++i)
+        EXPECT_NEAR (fades[i], 0.2f * (float) i, 1.0e-5f) << i;
+
     EXPECT_GT (w.spinner.getWheel().getRotation(), 0.0f);
     EXPECT_FLOAT_EQ (w.spinner.getWheel().getAlpha(), 1.0f);
 }
