@@ -106,18 +106,26 @@ void samplePlayerBlockWithSlotLockHeld (benchmark::State& state)
         slot.boxId = id;
         slot.bufferIndex = sine;
         slot.gainLeft = slot.gainRight = 0.5f;
-        slot.repeat = true;
         rig.context.slots.push_back (slot);
     }
 
-    rig.samples.play (1, 127, 0, 0, 0, false);
-    rig.samples.play (2, 127, 0, 0, 0, false);
+    // Repeating, so that both voices sound through every block of the run.
+    rig.samples.play (1, 127, 0, 0, 0, true);
+    rig.samples.play (2, 127, 0, 0, 0, true);
 
-    const HeldLocks locks (state.range (0) != 0, rig.context.slotLock);
-    timeBlocks (state, blockSize / rate, [&rig] {
-        rig.block.clear();
-        rig.samples.render (rig.block);
-    });
+    {
+        const HeldLocks locks (state.range (0) != 0, rig.context.slotLock);
+        timeBlocks (state, blockSize / rate, [&rig] {
+            rig.block.clear();
+            rig.samples.render (rig.block);
+        });
+    }
+
+    const auto sounding = (rig.samples.findOwnSlot (1)->playing ? 1 : 0) + (rig.samples.findOwnSlot (2)->playing ? 1 : 0);
+    state.counters["sounding"] = sounding;
+
+    if (sounding != 2)
+        state.SkipWithError ("the voices stopped before the run ended");
 }
 
 /** The controller's block step with a pad press, 48 kHz and 256-frame blocks,
