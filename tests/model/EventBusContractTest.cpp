@@ -386,8 +386,9 @@ TYPED_TEST (EventBusContract, NoCallReachesAListenerAfterUnsubscribeReturned)
             o->calls.fetch_add (1);
         });
 
+        // The emitter calls the new listener within microseconds; the limit only catches a hang.
         const auto waitStart = std::chrono::steady_clock::now();
-        for (int attempt = 0; owner->calls.load() == 0 && std::chrono::steady_clock::now() - waitStart < std::chrono::milliseconds (2000); ++attempt)
+        for (int attempt = 0; owner->calls.load() == 0 && std::chrono::steady_clock::now() - waitStart < std::chrono::seconds (30); ++attempt)
         {
             if (attempt < 100)
                 std::this_thread::yield();

@@ -203,8 +203,9 @@ TEST (PositionEventBus, AStoreWhileAReaderHoldsTheLockKeepsThePreviousRecordWith
         bool emitted = false;
         std::thread audio ([&] { emitted = row.store (next); stored = true; });
 
-        // A store that waited for the lock would still be inside after this.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (5);
+        // A store that waited for the lock would still be inside after this
+        // (a hang limit only: the store takes microseconds).
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (30);
 
         while (! stored && std::chrono::steady_clock::now() < deadline)
             std::this_thread::yield();

@@ -110,11 +110,11 @@ Bytes readBytes (const juce::File& file)
     return Bytes (data, data + block.getSize());
 }
 
-/** Polls condition until it holds or five seconds pass; whether it held. */
+/** Polls condition until it holds or thirty seconds pass (a hang limit only); whether it held. */
 template <typename Condition>
 bool waitUntil (Condition condition)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (30);
 
     while (! condition())
     {

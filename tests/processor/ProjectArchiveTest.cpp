@@ -5,7 +5,6 @@
 #include "support/FileHelpers.h"
 #include "support/LargeProject.h"
 #include "support/ScopedTempFolder.h"
-#include "support/TimingBudget.h"
 
 #include <gtest/gtest.h>
 
@@ -251,55 +250,27 @@ TEST (ProjectArchiveFile, ReadsOnlyTheExactEntryWithinTheSizeCap)
 }
 
 //==============================================================================
-TEST (ProjectArchiveScaling, SaveAndOpenTakeTimeInProportionToTheSize)
+// How long a save and an open take as the document grows is
+// bench/ProjectArchiveBench.cpp's figure ("per_MiB" at 1, 4 and 16 MiB).
+TEST (ProjectArchiveFile, ALargeProjectSavesAndOpensBackUnchanged)
 {
-    if (! testSupport::checksTimingBudgets())
-        GTEST_SKIP() << "this tree is too slow for wall-clock budgets";
-
-    ScopedTempFolder temp ("archiveScaling");
+    ScopedTempFolder temp ("archiveLarge");
     const auto archive = temp.folder.getChildFile ("large.krv");
     const juce::ValueTree settings ("settings");
 
-    struct Timing
-    {
-        double saveMs = 1.0e300, openMs = 1.0e300;
-        int documentBytes = 0;
-    };
+    // About 1.1 MB of document, dense with the references XML writes.
+    const auto data = testSupport::makeLargeProject (1100);
+    const auto document = ProjectDocument::serialise (data, settings, {});
+    ASSERT_GT (document.getNumBytesAsUTF8(), (size_t) 1000 * 1000);
+    ASSERT_TRUE (ProjectArchive::writeProjectState (archive, document, testKey).wasOk());
 
-    // The fastest of a few runs: a busy machine only ever slows a run down.
-    const auto measure = [&] (int numBars, int runs) {
-        const auto data = testSupport::makeLargeProject (numBars);
-        Timing timing;
+    auto text = ProjectArchive::readProjectEntry (archive);
+    ASSERT_TRUE (text.has_value());
+    EXPECT_TRUE (ProjectArchive::verifyProjectSignature (testKey, *text));
+    stripProjectTrailer (*text);
 
-        for (int run = 0; run < runs; ++run)
-        {
-            auto start = juce::Time::getMillisecondCounterHiRes();
-            const auto document = ProjectDocument::serialise (data, settings, {});
-            EXPECT_TRUE (ProjectArchive::writeProjectState (archive, document, testKey).wasOk());
-            timing.saveMs = juce::jmin (timing.saveMs, juce::Time::getMillisecondCounterHiRes() - start);
-            timing.documentBytes = (int) document.getNumBytesAsUTF8();
-
-            start = juce::Time::getMillisecondCounterHiRes();
-            auto text = ProjectArchive::readProjectEntry (archive);
-            EXPECT_TRUE (text.has_value() && ProjectArchive::verifyProjectSignature (testKey, *text));
-            stripProjectTrailer (*text);
-            const auto parsed = ProjectDocument::parse (*text);
-            timing.openMs = juce::jmin (timing.openMs, juce::Time::getMillisecondCounterHiRes() - start);
-
-            EXPECT_TRUE (parsed.has_value() && parsed->hasData);
-        }
-
-        return timing;
-    };
-
-    // About 270 KB and 1.1 MB of document. Linear code takes at most 4 times
-    // as long for the larger one; code that copies the text once per
-    // character or reference takes about 16 times as long.
-    const auto small = measure (100, 3);
-    const auto large = measure (1100, 4);
-    const auto sizeRatio = (double) large.documentBytes / small.documentBytes;
-
-    ASSERT_GT (sizeRatio, 3.5) << small.documentBytes << " then " << large.documentBytes;
-    EXPECT_LT (large.saveMs / small.saveMs, 2.5 * sizeRatio) << small.saveMs << " ms, then " << large.saveMs << " ms";
-    EXPECT_LT (large.openMs / small.openMs, 2.5 * sizeRatio) << small.openMs << " ms, then " << large.openMs << " ms";
+    const auto parsed = ProjectDocument::parse (*text);
+    ASSERT_TRUE (parsed.has_value());
+    ASSERT_TRUE (parsed->hasData);
+    EXPECT_EQ (juce::JSON::toString (parsed->data, true), juce::JSON::toString (data, true));
 }

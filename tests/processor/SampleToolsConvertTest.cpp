@@ -19,7 +19,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -623,11 +622,8 @@ TEST_F (SampleToolsConvert, ABusyLoaderDelaysTheReloadButNeverLosesIt)
     EXPECT_EQ (heard, (sampleToolsConvertTest::Announcements { "spinner Converting...", "hide", "refresh", "contents" }));
 }
 
-TEST_F (SampleToolsConvert, NoMessageLoopSliceOfAnEightBoxBatchConvertsMoreThanOneBox)
+TEST_F (SampleToolsConvert, AnEightBoxBatchHandsTheMessageLoopBackBeforeItEnds)
 {
-    using Clock = std::chrono::steady_clock;
-    const auto milliseconds = [] (Clock::duration d) { return std::chrono::duration<double, std::milli> (d).count(); };
-
     // Long files at another rate, so that each conversion decodes and resamples a good while.
     constexpr int boxes = 8;
     constexpr int bars = 8;
@@ -649,31 +645,28 @@ TEST_F (SampleToolsConvert, NoMessageLoopSliceOfAnEightBoxBatchConvertsMoreThanO
         return count;
     };
 
-    // Each look at the condition ends one slice of the message loop: counting
-    // the boxes converted in between does not depend on how busy the machine
-    // is, as timing the slices did.
     testSupport::selectBoxes (context(), 0, 0, boxes - 1, 0);
     auto done = std::make_shared<bool> (false);
-    const auto batchStart = Clock::now();
     ASSERT_TRUE (tools->convertSelectionToLoops ([done] { *done = true; }));
-    auto convertedBefore = convertedBoxes();
-    auto mostInOneSlice = convertedBefore;
-    auto slices = 0;
 
-    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] {
-        const auto converted = convertedBoxes();
-        mostInOneSlice = juce::jmax (mostInOneSlice, converted - convertedBefore);
-        convertedBefore = converted;
-        ++slices;
-        return *done;
-    },
-                                                   120000));
+    // Nothing converts inside the call: each box comes in a turn of its own
+    // from the message loop.
+    EXPECT_EQ (convertedBoxes(), 0);
 
+    // The state the test waits for is the first converted box. How many boxes
+    // one message-loop slice converts is the machine's business, not the
+    // batch's: JUCE's Linux loop runs every queued message in one slice, those
+    // posted meanwhile included, so on a loaded machine a stalled slice often
+    // meets the next turn's timer message and runs it too. A batch that ran
+    // the whole selection at once, in the call or in one message or a chain
+    // of posted ones, is done by the first look here.
+    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] { return convertedBoxes() > 0; }, 120000));
+    EXPECT_LT (convertedBoxes(), boxes);
+    EXPECT_FALSE (*done);
+    EXPECT_TRUE (tools->isConvertingSelection());
+
+    ASSERT_TRUE (testSupport::runMessageLoopUntil ([done] { return *done; }, 120000));
     EXPECT_EQ (convertedBoxes(), boxes);
-    // The whole batch in one slice would be eight. One is the rule; on a
-    // loaded machine the worker may finish a second box before the message
-    // thread applies the first, and both changes then land in one slice.
-    EXPECT_LT (mostInOneSlice, boxes / 2) << slices << " slices, the batch took " << milliseconds (Clock::now() - batchStart) << " ms";
 }
 
 TEST_F (SampleToolsConvert, ABatchLeftRunningIsDroppedWithItsSpinner)

@@ -381,14 +381,14 @@ TEST_F (SampleToolsFixture, ASecondConversionRequestOnlyCallsBack)
     tools->autoConvertToLoopsAsync ({ 1, 2 }, [&] { ++firstDone; });
     tools->autoConvertToLoopsAsync ({ 3 }, [&] { ++secondDone; });
 
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return secondDone > 0; }, 5000));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return secondDone > 0; }, 30000));
     EXPECT_EQ (firstDone, 0);
     EXPECT_TRUE (tools->isBusy());
     EXPECT_EQ (context().loaderBusy.load(), 1);
     EXPECT_EQ (BoxKeys::getType (box (3)), BoxType::sample);
 
     // The pass has begun (and seen the flag) before the loader job starts.
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return recorder.flagDuringPass.load() != -1; }, 5000));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return recorder.flagDuringPass.load() != -1; }, 30000));
 
     // A loader job that ends meanwhile leaves the conversion's flag up.
     ASSERT_TRUE (loader().startLoadBox (box (3), false));
@@ -396,7 +396,7 @@ TEST_F (SampleToolsFixture, ASecondConversionRequestOnlyCallsBack)
     EXPECT_EQ (context().loaderBusy.load(), 1);
 
     recorder.released = true;
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return firstDone > 0; }, 5000));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return firstDone > 0; }, 30000));
     EXPECT_EQ (secondDone, 1);
     EXPECT_EQ (recorder.flagDuringPass.load(), 1);
     ASSERT_EQ (recorder.getPasses().size(), 1u);
@@ -424,7 +424,7 @@ TEST_F (SampleToolsFixture, FlagsClearBeforeOnDoneWhichMayStartTheNextConversion
         secondAccepted = tools->isBusy();
     });
 
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return secondDone > 0; }, 5000));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return secondDone > 0; }, 30000));
     EXPECT_FALSE (busyInDone);
     EXPECT_EQ (flagInDone, 0);
     EXPECT_TRUE (secondAccepted);
@@ -443,7 +443,7 @@ TEST_F (SampleToolsFixture, AnExceptionInThePassStillReachesOnDone)
     int done = 0;
     tools->autoConvertToLoopsAsync ({ 1 }, [&] { ++done; });
 
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return done > 0; }, 5000));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return done > 0; }, 30000));
     EXPECT_FALSE (tools->isBusy());
     EXPECT_EQ (context().loaderBusy.load(), 0);
 }

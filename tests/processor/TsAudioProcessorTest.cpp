@@ -619,7 +619,7 @@ TEST_F (CallbackFixture, BlockedControllerInputEmitsNothingButStillSwitchesParts
     EXPECT_EQ (messagesOf (midi)[0].getNoteNumber(), 11);
 
     // The setting follows on the message thread.
-    EXPECT_TRUE (testSupport::runMessageLoopUntil ([this] { return (int) processor.settings->getProperty (ids::kbdPartNo) == 1; }, 2000));
+    EXPECT_TRUE (testSupport::runMessageLoopUntil ([this] { return (int) processor.settings->getProperty (ids::kbdPartNo) == 1; }, 30000));
 }
 
 TEST_F (CallbackFixture, LongBlocksRefreshTheLedsEveryBlock)

@@ -7,7 +7,6 @@
 #include "support/JsonHelpers.h"
 #include "support/ProjectPages.h"
 #include "support/SampleSlots.h"
-#include "support/TimingBudget.h"
 
 #include <gtest/gtest.h>
 
@@ -318,15 +317,28 @@ struct LockHolder
         release();
     }
 
+    /** Takes the lock on a thread of its own until release(); a block that
+        waited for it would hang there, so the holder lets go by itself after
+        a minute (a hang limit only) and says so through gaveUp.
+    */
     void hold()
     {
         thread = std::thread ([this]
         {
             const juce::ScopedLock sl (lock);
             held = true;
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds (60);
 
             while (! releaseWanted)
+            {
+                if (std::chrono::steady_clock::now() > limit)
+                {
+                    gaveUp = true;
+                    return;
+                }
+
                 std::this_thread::sleep_for (std::chrono::milliseconds (1));
+            }
         });
 
         while (! held)
@@ -344,6 +356,7 @@ struct LockHolder
     juce::CriticalSection& lock;
     std::atomic<bool> held { false };
     std::atomic<bool> releaseWanted { false };
+    std::atomic<bool> gaveUp { false };
     std::thread thread;
 };
 
@@ -366,26 +379,23 @@ TEST (ArrangementRealTime, HeldTimelineLockDelaysOnlyTheArrangementSteps)
     // change and the hit wait for the lock, then follow at once, in phase.
     LockHolder holder (rig.context.timelineLock);
     holder.hold();
-    const auto started = std::chrono::steady_clock::now();
-    const auto budget = std::chrono::microseconds ((juce::int64) (1.0e6 * blockFrames / rate));
+    auto blocksWhileHeld = 0;
 
+    // Every block here runs while the holder has the lock: one that waited for
+    // it would only return once the holder gave up. How long a block takes
+    // meanwhile is bench/HeldLockBlockBench.cpp's figure.
     while (rig.loops.position < 8.5)
     {
-        const auto before = std::chrono::steady_clock::now();
         rig.runBlock();
-        const auto elapsed = std::chrono::steady_clock::now() - before;
-
-        if (testSupport::checksTimingBudgets())
-        {
-            EXPECT_LT (elapsed, budget);
-        }
+        ++blocksWhileHeld;
     }
 
+    EXPECT_FALSE (holder.gaveUp.load()) << "a block waited for the held lock";
+    EXPECT_GT (blocksWhileHeld, 1);
     EXPECT_EQ (rig.loops.active[0].boxId, 1) << "the group restarted box 1 on its own";
     EXPECT_DOUBLE_EQ (rig.loops.active[0].startBeat, 8.0);
     EXPECT_FALSE (rig.samples.findOwnSlot (20)->playing);
 
-    std::this_thread::sleep_until (started + std::chrono::milliseconds (50));
     holder.release();
 
     rig.runBlock();

@@ -7,7 +7,6 @@
 #include "support/EngineRig.h"
 #include "support/MessageLoop.h"
 #include "support/SampleSlots.h"
-#include "support/TimingBudget.h"
 
 #include <gtest/gtest.h>
 
@@ -873,29 +872,36 @@ TEST_F (ControllerPanelRealTime, HeldLocksNeverStallABlock)
     controller.launchpadOut.storePadColour (3, 21);
     loops.pending[0] = groupSlot (LoopPlayerProcessor::stateStart, 4, 1.0, 0, 3);
 
-    std::atomic<bool> holding { false };
+    std::atomic<bool> holding { false }, blocksDone { false }, released { false };
     std::thread holder ([&]
     {
         const juce::ScopedLock leds (controller.launchpadOut.getLock());
         const juce::ScopedLock notes (controller.getNoteLock());
         NoteEventBus::emit (0, true, 70, 100, 1); // re-enters the held note lock
         holding = true;
-        std::this_thread::sleep_for (std::chrono::milliseconds (100));
+
+        // Held until the blocks are done; a block that waited for a lock would
+        // only return once this gives up, a minute on (a hang limit only).
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds (60);
+
+        while (! blocksDone && std::chrono::steady_clock::now() < limit)
+            std::this_thread::yield();
+
+        released = true;
     });
 
     while (! holding)
         std::this_thread::yield();
 
     std::vector<MidiEvent> collected;
-    double worstMs = 0.0;
 
+    // How long such a block takes is bench/HeldLockBlockBench.cpp's figure.
     for (int block = 0; block < 20; ++block)
     {
         juce::MidiBuffer midi;
         midi.addEvent (juce::MidiMessage (0x90, 81, 100), 0);
-        const auto start = std::chrono::steady_clock::now();
         controller.processMidiBlock (midi);
-        worstMs = std::max (worstMs, std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count());
+        EXPECT_FALSE (released.load()) << "block " << block << " waited for a held lock";
 
         // The device press goes out at once, whatever is held.
         const auto events = eventsOf (midi);
@@ -903,13 +909,8 @@ TEST_F (ControllerPanelRealTime, HeldLocksNeverStallABlock)
         collected.insert (collected.end(), events.begin(), events.end());
     }
 
+    blocksDone = true;
     holder.join();
-
-    // 256 frames at 48 kHz last 5.3 ms; a block that waited would take 100 ms.
-    if (testSupport::checksTimingBudgets())
-    {
-        EXPECT_LT (worstMs, 5.3);
-    }
 
     EXPECT_FALSE (controller.launchpadOut.isFlashing (3));
 

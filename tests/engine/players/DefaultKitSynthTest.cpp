@@ -319,8 +319,8 @@ TEST (DefaultKitSynth, TheKitArrivesWhilePlayingWithoutAllocatingOrWaitingOnTheA
         juce::AudioBuffer<float> block (2, blockSize);
         AllocationCounter counter;
 
-        // The kit arrives within seconds even on a busy machine.
-        const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+        // The kit arrives within a second on a quiet machine; the limit only catches a hang.
+        const auto deadline = juce::Time::getMillisecondCounter() + 60000;
 
         while (blocksAfter < 20 && juce::Time::getMillisecondCounter() < deadline)
         {

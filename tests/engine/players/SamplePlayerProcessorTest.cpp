@@ -3,7 +3,6 @@
 #include "support/AllocationCounter.h"
 #include "support/EngineRig.h"
 #include "support/SampleSlots.h"
-#include "support/TimingBudget.h"
 
 #include <gtest/gtest.h>
 
@@ -1122,9 +1121,12 @@ TEST_F (SamplePlayerRealTime, LockHeldElsewhereNeitherStallsNorDropsABlock)
             holder = std::thread ([&] {
                 const juce::ScopedLock sl (locked.context.slotLock);
                 held = true;
-                std::this_thread::sleep_for (std::chrono::milliseconds (50));
 
-                while (! testedBlocksDone)
+                // A block that waited for the lock would only return once this
+                // gives up, a minute on (a hang limit only); the blocks then see released.
+                const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds (60);
+
+                while (! testedBlocksDone && std::chrono::steady_clock::now() < limit)
                     std::this_thread::yield();
 
                 released = true;
@@ -1145,14 +1147,8 @@ TEST_F (SamplePlayerRealTime, LockHeldElsewhereNeitherStallsNorDropsABlock)
         actual.clear();
         reference.player.render (expected);
 
-        const auto before = std::chrono::steady_clock::now();
+        // How long such a block takes is bench/HeldLockBlockBench.cpp's figure.
         locked.player.render (actual);
-        const auto elapsed = std::chrono::steady_clock::now() - before;
-
-        if (testSupport::checksTimingBudgets())
-        {
-            EXPECT_LT (std::chrono::duration_cast<std::chrono::milliseconds> (elapsed).count(), 5) << "block " << b;
-        }
 
         if (b >= 10 && b < 20)
         {

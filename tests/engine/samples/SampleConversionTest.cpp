@@ -2,12 +2,10 @@
 
 #include "model/Identifiers.h"
 #include "support/AudioHelpers.h"
-#include "support/TimingBudget.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -557,33 +555,20 @@ TEST (SampleConversionStretch, ClicksMoveWithTheTempo)
         EXPECT_NEAR (onsets[(size_t) k], k * spacing * ratio, tolerance) << "click " << k;
 }
 
-TEST (SampleConversionStretch, StopRequestEndsALongStretchQuickly)
+TEST (SampleConversionStretch, StopRequestEndsALongStretchAtOnce)
 {
     juce::Random random (99);
     auto record = makeRecord (2, 30 * 44100, rate44k, [&] (int, int) { return random.nextFloat() - 0.5f; });
 
-    // The stop comes after a few chunks, whatever the machine's speed; from
-    // then on the stretch must end within a second.
+    // The stop comes after a few chunks, whatever the machine's speed; the
+    // stretch ends there without asking again. The time from the stop to the
+    // return is bench/EngineStopTimesBench.cpp's figure.
     std::atomic<int> polls { 0 };
-    std::chrono::steady_clock::time_point stoppedAt;
 
-    const auto finished = SampleConversion::stretchSample (record, 0.833333, 0.0f, rate44k, [&]
-                                                           {
-                                                               if (++polls == 3)
-                                                                   stoppedAt = std::chrono::steady_clock::now();
+    const auto finished = SampleConversion::stretchSample (record, 0.833333, 0.0f, rate44k, [&] { return ++polls >= 3; });
 
-                                                               return polls >= 3;
-                                                           });
-
-    const auto elapsed = std::chrono::steady_clock::now() - stoppedAt;
     EXPECT_FALSE (finished);
     EXPECT_EQ (polls.load(), 3);
-
-    if (testSupport::checksTimingBudgets())
-    {
-        EXPECT_LT (elapsed, std::chrono::seconds (1));
-    }
-
     EXPECT_EQ ((int) record.numSamples, record.buffer.getNumSamples());
 }
 

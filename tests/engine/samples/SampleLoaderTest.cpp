@@ -7,7 +7,6 @@
 #include "support/AudioHelpers.h"
 #include "support/MessageLoop.h"
 #include "support/ScopedTempFolder.h"
-#include "support/TimingBudget.h"
 
 #include <gtest/gtest.h>
 
@@ -392,14 +391,9 @@ TEST_F (SampleLoaderTest, StartsAreRefusedWhileBusyAndCancelEndsTheDeviceWait)
     EXPECT_EQ (loader->getStatusTitle(), "Opening sample directory");
     EXPECT_EQ (loader->getStatusText(), "C:/Loops/Drums");
 
-    const auto start = juce::Time::getMillisecondCounterHiRes();
+    // cancel() returns once the worker has stopped; how long that takes is
+    // bench/EngineStopTimesBench.cpp's figure.
     loader->cancel();
-    const auto elapsedMs = juce::Time::getMillisecondCounterHiRes() - start;
-
-    if (testSupport::checksTimingBudgets())
-    {
-        EXPECT_LT (elapsedMs, 1000.0);
-    }
 
     EXPECT_FALSE (loader->isBusy());
     EXPECT_FALSE (loader->isThreadRunning());
@@ -552,7 +546,7 @@ TEST_F (SampleLoaderTest, ClearingTheCacheDeletesOnlyCacheFiles)
         EXPECT_TRUE (cache.folder.getChildFile (name).existsAsFile()) << name;
 }
 
-TEST_F (SampleLoaderTest, CancelStopsALongStretchWithinASecond)
+TEST_F (SampleLoaderTest, CancelStopsALongStretch)
 {
     const auto file = audio ("long.wav", 30.0, sine (330.0));
     makeBox (context, 1, BoxType::loop, file.getFullPathName(), { { ids::tempoRatio, 0.8 } });
@@ -561,14 +555,7 @@ TEST_F (SampleLoaderTest, CancelStopsALongStretchWithinASecond)
     ASSERT_TRUE (testSupport::runMessageLoopUntil ([this] { return loader->getStatusTitle() == "Converting sample"; }, 20000));
     std::this_thread::sleep_for (std::chrono::milliseconds (100));
 
-    const auto start = juce::Time::getMillisecondCounterHiRes();
     loader->cancel();
-    const auto elapsedMs = juce::Time::getMillisecondCounterHiRes() - start;
-
-    if (testSupport::checksTimingBudgets())
-    {
-        EXPECT_LT (elapsedMs, 1000.0);
-    }
 
     EXPECT_FALSE (loader->isThreadRunning());
     EXPECT_EQ (slotOf (1), nullptr);
