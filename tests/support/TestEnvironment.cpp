@@ -1,4 +1,5 @@
 #include "support/TestEnvironment.h"
+#include "support/WindowManagerAtoms.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -91,6 +92,9 @@ int runInTemporaryHome (const std::function<int()>& run)
 
     keepOffTheDefaultDisplay();
 
+    // Before JUCE opens the display: it reads these atoms only then.
+    windowManagerAtoms::prepare();
+
     int result = 1;
     {
         juce::ScopedJuceInitialiser_GUI juce;
@@ -98,6 +102,7 @@ int runInTemporaryHome (const std::function<int()>& run)
         juce::DeletedAtShutdown::deleteAll();
     }
 
+    windowManagerAtoms::release();
     leaveTemporaryHome();
     return result;
 }

@@ -48,8 +48,9 @@ const std::string& originalDisplay();
 
 /** The body of a main: makes the temporary home, runs `run` with JUCE
     initialised on this thread for the whole run (so message-thread assertions
-    have something to check) and DISPLAY never left unset, then removes the
-    home. Returns what `run` returns, or 1 when the home could not be made.
+    have something to check), DISPLAY never left unset and, on a reachable
+    display, the window manager's atoms interned (windowManagerAtoms), then
+    removes the home. Returns what `run` returns, or 1 when the home could not be made.
 */
 int runInTemporaryHome (const std::function<int()>& run);
 } // namespace testEnvironment

@@ -310,6 +310,9 @@ TEST (MediaExplorerFileItemPixels, EmptyListsExplainThemselves)
 //==============================================================================
 TEST (MediaExplorerFileListScreenshots, RowsAndDragImageInBothThemes)
 {
+    if (! mediaExplorerFileListRig::pointerOnlyPeerWorks())
+        GTEST_SKIP() << mediaExplorerFileListRig::needsNoDisplay;
+
     using namespace mediaExplorerFileItemTest;
 
     for (const auto* themeName : themeNames)

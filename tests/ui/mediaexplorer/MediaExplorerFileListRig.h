@@ -64,6 +64,18 @@ private:
     juce::Rectangle<int> bounds;
 };
 
+/** Whether PointerOnlyPeer can stand in for a window: only without a display.
+    On one, JUCE hands the X server the peer's null window when it sets the
+    pointer's cursor, and Xlib ends the test process on the error.
+*/
+inline bool pointerOnlyPeerWorks()
+{
+    return juce::Desktop::getInstance().getDisplays().displays.isEmpty();
+}
+
+inline constexpr const char* needsNoDisplay =
+    "a display is present: the window-less peer that feeds the pointer works only without one";
+
 /** The drag container around the list, as the controller panel is in the
     program; it records every drag that starts.
 */

@@ -401,6 +401,9 @@ TEST (MediaExplorerFileListHover, NothingWhileDisabledButTheRowStillHighlights)
 //==============================================================================
 TEST (MediaExplorerFileListDrag, StartsBeyondFivePixelsWithTheSelectedPaths)
 {
+    if (! mediaExplorerFileListRig::pointerOnlyPeerWorks())
+        GTEST_SKIP() << mediaExplorerFileListRig::needsNoDisplay;
+
     using namespace mediaExplorerFileListTest;
 
     const struct
@@ -455,6 +458,9 @@ TEST (MediaExplorerFileListDrag, StartsBeyondFivePixelsWithTheSelectedPaths)
 
 TEST (MediaExplorerFileListDrag, OnePerGestureAndNeverFromThePlayButton)
 {
+    if (! mediaExplorerFileListRig::pointerOnlyPeerWorks())
+        GTEST_SKIP() << mediaExplorerFileListRig::needsNoDisplay;
+
     using namespace mediaExplorerFileListTest;
     Rig rig;
     rig.fill (4);
@@ -856,6 +862,9 @@ TEST (MediaExplorerFileListSelection, PressTakesTheKeyboardFocus)
 
 TEST (MediaExplorerFileListDrag, ImageShowsTheFirstRowsSwatchOnlyFromThePalette)
 {
+    if (! mediaExplorerFileListRig::pointerOnlyPeerWorks())
+        GTEST_SKIP() << mediaExplorerFileListRig::needsNoDisplay;
+
     using namespace mediaExplorerFileListTest;
 
     const struct
