@@ -59,9 +59,15 @@ function(korvani_list_suites)
 
         set(filter "")
         set(timeout 0)
+        set(lock "")
         foreach(index RANGE ${first} ${last})
             list(GET suites ${index} suite)
             list(APPEND filter "${suite}.*")
+            # Window suites press keys and move the pointer of a display given
+            # to the run: two at a time would take each other's focus.
+            if(suite MATCHES "Window$")
+                set(lock " RESOURCE_LOCK display")
+            endif()
             math(EXPR timeout "${timeout} + ${korvani_timeout} + (${cases_${suite}} - 1) * ${korvani_timeout_per_case}")
         endforeach()
 
@@ -76,7 +82,7 @@ function(korvani_list_suites)
         string(APPEND content
             "add_test([==[${name}]==] [==[${korvani_executable}]==] [==[--gtest_filter=${filter}]==])\n"
             "set_tests_properties([==[${name}]==] PROPERTIES LABELS [==[${korvani_label}]==] TIMEOUT ${timeout}"
-            " SKIP_RETURN_CODE 77 ENVIRONMENT KORVANI_TEST_ALL_SKIPPED_EXIT_CODE=77"
+            " SKIP_RETURN_CODE 77 ENVIRONMENT KORVANI_TEST_ALL_SKIPPED_EXIT_CODE=77${lock}"
             " WORKING_DIRECTORY [==[${korvani_working_directory}]==])\n")
         math(EXPR first "${last} + 1")
     endwhile()

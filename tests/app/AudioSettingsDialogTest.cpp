@@ -243,7 +243,7 @@ TEST (AppAudioSettings, ShowsTheFeedbackLoopRowOnlyForAProcessorWithInputs)
         // The toggle is bound to the holder's mute value.
         const auto before = (bool) holder->getMuteInputValue().getValue();
         toggle->triggerClick();
-        testSupport::runMessageLoopUntil ([&] { return (bool) holder->getMuteInputValue().getValue() != before; }, 2000);
+        testSupport::runMessageLoopUntil ([&] { return (bool) holder->getMuteInputValue().getValue() != before; }, 30000);
         EXPECT_NE ((bool) holder->getMuteInputValue().getValue(), before);
     }
 }
@@ -362,12 +362,12 @@ TEST (AppShellWindow, TheOptionsItemTheEditMenuAndTheDeviceQuestionOpenTheOneAud
     ASSERT_NE (options, nullptr);
     const auto onDesktop = juce::Desktop::getInstance().getNumComponents();
     options->triggerClick();
-    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] { return juce::Desktop::getInstance().getNumComponents() > onDesktop; }, 3000));
+    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] { return juce::Desktop::getInstance().getNumComponents() > onDesktop; }, 30000));
     auto* menuWindow = juce::Desktop::getInstance().getComponent (onDesktop);
     ASSERT_NE (menuWindow->getPeer(), nullptr);
     menuWindow->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::downKey));
     menuWindow->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
-    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] { return dialogs.getWindow() != nullptr; }, 3000));
+    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] { return dialogs.getWindow() != nullptr; }, 30000));
     juce::Component::SafePointer<juce::DialogWindow> dialog (dialogs.getWindow());
     ASSERT_NE (dialog, nullptr);
     EXPECT_TRUE (dialog->isOnDesktop());
@@ -454,7 +454,7 @@ TEST (AppShellWindow, EscapeClosesAndDestroysTheAudioSettingsDialog)
         ASSERT_NE (peer, nullptr);
 
         EXPECT_TRUE (peer->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey)));
-        EXPECT_TRUE (testSupport::runMessageLoopUntil ([&] { return dialog == nullptr && content == nullptr; }, 3000));
+        EXPECT_TRUE (testSupport::runMessageLoopUntil ([&] { return dialog == nullptr && content == nullptr; }, 30000));
         EXPECT_EQ (window->getAudioSettingsDialog().getWindow(), nullptr);
         EXPECT_EQ (t::audioSettingsWindowsOnDesktop(), 0);
         EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);

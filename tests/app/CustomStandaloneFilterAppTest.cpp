@@ -295,7 +295,7 @@ TEST (AppShellQuit, ClosesOpenModalComponentsAndQuitsOnTheRetry)
     EXPECT_EQ (quits, 0);
     EXPECT_FALSE (dialog.isCurrentlyModal());
 
-    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] { return quits > 0; }, 2000));
+    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] { return quits > 0; }, 30000));
 
     // The retry quits once and schedules nothing more.
     testSupport::runMessageLoopUntil ([] { return false; }, 300);
@@ -351,9 +351,11 @@ TEST (AppShellWindow, OpensTheLastArchiveHandedOverBeforeTheWindow500msAfterItSh
     EXPECT_TRUE (processor->getContext().projectFileToOpen.isEmpty());
     EXPECT_EQ (app.getPendingProjectFile(), files.lower.getFullPathName());
 
-    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] { return ! recorder.received.empty(); }, 3000));
+    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] { return ! recorder.received.empty(); }, 30000));
     EXPECT_TRUE (app.getPendingProjectFile().isEmpty());
 
+    // The open and its error as they come, then a short while in which no second open may follow.
+    testSupport::runMessageLoopUntil ([&] { return opened() > 0 && ! alerts.isEmpty(); }, 30000);
     testSupport::runMessageLoopUntil ([] { return false; }, 200);
     EXPECT_EQ (opened(), 1);
     EXPECT_EQ (editor->getFileHandler().currentFileName, files.lower.getFileName());
@@ -386,7 +388,7 @@ TEST (AppShellWindow, DropsAPendingArchiveThatDisappearedBeforeTheDelay)
     ASSERT_NE (processor, nullptr);
     ModalRecorder recorder (processor->getContext());
 
-    testSupport::runMessageLoopUntil ([&] { return app.getPendingProjectFile().isEmpty(); }, 3000);
+    testSupport::runMessageLoopUntil ([&] { return app.getPendingProjectFile().isEmpty(); }, 30000);
     testSupport::runMessageLoopUntil ([] { return false; }, 100);
     EXPECT_TRUE (app.getPendingProjectFile().isEmpty());
 

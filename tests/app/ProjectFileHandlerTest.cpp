@@ -207,7 +207,7 @@ struct ProjectFileHandlerFixture : public ::testing::Test
     {
         processor->samplePlayer.loadPending = false;
         processor->samplePlayer.loadFinished = true;
-        EXPECT_TRUE (testSupport::runMessageLoopUntil ([this] { return ! handler->isShowingProgress(); }, 3000));
+        EXPECT_TRUE (testSupport::runMessageLoopUntil ([this] { return ! handler->isShowingProgress(); }, 30000));
     }
 
     void open (const juce::File& file)

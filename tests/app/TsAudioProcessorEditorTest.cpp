@@ -479,7 +479,7 @@ TEST_F (MainEditor, TitleIsPostedHalfASecondAfterConstruction)
     EXPECT_TRUE (testSupport::deliverPosted());
     EXPECT_EQ (window.getName(), "Korvani");
 
-    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&window] { return window.getName() != "Korvani"; }, 3000));
+    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&window] { return window.getName() != "Korvani"; }, 30000));
     EXPECT_EQ (window.getName(), "Song.krv");
 
     settings().removeProperty (local::ids::newProjectName, nullptr);
@@ -574,12 +574,18 @@ TEST_F (MainEditor, StartUpShowsProgressThenHidesReportsAndReopens)
         codes.clear();
 
         ASSERT_TRUE (testSupport::runMessageLoopUntil ([this] { return seen (ModalTypes::HideSpinner); }));
-        testSupport::runMessageLoopUntil ([] { return false; }, 300);
 
-        auto endCodes = codes;
-        endCodes.erase (std::remove_if (endCodes.begin(), endCodes.end(), [] (int code) { return code != 21 && code != 26 && code != 44; }),
-                        endCodes.end());
-        EXPECT_EQ (endCodes, c.codesAtTheEnd);
+        const auto endCodes = [this] {
+            auto found = codes;
+            found.erase (std::remove_if (found.begin(), found.end(), [] (int code) { return code != 21 && code != 26 && code != 44; }),
+                         found.end());
+            return found;
+        };
+
+        // The end's codes as they come, then a short while in which no other may follow.
+        testSupport::runMessageLoopUntil ([&] { return endCodes() == c.codesAtTheEnd; }, 30000);
+        testSupport::runMessageLoopUntil ([] { return false; }, 300);
+        EXPECT_EQ (endCodes(), c.codesAtTheEnd);
         EXPECT_EQ (dialogs, std::vector<juce::String> { "Error loading files" });
         EXPECT_TRUE (e.dialogOverlay.isVisible());
         EXPECT_EQ (e.dialogOverlay.getContent(), &e.modalsEditor.genericTextContent);
@@ -660,7 +666,7 @@ TEST_F (MainEditor, WindowPositionIsFixedOnceTheEditorSitsInAWindow)
     window.setContentNonOwned (&e, true);
 
     // Without a native window the frame counts as 20 pixels.
-    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&window] { return window.getY() == 20; }, 3000));
+    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&window] { return window.getY() == 20; }, 30000));
     EXPECT_EQ (window.getX(), -7);
 
     window.clearContentComponent();

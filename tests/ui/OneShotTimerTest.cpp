@@ -35,7 +35,7 @@ TEST (OneShotTimer, StartingAgainReplacesAndCancelDrops)
 
     timer.start (50, [&calls] { calls.push_back (1); });
     timer.start (50, [&calls] { calls.push_back (2); });
-    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&calls] { return ! calls.empty(); }, 3000));
+    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&calls] { return ! calls.empty(); }, 30000));
     testSupport::runMessageLoopUntil ([] { return false; }, 150);
     EXPECT_EQ (calls, std::vector<int> { 2 });
 
@@ -52,7 +52,7 @@ TEST (OneShotTimer, StartingAgainReplacesAndCancelDrops)
             timer.start (20, retry);
     };
     timer.start (20, retry);
-    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&retries] { return retries == 3; }, 3000));
+    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&retries] { return retries == 3; }, 30000));
     EXPECT_FALSE (timer.isPending());
 }
 

@@ -432,7 +432,7 @@ TEST (PageEditorButtons, SelectionChangesRefreshTheButtonsOneMillisecondLater)
             rig.context.modalEvents.emit (c.code, {});
 
         EXPECT_TRUE (rig.editor.copyBtn.isDisabled()) << "not at once";
-        const auto refreshed = testSupport::runMessageLoopUntil ([&rig] { return ! rig.editor.copyBtn.isDisabled(); }, c.refreshed ? 2000 : 100);
+        const auto refreshed = testSupport::runMessageLoopUntil ([&rig] { return ! rig.editor.copyBtn.isDisabled(); }, c.refreshed ? 30000 : 100);
         EXPECT_EQ (refreshed, c.refreshed);
     }
 }

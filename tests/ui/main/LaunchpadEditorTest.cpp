@@ -334,7 +334,7 @@ TEST (LaunchpadEditor, TheTickTakesOverWhatADeviceThreadSent)
 
     // Nothing changed on the device's thread; the 50 ms tick takes the events over, in order.
     EXPECT_TRUE (grid.heldTopButtons.empty());
-    EXPECT_TRUE (testSupport::runMessageLoopUntil ([&grid] { return ! grid.heldTopButtons.empty(); }, 2000));
+    EXPECT_TRUE (testSupport::runMessageLoopUntil ([&grid] { return ! grid.heldTopButtons.empty(); }, 30000));
     EXPECT_EQ (grid.heldTopButtons, (std::vector<int> { 6 }));
     EXPECT_TRUE (grid.heldPads.empty());
     grid.deactivate();

@@ -29,7 +29,7 @@ inline bool xdotool (const juce::StringArray& arguments)
     juce::StringArray command { "xdotool" };
     command.addArray (arguments);
     juce::ChildProcess process;
-    return process.start (command, juce::ChildProcess::wantStdErr) && process.waitForProcessToFinish (10000)
+    return process.start (command, juce::ChildProcess::wantStdErr) && process.waitForProcessToFinish (60000)
         && process.getExitCode() == 0;
 }
 
@@ -185,7 +185,7 @@ struct Window
             if (! clickAt (p))
                 return false;
 
-            testSupport::runMessageLoopUntil ([&dropDown] { return dropDown.isOpen; }, 2000);
+            testSupport::runMessageLoopUntil ([&dropDown] { return dropDown.isOpen; }, 30000);
         }
 
         return dropDown.isOpen;

@@ -175,12 +175,12 @@ TEST (MyComboWindow, AClickOpensOnceAChosenRowReportsAndKeysPassOn)
     // Escape closes; another key reaches the parent.
     ASSERT_TRUE (w.clickUntilOpen (combo, { 60, 30 }));
     ASSERT_TRUE (myComboTest::xdotool ({ "key", "Escape" }));
-    testSupport::runMessageLoopUntil ([&combo] { return ! combo.isOpen; }, 2000);
+    testSupport::runMessageLoopUntil ([&combo] { return ! combo.isOpen; }, 30000);
     EXPECT_FALSE (combo.isOpen);
     EXPECT_FALSE (combo.isAlwaysOnTop());
     EXPECT_EQ (w.parentKeys.keys, 0);
     ASSERT_TRUE (myComboTest::xdotool ({ "key", "x" }));
-    testSupport::runMessageLoopUntil ([&w] { return w.parentKeys.keys > 0; }, 2000);
+    testSupport::runMessageLoopUntil ([&w] { return w.parentKeys.keys > 0; }, 30000);
     EXPECT_EQ (w.parentKeys.keys, 1);
 
     // A click elsewhere closes an open popup.

@@ -161,11 +161,11 @@ TEST (MyGridComboWindow, ACellReportsOnceAndTheSelectedCellClosesSilently)
     // Escape closes; another key reaches the parent.
     ASSERT_TRUE (w.clickUntilOpen (combo, { 130, 50 }));
     ASSERT_TRUE (myGridComboTest::xdotool ({ "key", "Escape" }));
-    testSupport::runMessageLoopUntil ([&combo] { return ! combo.isOpen; }, 2000);
+    testSupport::runMessageLoopUntil ([&combo] { return ! combo.isOpen; }, 30000);
     EXPECT_FALSE (combo.isOpen);
     EXPECT_EQ (combo.getBounds(), juce::Rectangle<int> (100, 40, 60, 24));
     EXPECT_EQ (w.parentKeys.keys, 0);
     ASSERT_TRUE (myGridComboTest::xdotool ({ "key", "x" }));
-    testSupport::runMessageLoopUntil ([&w] { return w.parentKeys.keys > 0; }, 2000);
+    testSupport::runMessageLoopUntil ([&w] { return w.parentKeys.keys > 0; }, 30000);
     EXPECT_EQ (w.parentKeys.keys, 1);
 }

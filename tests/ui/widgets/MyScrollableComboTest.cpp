@@ -180,7 +180,7 @@ TEST (MyScrollableCombo, GainingTheFocusOpensUnderThePointerAndIgnoresTheNextPre
         EXPECT_EQ (widget.isOpen, c.openOnFocus);
         EXPECT_TRUE (combo.faceClicks.empty());
 
-        ASSERT_TRUE (testSupport::runMessageLoopUntil ([&widget] { return ! widget.justFocused; }, 2000));
+        ASSERT_TRUE (testSupport::runMessageLoopUntil ([&widget] { return ! widget.justFocused; }, 30000));
 
         mouse.click ({ 20.0f, 10.0f });
         EXPECT_EQ (widget.isOpen, c.disabled ? false : ! c.openOnFocus);

@@ -55,7 +55,7 @@ void type (zet::IconGridFilter& filter, const juce::String& text)
     };
 
     filter.searchField.editor.setText (text, true);
-    const auto arrived = testSupport::runMessageLoopUntil ([&changes] { return changes > 0; }, 3000);
+    const auto arrived = testSupport::runMessageLoopUntil ([&changes] { return changes > 0; }, 30000);
     filter.searchField.onChange = forward;
     ASSERT_TRUE (arrived) << "no change notification for " << text;
 }

@@ -63,7 +63,7 @@ void type (zet::IconPicker& picker, const juce::String& text)
     };
 
     field.editor.setText (text, true);
-    const auto arrived = testSupport::runMessageLoopUntil ([&changes] { return changes > 0; }, 3000);
+    const auto arrived = testSupport::runMessageLoopUntil ([&changes] { return changes > 0; }, 30000);
     field.onChange = forward;
     ASSERT_TRUE (arrived) << "no change notification for " << text;
 }

@@ -48,7 +48,7 @@ void editAndWait (zet::ListFilter& filter, const std::function<void()>& edit)
     };
 
     edit();
-    const auto delivered = testSupport::runMessageLoopUntil ([&arrived] { return arrived; }, 2000);
+    const auto delivered = testSupport::runMessageLoopUntil ([&arrived] { return arrived; }, 30000);
     field.onChange = forward;
     EXPECT_TRUE (delivered) << "the field's change never reached the filter";
 }

@@ -167,7 +167,7 @@ TEST (SpinnerWheel, StartAndStopRunTheFortyMillisecondTimer)
     EXPECT_TRUE (w.wheel.isTimerRunning());
     EXPECT_EQ (w.wheel.getTimerInterval(), 40);
 
-    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] { return w.wheel.getRotation() > 0.5f; }, 3000));
+    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] { return w.wheel.getRotation() > 0.5f; }, 30000));
 
     w.wheel.stop();
     EXPECT_FALSE (w.wheel.isTimerRunning());

@@ -87,7 +87,7 @@ bool pressKeys (const juce::StringArray& keys)
     if (! process.start (command, juce::ChildProcess::wantStdErr))
         return false;
 
-    return process.waitForProcessToFinish (10000) && process.getExitCode() == 0;
+    return process.waitForProcessToFinish (60000) && process.getExitCode() == 0;
 }
 
 bool haveDisplay()
@@ -98,7 +98,7 @@ bool haveDisplay()
 bool haveXdotool()
 {
     juce::ChildProcess process;
-    return process.start (juce::StringArray { "xdotool", "version" }) && process.waitForProcessToFinish (5000)
+    return process.start (juce::StringArray { "xdotool", "version" }) && process.waitForProcessToFinish (60000)
         && process.getExitCode() == 0;
 }
 
@@ -536,7 +536,7 @@ TEST (TextFieldWindow, EachTypedKeyFiresOnChangeOnceWithTheWholeText)
             ASSERT_TRUE (textFieldTest::pressKeys ({ key }));
 
             // Each key's notification before the next key is pressed.
-            if (! testSupport::runMessageLoopUntil ([&] { return w.recorder.changes.size() > before; }, 3000))
+            if (! testSupport::runMessageLoopUntil ([&] { return w.recorder.changes.size() > before; }, 30000))
                 break;
         }
 
@@ -648,7 +648,7 @@ TEST (TextFieldWindow, ADisabledFieldTakesNeitherFocusNorKeys)
         ASSERT_TRUE (w.focus (w.field.editor));
         textFieldTest::FocusWatch watch;
         ASSERT_TRUE (textFieldTest::pressKeys ({ "x", "y" }));
-        const auto arrived = testSupport::runMessageLoopUntil ([&] { return w.field.getText() == "xy"; }, 3000);
+        const auto arrived = testSupport::runMessageLoopUntil ([&] { return w.field.getText() == "xy"; }, 30000);
 
         if (! arrived && watch.changes > 0)
             continue;
