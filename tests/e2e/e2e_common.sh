@@ -3,7 +3,16 @@
 # closes the program's window, and stops everything started here on every path.
 # Scripts add the ids of helpers they start (a drag source, a recorder) to
 # $helper_pids; those go first.
-xvfb_pid=""; jack_pid=""; app_pid=""; helper_pids=""
+xvfb_pid=""; jack_pid=""; app_pid=""; helper_pids=""; watchdog_pid=""
+
+# Everything this script starts carries two marks in its environment: the
+# test run's (the build tree CTest names and the ctest process running the
+# tests), which the run's last test looks for, and this script's own, by which
+# the cleanup finds what it started even where that left the script's process
+# tree or group (`timeout` makes a group of its own).
+export KORVANI_TEST_RUN="${KORVANI_TEST_RUN:-$PWD}@$PPID"
+export KORVANI_E2E_SCRIPT="$(basename "$0"):$$:$(date +%s%N)"
+reaper() { /usr/bin/python3 "$here/reaper.py" "$@"; }
 
 stop() {
     local pid
@@ -19,10 +28,19 @@ stop() {
             wait "$pid" 2>/dev/null
         fi
     done
+    # The watchdog has nothing left to do; then whatever else carries the mark.
+    if [ -n "$watchdog_pid" ]; then
+        kill "$watchdog_pid" 2>/dev/null
+        for _ in $(seq 100); do kill -0 "$watchdog_pid" 2>/dev/null || break; sleep 0.1; done
+    fi
+    reaper sweep "KORVANI_E2E_SCRIPT=$KORVANI_E2E_SCRIPT"
     rm -rf "$work"
 }
 trap stop EXIT
-trap 'exit 1' INT TERM
+trap 'exit 1' INT TERM HUP
+# A kill this script cannot trap (ctest's time-out kills the test's process
+# tree with SIGKILL) leaves the sweep to a watchdog outside the tree.
+watchdog_pid="$(reaper watch "$$" "KORVANI_E2E_SCRIPT=$KORVANI_E2E_SCRIPT")" || fail "could not start the watchdog"
 
 # Sends the window a close request and expects the program to end with status 0.
 # A quit still running after 30 s has every thread's stack saved (and printed)
@@ -64,8 +82,16 @@ start_display() {
 start_jack() {
     export JACK_DEFAULT_SERVER="$1"
     export JACK_NO_AUDIO_RESERVATION=1
+    # A client asking a server that is not up yet must not start one of its own.
+    export JACK_NO_START_SERVER=1
     jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 >"$work/jack.log" 2>&1 &
     jack_pid=$!
-    sleep 1
-    kill -0 "$jack_pid" 2>/dev/null || fail "jackd did not start: $(cat "$work/jack.log")"
+    # The server is up once it answers a client; 30 s only catches a hang.
+    local tick
+    for tick in $(seq 300); do
+        kill -0 "$jack_pid" 2>/dev/null || fail "jackd ended at its start: $(cat "$work/jack.log")"
+        timeout 10 jack_lsp -s "$JACK_DEFAULT_SERVER" >/dev/null 2>&1 && return 0
+        [ "$tick" -eq 300 ] || sleep 0.1
+    done
+    fail "jackd did not answer within 30 s: $(cat "$work/jack.log")"
 }
