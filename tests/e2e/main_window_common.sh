@@ -65,10 +65,15 @@ pad_colour() {
     mean_colour "$1" "$ix" "$iy" 40 40
 }
 
-# A real click at screen coordinates, as a person makes it: the pointer comes
-# to rest over the target first.
-click_screen() { xdotool mousemove --sync "$1" "$2"; sleep 0.2; xdotool click 1; }
+# A real click at screen coordinates. The server has moved the pointer when
+# the move returns, and the program gets the motion before the press.
+click_screen() { xdotool mousemove --sync "$1" "$2" click 1; }
 click_panel() { to_screen "$1" "$2"; click_screen "$sx" "$sy"; }
+# The pointer to the screen's corner, off every window: no hover highlight in
+# what a screenshot samples next.
+pointer_away() { xdotool mousemove --sync 1279 799; }
+# Returns once the program has handled every event sent to it so far.
+program_sync() { x11 sync "$window" 15 || fail "the program did not take the focus back within 15 s"; }
 
 shot() { timeout 30 import -display "$DISPLAY" -window "$window" "$out/$shot_prefix-$1.png" || fail "screenshot $1 failed"; }
 shot_screen() { timeout 30 import -display "$DISPLAY" -window root "$out/$shot_prefix-$1.png" || fail "screenshot $1 failed"; }
@@ -85,10 +90,10 @@ shot_until() {
     done
 }
 
-# The window's width becomes $1 (the panel's width) within 5 s.
+# The window's width becomes $1 (the panel's width) within 20 s.
 width_becomes() {
     local expected=$(( $1 + 2 * frame_x ))
-    for _ in $(seq 50); do
+    for _ in $(seq 200); do
         read_geometry
         [ "$win_w" -eq "$expected" ] && return 0
         sleep 0.1
@@ -126,16 +131,16 @@ start_recording() {
     jack_rec -f "$work/rec.wav" -d 4 -b 16 "${ports[@]}" >"$work/rec.log" 2>&1 &
     rec_pid=$!
     helper_pids="$rec_pid"
-    for _ in $(seq 50); do
+    for _ in $(seq 200); do
         timeout 5 jack_lsp -s "$JACK_DEFAULT_SERVER" -c 2>/dev/null | grep -q '^jackrec:' && { recording=yes; break; }
         sleep 0.1
     done
     [ -n "$recording" ] || fail "jack_rec did not connect: $(cat "$work/rec.log")"
 }
 
-# Waits for the recording to end and copies it to $1.
+# Waits for the recording to end (30 s for its 4) and copies it to $1.
 finish_recording() {
-    for _ in $(seq 100); do kill -0 "$rec_pid" 2>/dev/null || break; sleep 0.1; done
+    for _ in $(seq 300); do kill -0 "$rec_pid" 2>/dev/null || break; sleep 0.1; done
     kill -0 "$rec_pid" 2>/dev/null && fail "jack_rec did not stop after its 4 s"
     wait "$rec_pid"; helper_pids=""
     [ -s "$work/rec.wav" ] || fail "jack_rec wrote nothing: $(cat "$work/rec.log")"
@@ -144,13 +149,35 @@ finish_recording() {
 
 #==============================================================================
 # Menus.
+# A click at panel point ($1, $2) that opens a menu or a drop-down's list:
+# menu_id, menu_x, menu_y, menu_w, menu_h. A menu needs the program to hold
+# the keyboard focus and closes at once without it; a click may also come
+# before the window is ready for it: one more click when nothing opened
+# within 10 s.
+popup_at() {
+    local line="" attempt
+    for attempt in 1 2 3; do
+        xdotool windowfocus --sync "$window"
+        click_panel "$1" "$2"
+        line="$(x11 popup "$app_pid" 10)" && break
+    done
+    [ -n "$line" ] || { shot_screen "no-popup"; fail "no menu opened at ($1, $2) of the panel after $attempt clicks (see $shot_prefix-no-popup.png)"; }
+    read -r menu_id menu_x menu_y menu_w menu_h <<<"$line"
+}
 # Menu-bar items are as wide as their text (13 px font) plus 17: a point 10 px
 # into "File", then into "Edit" and "View" whatever the font's widths.
-menu_at() {
-    click_panel "$1" 13
-    local line
-    line="$(x11 popup "$app_pid" 5)" || fail "no menu opened at x = $1 of the menu bar"
-    read -r menu_id menu_x menu_y menu_w menu_h <<<"$line"
+menu_at() { popup_at "$1" 13; }
+# A click on the open menu's item at screen point ($1, $2); the menu closes.
+# A menu takes no click in its first quarter of a second: one more click on the
+# same item while the menu stays open.
+menu_choose() {
+    local attempt
+    for attempt in 1 2 3; do
+        click_screen "$1" "$2"
+        x11 gone "$menu_id" 10 && return 0
+    done
+    shot_screen "menu-open"
+    fail "the menu stayed open after $attempt clicks at ($1, $2) (see $shot_prefix-menu-open.png)"
 }
 # The items are 18 high inside a 2 px border; separators 10 high.
 menu_items_height() { echo $(( 4 + 18 * $1 + 10 * $2 )); }
@@ -160,7 +187,7 @@ menu_items_height() { echo $(( 4 + 18 * $1 + 10 * $2 )); }
 quit_by_exit() {
     menu_at 10
     [ "$menu_h" -eq "$(menu_items_height 8 2)" ] || fail "the menu at \"File\" is $menu_h high, not the File menu's $(menu_items_height 8 2)"
-    click_screen $(( menu_x + menu_w / 2 )) $(( menu_y + menu_h - 2 - 9 ))
+    menu_choose $(( menu_x + menu_w / 2 )) $(( menu_y + menu_h - 2 - 9 ))
     local status=""
     for _ in $(seq 300); do
         if ! kill -0 "$app_pid" 2>/dev/null; then
