@@ -20,6 +20,14 @@ mean_colour() {
         -format '%[fx:round(255*r)] %[fx:round(255*g)] %[fx:round(255*b)]' info:
 }
 
+# How many pixels of the rectangle X Y W H ($3-$6) differ between the
+# screenshots $1 and $2 by more than 10 % of the range.
+pixels_differ() {
+    local n
+    n="$(convert "$1" "$2" -crop "$5x$6+$3+$4" +repage -alpha off miff:- | compare -metric AE -fuzz 10% - null: 2>&1)"
+    echo "${n%% *}"
+}
+
 # Sum of the channel differences of two "R G B" colours.
 colour_distance() {
     local a b
@@ -89,6 +97,20 @@ shot_until() {
         sleep 0.2
     done
 }
+
+# The grid is painted in screenshot $1: each corner pad and pad 9 stand out
+# from the gap right of them.
+grid_painted() {
+    local p gap
+    for p in 0 7 9 56 63; do
+        pad_corner "$p"
+        to_image $(( pad_x + 61 )) $(( pad_y + 20 ))
+        gap="$(mean_colour "$1" "$ix" "$iy" 1 20)"
+        [ "$(colour_distance "$(pad_colour "$1" "$p")" "$gap")" -ge 24 ] || return 1
+    done
+}
+# Screenshot $1 once the program has painted its grid.
+shot_painted() { shot_until "$1" "grid_painted \"\$out/\$shot_prefix-$1.png\"" 30 || fail "the grid's pads are not painted (see $shot_prefix-$1.png)"; }
 
 # The window's width becomes $1 (the panel's width) within 20 s.
 width_becomes() {

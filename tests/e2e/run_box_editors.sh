@@ -78,7 +78,7 @@ start_display
 start_jack "korvani-e2e-boxes-$$"
 
 start_program "$out/box-editors.log" left
-shot 0-start
+shot_painted 0-start
 empty_pad="$(pad_colour "$out/box-editors-0-start.png" 20)"
 
 #==============================================================================

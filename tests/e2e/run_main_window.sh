@@ -50,17 +50,8 @@ mkdir -p "$work/sounds"
 # 1. The window: the controller panel with its grid, then the project's title.
 start_program "$out/main-window.log"
 
-# The grid is painted: each corner pad and pad 9 stand out from the gap right of them.
-grid_painted() {
-    local png="$out/main-window-1-start.png" p gap
-    for p in 0 7 9 56 63; do
-        pad_corner "$p"
-        to_image $(( pad_x + 61 )) $(( pad_y + 20 ))
-        gap="$(mean_colour "$png" "$ix" "$iy" 1 20)"
-        [ "$(colour_distance "$(pad_colour "$png" "$p")" "$gap")" -ge 24 ] || return 1
-    done
-}
-shot_until 1-start grid_painted 10 || fail "the grid's pads are not painted (see main-window-1-start.png)"
+# The grid is painted.
+shot_painted 1-start
 echo "1. window $window on $DISPLAY: ${win_w} x ${win_h}, panel at ($frame_x, $frame_y), titled \"New Project.krv\", grid painted"
 
 #==============================================================================
