@@ -28,6 +28,16 @@ pixels_differ() {
     echo "${n%% *}"
 }
 
+# Standard deviation (0-255) of the grey levels of the rectangle X Y W H
+# ($2-$5) of screenshot $1: text makes it rise above a plain fill's 0.
+spread() {
+    convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace Gray -depth 8 -format '%[fx:round(255*standard_deviation)]' info:
+}
+# The box editor's empty editor in screenshot $1: the strip of its caption
+# ("THE BOX IS EMPTY", at y 180-210 of the editors at (604, 30)) holds text.
+empty_strip() { to_image $(( 604 + 100 )) $(( 30 + 182 )); spread "$1" "$ix" "$iy" 264 26; }
+empty_editor_shown() { [ "$(empty_strip "$1")" -ge 20 ]; }
+
 # Sum of the channel differences of two "R G B" colours.
 colour_distance() {
     local a b

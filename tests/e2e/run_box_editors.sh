@@ -39,15 +39,10 @@ side_x=604
 editor_y=30
 page_y=60
 
-# Standard deviation (0-255) of the grey levels of a rectangle: text makes it
-# rise above a plain fill's 0.
-spread() {
-    convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace Gray -depth 8 -format '%[fx:round(255*standard_deviation)]' info:
-}
 # The caption strips, in panel coordinates: "NOTHING SELECTED" at the host's
-# y 300-330 and "THE BOX IS EMPTY" at the empty editor's y 180-210.
+# y 300-330 and "THE BOX IS EMPTY" at the empty editor's y 180-210
+# (empty_strip, main_window_common.sh).
 nothing_strip() { to_image $(( side_x + 100 )) $(( 20 + 302 )); spread "$1" "$ix" "$iy" 264 26; }
-empty_strip() { to_image $(( side_x + 100 )) $(( editor_y + 182 )); spread "$1" "$ix" "$iy" 264 26; }
 # The empty editor's "Note" tile: 68 wide at (99, 240) in the editor.
 note_tile() { to_image $(( side_x + 99 + 10 )) $(( editor_y + 240 + 10 )); mean_colour "$1" "$ix" "$iy" 48 48; }
 # The page editor's "Copy" button: a tile of the themes' 68 px at (15 + 68 + 17
