@@ -21,10 +21,12 @@ mean_colour() {
 }
 
 # How many pixels of the rectangle X Y W H ($3-$6) differ between the
-# screenshots $1 and $2 by more than 10 % of the range.
+# screenshots $1 and $2 by more than 4 % of the range (exact pictures: no noise).
 pixels_differ() {
     local n
-    n="$(convert "$1" "$2" -crop "$5x$6+$3+$4" +repage -alpha off miff:- | compare -metric AE -fuzz 10% - null: 2>&1)"
+    convert "$1" -crop "$5x$6+$3+$4" +repage -alpha off "$work/differ-a.png"
+    convert "$2" -crop "$5x$6+$3+$4" +repage -alpha off "$work/differ-b.png"
+    n="$(compare -metric AE -fuzz 4% "$work/differ-a.png" "$work/differ-b.png" null: 2>&1)"
     echo "${n%% *}"
 }
 
