@@ -37,8 +37,10 @@ echo "self-check: a marked sleep was named (\"$named\"), and no longer once stop
 #==============================================================================
 # The run's own processes. A script's cleanup, or its watchdog after a kill,
 # may still be stopping the last ones: 30 s for them to go.
-for _ in $(seq 300); do
+deadline=$(( SECONDS + 30 ))
+while :; do
     leftovers="$(reaper list "$run_mark")" && break
+    [ "$SECONDS" -ge "$deadline" ] && break
     sleep 0.1
 done
 [ -z "$leftovers" ] || fail "processes of this end-to-end run are still alive ($run_mark):
