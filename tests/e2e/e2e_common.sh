@@ -11,7 +11,8 @@ xvfb_pid=""; jack_pid=""; app_pid=""; helper_pids=""; watchdog_pid=""
 # the cleanup finds what it started even where that left the script's process
 # tree or group (`timeout` makes a group of its own).
 export KORVANI_TEST_RUN="${KORVANI_TEST_RUN:-$PWD}@$PPID"
-export KORVANI_E2E_SCRIPT="$(basename "$0"):$$:$(date +%s%N)"
+KORVANI_E2E_SCRIPT="$(basename "$0"):$$:$(date +%s%N)"
+export KORVANI_E2E_SCRIPT
 reaper() { /usr/bin/python3 "$here/reaper.py" "$@"; }
 
 stop() {
