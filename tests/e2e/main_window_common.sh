@@ -191,7 +191,7 @@ finish_recording() {
 popup_at() {
     local line="" attempt
     for attempt in 1 2 3; do
-        xdotool windowfocus --sync "$window"
+        timeout 20 xdotool windowfocus --sync "$window"
         click_panel "$1" "$2"
         line="$(x11 popup "$app_pid" 10)" && break
     done
