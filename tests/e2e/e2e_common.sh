@@ -79,8 +79,11 @@ start_display() {
     timeout 20 /usr/bin/python3 "$here/x11_window.py" prepare || fail "cannot reach the virtual display"
 }
 
-# A real audio device for a machine without a sound card: a JACK server named $1.
+# A real audio device for a machine without a sound card: a JACK server named
+# $1, at most 16 characters: jack_lsp aborts in malloc with some longer names
+# (24 characters did, 27 did not).
 start_jack() {
+    [ "${#1}" -le 16 ] || fail "the JACK server's name \"$1\" is longer than 16 characters"
     export JACK_DEFAULT_SERVER="$1"
     export JACK_NO_AUDIO_RESERVATION=1
     # A client asking a server that is not up yet must not start one of its own.

@@ -79,8 +79,7 @@ play_line_y() {
 
 #==============================================================================
 start_display
-# A short server name: jack_lsp aborts in malloc with names a few characters longer.
-start_jack "korvani-e2e-arr-$$"
+start_jack "kv-arr-$$"
 
 mkdir -p "$work/projects"
 archive="$work/projects/Beat Song.krv"

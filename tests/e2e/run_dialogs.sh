@@ -54,8 +54,7 @@ light_window="236 236 236" # 0xffececec
 
 #==============================================================================
 start_display
-# A short server name: jack_lsp aborts in malloc with names a few characters longer.
-start_jack "korvani-e2e-dlg-$$"
+start_jack "kv-dlg-$$"
 start_program "$out/dialogs.log"
 config="$work/home/.config/Korvani/config.ini"
 

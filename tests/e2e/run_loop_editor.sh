@@ -159,8 +159,7 @@ playhead_x() {
 
 #==============================================================================
 start_display
-# A short server name: jack_lsp aborts in malloc with names a few characters longer.
-start_jack "korvani-e2e-loop-$$"
+start_jack "kv-loop-$$"
 
 mkdir -p "$work/projects"
 archive="$work/projects/Click Song.krv"

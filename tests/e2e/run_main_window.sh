@@ -42,7 +42,7 @@ done
 
 #==============================================================================
 start_display
-start_jack "korvani-e2e-main-$$"
+start_jack "kv-main-$$"
 
 mkdir -p "$work/sounds"
 

@@ -62,8 +62,7 @@ saturation() { local c; read -ra c <<<"$1"; local hi=${c[0]} lo=${c[0]} v; for v
 
 #==============================================================================
 start_display
-# A short server name: jack_lsp aborts in malloc with longer ones.
-start_jack "korvani-e2e-mex-$$"
+start_jack "kv-mex-$$"
 
 sounds="$work/sounds"
 mkdir -p "$sounds"

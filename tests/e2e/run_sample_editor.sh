@@ -49,8 +49,7 @@ wave_pixels() {
 
 #==============================================================================
 start_display
-# A short server name: jack_lsp aborts in malloc with names a few characters longer.
-start_jack "korvani-e2e-smp-$$"
+start_jack "kv-smp-$$"
 
 mkdir -p "$work/projects"
 archive="$work/projects/Tone Song.krv"
