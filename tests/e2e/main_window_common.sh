@@ -156,13 +156,20 @@ start_program() {
 }
 
 # Records 4 s of the program's first two JACK output ports into $work/rec.wav
-# in the background (rec_pid); returns once jack_rec is connected.
+# in the background (rec_pid); returns once jack_rec is connected. A server
+# starved of processor time may not answer a client at once: the ports are
+# asked for until listed (60 s). The ring buffer holds the whole recording, so
+# a writer thread that gets no processor time for a while loses nothing.
 start_recording() {
-    timeout 20 jack_lsp -s "$JACK_DEFAULT_SERVER" >"$work/ports" 2>&1 || fail "jack_lsp failed: $(cat "$work/ports")"
-    local ports recording=""
-    mapfile -t ports < <(grep '^Korvani:out' "$work/ports" | head -n 2)
-    [ "${#ports[@]}" -eq 2 ] || fail "the program has no two output ports: $(tr '\n' ' ' <"$work/ports")"
-    jack_rec -f "$work/rec.wav" -d 4 -b 16 "${ports[@]}" >"$work/rec.log" 2>&1 &
+    local ports=() recording="" deadline=$(( SECONDS + 60 ))
+    while :; do
+        timeout 20 jack_lsp -s "$JACK_DEFAULT_SERVER" >"$work/ports" 2>&1 \
+            && mapfile -t ports < <(grep '^Korvani:out' "$work/ports" | head -n 2)
+        [ "${#ports[@]}" -eq 2 ] && break
+        [ "$SECONDS" -ge "$deadline" ] && fail "the JACK server lists no two output ports of the program: $(tr '\n' ' ' <"$work/ports")"
+        sleep 0.1
+    done
+    jack_rec -f "$work/rec.wav" -d 4 -b 16 -B 262144 "${ports[@]}" >"$work/rec.log" 2>&1 &
     rec_pid=$!
     helper_pids="$rec_pid"
     for _ in $(seq 200); do
@@ -172,13 +179,16 @@ start_recording() {
     [ -n "$recording" ] || fail "jack_rec did not connect: $(cat "$work/rec.log")"
 }
 
-# Waits for the recording to end (30 s for its 4) and copies it to $1.
+# Waits for the recording to end (30 s for its 4) and copies it to $1. One
+# with gaps (jack_rec's overruns) measures nothing.
 finish_recording() {
     for _ in $(seq 300); do kill -0 "$rec_pid" 2>/dev/null || break; sleep 0.1; done
     kill -0 "$rec_pid" 2>/dev/null && fail "jack_rec did not stop after its 4 s"
     wait "$rec_pid"; helper_pids=""
     [ -s "$work/rec.wav" ] || fail "jack_rec wrote nothing: $(cat "$work/rec.log")"
     cp "$work/rec.wav" "$1"
+    grep -q 'overruns' "$work/rec.log" && fail "the recording has gaps: $(tr '\n' ' ' <"$work/rec.log")"
+    return 0
 }
 
 #==============================================================================
