@@ -24,7 +24,9 @@ stop() {
     # shellcheck disable=SC2086
     for pid in $helper_pids "$app_pid" "$jack_pid" "$xvfb_pid"; do
         if [ -n "$pid" ]; then
-            for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+            # 5 s each, 30 for jackd: a JACK server killed leaves a row of
+            # JACK's table of servers behind (start_jack).
+            for _ in $(seq "$([ "$pid" = "$jack_pid" ] && echo 300 || echo 50)"); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
             kill -9 "$pid" 2>/dev/null
             wait "$pid" 2>/dev/null
         fi
@@ -79,23 +81,32 @@ start_display() {
     timeout 20 /usr/bin/python3 "$here/x11_window.py" prepare || fail "cannot reach the virtual display"
 }
 
-# A real audio device for a machine without a sound card: a JACK server named
-# $1, at most 16 characters: jack_lsp aborts in malloc with some longer names
-# (24 characters did, 27 did not).
+# A real audio device for a machine without a sound card: a JACK server
+# (JACK_DEFAULT_SERVER). JACK keeps a system-wide table of 8 servers, and a
+# server that was killed (SIGKILL) leaves its row behind for good, unless a
+# later server takes the same name: the names come from a pool of 8 shared by
+# every run, the first one no live server answers to. They are short: jack_lsp
+# aborts in malloc with some longer names (24 characters did, 27 did not).
 start_jack() {
-    [ "${#1}" -le 16 ] || fail "the JACK server's name \"$1\" is longer than 16 characters"
-    export JACK_DEFAULT_SERVER="$1"
     export JACK_NO_AUDIO_RESERVATION=1
     # A client asking a server that is not up yet must not start one of its own.
     export JACK_NO_START_SERVER=1
-    jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 >"$work/jack.log" 2>&1 &
-    jack_pid=$!
-    # The server is up once it answers a client; 30 s only catches a hang.
-    local tick
-    for tick in $(seq 300); do
-        kill -0 "$jack_pid" 2>/dev/null || fail "jackd ended at its start: $(cat "$work/jack.log")"
-        timeout 10 jack_lsp -s "$JACK_DEFAULT_SERVER" >/dev/null 2>&1 && return 0
-        [ "$tick" -eq 300 ] || sleep 0.1
+    local slot tick
+    for slot in 0 1 2 3 4 5 6 7; do
+        export JACK_DEFAULT_SERVER="kv-e2e-$slot"
+        timeout 10 jack_lsp -s "$JACK_DEFAULT_SERVER" >/dev/null 2>&1 && continue
+        jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 >"$work/jack.log" 2>&1 &
+        jack_pid=$!
+        # The server is up once it answers a client; 30 s only catches a hang.
+        # One that ended at once lost the name to another run: the next name.
+        for tick in $(seq 300); do
+            kill -0 "$jack_pid" 2>/dev/null || break
+            timeout 10 jack_lsp -s "$JACK_DEFAULT_SERVER" >/dev/null 2>&1 && return 0
+            [ "$tick" -eq 300 ] || sleep 0.1
+        done
+        kill -0 "$jack_pid" 2>/dev/null && fail "jackd did not answer within 30 s: $(cat "$work/jack.log")"
+        wait "$jack_pid"; jack_pid=""
+        cat "$work/jack.log" >>"$work/jack-tries.log"
     done
-    fail "jackd did not answer within 30 s: $(cat "$work/jack.log")"
+    fail "no JACK server could start under any of the 8 names: $(cat "$work/jack-tries.log" 2>/dev/null)"
 }

@@ -79,7 +79,7 @@ play_line_y() {
 
 #==============================================================================
 start_display
-start_jack "kv-arr-$$"
+start_jack
 
 mkdir -p "$work/projects"
 archive="$work/projects/Beat Song.krv"

@@ -53,7 +53,7 @@ playhead_x() {
 
 #==============================================================================
 start_display
-start_jack "kv-beat-$$"
+start_jack
 
 start_program "$out/beat-editor.log" left
 

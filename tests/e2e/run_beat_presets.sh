@@ -104,7 +104,7 @@ default_item=1
 
 #==============================================================================
 start_display
-start_jack "kv-prst-$$"
+start_jack
 
 start_program "$out/beat-presets.log" left
 

@@ -70,7 +70,7 @@ keys() { xdotool windowfocus --sync "$window" key --clearmodifiers "$@"; }
 
 #==============================================================================
 start_display
-start_jack "kv-boxes-$$"
+start_jack
 
 start_program "$out/box-editors.log" left
 shot_painted 0-start

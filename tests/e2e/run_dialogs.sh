@@ -54,7 +54,7 @@ light_window="236 236 236" # 0xffececec
 
 #==============================================================================
 start_display
-start_jack "kv-dlg-$$"
+start_jack
 start_program "$out/dialogs.log"
 config="$work/home/.config/Korvani/config.ini"
 

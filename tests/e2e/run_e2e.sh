@@ -20,7 +20,7 @@ fail() { echo "FAIL: $*"; [ -f "$out/app.log" ] && tail -n 40 "$out/app.log"; ex
 source "$here/e2e_common.sh"
 
 start_display
-start_jack "kv-app-$$"
+start_jack
 
 # The program, with a home of its own and a media database from an earlier run.
 mkdir -p "$work/home/.config/Korvani"

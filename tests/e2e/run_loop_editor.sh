@@ -159,7 +159,7 @@ playhead_x() {
 
 #==============================================================================
 start_display
-start_jack "kv-loop-$$"
+start_jack
 
 mkdir -p "$work/projects"
 archive="$work/projects/Click Song.krv"

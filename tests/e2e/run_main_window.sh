@@ -42,7 +42,7 @@ done
 
 #==============================================================================
 start_display
-start_jack "kv-main-$$"
+start_jack
 
 mkdir -p "$work/sounds"
 

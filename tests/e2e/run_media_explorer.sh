@@ -62,7 +62,7 @@ saturation() { local c; read -ra c <<<"$1"; local hi=${c[0]} lo=${c[0]} v; for v
 
 #==============================================================================
 start_display
-start_jack "kv-mex-$$"
+start_jack
 
 sounds="$work/sounds"
 mkdir -p "$sounds"

@@ -50,7 +50,7 @@ start_and_quit() {
 }
 
 start_display
-start_jack "kv-state-$$"
+start_jack
 
 mkdir -p "$work/home/.config/Korvani" "$work/projects"
 archive="$work/projects/Marker Song.krv"

@@ -49,7 +49,7 @@ wave_pixels() {
 
 #==============================================================================
 start_display
-start_jack "kv-smp-$$"
+start_jack
 
 mkdir -p "$work/projects"
 archive="$work/projects/Tone Song.krv"
