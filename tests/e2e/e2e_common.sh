@@ -3,7 +3,17 @@
 # closes the program's window, and stops everything started here on every path.
 # Scripts add the ids of helpers they start (a drag source, a recorder) to
 # $helper_pids; those go first.
-xvfb_pid=""; jack_pid=""; app_pid=""; helper_pids=""
+xvfb_pid=""; jack_pid=""; app_pid=""; helper_pids=""; watchdog_pid=""
+
+# Everything this script starts carries two marks in its environment: the
+# test run's (the build tree CTest names and the ctest process running the
+# tests), which the run's last test looks for, and this script's own, by which
+# the cleanup finds what it started even where that left the script's process
+# tree or group (`timeout` makes a group of its own).
+export KORVANI_TEST_RUN="${KORVANI_TEST_RUN:-$PWD}@$PPID"
+KORVANI_E2E_SCRIPT="$(basename "$0"):$$:$(date +%s%N)"
+export KORVANI_E2E_SCRIPT
+reaper() { /usr/bin/python3 "$here/reaper.py" "$@"; }
 
 stop() {
     local pid
@@ -14,15 +24,26 @@ stop() {
     # shellcheck disable=SC2086
     for pid in $helper_pids "$app_pid" "$jack_pid" "$xvfb_pid"; do
         if [ -n "$pid" ]; then
-            for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+            # 5 s each, 30 for jackd: a JACK server killed leaves a row of
+            # JACK's table of servers behind (start_jack).
+            for _ in $(seq "$([ "$pid" = "$jack_pid" ] && echo 300 || echo 50)"); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
             kill -9 "$pid" 2>/dev/null
             wait "$pid" 2>/dev/null
         fi
     done
+    # The watchdog has nothing left to do; then whatever else carries the mark.
+    if [ -n "$watchdog_pid" ]; then
+        kill "$watchdog_pid" 2>/dev/null
+        for _ in $(seq 100); do kill -0 "$watchdog_pid" 2>/dev/null || break; sleep 0.1; done
+    fi
+    reaper sweep "KORVANI_E2E_SCRIPT=$KORVANI_E2E_SCRIPT"
     rm -rf "$work"
 }
 trap stop EXIT
-trap 'exit 1' INT TERM
+trap 'exit 1' INT TERM HUP
+# A kill this script cannot trap (ctest's time-out kills the test's process
+# tree with SIGKILL) leaves the sweep to a watchdog outside the tree.
+watchdog_pid="$(reaper watch "$$" "KORVANI_E2E_SCRIPT=$KORVANI_E2E_SCRIPT")" || fail "could not start the watchdog"
 
 # Sends the window a close request and expects the program to end with status 0.
 # A quit still running after 30 s has every thread's stack saved (and printed)
@@ -60,12 +81,32 @@ start_display() {
     timeout 20 /usr/bin/python3 "$here/x11_window.py" prepare || fail "cannot reach the virtual display"
 }
 
-# A real audio device for a machine without a sound card: a JACK server named $1.
+# A real audio device for a machine without a sound card: a JACK server
+# (JACK_DEFAULT_SERVER). JACK keeps a system-wide table of 8 servers, and a
+# server that was killed (SIGKILL) leaves its row behind for good, unless a
+# later server takes the same name: the names come from a pool of 8 shared by
+# every run, the first one no live server answers to. They are short: jack_lsp
+# aborts in malloc with some longer names (24 characters did, 27 did not).
 start_jack() {
-    export JACK_DEFAULT_SERVER="$1"
     export JACK_NO_AUDIO_RESERVATION=1
-    jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 >"$work/jack.log" 2>&1 &
-    jack_pid=$!
-    sleep 1
-    kill -0 "$jack_pid" 2>/dev/null || fail "jackd did not start: $(cat "$work/jack.log")"
+    # A client asking a server that is not up yet must not start one of its own.
+    export JACK_NO_START_SERVER=1
+    local slot tick
+    for slot in 0 1 2 3 4 5 6 7; do
+        export JACK_DEFAULT_SERVER="kv-e2e-$slot"
+        timeout 10 jack_lsp -s "$JACK_DEFAULT_SERVER" >/dev/null 2>&1 && continue
+        jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 >"$work/jack.log" 2>&1 &
+        jack_pid=$!
+        # The server is up once it answers a client; 30 s only catches a hang.
+        # One that ended at once lost the name to another run: the next name.
+        for tick in $(seq 300); do
+            kill -0 "$jack_pid" 2>/dev/null || break
+            timeout 10 jack_lsp -s "$JACK_DEFAULT_SERVER" >/dev/null 2>&1 && return 0
+            [ "$tick" -eq 300 ] || sleep 0.1
+        done
+        kill -0 "$jack_pid" 2>/dev/null && fail "jackd did not answer within 30 s: $(cat "$work/jack.log")"
+        wait "$jack_pid"; jack_pid=""
+        cat "$work/jack.log" >>"$work/jack-tries.log"
+    done
+    fail "no JACK server could start under any of the 8 names: $(cat "$work/jack-tries.log" 2>/dev/null)"
 }

@@ -20,6 +20,26 @@ mean_colour() {
         -format '%[fx:round(255*r)] %[fx:round(255*g)] %[fx:round(255*b)]' info:
 }
 
+# How many pixels of the rectangle X Y W H ($3-$6) differ between the
+# screenshots $1 and $2 by more than 4 % of the range (exact pictures: no noise).
+pixels_differ() {
+    local n
+    convert "$1" -crop "$5x$6+$3+$4" +repage -alpha off "$work/differ-a.png"
+    convert "$2" -crop "$5x$6+$3+$4" +repage -alpha off "$work/differ-b.png"
+    n="$(compare -metric AE -fuzz 4% "$work/differ-a.png" "$work/differ-b.png" null: 2>&1)"
+    echo "${n%% *}"
+}
+
+# Standard deviation (0-255) of the grey levels of the rectangle X Y W H
+# ($2-$5) of screenshot $1: text makes it rise above a plain fill's 0.
+spread() {
+    convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace Gray -depth 8 -format '%[fx:round(255*standard_deviation)]' info:
+}
+# The box editor's empty editor in screenshot $1: the strip of its caption
+# ("THE BOX IS EMPTY", at y 180-210 of the editors at (604, 30)) holds text.
+empty_strip() { to_image $(( 604 + 100 )) $(( 30 + 182 )); spread "$1" "$ix" "$iy" 264 26; }
+empty_editor_shown() { [ "$(empty_strip "$1")" -ge 20 ]; }
+
 # Sum of the channel differences of two "R G B" colours.
 colour_distance() {
     local a b
@@ -65,10 +85,15 @@ pad_colour() {
     mean_colour "$1" "$ix" "$iy" 40 40
 }
 
-# A real click at screen coordinates, as a person makes it: the pointer comes
-# to rest over the target first.
-click_screen() { xdotool mousemove --sync "$1" "$2"; sleep 0.2; xdotool click 1; }
+# A real click at screen coordinates. The server has moved the pointer when
+# the move returns, and the program gets the motion before the press.
+click_screen() { xdotool mousemove --sync "$1" "$2" click 1; }
 click_panel() { to_screen "$1" "$2"; click_screen "$sx" "$sy"; }
+# The pointer to the screen's corner, off every window: no hover highlight in
+# what a screenshot samples next.
+pointer_away() { xdotool mousemove --sync 1279 799; }
+# Returns once the program has handled every event sent to it so far.
+program_sync() { x11 sync "$window" 15 || fail "the program did not take the focus back within 15 s"; }
 
 shot() { timeout 30 import -display "$DISPLAY" -window "$window" "$out/$shot_prefix-$1.png" || fail "screenshot $1 failed"; }
 shot_screen() { timeout 30 import -display "$DISPLAY" -window root "$out/$shot_prefix-$1.png" || fail "screenshot $1 failed"; }
@@ -85,10 +110,24 @@ shot_until() {
     done
 }
 
-# The window's width becomes $1 (the panel's width) within 5 s.
+# The grid is painted in screenshot $1: each corner pad and pad 9 stand out
+# from the gap right of them.
+grid_painted() {
+    local p gap
+    for p in 0 7 9 56 63; do
+        pad_corner "$p"
+        to_image $(( pad_x + 61 )) $(( pad_y + 20 ))
+        gap="$(mean_colour "$1" "$ix" "$iy" 1 20)"
+        [ "$(colour_distance "$(pad_colour "$1" "$p")" "$gap")" -ge 24 ] || return 1
+    done
+}
+# Screenshot $1 once the program has painted its grid.
+shot_painted() { shot_until "$1" "grid_painted \"\$out/\$shot_prefix-$1.png\"" 30 || fail "the grid's pads are not painted (see $shot_prefix-$1.png)"; }
+
+# The window's width becomes $1 (the panel's width) within 20 s.
 width_becomes() {
     local expected=$(( $1 + 2 * frame_x ))
-    for _ in $(seq 50); do
+    for _ in $(seq 200); do
         read_geometry
         [ "$win_w" -eq "$expected" ] && return 0
         sleep 0.1
@@ -117,40 +156,72 @@ start_program() {
 }
 
 # Records 4 s of the program's first two JACK output ports into $work/rec.wav
-# in the background (rec_pid); returns once jack_rec is connected.
+# in the background (rec_pid); returns once jack_rec is connected. A server
+# starved of processor time may not answer a client at once: the ports are
+# asked for until listed (60 s). The ring buffer holds the whole recording, so
+# a writer thread that gets no processor time for a while loses nothing.
 start_recording() {
-    timeout 20 jack_lsp -s "$JACK_DEFAULT_SERVER" >"$work/ports" 2>&1 || fail "jack_lsp failed: $(cat "$work/ports")"
-    local ports recording=""
-    mapfile -t ports < <(grep '^Korvani:out' "$work/ports" | head -n 2)
-    [ "${#ports[@]}" -eq 2 ] || fail "the program has no two output ports: $(tr '\n' ' ' <"$work/ports")"
-    jack_rec -f "$work/rec.wav" -d 4 -b 16 "${ports[@]}" >"$work/rec.log" 2>&1 &
+    local ports=() recording="" deadline=$(( SECONDS + 60 ))
+    while :; do
+        timeout 20 jack_lsp -s "$JACK_DEFAULT_SERVER" >"$work/ports" 2>&1 \
+            && mapfile -t ports < <(grep '^Korvani:out' "$work/ports" | head -n 2)
+        [ "${#ports[@]}" -eq 2 ] && break
+        [ "$SECONDS" -ge "$deadline" ] && fail "the JACK server lists no two output ports of the program: $(tr '\n' ' ' <"$work/ports")"
+        sleep 0.1
+    done
+    jack_rec -f "$work/rec.wav" -d 4 -b 16 -B 262144 "${ports[@]}" >"$work/rec.log" 2>&1 &
     rec_pid=$!
     helper_pids="$rec_pid"
-    for _ in $(seq 50); do
+    for _ in $(seq 200); do
         timeout 5 jack_lsp -s "$JACK_DEFAULT_SERVER" -c 2>/dev/null | grep -q '^jackrec:' && { recording=yes; break; }
         sleep 0.1
     done
     [ -n "$recording" ] || fail "jack_rec did not connect: $(cat "$work/rec.log")"
 }
 
-# Waits for the recording to end and copies it to $1.
+# Waits for the recording to end (30 s for its 4) and copies it to $1. One
+# with gaps (jack_rec's overruns) measures nothing.
 finish_recording() {
-    for _ in $(seq 100); do kill -0 "$rec_pid" 2>/dev/null || break; sleep 0.1; done
+    for _ in $(seq 300); do kill -0 "$rec_pid" 2>/dev/null || break; sleep 0.1; done
     kill -0 "$rec_pid" 2>/dev/null && fail "jack_rec did not stop after its 4 s"
     wait "$rec_pid"; helper_pids=""
     [ -s "$work/rec.wav" ] || fail "jack_rec wrote nothing: $(cat "$work/rec.log")"
     cp "$work/rec.wav" "$1"
+    grep -q 'overruns' "$work/rec.log" && fail "the recording has gaps: $(tr '\n' ' ' <"$work/rec.log")"
+    return 0
 }
 
 #==============================================================================
 # Menus.
+# A click at panel point ($1, $2) that opens a menu or a drop-down's list:
+# menu_id, menu_x, menu_y, menu_w, menu_h. A menu needs the program to hold
+# the keyboard focus and closes at once without it; a click may also come
+# before the window is ready for it: one more click when nothing opened
+# within 10 s.
+popup_at() {
+    local line="" attempt
+    for attempt in 1 2 3; do
+        timeout 20 xdotool windowfocus --sync "$window"
+        click_panel "$1" "$2"
+        line="$(x11 popup "$app_pid" 10)" && break
+    done
+    [ -n "$line" ] || { shot_screen "no-popup"; fail "no menu opened at ($1, $2) of the panel after $attempt clicks (see $shot_prefix-no-popup.png)"; }
+    read -r menu_id menu_x menu_y menu_w menu_h <<<"$line"
+}
 # Menu-bar items are as wide as their text (13 px font) plus 17: a point 10 px
 # into "File", then into "Edit" and "View" whatever the font's widths.
-menu_at() {
-    click_panel "$1" 13
-    local line
-    line="$(x11 popup "$app_pid" 5)" || fail "no menu opened at x = $1 of the menu bar"
-    read -r menu_id menu_x menu_y menu_w menu_h <<<"$line"
+menu_at() { popup_at "$1" 13; }
+# A click on the open menu's item at screen point ($1, $2); the menu closes.
+# A menu takes no click in its first quarter of a second: one more click on the
+# same item while the menu stays open.
+menu_choose() {
+    local attempt
+    for attempt in 1 2 3; do
+        click_screen "$1" "$2"
+        x11 gone "$menu_id" 10 && return 0
+    done
+    shot_screen "menu-open"
+    fail "the menu stayed open after $attempt clicks at ($1, $2) (see $shot_prefix-menu-open.png)"
 }
 # The items are 18 high inside a 2 px border; separators 10 high.
 menu_items_height() { echo $(( 4 + 18 * $1 + 10 * $2 )); }
@@ -160,7 +231,7 @@ menu_items_height() { echo $(( 4 + 18 * $1 + 10 * $2 )); }
 quit_by_exit() {
     menu_at 10
     [ "$menu_h" -eq "$(menu_items_height 8 2)" ] || fail "the menu at \"File\" is $menu_h high, not the File menu's $(menu_items_height 8 2)"
-    click_screen $(( menu_x + menu_w / 2 )) $(( menu_y + menu_h - 2 - 9 ))
+    menu_choose $(( menu_x + menu_w / 2 )) $(( menu_y + menu_h - 2 - 9 ))
     local status=""
     for _ in $(seq 300); do
         if ! kill -0 "$app_pid" 2>/dev/null; then

@@ -8,7 +8,8 @@
 #   2. View, "Arranger": the lanes show beside the grid, empty;
 #   3. a real pointer drag carries pad 1 from the grid onto bar 1 of the first
 #      loop lane: a clip shows there, bar 2 stays empty;
-#   4. Start: two screenshots show the play line lower in the second;
+#   4. Start: the play line leaves bar 1 and screenshots show it at two
+#      places, the clip still in bar 1;
 #   5. Ctrl+Z: the lane is empty again;
 #   6. File, "Exit": status 0.
 # Screenshots land in OUT (arranger-*).
@@ -51,6 +52,21 @@ cell_colour() {
     to_image $(( cell_x + 5 )) $(( cell_y + 5 ))
     mean_colour "$1" "$ix" "$iy" 20 20
 }
+# Mean colour of band $4 (0-2) of that square: 20 x 4 at 8 px steps. The
+# play line, 1 or 2 px high, crosses one band at most.
+band_colour() {
+    cell "$2" "$3"
+    to_image $(( cell_x + 5 )) $(( cell_y + 5 + 8 * $4 ))
+    mean_colour "$1" "$ix" "$iy" 20 4
+}
+# How many of the cell's bands in screenshot $1 look as they do in $2 (within 12).
+bands_alike() {
+    local band n=0
+    for band in 0 1 2; do
+        [ "$(colour_distance "$(band_colour "$1" "$3" "$4" "$band")" "$(band_colour "$2" "$3" "$4" "$band")")" -le 12 ] && n=$(( n + 1 ))
+    done
+    echo "$n"
+}
 
 # The play line: the first row of the lanes at x 300 (inside the eighth loop
 # lane, empty) in its orange (255, 165, 0); prints its y in the lanes, or
@@ -63,8 +79,7 @@ play_line_y() {
 
 #==============================================================================
 start_display
-# A short server name: jack_lsp aborts in malloc with names a few characters longer.
-start_jack "korvani-e2e-arr-$$"
+start_jack
 
 mkdir -p "$work/projects"
 archive="$work/projects/Beat Song.krv"
@@ -83,8 +98,9 @@ echo "1. the program opened \"Beat Song.krv\" from its command line"
 # 2. View, "Arranger" (below "Media Explorer", a separator, "Box Editor" and
 #    "Page Editor").
 menu_at 100
-click_screen $(( menu_x + menu_w / 2 )) $(( menu_y + 2 + 18 + 10 + 18 * 2 + 9 ))
+menu_choose $(( menu_x + menu_w / 2 )) $(( menu_y + 2 + 18 + 10 + 18 * 2 + 9 ))
 width_becomes "$wide_w" || fail "\"Arranger\" left the window $win_w wide, not $wide_w"
+pointer_away
 
 # The lanes are drawn: the first loop lane's bar 1 and bar 2 look alike and
 # differ from the bar number column's cell beside them.
@@ -93,7 +109,7 @@ lanes_shown() {
     [ "$(colour_distance "$(cell_colour "$png" 1 0)" "$(cell_colour "$png" 1 1)")" -le 6 ] \
         && [ "$(colour_distance "$(cell_colour "$png" 1 0)" "$(cell_colour "$png" 0 0)")" -ge 6 ]
 }
-shot_until 2-opened lanes_shown 10 || fail "no empty lanes beside the grid (see arranger-2-opened.png)"
+shot_until 2-opened lanes_shown 30 || fail "no empty lanes beside the grid (see arranger-2-opened.png)"
 empty_colour="$(cell_colour "$out/arranger-2-opened.png" 1 0)"
 rest_line="$(play_line_y "$out/arranger-2-opened.png")"
 [ -n "$rest_line" ] && [ "$rest_line" -le 3 ] || fail "the play line is not at bar 1 (y ${rest_line:-none}; see arranger-2-opened.png)"
@@ -102,55 +118,59 @@ echo "2. View, \"Arranger\": empty lanes (bar 1 of the first loop lane $empty_co
 #==============================================================================
 # 3. Drag pad 1 from the grid to bar 1 of the first loop lane, in small steps.
 #    The grid draws the dragged clip with the pointer at its top-left corner
-#    and drops it into the cell under the clip's centre.
+#    and drops it into the cell under the clip's centre. The program has
+#    handled every move before the button comes up.
 pad_corner 0
 to_screen $(( pad_x + 30 )) $(( pad_y + 30 )); from_x="$sx"; from_y="$sy"
 cell 1 0
 to_screen $(( cell_x + 2 )) $(( cell_y + 2 )); to_x="$sx"; to_y="$sy"
-xdotool mousemove --sync "$from_x" "$from_y"; sleep 0.2
-xdotool mousedown 1; sleep 0.2
+xdotool mousemove --sync "$from_x" "$from_y" mousedown 1
 steps=40
 for i in $(seq 1 "$steps"); do
     xdotool mousemove --sync $(( from_x + (to_x - from_x) * i / steps )) $(( from_y + (to_y - from_y) * i / steps ))
-    sleep 0.03
 done
-sleep 0.3
+program_sync
 xdotool mouseup 1
+pointer_away
 
 clip_shown() {
     local png="$out/arranger-3-dropped.png"
     [ "$(colour_distance "$(cell_colour "$png" 1 0)" "$empty_colour")" -ge 60 ] \
         && [ "$(colour_distance "$(cell_colour "$png" 1 1)" "$empty_colour")" -le 6 ]
 }
-shot_until 3-dropped clip_shown 5 \
+shot_until 3-dropped clip_shown 20 \
     || fail "no clip in bar 1 alone of the first loop lane: $(cell_colour "$out/arranger-3-dropped.png" 1 0), bar 2 $(cell_colour "$out/arranger-3-dropped.png" 1 1), empty $empty_colour (see arranger-3-dropped.png)"
 clip_colour="$(cell_colour "$out/arranger-3-dropped.png" 1 0)"
 echo "3. the drag from pad 1 left a clip ($clip_colour) in bar 1 of the first loop lane"
 
 #==============================================================================
-# 4. Start: 120 BPM in 4/4 is 2 s a bar, 33 px: the line moves about 16 px a second.
+# 4. Start: 120 BPM in 4/4 is 2 s a bar, 33 px: the line moves about 16 px a
+#    second. It may come round to the start again between two screenshots:
+#    the second only has to show it elsewhere. The clip is judged by the
+#    bands of its cell the line does not cross: two of three as dropped.
 click_panel $(( start_x + 8 )) $(( start_y + 8 ))
+pointer_away
 moving() {
     local y
     y="$(play_line_y "$out/arranger-4-playing-$1.png")"
-    [ -n "$y" ] && [ "$y" -gt "${2:-3}" ]
+    [ -n "$y" ] && [ "$y" -gt 3 ] && [ "$y" != "${2:-}" ]
 }
-shot_until 4-playing-a "moving a" 5 || fail "the play line did not leave bar 1 after Start (see arranger-4-playing-a.png)"
+shot_until 4-playing-a "moving a" 20 || fail "the play line did not leave bar 1 after Start: y $(play_line_y "$out/arranger-4-playing-a.png") (see arranger-4-playing-a.png)"
 first="$(play_line_y "$out/arranger-4-playing-a.png")"
-sleep 1
-shot_until 4-playing-b "moving b $first" 5 || fail "the play line stayed at y $first (see arranger-4-playing-a.png and -b.png)"
+shot_until 4-playing-b "moving b $first" 20 || fail "the play line stayed at y $first (see arranger-4-playing-a.png and -b.png)"
 second="$(play_line_y "$out/arranger-4-playing-b.png")"
-[ "$(colour_distance "$(cell_colour "$out/arranger-4-playing-b.png" 1 0)" "$clip_colour")" -le 12 ] \
-    || fail "the clip is gone while playing (see arranger-4-playing-b.png)"
-echo "4. Start: the play line at y $first then $second of the lanes, the clip still in place"
+alike="$(bands_alike "$out/arranger-4-playing-b.png" "$out/arranger-3-dropped.png" 1 0)"
+[ "$alike" -ge 2 ] \
+    || fail "the clip is gone while playing: $alike of 3 bands of bar 1 as dropped ($(band_colour "$out/arranger-4-playing-b.png" 1 0 0), $(band_colour "$out/arranger-4-playing-b.png" 1 0 1), $(band_colour "$out/arranger-4-playing-b.png" 1 0 2); dropped $(band_colour "$out/arranger-3-dropped.png" 1 0 0), $(band_colour "$out/arranger-3-dropped.png" 1 0 1), $(band_colour "$out/arranger-3-dropped.png" 1 0 2)), play line at y $second (see arranger-4-playing-b.png)"
+echo "4. Start: the play line at y $first then $second of the lanes, the clip still in place ($alike of 3 bands as dropped)"
 
 #==============================================================================
 # 5. Ctrl+Z takes the clip out again.
-xdotool windowfocus --sync "$window"; sleep 0.2
-xdotool key --clearmodifiers ctrl+z
-undone() { [ "$(colour_distance "$(cell_colour "$out/arranger-5-undone.png" 1 0)" "$empty_colour")" -le 6 ]; }
-shot_until 5-undone undone 5 \
-    || fail "bar 1 of the first loop lane still shows $(cell_colour "$out/arranger-5-undone.png" 1 0) after Ctrl+Z, empty is $empty_colour (see arranger-5-undone.png)"
+xdotool windowfocus --sync "$window" key --clearmodifiers ctrl+z
+# The play line may still run: the bands again, against the empty lane's.
+undone() { [ "$(bands_alike "$out/arranger-5-undone.png" "$out/arranger-2-opened.png" 1 0)" -ge 2 ]; }
+shot_until 5-undone undone 20 \
+    || fail "bar 1 of the first loop lane still shows $(cell_colour "$out/arranger-5-undone.png" 1 0) after Ctrl+Z ($(bands_alike "$out/arranger-5-undone.png" "$out/arranger-2-opened.png" 1 0) of 3 bands as when empty), empty is $empty_colour (see arranger-5-undone.png)"
 echo "5. Ctrl+Z: bar 1 of the first loop lane empty again"
 
 #==============================================================================

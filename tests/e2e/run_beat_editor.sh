@@ -2,8 +2,8 @@
 # End-to-end test of the beat editor as a person uses it, on the main-window
 # harness (Xvfb, JACK's dummy backend, xdotool):
 #   1. the box editor on an empty pad; "Beat" shows the template's four tracks;
-#   2. four cells of track 1, one beat apart, then Play: two screenshots half
-#      a second apart show the playhead at different places, and jack_rec on
+#   2. four cells of track 1, one beat apart, then Play: two screenshots
+#      show the playhead at different places, and jack_rec on
 #      the program's first two output ports hears the hits one beat apart at
 #      the project's 100 bpm (within 20 ms), peaking above -40 dBFS;
 #   3. Stop, then File, "Exit": status 0.
@@ -53,7 +53,7 @@ playhead_x() {
 
 #==============================================================================
 start_display
-start_jack "korvani-e2e-beat-$$"
+start_jack
 
 start_program "$out/beat-editor.log" left
 
@@ -63,9 +63,12 @@ click_panel $(( 10 + 88 + 12 )) $(( 28 + 12 ))
 width_becomes "$wide_w" || fail "the edit-box button left the window $win_w wide, not $wide_w"
 pad_corner 20
 click_panel $(( pad_x + 30 )) $(( pad_y + 30 ))
-sleep 0.5
+pointer_away
+shot_until 1-empty 'empty_editor_shown "$out/beat-editor-1-empty.png"' 20 \
+    || fail "pad 21 did not open the empty editor: caption strip spread $(empty_strip "$out/beat-editor-1-empty.png") (see beat-editor-1-empty.png)"
 # The empty editor's "Beat" tile: 68 wide at (303, 240) in the editor.
 click_panel $(( editor_x + 303 + 34 )) $(( editor_y + 240 + 34 ))
+pointer_away
 
 # Four tracks: the stopped playhead's line crosses rows 0 to 3 and stops
 # above row 5 (its marker sits just below the last row).
@@ -76,37 +79,48 @@ four_tracks() {
     done
     [ -z "$(playhead_x "$png" 5)" ]
 }
-shot_until 1-beat four_tracks 5 || fail "\"Beat\" did not show four tracks (see beat-editor-1-beat.png)"
+shot_until 1-beat four_tracks 20 || fail "\"Beat\" did not show four tracks (see beat-editor-1-beat.png)"
 echo "1. \"Beat\" filled box 21: four track rows, the playhead marker at x $(playhead_x "$out/beat-editor-1-beat.png")"
 
 #==============================================================================
-# 2. Hits on steps 0, 4, 8 and 12 of track 1 (a beat is four 16ths), then Play.
+# 2. Hits on steps 0, 4, 8 and 12 of track 1 (a beat is four 16ths), each
+#    shown before the next click, then Play.
 stopped="$out/beat-editor-1-beat.png"
-for step in 0 4 8 12; do
-    click_panel "$(cell_x "$step")" "$(row_y 0)"
-    sleep 0.6
-done
-hits_set() {
-    local png="$out/beat-editor-2-hits.png" step
-    for step in 0 4 8 12; do
+# Whether screenshot $1 shows a hit on each step named after it.
+hits_set_in() {
+    local png="$1" step
+    shift
+    for step in "$@"; do
         to_image "$(cell_x "$step")" "$(row_y 0)"
         [ "$(colour_distance "$(mean_colour "$png" $(( ix - 3 )) $(( iy - 3 )) 6 6)" \
                              "$(mean_colour "$stopped" $(( ix - 3 )) $(( iy - 3 )) 6 6)")" -ge 24 ] || return 1
     done
 }
-shot_until 2-hits hits_set 5 || fail "the four clicks did not set four hits (see beat-editor-2-hits.png)"
+for step in 0 4 8 12; do
+    click_panel "$(cell_x "$step")" "$(row_y 0)"
+    pointer_away
+    shot_until "2-hit-$step" "hits_set_in \"\$out/beat-editor-2-hit-$step.png\" $step" 20 \
+        || fail "the click on step $step set no hit (see beat-editor-2-hit-$step.png)"
+done
+hits_set() { hits_set_in "$out/beat-editor-2-hits.png" 0 4 8 12; }
+shot_until 2-hits hits_set 20 || fail "the four clicks did not set four hits (see beat-editor-2-hits.png)"
 
 start_recording
 
 click_panel $(( editor_x + 10 + 12 )) $(( editor_y + 40 + 12 ))
-sleep 0.3
-shot 2-playing-a
-sleep 0.5
-shot 2-playing-b
+pointer_away
+# The playhead away from where it stood, then somewhere else again.
+moved() {
+    local x
+    x="$(playhead_x "$out/beat-editor-2-playing-$1.png")"
+    [ -n "$x" ] && [ "$x" != "$2" ]
+}
+shot_until 2-playing-a "moved a $(playhead_x "$stopped")" 20 \
+    || fail "the playhead did not leave x $(playhead_x "$stopped") after Play: x $(playhead_x "$out/beat-editor-2-playing-a.png") (see beat-editor-2-playing-a.png)"
 first="$(playhead_x "$out/beat-editor-2-playing-a.png")"
+shot_until 2-playing-b "moved b $first" 20 \
+    || fail "the playhead did not move: x $first then $(playhead_x "$out/beat-editor-2-playing-b.png") (see beat-editor-2-playing-a.png and -b.png)"
 second="$(playhead_x "$out/beat-editor-2-playing-b.png")"
-[ -n "$first" ] && [ -n "$second" ] && [ "$first" -ne "$second" ] \
-    || fail "the playhead did not move: x ${first:-none} then ${second:-none} (see beat-editor-2-playing-a.png and -b.png)"
 
 finish_recording "$out/beat-editor-2-recording.wav"
 
@@ -138,8 +152,9 @@ echo "2. playhead at x $first then $second; onsets at ${times[*]} s (600 ms apar
 #==============================================================================
 # 3. Stop, then exit.
 click_panel $(( editor_x + 10 + 12 )) $(( editor_y + 40 + 12 ))
+pointer_away
 stopped_again() { [ "$(playhead_x "$out/beat-editor-3-stopped.png")" = "$(playhead_x "$stopped")" ]; }
-shot_until 3-stopped stopped_again 5 || fail "Stop left the playhead away from the start (see beat-editor-3-stopped.png)"
+shot_until 3-stopped stopped_again 20 || fail "Stop left the playhead away from the start (see beat-editor-3-stopped.png)"
 quit_by_exit
 echo "3. Stop brought the playhead back; \"Exit\" quit with status 0"
 echo "PASS: beat box added with four tracks, hits set, playhead moving, hits heard one beat apart, stop, exit"

@@ -20,7 +20,7 @@ fail() { echo "FAIL: $*"; [ -f "$out/app.log" ] && tail -n 40 "$out/app.log"; ex
 source "$here/e2e_common.sh"
 
 start_display
-start_jack "korvani-e2e-$$"
+start_jack
 
 # The program, with a home of its own and a media database from an earlier run.
 mkdir -p "$work/home/.config/Korvani"
@@ -32,12 +32,19 @@ app_pid=$!
 
 window="$(timeout 90 /usr/bin/python3 "$here/x11_window.py" find "$app_pid" 60)" || fail "no window of the program appeared"
 echo "window $window on $DISPLAY"
-sleep 2
+# Started: the window has its project's title.
+timeout 60 /usr/bin/python3 "$here/x11_window.py" wait-title "$window" "New Project.krv" 30 \
+    || fail "the title did not become \"New Project.krv\""
 
 # With no saved device setup and a JACK server running, the program plays
-# through JACK: its client's output ports are registered with the server.
-timeout 20 jack_lsp -s "$JACK_DEFAULT_SERVER" >"$work/ports" 2>"$work/jack_lsp.log" || fail "jack_lsp failed: $(cat "$work/jack_lsp.log")"
-program_ports="$(grep -c '^Korvani:out' "$work/ports" || true)"
+# through JACK: its client's output ports are registered with the server
+# (within 30 s).
+for _ in $(seq 300); do
+    timeout 20 jack_lsp -s "$JACK_DEFAULT_SERVER" >"$work/ports" 2>"$work/jack_lsp.log" || fail "jack_lsp failed: $(cat "$work/jack_lsp.log")"
+    program_ports="$(grep -c '^Korvani:out' "$work/ports" || true)"
+    [ "${program_ports:-0}" -ge 2 ] && break
+    sleep 0.1
+done
 [ "${program_ports:-0}" -ge 2 ] || fail "the JACK server lists no output ports of the program: $(tr '\n' ' ' <"$work/ports")"
 echo "JACK ports: $(tr '\n' ' ' <"$work/ports")"
 
@@ -69,7 +76,8 @@ head -c "$(( $(stat -c %s "$work/mediadb.expected") * 2 / 3 ))" "$work/mediadb.e
 HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" "$app" >"$out/app_cut_mediadb.log" 2>&1 &
 app_pid=$!
 window="$(timeout 90 /usr/bin/python3 "$here/x11_window.py" find "$app_pid" 60)" || fail "no window with a cut media database"
-sleep 1
+timeout 60 /usr/bin/python3 "$here/x11_window.py" wait-title "$window" "New Project.krv" 30 \
+    || fail "the title did not become \"New Project.krv\" with a cut media database"
 close_and_wait "$window"
 echo "started and quit with a cut media database"
 

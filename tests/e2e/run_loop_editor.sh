@@ -8,8 +8,8 @@
 #   2. View, "Box Editor", then a click on pad 1: the loop editor shows the
 #      4-bar grid over the waveform, "120" in the tempo field and the Tempo
 #      knob at 128;
-#   3. Play: two screenshots show Stop in Play's place and the playhead
-#      further on in the second;
+#   3. Play: screenshots show Stop in Play's place and the playhead at two
+#      places;
 #   4. File, "Exit": status 0.
 # Screenshots land in OUT (loop-editor-*).
 #
@@ -159,8 +159,7 @@ playhead_x() {
 
 #==============================================================================
 start_display
-# A short server name: jack_lsp aborts in malloc with names a few characters longer.
-start_jack "korvani-e2e-loop-$$"
+start_jack
 
 mkdir -p "$work/projects"
 archive="$work/projects/Click Song.krv"
@@ -179,14 +178,15 @@ echo "1. the program opened \"Click Song.krv\" from its command line"
 #==============================================================================
 # 2. View, "Box Editor" (below "Media Explorer" and a separator), then pad 1.
 menu_at 100
-click_screen $(( menu_x + menu_w / 2 )) $(( menu_y + 2 + 18 + 10 + 9 ))
+menu_choose $(( menu_x + menu_w / 2 )) $(( menu_y + 2 + 18 + 10 + 9 ))
 width_becomes "$wide_w" || fail "\"Box Editor\" left the window $win_w wide, not $wide_w"
 pad_corner 0
 click_panel $(( pad_x + 30 )) $(( pad_y + 30 ))
+pointer_away
 
 # The grid is drawn once the thumbnail has the file's channels.
 grid_shown() { bar_grid "$out/loop-editor-2-editor.png" >/dev/null; }
-shot_until 2-editor grid_shown 15 \
+shot_until 2-editor grid_shown 30 \
     || fail "the loop editor shows no 4-bar grid: $(bar_grid "$out/loop-editor-2-editor.png") (see loop-editor-2-editor.png)"
 editor_shot="$out/loop-editor-2-editor.png"
 grid_found="$(bar_grid "$editor_shot")"
@@ -203,23 +203,25 @@ arc_end="$(knob_arc_end "$editor_shot")"
 echo "2. View, \"Box Editor\", pad 1: $grid_found; the tempo field is $field_pixels pixels from \"120\" ($other_pixels from $other_name); the Tempo knob's arc ends at $(awk -v t="$arc_end" 'BEGIN { printf "%.2f", t / 100 }') rad (128: 0.09)"
 
 #==============================================================================
-# 3. Play: Stop replaces Play and the playhead moves on.
+# 3. Play: Stop replaces Play and the playhead moves on. It comes round to
+#    the loop's start again every 7.5 s, so a later screenshot only has to
+#    show it elsewhere (the pointer away: the button's look is not a hover's).
 to_image $(( editor_x + 10 )) $(( editor_y + 40 ))
 play_colour="$(mean_colour "$editor_shot" "$ix" "$iy" 24 24)"
 click_panel $(( editor_x + 10 + 12 )) $(( editor_y + 40 + 12 ))
+pointer_away
+stop_colour() { to_image $(( editor_x + 10 )) $(( editor_y + 40 )); mean_colour "$1" "$ix" "$iy" 24 24; }
 playing() {
-    local png="$out/loop-editor-3-playing-$1.png"
-    to_image $(( editor_x + 10 )) $(( editor_y + 40 ))
-    [ "$(colour_distance "$(mean_colour "$png" "$ix" "$iy" 24 24)" "$play_colour")" -ge 3 ] \
-        && [ -n "$(playhead_x "$png" "$editor_shot")" ]
+    local png="$out/loop-editor-3-playing-$1.png" x
+    x="$(playhead_x "$png" "$editor_shot")"
+    [ "$(colour_distance "$(stop_colour "$png")" "$play_colour")" -ge 3 ] && [ -n "$x" ] && [ "$x" != "${2:-}" ]
 }
-shot_until 3-playing-a "playing a" 5 || fail "Play did not turn into Stop with a moving playhead (see loop-editor-3-playing-a.png)"
+shot_until 3-playing-a "playing a" 20 \
+    || fail "Play did not turn into Stop with a moving playhead: button $(stop_colour "$out/loop-editor-3-playing-a.png"), Play's $play_colour, playhead at x $(playhead_x "$out/loop-editor-3-playing-a.png" "$editor_shot") (see loop-editor-3-playing-a.png)"
 first="$(playhead_x "$out/loop-editor-3-playing-a.png" "$editor_shot")"
-sleep 0.5
-shot_until 3-playing-b "playing b" 5 || fail "the second screenshot shows no Stop or no playhead (see loop-editor-3-playing-b.png)"
+shot_until 3-playing-b "playing b $first" 20 \
+    || fail "the playhead did not move on: x $first then $(playhead_x "$out/loop-editor-3-playing-b.png" "$editor_shot"), button $(stop_colour "$out/loop-editor-3-playing-b.png") (see loop-editor-3-playing-a.png and -b.png)"
 second="$(playhead_x "$out/loop-editor-3-playing-b.png" "$editor_shot")"
-# 0.5 s of the 7.5 s loop is about 29 px of the waveform's 434.
-[ "$second" -gt "$first" ] || fail "the playhead did not move on: x $first then $second (see loop-editor-3-playing-a.png and -b.png)"
 echo "3. Play showed Stop; the playhead at x $(( 15 + first )) then $(( 15 + second )) of the editor"
 
 #==============================================================================

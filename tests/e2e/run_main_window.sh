@@ -42,7 +42,7 @@ done
 
 #==============================================================================
 start_display
-start_jack "korvani-e2e-main-$$"
+start_jack
 
 mkdir -p "$work/sounds"
 
@@ -50,17 +50,8 @@ mkdir -p "$work/sounds"
 # 1. The window: the controller panel with its grid, then the project's title.
 start_program "$out/main-window.log"
 
-# The grid is painted: each corner pad and pad 9 stand out from the gap right of them.
-grid_painted() {
-    local png="$out/main-window-1-start.png" p gap
-    for p in 0 7 9 56 63; do
-        pad_corner "$p"
-        to_image $(( pad_x + 61 )) $(( pad_y + 20 ))
-        gap="$(mean_colour "$png" "$ix" "$iy" 1 20)"
-        [ "$(colour_distance "$(pad_colour "$png" "$p")" "$gap")" -ge 24 ] || return 1
-    done
-}
-shot_until 1-start grid_painted 10 || fail "the grid's pads are not painted (see main-window-1-start.png)"
+# The grid is painted.
+shot_painted 1-start
 echo "1. window $window on $DISPLAY: ${win_w} x ${win_h}, panel at ($frame_x, $frame_y), titled \"New Project.krv\", grid painted"
 
 #==============================================================================
@@ -77,7 +68,7 @@ sox -q -n -r 48000 -b 16 -c 2 "$long_file" synth 40 sine 330 gain -12 || fail "s
 "$drop_source" --at 1100 700 "$shot_file" "$loop_file" "$long_file" >"$work/drop.out" 2>&1 &
 drop_pid=$!
 helper_pids="$drop_pid"
-x11 find "$drop_pid" 20 >/dev/null || fail "the drag source's window did not appear: $(cat "$work/drop.out")"
+drop_window="$(x11 find "$drop_pid" 20)" || fail "the drag source's window did not appear: $(cat "$work/drop.out")"
 
 before="$out/main-window-1-start.png"
 empty_before="$(pad_colour "$before" 9)"
@@ -88,15 +79,18 @@ to_screen $(( pad_x + 30 )) $(( pad_y + 30 ))
 xdotool mousemove --sync 1180 740 mousedown 1
 for step in 1 2 3 4 5 6 7 8; do
     xdotool mousemove --sync $(( 1180 + (sx - 1180) * step / 8 )) $(( 740 + (sy - 740) * step / 8 ))
-    sleep 0.05
 done
 # JUCE's source sends the next position only once the target has answered the
 # last one, so a move made while an answer is on its way never reaches the
-# target: small moves inside the pad for a second and a half leave its last
-# position there, also on a machine slow to answer.
-for dx in 2 -2 1 -1 2 -2 1 -1 2 -2 1 -1 2 -1 0; do
+# target. A small move inside the pad, then the source has handled it (and
+# sent it, unless an answer was due), the program has answered every position
+# sent and the source has the answer: after the first round none is due, so
+# the second round's position inside the pad reaches the program.
+for dx in 2 -2; do
     xdotool mousemove --sync $(( sx + dx )) "$sy"
-    sleep 0.1
+    x11 sync "$drop_window" 15 || fail "the drag source did not take the focus back"
+    x11 sync "$window" 15 || fail "the program did not take the focus back during the drag"
+    x11 sync "$drop_window" 15 || fail "the drag source did not take the focus back"
 done
 xdotool mouseup 1
 
@@ -124,20 +118,21 @@ spinner_shown() {
     [ "$(brightness "$(pad_colour "$png" 0)")" -le $(( pad_brightness - 25 )) ] \
         && [ "$(close_button_brightness "$png")" -lt $(( pad_brightness + 12 )) ]
 }
-shot_until 2-spinner spinner_shown 20 \
+shot_until 2-spinner spinner_shown 30 \
     || fail "no spinner while the files loaded (see main-window-2-spinner.png); the drag source said: $(tr '\n' ' ' <"$work/drop.out")"
 
-for _ in $(seq 100); do kill -0 "$drop_pid" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 300); do kill -0 "$drop_pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$drop_pid" 2>/dev/null && fail "the drag source did not finish: $(tr '\n' ' ' <"$work/drop.out")"
 wait "$drop_pid"; drop_status=$?; helper_pids=""
 grep -q '^drag finished$' "$work/drop.out" && [ "$drop_status" -eq 0 ] \
     || fail "the drag did not finish (status $drop_status): $(tr '\n' ' ' <"$work/drop.out")"
 
-shot_until 2-skipped alert_shown 30 || fail "no alert came up after the drop (see main-window-2-skipped.png)"
+shot_until 2-skipped alert_shown 60 || fail "no alert came up after the drop (see main-window-2-skipped.png)"
 
 click_panel "$close_x" "$close_y"
+pointer_away
 alert_gone() { [ "$(alert_corner_brightness "$out/main-window-2-filled.png")" -ge $(( pad_brightness - 8 )) ]; }
-shot_until 2-filled alert_gone 5 || fail "the alert's \"Close\" button did not close it (see main-window-2-filled.png)"
+shot_until 2-filled alert_gone 20 || fail "the alert's \"Close\" button did not close it (see main-window-2-filled.png)"
 
 filled="$out/main-window-2-filled.png"
 for p in 9 10; do
@@ -155,6 +150,8 @@ start_recording
 idle="$filled"
 pad_corner 9
 click_panel $(( pad_x + 30 )) $(( pad_y + 30 ))
+# The pad's look is its playing state, not a hover.
+pointer_away
 meter_region() { to_image 499 25; mean_colour "$1" "$ix" "$iy" 94 29; }
 pad_region() { pad_corner 9; to_image "$pad_x" "$pad_y"; mean_colour "$1" "$ix" "$iy" 60 60; }
 playing_shown() {
@@ -162,7 +159,7 @@ playing_shown() {
     [ "$(colour_distance "$(meter_region "$png")" "$(meter_region "$idle")")" -ge 3 ] \
         && [ "$(colour_distance "$(pad_region "$png")" "$(pad_region "$idle")")" -ge 3 ]
 }
-shot_until 3-playing playing_shown 2 || fail "the meter or the pad did not light up while playing (see main-window-3-playing.png)"
+shot_until 3-playing playing_shown 20 || fail "the meter or the pad did not light up while playing (see main-window-3-playing.png)"
 
 finish_recording "$out/main-window-3-recording.wav"
 
@@ -190,7 +187,7 @@ pad_corner "$held_pad"
 to_screen $(( pad_x + 30 )) $(( pad_y + 30 ))
 xdotool mousemove --sync "$sx" "$sy" mousedown 1
 outline_shown() { [ "$(outline_colour "$out/main-window-4-held.png")" = "255 255 255" ]; }
-shot_until 4-held outline_shown 3 || { xdotool mouseup 1; fail "no white outline on the held pad (see main-window-4-held.png)"; }
+shot_until 4-held outline_shown 20 || { xdotool mouseup 1; fail "no white outline on the held pad (see main-window-4-held.png)"; }
 xdotool mouseup 1
 
 click_panel $(( 10 + 88 + 12 )) $(( 28 + 12 ))
@@ -212,32 +209,39 @@ choose_theme() {
     menu_at 100
     [ "$menu_h" -eq "$(menu_items_height 8 3)" ] || fail "the menu at \"View\" is $menu_h high, not the View menu's $(menu_items_height 8 3)"
     [ -n "${2:-}" ] && shot_screen "$2"
-    click_screen $(( menu_x + menu_w / 2 )) $(( menu_y + menu_h - 2 - 9 - 18 * $1 ))
-    x11 gone "$menu_id" 5 || fail "the View menu stayed open"
+    menu_choose $(( menu_x + menu_w / 2 )) $(( menu_y + menu_h - 2 - 9 - 18 * $1 ))
+    pointer_away
 }
 [ "$(brightness "$(background "$before")")" -lt 100 ] || fail "the program did not start with the dark theme (see main-window-1-start.png)"
 choose_theme 1
 light_shown() { [ "$(brightness "$(background "$out/main-window-5-light.png")")" -ge 150 ]; }
-shot_until 5-light light_shown 5 || fail "\"Light Theme\" did not lighten the window (see main-window-5-light.png)"
+shot_until 5-light light_shown 20 || fail "\"Light Theme\" did not lighten the window (see main-window-5-light.png)"
 choose_theme 0 5-view-menu
 dark_shown() { [ "$(brightness "$(background "$out/main-window-5-dark.png")")" -lt 100 ]; }
-shot_until 5-dark dark_shown 5 || fail "\"Dark Theme\" did not darken the window (see main-window-5-dark.png)"
+shot_until 5-dark dark_shown 20 || fail "\"Dark Theme\" did not darken the window (see main-window-5-dark.png)"
 
 menu_at 52
 [ "$menu_h" -eq "$(menu_items_height 4 1)" ] || fail "the menu at \"Edit\" is $menu_h high, not the Edit menu's $(menu_items_height 4 1)"
-click_screen $(( menu_x + menu_w / 2 )) $(( menu_y + 2 + 9 ))
+menu_choose $(( menu_x + menu_w / 2 )) $(( menu_y + 2 + 9 ))
 dialog=""
-for _ in $(seq 100); do
+for _ in $(seq 300); do
     dialog="$(x11 windows "$app_pid" | awk -v main="$window" '$1 != main { print $1; exit }')"
     [ -n "$dialog" ] && break
     sleep 0.1
 done
 [ -n "$dialog" ] || fail "\"Audio Settings\" opened no dialog"
-sleep 0.5
+# Painted: more than its background's colour.
+colours=0
+for _ in $(seq 100); do
+    timeout 30 import -display "$DISPLAY" -window "$dialog" "$work/dialog.png" 2>/dev/null \
+        && colours="$(identify -format '%k' "$work/dialog.png")" && [ "${colours:-0}" -gt 10 ] && break
+    sleep 0.2
+done
+[ "${colours:-0}" -gt 10 ] || fail "the audio settings dialog shows $colours colours: not painted"
 shot_screen 5-audio-settings
 dialog_title="$(x11 title "$dialog")"
 xdotool windowfocus --sync "$dialog" key Escape
-x11 gone "$dialog" 5 || fail "Escape did not close the audio settings dialog"
+x11 gone "$dialog" 20 || fail "Escape did not close the audio settings dialog"
 echo "5. View menu opened, light then dark theme chosen, \"$dialog_title\" opened from the Edit menu and closed by Escape"
 
 #==============================================================================

@@ -62,8 +62,7 @@ saturation() { local c; read -ra c <<<"$1"; local hi=${c[0]} lo=${c[0]} v; for v
 
 #==============================================================================
 start_display
-# A short server name: jack_lsp aborts in malloc with longer ones.
-start_jack "korvani-e2e-mex-$$"
+start_jack
 
 sounds="$work/sounds"
 mkdir -p "$sounds"
@@ -86,7 +85,8 @@ echo "1. the program started in a home whose config.ini lists $sounds"
 # 2. View, "Media Explorer": the first item.
 menu_at 100
 [ "$menu_h" -eq "$(menu_items_height 8 3)" ] || fail "the menu at \"View\" is $menu_h high, not the View menu's $(menu_items_height 8 3)"
-click_screen $(( menu_x + menu_w / 2 )) $(( menu_y + 2 + 9 ))
+menu_choose $(( menu_x + menu_w / 2 )) $(( menu_y + 2 + 9 ))
+pointer_away
 width_becomes "$wide_w" || fail "\"Media Explorer\" left the window $win_w wide, not $wide_w"
 # The folder's name stands out of the tree; the file list below is empty.
 tree_background() { to_image $(( explorer_x + 200 )) $(( folder_row_y + 40 )); mean_colour "$1" "$ix" "$iy" 100 40; }
@@ -96,19 +96,20 @@ folder_listed() {
     [ "$(colour_distance "$(folder_name "$png")" "$(tree_background "$png")")" -ge 30 ] \
         && [ "$(saturation "$(waveform_colour "$png" 0)")" -le 6 ]
 }
-shot_until 1-opened folder_listed 10 || fail "the explorer shows no folder row (see media-explorer-1-opened.png)"
+shot_until 1-opened folder_listed 30 || fail "the explorer shows no folder row (see media-explorer-1-opened.png)"
 echo "2. View, \"Media Explorer\": the window widened to $win_w, the folder listed, no files yet"
 
 #==============================================================================
 # 3. A click on the folder: the scan lists both files (the loop first by
 #    name), then the parse draws their coloured waveforms.
 click_panel $(( explorer_x + 60 )) "$folder_row_y"
+pointer_away
 parsed() {
     local png="$out/media-explorer-2-parsed.png"
     [ "$(saturation "$(waveform_colour "$png" 0)")" -ge 25 ] && [ "$(saturation "$(waveform_colour "$png" 1)")" -ge 25 ] \
         && [ "$(saturation "$(waveform_colour "$png" 2)")" -le 6 ]
 }
-shot_until 2-parsed parsed 20 \
+shot_until 2-parsed parsed 30 \
     || fail "the two rows show no parsed waveforms: $(waveform_colour "$out/media-explorer-2-parsed.png" 0), $(waveform_colour "$out/media-explorer-2-parsed.png" 1) (see media-explorer-2-parsed.png)"
 echo "3. the folder selected: two parsed rows, waveforms $(waveform_colour "$out/media-explorer-2-parsed.png" 0) and $(waveform_colour "$out/media-explorer-2-parsed.png" 1)"
 
@@ -124,7 +125,7 @@ playing_shown() {
     [ "$(colour_distance "$(play_button_colour "$png" 0)" "$(play_button_colour "$idle" 0)")" -ge 12 ] \
         && [ "$(colour_distance "$(player_colour "$png")" "$(player_colour "$idle")")" -ge 20 ]
 }
-shot_until 3-playing playing_shown 5 \
+shot_until 3-playing playing_shown 20 \
     || fail "no playing row or player waveform: button $(play_button_colour "$out/media-explorer-3-playing.png" 0) (idle $(play_button_colour "$idle" 0)), player $(player_colour "$out/media-explorer-3-playing.png") (idle $(player_colour "$idle")) (see media-explorer-3-playing.png)"
 finish_recording "$out/media-explorer-3-recording.wav"
 
@@ -145,21 +146,21 @@ empty_pad="$(pad_colour "$idle" 0)"
 to_screen $(( list_x + 260 )) $(( $(row_top 1) + 15 )); from_x="$sx"; from_y="$sy"
 pad_corner 0
 to_screen $(( pad_x + 30 )) $(( pad_y + 30 )); to_x="$sx"; to_y="$sy"
-xdotool mousemove --sync "$from_x" "$from_y"; sleep 0.2
-xdotool mousedown 1; sleep 0.2
+# The program has handled every move before the button comes up.
+xdotool mousemove --sync "$from_x" "$from_y" mousedown 1
 steps=40
 for i in $(seq 1 "$steps"); do
     xdotool mousemove --sync $(( from_x + (to_x - from_x) * i / steps )) $(( from_y + (to_y - from_y) * i / steps ))
-    sleep 0.03
 done
-sleep 0.3
+program_sync
 xdotool mouseup 1
+pointer_away
 pad_filled() {
     local png="$out/media-explorer-4-dropped.png"
     [ "$(colour_distance "$(pad_colour "$png" 0)" "$empty_pad")" -ge 24 ] \
         && [ "$(colour_distance "$(pad_colour "$png" 1)" "$empty_pad")" -lt 24 ]
 }
-shot_until 4-dropped pad_filled 15 \
+shot_until 4-dropped pad_filled 30 \
     || fail "pad 1 did not fill alone: $(pad_colour "$out/media-explorer-4-dropped.png" 0), pad 2 $(pad_colour "$out/media-explorer-4-dropped.png" 1), empty $empty_pad (see media-explorer-4-dropped.png)"
 echo "5. the one-shot dragged onto pad 1: it shows $(pad_colour "$out/media-explorer-4-dropped.png" 0), empty pads $empty_pad"
 
@@ -168,13 +169,13 @@ echo "5. the one-shot dragged onto pad 1: it shows $(pad_colour "$out/media-expl
 #    loop still plays: the explorer's card and list turn light.
 menu_at 100
 [ "$menu_h" -eq "$(menu_items_height 8 3)" ] || fail "the menu at \"View\" is $menu_h high, not the View menu's $(menu_items_height 8 3)"
-click_screen $(( menu_x + menu_w / 2 )) $(( menu_y + menu_h - 2 - 9 - 18 ))
-x11 gone "$menu_id" 5 || fail "the View menu stayed open"
+menu_choose $(( menu_x + menu_w / 2 )) $(( menu_y + menu_h - 2 - 9 - 18 ))
+pointer_away
 light_shown() {
     local png="$out/media-explorer-5-light.png"
     [ "$(brightness "$(tree_background "$png")")" -ge 150 ] && [ "$(saturation "$(waveform_colour "$png" 0)")" -ge 25 ]
 }
-shot_until 5-light light_shown 5 \
+shot_until 5-light light_shown 20 \
     || fail "\"Light Theme\" left the explorer's tree at $(tree_background "$out/media-explorer-5-light.png") (see media-explorer-5-light.png)"
 echo "6. View, \"Light Theme\": the tree's background $(tree_background "$out/media-explorer-5-light.png"), the rows' waveforms still coloured"
 

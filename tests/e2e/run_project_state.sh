@@ -31,13 +31,16 @@ run_step() {
     grep -q '\[  PASSED  \] 1 test' "$log" || fail "step $name did not run"
 }
 
-# Starts the program with the given arguments and waits for its window ($window).
+# Starts the program with the given arguments and waits for its window
+# ($window) and the title of the project it shows: the archive's, or the
+# restored state's.
 start_app() {
     local log="$out/$1.log"; shift
     HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" "$app" "$@" >"$log" 2>&1 &
     app_pid=$!
     window="$(timeout 90 /usr/bin/python3 "$here/x11_window.py" find "$app_pid" 60)" || fail "no window of the program appeared"
-    sleep 3
+    timeout 60 /usr/bin/python3 "$here/x11_window.py" wait-title "$window" "Marker Song.krv" 30 \
+        || fail "the title did not become \"Marker Song.krv\""
 }
 
 # The same, then closes the window and expects status 0.
@@ -47,7 +50,7 @@ start_and_quit() {
 }
 
 start_display
-start_jack "korvani-e2e-state-$$"
+start_jack
 
 mkdir -p "$work/home/.config/Korvani" "$work/projects"
 archive="$work/projects/Marker Song.krv"
@@ -78,6 +81,17 @@ echo "a start without arguments restored the saved state"
 
 damaged="$work/projects/Damaged.krv"
 printf 'PK\003\004 not really an archive' >"$damaged"
-start_and_quit app_damaged "$damaged"
+# The program opens an archive from its command line a little after its
+# window shows, and nothing on the screen tells a damaged one was tried: the
+# quit waits until the program has opened the file.
+/usr/bin/python3 "$here/file_opened.py" "$damaged" 60 >"$work/opened" 2>&1 &
+opened_pid=$!
+helper_pids="$opened_pid"
+for _ in $(seq 200); do grep -q '^watching$' "$work/opened" && break; sleep 0.1; done
+grep -q '^watching$' "$work/opened" || fail "cannot watch the damaged archive: $(cat "$work/opened")"
+start_app app_damaged "$damaged"
+wait "$opened_pid"; opened_status=$?; helper_pids=""
+[ "$opened_status" -eq 0 ] || fail "the program did not open the damaged archive within 60 s: $(cat "$work/opened")"
+close_and_wait "$window"
 run_step SavedStateCarriesTheMarker
 echo "PASS: archive applied (its loop converted into the cache) and saved with its folder, state restored, damaged archive survived"

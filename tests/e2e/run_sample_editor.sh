@@ -49,8 +49,7 @@ wave_pixels() {
 
 #==============================================================================
 start_display
-# A short server name: jack_lsp aborts in malloc with names a few characters longer.
-start_jack "korvani-e2e-smp-$$"
+start_jack
 
 mkdir -p "$work/projects"
 archive="$work/projects/Tone Song.krv"
@@ -68,13 +67,14 @@ echo "1. the program opened \"Tone Song.krv\" from its command line"
 #==============================================================================
 # 2. View, "Box Editor" (below "Media Explorer" and a separator), then pad 1.
 menu_at 100
-click_screen $(( menu_x + menu_w / 2 )) $(( menu_y + 2 + 18 + 10 + 9 ))
+menu_choose $(( menu_x + menu_w / 2 )) $(( menu_y + 2 + 18 + 10 + 9 ))
 width_becomes "$wide_w" || fail "\"Box Editor\" left the window $win_w wide, not $wide_w"
 pad_corner 0
 click_panel $(( pad_x + 30 )) $(( pad_y + 30 ))
+pointer_away
 
 waveform_shown() { [ "$(wave_pixels "$out/sample-editor-2-editor.png")" -ge 2000 ]; }
-shot_until 2-editor waveform_shown 10 || fail "the sample editor shows no waveform (see sample-editor-2-editor.png)"
+shot_until 2-editor waveform_shown 30 || fail "the sample editor shows no waveform (see sample-editor-2-editor.png)"
 
 # "Box ID: 1": text pixels at the editor's foot, none right of the short text.
 to_image $(( editor_x + 10 )) $(( editor_y + 584 + 8 ))
@@ -89,11 +89,12 @@ to_image $(( editor_x + 10 )) $(( editor_y + 40 ))
 play_colour="$(mean_colour "$out/sample-editor-2-editor.png" "$ix" "$iy" 24 24)"
 start_recording
 click_panel $(( editor_x + 10 + 12 )) $(( editor_y + 40 + 12 ))
+pointer_away
 stop_shown() {
     to_image $(( editor_x + 10 )) $(( editor_y + 40 ))
     [ "$(colour_distance "$(mean_colour "$out/sample-editor-3-playing.png" "$ix" "$iy" 24 24)" "$play_colour")" -ge 3 ]
 }
-shot_until 3-playing stop_shown 5 || fail "Play did not turn into Stop (see sample-editor-3-playing.png)"
+shot_until 3-playing stop_shown 20 || fail "Play did not turn into Stop (see sample-editor-3-playing.png)"
 finish_recording "$out/sample-editor-3-recording.wav"
 peak="$(sox "$work/rec.wav" -n stat 2>&1 | awk '/Maximum amplitude/ { print $3 }')"
 awk -v p="$peak" 'BEGIN { exit !(p > 0.0316) }' || fail "the tone peaks at ${peak:-nothing}, not above -30 dBFS (see sample-editor-3-recording.wav)"

@@ -18,6 +18,8 @@ it has started.
   x11_window.py wait-title WINDOW_ID TITLE TIMEOUT
                                         wait until the window's title is TITLE
   x11_window.py close WINDOW_ID         send it a close request (WM_DELETE_WINDOW)
+  x11_window.py sync WINDOW_ID TIMEOUT  wait until the window's program has handled every event
+                                        sent to it before this call (a focus round trip)
   x11_window.py toplevel                print the title of every mapped top-level window, one a line
 """
 import sys
@@ -207,6 +209,45 @@ def close(window_id):
     return 0
 
 
+def contains(d, outer, w):
+    """Whether window w is outer or lies inside it."""
+    root = d.screen().root.id
+    while w and w != X.NONE and w != X.PointerRoot:
+        if w.id == outer.id:
+            return True
+        if w.id == root:
+            return False
+        w = w.query_tree().parent
+    return False
+
+
+def sync(window_id, timeout):
+    # A program handles its events in order; one it answers in a way any
+    # client can see tells that it has handled those before. JUCE answers
+    # WM_TAKE_FOCUS (what a window manager sends) by taking the input focus,
+    # so the focus leaves the window first and the wait is for its return.
+    d = display.Display()
+    w = d.create_resource_object("window", window_id)
+    d.set_input_focus(X.NONE, X.RevertToNone, X.CurrentTime)
+    d.sync()
+    protocols = d.intern_atom("WM_PROTOCOLS")
+    take_focus = d.intern_atom("WM_TAKE_FOCUS")
+    event = protocol.event.ClientMessage(window=w, client_type=protocols, data=(32, [take_focus, X.CurrentTime, 0, 0, 0]))
+    w.send_event(event, event_mask=X.NoEventMask)
+    d.sync()
+
+    def probe():
+        try:
+            return True if contains(d, w, d.get_input_focus().focus) else None
+        except Exception:
+            return None
+
+    if wait_for(timeout, probe):
+        return 0
+    print(f"window {window_id} did not take the focus back within {timeout} s", file=sys.stderr)
+    return 1
+
+
 COMMANDS = {
     ("prepare", 0): lambda: prepare(),
     ("toplevel", 0): lambda: toplevel(),
@@ -218,6 +259,7 @@ COMMANDS = {
     ("title", 1): lambda window_id: title(int(window_id)),
     ("wait-title", 3): lambda window_id, expected, timeout: wait_title(int(window_id), expected, float(timeout)),
     ("close", 1): lambda window_id: close(int(window_id)),
+    ("sync", 2): lambda window_id, timeout: sync(int(window_id), float(timeout)),
 }
 
 if __name__ == "__main__":
