@@ -85,7 +85,8 @@ start_display() {
 # (JACK_DEFAULT_SERVER). JACK keeps a system-wide table of 8 servers, and a
 # server that was killed (SIGKILL) leaves its row behind for good, unless a
 # later server takes the same name: the names come from a pool of 8 shared by
-# every run, the first one no live server answers to. They are short: jack_lsp
+# every run, the first one no live server answers to. (Under private_shm.sh
+# the table is the run's own and goes with it.) They are short: jack_lsp
 # aborts in malloc with some longer names (24 characters did, 27 did not).
 start_jack() {
     export JACK_NO_AUDIO_RESERVATION=1
