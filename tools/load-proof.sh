@@ -11,6 +11,7 @@
 #   CORES=0,1    the cores the run and the hog share (taskset -c)
 #   RUNS=3       back-to-back runs of `make test`
 #   REPEAT=5     until-fail repetitions of the interface and end-to-end suites
+#                (0 leaves them out)
 #   CCACHE_DISABLE=1 makes every build cold (the clone otherwise shares the
 #   cache of this checkout's builds, as CI's clone does).
 set -uo pipefail
@@ -77,7 +78,9 @@ start_hog
 for run in $(seq "$runs"); do
     step "make-test-$run" make test
 done
-step "interface-until-fail" ctest --test-dir build --output-on-failure -j "$(taskset -c "$cores" nproc)" \
-    -R "$interface_suites" --repeat "until-fail:$repeat"
+if [ "$repeat" -gt 0 ]; then
+    step "interface-until-fail" ctest --test-dir build --output-on-failure -j "$(taskset -c "$cores" nproc)" \
+        -R "$interface_suites" --repeat "until-fail:$repeat"
+fi
 stop_hog
 echo "all passed" | tee -a "$out/summary.txt"
