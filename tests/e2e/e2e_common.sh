@@ -15,6 +15,12 @@ KORVANI_E2E_SCRIPT="$(basename "$0"):$$:$(date +%s%N)"
 export KORVANI_E2E_SCRIPT
 reaper() { /usr/bin/python3 "$here/reaper.py" "$@"; }
 
+# Every command, timed, into OUT/<script>.trace: what a run killed by ctest's
+# time-out was waiting for.
+exec {BASH_XTRACEFD}>"$out/$(basename "$0" .sh).trace"
+PS4='+ ${EPOCHREALTIME} ${BASH_SOURCE[0]##*/}:${LINENO}: '
+set -x
+
 stop() {
     local pid
     # shellcheck disable=SC2086 # a list of ids
@@ -75,7 +81,7 @@ start_display() {
     Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     exec 3>&-
-    for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+    for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
     [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
     export DISPLAY=":$(head -n1 "$work/display")"
     timeout 20 /usr/bin/python3 "$here/x11_window.py" prepare || fail "cannot reach the virtual display"
@@ -92,7 +98,7 @@ start_jack() {
     export JACK_NO_AUDIO_RESERVATION=1
     # A client asking a server that is not up yet must not start one of its own.
     export JACK_NO_START_SERVER=1
-    local slot tick
+    local slot deadline
     for slot in 0 1 2 3 4 5 6 7; do
         export JACK_DEFAULT_SERVER="kv-e2e-$slot"
         timeout 10 jack_lsp -s "$JACK_DEFAULT_SERVER" >/dev/null 2>&1 && continue
@@ -100,10 +106,11 @@ start_jack() {
         jack_pid=$!
         # The server is up once it answers a client; 30 s only catches a hang.
         # One that ended at once lost the name to another run: the next name.
-        for tick in $(seq 300); do
+        deadline=$(( SECONDS + 30 ))
+        while [ "$SECONDS" -lt "$deadline" ]; do
             kill -0 "$jack_pid" 2>/dev/null || break
             timeout 10 jack_lsp -s "$JACK_DEFAULT_SERVER" >/dev/null 2>&1 && return 0
-            [ "$tick" -eq 300 ] || sleep 0.1
+            sleep 0.1
         done
         kill -0 "$jack_pid" 2>/dev/null && fail "jackd did not answer within 30 s: $(cat "$work/jack.log")"
         wait "$jack_pid"; jack_pid=""

@@ -126,8 +126,8 @@ shot_painted() { shot_until "$1" "grid_painted \"\$out/\$shot_prefix-$1.png\"" 3
 
 # The window's width becomes $1 (the panel's width) within 20 s.
 width_becomes() {
-    local expected=$(( $1 + 2 * frame_x ))
-    for _ in $(seq 200); do
+    local expected=$(( $1 + 2 * frame_x )) deadline=$(( SECONDS + 20 ))
+    while [ "$SECONDS" -lt "$deadline" ]; do
         read_geometry
         [ "$win_w" -eq "$expected" ] && return 0
         sleep 0.1
@@ -172,7 +172,8 @@ start_recording() {
     jack_rec -f "$work/rec.wav" -d 4 -b 16 -B 262144 "${ports[@]}" >"$work/rec.log" 2>&1 &
     rec_pid=$!
     helper_pids="$rec_pid"
-    for _ in $(seq 200); do
+    deadline=$(( SECONDS + 20 ))
+    while [ "$SECONDS" -lt "$deadline" ]; do
         timeout 5 jack_lsp -s "$JACK_DEFAULT_SERVER" -c 2>/dev/null | grep -q '^jackrec:' && { recording=yes; break; }
         sleep 0.1
     done

@@ -39,7 +39,8 @@ timeout 60 /usr/bin/python3 "$here/x11_window.py" wait-title "$window" "New Proj
 # With no saved device setup and a JACK server running, the program plays
 # through JACK: its client's output ports are registered with the server
 # (within 30 s).
-for _ in $(seq 300); do
+deadline=$(( SECONDS + 30 ))
+while [ "$SECONDS" -lt "$deadline" ]; do
     timeout 20 jack_lsp -s "$JACK_DEFAULT_SERVER" >"$work/ports" 2>"$work/jack_lsp.log" || fail "jack_lsp failed: $(cat "$work/jack_lsp.log")"
     program_ports="$(grep -c '^Korvani:out' "$work/ports" || true)"
     [ "${program_ports:-0}" -ge 2 ] && break

@@ -224,7 +224,8 @@ menu_at 52
 [ "$menu_h" -eq "$(menu_items_height 4 1)" ] || fail "the menu at \"Edit\" is $menu_h high, not the Edit menu's $(menu_items_height 4 1)"
 menu_choose $(( menu_x + menu_w / 2 )) $(( menu_y + 2 + 9 ))
 dialog=""
-for _ in $(seq 300); do
+deadline=$(( SECONDS + 30 ))
+while [ "$SECONDS" -lt "$deadline" ]; do
     dialog="$(x11 windows "$app_pid" | awk -v main="$window" '$1 != main { print $1; exit }')"
     [ -n "$dialog" ] && break
     sleep 0.1
@@ -232,7 +233,8 @@ done
 [ -n "$dialog" ] || fail "\"Audio Settings\" opened no dialog"
 # Painted: more than its background's colour.
 colours=0
-for _ in $(seq 100); do
+deadline=$(( SECONDS + 30 ))
+while [ "$SECONDS" -lt "$deadline" ]; do
     timeout 30 import -display "$DISPLAY" -window "$dialog" "$work/dialog.png" 2>/dev/null \
         && colours="$(identify -format '%k' "$work/dialog.png")" && [ "${colours:-0}" -gt 10 ] && break
     sleep 0.2
