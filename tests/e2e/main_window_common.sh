@@ -172,12 +172,18 @@ start_recording() {
     jack_rec -f "$work/rec.wav" -d 4 -b 16 -B 262144 "${ports[@]}" >"$work/rec.log" 2>&1 &
     rec_pid=$!
     helper_pids="$rec_pid"
-    deadline=$(( SECONDS + 20 ))
+    # Every client that comes or goes changes the server's graph, which waits
+    # for the running cycle: slow on a starved machine. When it never comes,
+    # the program's threads show whether its audio callback is stuck.
+    deadline=$(( SECONDS + 60 ))
     while [ "$SECONDS" -lt "$deadline" ]; do
-        timeout 5 jack_lsp -s "$JACK_DEFAULT_SERVER" -c 2>/dev/null | grep -q '^jackrec:' && { recording=yes; break; }
+        timeout 20 jack_lsp -s "$JACK_DEFAULT_SERVER" -c 2>/dev/null | grep -q '^jackrec:' && { recording=yes; break; }
         sleep 0.1
     done
-    [ -n "$recording" ] || fail "jack_rec did not connect: $(cat "$work/rec.log")"
+    if [ -z "$recording" ]; then
+        timeout 60 gdb -p "$app_pid" -batch -ex "thread apply all bt" >"$out/$shot_prefix-threads.txt" 2>&1
+        fail "jack_rec did not connect within 60 s: $(cat "$work/rec.log"); the program's threads: $shot_prefix-threads.txt"
+    fi
 }
 
 # Waits for the recording to end (30 s for its 4) and copies it to $1. One
