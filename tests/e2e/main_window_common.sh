@@ -155,13 +155,15 @@ start_program() {
     measure_frame
 }
 
-# Records 4 s of the program's first two JACK output ports into $work/rec.wav
-# in the background (rec_pid); returns once jack_rec is connected. A server
+# Records $1 s (4 when not given) of the program's first two JACK output
+# ports into $work/rec.wav in the background (rec_pid); returns once jack_rec
+# is connected. A server
 # starved of processor time may not answer a client at once: the ports are
 # asked for until listed (60 s). The ring buffer holds the whole recording, so
 # a writer thread that gets no processor time for a while loses nothing.
 start_recording() {
     local ports=() recording="" deadline=$(( SECONDS + 60 ))
+    rec_seconds="${1:-4}"
     while :; do
         timeout 20 jack_lsp -s "$JACK_DEFAULT_SERVER" >"$work/ports" 2>&1 \
             && mapfile -t ports < <(grep '^Korvani:out' "$work/ports" | head -n 2)
@@ -169,22 +171,29 @@ start_recording() {
         [ "$SECONDS" -ge "$deadline" ] && fail "the JACK server lists no two output ports of the program: $(tr '\n' ' ' <"$work/ports")"
         sleep 0.1
     done
-    jack_rec -f "$work/rec.wav" -d 4 -b 16 -B 262144 "${ports[@]}" >"$work/rec.log" 2>&1 &
+    jack_rec -f "$work/rec.wav" -d "$rec_seconds" -b 16 -B 524288 "${ports[@]}" >"$work/rec.log" 2>&1 &
     rec_pid=$!
     helper_pids="$rec_pid"
-    deadline=$(( SECONDS + 20 ))
+    # Every client that comes or goes changes the server's graph, which waits
+    # for the running cycle: slow on a starved machine. When it never comes,
+    # the program's threads show whether its audio callback is stuck.
+    deadline=$(( SECONDS + 60 ))
     while [ "$SECONDS" -lt "$deadline" ]; do
-        timeout 5 jack_lsp -s "$JACK_DEFAULT_SERVER" -c 2>/dev/null | grep -q '^jackrec:' && { recording=yes; break; }
+        timeout 20 jack_lsp -s "$JACK_DEFAULT_SERVER" -c 2>/dev/null | grep -q '^jackrec:' && { recording=yes; break; }
         sleep 0.1
     done
-    [ -n "$recording" ] || fail "jack_rec did not connect: $(cat "$work/rec.log")"
+    if [ -z "$recording" ]; then
+        timeout 60 gdb -p "$app_pid" -batch -ex "thread apply all bt" >"$out/$shot_prefix-threads.txt" 2>&1
+        fail "jack_rec did not connect within 60 s: $(cat "$work/rec.log"); the program's threads: $shot_prefix-threads.txt"
+    fi
 }
 
-# Waits for the recording to end (30 s for its 4) and copies it to $1. One
-# with gaps (jack_rec's overruns) measures nothing.
+# Waits for the recording to end (30 s beyond its length) and copies it to
+# $1. One with gaps (jack_rec's overruns) measures nothing.
 finish_recording() {
-    for _ in $(seq 300); do kill -0 "$rec_pid" 2>/dev/null || break; sleep 0.1; done
-    kill -0 "$rec_pid" 2>/dev/null && fail "jack_rec did not stop after its 4 s"
+    local deadline=$(( SECONDS + rec_seconds + 30 ))
+    while [ "$SECONDS" -lt "$deadline" ]; do kill -0 "$rec_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$rec_pid" 2>/dev/null && fail "jack_rec did not stop within 30 s after its $rec_seconds s"
     wait "$rec_pid"; helper_pids=""
     [ -s "$work/rec.wav" ] || fail "jack_rec wrote nothing: $(cat "$work/rec.log")"
     cp "$work/rec.wav" "$1"
@@ -244,6 +253,10 @@ quit_by_exit() {
     [ -n "$status" ] || fail "the program did not quit within 30 s of \"Exit\""
     app_pid=""
     [ "$status" -eq 0 ] || fail "the program exited with status $status"
-    pgrep -fx "$app" >/dev/null && fail "a process of the program is still running"
+    # This run's: another run may have the program running meanwhile.
+    local left
+    left="$(reaper list "KORVANI_E2E_SCRIPT=$KORVANI_E2E_SCRIPT")"
+    awk -v app="$app" '$2 == app { found = 1 } END { exit !found }' <<<"$left" \
+        && fail "a process of the program is still running: $left"
     return 0
 }

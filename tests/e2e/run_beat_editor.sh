@@ -105,7 +105,8 @@ done
 hits_set() { hits_set_in "$out/beat-editor-2-hits.png" 0 4 8 12; }
 shot_until 2-hits hits_set 20 || fail "the four clicks did not set four hits (see beat-editor-2-hits.png)"
 
-start_recording
+# 8 s: the four hits fit in also when Play comes late on a starved machine.
+start_recording 8
 
 click_panel $(( editor_x + 10 + 12 )) $(( editor_y + 40 + 12 ))
 pointer_away
