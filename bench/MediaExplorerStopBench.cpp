@@ -21,6 +21,7 @@
 #include "model/SampleInfoCache.h"
 #include "processor/TsAudioProcessor.h"
 #include "support/AudioHelpers.h"
+#include "support/ClaimedWav.h"
 #include "support/MessageLoop.h"
 #include "support/ScopedTempFolder.h"
 #include "ui/mediaexplorer/FolderScanner.h"
@@ -205,34 +206,7 @@ const juce::File& tenMinuteWav()
     static const juce::File file = [] {
         const auto wav = testSupport::processTempFolder().getNonexistentChildFile ("ten_minutes", ".wav");
         constexpr int rate = 96000;
-        const auto dataBytes = (juce::uint32) 600 * (juce::uint32) rate * 4u;
-
-        {
-            juce::FileOutputStream out (wav);
-
-            if (! out.openedOk())
-                return juce::File();
-
-            out.write ("RIFF", 4);
-            out.writeInt ((int) (dataBytes + 36));
-            out.write ("WAVEfmt ", 8);
-            out.writeInt (16);
-            out.writeShort (1);
-            out.writeShort (2);
-            out.writeInt (rate);
-            out.writeInt (rate * 4);
-            out.writeShort (4);
-            out.writeShort (16);
-            out.write ("data", 4);
-            out.writeInt ((int) dataBytes);
-
-            if (! out.getStatus().wasOk())
-                return juce::File();
-        }
-
-        std::error_code error;
-        std::filesystem::resize_file (wav.getFullPathName().toStdString(), 44 + (std::uintmax_t) dataBytes, error);
-        return error ? juce::File() : wav;
+        return testSupport::writeClaimedWav (wav, 600, rate, true) ? wav : juce::File();
     }();
 
     return file;

@@ -6,6 +6,7 @@
 
 #include "support/MessageLoop.h"
 #include "support/SanitizerBuild.h"
+#include "support/ClaimedWav.h"
 #include "support/ScopedTempFolder.h"
 #include "support/VorbisEncoding.h"
 
@@ -94,39 +95,10 @@ void writeOgg (const juce::File& file, double seconds, const std::vector<std::st
     }));
 }
 
-/** A WAV header of 16-bit stereo PCM claiming seconds at rate; with extend
-    the file is grown to that size without writing it (sparse where the file
-    system allows), so a ten-minute file costs no disk and no time to make.
-*/
+/** A WAV header claiming seconds at rate (see testSupport::writeClaimedWav). */
 void writeWavHeader (const juce::File& file, int seconds, int rate, bool extend)
 {
-    const auto dataBytes = (juce::uint32) seconds * (juce::uint32) rate * 4u;
-
-    {
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk());
-        out.write ("RIFF", 4);
-        out.writeInt ((int) (dataBytes + 36));
-        out.write ("WAVEfmt ", 8);
-        out.writeInt (16);
-        out.writeShort (1);
-        out.writeShort (2);
-        out.writeInt (rate);
-        out.writeInt (rate * 4);
-        out.writeShort (4);
-        out.writeShort (16);
-        out.write ("data", 4);
-        out.writeInt ((int) dataBytes);
-        ASSERT_TRUE (out.getStatus().wasOk());
-    }
-
-    if (! extend)
-        return;
-
-    std::error_code error;
-    std::filesystem::resize_file (file.getFullPathName().toStdString(), 44 + (std::uintmax_t) dataBytes, error);
-    ASSERT_FALSE (error) << error.message();
+    ASSERT_TRUE (testSupport::writeClaimedWav (file, seconds, rate, extend));
 }
 
 /** A format for ".zrate" files whose reader claims audio at sample rate 0:
