@@ -21,7 +21,7 @@ namespace
 {
 namespace ids = projectIdentifiers;
 
-constexpr double rate = 44100.0;
+constexpr double fileRate = 44100.0;
 constexpr double ratio = 0.833333;
 
 /** The process's temporary home, which the main made. */
@@ -39,14 +39,14 @@ juce::File makeLoop (const juce::String& name, double seconds, double frequency)
         return file;
 
     juce::WavAudioFormat format;
-    std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (new juce::FileOutputStream (file), rate, 2, 16, {}, 0));
-    const auto frames = (int) (seconds * rate);
-    const auto beat = (int) (rate * 60.0 / 100.0);
+    std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (new juce::FileOutputStream (file), fileRate, 2, 16, {}, 0));
+    const auto frames = (int) (seconds * fileRate);
+    const auto beat = (int) (fileRate * 60.0 / 100.0);
     juce::AudioBuffer<float> buffer (2, frames);
 
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < frames; ++i)
-            buffer.setSample (c, i, 0.3f * (float) std::sin (juce::MathConstants<double>::twoPi * frequency * i / rate)
+            buffer.setSample (c, i, 0.3f * (float) std::sin (juce::MathConstants<double>::twoPi * frequency * i / fileRate)
                                         + (i % beat < 600 ? 0.5f * std::exp (-(float) (i % beat) / 80.0f) : 0.0f));
 
     writer->writeFromAudioSampleBuffer (buffer, 0, frames);
@@ -119,7 +119,7 @@ void stretchOnly (benchmark::State& state)
     formats.registerBasicFormats();
     std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
     LoadedSample source;
-    source.sampleRate = rate;
+    source.sampleRate = fileRate;
     source.numChannels = 2;
     source.numSamples = (juce::uint32) reader->lengthInSamples;
     source.buffer.setSize (2, (int) reader->lengthInSamples);
@@ -130,7 +130,7 @@ void stretchOnly (benchmark::State& state)
         state.PauseTiming();
         auto record = source;
         state.ResumeTiming();
-        benchmark::DoNotOptimize (SampleConversion::stretchSample (record, ratio, 0.0f, rate, [] { return false; }));
+        benchmark::DoNotOptimize (SampleConversion::stretchSample (record, ratio, 0.0f, fileRate, [] { return false; }));
     }
 }
 
@@ -199,9 +199,9 @@ void inMemoryLoad (benchmark::State& state)
 void projectLoad (benchmark::State& state)
 {
     juce::Array<juce::File> loops;
-    const auto numLoops = bench::sizeFor (16, 4);
+    const auto loopCount = bench::sizeFor (16, 4);
 
-    for (int i = 0; i < numLoops; ++i)
+    for (int i = 0; i < loopCount; ++i)
         loops.add (makeLoop ("job" + juce::String (i) + ".wav", bench::sizeFor (4.0, 1.0), 50.0 + 10.0 * i));
 
     for (auto _ : state)
@@ -230,7 +230,7 @@ void projectLoad (benchmark::State& state)
         rig.loader.waitForThreadToExit (-1);
         state.PauseTiming();
 
-        if ((int) rig.context.slots.size() != numLoops)
+        if ((int) rig.context.slots.size() != loopCount)
         {
             // A skipped run must leave the loop without resuming the timer.
             state.SkipWithError ("not every loop was loaded");
