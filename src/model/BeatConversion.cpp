@@ -5,7 +5,9 @@
 #include "model/Identifiers.h"
 #include "model/VarReader.h"
 
+#include <cmath>
 #include <initializer_list>
+#include <limits>
 
 namespace
 {
@@ -53,13 +55,6 @@ juce::var convertTrack (const juce::var& track)
     return resultVar;
 }
 
-// Writes an int key only when it differs from the value that reads as absent.
-void writeIfDiffers (juce::DynamicObject& object, const juce::Identifier& key, int value, int absent)
-{
-    if (value != absent)
-        object.setProperty (key, value);
-}
-
 void writeIfDiffers (juce::DynamicObject& object, const juce::Identifier& key,
                      const juce::String& value, const juce::String& absent)
 {
@@ -73,25 +68,86 @@ void writeIfTrue (juce::DynamicObject& object, const juce::Identifier& key, bool
         object.setProperty (key, true);
 }
 
-// "e" and "w" are written whenever the track holds a valid value other than
-// -1. Dropping an explicit 0 would change the track: an absent "w" means the
-// beat's swing, and the player takes an absent "e" as -1.
-void writeWhenSet (juce::DynamicObject& object, const juce::Identifier& key, const juce::var& track,
-                   int minimum, int maximum)
+// A stored number in a form that both conversions the readers use (whole
+// number and real number) read exactly as they read the original: an int
+// where it is whole, a double where only the fraction differs; anything they
+// read differently (a text such as "1e3") is kept as it is.
+juce::var canonicalNumber (const juce::var& value)
 {
-    const auto value = VarReader::readInt (track, key, BeatKeys::useBeatValue, minimum, maximum);
+    const auto integer = VarReader::toInteger (value);
+    const auto number = VarReader::toNumber (value);
 
-    if (value != BeatKeys::useBeatValue)
-        object.setProperty (key, value);
+    if (integer.has_value() && number.has_value())
+    {
+        if ((double) *integer == *number)
+        {
+            if (*integer >= std::numeric_limits<int>::min() && *integer <= std::numeric_limits<int>::max())
+                return (int) *integer;
+
+            return *integer;
+        }
+
+        if (std::trunc (*number) == (double) *integer)
+            return *number;
+    }
+
+    return value.clone();
 }
 
+// Writes a numeric key unless every reader takes it as absent. What is written
+// reads as the original does in the editor, the players and the library.
+void writeNumber (juce::DynamicObject& object, const juce::Identifier& key, const juce::var& source,
+                  bool readsAsAbsent)
+{
+    if (readsAsAbsent)
+        return;
+
+    if (const auto* value = VarReader::find (source, key))
+        object.setProperty (key, canonicalNumber (*value));
+}
+
+// A value as the beat players read it (CompiledBeat): any finite number,
+// limited to +-1e6, as a float.
+float playerValue (const juce::var& source, const juce::Identifier& key, double absent)
+{
+    constexpr double limit = 1.0e6;
+    return (float) juce::jlimit (-limit, limit, VarReader::readNumber (source, key).value_or (absent));
+}
+
+bool playerReadsAbsent (const juce::var& source, const juce::Identifier& key, double absent)
+{
+    return playerValue (source, key, absent) == (float) absent;
+}
+
+// The players take every quantization above 0 (one they cannot step through
+// stays silent), so only those read as the absent one.
+bool quantizationReadsAbsent (const juce::var& beat)
+{
+    return VarReader::readInt (beat, ids::q, BeatKeys::absentQuantization, 1, std::numeric_limits<int>::max())
+        == BeatKeys::absentQuantization;
+}
+
+bool beatSwingStepReadsAbsent (const juce::var& beat)
+{
+    const auto played = juce::jmax (1, (int) std::round (playerValue (beat, ids::st, BeatKeys::absentBeatSwingStep)));
+    return played == BeatKeys::absentBeatSwingStep && BeatKeys::getBeatSwingStep (beat) == BeatKeys::absentBeatSwingStep;
+}
+
+bool trackSwingStepReadsAbsent (const juce::var& track)
+{
+    const auto played = playerValue (track, ids::st, BeatKeys::absentTrackSwingStep);
+    return played < 1.0f && BeatKeys::getTrackSwingStep (track) == BeatKeys::absentTrackSwingStep;
+}
+
+// A "d" in the form the library reads: a list stays, an 8-digit text is
+// run-coded as the library does on loading, anything else is silent.
 juce::var compactStepData (const juce::var& data)
 {
     if (data.isArray())
         return data.clone();
 
     if (data.isString())
-        return data;
+        return BeatSteps::runCodeHexSteps (data.toString());
 
     return juce::var (juce::Array<juce::var>());
 }
@@ -104,7 +160,10 @@ juce::var compactTrack (const juce::var& track)
     if (track.isString())
     {
         const auto decoded = BeatSteps::decodeHexTrack (track.toString());
-        writeIfDiffers (*result, ids::n, decoded.note, BeatKeys::absentNote);
+
+        if (decoded.note != BeatKeys::absentNote)
+            result->setProperty (ids::n, decoded.note);
+
         result->setProperty (ids::d, BeatSteps::runCode (decoded.entries));
         return resultVar;
     }
@@ -115,17 +174,35 @@ juce::var compactTrack (const juce::var& track)
         return resultVar;
     }
 
-    writeIfDiffers (*result, ids::n, BeatKeys::getNote (track), BeatKeys::absentNote);
-    writeIfDiffers (*result, ids::v, BeatKeys::getTrackVelocity (track), BeatKeys::absentTrackVelocity);
-    writeWhenSet (*result, ids::e, track, 0, BeatKeys::maxPercent);
-    writeIfDiffers (*result, ids::u, BeatKeys::getHumTime (track), BeatKeys::absentHumTime);
-    writeWhenSet (*result, ids::w, track, BeatKeys::useBeatValue, BeatKeys::maxPercent);
-    writeIfDiffers (*result, ids::f, BeatKeys::getShift (track), BeatKeys::absentShift);
+    // An explicit "e" or "w" of 0 is kept: to the players an absent "e" is
+    // -1, and an absent "w" means the beat's swing.
+    // Every reader takes the note as a whole number from 0 to 127, as the
+    // library does when it loads a beat.
+    if (const auto note = BeatKeys::getNote (track); note != BeatKeys::absentNote)
+        result->setProperty (ids::n, note);
+
+    writeNumber (*result, ids::v, track,
+                 BeatKeys::getTrackVelocity (track) == BeatKeys::absentTrackVelocity
+                     && playerReadsAbsent (track, ids::v, BeatKeys::absentTrackVelocity));
+    writeNumber (*result, ids::e, track,
+                 BeatKeys::getHumVel (track) == BeatKeys::absentHumVel
+                     && playerReadsAbsent (track, ids::e, BeatKeys::useBeatValue));
+    writeNumber (*result, ids::u, track,
+                 BeatKeys::getHumTime (track) == BeatKeys::absentHumTime
+                     && playerReadsAbsent (track, ids::u, BeatKeys::absentHumTime));
+    writeNumber (*result, ids::w, track,
+                 BeatKeys::getTrackSwing (track) == BeatKeys::absentTrackSwing
+                     && playerReadsAbsent (track, ids::w, BeatKeys::absentTrackSwing));
+    writeNumber (*result, ids::f, track,
+                 BeatKeys::getShift (track) == BeatKeys::absentShift
+                     && playerReadsAbsent (track, ids::f, BeatKeys::absentShift));
     writeIfTrue (*result, ids::mu, BeatKeys::isMuted (track));
     writeIfTrue (*result, ids::so, BeatKeys::isSolo (track));
-    writeIfDiffers (*result, ids::l, BeatKeys::getTrackColour (track), BeatKeys::absentTrackColour);
-    writeIfDiffers (*result, ids::st, BeatKeys::getTrackSwingStep (track), BeatKeys::absentTrackSwingStep);
-    writeIfDiffers (*result, ids::sv, BeatKeys::getTrackSwingVelocity (track), BeatKeys::absentTrackSwingVelocity);
+    writeNumber (*result, ids::l, track, BeatKeys::getTrackColour (track) == BeatKeys::absentTrackColour);
+    writeNumber (*result, ids::st, track, trackSwingStepReadsAbsent (track));
+    writeNumber (*result, ids::sv, track,
+                 BeatKeys::getTrackSwingVelocity (track) == BeatKeys::absentTrackSwingVelocity
+                     && playerReadsAbsent (track, ids::sv, BeatKeys::absentTrackSwingVelocity));
     writeIfDiffers (*result, ids::na, BeatKeys::getTrackName (track), juce::String());
     result->setProperty (ids::d, compactStepData (VarReader::getProperty (track, ids::d)));
     return resultVar;
@@ -163,15 +240,21 @@ juce::var BeatConversion::writeCompact (const juce::var& beat)
     writeIfTrue (*result, ids::r, BeatKeys::isReadOnly (beat));
     writeIfTrue (*result, ids::td, BeatKeys::isDefaultVariant (beat));
     writeIfDiffers (*result, ids::m, BeatKeys::getKeyMapId (beat), BeatKeys::absentKeyMapId);
-    writeIfDiffers (*result, ids::sn, BeatKeys::getTimeSigNumerator (beat), BeatKeys::absentTimeSigNumerator);
-    writeIfDiffers (*result, ids::sd, BeatKeys::getTimeSigDenominator (beat), BeatKeys::absentTimeSigDenominator);
-    writeIfDiffers (*result, ids::t, BeatKeys::getTempo (beat), BeatKeys::absentTempo);
-    writeIfDiffers (*result, ids::s, BeatKeys::getSteps (beat), BeatKeys::absentSteps);
-    writeIfDiffers (*result, ids::q, BeatKeys::getQuantization (beat), BeatKeys::absentQuantization);
-    writeIfDiffers (*result, ids::v, BeatKeys::getBeatVelocity (beat), BeatKeys::absentBeatVelocity);
-    writeIfDiffers (*result, ids::w, BeatKeys::getBeatSwing (beat), BeatKeys::absentBeatSwing);
-    writeIfDiffers (*result, ids::st, BeatKeys::getBeatSwingStep (beat), BeatKeys::absentBeatSwingStep);
-    writeIfDiffers (*result, ids::sv, BeatKeys::getBeatSwingVelocity (beat), BeatKeys::absentBeatSwingVelocity);
+    writeNumber (*result, ids::sn, beat, BeatKeys::getTimeSigNumerator (beat) == BeatKeys::absentTimeSigNumerator);
+    writeNumber (*result, ids::sd, beat, BeatKeys::getTimeSigDenominator (beat) == BeatKeys::absentTimeSigDenominator);
+    writeNumber (*result, ids::t, beat, BeatKeys::getTempo (beat) == BeatKeys::absentTempo);
+    writeNumber (*result, ids::s, beat, BeatKeys::getSteps (beat) == BeatKeys::absentSteps);
+    writeNumber (*result, ids::q, beat, quantizationReadsAbsent (beat));
+    writeNumber (*result, ids::v, beat,
+                 BeatKeys::getBeatVelocity (beat) == BeatKeys::absentBeatVelocity
+                     && playerReadsAbsent (beat, ids::v, BeatKeys::absentBeatVelocity));
+    writeNumber (*result, ids::w, beat,
+                 BeatKeys::getBeatSwing (beat) == BeatKeys::absentBeatSwing
+                     && playerReadsAbsent (beat, ids::w, BeatKeys::absentBeatSwing));
+    writeNumber (*result, ids::st, beat, beatSwingStepReadsAbsent (beat));
+    writeNumber (*result, ids::sv, beat,
+                 BeatKeys::getBeatSwingVelocity (beat) == BeatKeys::absentBeatSwingVelocity
+                     && playerReadsAbsent (beat, ids::sv, BeatKeys::absentBeatSwingVelocity));
 
     juce::Array<juce::var> tracks;
 

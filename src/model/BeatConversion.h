@@ -27,20 +27,24 @@ struct BeatConversion
     */
     static juce::var convertLibraryEntry (const juce::var& entry);
 
-    /** Writes a beat compactly: every key that reads as its absent value is left out.
+    /** Writes a beat compactly: a key is left out only when every reader of
+        beats (the editor through BeatKeys, the players, the library) takes it
+        as absent, so the written beat, read directly or after
+        convertLibraryEntry(), plays and shows as the original does.
 
         Beat keys, in order "y", "a", "b", "c", "r", "td", "m", "sn", "sd", "t",
-        "s", "q", "v", "w", "st", "sv", each only when its value differs from
-        the absent one ("r" and "td" only when true); then "g". Each track, in
-        order "n", "v", "e", "u", "w", "f", "mu", "so", "l", "st", "sv", "na",
-        each only when it differs from the absent value, then always "d"
-        (copied unchanged, [] when missing). Track "e" and "w" are kept
-        whenever they hold a valid value other than -1, so an explicit 0 is not
-        turned into "absent" (which would mean the beat's swing, or a
-        humanisation of -1 to the player). Values are written as read, i.e.
-        validated, numbers as ints. A track text is expanded to "n" and a
-        run-coded "d"; any other non-object track gives {"d": []}. The beat's
-        "e", "u", "id", "z" and "o" are not written.
+        "s", "q", "v", "w", "st", "sv" ("r" and "td" only when true); then "g".
+        Each track, in order "n", "v", "e", "u", "w", "f", "mu", "so", "l",
+        "st", "sv", "na", then always "d". Texts are written as read, flags as
+        true; a number is written as an int when whole, as a double when it has
+        a fraction, and as it is when the readers' conversions disagree on it
+        (a text such as "1e3"). So values outside BeatKeys' ranges that the
+        players still use (a quantization of 12, a velocity of 300) are kept,
+        and a track "e" or "w" of 0 is kept (absent means -1 to the players).
+        A "d" list is copied unchanged, an 8-digit "d" text and a 10-digit
+        track text become a run-coded list with the hits the library reads in
+        them, any other "d" is [] and any other non-object track gives
+        {"d": []}. The beat's "e", "u", "id", "z" and "o" are not written.
     */
     static juce::var writeCompact (const juce::var& beat);
 };

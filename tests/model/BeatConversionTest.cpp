@@ -116,8 +116,14 @@ TEST (BeatConversionCompact, KeysHoldingTheirAbsentValueAreLeftOut)
         { R"({"y": "New Beat", "a": "Pop", "b": "Verse", "c": "1", "r": false, "td": false, "m": "1", "sn": 4,
               "sd": 4, "t": 100, "s": 32, "q": 16, "v": 100, "w": 0, "st": 1, "sv": 100, "g": []})",
           R"({"g": []})" },
-        // Values outside their ranges read as absent, so they are not written.
-        { R"({"s": 0, "q": 12, "st": 0, "v": 300, "w": -1, "t": -5, "g": []})", R"({"g": []})" },
+        // Values that every reader takes as absent are not written; those the
+        // editor's ranges reject but the players use (a quantization of 12, a
+        // velocity of 300, a swing of -1) are.
+        { R"({"s": 0, "st": 0, "t": -5, "g": []})", R"({"g": []})" },
+        { R"({"s": 0, "q": 12, "st": 0, "v": 300, "w": -1, "t": -5, "g": []})",
+          R"({"q": 12, "v": 300, "w": -1, "g": []})" },
+        { R"({"q": 0, "v": 100.0, "sv": "100", "g": []})", R"({"g": []})" },
+        { R"({"v": 150.5, "t": 95.7, "q": "1e1", "g": []})", R"({"t": 95.7, "q": "1e1", "v": 150.5, "g": []})" },
         { R"({"t": "120", "s": "16", "g": []})", R"({"t": 120, "s": 16, "g": []})" },
         { R"({"y": "Only name"})", R"({"y": "Only name", "g": []})" },
         { "[]", R"({"g": []})" },
@@ -141,7 +147,7 @@ TEST (BeatConversionCompact, ABeatWithOnlyTracksKeepsOnlyTheirDataAndWhatDiffers
     const auto expected = R"({"g": [
         {"d": []},
         {"n": 38, "d": [143, 100]},
-        {"e": 0, "w": 0, "d": "00000001"},
+        {"e": 0, "w": 0, "d": [100]},
         {"n": 40, "v": -1, "d": []},
         {"n": 38, "d": [100, 148, 100, 128, 100, 142, 100, 142, 100]},
         {"d": []}]})";

@@ -458,11 +458,19 @@ void BeatLibrary::loadUserBeats()
         juce::MemoryBlock bytes;
 
         juce::var stored;
+        EntriesNotRead notRead;
 
         if (userBeatsFile.getSize() <= maxFileSize && userBeatsFile.loadFileAsData (bytes)
-            && JsonInput::parse (bytes.getData(), bytes.getSize(), stored).wasOk() && addStoredEntries (stored))
+            && JsonInput::parse (bytes.getData(), bytes.getSize(), stored).wasOk()
+            && addStoredEntries (stored, notRead))
         {
             persistent = true;
+
+            // The next save leaves out what was not read: the whole file is
+            // kept first.
+            if (notRead.beats > 0 || notRead.collections > 0)
+                keepWholeFile (notRead);
+
             writeCollections();
             return;
         }
@@ -477,7 +485,7 @@ void BeatLibrary::loadUserBeats()
     writeCollections();
 }
 
-bool BeatLibrary::addStoredEntries (const juce::var& stored)
+bool BeatLibrary::addStoredEntries (const juce::var& stored, EntriesNotRead& notRead)
 {
     if (! isJsonObject (stored))
         return false;
@@ -499,6 +507,8 @@ bool BeatLibrary::addStoredEntries (const juce::var& stored)
 
         const auto& entries = *storedCollections->getArray();
 
+        notRead.collections = std::max (0, entries.size() - maxStoredCollections);
+
         for (int index = 0; index < std::min (entries.size(), maxStoredCollections); ++index)
             if (auto collection = readStoredCollection (entries.getReference (index)))
                 if (knownIds.insert (BeatLibraryKeys::getCollectionId (*collection)).second)
@@ -514,6 +524,8 @@ bool BeatLibrary::addStoredEntries (const juce::var& stored)
             usedIds.insert (beatIdOf (beat));
 
         const auto& entries = *storedBeats->getArray();
+
+        notRead.beats = std::max (0, entries.size() - maxStoredBeats);
 
         for (int index = 0; index < std::min (entries.size(), maxStoredBeats); ++index)
         {
@@ -542,13 +554,49 @@ bool BeatLibrary::addStoredEntries (const juce::var& stored)
     return true;
 }
 
-void BeatLibrary::keepDamagedFile()
+juce::File BeatLibrary::makeKeptFileName (const juce::String& suffix) const
 {
     const auto stamp = juce::Time::getCurrentTime().formatted ("%Y%m%d-%H%M%S");
-    auto kept = userBeatsFile.getSiblingFile (userBeatsFile.getFileName() + "." + stamp + ".damaged");
+    auto kept = userBeatsFile.getSiblingFile (userBeatsFile.getFileName() + "." + stamp + suffix);
 
     if (kept.exists())
         kept = kept.getNonexistentSibling (true);
+
+    return kept;
+}
+
+void BeatLibrary::keepWholeFile (const EntriesNotRead& notRead)
+{
+    juce::String message;
+
+    if (notRead.beats > 0)
+        message << "Only the first " << maxStoredBeats << " saved beats were loaded; " << notRead.beats
+                << " more were not. ";
+
+    if (notRead.collections > 0)
+        message << "Only the first " << maxStoredCollections << " saved collections were loaded; "
+                << notRead.collections << " more were not. ";
+
+    const auto kept = makeKeptFileName (".bak");
+
+    if (userBeatsFile.copyFileTo (kept))
+    {
+        message << "The whole file was kept as " << kept.getFileName() << ".";
+    }
+    else
+    {
+        // Without a copy the file must not be replaced by what was read.
+        kept.deleteFile();
+        persistent = false;
+        message << "The file could not be copied, so it is left as it is and beats saved now are not stored.";
+    }
+
+    loadWarning = std::make_pair (juce::String (loadWarningTitle), message);
+}
+
+void BeatLibrary::keepDamagedFile()
+{
+    auto kept = makeKeptFileName (".damaged");
 
     // A file that cannot be moved aside stays where it is, and nothing may
     // overwrite it in this run.

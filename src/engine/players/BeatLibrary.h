@@ -38,8 +38,11 @@ class Context;
     already exists is skipped; a beat "id" that is not a whole number from
     numBuiltInBeats to maxStoredId, or that an earlier beat already has, is
     dropped so the beat gets a new one. At most maxStoredCollections collections
-    and maxStoredBeats beats are read (the rest is dropped and the next save
-    leaves it out). A file that JsonInput refuses (it does not parse, nests
+    and maxStoredBeats beats are read; when the file holds more, the whole file
+    is first copied next to it under a time-stamped ".bak" name that nothing
+    overwrites, and one warning tells the user how many were not read and
+    where the copy is (should the copy fail, the file is left as it is and
+    nothing is stored in this run). A file that JsonInput refuses (it does not parse, nests
     deeper than maxNestingDepth, is larger than maxFileSize, holds a number
     out of range), is not an object, or holds "collections" or "defaultBeats"
     that are not arrays is moved aside under a
@@ -176,7 +179,8 @@ public:
     juce::String makeVariantName (const juce::var& record, const juce::String& name,
                                   const juce::String& collectionId) const;
 
-    /** The warning about an unreadable "userbeats.json" as (title, message),
+    /** The warning about an unreadable "userbeats.json", or one holding more
+        than the library reads, as (title, message),
         once: later calls return nothing. Message thread.
     */
     [[nodiscard]] std::optional<std::pair<juce::String, juce::String>> takeLoadWarning();
@@ -214,8 +218,17 @@ public:
     std::function<bool (const juce::File& temporary, const juce::String& text)> writeTemporaryFile;
 
 private:
+    /** Entries of the file beyond the caps, which the library does not take. */
+    struct EntriesNotRead
+    {
+        int beats = 0;
+        int collections = 0;
+    };
+
     void loadUserBeats();
-    [[nodiscard]] bool addStoredEntries (const juce::var& stored);
+    [[nodiscard]] bool addStoredEntries (const juce::var& stored, EntriesNotRead& notRead);
+    juce::File makeKeptFileName (const juce::String& suffix) const;
+    void keepWholeFile (const EntriesNotRead& notRead);
     void keepDamagedFile();
     void saveUserBeats();
     juce::var makeStoredData() const;

@@ -10,6 +10,9 @@
 #include "model/RandomSeed.h"
 #include "model/VarReader.h"
 
+#include <unordered_map>
+#include <vector>
+
 namespace
 {
 namespace ids = projectIdentifiers;
@@ -292,8 +295,51 @@ std::array<int, MidiMapping::numNotes> MidiMapping::buildGroupTable (int group) 
     for (int note = 0; note < numNotes; ++note)
         table[(size_t) note] = note;
 
-    for (const auto note : keyMapNotes (group))
-        table[(size_t) note] = randomNoteOfSameType (note, group);
+    const auto* data = KeyMapKeys::getNoteEntries (getGroupKeyMap (group)).getArray();
+
+    if (data == nullptr)
+        return table;
+
+    // One pass gathers what randomNoteOfSameType() would look up for every
+    // note (the type of the note's first entry, the notes of each type in
+    // entry order), so the table takes linear time in the map's length and
+    // draws exactly as many random numbers, in the same order, as calling it
+    // for each note would.
+    std::vector<int> notes;
+    std::array<int, numNotes> firstType {};
+    std::array<bool, numNotes> typed {};
+    std::unordered_map<int, std::vector<int>> notesOfType;
+    notes.reserve ((size_t) data->size());
+
+    for (const auto& entry : *data)
+    {
+        const auto note = KeyMapKeys::getEntryNote (entry);
+
+        if (! isMidiNote (note))
+            continue;
+
+        const auto type = KeyMapKeys::getEntryDrumType (entry);
+        notes.push_back (note);
+        notesOfType[type].push_back (note);
+
+        if (! typed[(size_t) note])
+        {
+            typed[(size_t) note] = true;
+            firstType[(size_t) note] = type;
+        }
+    }
+
+    for (const auto note : notes)
+    {
+        const auto type = firstType[(size_t) note];
+
+        if (type == KeyMapKeys::noDrumType)
+            continue;
+
+        // Never empty: it holds the note's own first entry.
+        const auto& candidates = notesOfType[type];
+        table[(size_t) note] = candidates[(size_t) RandomSeed::pick ((int) candidates.size())];
+    }
 
     return table;
 }

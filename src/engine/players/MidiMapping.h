@@ -111,7 +111,9 @@ public:
     std::array<int, numNotes> buildRandomTable (int group) const;
 
     /** Like buildRandomTable(), but each key-map note goes to a random note
-        of its own drum type (randomNoteOfSameType()). Message thread.
+        of its own drum type: the table and the random draws are those of
+        randomNoteOfSameType() called for each note in turn, in time linear
+        in the key map's length. Message thread.
     */
     std::array<int, numNotes> buildGroupTable (int group) const;
 

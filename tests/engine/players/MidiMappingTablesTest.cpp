@@ -1,10 +1,13 @@
 #include "engine/players/MidiMapping.h"
 
 #include "model/Identifiers.h"
+#include "model/RandomSeed.h"
 #include "support/JsonHelpers.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <vector>
@@ -115,6 +118,36 @@ TEST_F (MidiMappingNoteTables, GroupTableKeepsDrumTypes)
 
     for (const auto& [note, targets] : tablesTest::sameType)
         EXPECT_EQ (seen[note], targets) << note;
+}
+
+TEST_F (MidiMappingNoteTables, GroupTableDrawsAsPerNotePicksDo)
+{
+    // Notes repeated with other types, an entry without a type, one out of range.
+    setKeyMaps (R"([{"id":"1","data":[
+        {"no":36,"type":1},{"no":38,"type":2},{"no":36,"type":2},{"no":40,"type":2},{"no":42,"type":3},
+        {"no":44},{"no":46,"type":3},{"no":300,"type":3},{"no":38,"type":1},{"no":35,"type":1}]}])");
+    const int notesInOrder[] = { 36, 38, 36, 40, 42, 44, 46, 38, 35 };
+
+    RandomSeed::randomSeedPending = false;
+
+    for (const unsigned int seed : { 1u, 7u, 12345u, 99991u })
+    {
+        std::srand (seed);
+        const auto table = mapping.buildGroupTable (2);
+        const auto next = std::rand();
+
+        std::srand (seed);
+        std::array<int, 128> expected {};
+
+        for (int note = 0; note < 128; ++note)
+            expected[(size_t) note] = note;
+
+        for (const auto note : notesInOrder)
+            expected[(size_t) note] = mapping.randomNoteOfSameType (note, 2);
+
+        EXPECT_EQ (table, expected) << seed;
+        EXPECT_EQ (std::rand(), next) << "as many draws as the picks make";
+    }
 }
 
 TEST_F (MidiMappingNoteTables, MapsWithoutNoteListGiveIdentity)

@@ -519,7 +519,8 @@ TEST (BeatEncoderFuzz, RandomBeatsDecodeToSixtyFourEntriesPerTrackAndReEncodeSta
         }
 
         // The compact form read back writes itself again, and decodes as the
-        // beat did (a track text aside: the compact form spells it out).
+        // beat did; a track text or step text, silent to the editor and the
+        // players, is spelled out with the hits the library reads in it.
         const auto compact = encoder.encodeBeat();
         reread.setBeat (compact);
         const auto again = reread.encodeBeat();
@@ -530,7 +531,13 @@ TEST (BeatEncoderFuzz, RandomBeatsDecodeToSixtyFourEntriesPerTrackAndReEncodeSta
 
         for (int t = 0; t < numTracks; ++t)
         {
-            if (! grid->getReference (t).isString())
+            const auto& track = grid->getReference (t);
+
+            if (track.isString() || track[ids::d].isString())
+            {
+                ASSERT_EQ (reread.trackSteps[(size_t) t], BeatSteps::decodeTrack (track)) << toJson (beat) << " track " << t;
+            }
+            else
             {
                 ASSERT_EQ (reread.trackSteps[(size_t) t], encoder.trackSteps[(size_t) t]) << toJson (beat) << " track " << t;
             }
