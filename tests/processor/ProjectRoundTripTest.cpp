@@ -6,6 +6,7 @@
 #include "support/AudioHelpers.h"
 #include "support/MessageLoop.h"
 #include "support/RandomProject.h"
+#include "support/SanitizerBuild.h"
 #include "support/ScopedTempFolder.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,13 @@ using testSupport::ScopedTempFolder;
 
 constexpr double deviceRate = 44100.0;
 constexpr int deviceBlock = 512;
+#if KORVANI_TEST_ADDRESS_SANITIZER || KORVANI_TEST_THREAD_SANITIZER
+// Under the sanitizers a project's load and conversions take several times
+// longer: fewer seeds keep the run short; the normal tree runs all of them.
+constexpr int numSeeds = 20;
+#else
 constexpr int numSeeds = 200;
+#endif
 
 /** Only catches a hang: loading a project takes well under a second. */
 constexpr int loadTimeoutMs = 60000;
@@ -60,7 +67,7 @@ struct Program
     {
         processor->deferCall = [] (int, std::function<void()>) {};
         processor->getCommandLineParameters = [] { return juce::StringArray(); };
-        processor->setPlayConfigDetails (0, 2 * TsAudioProcessor::numOutputBuses, deviceRate, deviceBlock);
+        processor->setPlayConfigDetails (0, 2, deviceRate, deviceBlock);
         processor->prepareToPlay (deviceRate, deviceBlock);
     }
 
