@@ -17,6 +17,13 @@ namespace ids = projectIdentifiers;
 constexpr int documentVersion = 1;
 constexpr int maxIconNumber = BoxKeys::maxIcon;
 
+/** A key stored as null, as the program's own templates leave keys they lack:
+    read as absent, and saved again as it came. */
+bool isAbsentOrNull (const juce::var* value) noexcept
+{
+    return value == nullptr || value->isVoid();
+}
+
 /** Clamps an integer key of a box into [minimum, maximum]; a value that
     converts to no integer is removed. Values already in range stay as they
     are (text included). */
@@ -24,7 +31,7 @@ void clampKey (juce::var& box, const juce::Identifier& key, int minimum, int max
 {
     const auto* value = VarReader::find (box, key);
 
-    if (value == nullptr)
+    if (isAbsentOrNull (value))
         return;
 
     const auto number = VarReader::toInteger (*value);
@@ -40,7 +47,7 @@ void dropNonPositive (juce::var& box, const juce::Identifier& key)
 {
     const auto* value = VarReader::find (box, key);
 
-    if (value == nullptr)
+    if (isAbsentOrNull (value))
         return;
 
     const auto number = VarReader::toNumber (*value);

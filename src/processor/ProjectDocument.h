@@ -54,7 +54,8 @@ struct ProjectDocument
     /** Brings the box values of data into range in place: "group" 1-8,
         "color" 0-52, "icon" and "iconNo" 0-325, "out" 0-15 and "no" 0-127
         clamped; a "length" below 1 becomes 1; a non-positive "tempoRatio",
-        "stretch" or "obpm" is removed. Keys that are absent stay absent.
+        "stretch" or "obpm" is removed. Keys that are absent stay absent, and
+        keys that are null stay null (readers take both as absent).
     */
     static void sanitiseBoxes (juce::var& data);
 

@@ -300,6 +300,41 @@ TEST_F (ProjectState, AppliedValuesAreBroughtIntoRange)
     EXPECT_EQ ((int) second[ids::length], 4);
 }
 
+TEST_F (ProjectState, NullKeysOfNewBoxesSurviveASaveAndAnOpen)
+{
+    // A new sample box made from the built-in template holds "group" and "off"
+    // as null; the other keys here are null the same way.
+    const auto data = makeProjectData ([] (int id, juce::DynamicObject& box) {
+        if (id == 1)
+        {
+            box.setProperty (ids::type, 5);
+            box.setProperty (ids::id, 1);
+            box.setProperty (ids::group, {});
+            box.setProperty (ids::off, {});
+            box.setProperty (ids::length, {});
+            box.setProperty (ids::color, {});
+            box.setProperty (ids::tempoRatio, {});
+        }
+    });
+
+    processor->context.replaceProjectData (data);
+    juce::String saved;
+    processor->serialiseProject (saved);
+    ASSERT_TRUE (processor->applyProject (saved, {}));
+
+    const auto& box = processor->context.getBoxData (1);
+
+    for (const auto& key : { ids::group, ids::off, ids::length, ids::color, ids::tempoRatio })
+    {
+        EXPECT_TRUE (box.hasProperty (key)) << key.toString();
+        EXPECT_TRUE (box[key].isVoid()) << key.toString() << " reads " << box[key].toString();
+    }
+
+    juce::String savedAgain;
+    processor->serialiseProject (savedAgain);
+    EXPECT_EQ (savedAgain, saved);
+}
+
 TEST_F (ProjectState, BeatStepsBeyondSixtyFourBitsAreNotWrapped)
 {
     const auto data = makeProjectData ([] (int id, juce::DynamicObject& box) {

@@ -17,9 +17,37 @@ namespace
 {
 constexpr juce::int64 maxDecodedFrames = std::numeric_limits<int>::max();
 
+constexpr int cacheReadChunk = 8192;
+
 bool hasKey (const juce::var& box, const juce::Identifier& key)
 {
     return VarReader::hasProperty (box, key);
+}
+
+/** Gives the record the audio of its cache file, read a chunk at a time, when
+    the file holds exactly the record's channels and frames; leaves the record
+    as it is otherwise.
+*/
+void takeAudioFromCacheFile (juce::AudioFormatManager& formats, const juce::File& cacheFile, LoadedSample& record)
+{
+    if (cacheFile == juce::File() || ! SampleDecoder::isRegularFile (cacheFile))
+        return;
+
+    const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (cacheFile));
+    const auto numChannels = record.buffer.getNumChannels();
+    const auto numFrames = record.buffer.getNumSamples();
+
+    if (reader == nullptr || (int) reader->numChannels != numChannels || reader->lengthInSamples != numFrames
+        || ! SampleDecoder::fitsInFile (*reader, cacheFile.getSize()))
+        return;
+
+    juce::AudioBuffer<float> cached (numChannels, numFrames);
+
+    for (int start = 0; start < numFrames; start += cacheReadChunk)
+        if (! reader->read (&cached, start, juce::jmin (cacheReadChunk, numFrames - start), start, true, true))
+            return;
+
+    record.buffer = std::move (cached);
 }
 } // namespace
 
@@ -193,6 +221,11 @@ std::optional<LoadedSample> SampleDecoder::decodeAndConvert (const juce::String&
             return std::nullopt;
 
         writeCacheWav (record, source, box);
+
+        // Every later load reads the cache file, whose 24-bit samples are not
+        // quite the stretcher's floats: this one plays them too, so a project
+        // sounds the same before and after it is saved and opened again.
+        takeAudioFromCacheFile (formatManager, cacheFile, record);
     }
     else
     {

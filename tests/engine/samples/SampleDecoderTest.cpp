@@ -202,7 +202,16 @@ TEST_F (SampleDecoderConversion, StretchesStraightFromTheFileInChunks)
         ASSERT_EQ (record->buffer.getNumSamples(), (int) std::trunc (c.frames * c.tempoRatio));
         EXPECT_EQ ((int) record->numSamples, record->buffer.getNumSamples());
         EXPECT_EQ (record->numChannels, c.channels);
-        EXPECT_TRUE (sameAudio (record->buffer, expected.buffer));
+
+        // Played as the cache file keeps it (24-bit), as every later load plays it.
+        const auto expectedFile = files.folder.getNonexistentChildFile ("expected", ".wav");
+        ASSERT_TRUE (SampleCache::writeCacheWav (expected, expectedFile));
+        juce::WavAudioFormat expectedWav;
+        std::unique_ptr<juce::AudioFormatReader> expectedReader (expectedWav.createReaderFor (expectedFile.createInputStream().release(), true));
+        ASSERT_NE (expectedReader, nullptr);
+        bool complete = false;
+        EXPECT_TRUE (sameAudio (record->buffer, testSupport::readAll (*expectedReader, complete)));
+        EXPECT_TRUE (complete);
 
         // The cache file holds that result.
         ASSERT_EQ (written.size(), 1);
@@ -212,6 +221,30 @@ TEST_F (SampleDecoderConversion, StretchesStraightFromTheFileInChunks)
         EXPECT_EQ (cached->lengthInSamples, (juce::int64) expected.buffer.getNumSamples());
         EXPECT_EQ (cached->bitsPerSample, 24u);
     }
+}
+
+TEST_F (SampleDecoderConversion, AConvertedSampleSoundsTheSameWhenItsCacheFileIsReadLater)
+{
+    // A project plays the same before and after it is saved and opened again:
+    // the first load, which converts, gives what later loads read from the cache.
+    const auto file = files.folder.getChildFile ("loop.wav");
+    writeLoop (file, 2, 2 * 44100);
+    const auto box = makeBox (100.0 / 120.0, 0.499f);
+
+    auto path = file.getFullPathName();
+    juce::String failure;
+    const auto converted = decoder.prepareSample (path, box, false, failure);
+    ASSERT_TRUE (converted.has_value()) << failure;
+    ASSERT_FALSE (converted->fromCache);
+    ASSERT_EQ (written.size(), 1);
+
+    const auto fromCache = decoder.prepareSample (path, box, false, failure);
+    ASSERT_TRUE (fromCache.has_value()) << failure;
+    ASSERT_TRUE (fromCache->fromCache);
+
+    EXPECT_TRUE (sameAudio (converted->buffer, fromCache->buffer));
+    EXPECT_EQ (converted->numSamples, fromCache->numSamples);
+    EXPECT_EQ (converted->sampleRate, fromCache->sampleRate);
 }
 
 TEST_F (SampleDecoderConversion, AFileThatStopsReadingFailsTheLoadWithoutACacheFile)
