@@ -46,8 +46,7 @@ juce::File makeLoop (const juce::String& name, double seconds, double frequency)
 
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < frames; ++i)
-            buffer.setSample (c, i, 0.3f * (float) std::sin (juce::MathConstants<double>::twoPi * frequency * i / fileRate)
-                                        + (i % beat < 600 ? 0.5f * std::exp (-(float) (i % beat) / 80.0f) : 0.0f));
+            buffer.setSample (c, i, 0.3f * (float) std::sin (juce::MathConstants<double>::twoPi * frequency * i / fileRate) + (i % beat < 600 ? 0.5f * std::exp (-(float) (i % beat) / 80.0f) : 0.0f));
 
     writer->writeFromAudioSampleBuffer (buffer, 0, frames);
     return file;
