@@ -502,6 +502,20 @@ void Context::syncTimelineSlots()
     TimelineRebuild::syncTimelineSlots (*this);
 }
 
+void Context::followClipListRebuild (double position) noexcept
+{
+    if (nextClipRebuild == clipListRebuilds)
+        return;
+
+    nextClipRebuild = clipListRebuilds;
+
+    // The list is sorted by position; the old index counted another list.
+    const auto end = clipList.begin() + juce::jlimit (0, (int) clipList.size(), clipCount);
+    const auto next = std::lower_bound (clipList.begin(), end, position,
+                                        [] (const ClipEvent& event, double from) { return event.position < from; });
+    nextClip = (int) (next - clipList.begin());
+}
+
 //==============================================================================
 void stripProjectTrailer (juce::String& text)
 {

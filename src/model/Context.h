@@ -212,6 +212,14 @@ public:
     */
     void syncTimelineSlots();
 
+    /** When a rebuild has replaced clipList since nextClip was last placed,
+        places nextClip on the first event at or after position (the list's
+        end when there is none), so that a shorter or longer list neither
+        skips a due event nor repeats a past one. Otherwise nothing. Needs
+        timelineLock (the audio thread only tries it); never allocates.
+    */
+    void followClipListRebuild (double position) noexcept;
+
     //==============================================================================
     /** Test hook: when set, the media-database thread calls it before it reads
         anything (tests use it to slow the load). Set it only while no Context
@@ -282,6 +290,8 @@ public:
     ClipEventList clipList;                       ///< sample starts and stops of the last rebuild, by position
     int nextClip = 0;                             ///< the loop player's next clipList index
     int clipCount = 0;                            ///< entries of clipList, written last by a rebuild
+    juce::uint32 clipListRebuilds = 0; ///< counts the rebuilds of clipList; under timelineLock
+    juce::uint32 nextClipRebuild = 0; ///< the rebuild whose clipList nextClip indexes; under timelineLock
     juce::String signatureKey;                    ///< key mixed into the project-file signature
     AppSettings appSettings;                      ///< "config.ini", prepared, loaded and rewritten at construction
     SampleInfoCache mediaDb;

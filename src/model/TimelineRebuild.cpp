@@ -506,6 +506,9 @@ void TimelineRebuild::rebuildTimeline (Context& context)
 
     context.clipList = buildClipList (context.barClips, ProjectSettingsKeys::readTimeSigNumerator (context.settings), audible);
     context.clipCount = (int) context.clipList.size();
+
+    // The loop player's index belongs to the old list: it looks for its place again.
+    ++context.clipListRebuilds;
 }
 
 void TimelineRebuild::syncTimelineSlots (Context& context)

@@ -497,3 +497,32 @@ TEST (TimelineRebuild, BuildClipListSkipsErrorsAndSortsStably)
     const ClipEventList withoutTrack11 { { 3.0, 31, 64 }, { 7.0, 31, 0 }, { 8.0, 30, 64 } };
     EXPECT_EQ (TimelineRebuild::buildClipList (bars, 0, audible), withoutTrack11);
 }
+
+TEST (TimelineRebuild, TheNextClipFindsItsPlaceOnceAfterEachRebuild)
+{
+    Context context;
+    const auto rebuildsBefore = context.clipListRebuilds;
+    context.rebuildTimeline();
+    EXPECT_EQ (context.clipListRebuilds, rebuildsBefore + 1) << "every rebuild counts";
+
+    // The list of a rebuild, with the index the player had in the list before it.
+    context.clipList = { { 0.0, 20, 127 }, { 4.0, 20, 127 }, { 4.0, 21, 90 }, { 8.0, 21, 0 }, { 12.0, 20, 127 } };
+    context.clipCount = 4; // the last entry is not the rebuild's
+    context.nextClip = 3;
+    ++context.clipListRebuilds;
+
+    context.followClipListRebuild (4.0);
+    EXPECT_EQ (context.nextClip, 1) << "both events at the position are still due";
+
+    context.nextClip = 3;
+    context.followClipListRebuild (0.0);
+    EXPECT_EQ (context.nextClip, 3) << "placed once per rebuild; the player moves it on from there";
+
+    ++context.clipListRebuilds;
+    context.followClipListRebuild (9.0);
+    EXPECT_EQ (context.nextClip, 4) << "past the rebuild's last event: the end of its list";
+
+    ++context.clipListRebuilds;
+    context.followClipListRebuild (-1.0);
+    EXPECT_EQ (context.nextClip, 0);
+}

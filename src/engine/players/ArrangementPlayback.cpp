@@ -36,6 +36,10 @@ ArrangementPlayback::ArrangementPlayback (LoopPlayerProcessor& p, Context& c, Sa
 //==============================================================================
 void ArrangementPlayback::playHits (double blockEnd)
 {
+    // After a rebuild, from the first hit still due: those of the blocks that
+    // missed the list included.
+    context.followClipListRebuild (player.arrangementBehind ? juce::jmin (player.missedFrom, player.position) : player.position);
+
     const auto count = juce::jmin (context.clipCount, (int) context.clipList.size());
 
     while (context.nextClip >= 0 && context.nextClip < count)

@@ -32,6 +32,7 @@ void BeatPreviewPlayer::prepare (double newSampleRate, int newBlockSize)
     // The same rule as the timing's: both or neither.
     if (std::isfinite (newSampleRate) && newSampleRate > 0.0 && newBlockSize >= 1)
     {
+        const juce::ScopedLock lock (timingLock);
         sampleRate = newSampleRate;
         blockSize = newBlockSize;
         updateTiming();
@@ -40,10 +41,14 @@ void BeatPreviewPlayer::prepare (double newSampleRate, int newBlockSize)
 
 void BeatPreviewPlayer::updateTiming() noexcept
 {
-    const auto beatsPerSecond = bpm / 60.0;
-    beatsPerSample = beatsPerSecond / sampleRate;
-    beatsPerBlock = blockSize * beatsPerSecond / sampleRate;
-    stepsPerBlock = quantization * 0.25 * beatsPerBlock;
+    // Re-entrant: the writers of the inputs hold it already.
+    const juce::ScopedLock lock (timingLock);
+    const auto rate = sampleRate.load();
+    const auto beatsPerSecond = bpm.load() / 60.0;
+    const auto perBlock = blockSize.load() * beatsPerSecond / rate;
+    beatsPerSample = beatsPerSecond / rate;
+    beatsPerBlock = perBlock;
+    stepsPerBlock = quantization.load() * 0.25 * perBlock;
 }
 
 void BeatPreviewPlayer::freeRetired()
@@ -58,8 +63,12 @@ void BeatPreviewPlayer::load (const juce::var& pattern)
     stepCount = beat->steps;
     patternName = beat->name;
     trackCount = (int) beat->tracks.size();
-    quantization = beat->quantization;
-    updateTiming();
+
+    {
+        const juce::ScopedLock lock (timingLock);
+        quantization = beat->quantization;
+        updateTiming();
+    }
 
     // Not loadable: previewed as silence.
     if (! beat->isLoadable())
@@ -74,8 +83,14 @@ void BeatPreviewPlayer::load (const juce::var& pattern)
 void BeatPreviewPlayer::start (int newBpm)
 {
     freeRetired();
-    bpm = newBpm >= 1 ? newBpm : fallbackBpm;
-    updateTiming();
+    const auto tempo = newBpm >= 1 ? newBpm : fallbackBpm;
+
+    {
+        const juce::ScopedLock lock (timingLock);
+        bpm = tempo;
+        updateTiming();
+    }
+
     isPlaying = true;
 
     // The playhead starts over at once, not a poll later with the old run's place.
@@ -83,7 +98,7 @@ void BeatPreviewPlayer::start (int newBpm)
 
     Command command;
     command.kind = commandStart;
-    command.bpm = bpm;
+    command.bpm = tempo;
     juce::ignoreUnused (pushCommand (command));
 }
 
@@ -106,8 +121,9 @@ int BeatPreviewPlayer::audition (int note, int group)
     command.group = juce::jlimit (BoxKeys::minGroup, BoxKeys::maxGroup, group);
 
     // Half a pattern step of 4 / quantization beats at the preview's tempo.
-    const auto stepBeats = 4.0 / juce::jmax (1, quantization);
-    command.offDelay = beatsPerSample > 0.0 ? juce::roundToInt (juce::jmin (1.0e9, 0.5 * stepBeats / beatsPerSample)) : 0;
+    const auto stepBeats = 4.0 / juce::jmax (1, quantization.load());
+    const auto perSample = beatsPerSample.load();
+    command.offDelay = perSample > 0.0 ? juce::roundToInt (juce::jmin (1.0e9, 0.5 * stepBeats / perSample)) : 0;
 
     return pushCommand (command) ? command.velocity : 0;
 }

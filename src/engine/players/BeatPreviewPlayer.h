@@ -24,6 +24,11 @@
     on the audio thread, allocates nothing and publishes the position it
     reached in `position` once per block. Set the note tables and flags
     while the preview is stopped.
+
+    The timing fields have two writers: prepare() on the device's thread and
+    start() and load() on the message thread. They are atomics, and each
+    writer sets its inputs and recomputes the derived fields under one lock,
+    so that these always follow the last value of every input.
 */
 class BeatPreviewPlayer
 {
@@ -55,7 +60,7 @@ public:
 
     /** Recomputes beatsPerSample, beatsPerBlock and stepsPerBlock from bpm,
         blockSize, sampleRate and quantization. start(), load() and prepare()
-        run it. Message thread.
+        run it. Any thread but the audio thread (it takes the timing lock).
     */
     void updateTiming() noexcept;
 
@@ -104,8 +109,8 @@ public:
 
     //==============================================================================
     std::atomic<bool> isPlaying { false };
-    int blockSize = 64; ///< set by prepare (message thread's copy)
-    int bpm = 80; ///< the tempo of the last start
+    std::atomic<int> blockSize { 64 }; ///< set by prepare (the timing's copy)
+    std::atomic<int> bpm { 80 }; ///< the tempo of the last start
     double noteLength = 0.25;   ///< in pattern steps
     int stepCount = 32;
     juce::String patternName { "unknown" };
@@ -116,17 +121,17 @@ public:
     std::atomic<bool> useRemap { false };
     std::array<int, numNotes> translationTable {};
     std::array<int, numNotes> remapTable {};
-    double beatsPerBlock = 0.0; ///< blockSize x bpm / 60 / sampleRate
-    double stepsPerBlock = 0.0; ///< quantization x 0.25 x beatsPerBlock: pattern steps per block
-    double beatsPerSample = 0.0; ///< bpm / 60 / sampleRate
-    double sampleRate = 44100.0; ///< set by prepare (message thread's copy)
+    std::atomic<double> beatsPerBlock { 0.0 }; ///< blockSize x bpm / 60 / sampleRate
+    std::atomic<double> stepsPerBlock { 0.0 }; ///< quantization x 0.25 x beatsPerBlock: pattern steps per block
+    std::atomic<double> beatsPerSample { 0.0 }; ///< bpm / 60 / sampleRate
+    std::atomic<double> sampleRate { 44100.0 }; ///< set by prepare (the timing's copy)
 
     /** 16ths since the start, as of the end of the last block (x quantization
         / 16 gives pattern steps); -1 before the first start. Written by the
         audio thread once per block, read anywhere.
     */
     std::atomic<double> position { -1.0 };
-    int quantization = 16;
+    std::atomic<int> quantization { 16 }; ///< of the loaded pattern
 
 private:
     struct Command
@@ -165,6 +170,7 @@ private:
     DefaultKitSynth& kit;
     SingleReaderQueue<Command, maxQueuedCommands + 1> commands; // the FIFO keeps one slot free
     juce::Random auditionRandom; ///< message thread only
+    juce::CriticalSection timingLock; ///< held while an input of the timing fields is set and they are recomputed
 
     std::atomic<CompiledBeat*> incoming { nullptr };  ///< compiled, not yet taken by the audio thread
     std::atomic<CompiledBeat*> retired { nullptr };   ///< taken out of use, freed by the message thread

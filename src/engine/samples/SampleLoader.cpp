@@ -111,10 +111,33 @@ void SampleLoader::launch (int code)
     startThread();
 }
 
+void SampleLoader::takeJobBoxes (const juce::Array<int>& boxIds)
+{
+    jobBoxes.clearQuick();
+    const juce::ScopedLock lock (context.timelineLock);
+
+    for (auto id : boxIds)
+    {
+        if (id < 1)
+            continue;
+
+        const auto target = BoxAddress::findBox (context.projectData, id);
+        jobBoxes.add ({ id, target, target.clone() });
+    }
+}
+
 void SampleLoader::startLoadAllBoxes()
 {
-    if (beginStart())
-        launch (loadAllBoxesJob);
+    if (! beginStart())
+        return;
+
+    juce::Array<int> everyBox;
+
+    for (int id = 1; id <= BoxAddress::maxBoxId; ++id)
+        everyBox.add (id);
+
+    takeJobBoxes (everyBox);
+    launch (loadAllBoxesJob);
 }
 
 bool SampleLoader::startLoadBox (juce::var box, bool force)
@@ -123,7 +146,8 @@ bool SampleLoader::startLoadBox (juce::var box, bool force)
         return false;
 
     forceReload = force;
-    pendingBox = box;
+    jobBoxes.clearQuick();
+    jobBoxes.add ({ BoxKeys::getId (box), box, box.clone() });
     launch (loadBoxJob);
     return true;
 }
@@ -133,7 +157,7 @@ void SampleLoader::startLoadBoxList (juce::Array<int> boxIds)
     if (! beginStart())
         return;
 
-    pendingBoxIds = std::move (boxIds);
+    takeJobBoxes (boxIds);
     launch (loadBoxListJob);
 }
 
@@ -200,7 +224,7 @@ bool SampleLoader::startUpdateBpm (juce::Array<int> boxIds, int tempo, std::func
     if (boxIds.isEmpty() || ! beginStart())
         return false;
 
-    tempoBoxIds = std::move (boxIds);
+    takeJobBoxes (boxIds);
     newTempo = tempo;
     convertedBoxes = 0;
     onBpmUpdated = std::move (callback);
@@ -230,6 +254,7 @@ void SampleLoader::cancel()
 
     onBpmUpdated = nullptr;
     onFileLoaded = nullptr;
+    jobBoxes.clear();
     busy = false;
 }
 
@@ -254,7 +279,7 @@ void SampleLoader::finishJob()
     onBpmUpdated = nullptr;
     setStatusText ({});
     setStatusTitle ({});
-    pendingBox = juce::var();
+    jobBoxes.clear();
     busy = false;
 }
 
@@ -279,14 +304,15 @@ void SampleLoader::run()
                 wait (deviceWaitMs);
             }
 
-            runLoadAllBoxes();
+            runLoadBoxes();
             break;
 
         case loadBoxJob:
-            loadBoxSample (pendingBox);
+            if (! jobBoxes.isEmpty())
+                loadBoxInto (jobBoxes.getReference (0).copy, jobBoxes.getReference (0).target);
             break;
 
-        case loadBoxListJob:   runLoadBoxList(); break;
+        case loadBoxListJob: runLoadBoxes(); break;
         case openSampleFilesJob: doOpenSampleFile(); break;
         case openLoopFilesJob: doOpenLoopFile(); break;
         case openSampleFolderJob: runOpenFolder (false); break;
@@ -319,48 +345,14 @@ void SampleLoader::postCallback (std::function<void()> callback)
     applyOnMessageThread ([callback = std::move (callback)] { juce::MessageManager::callAsync (callback); });
 }
 
-void SampleLoader::runLoadAllBoxes()
+void SampleLoader::runLoadBoxes()
 {
-    juce::Array<juce::var> boxes;
-
-    {
-        const juce::ScopedLock lock (context.timelineLock);
-
-        for (int id = 1; id <= BoxAddress::maxBoxId; ++id)
-            boxes.add (BoxAddress::findBox (context.projectData, id));
-    }
-
-    if (loadBoxesInOrder (boxes))
+    if (loadBoxesInOrder())
         applyOnMessageThread ([this] { context.rebuildTimeline(); });
 }
 
-void SampleLoader::runLoadBoxList()
+bool SampleLoader::loadBoxesInOrder()
 {
-    juce::Array<juce::var> boxes;
-
-    for (auto id : pendingBoxIds)
-        if (id >= 1)
-            boxes.add (lookUpBox (id));
-
-    if (loadBoxesInOrder (boxes))
-        applyOnMessageThread ([this] { context.rebuildTimeline(); });
-}
-
-juce::var SampleLoader::lookUpBox (int id)
-{
-    const juce::ScopedLock lock (context.timelineLock);
-    return BoxAddress::findBox (context.projectData, id);
-}
-
-bool SampleLoader::loadBoxesInOrder (const juce::Array<juce::var>& targets)
-{
-    // Read from copies taken before any change of this job is handed over:
-    // the message thread writes the boxes themselves meanwhile.
-    juce::Array<juce::var> boxes;
-
-    for (auto& target : targets)
-        boxes.add (target.clone());
-
     const auto requested = loadWorkers.load();
     const auto workerCount = requested == 0 ? juce::jmax (1, juce::SystemStats::getNumCpus() - 1) : requested;
 
@@ -372,8 +364,9 @@ bool SampleLoader::loadBoxesInOrder (const juce::Array<juce::var>& targets)
 
         // Distinct conversions not in memory yet, grouped by the cache file
         // they share, in box order.
-        for (auto& box : boxes)
+        for (const auto& jobBox : jobBoxes)
         {
+            const auto& box = jobBox.copy;
             const auto type = BoxKeys::getType (box);
 
             if (type != BoxType::sample && type != BoxType::loop)
@@ -398,7 +391,7 @@ bool SampleLoader::loadBoxesInOrder (const juce::Array<juce::var>& targets)
 
     auto completed = true;
 
-    for (int i = 0; i < boxes.size(); ++i)
+    for (const auto& jobBox : jobBoxes)
     {
         if (threadShouldExit() || cancelRequested.load())
         {
@@ -406,7 +399,7 @@ bool SampleLoader::loadBoxesInOrder (const juce::Array<juce::var>& targets)
             break;
         }
 
-        loadBoxInto (boxes.getReference (i), targets.getReference (i));
+        loadBoxInto (jobBox.copy, jobBox.target);
     }
 
     if (ahead != nullptr)
@@ -576,18 +569,16 @@ void SampleLoader::doUpdateBpm()
 {
     setStatusTitle ("Updating BPM");
 
-    for (auto id : tempoBoxIds)
+    for (const auto& jobBox : jobBoxes)
     {
         if (shouldStop())
             return;
 
-        if (id < 1)
-            continue;
-
-        // The conversion reads a copy with the new keys; the box itself
-        // gets them on the message thread.
-        const auto target = lookUpBox (id);
-        auto box = target.clone();
+        // The conversion reads the job's copy with the new keys; the box
+        // itself gets them on the message thread.
+        const auto id = jobBox.id;
+        const auto& target = jobBox.target;
+        auto box = jobBox.copy;
         const auto type = VarReader::readInt (box, ids::type, 0, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
 
         if (type != static_cast<int> (BoxType::sample) && type != static_cast<int> (BoxType::loop))

@@ -44,7 +44,8 @@
     threads compute, then hand each box change (and a job's timeline rebuild,
     slot release and end) to the message thread, which applies them in order
     and then lets onBoxesChanged recompile the boxes. busy clears, and a job's
-    callbacks run, only after its changes are in the project.
+    callbacks run, only after its changes are in the project. A job reads
+    copies of its boxes that its start took there, never the boxes themselves.
 
     This class holds the jobs, their status texts and errors; the work is
     done by SampleDecoder (decoding, conversion, cache files), DecodePrefetch
@@ -269,9 +270,9 @@ private:
     [[nodiscard]] bool beginStart();
     void launch (int code);
 
-    void runLoadAllBoxes();
-    void runLoadBoxList();
-    [[nodiscard]] bool loadBoxesInOrder (const juce::Array<juce::var>& boxes);
+    /** Jobs 2 and 4: the job's boxes in order, then the timeline rebuild. */
+    void runLoadBoxes();
+    [[nodiscard]] bool loadBoxesInOrder();
     void runOpenFolder (bool loops);
     /** Whether the file's header gives a length above maxSampleSeconds (loader thread). */
     bool isTooLong (const juce::File& file) const;
@@ -282,7 +283,10 @@ private:
     void doUpdateBpm();
     void runClearCache();
 
-    juce::var lookUpBox (int id);
+    /** The boxes of these ids (ids below 1 left out) and copies of them, as
+        the job's boxes. Message thread, before the job's thread starts.
+    */
+    void takeJobBoxes (const juce::Array<int>& boxIds);
     void postCallback (std::function<void()> callback);
     juce::String resolveBoxPath (const juce::var& box) const;
     void setStatusTitle (const juce::String& text);
@@ -303,12 +307,22 @@ private:
     juce::Array<juce::File> pendingFiles;
     std::atomic<int> jobCode { idleJob };
     std::atomic<bool> cancelRequested { false };
-    juce::var pendingBox;
-    juce::Array<int> pendingBoxIds;
+
+    /** A box of the running job: the box in the project, which only the
+        message thread writes, and the copy the job reads, taken there by
+        the start (a box editor may write the box while the job runs).
+    */
+    struct JobBox
+    {
+        int id = 0;
+        juce::var target;
+        juce::var copy;
+    };
+
+    juce::Array<JobBox> jobBoxes; ///< set by a start, read by the job's thread, cleared at its end
     juce::String pendingFolder;
     int targetBox = 0;
     int newTempo = 0;
-    juce::Array<int> tempoBoxIds;
     std::atomic<int> convertedBoxes { 0 };
 
     juce::StringArray skippedNames;

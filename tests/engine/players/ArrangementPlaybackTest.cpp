@@ -433,6 +433,73 @@ TEST (ArrangementRealTime, SteadyStateAllocatesNothing)
 }
 
 //==============================================================================
+namespace
+{
+const char* const hitOf20 = R"({"i": 20, "v": 127})";
+const char* const hitOf21 = R"({"i": 21, "v": 127})";
+
+/** Hits of box 20 at bars 0 and 1 and of box 21 at bar 2, played to beat 6. */
+void playPastTwoHits (ArrangementRig& rig)
+{
+    rig.addSample (20, 2048, 0.5f);
+    rig.addSample (21, barFrames, 0.5f);
+    rig.setProject ({ { 20, sampleBox }, { 21, R"({"type": 5, "id": 21, "filePath": "t.wav"})" } }, 4, {},
+                    { { 0, 8, hitOf20 }, { 1, 8, hitOf20 }, { 2, 8, hitOf21 } });
+    ASSERT_EQ (rig.context.clipCount, 3);
+
+    rig.play();
+    rig.runUntil (6.0);
+    ASSERT_FALSE (rig.samples.findOwnSlot (21)->playing);
+}
+
+/** Empties the first sample lane of a bar, as the arranger does, and rebuilds. */
+void removeHit (ArrangementRig& rig, int bar)
+{
+    auto* bars = rig.context.projectData[ids::timeline].getArray();
+    ASSERT_NE (bars, nullptr);
+    auto* items = bars->getReference (bar)[ids::s].getArray();
+    ASSERT_NE (items, nullptr);
+    items->set (0, testSupport::parseJson ("{}"));
+}
+} // namespace
+
+TEST (ArrangementRebuild, RemovingHitsBeforeThePlayPositionKeepsTheDueOnes)
+{
+    ArrangementRig rig;
+    playPastTwoHits (rig);
+
+    removeHit (rig, 0);
+    removeHit (rig, 1);
+    rig.context.rebuildTimeline();
+    ASSERT_EQ (rig.context.clipCount, 1);
+
+    rig.runUntil (8.5);
+    EXPECT_TRUE (rig.samples.findOwnSlot (21)->playing) << "the hit of bar 2 after a shorter list";
+}
+
+TEST (ArrangementRebuild, AHitDueWhileTheRebuiltListWasLockedPlaysLate)
+{
+    ArrangementRig rig;
+    playPastTwoHits (rig);
+
+    removeHit (rig, 0);
+    removeHit (rig, 1);
+    rig.context.rebuildTimeline();
+
+    // The blocks across bar 2 find the timeline locked, before any block has read the new list.
+    LockHolder holder (rig.context.timelineLock);
+    holder.hold();
+    rig.runUntil (8.5);
+    EXPECT_FALSE (holder.gaveUp.load()) << "a block waited for the held lock";
+    EXPECT_FALSE (rig.samples.findOwnSlot (21)->playing);
+    holder.release();
+
+    rig.runBlock();
+    EXPECT_TRUE (rig.samples.findOwnSlot (21)->playing) << "the missed hit plays, never dropped";
+    EXPECT_EQ (rig.samples.findOwnSlot (21)->startOffset, 0);
+}
+
+//==============================================================================
 TEST (ArrangementDoubleBarLine, ThousandBarsRepeatNoRestartHitOrEvent)
 {
     // At 97 bpm, 48 kHz and 480 frames some bar lines fall exactly on a block boundary.
