@@ -223,11 +223,14 @@ juce::String StoredPath::makeRelative (const juce::File& file, const juce::File&
     names.addArray (target->names, common);
     const auto below = names.joinIntoString (separator);
 
-    if (climbs > 0)
-        return juce::String::repeatedString (".." + separator, climbs) + below;
-
     // A first folder named like a drive ("d:") would read back as a drive path.
-    return isAbsolute (below) ? "." + separator + below : below;
+    const auto relative = climbs > 0         ? juce::String::repeatedString (".." + separator, climbs) + below
+                        : isAbsolute (below) ? "." + separator + below
+                                             : below;
+
+    // Each ".." may be longer than the folder name it climbs: a form that
+    // resolve() would refuse for its length is no form to store.
+    return isTooLong (relative) ? juce::String() : relative;
 }
 
 bool StoredPath::isNormalised (const juce::String& path)

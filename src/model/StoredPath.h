@@ -63,8 +63,9 @@ struct StoredPath
     /** The relative form of file against folder, for storing, with a ".." for
         each folder it climbs. An empty text when the file must stay absolute:
         when it is the folder or above it, when the two share nothing but the
-        root of the file system (nor a drive), or when its name holds a "\",
-        which resolve() would read as a separator.
+        root of the file system (nor a drive), when its name holds a "\",
+        which resolve() would read as a separator, or when the relative form
+        would be longer than maxPathBytes.
     */
     static juce::String makeRelative (const juce::File& file, const juce::File& folder);
 

@@ -260,6 +260,23 @@ TEST (StoredPath, MakesRelativeFormsThatReadBack)
     EXPECT_EQ (StoredPath::makeRelative (juce::File(), juce::File ("/home")), juce::String());
     EXPECT_EQ (StoredPath::makeRelative (juce::File ("/home/a.wav"), juce::File()), juce::String());
 }
+
+TEST (StoredPath, KeepsTheFullPathWhenTheRelativeFormWouldBeTooLong)
+{
+    // Each one-letter folder climbed costs "../", more than its "/a": both
+    // paths fit the limit, the relative form would not and could not be read.
+    const auto folder = "/a" + juce::String::repeatedString ("/a", 1500);
+    ASSERT_FALSE (StoredPath::isTooLong (folder));
+
+    const juce::File file ("/a/kick.wav");
+    EXPECT_EQ (StoredPath::makeRelative (file, juce::File (folder)), juce::String());
+
+    // A climb of a few folders from there still has its relative form.
+    const juce::File beside ("/a" + juce::String::repeatedString ("/a", 1498) + "/one-shots/kick.wav");
+    const auto relative = StoredPath::makeRelative (beside, juce::File (folder));
+    EXPECT_EQ (relative, "../../one-shots/kick.wav");
+    EXPECT_EQ (StoredPath::resolve (relative, folder), beside);
+}
 #endif
 } // namespace
 
