@@ -32,12 +32,12 @@ static_assert (sizeof (builtInSignatureKey) == 22, "the signature key has 21 cha
 
 constexpr int projectTrailerLength = 20;
 
-/** The folder "docFolder" names, or juce::File() when it is empty or no
-    absolute folder path of this system.
+/** The folder "docFolder" names ("/" included), or juce::File() when it is
+    empty or no absolute folder path of this system.
 */
 juce::File documentFolder (const juce::String& docFolder)
 {
-    return StoredPath::isAbsolute (docFolder) ? StoredPath::resolve (docFolder, {}) : juce::File();
+    return StoredPath::resolveFolder (docFolder);
 }
 
 void setFilePath (juce::var& box, const juce::String& path)
@@ -286,6 +286,11 @@ void Context::rewriteAudioBoxPaths (const std::function<juce::String (const juce
         auto& box = getBoxData (id);
 
         if (! isAudioBoxType (BoxKeys::getType (box)))
+            continue;
+
+        // Only a text is a path: a number or a list stays as the document has
+        // it, for the loader to refuse, rather than be read as a file name.
+        if (const auto* stored = VarReader::find (box, ids::filePath); stored == nullptr || ! stored->isString())
             continue;
 
         const auto path = BoxKeys::getFilePath (box);

@@ -598,14 +598,14 @@ TEST_F (ProjectFileHandlerFixture, SaveAsOntoAnExistingFileAnsweredCancelChanges
     EXPECT_EQ (settings()[ids::fileName].toString(), juce::String ("current.krv"));
     EXPECT_EQ (processor->context.getBoxData (1)[ids::filePath].toString(), juce::String ("kick.wav"));
 
-    // "OK" writes it; the sample lies outside the new folder, so its path is stored whole.
+    // "OK" writes it; the sample lies beside the new folder, so its path climbs out of it.
     confirmAnswers.push_back (true);
     chooser->answers.push_back (existing);
     processor->context.modalEvents.emit (ModalTypes::SaveProjectAs);
 
     EXPECT_EQ (settings()[ids::docFolder].toString(), sub.getFullPathName());
     EXPECT_EQ (settings()[ids::fileName].toString(), juce::String ("taken.krv"));
-    EXPECT_EQ (processor->context.getBoxData (1)[ids::filePath].toString(), temp.folder.getChildFile ("kick.wav").getFullPathName());
+    EXPECT_EQ (processor->context.getBoxData (1)[ids::filePath].toString(), juce::String ("../kick.wav"));
     EXPECT_TRUE (ProjectArchive::readProjectEntry (existing).has_value());
     EXPECT_EQ (codes().back(), 21);
 }

@@ -478,3 +478,29 @@ TEST_F (ProjectState, CommandLineArchiveAtTheFirstRestoreOnly)
     setState (makeDocument ({ { "projectNotes", "fallback" } }));
     EXPECT_EQ (settings()[ids::projectNotes].toString(), juce::String ("fallback"));
 }
+
+TEST_F (ProjectState, AFilePathThatIsANumberIsSavedBackAsANumber)
+{
+    processor->context.replaceProjectData (makeProjectData ([] (int id, juce::DynamicObject& box) {
+        if (id == 3)
+        {
+            box.setProperty (ids::type, 5);
+            box.setProperty (ids::filePath, 42);
+        }
+    }));
+
+    for (const bool relative : { false, true })
+    {
+        settings().setProperty (ids::docFolder, "/p", nullptr);
+        settings().setProperty (ids::relativePaths, relative, nullptr);
+
+        juce::String document;
+        processor->serialiseProject (document);
+
+        const auto xml = juce::parseXML (document);
+        ASSERT_NE (xml, nullptr);
+        const auto data = juce::JSON::parse (xml->getStringAttribute ("data"));
+        const auto& stored = data[ids::pages][0][2][ids::filePath];
+        EXPECT_TRUE (stored.isInt() && (int) stored == 42) << relative << ": " << stored.toString();
+    }
+}

@@ -98,11 +98,26 @@ int BoxSlotAssigner::findLoadedSample (const juce::String& key)
 
 bool BoxSlotAssigner::loadFileToSlot (juce::String path, int boxId, juce::var box, bool force, juce::String* failure)
 {
+    // Refused from its length alone: nothing below walks a text no system opens.
+    if (StoredPath::isTooLong (path))
+    {
+        if (failure != nullptr)
+            *failure = StoredPath::tooLongReason;
+
+        return false;
+    }
+
     // Judged before the separators change: "\\x" is relative, "/x" is not.
     if (! StoredPath::isAbsolute (path))
         return false;
 
-    path = StoredPath::withForwardSlashes (path);
+    // Normalised before any juce::File is made of it; "/.." names nothing.
+    const auto file = StoredPath::resolve (path, {});
+
+    if (file == juce::File())
+        return false;
+
+    path = StoredPath::withForwardSlashes (file.getFullPathName());
 
     auto index = force ? -1 : findLoadedSample (SampleCache::makeCacheKey (path, box));
 

@@ -142,12 +142,12 @@ juce::String BoxTools::toStoredPath (const juce::String& path) const
         return path;
 
     const auto absolute = toAbsolutePath (path);
-    const auto folderText = getDocumentsFolder();
+    const auto folder = StoredPath::resolveFolder (getDocumentsFolder());
 
-    if (! StoredPath::isAbsolute (absolute) || ! StoredPath::isAbsolute (folderText))
+    if (! StoredPath::isAbsolute (absolute) || folder == juce::File())
         return absolute;
 
-    const auto relative = StoredPath::makeRelative (StoredPath::resolve (absolute, {}), StoredPath::resolve (folderText, {}));
+    const auto relative = StoredPath::makeRelative (StoredPath::resolve (absolute, {}), folder);
     return relative.isNotEmpty() ? relative : absolute;
 }
 

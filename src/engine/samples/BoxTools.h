@@ -51,7 +51,7 @@ public:
 
     /** The absolute path of a path as a box stores it. With "relativePaths"
         off, an empty documents folder or an absolute path, the path comes back
-        unchanged; otherwise it is resolved inside the documents folder, "." and
+        unchanged; otherwise it is resolved against the documents folder, "." and
         ".." applied and "\\" and "/" both taken as separators. A path that
         cannot be resolved here (the folder is no absolute path of this system)
         also comes back unchanged. Allocates.

@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
 #include <limits>
 
 namespace ids = projectIdentifiers;
@@ -49,6 +50,30 @@ void takeAudioFromCacheFile (juce::AudioFormatManager& formats, const juce::File
 
     record.buffer = std::move (cached);
 }
+
+/** Why a box's conversion value gives no sample a buffer holds, from the
+    length it would give; empty when it does. Told, so that a box whose file
+    exists is not reported as a missing file.
+*/
+juce::String lengthRefusal (double convertedFrames, const char* key)
+{
+    if (! (convertedFrames <= (double) maxDecodedFrames))
+        return juce::String ("\"") + key + "\" makes the sample longer than " + juce::String (maxDecodedFrames) + " frames";
+
+    if (convertedFrames < 1.0)
+        return juce::String ("\"") + key + "\" leaves no audio";
+
+    return {};
+}
+
+/** The length the conversion gives: a ratio that is no finite number above 0 converts as 1. */
+double convertedLength (double frames, double ratio, bool divide)
+{
+    if (! std::isfinite (ratio) || ratio <= 0.0)
+        return frames;
+
+    return std::trunc (divide ? frames / ratio : frames * ratio);
+}
 } // namespace
 
 //==============================================================================
@@ -73,7 +98,8 @@ bool SampleDecoder::isRegularFile (const juce::File& file)
 
 bool SampleDecoder::isOpenablePath (const juce::String& path)
 {
-    return path.isNotEmpty() && juce::File::isAbsolutePath (path) && ! path.startsWithChar ('~');
+    // Only the normal form: juce::File would read "~", "." and ".." parts its own way.
+    return path.isNotEmpty() && StoredPath::isNormalised (path);
 }
 
 bool SampleDecoder::fitsInFile (const juce::AudioFormatReader& reader, juce::int64 fileBytes)
@@ -120,7 +146,7 @@ std::optional<LoadedSample> SampleDecoder::prepareSample (juce::String& path, co
 
     try
     {
-        return decodeAndConvert (path, box, refreshCache);
+        return decodeAndConvert (path, box, refreshCache, failure);
     }
     catch (const std::exception& e)
     {
@@ -129,7 +155,8 @@ std::optional<LoadedSample> SampleDecoder::prepareSample (juce::String& path, co
     }
 }
 
-std::optional<LoadedSample> SampleDecoder::decodeAndConvert (const juce::String& path, const juce::var& box, bool refreshCache)
+std::optional<LoadedSample> SampleDecoder::decodeAndConvert (const juce::String& path, const juce::var& box, bool refreshCache,
+                                                             juce::String& failure)
 {
     if (! isOpenablePath (path))
         return std::nullopt;
@@ -206,6 +233,14 @@ std::optional<LoadedSample> SampleDecoder::decodeAndConvert (const juce::String&
 
     if (! fromCache && wantsPitchAndTempo)
     {
+        const auto stretched = convertedLength ((double) reader->lengthInSamples, SampleConversion::readTempoRatio (box), false);
+
+        if (const auto why = lengthRefusal (stretched, "tempoRatio"); why.isNotEmpty())
+        {
+            failure = why;
+            return std::nullopt;
+        }
+
         // The stretcher reads the file a chunk at a time: decoding it whole
         // first would hold the input and the result in memory together.
         hooks.setStatusTitle ("Converting sample");
@@ -243,6 +278,14 @@ std::optional<LoadedSample> SampleDecoder::decodeAndConvert (const juce::String&
 
     if (wantsStretch)
     {
+        const auto converted = convertedLength ((double) record.buffer.getNumSamples(), SampleConversion::readStretch (box), true);
+
+        if (const auto why = lengthRefusal (converted, "stretch"); why.isNotEmpty())
+        {
+            failure = why;
+            return std::nullopt;
+        }
+
         hooks.setStatusTitle ("Converting sample");
 
         if (! SampleConversion::convertSample (record, SampleConversion::readStretch (box)))

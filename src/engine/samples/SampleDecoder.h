@@ -40,7 +40,8 @@ public:
     /** Decodes and converts one file for a box into a record of its own;
         nothing when the job stops, the path cannot be opened or a step fails.
         path comes back with "/". Without a record, failure gets the reason an
-        exception gave (it stays as it was otherwise).
+        exception gave or the box value ("tempoRatio", "stretch") that would
+        make the sample too long or empty (it stays as it was otherwise).
     */
     [[nodiscard]] std::optional<LoadedSample> prepareSample (juce::String& path, const juce::var& box, bool refreshCache,
                                                              juce::String& failure);
@@ -69,7 +70,9 @@ public:
     void writeCacheWav (const LoadedSample& record, const juce::File& source, const juce::var& box);
 
     //==============================================================================
-    /** A path this system can open: absolute by its own rules ("C:/..." is not). */
+    /** A path this system can open: absolute by its own rules ("C:/..." is not)
+        and in the normal form of StoredPath, with no "." or ".." part.
+    */
     [[nodiscard]] static bool isOpenablePath (const juce::String& path);
 
     /** Only regular files are opened: a FIFO or a device would block the reading
@@ -99,7 +102,8 @@ public:
     [[nodiscard]] std::optional<double> lengthInSeconds (const juce::String& path) const;
 
 private:
-    [[nodiscard]] std::optional<LoadedSample> decodeAndConvert (const juce::String& path, const juce::var& box, bool refreshCache);
+    [[nodiscard]] std::optional<LoadedSample> decodeAndConvert (const juce::String& path, const juce::var& box, bool refreshCache,
+                                                                juce::String& failure);
 
     Context& context;
     juce::AudioFormatManager& formatManager;

@@ -745,18 +745,19 @@ LoadedSample SampleLoader::readAudioFileInfo (const juce::String& path)
 juce::String SampleLoader::resolveBoxPath (const juce::var& box) const
 {
     // Judged as stored, and only then written with "/": turning "\" into "/"
-    // first would make "\x" absolute. A relative path that does not resolve
-    // stays as it is, for the slot assigner to refuse.
+    // first would make "\x" absolute. A path that does not resolve stays as
+    // it is, for the slot assigner to refuse.
     const auto stored = BoxKeys::getFilePath (box);
+    const auto relative = VarReader::readBool (context.settings, ids::relativePaths, false);
 
-    if (stored.isNotEmpty() && VarReader::readBool (context.settings, ids::relativePaths, false))
-    {
-        const auto folder = StoredPath::withForwardSlashes (VarReader::readText (context.settings, ids::docFolder, {}));
-        const auto resolved = StoredPath::resolve (stored, folder);
+    if (stored.isEmpty() || StoredPath::isTooLong (stored) || ! (relative || StoredPath::isAbsolute (stored)))
+        return stored;
 
-        if (resolved != juce::File())
-            return StoredPath::withForwardSlashes (resolved.getFullPathName());
-    }
+    const auto folder = relative ? StoredPath::withForwardSlashes (VarReader::readText (context.settings, ids::docFolder, {}))
+                                 : juce::String();
+
+    if (const auto resolved = StoredPath::resolve (stored, folder); resolved != juce::File())
+        return StoredPath::withForwardSlashes (resolved.getFullPathName());
 
     return StoredPath::isAbsolute (stored) ? StoredPath::withForwardSlashes (stored) : stored;
 }
@@ -769,18 +770,24 @@ void SampleLoader::loadBoxSample (juce::var box)
 void SampleLoader::loadBoxInto (const juce::var& box, const juce::var& target)
 {
     const auto type = BoxKeys::getType (box);
-    const auto storedPath = BoxKeys::getFilePath (box);
 
-    if (storedPath.isEmpty() || (type != BoxType::sample && type != BoxType::loop))
+    if (type != BoxType::sample && type != BoxType::loop)
+        return;
+
+    // A value that can name no file is refused with its reason before any look at the disk.
+    const auto* stored = VarReader::find (box, ids::filePath);
+    const auto refusal = stored != nullptr ? StoredPath::refusalOf (*stored) : juce::String();
+
+    if (refusal.isEmpty() && BoxKeys::getFilePath (box).isEmpty())
         return;
 
     const auto id = BoxKeys::getId (box);
     const auto pageId = id > BoxAddress::maxBoxId ? BoxAddress::sourceBoxId (id) : id;
     const auto output = BoxKeys::getOut (box);
-    const auto path = resolveBoxPath (box);
+    const auto path = refusal.isEmpty() ? resolveBoxPath (box) : StoredPath::shownValue (*stored);
 
-    juce::String failure;
-    const auto ok = loadFileToSlot (path, id, box, forceReload.load(), &failure);
+    juce::String failure = refusal;
+    const auto ok = refusal.isEmpty() && loadFileToSlot (path, id, box, forceReload.load(), &failure);
     forceReload = false;
 
     setBoxGain (id, BoxKeys::getVol (box), BoxKeys::getPan (box), output);

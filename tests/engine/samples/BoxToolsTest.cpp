@@ -202,9 +202,9 @@ TEST_F (BoxToolsTest, PathsRoundTripRelativeToTheDocumentsFolder)
     } roundTrips[] = {
         { "/home/u/Docs/loops/kick.wav", "loops/kick.wav" },
         { "/home/u/Docs/a.wav", "a.wav" },
-        { "/home/u/Samples/b.wav", "/home/u/Samples/b.wav" }, // outside the folder: stays absolute
-        { "/home/other/c.wav", "/home/other/c.wav" },
-        { "/mnt/data/d.wav", "/mnt/data/d.wav" },
+        { "/home/u/Samples/b.wav", "../Samples/b.wav" }, // beside the folder: climbs out of it
+        { "/home/other/c.wav", "../../other/c.wav" },
+        { "/mnt/data/d.wav", "/mnt/data/d.wav" }, // shares only the root: stays absolute
         { "C:\\Loops\\e.wav", "C:\\Loops\\e.wav" }, // a drive path names nothing here
     };
 
@@ -221,7 +221,8 @@ TEST_F (BoxToolsTest, PathsRoundTripRelativeToTheDocumentsFolder)
     } reads[] = {
         { "loops\\kick.wav", "/home/u/Docs/loops/kick.wav" }, // written by a Windows project
         { "./loops/../x/./f.wav", "/home/u/Docs/x/f.wav" },
-        { "..\\..\\shared\\g.wav", "..\\..\\shared\\g.wav" }, // would leave the folder: names nothing
+        { "..\\..\\shared\\g.wav", "/home/shared/g.wav" },
+        { "../../../../x.wav", "../../../../x.wav" }, // above the root: names nothing
         { "\\Loops\\h.wav", "/home/u/Docs/Loops/h.wav" }, // written on Windows without a drive
         { "", "" },
     };

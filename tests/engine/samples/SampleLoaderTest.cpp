@@ -224,13 +224,15 @@ TEST_F (SampleLoaderTest, RelativePathsResolveOnlyWhenTheProjectSaysSo)
     EXPECT_TRUE (loader->getLoadErrors().isEmpty());
 }
 
-TEST_F (SampleLoaderTest, RelativePathsStayInsideTheProjectFolder)
+TEST_F (SampleLoaderTest, RelativePathsResolveAgainstTheProjectFolder)
 {
     const auto set = files.folder.getChildFile ("Set1");
     ASSERT_TRUE (set.getChildFile ("sub").createDirectory());
     ASSERT_TRUE (files.folder.getChildFile ("sub").createDirectory());
-    writeWav (set.getChildFile ("sub").getChildFile ("kick.wav"), 4410, sine (440.0));
-    writeWav (files.folder.getChildFile ("outside.wav"), 4410, sine (440.0));
+    const auto inside = set.getChildFile ("sub").getChildFile ("kick.wav");
+    const auto outside = files.folder.getChildFile ("outside.wav");
+    writeWav (inside, 4410, sine (440.0));
+    writeWav (outside, 4410, sine (440.0));
     writeWav (files.folder.getChildFile ("sub").getChildFile ("kick.wav"), 4410, sine (440.0));
 
     context.settings.setProperty (ids::docFolder, set.getFullPathName(), nullptr);
@@ -240,13 +242,13 @@ TEST_F (SampleLoaderTest, RelativePathsStayInsideTheProjectFolder)
     {
         int id;
         juce::String stored;
-        bool loads;
+        juce::File loaded;
     } cases[] = {
-        { 7, "\\sub\\kick.wav", true }, // written on Windows without a drive: inside the folder
-        { 8, "sub/./kick.wav", true },
-        { 9, "../outside.wav", false },
-        { 10, "sub\\..\\..\\outside.wav", false },
-        { 11, files.folder.getFullPathName().replaceCharacter ('/', '\\') + "\\sub\\kick.wav", false }, // no drive: inside the folder
+        { 7, "\\sub\\kick.wav", inside }, // written on Windows without a drive: inside the folder
+        { 8, "sub/./kick.wav", inside },
+        { 9, "../outside.wav", outside }, // beside the project folder
+        { 10, "sub\\..\\..\\outside.wav", outside },
+        { 11, files.folder.getFullPathName().replaceCharacter ('/', '\\') + "\\sub\\kick.wav", juce::File() }, // no drive: inside the folder
     };
 
     for (const auto& c : cases)
@@ -254,12 +256,13 @@ TEST_F (SampleLoaderTest, RelativePathsStayInsideTheProjectFolder)
         makeBox (context, c.id, BoxType::sample, c.stored);
         loader->loadBoxSample (boxOf (context, c.id));
 
-        EXPECT_EQ (slotOf (c.id) != nullptr, c.loads) << c.stored;
-        EXPECT_EQ (boxOf (context, c.id).hasProperty (ids::error), ! c.loads) << c.stored;
+        const auto loads = c.loaded != juce::File();
+        EXPECT_EQ (slotOf (c.id) != nullptr, loads) << c.stored;
+        EXPECT_EQ (boxOf (context, c.id).hasProperty (ids::error), ! loads) << c.stored;
 
-        if (c.loads && sampleOf (c.id) != nullptr)
+        if (loads && sampleOf (c.id) != nullptr)
         {
-            EXPECT_TRUE (juce::File (sampleOf (c.id)->filePath).isAChildOf (set)) << c.stored;
+            EXPECT_EQ (sampleOf (c.id)->filePath, c.loaded.getFullPathName()) << c.stored;
         }
     }
 }
