@@ -39,8 +39,8 @@ constexpr int loadTimeoutMs = 60000;
 RandomProject::Forms formsToMake()
 {
     RandomProject::Forms forms;
-    forms.legacyBeats = false;
-    forms.siblingFolderPaths = false;
+    forms.legacyBeats = true;
+    forms.siblingFolderPaths = true;
     return forms;
 }
 

@@ -830,6 +830,11 @@ void SamplePlayerProcessor::refreshView() noexcept
         }
     }
 
+    // Voices are mixed in box order, not in the order the slots were loaded:
+    // float sums depend on their order, and a project must render the same
+    // whichever of its loads finished first. In place: no allocation.
+    std::sort (nextOrder.begin(), nextOrder.begin() + count);
+
     std::swap (order, nextOrder);
     orderCount = count;
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -190,6 +191,48 @@ TEST_F (SamplePlayerEdges, SecondPressFadesTheFirstFromItsPosition)
         const auto fresh = j >= 100 ? (float) (j - 100) / 20000.0f : 0.0f;
         ASSERT_NEAR (out.getSample (0, j), fading + fresh, 1.0e-5f) << j;
     }
+}
+
+// Float sums depend on their order: a project must render the same whichever
+// of its slots was loaded first.
+TEST (SamplePlayerMixOrder, SlotsAreMixedInBoxOrderWhateverOrderTheyWereLoadedIn)
+{
+    // Three constant samples whose float sum differs by order: 0.5 + 3e-8 - 0.5
+    // leaves one step of 0.5, -0.5 + 3e-8 + 0.5 one step of 0.25.
+    const std::array<float, 3> values { 0.5f, 3.0e-8f, -0.5f };
+
+    const auto mixInLoadOrder = [&values] (const std::array<int, 3>& loadOrder) {
+        testSupport::SamplePlayerRig rig { { 48000.0, 480, 2, 120.0, false } };
+        rig.samples.prepare (48000.0, 480, 2);
+
+        for (const auto id : loadOrder)
+        {
+            const auto value = values[(size_t) (id - 1)];
+            SampleSlot slot;
+            slot.boxId = id;
+            slot.gainLeft = 1.0f;
+            slot.gainRight = 1.0f;
+            slot.bufferIndex = testSupport::addSampleBuffer (
+                rig.context, 1, 4800, 48000.0,
+                [value] (int, int) { return value; },
+                "/samples/mix-" + juce::String (id) + ".wav");
+            const juce::ScopedLock sl (rig.context.slotLock);
+            rig.context.slots.push_back (slot);
+        }
+
+        for (int id = 1; id <= 3; ++id)
+            rig.samples.play (id, 127, 0, 0, 0, false);
+
+        juce::AudioBuffer<float> block (2, 480);
+        block.clear();
+        rig.samples.render (block);
+        return block.getSample (0, 240);
+    };
+
+    const auto inBoxOrder = mixInLoadOrder ({ 1, 2, 3 });
+    EXPECT_NE (inBoxOrder, 0.0f);
+    EXPECT_EQ (mixInLoadOrder ({ 3, 2, 1 }), inBoxOrder);
+    EXPECT_EQ (mixInLoadOrder ({ 2, 3, 1 }), inBoxOrder);
 }
 
 struct VelocityCase

@@ -20,19 +20,19 @@ namespace ids = projectIdentifiers;
 namespace
 {
 using testSupport::ScopedTempFolder;
-constexpr double loaderRate = 44100.0;
+constexpr double storedPathRate = 44100.0;
 
 void writeTone (const juce::File& file, double seconds)
 {
-    const auto frames = (int) (seconds * loaderRate);
+    const auto frames = (int) (seconds * storedPathRate);
     juce::AudioBuffer<float> buffer (2, frames);
 
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < frames; ++i)
-            buffer.setSample (c, i, 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * 440.0 * i / loaderRate));
+            buffer.setSample (c, i, 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * 440.0 * i / storedPathRate));
 
     ASSERT_TRUE (file.getParentDirectory().createDirectory());
-    ASSERT_TRUE (testSupport::writeWav16 (file, buffer, loaderRate));
+    ASSERT_TRUE (testSupport::writeWav16 (file, buffer, storedPathRate));
 }
 
 class SampleLoaderStoredPath : public ::testing::Test
@@ -43,7 +43,7 @@ protected:
         context.replaceProjectData (DefaultProjectData::parseDefaultLaunchpadData());
         context.appSettings.cacheFolder = cache.folder.getFullPathName();
         loader = std::make_unique<SampleLoader> (context);
-        loader->sampleRate = loaderRate;
+        loader->sampleRate = storedPathRate;
         loader->devicePrepared = true;
     }
 
