@@ -81,25 +81,23 @@ start_display() {
     # at the same moment by other runs can take the number between its tries,
     # and it then ends: a few starts, each given 60 s (its keymap compiler is
     # slow on a busy machine), only a hang or repeated failure ends the run.
-    local try deadline
+    # The number comes through a pipe: reading it waits for Xvfb to write it
+    # or to end, with 60 s for a hang.
+    local try number=""
     for try in 1 2 3 4 5; do
-        : >"$work/display"
-        exec 3>"$work/display"
-        Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+        rm -f "$work/displayfd"
+        mkfifo "$work/displayfd"
+        Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$work/displayfd" >"$work/xvfb.log" 2>&1 &
         xvfb_pid=$!
-        exec 3>&-
-        deadline=$(( SECONDS + 60 ))
-        while [ "$SECONDS" -lt "$deadline" ] && [ ! -s "$work/display" ] && kill -0 "$xvfb_pid" 2>/dev/null; do
-            sleep 0.1
-        done
-        [ -s "$work/display" ] && break
+        read -r -t 60 number <"$work/displayfd"
+        [ -n "$number" ] && break
         kill -0 "$xvfb_pid" 2>/dev/null && fail "Xvfb did not start within 60 s: $(cat "$work/xvfb.log")"
         wait "$xvfb_pid"; xvfb_pid=""
         echo "Xvfb ended at its start (try $try): $(tail -n 3 "$work/xvfb.log" | tr '\n' ' ')"
         cat "$work/xvfb.log" >>"$work/xvfb-tries.log"
     done
-    [ -s "$work/display" ] || fail "Xvfb did not start in 5 tries: $(cat "$work/xvfb-tries.log")"
-    export DISPLAY=":$(head -n1 "$work/display")"
+    [ -n "$number" ] || fail "Xvfb did not start in 5 tries: $(cat "$work/xvfb-tries.log")"
+    export DISPLAY=":$number"
     timeout 20 /usr/bin/python3 "$here/x11_window.py" prepare || fail "cannot reach the virtual display"
 }
 

@@ -191,8 +191,7 @@ start_recording() {
 # Waits for the recording to end (30 s beyond its length) and copies it to
 # $1. One with gaps (jack_rec's overruns) measures nothing.
 finish_recording() {
-    local deadline=$(( SECONDS + rec_seconds + 30 ))
-    while [ "$SECONDS" -lt "$deadline" ]; do kill -0 "$rec_pid" 2>/dev/null || break; sleep 0.1; done
+    timeout $(( rec_seconds + 30 )) tail --pid="$rec_pid" -s 0.1 -f /dev/null
     kill -0 "$rec_pid" 2>/dev/null && fail "jack_rec did not stop within 30 s after its $rec_seconds s"
     wait "$rec_pid"; helper_pids=""
     [ -s "$work/rec.wav" ] || fail "jack_rec wrote nothing: $(cat "$work/rec.log")"
