@@ -86,7 +86,7 @@ TsAudioProcessor::TsAudioProcessor()
       beatLibrary (context),
       samplePlayer (context),
       instrumentPanel (context),
-      beatPreview (context, kitSynth),
+      beatPreview (kitSynth),
       beatPlayer (context, kitSynth, samplePlayer),
       loopPlayer (context, samplePlayer),
       controllerPanel (context, midiMapping, beatPlayer, samplePlayer, loopPlayer),

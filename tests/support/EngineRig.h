@@ -133,7 +133,7 @@ struct ControllerPlayers
 /** The beat preview and its kit. */
 struct PreviewPlayers
 {
-    explicit PreviewPlayers (Context& context) : preview (context, kit) {}
+    explicit PreviewPlayers (Context&) : preview (kit) {}
 
     void prepare (double rate, int blockSize, int numOutputChannels);
     void readBoxesFrom (BoxRecordTable&) {}

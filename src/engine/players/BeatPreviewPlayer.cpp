@@ -10,9 +10,8 @@ namespace
 constexpr int maxPreviewPassesPerBlock = 256;
 } // namespace
 
-BeatPreviewPlayer::BeatPreviewPlayer (Context& contextToUse, DefaultKitSynth& kitToUse)
-    : context (contextToUse),
-      kit (kitToUse)
+BeatPreviewPlayer::BeatPreviewPlayer (DefaultKitSynth& kitToUse)
+    : kit (kitToUse)
 {
     for (int note = 0; note < numNotes; ++note)
         translationTable[(size_t) note] = remapTable[(size_t) note] = note;

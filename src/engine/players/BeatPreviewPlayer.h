@@ -48,7 +48,7 @@ public:
         80 bpm, the timing fields 0 until the first prepare, start or load,
         both note tables the identity. Message thread.
     */
-    BeatPreviewPlayer (Context& context, DefaultKitSynth& kit);
+    explicit BeatPreviewPlayer (DefaultKitSynth& kit);
 
     /** Frees the patterns. The audio thread must not run process() any more. */
     ~BeatPreviewPlayer();
@@ -166,7 +166,6 @@ private:
     void startAudition (juce::MidiBuffer& midi, const Command& command, int numSamples);
     void sendDueAuditionOffs (juce::MidiBuffer& midi, int numSamples);
 
-    Context& context;
     DefaultKitSynth& kit;
     SingleReaderQueue<Command, maxQueuedCommands + 1> commands; // the FIFO keeps one slot free
     juce::Random auditionRandom; ///< message thread only

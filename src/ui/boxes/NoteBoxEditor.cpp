@@ -39,7 +39,6 @@ NoteBoxEditor::NoteBoxEditor (TsAudioProcessor& p)
       colourPicker (widgetStyle.colourPicker),
       iconPicker (widgetStyle.iconPicker),
       groupCombo (widgetStyle.scrollableCombo, noteBoxEditor::groupListHeight),
-      processor (p),
       context (p.getContext()),
       midiMapping (p.midiMapping)
 {

@@ -101,7 +101,6 @@ private:
     void refreshPage();
     void emitRefresh();
 
-    TsAudioProcessor& processor;
     Context& context;
     MidiMapping& midiMapping;
 

@@ -91,8 +91,7 @@ void drawLabel (juce::Graphics& g, const juce::String& text, juce::Rectangle<int
 
 //==============================================================================
 TimelineDnD::TimelineDnD (TsAudioProcessor& processorToUse)
-    : processor (processorToUse),
-      context (processorToUse.getContext()),
+    : context (processorToUse.getContext()),
       settings (processorToUse.getContext().settings),
       loopPlayer (processorToUse.loopPlayer)
 {

@@ -246,7 +246,6 @@ public:
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
 private:
-    TsAudioProcessor& processor;
     Context& context;
     juce::ValueTree settings;
     LoopPlayerProcessor& loopPlayer;
