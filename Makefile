@@ -14,10 +14,14 @@ FUZZ_TREE ?= build-fuzz
 FUZZ_RUNS ?= 1000000
 FUZZ      ?=
 GENERATOR ?= Ninja
-# The sanitizer tree is compiled with clang: it builds that tree in well under
-# half of GCC's time, and its warnings check our code a second way.
-ASAN_CC   ?= clang
-ASAN_CXX  ?= clang++
+# Every tree is compiled with clang: with JUCE's headers precompiled it builds
+# the program and its tests in about a third of GCC's time
+# (cmake/KorvaniBuildSpeed.cmake). The thread-sanitizer tree keeps the system's
+# default compiler (GCC), whose warnings check our code a second way.
+TREE_CC   ?= clang
+TREE_CXX  ?= clang++
+ASAN_CC   ?= $(TREE_CC)
+ASAN_CXX  ?= $(TREE_CXX)
 # Warnings in our own sources are errors in every tree; WERROR=OFF builds
 # without -Werror (a tree configured with the other value is reconfigured).
 WERROR    ?= ON
@@ -32,7 +36,8 @@ deps:
 	@bash tools/install-deps.sh
 
 $(BUILD)/build.ninja: | deps
-	cmake -S . -B $(BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVANI_WERROR=$(WERROR)
+	cmake -S . -B $(BUILD) -G $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVANI_WERROR=$(WERROR) \
+		-DCMAKE_C_COMPILER=$(TREE_CC) -DCMAKE_CXX_COMPILER=$(TREE_CXX)
 
 # Without the benchmarks: their figures mean nothing under the sanitizers,
 # and the code they time runs there in the tests. Four suites per test: a
@@ -46,6 +51,7 @@ $(ASAN)/build.ninja: | deps
 werror-of = @grep -qx 'KORVANI_WERROR:BOOL=$(WERROR)' $(1)/CMakeCache.txt || cmake -S . -B $(1) -DKORVANI_WERROR=$(WERROR)
 
 build: deps $(BUILD)/build.ninja
+	$(call compiler-of,$(BUILD),$(TREE_CXX))
 	$(call werror-of,$(BUILD))
 	cmake --build $(BUILD) -j $(JOBS)
 
@@ -60,14 +66,15 @@ ASAN_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0
 
-# A sanitizer tree configured with another compiler is configured again from
-# scratch: CMake keeps the compiler a tree was first configured with.
-compiler-of-asan = @grep -qx 'CMAKE_CXX_COMPILER:[A-Z]*=$(shell command -v $(ASAN_CXX))' $(ASAN)/CMakeCache.txt || \
-	{ echo "$(ASAN) was configured with another compiler: configuring it again with $(ASAN_CXX)"; \
-	  rm -rf $(ASAN) && $(MAKE) --no-print-directory $(ASAN)/build.ninja; }
+# A tree configured with another compiler is configured again from scratch:
+# CMake keeps the compiler a tree was first configured with.
+# $(call compiler-of,TREE,COMPILER)
+compiler-of = @grep -qx 'CMAKE_CXX_COMPILER:[A-Z]*=$(shell command -v $(2))' $(1)/CMakeCache.txt || \
+	{ echo "$(1) was configured with another compiler: configuring it again with $(2)"; \
+	  rm -rf $(1) && $(MAKE) --no-print-directory $(1)/build.ninja; }
 
 test-asan: deps $(ASAN)/build.ninja
-	$(compiler-of-asan)
+	$(call compiler-of,$(ASAN),$(ASAN_CXX))
 	$(call werror-of,$(ASAN))
 	cmake --build $(ASAN) -j $(JOBS)
 	$(ASAN_ENV) ctest --test-dir $(ASAN) --output-on-failure -j $(E2E_JOBS)
@@ -80,7 +87,7 @@ test-asan: deps $(ASAN)/build.ninja
 E2E_JOBS = $(shell echo $$(( $(JOBS) + 1 )))
 
 test: build deps $(ASAN)/build.ninja
-	$(compiler-of-asan)
+	$(call compiler-of,$(ASAN),$(ASAN_CXX))
 	$(call werror-of,$(ASAN))
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -E '^e2e\.'
 	bash tools/run-beside.sh sanitizer-build "cmake --build $(ASAN) -j $(JOBS)" -- \

@@ -3,7 +3,15 @@
 find_program(KORVANI_CCACHE ccache)
 
 if(KORVANI_CCACHE)
-    set(launcher "${CMAKE_COMMAND}" -E env "CCACHE_BASEDIR=${PROJECT_SOURCE_DIR}" CCACHE_NOHASHDIR=1 "${KORVANI_CCACHE}")
+    set(launcher "${CMAKE_COMMAND}" -E env "CCACHE_BASEDIR=${PROJECT_SOURCE_DIR}" CCACHE_NOHASHDIR=1)
+    # With clang the files use a precompiled header (cmake/KorvaniBuildSpeed.cmake),
+    # which ccache caches only with this sloppiness. It also lets __DATE__ and
+    # __TIME__ come from the cache, so GCC's trees (the program's build date)
+    # keep the strict default.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        list(APPEND launcher "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime")
+    endif()
+    list(APPEND launcher "${KORVANI_CCACHE}")
     set(CMAKE_C_COMPILER_LAUNCHER ${launcher})
     set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
 endif()
