@@ -26,6 +26,8 @@
 
 #include <cmath>
 
+namespace gridCommandsBench
+{
 namespace
 {
 namespace ids = projectIdentifiers;
@@ -233,3 +235,4 @@ void gridConvertAll (benchmark::State& state)
 
 BENCHMARK (gridPaste)->Unit (benchmark::kMillisecond)->UseManualTime();
 BENCHMARK (gridConvertAll)->Unit (benchmark::kMillisecond)->UseManualTime();
+} // namespace gridCommandsBench

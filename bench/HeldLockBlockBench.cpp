@@ -21,6 +21,8 @@
 #include <functional>
 #include <thread>
 
+namespace heldLockBlockBench
+{
 namespace
 {
 namespace ids = projectIdentifiers;
@@ -243,3 +245,4 @@ BENCHMARK (arrangementBlockWithTimelineLockHeld)
     ->Unit (benchmark::kMicrosecond)
     ->UseManualTime()
     ->Iterations (bench::sizeFor (20000, 400));
+} // namespace heldLockBlockBench

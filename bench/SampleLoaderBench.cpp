@@ -17,6 +17,8 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace sampleLoaderBench
+{
 namespace
 {
 namespace ids = projectIdentifiers;
@@ -247,3 +249,4 @@ BENCHMARK (rubberBandTool)->Unit (benchmark::kMillisecond)->UseRealTime()->Itera
 BENCHMARK (warmLoad)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);
 BENCHMARK (inMemoryLoad)->Unit (benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK (projectLoad)->Arg (-1)->Arg (0)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (1);
+} // namespace sampleLoaderBench

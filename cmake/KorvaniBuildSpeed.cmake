@@ -27,14 +27,16 @@ endif()
 # The layers are compiled in unity batches: each of our files includes JUCE's
 # module headers, which take longer to parse than most of them take to
 # compile, so a batch parses them once (a layer's files build three to four
-# times faster). The test folders are batched too, where their files keep
-# their file-scope names apart (tests/CMakeLists.txt). KORVANI_UNITY=OFF
-# compiles every file alone, which shows whether each file includes what it
-# uses.
+# times faster). Batches of sixteen parse them half as often as batches of
+# eight, which saves whole minutes of a cold build on two cores. The tests,
+# their support and the benchmarks are batched too: a file whose file-scope
+# helpers could clash with another's keeps them in a namespace of its own.
+# KORVANI_UNITY=OFF compiles every file alone, which shows whether each file
+# includes what it uses.
 option(KORVANI_FULL_DEBUG_INFO "Full debug information in our own sources (else line tables only)" OFF)
 option(KORVANI_UNITY "Compile the layers' sources in unity batches" ON)
 option(KORVANI_PCH "Precompile JUCE's module headers with clang (with KORVANI_UNITY)" ON)
-set(KORVANI_UNITY_BATCH 8 CACHE STRING "Files per unity batch")
+set(KORVANI_UNITY_BATCH 16 CACHE STRING "Files per unity batch")
 
 # UNITY: the target's sources may be batched (and take the precompiled JUCE
 # headers). TESTS: a test executable (KORVANI_TEST_OPTIMISATION).

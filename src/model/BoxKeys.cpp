@@ -9,7 +9,12 @@
 namespace
 {
 namespace ids = projectIdentifiers;
+} // namespace
 
+namespace boxKeys
+{
+namespace
+{
 constexpr int minInt = std::numeric_limits<int>::min();
 constexpr int maxInt = std::numeric_limits<int>::max();
 
@@ -30,6 +35,7 @@ std::optional<int> readFilter (const juce::var& box, const juce::Identifier& key
     return std::nullopt;
 }
 } // namespace
+} // namespace boxKeys
 
 //==============================================================================
 BoxType BoxKeys::getType (const juce::var& box) noexcept
@@ -61,10 +67,10 @@ juce::Array<int> BoxKeys::getChoke (const juce::var& box)
     return boxIds;
 }
 
-std::optional<int> BoxKeys::getHpf (const juce::var& box) noexcept { return readFilter (box, ids::hpf); }
-std::optional<int> BoxKeys::getLpf (const juce::var& box) noexcept { return readFilter (box, ids::lpf); }
-std::optional<double> BoxKeys::getTempoRatio (const juce::var& box) noexcept { return readPositive (box, ids::tempoRatio); }
-std::optional<double> BoxKeys::getStretch (const juce::var& box) noexcept    { return readPositive (box, ids::stretch); }
+std::optional<int> BoxKeys::getHpf (const juce::var& box) noexcept { return boxKeys::readFilter (box, ids::hpf); }
+std::optional<int> BoxKeys::getLpf (const juce::var& box) noexcept { return boxKeys::readFilter (box, ids::lpf); }
+std::optional<double> BoxKeys::getTempoRatio (const juce::var& box) noexcept { return boxKeys::readPositive (box, ids::tempoRatio); }
+std::optional<double> BoxKeys::getStretch (const juce::var& box) noexcept { return boxKeys::readPositive (box, ids::stretch); }
 
 std::optional<double> BoxKeys::getTranspose (const juce::var& box) noexcept
 {
@@ -74,12 +80,12 @@ std::optional<double> BoxKeys::getTranspose (const juce::var& box) noexcept
     return std::nullopt;
 }
 
-int BoxKeys::getBpm (const juce::var& box) noexcept  { return VarReader::readInt (box, ids::bpm, 0, 1, maxInt); }
-int BoxKeys::getObpm (const juce::var& box) noexcept { return VarReader::readInt (box, ids::obpm, 0, 1, maxInt); }
+int BoxKeys::getBpm (const juce::var& box) noexcept { return VarReader::readInt (box, ids::bpm, 0, 1, boxKeys::maxInt); }
+int BoxKeys::getObpm (const juce::var& box) noexcept { return VarReader::readInt (box, ids::obpm, 0, 1, boxKeys::maxInt); }
 
 int BoxKeys::getLength (const juce::var& box) noexcept
 {
-    return VarReader::readLimitedInt (box, ids::length, 1, 1, maxInt);
+    return VarReader::readLimitedInt (box, ids::length, 1, 1, boxKeys::maxInt);
 }
 
 bool BoxKeys::getLoop (const juce::var& box) noexcept          { return VarReader::readBool (box, ids::loop, true); }
@@ -87,13 +93,13 @@ juce::String BoxKeys::getFilePath (const juce::var& box)       { return VarReade
 
 int BoxKeys::getInstrument (const juce::var& box) noexcept
 {
-    const auto code = VarReader::readInt (box, ids::instrument, InstrumentCodes::other, 0, maxInt);
+    const auto code = VarReader::readInt (box, ids::instrument, InstrumentCodes::other, 0, boxKeys::maxInt);
     return InstrumentCodes::isValidCode (code) ? code : InstrumentCodes::other;
 }
 
 int BoxKeys::getKey (const juce::var& box) noexcept
 {
-    const auto code = VarReader::readInt (box, ids::key, KeyCodes::noKey, 0, maxInt);
+    const auto code = VarReader::readInt (box, ids::key, KeyCodes::noKey, 0, boxKeys::maxInt);
     return KeyCodes::isValidKeyCode (code) ? code : KeyCodes::noKey;
 }
 
@@ -101,7 +107,7 @@ int BoxKeys::getNo (const juce::var& box) noexcept { return VarReader::readInt (
 
 int BoxKeys::getPreset (const juce::var& box) noexcept
 {
-    return VarReader::readInt (box, ids::preset, 0, minInt, maxInt);
+    return VarReader::readInt (box, ids::preset, 0, boxKeys::minInt, boxKeys::maxInt);
 }
 
 const juce::var& BoxKeys::getData (const juce::var& box) noexcept

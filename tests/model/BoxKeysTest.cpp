@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace boxKeysTest
+{
 namespace
 {
 juce::var box (const char* json)
@@ -211,3 +213,4 @@ TEST (BoxKeys, PadPressReadsDoNotAllocate)
     }
 }
 } // namespace
+} // namespace boxKeysTest

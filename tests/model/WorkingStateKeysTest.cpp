@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <limits>
 
+namespace workingStateKeysTest
+{
 namespace
 {
 namespace ids = projectIdentifiers;
@@ -337,3 +339,4 @@ TEST (WorkingStateKeysClicks, ReadsTheThreeVelocities)
                (std::array<int, 3> { 10, 127, 0 }));
 }
 } // namespace
+} // namespace workingStateKeysTest

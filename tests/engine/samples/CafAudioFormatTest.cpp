@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+namespace cafAudioFormatTest
+{
 namespace
 {
 constexpr int numFrames = 3000;
@@ -369,3 +371,4 @@ TEST (AudioFormats, RegistersTheBasicFormatsAndCafOnce)
     EXPECT_EQ (manager.findFormatForFileExtension (".caf")->getFormatName(), "CAF file");
 }
 } // namespace
+} // namespace cafAudioFormatTest

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace fileNameTextTest
+{
 namespace
 {
 juce::StringArray list (std::initializer_list<const char*> items)
@@ -166,3 +168,4 @@ TEST (FileNameText, RemoveWordsWithPluralsCaseSensitive)
         EXPECT_EQ (FileNameText::removeWords (c.text, c.words), c.expected) << c.text;
 }
 } // namespace
+} // namespace fileNameTextTest

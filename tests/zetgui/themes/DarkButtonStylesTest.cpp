@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace darkButtonStylesTest
+{
 namespace
 {
 using Theme = zet::Theme;
@@ -872,3 +874,4 @@ TEST_F (DarkButtonStylesLookAndFeel, ApplyThemeColoursTakesTheDarkButtonColours)
 #undef MEMBER
 
 } // namespace
+} // namespace darkButtonStylesTest

@@ -11,6 +11,8 @@
 #include <set>
 #include <vector>
 
+namespace darkThemeTest
+{
 namespace
 {
 using Theme = zet::Theme;
@@ -556,3 +558,4 @@ TEST (DarkThemeDerivations, PrintedResultsHoldWithJuce)
         EXPECT_EQ (hex (derived), hex (Colour (row.result)));
     }
 }
+} // namespace darkThemeTest

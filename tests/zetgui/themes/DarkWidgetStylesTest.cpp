@@ -15,6 +15,8 @@
 #include <variant>
 #include <vector>
 
+namespace darkWidgetStylesTest
+{
 namespace
 {
 using Theme = zet::Theme;
@@ -988,3 +990,4 @@ TEST (DarkWidgetStyles, SecondRunRestoresEveryMap)
 }
 
 } // namespace
+} // namespace darkWidgetStylesTest

@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+namespace lightButtonStylesTest
+{
 // The light theme's Button records: 29 variants in five states, every value
 // checked against the light look's own tables.
 
@@ -1088,3 +1090,4 @@ TEST_F (LightButtonStylesLookAndFeel, ApplyThemeColoursTakesTheLightButtonColour
         EXPECT_EQ (lookAndFeel.findColour (c.colourId).getARGB(), c.expected);
     }
 }
+} // namespace lightButtonStylesTest

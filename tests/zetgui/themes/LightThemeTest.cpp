@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace lightThemeTest
+{
 namespace
 {
 using Theme = zet::Theme;
@@ -955,3 +957,4 @@ TEST (LightThemeDerivations, StoredDerivedValuesAreThePrintedOnes)
 }
 
 } // namespace
+} // namespace lightThemeTest

@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+namespace styleLookupTest
+{
 namespace
 {
 using zet::Theme;
@@ -304,3 +306,4 @@ TEST (StyleRecords, CopyAssignmentCopiesEveryField)
 }
 
 } // namespace
+} // namespace styleLookupTest

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace themeColoursTest
+{
 namespace
 {
 using zet::ThemeColours;
@@ -64,3 +66,4 @@ TEST (ThemeColours, TheThemeGreysAreTheRamp)
         EXPECT_EQ (theme.greys[(size_t) k], ThemeColours::grey (k)) << k;
 }
 } // namespace
+} // namespace themeColoursTest

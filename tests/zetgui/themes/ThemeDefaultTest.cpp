@@ -9,6 +9,8 @@
 #include <string>
 #include <tuple>
 
+namespace themeDefaultTest
+{
 namespace
 {
 using Theme = zet::Theme;
@@ -628,3 +630,4 @@ TEST (ThemeDefaultStyles, EdgeCasesOfTheDefaultTheme)
         EXPECT_EQ (s.thumbColor.getARGB(), b.thumb) << b.variant << "/" << b.state;
     }
 }
+} // namespace themeDefaultTest

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace themeSwatchTest
+{
 // Draws one overview image per built-in theme into the test executable's
 // folder, for a person to look at: the palette with position numbers, the box
 // colours, the panels and every button variant in its five states.
@@ -278,3 +280,4 @@ TEST (ThemeSwatch, LightPanelsAndButtonsAreDrawnInTheirColours)
 }
 
 } // namespace
+} // namespace themeSwatchTest

@@ -7,6 +7,8 @@
 
 #include <climits>
 
+namespace themeTest
+{
 namespace
 {
 using zet::Theme;
@@ -294,3 +296,4 @@ TEST (ThemeBuiltIn, LightKeepsTheDefaultPalette)
 }
 
 } // namespace
+} // namespace themeTest

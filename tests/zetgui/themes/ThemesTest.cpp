@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <thread>
 
+namespace themesTest
+{
 namespace
 {
 /** Ends a death-test child with a code, leaving no temporary home behind. */
@@ -206,3 +208,4 @@ TEST_F (ThemesRegistry, ComponentRestylesOnceAfterASwitch)
 }
 
 } // namespace
+} // namespace themesTest

@@ -12,6 +12,8 @@
 #include <iterator>
 #include <memory>
 
+namespace zETLookAndFeelTest
+{
 namespace
 {
 /** Makes Light current for the test and restores whatever was current before,
@@ -623,3 +625,4 @@ TEST_F (LookAndFeelTest, InstalledAsDefaultPlainFontsResolveToRobotoRegular)
     EXPECT_EQ (dynamic_cast<zet::ZETLookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr);
     EXPECT_NE (juce::Font (14.0f).getTypefacePtr(), roboto);
 }
+} // namespace zETLookAndFeelTest

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace zetGraphicsTest
+{
 namespace
 {
 const juce::Colour red (0xffff0000);
@@ -202,3 +204,4 @@ TEST (ZetGraphicsGradientBox, NoBorderFillsTheWholeBox)
             EXPECT_EQ (image.getPixelAt (x, y).getARGB(), (x < 20 && y < 10 ? red : juce::Colours::transparentBlack).getARGB())
                 << x << ", " << y;
 }
+} // namespace zetGraphicsTest
