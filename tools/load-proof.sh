@@ -9,7 +9,9 @@
 #   tools/load-proof.sh [OUT_DIR]
 #
 #   CORES=0,1    the cores the run and the hog share (taskset -c)
-#   RUNS=3       back-to-back runs of `make test`
+#   RUNS=3       back-to-back runs of `make test` (0: only `make build`, for
+#                the until-fail repetitions alone; several proofs on other
+#                pairs of cores can then share the work)
 #   REPEAT=5     until-fail repetitions of the interface and end-to-end suites
 #                (0 leaves them out)
 #   CCACHE_DISABLE=1 makes every build cold (the clone otherwise shares the
@@ -78,6 +80,9 @@ start_hog
 for run in $(seq "$runs"); do
     step "make-test-$run" make test
 done
+if [ "$runs" -eq 0 ]; then
+    step "make-build" make build
+fi
 if [ "$repeat" -gt 0 ]; then
     step "interface-until-fail" ctest --test-dir build --output-on-failure -j "$(taskset -c "$cores" nproc)" \
         -R "$interface_suites" --repeat "until-fail:$repeat"
