@@ -5,9 +5,10 @@ find_program(KORVANI_CCACHE ccache)
 if(KORVANI_CCACHE)
     set(launcher "${CMAKE_COMMAND}" -E env "CCACHE_BASEDIR=${PROJECT_SOURCE_DIR}" CCACHE_NOHASHDIR=1)
     # With clang the files use a precompiled header (cmake/KorvaniBuildSpeed.cmake),
-    # which ccache caches only with this sloppiness. It also lets __DATE__ and
-    # __TIME__ come from the cache, so GCC's trees (the program's build date)
-    # keep the strict default.
+    # which ccache caches only with this sloppiness. It also caches a file that
+    # reads __DATE__ and __TIME__ (the About box's build time): such a time is
+    # that of the compile that made the object, as it is without a cache. GCC's
+    # trees keep the strict default.
     if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
         list(APPEND launcher "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime")
     endif()
