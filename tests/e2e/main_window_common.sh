@@ -155,15 +155,14 @@ start_program() {
     measure_frame
 }
 
-# Records $1 s (4 when not given) of the program's first two JACK output
-# ports into $work/rec.wav in the background (rec_pid); returns once jack_rec
-# is connected. A server
+# Records the program's first two JACK output ports into $work/rec.wav in the
+# background (rec_pid); returns once jack_rec is connected. The program's sound
+# may come at any time after that: finish_recording waits for it. A server
 # starved of processor time may not answer a client at once: the ports are
-# asked for until listed (60 s). The ring buffer holds the whole recording, so
-# a writer thread that gets no processor time for a while loses nothing.
+# asked for until listed (60 s). The ring buffer holds 10 s, so a writer
+# thread that gets no processor time for a while loses nothing.
 start_recording() {
     local ports=() recording="" deadline=$(( SECONDS + 60 ))
-    rec_seconds="${1:-4}"
     while :; do
         timeout 20 jack_lsp -s "$JACK_DEFAULT_SERVER" >"$work/ports" 2>&1 \
             && mapfile -t ports < <(grep '^Korvani:out' "$work/ports" | head -n 2)
@@ -171,7 +170,8 @@ start_recording() {
         [ "$SECONDS" -ge "$deadline" ] && fail "the JACK server lists no two output ports of the program: $(tr '\n' ' ' <"$work/ports")"
         sleep 0.1
     done
-    jack_rec -f "$work/rec.wav" -d "$rec_seconds" -b 16 -B 524288 "${ports[@]}" >"$work/rec.log" 2>&1 &
+    # 300 s only ends a recording that nothing stops.
+    jack_rec -f "$work/rec.wav" -d 300 -b 16 -B 524288 "${ports[@]}" >"$work/rec.log" 2>&1 &
     rec_pid=$!
     helper_pids="$rec_pid"
     # Every client that comes or goes changes the server's graph, which waits
@@ -188,13 +188,22 @@ start_recording() {
     fi
 }
 
-# Waits for the recording to end (30 s beyond its length) and copies it to
-# $1. One with gaps (jack_rec's overruns) measures nothing.
+# Waits (60 s) until the recording holds a sample of at least -40 dBFS and $2
+# seconds after it, stops jack_rec and leaves that sound, from 0.1 s before
+# it, in $work/rec.wav and a copy in $1. One with gaps (jack_rec's overruns)
+# measures nothing.
 finish_recording() {
-    timeout $(( rec_seconds + 30 )) tail --pid="$rec_pid" -s 0.1 -f /dev/null
-    kill -0 "$rec_pid" 2>/dev/null && fail "jack_rec did not stop within 30 s after its $rec_seconds s"
+    local heard status=0
+    heard="$(timeout 90 /usr/bin/python3 "$here/recording.py" "$work/rec.wav" 0.01 "$2" 60 "$work/heard.wav")" || status=1
+    kill -INT "$rec_pid" 2>/dev/null
+    timeout 30 tail --pid="$rec_pid" -s 0.1 -f /dev/null
+    kill -0 "$rec_pid" 2>/dev/null && fail "jack_rec did not stop within 30 s of its interrupt"
     wait "$rec_pid"; helper_pids=""
-    [ -s "$work/rec.wav" ] || fail "jack_rec wrote nothing: $(cat "$work/rec.log")"
+    if [ "$status" -ne 0 ]; then
+        cp "$work/rec.wav" "$1"
+        fail "no sound of at least -40 dBFS and $2 s after it within 60 s: ${heard:-the reader failed} (see $(basename "$1"))"
+    fi
+    mv "$work/heard.wav" "$work/rec.wav"
     cp "$work/rec.wav" "$1"
     grep -q 'overruns' "$work/rec.log" && fail "the recording has gaps: $(tr '\n' ' ' <"$work/rec.log")"
     return 0

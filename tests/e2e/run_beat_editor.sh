@@ -105,8 +105,7 @@ done
 hits_set() { hits_set_in "$out/beat-editor-2-hits.png" 0 4 8 12; }
 shot_until 2-hits hits_set 20 || fail "the four clicks did not set four hits (see beat-editor-2-hits.png)"
 
-# 8 s: the four hits fit in also when Play comes late on a starved machine.
-start_recording 8
+start_recording
 
 click_panel $(( editor_x + 10 + 12 )) $(( editor_y + 40 + 12 ))
 pointer_away
@@ -123,7 +122,7 @@ shot_until 2-playing-b "moved b $first" 20 \
     || fail "the playhead did not move: x $first then $(playhead_x "$out/beat-editor-2-playing-b.png") (see beat-editor-2-playing-a.png and -b.png)"
 second="$(playhead_x "$out/beat-editor-2-playing-b.png")"
 
-finish_recording "$out/beat-editor-2-recording.wav"
+finish_recording "$out/beat-editor-2-recording.wav" 2.5
 
 # Onsets: a 10 ms window whose RMS is above -40 dBFS (0.01) and three times
 # the loudest of the five before the one just before it (a kick's low cycles

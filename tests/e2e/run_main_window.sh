@@ -161,7 +161,7 @@ playing_shown() {
 }
 shot_until 3-playing playing_shown 20 || fail "the meter or the pad did not light up while playing (see main-window-3-playing.png)"
 
-finish_recording "$out/main-window-3-recording.wav"
+finish_recording "$out/main-window-3-recording.wav" 1
 
 # From the first sound on, half a second of the left channel: its spectrum
 # peaks at 440 Hz (bins 11.7 Hz wide) and holds nearly all its power within

@@ -127,7 +127,7 @@ playing_shown() {
 }
 shot_until 3-playing playing_shown 20 \
     || fail "no playing row or player waveform: button $(play_button_colour "$out/media-explorer-3-playing.png" 0) (idle $(play_button_colour "$idle" 0)), player $(player_colour "$out/media-explorer-3-playing.png") (idle $(player_colour "$idle")) (see media-explorer-3-playing.png)"
-finish_recording "$out/media-explorer-3-recording.wav"
+finish_recording "$out/media-explorer-3-recording.wav" 2
 
 sox "$work/rec.wav" -n remix 1 stat -freq >"$work/spectrum" 2>&1 || fail "sox could not analyse the recording"
 peak="$(awk 'NF == 2 && $1 + 0 == $1 { if ($2 > best) { best = $2; f = $1 } } END { printf "%d", f }' "$work/spectrum")"

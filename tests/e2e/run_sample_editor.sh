@@ -95,7 +95,7 @@ stop_shown() {
     [ "$(colour_distance "$(mean_colour "$out/sample-editor-3-playing.png" "$ix" "$iy" 24 24)" "$play_colour")" -ge 3 ]
 }
 shot_until 3-playing stop_shown 20 || fail "Play did not turn into Stop (see sample-editor-3-playing.png)"
-finish_recording "$out/sample-editor-3-recording.wav"
+finish_recording "$out/sample-editor-3-recording.wav" 0.5
 peak="$(sox "$work/rec.wav" -n stat 2>&1 | awk '/Maximum amplitude/ { print $3 }')"
 awk -v p="$peak" 'BEGIN { exit !(p > 0.0316) }' || fail "the tone peaks at ${peak:-nothing}, not above -30 dBFS (see sample-editor-3-recording.wav)"
 echo "3. Play showed Stop; the recording peaks at $peak"
