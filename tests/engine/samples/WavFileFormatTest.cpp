@@ -295,7 +295,9 @@ TEST (WavFileFormatXml, AParseableChunkKeepsItsTempoAndADamagedOneIsHiddenAlone)
         EXPECT_EQ (reader->lengthInSamples, 10);
 
         if (juce::String (c.id) == "iXML")
+        {
             EXPECT_EQ (reader->metadataValues.getValue ("tempo", {}), c.kept ? "97" : "");
+        }
     }
 }
 
