@@ -93,7 +93,15 @@ bool XmlChunkText::isParseable (const char* data, std::size_t size) noexcept
                 && ! startsWith (rest, left, "<!DOCTYPE"))
                 return false;
         }
-        else if (next != '/' && next != '?' && ++elements > maxElements)
+        else if (next == '?')
+        {
+            // Within an element JUCE's parser skips an instruction, finds
+            // text, steps back before the instruction to read the text and
+            // skips it again, for ever.
+            if (elements > 0)
+                return false;
+        }
+        else if (next != '/' && ++elements > maxElements)
         {
             return false;
         }

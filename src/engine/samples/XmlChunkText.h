@@ -8,8 +8,9 @@
     the end reads past the string), it steps over the character that ends a
     hexadecimal character reference even when that is the string's end, it
     parses the name of an unknown entity as markup and expands the entities
-    of a DOCTYPE into elements (without end), and it parses nested elements
-    recursively (so depth costs stack).
+    of a DOCTYPE into elements (without end), it loops for ever over a
+    processing instruction followed by text within an element, and it
+    parses nested elements recursively (so depth costs stack).
 
     Pure function of its arguments; any thread.
 */
@@ -30,8 +31,10 @@ public:
         comment, a CDATA section or a DOCTYPE (no "<!ENTITY", which alone
         gives entities to expand), every '&' the start of one of the five
         predefined entities or of a character reference ending in ';'
-        ("&#" and 1 to 12 digits, "&#x" and 1 to 8 hexadecimal digits), and
-        at most maxElements '<' that can start an element.
+        ("&#" and 1 to 12 digits, "&#x" and 1 to 8 hexadecimal digits), no
+        processing instruction after the first element start (the XML
+        declaration comes before it), and at most maxElements '<' that can
+        start an element.
     */
     static bool isParseable (const char* data, std::size_t size) noexcept;
 };

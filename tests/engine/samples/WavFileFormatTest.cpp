@@ -273,6 +273,7 @@ TEST (WavFileFormatXml, AParseableChunkKeepsItsTempoAndADamagedOneIsHiddenAlone)
         { "a cut sequence at its end", "iXML", aswgTempo ("\xe2\x82"), false },
         { "a byte that starts no sequence", "iXML", aswgTempo ("\xff"), false },
         { "an over-long form", "iXML", aswgTempo ("\xc0\xbc"), false },
+        { "an instruction before text", "iXML", "<BWFXML><?x?>97</BWFXML>", false },
         { "a character reference cut at its end", "iXML", "<BWFXML>&#x4", false },
         { "an unknown entity", "iXML", "<BWFXML>&<a>&#x41;", false },
         { "an entity declared", "iXML", "<!DOCTYPE BWFXML [<!ENTITY e \"<a>&e;</a>\">]>" + aswgTempo ("&e;"), false },
@@ -288,7 +289,8 @@ TEST (WavFileFormatXml, AParseableChunkKeepsItsTempoAndADamagedOneIsHiddenAlone)
         juce::MemoryInputStream stream (bytes, false);
         juce::Array<juce::int64> hidden;
         EXPECT_FALSE (WavFileFormat::isRefused (stream, hidden));
-        EXPECT_EQ (hidden, c.kept ? juce::Array<juce::int64>() : juce::Array<juce::int64> ({ 36 }));
+        // Checked first: JUCE's parser would not return from some of these.
+        ASSERT_EQ (hidden, c.kept ? juce::Array<juce::int64>() : juce::Array<juce::int64> ({ 36 }));
 
         const auto reader = openWav (bytes);
         ASSERT_NE (reader, nullptr);

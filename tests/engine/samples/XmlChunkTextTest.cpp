@@ -59,6 +59,15 @@ TEST (XmlChunkText, EveryAmpersandStartsAReferenceTheParserReadsWithinTheText)
         EXPECT_FALSE (parseable ("<a>" + std::string (bad))) << bad;
 }
 
+TEST (XmlChunkText, NoInstructionWithinTheDocument)
+{
+    EXPECT_TRUE (parseable ("<?xml version=\"1.0\"?>\r\n<?style x?><BWFXML/>"));
+
+    // JUCE's parser would loop for ever over the first, and could over the others.
+    for (const auto* text : { "<a><?pi?>text</a>", "<a><?pi?> <b/></a>", "<a/><?pi?>", "<a><?" })
+        EXPECT_FALSE (parseable (text)) << text;
+}
+
 TEST (XmlChunkText, CountsEveryElementStartUpToTheLimit)
 {
     const auto elements = [] (size_t count, const std::string& each) {
@@ -79,8 +88,8 @@ TEST (XmlChunkText, CountsEveryElementStartUpToTheLimit)
         EXPECT_FALSE (parseable (elements (limit + 1, each)));
     }
 
-    // Closing tags, instructions and declarations start none.
-    EXPECT_TRUE (parseable (elements (limit, "<a>") + elements (3 * limit, "</a><?pi?><!-- -->")));
+    // Closing tags, comments and an instruction before the first element start none.
+    EXPECT_TRUE (parseable ("<?xml version=\"1.0\"?>" + elements (limit, "<a>") + elements (3 * limit, "</a><!-- -->")));
 }
 } // namespace
 } // namespace xmlChunkTextTest
