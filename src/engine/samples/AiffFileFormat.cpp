@@ -103,8 +103,12 @@ bool AiffFileFormat::isRefused (juce::InputStream& stream)
 juce::AudioFormatReader* AiffFileFormat::createReaderFor (juce::InputStream* sourceStream,
                                                           bool deleteStreamIfOpeningFails)
 {
-    return ChunkWalk::openUnlessRefused (sourceStream, deleteStreamIfOpeningFails, isRefused,
-                                         [this] (juce::InputStream* stream, bool deleteIfFails) {
+    // Nothing in an AIFF file is hidden: the chunks JUCE's reader parses are judged whole.
+    const auto judge = [] (juce::InputStream& stream, juce::Array<juce::int64>&) { return isRefused (stream); };
+
+    const auto open = [this] (juce::InputStream* stream, bool deleteIfFails) {
         return juce::AiffAudioFormat::createReaderFor (stream, deleteIfFails);
-    });
+    };
+
+    return ChunkWalk::openUnlessRefused (sourceStream, deleteStreamIfOpeningFails, judge, open);
 }

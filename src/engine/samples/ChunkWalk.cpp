@@ -1,5 +1,7 @@
 #include "engine/samples/ChunkWalk.h"
 
+#include "engine/samples/ChunkHidingStream.h"
+
 #include <cstring>
 #include <memory>
 
@@ -9,7 +11,8 @@ bool ChunkWalk::isId (const char* id, const char* name) noexcept
 }
 
 bool ChunkWalk::allPlausible (juce::InputStream& stream, juce::int64 end, bool bigEndian,
-                              std::initializer_list<const char*> allocated, const Judge& judge)
+                              std::initializer_list<const char*> allocated, const Judge& judge,
+                              const Length& lengthOf)
 {
     const auto total = stream.getTotalLength();
 
@@ -32,7 +35,8 @@ bool ChunkWalk::allPlausible (juce::InputStream& stream, juce::int64 end, bool b
             return false;
 
         // Each chunk ends on an even byte.
-        const auto next = body + (juce::int64) length + (juce::int64) (length & 1);
+        const auto stepped = lengthOf != nullptr ? lengthOf (id, length) : (juce::int64) length;
+        const auto next = body + stepped + (stepped & 1);
 
         if (! stream.setPosition (next))
             return true;
@@ -42,14 +46,15 @@ bool ChunkWalk::allPlausible (juce::InputStream& stream, juce::int64 end, bool b
 }
 
 juce::AudioFormatReader* ChunkWalk::openUnlessRefused (
-    juce::InputStream* stream, bool deleteStreamIfOpeningFails, const std::function<bool (juce::InputStream&)>& refuses,
+    juce::InputStream* stream, bool deleteStreamIfOpeningFails, const StreamJudge& refuses,
     const std::function<juce::AudioFormatReader*(juce::InputStream*, bool)>& open)
 {
     if (stream == nullptr)
         return nullptr;
 
     const auto start = stream->getPosition();
-    const auto refused = refuses (*stream);
+    juce::Array<juce::int64> hidden;
+    const auto refused = refuses (*stream, hidden);
     const auto restored = stream->setPosition (start);
 
     if (refused || ! restored)
@@ -60,10 +65,26 @@ juce::AudioFormatReader* ChunkWalk::openUnlessRefused (
         return nullptr;
     }
 
-    std::unique_ptr<juce::AudioFormatReader> reader (open (stream, deleteStreamIfOpeningFails));
+    // The reader takes the stream it is given; a hiding stream owns ours.
+    auto* hiding = hidden.isEmpty() ? nullptr : new ChunkHidingStream (std::unique_ptr<juce::InputStream> (stream), hidden);
+    auto* given = hiding != nullptr ? static_cast<juce::InputStream*> (hiding) : stream;
+
+    // A failed open leaves ours with the caller when it keeps it: the hiding stream gives it back and goes.
+    const auto giveBack = [&] {
+        if (hiding != nullptr && ! deleteStreamIfOpeningFails)
+        {
+            hiding->releaseSource();
+            delete hiding;
+        }
+    };
+
+    std::unique_ptr<juce::AudioFormatReader> reader (open (given, deleteStreamIfOpeningFails));
 
     if (reader == nullptr)
+    {
+        giveBack();
         return nullptr;
+    }
 
     const auto bits = reader->bitsPerSample;
 
@@ -73,7 +94,10 @@ juce::AudioFormatReader* ChunkWalk::openUnlessRefused (
 
     // The reader owns the stream now; hand it back when the caller keeps it.
     if (! deleteStreamIfOpeningFails)
+    {
         reader->input = nullptr;
+        giveBack();
+    }
 
     return nullptr;
 }

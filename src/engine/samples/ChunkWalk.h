@@ -21,27 +21,41 @@ public:
     */
     using Judge = std::function<bool (const char* id, juce::uint32 length, juce::InputStream& stream)>;
 
+    /** The length a reader steps over for a chunk, where it is not the one
+        the chunk's header gives (an RF64 file's data chunk).
+    */
+    using Length = std::function<juce::int64 (const char* id, juce::uint32 length)>;
+
     /** Walks the chunks from the stream's position up to end (or the end of
-        the stream), each body padded to an even size. False at the first
+        the stream), each body padded to an even size (of lengthOf's length
+        when given). False at the first
         chunk judge refuses, and at the first chunk named in allocated that
         claims more bytes than the stream holds after it: JUCE's readers
         allocate such chunks at their claimed size, up to 4 GiB for a few
         bytes of file. True otherwise.
     */
     static bool allPlausible (juce::InputStream& stream, juce::int64 end, bool bigEndian,
-                              std::initializer_list<const char*> allocated, const Judge& judge);
+                              std::initializer_list<const char*> allocated, const Judge& judge,
+                              const Length& lengthOf = nullptr);
+
+    /** Judges a whole stream from its position: true refuses it; the
+        positions of the ids of chunks to hide from JUCE's reader go into
+        hidden.
+    */
+    using StreamJudge = std::function<bool (juce::InputStream& stream, juce::Array<juce::int64>& hidden)>;
 
     /** What our formats over JUCE's PCM readers do in createReaderFor:
         nullptr when refuses judges the stream (deleting it only when
         deleteStreamIfOpeningFails), otherwise what open gives for it, with the
-        stream back where it was. A reader whose sample size JUCE cannot read
+        stream back where it was and the chunks refuses names hidden (read
+        through a ChunkHidingStream that owns the stream once the reader
+        does). A reader whose sample size JUCE cannot read
         (other than 8, 16, 24 or 32 bits) or with other than 1 to maxChannels
         channels is refused too: its reads would divide by zero bytes per frame,
         or loop for ever over frames larger than JUCE's read buffer.
     */
     static juce::AudioFormatReader* openUnlessRefused (
-        juce::InputStream* stream, bool deleteStreamIfOpeningFails,
-        const std::function<bool (juce::InputStream&)>& refuses,
+        juce::InputStream* stream, bool deleteStreamIfOpeningFails, const StreamJudge& refuses,
         const std::function<juce::AudioFormatReader*(juce::InputStream*, bool)>& open);
 
     /** The most channels a file may have. */
