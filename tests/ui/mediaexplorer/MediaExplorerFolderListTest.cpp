@@ -6,12 +6,14 @@
 #include "ui/mediaexplorer/FolderTreeItem.h"
 
 #include "support/ComponentDriver.h"
+#include "support/HangGuard.h"
 #include "support/MessageLoop.h"
 #include "zetgui/themes/Themes.h"
 #include "zetgui/themes/ZETLookAndFeel.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -194,6 +196,87 @@ TEST (MediaExplorerFolderTree, FolderNamesThatDifferOnlyInCaseAreTwoFolders)
 
     EXPECT_EQ (joined (rig.rowNames()), "[All Folders, Drums, drums]");
     EXPECT_EQ (joined (foldersOf (rig)), "[Drums, drums]");
+}
+
+TEST (MediaExplorerFolderTree, StoredListAddsItsPiecesInOrderAndRefusesTheListedOnes)
+{
+    Rig rig;
+    rig.makeFolder ("B");
+    rig.makeFolder ("A");
+    rig.makeFolder ("A/inner");
+    rig.add ("C");
+    const auto separator = juce::File::getSeparatorString();
+
+    juce::StringArray pieces { rig.pathOf ("B"), "", "  " + rig.pathOf ("A") + "\t", rig.pathOf ("missing"),
+                               "A", rig.pathOf ("B") + separator, rig.pathOf ("C"), " ", rig.pathOf ("A/inner"),
+                               rig.pathOf ("A") };
+    rig.list.addStoredFolders (pieces.joinIntoString (";") + ";;");
+
+    EXPECT_EQ (joined (foldersOf (rig)), "[C, B, A, A" + separator + "inner]");
+    EXPECT_EQ (joined (rig.rowNames()), "[All Folders, C, B, A, A" + separator + "inner]");
+
+    rig.list.addStoredFolders ({});
+    rig.list.addStoredFolders (";;; ;");
+    EXPECT_EQ (rig.list.folders.size(), 4u);
+}
+
+TEST (MediaExplorerFolderTree, AFolderWhoseRowTheRemoveActionDeletedCanBeAddedAgain)
+{
+    Rig rig;
+    rig.add ("A");
+    rig.add ("B");
+    rig.add ("C");
+
+    rig.remove ("B"); // as the panel does: the row deleted, the path dropped
+    EXPECT_EQ (joined (foldersOf (rig)), "[A, C]");
+
+    rig.add ("B");
+    rig.add ("B");
+    EXPECT_EQ (joined (foldersOf (rig)), "[A, C, B]");
+    EXPECT_EQ (joined (rig.rowNames()), "[All Folders, A, C, B]");
+
+    // A row taken out of the tree without being deleted no longer counts either.
+    auto& root = rig.list.rootItem;
+    const std::unique_ptr<juce::TreeViewItem> taken (root.getSubItem (1));
+    root.removeSubItem (1, false);
+    rig.list.folders.erase (rig.list.folders.begin());
+
+    rig.add ("A");
+    EXPECT_EQ (joined (foldersOf (rig)), "[C, B, A]");
+    EXPECT_EQ (joined (rig.rowNames()), "[All Folders, C, B, A]");
+}
+
+TEST (MediaExplorerFolderTree, TensOfThousandsOfFoldersAreAddedWithoutHanging)
+{
+    // config.ini may list any number of folders; each one added must not be
+    // compared with every row before it (20,000 would then take minutes).
+    Rig rig;
+    constexpr int count = 20000;
+    std::vector<juce::String> paths;
+    Names expected;
+
+    for (int i = 0; i < count; ++i)
+    {
+        const auto name = "f" + juce::String (i);
+        paths.push_back (rig.makeFolder (name).getFullPathName());
+        expected.push_back (name);
+
+        // Every tenth folder also once more, further on: refused.
+        if (i % 10 == 5)
+            paths.push_back (rig.pathOf ("f" + juce::String (i / 2)));
+    }
+
+    {
+        const testSupport::HangGuard guard ("adding 20,000 folders", std::chrono::seconds (30));
+
+        for (const auto& path : paths)
+            rig.list.addFolder (path);
+    }
+
+    ASSERT_EQ (rig.list.folders.size(), (size_t) count);
+    EXPECT_EQ (foldersOf (rig), expected);
+    EXPECT_EQ (rig.list.rootItem.getNumSubItems(), count + 1);
+    EXPECT_TRUE (rig.list.rootItem.hasAllFoldersItem);
 }
 
 TEST (MediaExplorerFolderTree, OpeningListsSubFoldersSortedIgnoringCaseAndClosingForgetsThem)
