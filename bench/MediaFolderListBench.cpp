@@ -22,15 +22,23 @@ namespace
 {
 const int largestList = bench::sizeFor (100000, 1000);
 
-/** Folders f0 ... f<largestList - 1>, made on first use and removed with the process's home. */
+/** Folders g0/f0 ... g<n / 100>/f<n - 1> for n = largestList, made on first use. */
 const juce::File& folderRoot()
 {
     static const testSupport::ScopedTempFolder temp ("korvani-folder-list-bench");
     static const bool made = [] {
         const auto root = temp.folder.getFullPathName().toStdString();
 
+        // A hundred to a parent folder: one folder of 100,000 takes long to empty.
         for (int i = 0; i < largestList; ++i)
-            ::mkdir ((root + "/f" + std::to_string (i)).c_str(), 0755);
+        {
+            const auto parent = root + "/g" + std::to_string (i / 100);
+
+            if (i % 100 == 0)
+                ::mkdir (parent.c_str(), 0755);
+
+            ::mkdir ((parent + "/f" + std::to_string (i)).c_str(), 0755);
+        }
 
         return true;
     }();
@@ -43,14 +51,15 @@ const juce::File& folderRoot()
 juce::String storedValueOf (int n)
 {
     juce::StringArray pieces;
-    const auto root = folderRoot().getFullPathName() + "/f";
+    const auto root = folderRoot().getFullPathName();
+    const auto pathOf = [&root] (int i) { return root + "/g" + juce::String (i / 100) + "/f" + juce::String (i); };
 
     for (int i = 0; i < n; ++i)
     {
-        pieces.add (root + juce::String (i));
+        pieces.add (pathOf (i));
 
         if (i % 10 == 5)
-            pieces.add (root + juce::String (i / 2));
+            pieces.add (pathOf (i / 2));
     }
 
     return pieces.joinIntoString (";");

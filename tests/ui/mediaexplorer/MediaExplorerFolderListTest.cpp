@@ -246,28 +246,32 @@ TEST (MediaExplorerFolderTree, AFolderWhoseRowTheRemoveActionDeletedCanBeAddedAg
     EXPECT_EQ (joined (rig.rowNames()), "[All Folders, C, B, A]");
 }
 
-TEST (MediaExplorerFolderTree, TensOfThousandsOfFoldersAreAddedWithoutHanging)
+TEST (MediaExplorerFolderTree, HundredsOfThousandsOfStoredPathsAreAddedWithoutHanging)
 {
-    // config.ini may list any number of folders; each one added must not be
-    // compared with every row before it (20,000 would then take minutes).
+    // config.ini may list any number of paths; each one added must not be
+    // compared with every row before it. 1,000 folders, then each of them 400
+    // times more (refused): compared with every row, that would take minutes.
     Rig rig;
-    constexpr int count = 20000;
+    constexpr int count = 1000;
+    constexpr int repeats = 400;
     std::vector<juce::String> paths;
     Names expected;
 
+    // A hundred to a parent folder: large folders are slow to empty.
+    const auto nameOf = [] (int i) { return "g" + juce::String (i / 100) + juce::File::getSeparatorString() + "f" + juce::String (i); };
+
     for (int i = 0; i < count; ++i)
     {
-        const auto name = "f" + juce::String (i);
-        paths.push_back (rig.makeFolder (name).getFullPathName());
-        expected.push_back (name);
-
-        // Every tenth folder also once more, further on: refused.
-        if (i % 10 == 5)
-            paths.push_back (rig.pathOf ("f" + juce::String (i / 2)));
+        paths.push_back (rig.makeFolder (nameOf (i)).getFullPathName());
+        expected.push_back (nameOf (i));
     }
 
+    for (int r = 0; r < repeats; ++r)
+        for (int i = 0; i < count; ++i)
+            paths.push_back (paths[(size_t) i]);
+
     {
-        const testSupport::HangGuard guard ("adding 20,000 folders", std::chrono::seconds (30));
+        const testSupport::HangGuard guard ("adding 401,000 stored paths", std::chrono::seconds (30));
 
         for (const auto& path : paths)
             rig.list.addFolder (path);
