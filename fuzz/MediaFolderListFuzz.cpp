@@ -110,6 +110,8 @@ void checkList (const MediaExplorerFolderList& list, const std::vector<juce::Str
 }
 } // namespace
 
+extern "C" int LLVMFuzzerInitialize (int*, char***);
+
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
     folders();

@@ -246,19 +246,22 @@ TEST (MediaExplorerFolderTree, AFolderWhoseRowTheRemoveActionDeletedCanBeAddedAg
     EXPECT_EQ (joined (rig.rowNames()), "[All Folders, C, B, A]");
 }
 
-TEST (MediaExplorerFolderTree, HundredsOfThousandsOfStoredPathsAreAddedWithoutHanging)
+TEST (MediaExplorerFolderTree, HundredsOfThousandsOfLongStoredPathsAreAddedWithoutHanging)
 {
     // config.ini may list any number of paths; each one added must not be
-    // compared with every row before it. 1,000 folders, then each of them 400
-    // times more (refused): compared with every row, that would take minutes.
+    // compared with every row before it. 1,000 folders deep below long folder
+    // names, then each of them 300 times more (refused): compared with every
+    // row, that would take minutes.
     Rig rig;
     constexpr int count = 1000;
-    constexpr int repeats = 400;
+    constexpr int repeats = 300;
     std::vector<juce::String> paths;
     Names expected;
 
     // A hundred to a parent folder: large folders are slow to empty.
-    const auto nameOf = [] (int i) { return "g" + juce::String (i / 100) + juce::File::getSeparatorString() + "f" + juce::String (i); };
+    const auto separator = juce::File::getSeparatorString();
+    const auto deep = juce::String::repeatedString ("a", 250) + separator + juce::String::repeatedString ("b", 250) + separator;
+    const auto nameOf = [&] (int i) { return deep + "g" + juce::String (i / 100) + separator + "f" + juce::String (i); };
 
     for (int i = 0; i < count; ++i)
     {
@@ -271,7 +274,7 @@ TEST (MediaExplorerFolderTree, HundredsOfThousandsOfStoredPathsAreAddedWithoutHa
             paths.push_back (paths[(size_t) i]);
 
     {
-        const testSupport::HangGuard guard ("adding 401,000 stored paths", std::chrono::seconds (30));
+        const testSupport::HangGuard guard ("adding 301,000 stored paths", std::chrono::seconds (30));
 
         for (const auto& path : paths)
             rig.list.addFolder (path);
