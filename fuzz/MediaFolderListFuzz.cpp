@@ -11,6 +11,7 @@
 
 #include "FuzzHarness.h"
 
+#include "model/Utf8Text.h"
 #include "ui/mediaexplorer/AllFoldersTreeItem.h"
 #include "ui/mediaexplorer/FolderTreeItem.h"
 #include "ui/mediaexplorer/MediaExplorerFolderList.h"
@@ -123,8 +124,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if (size > 4096)
         return 0;
 
-    const auto stored = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) size)
-                            .replace ("~", folders().root.getFullPathName());
+    // Decoded as AppSettings decodes config.ini.
+    const auto stored = Utf8Text::stringFromData (data, size).replace ("~", folders().root.getFullPathName());
 
     MediaExplorerFolderList list;
     list.addStoredFolders (stored);

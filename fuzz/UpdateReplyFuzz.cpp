@@ -10,6 +10,7 @@
 #include "FuzzHarness.h"
 
 #include "model/JsonInput.h"
+#include "model/Utf8Text.h"
 #include "ui/main/UpdateCheck.h"
 
 #include <algorithm>
@@ -129,7 +130,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     WebResponse reply;
     reply.statusCode = 200;
-    reply.text = juce::String::createStringFromData (data, (int) size);
+    // Decoded strictly: JUCE's own decoder reads past a sequence cut by the end.
+    reply.text = Utf8Text::stringFromData (data, size);
 
     juce::var parsed;
     const auto parse = JsonInput::parse (reply.text, parsed);
