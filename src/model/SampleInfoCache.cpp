@@ -1,10 +1,12 @@
 #include "model/SampleInfoCache.h"
 
 #include "model/AtomicFile.h"
+#include "model/BoxKeys.h"
 #include "model/Utf8Text.h"
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <optional>
 
 namespace
@@ -149,6 +151,26 @@ juce::String parentText (const juce::String& text)
 } // namespace
 
 //==============================================================================
+void SampleInfoCache::keepWithinRanges (MediaExplorerFileData& data) noexcept
+{
+    const MediaExplorerFileData defaults;
+
+    const auto keep = [] (int& value, int low, int high, int fallback) {
+        if (value < low || value > high)
+            value = fallback;
+    };
+
+    keep (data.icon, 0, BoxKeys::maxIcon, defaults.icon);
+    keep (data.color, 0, BoxKeys::maxColour, defaults.color);
+    keep (data.bpm, 0, std::numeric_limits<int>::max(), defaults.bpm);
+    keep (data.group, BoxKeys::minGroup, BoxKeys::maxGroup, defaults.group);
+    keep (data.category, 0, maxCategory, defaults.category);
+
+    // Written this way round so that NaN fails it too.
+    if (! (data.duration >= 0.0 && data.duration <= maxDurationSeconds))
+        data.duration = defaults.duration;
+}
+
 void SampleInfoCache::load (const juce::File& file)
 {
     {
@@ -254,6 +276,7 @@ void SampleInfoCache::readFrom (juce::InputStream& in)
         data.key = *key;
         data.name = *name;
         data.errorText = *errorText;
+        keepWithinRanges (data);
         entries.insert_or_assign (*path, std::move (entry));
     }
 

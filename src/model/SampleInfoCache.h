@@ -47,6 +47,12 @@ public:
     static constexpr juce::uint32 maxTextBytes = 4095;   ///< name and error text
     static constexpr juce::uint32 maxFolders = 99999;
 
+    // Ranges of a record's numbers besides those of a box (icon, colour and
+    // group, BoxKeys): the file-name analysis's category codes 0 (none) to
+    // 106, and durations up to 10^9 s, beyond any file at a real sample rate.
+    static constexpr int maxCategory = 106;
+    static constexpr double maxDurationSeconds = 1.0e9;
+
     /** One stored analysis and the file's last-write time (milliseconds since
         1970 UTC) when it was stored.
     */
@@ -65,6 +71,15 @@ public:
     ~SampleInfoCache();
 
     //==============================================================================
+    /** Brings data's numbers into their ranges: an icon, colour or group
+        outside a box's range (BoxKeys), a category above maxCategory, a negative tempo, and a duration that is
+        negative, above maxDurationSeconds or not a number each take the
+        default of MediaExplorerFileData (a duration and tempo of 0, which
+        read as unknown). Texts, flags and the waveform (every byte is a
+        valid column) stay. Applied to every record read.
+    */
+    static void keepWithinRanges (MediaExplorerFileData& data) noexcept;
+
     /** Makes file the database file and reads it, holding lock throughout.
 
         The records read replace every entry held before; the scanned folders
@@ -76,6 +91,7 @@ public:
         A record with a text that is not UTF-8 in the one way of writing each
         character (over-long forms, surrogates, a zero byte), and such a folder,
         are passed over: only what writes back as the same bytes is kept.
+        Numbers are brought into their ranges (keepWithinRanges).
         Otherwise dirty is cleared. Never throws.
 
         Runs on the Context's media-database thread (any thread may call it).

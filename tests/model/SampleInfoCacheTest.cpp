@@ -1,12 +1,18 @@
+// Over 800 lines: the database's suites (format, ranges, save, lookup, folders,
+// context) share the builder of hand-made database files below.
 #include "model/AppSettings.h"
 #include "model/Context.h"
 #include "model/SampleInfoCache.h"
+#include "engine/samples/FileNameVocabulary.h"
 #include "support/FileHelpers.h"
 #include "support/ScopedTempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstring>
+#include <limits>
 #include <csignal>
 #include <string>
 #include <thread>
@@ -219,6 +225,16 @@ TEST (SampleInfoCacheState, StartsEmptyAndClean)
     EXPECT_EQ (record.waveform[127], 0);
 }
 
+/** tabledRecord as the reader leaves it: the colour -1 lies outside the
+    palette and reads as the default.
+*/
+MediaExplorerFileData tabledRecordAsLoaded()
+{
+    auto d = tabledRecord();
+    d.color = MediaExplorerFileData().color;
+    return d;
+}
+
 //==============================================================================
 TEST_F (SampleInfoCacheFormat, SaveWritesTheTabledBytes)
 {
@@ -250,7 +266,7 @@ TEST_F (SampleInfoCacheFormat, LoadReadsTheTabledBytes)
     ASSERT_EQ (cache.entries.size(), 1u); // the records read replace the old ones
     const auto entry = entryOf (cache, "/s/k.wav");
     EXPECT_EQ (entry.lastModified, 0x0102030405060708);
-    EXPECT_EQ (entry.data, tabledRecord());
+    EXPECT_EQ (entry.data, tabledRecordAsLoaded());
     EXPECT_TRUE (cache.isFolderScanned ("/s"));
     EXPECT_TRUE (cache.isFolderScanned ("/kept")); // folders are added to
 }
@@ -261,8 +277,9 @@ TEST_F (SampleInfoCacheFormat, RoundTripKeepsEveryField)
     full.name = juce::String (juce::CharPointer_UTF8 ("Bäss \xe2\x99\xaa \xe9\x9f\xb3"));
     full.errorText = "Could not read the file";
     full.duration = 1.0 / 3.0;
-    full.bpm = -7;
-    full.category = 2147483647;
+    full.color = 52;
+    full.bpm = 2147483647;
+    full.category = SampleInfoCache::maxCategory;
 
     for (size_t i = 0; i < full.waveform.size(); ++i)
         full.waveform[i] = (juce::uint8) (255 - i);
@@ -286,9 +303,84 @@ TEST_F (SampleInfoCacheFormat, RoundTripKeepsEveryField)
     EXPECT_EQ (entryOf (loaded, nonAscii).data, full);
     EXPECT_EQ (entryOf (loaded, nonAscii).lastModified, -12345);
     EXPECT_EQ (entryOf (loaded, "/plain.wav").data, MediaExplorerFileData());
-    EXPECT_EQ (entryOf (loaded, "/s/k.wav").data, tabledRecord());
+    EXPECT_EQ (entryOf (loaded, "/s/k.wav").data, tabledRecordAsLoaded());
     EXPECT_EQ (entryOf (loaded, "/s/k.wav").lastModified, 1700000000000);
     EXPECT_EQ (loaded.scannedFolders, cache.scannedFolders);
+}
+
+TEST_F (SampleInfoCacheFormat, LoadedNumbersAreBroughtIntoTheirRanges)
+{
+    // The numbers of one record; the texts, flags and waveform are those of recordData.
+    struct Numbers
+    {
+        juce::int32 icon, color, bpm, group, category;
+        juce::uint64 durationBits;
+    };
+
+    const auto bitsOf = [] (double d) {
+        juce::uint64 bits = 0;
+        std::memcpy (&bits, &d, sizeof (bits));
+        return bits;
+    };
+
+    const auto inf = std::numeric_limits<double>::infinity();
+    const auto intMax = std::numeric_limits<juce::int32>::max();
+    const auto intMin = std::numeric_limits<juce::int32>::min();
+
+    struct Case
+    {
+        const char* what;
+        Numbers stored, loaded;
+    };
+
+    const std::vector<Case> cases {
+        { "lowest in range", { 0, 0, 0, 1, 0, bitsOf (0.0) }, { 0, 0, 0, 1, 0, bitsOf (0.0) } },
+        { "highest in range", { 325, 52, intMax, 8, 106, bitsOf (1.0e9) }, { 325, 52, intMax, 8, 106, bitsOf (1.0e9) } },
+        { "a third of a second", { 17, 17, 120, 3, 5, bitsOf (1.0 / 3.0) }, { 17, 17, 120, 3, 5, bitsOf (1.0 / 3.0) } },
+        { "just below", { -1, -1, -1, 0, -1, bitsOf (-0.001) }, { 17, 17, 0, 1, 0, bitsOf (0.0) } },
+        { "just above", { 326, 53, intMax, 9, 107, bitsOf (1.0e9 * (1.0 + 1.0e-15)) }, { 17, 17, intMax, 1, 0, bitsOf (0.0) } },
+        { "the extremes", { intMin, intMax, intMin, intMin, intMax, bitsOf (-inf) }, { 17, 17, 0, 1, 0, bitsOf (0.0) } },
+        { "infinite", { 7, 7, 7, 7, 7, bitsOf (inf) }, { 7, 7, 7, 7, 7, bitsOf (0.0) } },
+        { "huge", { 7, 7, 7, 7, 7, bitsOf (1.0e300) }, { 7, 7, 7, 7, 7, bitsOf (0.0) } },
+        { "1e20 seconds", { 7, 7, 7, 7, 7, bitsOf (1.0e20) }, { 7, 7, 7, 7, 7, bitsOf (0.0) } },
+        { "quiet NaN", { 7, 7, 7, 7, 7, 0x7ff8000000000000ull }, { 7, 7, 7, 7, 7, bitsOf (0.0) } },
+        { "signalling NaN", { 7, 7, 7, 7, 7, 0x7ff0000000000001ull }, { 7, 7, 7, 7, 7, bitsOf (0.0) } },
+        { "negative NaN", { 7, 7, 7, 7, 7, 0xfff8000000000000ull }, { 7, 7, 7, 7, 7, bitsOf (0.0) } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto& n = c.stored;
+
+        FileBytes f;
+        f.header (1).text ("/n.wav").u64 (1000).raw ({ 1 }).u32 ((juce::uint32) n.icon).u32 ((juce::uint32) n.color);
+        f.u32 ((juce::uint32) n.bpm).text ("Am").u32 ((juce::uint32) n.group).raw ({ 0 }).u64 (n.durationBits);
+        f.text ("Name").u32 ((juce::uint32) n.category);
+
+        for (int i = 0; i < 128; ++i)
+            f.raw ({ i + 1 });
+
+        f.raw ({ 1 }).text ("Error").u32 (0);
+        writeBytes (file, f.bytes, f.size());
+
+        SampleInfoCache db;
+        db.load (file);
+
+        auto expected = recordData ("Am", "Name", "Error", c.loaded.bpm, c.loaded.category);
+        expected.icon = c.loaded.icon;
+        expected.color = c.loaded.color;
+        expected.group = c.loaded.group;
+        std::memcpy (&expected.duration, &c.loaded.durationBits, sizeof (expected.duration));
+
+        const auto loaded = entryOf (db, "/n.wav").data;
+        EXPECT_EQ (loaded, expected);
+        EXPECT_TRUE (std::isfinite (loaded.duration));
+        EXPECT_EQ (entryOf (db, "/n.wav").lastModified, 1000);
+    }
+
+    // The category limit is the file-name analysis's last code.
+    static_assert (SampleInfoCache::maxCategory == FileNameVocabulary::numCategories - 1);
 }
 
 TEST_F (SampleInfoCacheFormat, HeaderDecidesWhatIsRead)
@@ -395,7 +487,7 @@ TEST_F (SampleInfoCacheFormat, CutFileKeepsWhatPrecedesTheCut)
             expected.icon = 10;
             expected.color = 20;
             expected.bpm = 90;
-            expected.group = 0;
+            expected.group = 1; // read as 0, outside the groups: the default
             expected.isLoop = false;
             const auto e = entryOf (db, "/two.wav");
             EXPECT_EQ (e.data, expected);
@@ -912,7 +1004,7 @@ TEST (SampleInfoCacheContext, ContextReadsTheDatabaseAndSavesChanges)
         ASSERT_TRUE (context.mediaDbLoaded.load());
         SampleInfoCache::Entry entry;
         ASSERT_TRUE (context.mediaDb.get ("/s/k.wav", entry));
-        EXPECT_EQ (entry.data, tabledRecord());
+        EXPECT_EQ (entry.data, tabledRecordAsLoaded());
         EXPECT_FALSE (context.mediaDb.isDirty());
     }
 

@@ -12,38 +12,44 @@ namespace updateCheck
 {
 namespace
 {
-/** The parts of a dotted version; none for an empty text. */
-juce::StringArray splitVersion (const juce::String& text)
-{
-    juce::StringArray parts;
-
-    if (text.isEmpty())
-        return parts;
-
-    int start = 0;
-
-    for (;;)
-    {
-        const auto dot = text.indexOfChar (start, '.');
-        parts.add (text.substring (start, dot < 0 ? text.length() : dot));
-
-        if (dot < 0)
-            return parts;
-
-        start = dot + 1;
-    }
-}
-
-/** The value of a part's leading decimal digits, 0 without any (capped far
-    beyond any real version).
+/** Where a dotted version's next part starts; ended once its parts have
+    been read. An empty text has no parts; "1." has two, the second empty.
 */
-juce::int64 partValue (const juce::String& part)
+struct PartCursor
+{
+    explicit PartCursor (const juce::String& text) : next (text.getCharPointer()), ended (text.isEmpty()) {}
+
+    juce::String::CharPointerType next;
+    bool ended;
+};
+
+/** The value of the part at cursor (its leading decimal digits, 0 without
+    any, capped far beyond any real version; 0 once the parts have ended),
+    moving the cursor past it. Each character is visited once, so a version
+    as long as a reply can hold costs its length, not its length times its
+    parts.
+*/
+juce::int64 readPart (PartCursor& cursor) noexcept
 {
     constexpr juce::int64 cap = std::numeric_limits<juce::int64>::max() / 10 - 10;
     juce::int64 value = 0;
 
-    for (auto p = part.getCharPointer(); ! p.isEmpty() && *p >= '0' && *p <= '9'; ++p)
+    if (cursor.ended)
+        return value;
+
+    auto& p = cursor.next;
+
+    for (; ! p.isEmpty() && *p >= '0' && *p <= '9'; ++p)
         value = juce::jmin (cap, value * 10 + (juce::int64) (*p - '0'));
+
+    while (! p.isEmpty() && *p != '.')
+        ++p;
+
+    // A dot starts one more part, empty or not; the end of the text ends them.
+    if (p.isEmpty())
+        cursor.ended = true;
+    else
+        ++p;
 
     return value;
 }
@@ -128,18 +134,16 @@ juce::String UpdateCheck::requestUrl()
 
 int UpdateCheck::compareVersions (const juce::String& running, const juce::String& latest)
 {
-    const auto runningParts = updateCheck::splitVersion (running);
-    const auto latestParts = updateCheck::splitVersion (latest);
-    const auto count = juce::jmax (runningParts.size(), latestParts.size());
+    updateCheck::PartCursor a (running), b (latest);
 
-    for (int i = 0; i < count; ++i)
+    // The shorter version's missing parts read 0.
+    while (! a.ended || ! b.ended)
     {
-        // StringArray gives an empty text past its end, which counts 0.
-        const auto a = updateCheck::partValue (runningParts[i]);
-        const auto b = updateCheck::partValue (latestParts[i]);
+        const auto partA = updateCheck::readPart (a);
+        const auto partB = updateCheck::readPart (b);
 
-        if (a != b)
-            return a < b ? -1 : 1;
+        if (partA != partB)
+            return partA < partB ? -1 : 1;
     }
 
     return 0;

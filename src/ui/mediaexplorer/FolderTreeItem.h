@@ -75,5 +75,8 @@ public:
 private:
     void addSubFolderRows();
 
+    // The list keeps weak references to its user-folder rows, so that a row
+    // the panel deletes directly is seen as gone.
+    JUCE_DECLARE_WEAK_REFERENCEABLE (FolderTreeItem)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FolderTreeItem)
 };

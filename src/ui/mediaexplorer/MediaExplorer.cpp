@@ -361,13 +361,7 @@ void MediaExplorer::loadFolders()
         return;
     }
 
-    for (auto piece : juce::StringArray::fromTokens (context.appSettings.mediaExplorerFolders, ";", {}))
-    {
-        piece = piece.trim();
-
-        if (piece.isNotEmpty())
-            folderList.addFolder (piece);
-    }
+    folderList.addStoredFolders (context.appSettings.mediaExplorerFolders);
 }
 
 void MediaExplorer::addDefaultFolders()

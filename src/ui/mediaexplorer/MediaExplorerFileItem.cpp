@@ -1,6 +1,7 @@
 #include "ui/mediaexplorer/MediaExplorerFileItem.h"
 
 #include "model/NamedColour.h"
+#include "model/SampleInfoCache.h"
 #include "resources/IconTable.h"
 #include "zetgui/themes/Themes.h"
 
@@ -81,7 +82,7 @@ juce::String MediaExplorerFileItem::tempoText (const MediaExplorerFileData& reco
 
 juce::String MediaExplorerFileItem::durationText (double seconds)
 {
-    if (! (seconds > 0.0))
+    if (! (seconds > 0.0 && seconds <= SampleInfoCache::maxDurationSeconds))
         return "-";
 
     if (seconds < 10.0)

@@ -39,7 +39,9 @@ public:
     static juce::String tempoText (const MediaExplorerFileData& record);
 
     /** The duration column: "-", seconds with one decimal below 10 s, whole
-        seconds with "s" below a minute, else whole minutes with "m".
+        seconds with "s" below a minute, else whole minutes with "m". "-" also
+        for a length no file has (above the media database's limit, or not a
+        number), which no whole number of minutes could hold.
     */
     static juce::String durationText (double seconds);
 

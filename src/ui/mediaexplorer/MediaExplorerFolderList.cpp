@@ -48,19 +48,45 @@ void MediaExplorerFolderList::addFolder (const juce::String& path)
 
     const juce::File folder (path);
 
-    if (! folder.isDirectory())
+    if (! folder.isDirectory() || isListed (folder))
         return;
 
-    // Identity as the file system sees it: exact on Linux, where /x/A and /x/a
-    // are two folders.
-    for (int i = 0; i < rootItem.getNumSubItems(); ++i)
-        if (auto* row = dynamic_cast<FolderTreeItem*> (rootItem.getSubItem (i)))
-            if (row->folder == folder)
-                return;
-
-    rootItem.addSubItem (new FolderTreeItem (folder, true, rootItem.onSelect, rootItem.fileCounts));
+    auto* row = new FolderTreeItem (folder, true, rootItem.onSelect, rootItem.fileCounts);
+    rootItem.addSubItem (row);
+    userRows[identityOf (folder)] = row;
     folders.push_back (folder.getFullPathName());
     rootItem.updateAllFoldersItem();
+}
+
+void MediaExplorerFolderList::addStoredFolders (const juce::String& storedValue)
+{
+    for (auto piece : juce::StringArray::fromTokens (storedValue, ";", {}))
+    {
+        piece = piece.trim();
+
+        if (piece.isNotEmpty())
+            addFolder (piece);
+    }
+}
+
+bool MediaExplorerFolderList::isListed (const juce::File& folder) const
+{
+    const auto found = userRows.find (identityOf (folder));
+
+    if (found == userRows.end())
+        return false;
+
+    const auto* row = found->second.get();
+    return row != nullptr && row->getParentItem() == &rootItem;
+}
+
+juce::String MediaExplorerFolderList::identityOf (const juce::File& folder)
+{
+    // Identity as the file system sees it: exact on Linux, where /x/A and /x/a
+    // are two folders. juce::File compares the other way character by
+    // character in capitals, as this key does.
+    const auto path = folder.getFullPathName();
+    return juce::File::areFileNamesCaseSensitive() ? path : path.toUpperCase();
 }
 
 juce::String MediaExplorerFolderList::getSelectedFolder() const

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "ui/mediaexplorer/FolderTreeItem.h"
 #include "ui/mediaexplorer/FolderTreeRoot.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 /** The folders pane of the media explorer: a tree whose top-level rows are the
@@ -27,9 +29,17 @@ public:
 
     /** Adds path as a user folder (last row) and updates the All Folders row.
         Nothing happens when path is not an existing directory or names a
-        listed user folder as juce::File compares them.
+        listed user folder as juce::File compares them. Looking for a listed
+        folder takes the same time however many there are, so a stored list
+        of tens of thousands loads in time proportional to its length.
     */
     void addFolder (const juce::String& path);
+
+    /** Adds the folders of the stored list ("mediaExplorerFolders" in
+        config.ini): the value split at every ";", each piece trimmed, empty
+        pieces skipped, the others added in order as addFolder adds them.
+    */
+    void addStoredFolders (const juce::String& storedValue);
 
     /** The first selected row's value: "*ALL*", a folder's full path, or
         empty when nothing is selected.
@@ -74,6 +84,20 @@ public:
 private:
     juce::String valueOfRowAt (juce::Point<int> pointInTree) const;
     bool startedOnRows (const juce::MouseEvent& e) const;
+
+    /** Whether a top-level row of the tree shows folder. */
+    bool isListed (const juce::File& folder) const;
+
+    /** A folder's identity as juce::File compares paths: exact where the
+        file system tells letter case apart, else in capitals.
+    */
+    static juce::String identityOf (const juce::File& folder);
+
+    /** The user-folder rows added, by identityOf. The panel removes and
+        deletes rows directly: a row that is gone or no longer top-level
+        does not count.
+    */
+    std::unordered_map<juce::String, juce::WeakReference<FolderTreeItem>> userRows;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MediaExplorerFolderList)
 };

@@ -1,11 +1,15 @@
 #include "ui/main/UpdateCheck.h"
 
 #include "model/JsonInput.h"
+#include "support/HangGuard.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/ScopedEnvironmentVariable.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -169,6 +173,137 @@ TEST (UpdateCheck, ComparesDottedVersionsPartByPart)
         const auto order = UpdateCheck::compareVersions (row.running, row.latest);
         EXPECT_EQ (order < 0 ? -1 : (order > 0 ? 1 : 0), row.order) << row.running << " against " << row.latest;
     }
+}
+
+TEST (UpdateCheck, ComparesAsSplittingAtEveryDotWould)
+{
+    // Every pair of short texts over digits, dots and other characters, the
+    // order taken from the texts split at every dot, part by part.
+    const auto reference = [] (const std::string& running, const std::string& latest) {
+        const auto split = [] (const std::string& text) {
+            std::vector<std::string> parts;
+
+            for (size_t start = 0; ! text.empty();)
+            {
+                const auto dot = text.find ('.', start);
+                parts.push_back (text.substr (start, dot == std::string::npos ? std::string::npos : dot - start));
+
+                if (dot == std::string::npos)
+                    break;
+
+                start = dot + 1;
+            }
+
+            return parts;
+        };
+
+        const auto value = [] (const std::string& part) {
+            constexpr long long cap = std::numeric_limits<long long>::max() / 10 - 10;
+            long long v = 0;
+
+            for (size_t i = 0; i < part.size() && part[i] >= '0' && part[i] <= '9'; ++i)
+                v = std::min (cap, v * 10 + (part[i] - '0'));
+
+            return v;
+        };
+
+        const auto a = split (running), b = split (latest);
+
+        for (size_t i = 0; i < std::max (a.size(), b.size()); ++i)
+        {
+            const auto x = i < a.size() ? value (a[i]) : 0;
+            const auto y = i < b.size() ? value (b[i]) : 0;
+
+            if (x != y)
+                return x < y ? -1 : 1;
+        }
+
+        return 0;
+    };
+
+    std::vector<std::string> texts { "", ".", "..", "0", "1", "1.", ".1", "1..", "1.2.0", "1.2.0.", "1.2.0..0",
+                                     "01.002", "1.2x.3", "x.y", "1 .2", "1.2.0.0.0.0.0.1", "99999999999999999999.1",
+                                     "\xc3\xa9.1", "1.\xef\xbc\x92" };
+    const std::string alphabet = "019.x";
+
+    // Every text of up to four characters of the alphabet.
+    for (int length = 1; length <= 4; ++length)
+    {
+        auto count = 1;
+
+        for (int i = 0; i < length; ++i)
+            count *= (int) alphabet.size();
+
+        for (int n = 0; n < count; ++n)
+        {
+            std::string text;
+
+            for (int i = 0, rest = n; i < length; ++i, rest /= (int) alphabet.size())
+                text += alphabet[(size_t) (rest % (int) alphabet.size())];
+
+            texts.push_back (text);
+        }
+    }
+
+    int compared = 0;
+
+    for (const auto& running : texts)
+    {
+        for (const auto& latest : texts)
+        {
+            const auto order = UpdateCheck::compareVersions (juce::String::fromUTF8 (running.c_str()), juce::String::fromUTF8 (latest.c_str()));
+            const auto sign = order < 0 ? -1 : (order > 0 ? 1 : 0);
+
+            if (sign != reference (running, latest))
+            {
+                ADD_FAILURE() << "\"" << running << "\" against \"" << latest << "\" gave " << order;
+                return;
+            }
+
+            ++compared;
+        }
+    }
+
+    EXPECT_GT (compared, 600 * 600);
+}
+
+TEST (UpdateCheck, VersionsOfAMillionCharactersCompareWithoutHanging)
+{
+    // A service, or whatever answers in its place, may send a "version" as
+    // long as a reply can be. Reading it must cost its length, not its length
+    // times its parts (which, for this one, would take hours).
+    juce::String zeros;
+    {
+        juce::MemoryOutputStream text;
+        text << "1.2.0";
+
+        for (int i = 0; i < 500000; ++i)
+            text << ".0";
+
+        zeros = text.toString();
+    }
+
+    const auto oneAtTheEnd = zeros + ".1";
+    const auto longDigits = "1.2.0." + juce::String::repeatedString ("9", 1000000);
+    const testSupport::HangGuard guard ("comparing versions of a million characters", std::chrono::seconds (30));
+
+    EXPECT_EQ (UpdateCheck::compareVersions ("1.2.0", zeros), 0);
+    EXPECT_EQ (UpdateCheck::compareVersions (zeros, "1.2.0"), 0);
+    EXPECT_LT (UpdateCheck::compareVersions ("1.2.0", oneAtTheEnd), 0);
+    EXPECT_GT (UpdateCheck::compareVersions (oneAtTheEnd, zeros), 0);
+    EXPECT_LT (UpdateCheck::compareVersions ("1.2.0", longDigits), 0);
+    EXPECT_EQ (UpdateCheck::compareVersions (longDigits, "1.2.0.99999999999999999999"), 0); // both past the cap
+    EXPECT_GT (UpdateCheck::compareVersions ("1.3", zeros), 0);
+
+    WebResponse reply;
+    reply.statusCode = 200;
+    reply.json = juce::var (new juce::DynamicObject());
+    reply.json.getDynamicObject()->setProperty ("versionNo", 1);
+    reply.json.getDynamicObject()->setProperty ("version", oneAtTheEnd);
+
+    const auto result = UpdateCheck::decide (reply, 1, "1.2.0");
+    EXPECT_EQ (result.title, "Update Available");
+    EXPECT_TRUE (result.message.endsWith (".0.0.1"));
 }
 
 TEST (UpdateCheck, VerdictsOnParsedReplies)

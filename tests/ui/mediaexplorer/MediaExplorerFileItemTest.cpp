@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace mediaExplorerFileItemTest
 {
 namespace
@@ -101,6 +103,11 @@ TEST (MediaExplorerFileItemTexts, ColumnsOfTempoKeyAndDuration)
         { parsedRecord (true, 60, "F", 5, 40, 3, 0.0), "60", "F", "-" },
         { parsedRecord (true, -5, "F", 5, 40, 3, -3.0), "-", "F", "-" },
         { parsedRecord (false, 0, {}, 5, 40, 3, 0.04), "-", "-", "0.0" },
+        { parsedRecord (true, 60, "F", 5, 40, 3, 1.0e9), "60", "F", "16666666m" },
+        { parsedRecord (true, 60, "F", 5, 40, 3, 1.0e20), "60", "F", "-" },
+        { parsedRecord (true, 60, "F", 5, 40, 3, 1.0e300), "60", "F", "-" },
+        { parsedRecord (true, 60, "F", 5, 40, 3, std::numeric_limits<double>::infinity()), "60", "F", "-" },
+        { parsedRecord (true, 60, "F", 5, 40, 3, std::numeric_limits<double>::quiet_NaN()), "60", "F", "-" },
     };
 
     for (const auto& c : cases)

@@ -6,12 +6,14 @@
 #include "ui/mediaexplorer/FolderTreeItem.h"
 
 #include "support/ComponentDriver.h"
+#include "support/HangGuard.h"
 #include "support/MessageLoop.h"
 #include "zetgui/themes/Themes.h"
 #include "zetgui/themes/ZETLookAndFeel.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -194,6 +196,94 @@ TEST (MediaExplorerFolderTree, FolderNamesThatDifferOnlyInCaseAreTwoFolders)
 
     EXPECT_EQ (joined (rig.rowNames()), "[All Folders, Drums, drums]");
     EXPECT_EQ (joined (foldersOf (rig)), "[Drums, drums]");
+}
+
+TEST (MediaExplorerFolderTree, StoredListAddsItsPiecesInOrderAndRefusesTheListedOnes)
+{
+    Rig rig;
+    rig.makeFolder ("B");
+    rig.makeFolder ("A");
+    rig.makeFolder ("A/inner");
+    rig.add ("C");
+    const auto separator = juce::File::getSeparatorString();
+
+    juce::StringArray pieces { rig.pathOf ("B"), "", "  " + rig.pathOf ("A") + "\t", rig.pathOf ("missing"),
+                               "A", rig.pathOf ("B") + separator, rig.pathOf ("C"), " ", rig.pathOf ("A/inner"),
+                               rig.pathOf ("A") };
+    rig.list.addStoredFolders (pieces.joinIntoString (";") + ";;");
+
+    EXPECT_EQ (joined (foldersOf (rig)), "[C, B, A, A" + separator + "inner]");
+    EXPECT_EQ (joined (rig.rowNames()), "[All Folders, C, B, A, A" + separator + "inner]");
+
+    rig.list.addStoredFolders ({});
+    rig.list.addStoredFolders (";;; ;");
+    EXPECT_EQ (rig.list.folders.size(), 4u);
+}
+
+TEST (MediaExplorerFolderTree, AFolderWhoseRowTheRemoveActionDeletedCanBeAddedAgain)
+{
+    Rig rig;
+    rig.add ("A");
+    rig.add ("B");
+    rig.add ("C");
+
+    rig.remove ("B"); // as the panel does: the row deleted, the path dropped
+    EXPECT_EQ (joined (foldersOf (rig)), "[A, C]");
+
+    rig.add ("B");
+    rig.add ("B");
+    EXPECT_EQ (joined (foldersOf (rig)), "[A, C, B]");
+    EXPECT_EQ (joined (rig.rowNames()), "[All Folders, A, C, B]");
+
+    // A row taken out of the tree without being deleted no longer counts either.
+    auto& root = rig.list.rootItem;
+    const std::unique_ptr<juce::TreeViewItem> taken (root.getSubItem (1));
+    root.removeSubItem (1, false);
+    rig.list.folders.erase (rig.list.folders.begin());
+
+    rig.add ("A");
+    EXPECT_EQ (joined (foldersOf (rig)), "[C, B, A]");
+    EXPECT_EQ (joined (rig.rowNames()), "[All Folders, C, B, A]");
+}
+
+TEST (MediaExplorerFolderTree, HundredsOfThousandsOfLongStoredPathsAreAddedWithoutHanging)
+{
+    // config.ini may list any number of paths; each one added must not be
+    // compared with every row before it. 1,000 folders deep below long folder
+    // names, then each of them 300 times more (refused): compared with every
+    // row, that would take minutes.
+    Rig rig;
+    constexpr int count = 1000;
+    constexpr int repeats = 300;
+    std::vector<juce::String> paths;
+    Names expected;
+
+    // A hundred to a parent folder: large folders are slow to empty.
+    const auto separator = juce::File::getSeparatorString();
+    const auto deep = juce::String::repeatedString ("a", 250) + separator + juce::String::repeatedString ("b", 250) + separator;
+    const auto nameOf = [&] (int i) { return deep + "g" + juce::String (i / 100) + separator + "f" + juce::String (i); };
+
+    for (int i = 0; i < count; ++i)
+    {
+        paths.push_back (rig.makeFolder (nameOf (i)).getFullPathName());
+        expected.push_back (nameOf (i));
+    }
+
+    for (int r = 0; r < repeats; ++r)
+        for (int i = 0; i < count; ++i)
+            paths.push_back (paths[(size_t) i]);
+
+    {
+        const testSupport::HangGuard guard ("adding 301,000 stored paths", std::chrono::seconds (30));
+
+        for (const auto& path : paths)
+            rig.list.addFolder (path);
+    }
+
+    ASSERT_EQ (rig.list.folders.size(), (size_t) count);
+    EXPECT_EQ (foldersOf (rig), expected);
+    EXPECT_EQ (rig.list.rootItem.getNumSubItems(), count + 1);
+    EXPECT_TRUE (rig.list.rootItem.hasAllFoldersItem);
 }
 
 TEST (MediaExplorerFolderTree, OpeningListsSubFoldersSortedIgnoringCaseAndClosingForgetsThem)
