@@ -541,7 +541,9 @@ void MediaExplorer::selectFolder (const juce::String& path)
     if (parser.running.load())
         parser.stop();
 
-    if (scanner->scanning.load())
+    // An ended scan may still wait for the database load to be merged: it
+    // belongs to the old selection too.
+    if (scanner->scanning.load() || scanner->finished.load())
         stopScan();
 
     // A report of the old list's run, still on its way, finds no run to apply to.

@@ -356,9 +356,12 @@ TEST_F (MediaExplorerFolders, RemoveTakesTheUserFolderOfASelectedSubFolder)
 }
 
 //==============================================================================
-TEST_F (MediaExplorerFolders, CountsAndRemovalsWaitForTheDatabaseLoad)
+// The stored database loads while folder B is selected (which starts its scan)
+// and removed; when scanEnded, B's scan has ended before the removal, its
+// result waiting for the load to be merged.
+void removeWhileTheDatabaseLoads (const juce::File& base, bool scanEnded)
 {
-    const auto a = temp.folder.getChildFile ("A"), b = temp.folder.getChildFile ("B");
+    const auto a = base.getChildFile ("A"), b = base.getChildFile ("B");
     a.createDirectory();
     b.createDirectory();
     const auto pa = a.getFullPathName(), pb = b.getFullPathName();
@@ -410,6 +413,11 @@ TEST_F (MediaExplorerFolders, CountsAndRemovalsWaitForTheDatabaseLoad)
     EXPECT_TRUE (explorer.isTimerRunning()) << "the counts wait on the timer";
 
     ASSERT_TRUE (panel.clickRow (panel.rowOf (b)));
+
+    if (scanEnded)
+        ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] { return explorer.scanner->finished.load(); }))
+            << "B's scan did not end";
+
     Panel::click (explorer.deleteFolderBtn);
     EXPECT_EQ (explorer.folderList.folders, Paths { pa });
 
@@ -420,6 +428,16 @@ TEST_F (MediaExplorerFolders, CountsAndRemovalsWaitForTheDatabaseLoad)
     EXPECT_TRUE (panel.context().mediaDb.isFolderScanned (pa));
     EXPECT_FALSE (panel.context().mediaDb.isFolderScanned (pb)) << "the removal holds after the load";
     EXPECT_FALSE (explorer.isTimerRunning()) << "nothing left waiting";
+}
+
+TEST_F (MediaExplorerFolders, CountsAndRemovalsWaitForTheDatabaseLoad)
+{
+    removeWhileTheDatabaseLoads (temp.folder, false);
+}
+
+TEST_F (MediaExplorerFolders, ARemovedFolderStaysForgottenWhenItsEndedScanWaitedForTheLoad)
+{
+    removeWhileTheDatabaseLoads (temp.folder, true);
 }
 } // namespace
 } // namespace mediaExplorerFoldersTest
