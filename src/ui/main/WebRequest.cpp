@@ -1,6 +1,7 @@
 #include "ui/main/WebRequest.h"
 
 #include "model/JsonInput.h"
+#include "model/Utf8Text.h"
 
 #include <curl/curl.h>
 
@@ -271,7 +272,9 @@ WebResponse WebRequest::perform()
     }
 
     response.error = {};
-    response.text = juce::String::createStringFromData (hop.body.getData(), (int) hop.body.getSize());
+    // The reply's bytes come from outside: JUCE's decoder would take a cut or
+    // over-long sequence as it stands.
+    response.text = Utf8Text::stringFromData (hop.body.getData(), hop.body.getSize());
 
     const auto contentType = response.headers.getValue ("Content-Type", "undefined");
 

@@ -1,6 +1,7 @@
 #include "ui/main/WebRequest.h"
 
 #include "model/JsonInput.h"
+#include "model/Utf8Text.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/MessageLoop.h"
 
@@ -262,6 +263,42 @@ TEST (WebRequest, RepliesTable)
         EXPECT_EQ (request.response.text, response.text);
         EXPECT_EQ (request.response.statusCode, response.statusCode);
         EXPECT_EQ (request.response.error, response.error);
+    }
+}
+
+// A reply's bytes are outside bytes: what is not strict UTF-8 becomes U+FFFD,
+// byte by byte, and the text holds nothing else of them.
+TEST (WebRequest, AReplyThatIsNoStrictUtf8IsReadAsSafeText)
+{
+    const juce::String replacement = juce::String::charToString ((juce::juce_wchar) Utf8Text::replacementCharacter);
+
+    const struct
+    {
+        const char* name;
+        std::string body;
+        juce::String text;
+    } rows[] {
+        { "a sequence cut by the end", "caf\xc3", "caf" + replacement },
+        { "an over-long slash", "a\xc0\xaf", "a" + replacement + replacement },
+        { "a lone continuation byte", "\x80z", replacement + "z" },
+        { "a surrogate", "\xed\xa0\x80", replacement + replacement + replacement },
+        { "valid text", "caf\xc3\xa9", juce::String::fromUTF8 ("caf\xc3\xa9") },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        webRequestTest::Server server;
+        ASSERT_TRUE (server.isListening());
+        server.addReply (webRequestTest::Server::json (row.body, 200, "text/plain"));
+
+        auto request = webRequestTest::getRequest (server.getBaseUrl() + "/api/app/version?uid=korvani");
+        const auto response = request.perform();
+
+        EXPECT_EQ (response.error, "");
+        EXPECT_EQ (response.text, row.text);
+        const auto bytes = response.text.toStdString();
+        EXPECT_TRUE (Utf8Text::isStrict (bytes.data(), bytes.size()));
     }
 }
 
