@@ -3,7 +3,7 @@
 #include <cstddef>
 
 /** Judges the text of a WAV "iXML" or "axml" chunk before JUCE's WAV reader
-    hands it to juce::XmlDocument, which trusts its input in four ways: it
+    hands it to juce::XmlDocument, which trusts its input in five ways: it
     steps over a UTF-8 sequence by its first byte alone (so a cut sequence at
     the end reads past the string), it steps over the character that ends a
     hexadecimal character reference even when that is the string's end, it

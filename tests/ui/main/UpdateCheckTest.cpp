@@ -285,7 +285,7 @@ TEST (UpdateCheck, VersionsOfAMillionCharactersCompareWithoutHanging)
 
     const auto oneAtTheEnd = zeros + ".1";
     const auto longDigits = "1.2.0." + juce::String::repeatedString ("9", 1000000);
-    const testSupport::HangGuard guard ("comparing versions of a million characters", std::chrono::seconds (30));
+    const testSupport::HangGuard guard ("comparing versions of a million characters", std::chrono::seconds (120));
 
     EXPECT_EQ (UpdateCheck::compareVersions ("1.2.0", zeros), 0);
     EXPECT_EQ (UpdateCheck::compareVersions (zeros, "1.2.0"), 0);

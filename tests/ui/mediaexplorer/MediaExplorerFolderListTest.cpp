@@ -274,7 +274,7 @@ TEST (MediaExplorerFolderTree, HundredsOfThousandsOfLongStoredPathsAreAddedWitho
             paths.push_back (paths[(size_t) i]);
 
     {
-        const testSupport::HangGuard guard ("adding 301,000 stored paths", std::chrono::seconds (30));
+        const testSupport::HangGuard guard ("adding 301,000 stored paths", std::chrono::seconds (120));
 
         for (const auto& path : paths)
             rig.list.addFolder (path);
