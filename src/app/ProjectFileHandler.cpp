@@ -136,7 +136,8 @@ void ProjectFileHandler::newProject()
         context.replaceProjectData (DefaultProjectData::parseDefaultLaunchpadData());
         settings.setProperty (ids::fileName, ProjectSettingsKeys::newProjectBaseName + self.projectExtension(), nullptr);
 
-        context.modalEvents.emit (ModalTypes::SetWindowTitle, juce::String (ProjectSettingsKeys::newProjectBaseName));
+        // The title is the file name, as after start-up, save as and open.
+        context.modalEvents.emit (ModalTypes::SetWindowTitle, ProjectSettingsKeys::newProjectBaseName + self.projectExtension());
         context.modalEvents.emit (ModalTypes::ProjectReloaded);
 
         LaunchpadEvent event;
@@ -148,20 +149,26 @@ void ProjectFileHandler::newProject()
 void ProjectFileHandler::openProjectConfirmed()
 {
     sendStopEvent();
-    processor.closeEditors();
-    processor.showSpinner ("Loading the file...", {});
-    sendStopEvent();
 
-    currentFolder = VarReader::readText (*processor.settings, ids::docFolder, {});
-
-    juce::Component::SafePointer<ProjectFileHandler> safe (this);
-    chooser->chooseFileToOpen ("Open file", fileFromPath (currentFolder), "*" + projectExtension(), [safe] (juce::File file)
+    // Opening replaces the project as New and Reload do: it asks the same first.
+    afterDiscardConfirmed ([] (ProjectFileHandler& self)
     {
-        if (safe == nullptr)
-            return;
+        self.processor.closeEditors();
+        self.processor.showSpinner ("Loading the file...", {});
+        self.sendStopEvent();
 
-        safe->projectFile = file;
-        safe->openProjectFile();
+        self.currentFolder = VarReader::readText (*self.processor.settings, ids::docFolder, {});
+
+        juce::Component::SafePointer<ProjectFileHandler> safe (&self);
+        self.chooser->chooseFileToOpen ("Open file", fileFromPath (self.currentFolder), "*" + self.projectExtension(),
+                                        [safe] (juce::File file)
+                                        {
+                                            if (safe == nullptr)
+                                                return;
+
+                                            safe->projectFile = file;
+                                            safe->openProjectFile();
+                                        });
     });
 }
 

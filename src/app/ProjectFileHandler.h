@@ -42,7 +42,7 @@ public:
     /** 35: after "OK", closes the panels, unloads the samples and starts the default project. */
     void newProject();
 
-    /** 36: asks for an archive and opens it. */
+    /** 36: after "OK" to discarding the open project, asks for an archive and opens it. */
     void openProjectConfirmed();
 
     /** 37: after "OK", opens the current project's archive again, or reports it missing. */

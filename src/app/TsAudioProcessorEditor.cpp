@@ -257,12 +257,7 @@ void TsAudioProcessorEditor::handleModalEvent (ModalTypes type, const juce::var&
         const auto title = local::readText (payload, local::titleKey);
         const auto message = local::readText (payload, local::messageKey);
 
-        if (spinnerShown)
-        {
-            spinner.setMessage (title, message);
-            return;
-        }
-
+        // While shown, show() only replaces the texts and repaints them.
         spinnerShown = true;
         spinner.show (title, message);
     }
@@ -326,6 +321,14 @@ void TsAudioProcessorEditor::valueTreePropertyChanged (juce::ValueTree& tree, co
         juce::MessageManager::callAsync ([safeThis, scale] {
             if (auto* editor = safeThis.getComponent())
                 editor->setScaleFactor (scale);
+        });
+    }
+    else if (property == local::ids::newProjectName || property == local::ids::projectExtension)
+    {
+        // Save as, open and new rename the project: the title follows.
+        juce::MessageManager::callAsync ([safeThis] {
+            if (auto* editor = safeThis.getComponent())
+                editor->updateWindowTitle();
         });
     }
 }

@@ -90,6 +90,7 @@ juce::String makeDocument (const std::vector<std::pair<const char*, juce::String
 
 using testSupport::bytesOf;
 
+const juce::String discardQuestion { "Warning|Are you sure you want to discard your changes?|OK" };
 const juce::String loadingError { "File Loading Error|Apologies! We encountered an error while loading the file" };
 
 struct ProjectFileHandlerFixture : public ::testing::Test
@@ -210,10 +211,19 @@ struct ProjectFileHandlerFixture : public ::testing::Test
         EXPECT_TRUE (testSupport::runMessageLoopUntil ([this] { return ! handler->isShowingProgress(); }, 30000));
     }
 
+    /** Opens file through the menu command, answering its first question
+        (discard the open project?) with "OK" and leaving that question out
+        of `questions`. */
     void open (const juce::File& file)
     {
+        const auto asked = questions.size();
+        confirmAnswers.push_front (true);
         chooser->answers.push_back (file);
         processor->context.modalEvents.emit (ModalTypes::OpenProject);
+
+        ASSERT_GT (questions.size(), asked);
+        EXPECT_EQ (questions[asked], discardQuestion);
+        questions.remove (asked);
     }
 
     /** Opens file, which must be refused: one loading alert and its event, and
@@ -490,7 +500,7 @@ TEST_F (ProjectFileHandlerFixture, NewProjectClosesPanelsInOrder)
 
     EXPECT_EQ (questions[1], juce::String ("Warning|Are you sure you want to discard your changes?|OK"));
     EXPECT_EQ (codes(), (std::vector<int> { 27, 25, 23, 34, 15 }));
-    EXPECT_EQ (events[3].text, juce::String ("New Project"));
+    EXPECT_EQ (events[3].text, juce::String ("New Project.krv"));
     EXPECT_EQ (launchpad, std::vector<int> { 9 });
     EXPECT_EQ (settings()[ids::fileName].toString(), juce::String ("New Project.krv"));
     EXPECT_EQ (settings()[ids::newProjectName].toString(), juce::String ("New Project"));
@@ -499,6 +509,35 @@ TEST_F (ProjectFileHandlerFixture, NewProjectClosesPanelsInOrder)
     EXPECT_EQ (settings()[ids::docFolder], folder);
     EXPECT_TRUE (processor->context.slots.empty());
     EXPECT_TRUE (processor->context.loadedSamples.empty());
+}
+
+TEST_F (ProjectFileHandlerFixture, OpenAsksBeforeDiscardingTheProject)
+{
+    const auto archive = writeArchive ("other.krv", makeDocument ({ { "data", juce::JSON::toString (makeProjectData(), true) },
+                                                                    { "projectNotes", "other" } }));
+    settings().setProperty (ids::projectNotes, "unsaved", nullptr);
+    const auto dataBefore = processor->context.projectData;
+
+    // "Cancel": no chooser, no spinner, the project and its samples stay.
+    confirmAnswers.push_back (false);
+    chooser->answers.push_back (archive);
+    processor->context.modalEvents.emit (ModalTypes::OpenProject);
+
+    EXPECT_EQ (questions, juce::StringArray { discardQuestion });
+    EXPECT_TRUE (chooser->asked.isEmpty());
+    EXPECT_TRUE (codes().empty());
+    EXPECT_EQ (settings()[ids::projectNotes].toString(), juce::String ("unsaved"));
+    EXPECT_TRUE (processor->context.projectData.getDynamicObject() == dataBefore.getDynamicObject());
+    EXPECT_EQ (processor->context.slots.size(), 1u);
+
+    // "OK": the chooser asks, and the chosen project replaces the open one.
+    confirmAnswers.push_back (true);
+    processor->context.modalEvents.emit (ModalTypes::OpenProject);
+
+    EXPECT_EQ (questions, (juce::StringArray { discardQuestion, discardQuestion }));
+    EXPECT_EQ (chooser->asked, juce::StringArray { "open:Open file:*.krv" });
+    EXPECT_EQ (settings()[ids::projectNotes].toString(), juce::String ("other"));
+    finishLoading();
 }
 
 TEST_F (ProjectFileHandlerFixture, CancelledOpenOnlyHidesTheSpinner)

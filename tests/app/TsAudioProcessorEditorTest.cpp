@@ -402,14 +402,24 @@ TEST_F (MainEditor, SpinnerShowsOnceAndHidesOnce)
     EXPECT_EQ (e.spinner.getTitle(), "Loading");
     EXPECT_EQ (e.spinner.getMessage(), "a.wav");
 
-    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&e] { return e.spinner.getFade() > 0.0f; }));
+    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&e] { return e.spinner.getFade() > 0.0f && ! e.spinner.isRepaintPending(); }));
     const auto fade = e.spinner.getFade();
 
-    // The second only changes the texts; the fade goes on.
+    // The second only changes the texts, and they are repainted; the fade goes on.
     bus.emit (ModalTypes::ShowSpinner, spinnerPayload ("Saving", "b.krv"));
     EXPECT_EQ (e.spinner.getTitle(), "Saving");
     EXPECT_EQ (e.spinner.getMessage(), "b.krv");
+    EXPECT_TRUE (e.spinner.isRepaintPending());
     EXPECT_GE (e.spinner.getFade(), fade);
+
+    // Every later message too: each shows at the next tick.
+    for (const auto* seconds : { "(9s remaining)", "(8s remaining)" })
+    {
+        ASSERT_TRUE (testSupport::runMessageLoopUntil ([&e] { return ! e.spinner.isRepaintPending(); }));
+        bus.emit (ModalTypes::ShowSpinner, spinnerPayload ("Waiting for audio device...", seconds));
+        EXPECT_EQ (e.spinner.getMessage(), seconds);
+        EXPECT_TRUE (e.spinner.isRepaintPending()) << seconds;
+    }
 
     bus.emit (ModalTypes::HideSpinner);
     EXPECT_FALSE (e.spinnerShown);
@@ -489,6 +499,29 @@ TEST_F (MainEditor, TitleIsPostedHalfASecondAfterConstruction)
 
     context().modalEvents.emit (ModalTypes::SetWindowTitle, 12);
     EXPECT_EQ (window.getName(), "12");
+
+    window.removeChildComponent (editor.get());
+}
+
+TEST_F (MainEditor, TitleFollowsTheProjectName)
+{
+    juce::Component window;
+    settings().setProperty (local::ids::newProjectName, "New Project", nullptr);
+    settings().setProperty (local::ids::projectExtension, ".krv", nullptr);
+    window.addAndMakeVisible (makeEditor());
+
+    // What save as, open and new set, in turn; the title is the file name.
+    for (const auto* name : { "Song", "Other Song", "New Project" })
+    {
+        settings().setProperty (local::ids::newProjectName, name, nullptr);
+        ASSERT_TRUE (testSupport::deliverPosted());
+        EXPECT_EQ (window.getName(), juce::String (name) + ".krv");
+    }
+
+    settings().setProperty (local::ids::projectExtension, ".kvx", nullptr);
+    ASSERT_TRUE (testSupport::deliverPosted());
+    EXPECT_EQ (window.getName(), "New Project.kvx");
+    settings().removeProperty (local::ids::projectExtension, nullptr);
 
     window.removeChildComponent (editor.get());
 }

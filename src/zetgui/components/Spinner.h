@@ -48,6 +48,9 @@ public:
     /** True between show() and hide(). */
     [[nodiscard]] bool isShown() const noexcept { return shown; }
 
+    /** True from a change of texts or size until the next tick repaints. */
+    [[nodiscard]] bool isRepaintPending() const noexcept { return dirty; }
+
     /** The fade-in, 0 to 1; scales the opacity of everything drawn. */
     [[nodiscard]] float getFade() const noexcept { return fade; }
 
