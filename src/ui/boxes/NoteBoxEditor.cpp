@@ -1,6 +1,7 @@
 #include "ui/boxes/NoteBoxEditor.h"
 
 #include "engine/players/MidiMapping.h"
+#include "model/BoxKeys.h"
 #include "model/Context.h"
 #include "model/Identifiers.h"
 #include "model/LaunchpadEvent.h"
@@ -119,7 +120,8 @@ void NoteBoxEditor::initColourPicker()
     for (const auto position : noteBoxEditor::colours)
         colourPicker.addColour (position);
 
-    colourPicker.setPickerBounds (85, 85, 180);
+    colourPicker.setPickerBounds (85, 85, 100);
+    colourPicker.setGrid (4, 100);
     colourPicker.setOnChange ([this] (int id) {
         if (! loaded)
             return;
@@ -136,7 +138,8 @@ void NoteBoxEditor::initIconPicker()
     for (int icon = 0; icon <= maxIcon; ++icon)
         iconPicker.addIcon (icon);
 
-    iconPicker.setPickerBounds (140, 85, 250);
+    iconPicker.setPickerBounds (140, 85, 186);
+    iconPicker.setGrid (5, 186);
     iconPicker.setOnChange ([this] (int id) {
         if (! loaded)
             return;
@@ -200,7 +203,9 @@ void NoteBoxEditor::loadBox (juce::var boxToEdit, int pageIndex, juce::var pageA
     pageVar = std::move (pageArray);
 
     note = juce::jlimit (0, 127, (int) box[noteBoxEditor::ids::no]);
-    group = juce::jlimit (1, MidiMapping::numGroups, (int) box.getProperty (noteBoxEditor::ids::group, 1));
+    // The group the pad plays on: 0 (every group, its note list warns) also
+    // for a group that is missing or outside 1-8.
+    group = BoxKeys::getGroup (box);
 
     const auto colour = (int) box[noteBoxEditor::ids::color];
     const auto icon = (int) box[noteBoxEditor::ids::iconNo];

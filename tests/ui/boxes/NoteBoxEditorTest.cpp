@@ -124,9 +124,9 @@ TEST (NoteBoxEditor, LoadingClampsWhatItShowsAndWritesNothing)
         { "last note", 127, 8, 127, 8 },
         { "note above", 200, 3, 127, 3 },
         { "note below", -5, 3, 0, 3 },
-        { "group 0", 49, 0, 49, 1 },
-        { "group above", 49, 12, 49, 8 },
-        { "missing", juce::var(), juce::var(), 0, 1 },
+        { "group 0", 49, 0, 49, 0 },
+        { "group above", 49, 12, 49, 0 },
+        { "missing", juce::var(), juce::var(), 0, 0 },
     };
 
     noteBoxEditorTest::Rig rig;
@@ -140,6 +140,8 @@ TEST (NoteBoxEditor, LoadingClampsWhatItShowsAndWritesNothing)
         EXPECT_EQ (rig.editor->note, c.shownNote);
         EXPECT_EQ (rig.editor->group, c.shownGroup);
         EXPECT_EQ (rig.editor->noteCombo.text.upToFirstOccurrenceOf (" - ", false, false), juce::String (c.shownNote));
+        // The pad of group 0 plays on every group: its list warns.
+        EXPECT_EQ (rig.editor->noteCombo.text.endsWith ("Group 0!!!"), c.shownGroup == 0) << rig.editor->noteCombo.text;
         EXPECT_EQ (rig.editor->nameField.getText(), "BD 1");
         EXPECT_EQ (juce::JSON::toString (box), before);
         EXPECT_EQ (rig.refreshes, 0);
@@ -420,6 +422,48 @@ TEST (NoteBoxEditor, PickersAndGroupWriteTheBoxAndTheTemplate)
     EXPECT_EQ ((int) box[noteBoxEditorTest::ids::no], 49) << "the note stays";
     EXPECT_EQ (box[noteBoxEditorTest::ids::name].toString(), "CR 1") << "the name stays";
     EXPECT_EQ (editor.noteCombo.text, "49 - Crash 1");
+}
+
+TEST (NoteBoxEditor, PickersOpenOnTheirOwnGridsAndAPressPicks)
+{
+    noteBoxEditorTest::Rig rig;
+    const auto box = rig.load (49, 1, "CR 1");
+    auto& editor = *rig.editor;
+
+    // Colours: four columns over 100 px, centred under the face.
+    auto& colours = editor.colourPicker;
+    colours.showPopup();
+    ASSERT_TRUE (colours.isOpen);
+    ASSERT_EQ (colours.popup.columns, 4);
+    ASSERT_EQ (colours.popup.getWidth(), 100);
+    EXPECT_EQ (colours.popupXOffset, 25);
+    EXPECT_EQ (colours.getBounds().getX(), 60);
+
+    // The second cell is palette position 2.
+    testSupport::MouseDriver colourMouse (colours.popup);
+    const juce::Point<float> secondColour { (float) colours.popup.cellWidth * 1.5f, 5.0f };
+    colourMouse.move (secondColour);
+    colourMouse.click (secondColour);
+    EXPECT_EQ ((int) box[noteBoxEditorTest::ids::color], 2);
+
+    // Icons: five columns over 186 px, with the face in the middle above them.
+    auto& icons = editor.iconPicker;
+    icons.setSelectedIcon (0, false);
+    icons.showPopup();
+    ASSERT_TRUE (icons.isOpen);
+    ASSERT_EQ (icons.popup.grid.columns, 5);
+    ASSERT_EQ (icons.popup.getWidth(), 186);
+    EXPECT_EQ (icons.popupXOffset, 68);
+    EXPECT_EQ (icons.getBounds().getX(), 72);
+
+    // Scrolled to the top, the second cell is icon 1.
+    auto& grid = icons.popup.grid;
+    testSupport::MouseDriver iconMouse (grid);
+    const juce::Point<float> secondIcon { (float) grid.cellSize * 1.5f, (float) grid.cellSize * 0.5f };
+    iconMouse.move (secondIcon);
+    iconMouse.click (secondIcon);
+    EXPECT_TRUE ((bool) box[noteBoxEditorTest::ids::iconPresent]);
+    EXPECT_EQ ((int) box[noteBoxEditorTest::ids::iconNo], 1);
 }
 
 TEST (NoteBoxEditor, ImportButtonShowsTheBoxAsJson)
