@@ -2,6 +2,7 @@
 
 #include "engine/players/ControllerPanelProcessor.h"
 #include "engine/players/MidiMapping.h"
+#include "model/BeatKeys.h"
 #include "model/Context.h"
 #include "model/Identifiers.h"
 #include "model/LaunchpadEvent.h"
@@ -32,7 +33,6 @@ constexpr int iconWidth = 25;
 constexpr int fieldWidth = 35;
 constexpr int fieldHeight = 25;
 constexpr int gridBottom = 466;
-constexpr int defaultNote = 36;
 constexpr int defaultSteps = 32;
 constexpr int defaultQuantization = 16;
 constexpr int stepsChoices[] = { 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 18, 20, 22, 24, 26, 28, 32 };
@@ -331,8 +331,7 @@ void BeatBoxEditor::initPlayBtn()
         preview.load (box[beatBoxEditor::ids::data]);
         preview.start ((int) ProjectSettingsKeys::readBpm (context.settings));
         playBtn.setIcon (beatBoxEditor::glyph (beatBoxEditor::stopGlyph));
-        addTrackBtn.setDisabled (true);
-        removeTrackBtn.setDisabled (true);
+        updateTrackButtons();
         stepsCombo.setDisabled (true);
     });
     addAndMakeVisible (playBtn);
@@ -457,7 +456,7 @@ void BeatBoxEditor::initNoteCombo()
 
 void BeatBoxEditor::initNoteButtons()
 {
-    const auto currentNote = [this] { return beatBoxEditor::intOr (selectedTrackObject(), beatBoxEditor::ids::n, beatBoxEditor::defaultNote); };
+    const auto currentNote = [this] { return BeatKeys::getNote (selectedTrackObject()); };
 
     prevNoteBtn.setTooltip ("Previous patch");
     nextNoteBtn.setTooltip ("Next patch");
@@ -512,8 +511,8 @@ void BeatBoxEditor::initAddTrackBtn()
 
         auto* track = new juce::DynamicObject();
         track->setProperty (beatBoxEditor::ids::d, juce::Array<juce::var>());
-        const auto note = beatBoxEditor::intOr (selectedTrackObject(), beatBoxEditor::ids::n, beatBoxEditor::defaultNote);
-        if (note != beatBoxEditor::defaultNote)
+        const auto note = BeatKeys::getNote (selectedTrackObject());
+        if (note != BeatKeys::absentNote)
             track->setProperty (beatBoxEditor::ids::n, note);
 
         tracks->insert (selectedTrack + 1, juce::var (track));
@@ -521,10 +520,7 @@ void BeatBoxEditor::initAddTrackBtn()
         dataChanged();
         ++trackCount;
         selectTrack (selectedTrack + 1, true);
-        if (trackCount >= maxTracks)
-            addTrackBtn.setDisabled (true);
-        if (trackCount > 1)
-            removeTrackBtn.setDisabled (false);
+        updateTrackButtons();
         layoutTrackPanel();
         repaint();
     });
@@ -546,10 +542,7 @@ void BeatBoxEditor::initRemoveTrackBtn()
         const auto wasLast = removed == tracks->size() - 1;
         tracks->remove (removed);
         --trackCount;
-        if (trackCount < 2)
-            removeTrackBtn.setDisabled (true);
-        if (trackCount < maxTracks)
-            addTrackBtn.setDisabled (false);
+        updateTrackButtons();
         setBeat (box[beatBoxEditor::ids::data]);
         dataChanged();
         selectTrack (wasLast ? removed - 1 : removed, true);
@@ -641,6 +634,7 @@ void BeatBoxEditor::loadBeat()
     beatBoxEditor::selectOrNothing (beatQuantizationCombo, getQuantization());
 
     trackCount = tracks.size();
+    updateTrackButtons();
     setStepCount (getSteps());
 
     selectedTrack = -1;
@@ -704,7 +698,8 @@ void BeatBoxEditor::selectTrack (int index, bool force)
         return;
 
     const auto track = getTrack (index);
-    noteCombo.setSelectedId (beatBoxEditor::intOr (track, beatBoxEditor::ids::n, beatBoxEditor::defaultNote), false);
+    // The note the player plays: one outside 0–127 plays as the default.
+    noteCombo.setSelectedId (BeatKeys::getNote (track), false);
 
     const std::pair<juce::TextEditor*, std::pair<const juce::Identifier*, int>> fields[] = {
         { &trackVelocity, { &beatBoxEditor::ids::v, 100 } },
@@ -768,7 +763,7 @@ void BeatBoxEditor::playTrackNote()
         return;
 
     const auto track = getTrack (index);
-    juce::ignoreUnused (processor.beatPreview.audition (beatBoxEditor::intOr (track, beatBoxEditor::ids::n, beatBoxEditor::defaultNote),
+    juce::ignoreUnused (processor.beatPreview.audition (BeatKeys::getNote (track),
                                                         (int) box[beatBoxEditor::ids::group]));
 }
 
@@ -779,11 +774,15 @@ void BeatBoxEditor::stopPreview()
     // follows a stop, so the timer would not repaint the grid.
     repaint();
     playBtn.setIcon (beatBoxEditor::glyph (beatBoxEditor::playGlyph));
-    if (trackCount < maxTracks && addTrackBtn.disabled)
-        addTrackBtn.setDisabled (false);
-    if (trackCount > 1 && removeTrackBtn.disabled)
-        removeTrackBtn.setDisabled (false);
+    updateTrackButtons();
     stepsCombo.setDisabled (false);
+}
+
+void BeatBoxEditor::updateTrackButtons()
+{
+    const auto playing = processor.beatPreview.isPlaying.load();
+    addTrackBtn.setDisabled (playing || trackCount >= maxTracks);
+    removeTrackBtn.setDisabled (playing || trackCount < 2);
 }
 
 //==============================================================================

@@ -63,6 +63,10 @@ public:
     /** Stops the preview and gives back the controls playing took away. */
     void stopPreview();
 
+    /** Add while there is room for a track, Remove while there are two or
+        more; neither while the preview plays. */
+    void updateTrackButtons();
+
     /** The modal-bus listener: a chosen beat (9), a closed beat window (10), saved settings (6). */
     void handleModalEvent (ModalTypes type, const juce::var& payload);
 

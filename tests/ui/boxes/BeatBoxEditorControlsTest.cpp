@@ -415,6 +415,64 @@ TEST (BeatBoxEditorControls, AddingAndRemovingTracksKeepsOneToThirtyTwo)
     }
 }
 
+TEST (BeatBoxEditorControls, AddAndRemoveFollowTheTrackCountOfEveryLoadedBeat)
+{
+    struct Case
+    {
+        int tracks;
+        bool addDisabled, removeDisabled;
+    };
+
+    const Case cases[] = { { 32, true, false }, { 1, false, true }, { 5, false, false } };
+
+    // Each count opened with the box, then chosen from the library over a
+    // box whose count set the buttons the other way.
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.tracks);
+        {
+            beatBoxEditorControlsTest::Rig rig (beatBoxEditorControlsTest::beatJson (beatBoxEditorControlsTest::emptyTracks (c.tracks, 0)));
+            EXPECT_EQ (rig.beat().addTrackBtn.disabled, c.addDisabled);
+            EXPECT_EQ (rig.beat().removeTrackBtn.disabled, c.removeDisabled);
+        }
+
+        const auto other = c.tracks == 1 ? 32 : 1;
+        beatBoxEditorControlsTest::Rig rig (beatBoxEditorControlsTest::beatJson (beatBoxEditorControlsTest::emptyTracks (other, 0)));
+        const auto preset = juce::JSON::parse (R"({"g": [)" + beatBoxEditorControlsTest::emptyTracks (c.tracks, 0) + "]}");
+        rig.processor.getContext().modalEvents.emit (ModalTypes::BeatLoaded, preset);
+        ASSERT_EQ (rig.beat().trackCount, c.tracks);
+        EXPECT_EQ (rig.beat().addTrackBtn.disabled, c.addDisabled);
+        EXPECT_EQ (rig.beat().removeTrackBtn.disabled, c.removeDisabled);
+    }
+}
+
+TEST (BeatBoxEditorControls, TheNoteShownAndPlayedIsTheOneThePlayerPlays)
+{
+    namespace ids = beatBoxEditorControlsTest::ids;
+
+    // Beyond 0-127, or no number: the player plays the default 36.
+    for (const auto* stored : { "300", "-1", "\"x\"", "38" })
+    {
+        SCOPED_TRACE (stored);
+        beatBoxEditorControlsTest::Rig rig (beatBoxEditorControlsTest::beatJson (juce::String (R"({"n": )") + stored + R"(, "d": []})"));
+        auto& b = rig.beat();
+        b.selectTrack (0, false);
+
+        const auto played = juce::String (stored) == "38" ? 38 : 36;
+        EXPECT_EQ (b.noteCombo.popup.list.getSelectedId(), played);
+
+        b.playTrackNote();
+        rig.blocks.run (1);
+        const auto ons = rig.blocks.withStatus (0x93);
+        ASSERT_EQ (ons.size(), 1u);
+        EXPECT_EQ (ons[0].bytes[1], played);
+
+        // The next note steps on from the one shown.
+        rig.press (b.nextNoteBtn);
+        EXPECT_EQ ((int) rig.track (0)[ids::n], played + 1);
+    }
+}
+
 TEST (BeatBoxEditorControls, ClearingATrackEmptiesOnlyItsSteps)
 {
     namespace ids = beatBoxEditorControlsTest::ids;
