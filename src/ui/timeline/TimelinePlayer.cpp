@@ -198,11 +198,14 @@ juce::String TimelinePlayer::formatPosition (double positionInBars, int beatsInB
     const auto p = positionInBars < 0.0 || ! std::isfinite (positionInBars) ? 0.0 : positionInBars;
     const auto whole = std::floor (p);
 
-    // The beat and its hundredths in single precision: 0.3 bars read 1:2:19,
-    // and the "- 1" keeps 99 from showing.
-    const auto f = (float) ((p - whole) * juce::jmax (1, beatsInBar));
-    const auto beat = std::floor (f);
-    const auto hundredths = juce::jmax (0, (int) std::floor ((f - beat) * 100.0f) - 1);
+    // The beat from the exact value, so that a position just below a bar line
+    // cannot round up to a beat past the bar's last; its hundredths in single
+    // precision: 0.3 bars read 1:2:19, and the "- 1" keeps 99 from showing.
+    const auto beats = juce::jmax (1, beatsInBar);
+    const auto exact = (p - whole) * beats;
+    const auto beat = juce::jmin (std::floor (exact), (double) (beats - 1));
+    const auto f = (float) exact;
+    const auto hundredths = juce::jlimit (0, 98, (int) std::floor ((f - (float) beat) * 100.0f) - 1);
 
     return juce::String ((juce::int64) whole + 1) + ":" + juce::String ((int) beat + 1) + ":"
          + juce::String (hundredths).paddedLeft ('0', 2);

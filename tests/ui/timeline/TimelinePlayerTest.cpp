@@ -231,6 +231,9 @@ TEST (TimelineTransportReadout, TextsOfPositions)
         { -0.0025, 4, "1:1:00" }, // a stopped clock stands just before 0
         { -3.0, 4, "1:1:00" }, // negative reads as bar 1
         { 0.5, 3, "1:2:49" }, // 3/4: the beats of a bar of three
+        { 15.99999999, 4, "16:4:98" }, // just below a bar line: never beat 5
+        { 0.999999999, 3, "1:3:98" },
+        { 0.49999999, 4, "1:2:98" }, // just below a beat: still that beat
     };
 
     for (const auto& c : cases)
