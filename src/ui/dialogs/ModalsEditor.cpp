@@ -31,6 +31,11 @@ ModalsEditor::ModalsEditor (TsAudioProcessor& processorToUse)
       self (this)
 {
     fillOpeners();
+
+    checkForUpdatesContent.webPages.onNotOpened = [this] (const juce::String& address) {
+        if (processor.alertCallback != nullptr)
+            processor.alertCallback (WebPageOpener::notOpenedTitle, WebPageOpener::notOpenedMessage (address));
+    };
 }
 
 ModalsEditor::~ModalsEditor()

@@ -2,17 +2,6 @@
 
 #include "zetgui/themes/Themes.h"
 
-namespace checkForUpdatesContent
-{
-namespace
-{
-bool isHttps (const juce::String& address)
-{
-    return address.startsWithIgnoreCase ("https://") && address.length() > 8;
-}
-} // namespace
-} // namespace checkForUpdatesContent
-
 CheckForUpdatesContent::CheckForUpdatesContent()
 {
     downloadButton.setText ("Download");
@@ -58,11 +47,6 @@ void CheckForUpdatesContent::showResult (const juce::String& newTitle, const juc
 
 void CheckForUpdatesContent::openDownloadPage()
 {
-    if (checkForUpdatesContent::isHttps (downloadUrl) && openWebPage)
+    if (WebPageOpener::isOpenableAddress (downloadUrl) && openWebPage)
         openWebPage (downloadUrl);
-}
-
-bool CheckForUpdatesContent::launchInBrowser (const juce::String& address)
-{
-    return checkForUpdatesContent::isHttps (address) && juce::URL (address).launchInDefaultBrowser();
 }

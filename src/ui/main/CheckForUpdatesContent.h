@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/WebPageOpener.h"
 #include "zetgui/components/Button.h"
 #include "zetgui/components/TextField.h"
 
@@ -33,9 +34,6 @@ public:
     */
     void openDownloadPage();
 
-    /** Opens an https address in the default browser (juce::URL::launchInDefaultBrowser). */
-    static bool launchInBrowser (const juce::String& address);
-
     //==============================================================================
     /** Called by "Close"; set by the dialog host. */
     std::function<void()> onClose;
@@ -49,6 +47,10 @@ public:
     zet::Button closeButton { 0 };
     zet::TextField messageField { 2 };
 
-    /** Opens a web page; tests put a recorder here. */
-    std::function<bool (const juce::String&)> openWebPage { &CheckForUpdatesContent::launchInBrowser };
+    /** Starts the browser for the download page; the dialog host tells an
+        address it could not open. */
+    WebPageOpener webPages;
+
+    /** Opens a web page: webPages by default; tests put a recorder here. */
+    std::function<bool (const juce::String&)> openWebPage { [this] (const juce::String& address) { return webPages.open (address); } };
 };

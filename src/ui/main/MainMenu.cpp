@@ -38,7 +38,11 @@ MainMenu::MainMenu (TsAudioProcessor& processorToUse, bool developerMenuFlag)
       gridTesting (processorToUse),
       updateChecker (processorToUse)
 {
-    openBrowser = [] (const juce::URL& url) { return url.launchInDefaultBrowser(); };
+    openBrowser = [this] (const juce::URL& url) { return webPages.open (url.toString (true)); };
+    webPages.onNotOpened = [this] (const juce::String& address) {
+        if (processor.alertCallback != nullptr)
+            processor.alertCallback (WebPageOpener::notOpenedTitle, WebPageOpener::notOpenedMessage (address));
+    };
 
     setOpaque (true);
     menuBar.setModel (this);
@@ -131,7 +135,7 @@ bool MainMenu::openWebPage (const juce::String& address)
     const juce::URL url (address);
 
     // Only the web site's own secure pages leave the program.
-    if (! address.startsWith ("https://") || url.getDomain().isEmpty() || openBrowser == nullptr)
+    if (! WebPageOpener::isOpenableAddress (address) || openBrowser == nullptr)
         return false;
 
     openBrowser (url);

@@ -4,6 +4,7 @@
 #include "model/WorkingStateKeys.h"
 #include "ui/main/GridTesting.h"
 #include "ui/main/UpdateChecker.h"
+#include "ui/WebPageOpener.h"
 #include "zetgui/themes/Themes.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -94,10 +95,12 @@ public:
     /** The page of the web site at path (which starts with "/"). */
     static juce::String webSitePage (const juce::String& path);
 
-    /** Hands a page to the browser; juce::URL::launchInDefaultBrowser by
-        default. Tests replace it.
-    */
+    /** Hands a page to the browser; webPages by default. Tests replace it. */
     std::function<bool (const juce::URL&)> openBrowser;
+
+    /** Starts the browser for the Help pages and tells an address it could
+        not open in an alert. */
+    WebPageOpener webPages;
 
     //==============================================================================
     // The fields, in the order they are built.

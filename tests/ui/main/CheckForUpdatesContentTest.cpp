@@ -177,8 +177,11 @@ TEST (CheckForUpdatesContent, DownloadOpensOnlyAnHttpsPage)
         EXPECT_FALSE (closed);
     }
 
-    EXPECT_FALSE (CheckForUpdatesContent::launchInBrowser ("http://www.korvani.app"));
-    EXPECT_FALSE (CheckForUpdatesContent::launchInBrowser (""));
+    // The content's own opener starts nothing for an address that is no https page.
+    CheckForUpdatesContent plain;
+    EXPECT_FALSE (plain.openWebPage ("http://www.korvani.app"));
+    EXPECT_FALSE (plain.openWebPage (""));
+    EXPECT_EQ (plain.webPages.getNumRunning(), 0);
 }
 
 TEST (CheckForUpdatesContent, CloseCallsOnClose)

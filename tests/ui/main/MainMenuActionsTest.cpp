@@ -160,6 +160,21 @@ TEST (MainMenuActions, WebPagesLeaveOnlyAsHttps)
     EXPECT_FALSE (MainMenu::webSitePage ("/manual").contains ("//manual"));
 }
 
+TEST (MainMenuActions, APageNoBrowserOpensIsShownInAnAlert)
+{
+    mainMenuRig::Rig rig;
+    std::vector<std::pair<juce::String, juce::String>> alerts;
+    rig.processor.alertCallback = [&alerts] (juce::String title, juce::String message) { alerts.push_back ({ title, message }); };
+
+    const auto page = MainMenu::webSitePage ("/manual");
+    ASSERT_TRUE (rig.menu.webPages.onNotOpened != nullptr);
+    rig.menu.webPages.onNotOpened (page);
+
+    ASSERT_EQ (alerts.size(), 1u);
+    EXPECT_EQ (alerts[0].first, "Web Page");
+    EXPECT_TRUE (alerts[0].second.endsWith ("\n\n" + page)) << alerts[0].second;
+}
+
 TEST (MainMenuActions, ExitAsksTheRunningApplicationToQuit)
 {
     mainMenuRig::Rig rig;
