@@ -44,8 +44,8 @@ struct BoxProcessing
     };
 
     /** The settings a box carries. lpfDefault is the low-pass value of a box
-        without one (the sample editor's knob rests at 640, the loop editor's at
-        20000); the other defaults are 640 Hz, ratio 1 and 0 semitones.
+        without one (the editors show 640 Hz, as for the high-pass); the other
+        defaults are 640 Hz, ratio 1 and 0 semitones.
         A box that is not an object reads as all off.
     */
     static BoxProcessing read (const juce::var& box, int lpfDefault);

@@ -95,6 +95,7 @@ public:
     std::vector<juce::String> heard;
     std::vector<juce::String> codeViews;
     std::vector<std::pair<juce::String, juce::String>> alerts;
+    std::vector<std::pair<juce::String, juce::String>> textDialogs;
     std::vector<Question> questions;
     int modalId = -1;
 
@@ -130,6 +131,9 @@ protected:
 
         processor.alertCallback = [this] (juce::String title, juce::String message) {
             alerts.push_back ({ title, message });
+        };
+        processor.showGenericTextDialog = [this] (juce::String title, juce::String text, int, int) {
+            textDialogs.push_back ({ title, text });
         };
         processor.confirmCallback = [this] (juce::String title, juce::String message, juce::String button,
                                             std::function<void (bool)> answer) {

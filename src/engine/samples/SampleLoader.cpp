@@ -537,8 +537,12 @@ void SampleLoader::doOpenLoopFile()
 
         const auto result = assignFile (file.getFullPathName(), targetBox);
 
+        // Reported as a sample open reports it; the box stays for the next file.
         if (result.hasError)
+        {
+            appendLoadError (makeLoadErrorLine (targetBox, file.getFullPathName(), result.errorMessage));
             continue;
+        }
 
         if (result.duration > context.maxSampleSeconds)
         {

@@ -680,7 +680,9 @@ bool AudioBoxEditor::loadSharedProperties (const juce::var& box, int newBoxIndex
 
 void AudioBoxEditor::loadProcessing (const juce::var& box)
 {
-    pending = BoxProcessing::read (box, kind.loPassReset);
+    // A box without "lpf" shows 640 Hz in both editors; only the loop
+    // editor's reset goes to 20 kHz.
+    pending = BoxProcessing::read (box, BoxProcessing::defaultHpf);
     showProcessing();
     pending.writeTo (templateObject, BoxProcessing::KeyOrder::load);
 }
@@ -711,6 +713,9 @@ void AudioBoxEditor::finishOpen()
             processor.alertCallback (report->title, report->message);
 
     skippedNames.clear();
+
+    // Files that could not be read are told as a drop onto the grid tells them.
+    processor.reportLoadErrors();
 }
 
 void AudioBoxEditor::openExternally()

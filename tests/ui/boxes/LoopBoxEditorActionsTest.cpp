@@ -809,6 +809,34 @@ TEST (LoopBoxEditorOpen, LoopsOverThirtyTwoSecondsAreReportedAfterTheOpen)
     }
 }
 
+TEST (LoopBoxEditorOpen, AnUnreadableFileIsToldAsADropOntoTheGridTellsIt)
+{
+    namespace t = loopBoxEditorActionsTest;
+    const testSupport::ScopedTempFolder files ("LoopUnreadable");
+    const auto bad = files.folder.getChildFile ("bad.wav");
+    ASSERT_TRUE (bad.replaceWithText ("RIFF? not really a wave file at all"));
+
+    t::Rig rig ({ { 1, t::loopBox (1, {}, 120, 1, 1) } });
+    rig.open (1);
+    ASSERT_TRUE (rig.settle());
+
+    t::click (rig.editor->openFileBtn);
+    rig.chooser->choose ({ bad });
+    ASSERT_TRUE (rig.settle());
+
+    ASSERT_EQ (rig.textDialogs.size(), 1u);
+    EXPECT_EQ (rig.textDialogs[0].first, "Error loading files");
+    EXPECT_TRUE (rig.textDialogs[0].second.contains ("Page: 1, box: 1, file: " + bad.getFullPathName()))
+        << rig.textDialogs[0].second;
+    EXPECT_TRUE (rig.alerts.empty());
+    EXPECT_FALSE (rig.box (1).hasProperty (t::ids::filePath));
+    EXPECT_TRUE (rig.spinnerHidden());
+
+    // Told once.
+    rig.editor->timerCallback();
+    EXPECT_EQ (rig.textDialogs.size(), 1u);
+}
+
 //==============================================================================
 TEST (LoopBoxEditorGroup, AGroupChangeMovesAPlayingLoopAtTheNextBlock)
 {

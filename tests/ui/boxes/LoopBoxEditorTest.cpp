@@ -491,10 +491,12 @@ TEST (LoopBoxEditorSetBox, TempoAndProcessingKeysShowOnTheControls)
     };
 
     const std::vector<Case> cases {
-        { "bpm without obpm", R"("bpm": 90)", "90", 90, false, 0, 0, false, 20000, false },
-        { "obpm and ratio", R"("bpm": 120, "obpm": 90, "tempoRatio": 0.75)", "90", 120, true, 0, 0, false, 20000, false },
-        { "transpose", R"("bpm": 120, "obpm": 120, "transpose": -2.3)", "120", 120, false, -2, -30, true, 20000, false },
-        { "no lpf", R"("bpm": 120, "obpm": 120)", "120", 120, false, 0, 0, false, 20000, false },
+        // Without "lpf" the inactive Lo Pass rests at 640 Hz, as Hi Pass does
+        // (only its double-click reset goes to 20 kHz).
+        { "bpm without obpm", R"("bpm": 90)", "90", 90, false, 0, 0, false, 640, false },
+        { "obpm and ratio", R"("bpm": 120, "obpm": 90, "tempoRatio": 0.75)", "90", 120, true, 0, 0, false, 640, false },
+        { "transpose", R"("bpm": 120, "obpm": 120, "transpose": -2.3)", "120", 120, false, -2, -30, true, 640, false },
+        { "no lpf", R"("bpm": 120, "obpm": 120)", "120", 120, false, 0, 0, false, 640, false },
         { "lpf", R"("bpm": 120, "obpm": 120, "lpf": 5000)", "120", 120, false, 0, 0, false, 5000, true },
     };
 

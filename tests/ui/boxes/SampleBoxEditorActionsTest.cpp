@@ -288,6 +288,34 @@ TEST (SampleBoxEditorOpen, SkippedLongFilesAreReportedOnceAfterTheOpen)
     }
 }
 
+TEST (SampleBoxEditorOpen, AnUnreadableFileIsToldAsADropOntoTheGridTellsIt)
+{
+    namespace t = sampleBoxEditorActionsTest;
+    const testSupport::ScopedTempFolder files ("SampleUnreadable");
+    const auto bad = files.folder.getChildFile ("bad.wav");
+    ASSERT_TRUE (bad.replaceWithText ("RIFF? not really a wave file at all"));
+
+    t::Rig rig ({ { 63, t::sampleBox (63, {}, "Empty") } });
+    rig.open (63);
+    ASSERT_TRUE (rig.settle());
+
+    t::click (rig.editor->openFileBtn);
+    rig.chooser->choose ({ bad });
+    ASSERT_TRUE (rig.settle());
+
+    ASSERT_EQ (rig.textDialogs.size(), 1u);
+    EXPECT_EQ (rig.textDialogs[0].first, "Error loading files");
+    EXPECT_TRUE (rig.textDialogs[0].second.contains ("Page: 1, box: 63, file: " + bad.getFullPathName()))
+        << rig.textDialogs[0].second;
+    EXPECT_TRUE (rig.alerts.empty());
+    EXPECT_TRUE (rig.box (63)[t::ids::filePath].toString().isEmpty());
+    EXPECT_TRUE (rig.spinnerHidden());
+
+    // Told once.
+    rig.editor->timerCallback();
+    EXPECT_EQ (rig.textDialogs.size(), 1u);
+}
+
 TEST (SampleBoxEditorOpen, ACancelledChooserChangesNothing)
 {
     namespace t = sampleBoxEditorActionsTest;
