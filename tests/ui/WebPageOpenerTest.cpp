@@ -106,7 +106,7 @@ TEST (WebPageOpener, TheAddressIsTheOpenersOneArgumentAndNoShellReadsIt)
     const testSupport::ScopedTempFolder temp ("webPageOpener");
     const auto record = temp.folder.getChildFile ("arguments.txt");
     const auto script = temp.folder.getChildFile ("opener.sh");
-    ASSERT_TRUE (script.replaceWithText ("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" + record.getFullPathName() + "'\n"));
+    ASSERT_TRUE (script.replaceWithText ("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" + record.getFullPathName() + "'\n", false, false, "\n"));
     ASSERT_TRUE (script.setExecutePermission (true));
 
     // Characters a shell would act on reach the opener as they stand.

@@ -97,42 +97,47 @@ void StretchLoader::launchIfWaiting()
 
 void StretchLoader::run()
 {
-    for (;;)
+    auto request = takeNextRequest();
+
+    while (request.has_value())
     {
-        Request request;
+        const auto loaded = loader.loadFileToSlot (request->file.getFullPathName(), request->slotId,
+                                                   request->loadOptions, false);
 
+        // The run ends before the answer goes out, so that whoever hears it
+        // finds the loader idle unless another request follows. A load that
+        // was asked to stop may still have finished.
+        auto next = takeNextRequest();
+        answer (*request, loaded);
+        request = std::move (next);
+    }
+}
+
+std::optional<StretchLoader::Request> StretchLoader::takeNextRequest()
+{
+    const juce::ScopedLock sl (lock);
+
+    // A stopped thread cannot load again: a request that came after the
+    // cancel starts on a fresh run, from the message thread.
+    if (threadShouldExit() || ! waiting.has_value())
+    {
+        runActive = false;
+
+        if (waiting.has_value() && ! closing)
         {
-            const juce::ScopedLock sl (lock);
-
-            // A stopped thread cannot load again: a request that came after
-            // the cancel starts on a fresh run, from the message thread.
-            if (threadShouldExit() || ! waiting.has_value())
-            {
-                runActive = false;
-                const auto restart = waiting.has_value() && ! closing;
-
-                if (restart)
-                {
-                    std::weak_ptr<int> alive = lifeToken;
-                    juce::MessageManager::callAsync ([this, alive] {
-                        if (alive.lock() != nullptr)
-                            launchIfWaiting();
-                    });
-                }
-
-                return;
-            }
-
-            request = std::move (*waiting);
-            waiting.reset();
+            std::weak_ptr<int> alive = lifeToken;
+            juce::MessageManager::callAsync ([this, alive] {
+                if (alive.lock() != nullptr)
+                    launchIfWaiting();
+            });
         }
 
-        const auto loaded = loader.loadFileToSlot (request.file.getFullPathName(), request.slotId,
-                                                   request.loadOptions, false);
-
-        // A load that was asked to stop may still have finished.
-        answer (request, loaded);
+        return std::nullopt;
     }
+
+    auto request = std::move (waiting);
+    waiting.reset();
+    return request;
 }
 
 void StretchLoader::answer (const Request& request, bool loaded) const

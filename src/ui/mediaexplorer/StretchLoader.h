@@ -74,6 +74,12 @@ public:
 private:
     void run() override;
 
+    /** The waiting request for this run, or nothing: then the run has ended
+        (and a request left behind by a stop is started again from the
+        message thread). Loader thread.
+    */
+    std::optional<Request> takeNextRequest();
+
     /** Starts the thread for a waiting request when none runs. Message thread. */
     void launchIfWaiting();
 

@@ -450,15 +450,21 @@ TEST (BeatBoxEditorControls, TheNoteShownAndPlayedIsTheOneThePlayerPlays)
 {
     namespace ids = beatBoxEditorControlsTest::ids;
 
-    // Beyond 0-127, or no number: the player plays the default 36.
-    for (const auto* stored : { "300", "-1", "\"x\"", "38" })
+    struct Case
     {
-        SCOPED_TRACE (stored);
-        beatBoxEditorControlsTest::Rig rig (beatBoxEditorControlsTest::beatJson (juce::String (R"({"n": )") + stored + R"(, "d": []})"));
+        const char* stored;
+        int played;
+    };
+
+    // Beyond 0-127: the player plays the default 36; text reads as its number.
+    for (const auto& c : { Case { "300", 36 }, Case { "-1", 36 }, Case { "\"x\"", 0 }, Case { "\"40\"", 40 }, Case { "38", 38 } })
+    {
+        SCOPED_TRACE (c.stored);
+        beatBoxEditorControlsTest::Rig rig (beatBoxEditorControlsTest::beatJson (juce::String (R"({"n": )") + c.stored + R"(, "d": []})"));
         auto& b = rig.beat();
         b.selectTrack (0, false);
 
-        const auto played = juce::String (stored) == "38" ? 38 : 36;
+        const auto played = c.played;
         EXPECT_EQ (b.noteCombo.popup.list.getSelectedId(), played);
 
         b.playTrackNote();
