@@ -151,8 +151,7 @@ void ProjectFileHandler::openProjectConfirmed()
     sendStopEvent();
 
     // Opening replaces the project as New and Reload do: it asks the same first.
-    afterDiscardConfirmed ([] (ProjectFileHandler& self)
-    {
+    afterDiscardConfirmed ([] (ProjectFileHandler& self) {
         self.processor.closeEditors();
         self.processor.showSpinner ("Loading the file...", {});
         self.sendStopEvent();
@@ -161,14 +160,13 @@ void ProjectFileHandler::openProjectConfirmed()
 
         juce::Component::SafePointer<ProjectFileHandler> safe (&self);
         self.chooser->chooseFileToOpen ("Open file", fileFromPath (self.currentFolder), "*" + self.projectExtension(),
-                                        [safe] (juce::File file)
-                                        {
-                                            if (safe == nullptr)
-                                                return;
+                                        [safe] (juce::File file) {
+            if (safe == nullptr)
+                return;
 
-                                            safe->projectFile = file;
-                                            safe->openProjectFile();
-                                        });
+            safe->projectFile = file;
+            safe->openProjectFile();
+        });
     });
 }
 

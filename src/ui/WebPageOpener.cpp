@@ -53,16 +53,15 @@ void WebPageOpener::timerCallback()
 
     // isRunning() reaps an opener that has ended.
     started.erase (std::remove_if (started.begin(), started.end(),
-                                   [&failed] (Started& entry)
-                                   {
-                                       if (entry.process->isRunning())
-                                           return false;
+                                   [&failed] (Started& entry) {
+        if (entry.process->isRunning())
+            return false;
 
-                                       if (entry.process->getExitCode() != 0)
-                                           failed.push_back (entry.address);
+        if (entry.process->getExitCode() != 0)
+            failed.push_back (entry.address);
 
-                                       return true;
-                                   }),
+        return true;
+                   }),
                    started.end());
 
     if (started.empty())
