@@ -2,8 +2,28 @@
 
 #include "model/BoxKeys.h"
 #include "model/BoxType.h"
+#include "model/Identifiers.h"
+#include "model/VarReader.h"
 
 #include <tuple>
+
+namespace padState
+{
+namespace
+{
+/** The box's "color" as the pad shows it: 0 when absent, noColour when it names no palette position. */
+int readColour (const juce::var& box) noexcept
+{
+    const auto* value = VarReader::find (box, projectIdentifiers::color);
+
+    if (value == nullptr)
+        return 0;
+
+    const auto colour = VarReader::toInteger (*value);
+    return colour.has_value() && *colour >= 0 && *colour <= BoxKeys::maxColour ? (int) *colour : PadState::noColour;
+}
+} // namespace
+} // namespace padState
 
 //==============================================================================
 bool NotePadState::operator== (const NotePadState& other) const noexcept
@@ -52,14 +72,14 @@ PadState PadState::fromBox (const juce::var& box)
             const auto iconPresent = BoxKeys::getIconPresent (box);
 
             // Without an icon the note pad still carries icon 1, whatever "iconNo" holds.
-            pad.note = { BoxKeys::getGroup (box), BoxKeys::getColor (box), BoxKeys::getPreset (box), BoxKeys::getNo (box),
+            pad.note = { BoxKeys::getGroup (box), padState::readColour (box), BoxKeys::getPreset (box), BoxKeys::getNo (box),
                          iconPresent, iconPresent ? BoxKeys::getIconNo (box) : 1, BoxKeys::getName (box) };
             break;
         }
 
         case BoxType::beat:
         {
-            pad.beat = { BoxKeys::getGroup (box), BoxKeys::getColor (box), BoxKeys::getLoop (box), BoxKeys::getName (box) };
+            pad.beat = { BoxKeys::getGroup (box), padState::readColour (box), BoxKeys::getLoop (box), BoxKeys::getName (box) };
 
             // Same precedence as the LEDs: a queued beat shows as queued even if it also plays.
             pad.flashing = BoxKeys::getFlashing (box);
@@ -73,12 +93,16 @@ PadState PadState::fromBox (const juce::var& box)
             break;
 
         case BoxType::sample:
-            pad.sample = { BoxKeys::getColor (box), BoxKeys::getOut (box), BoxKeys::getName (box), BoxKeys::getIcon (box) };
+            pad.sample = { padState::readColour (box), BoxKeys::getOut (box), BoxKeys::getName (box), BoxKeys::getIcon (box) };
             break;
 
         case BoxType::loop:
-            pad.loop = { BoxKeys::getGroup (box), BoxKeys::getColor (box), BoxKeys::getName (box), BoxKeys::getIcon (box),
+            pad.loop = { BoxKeys::getGroup (box), padState::readColour (box), BoxKeys::getName (box), BoxKeys::getIcon (box),
                          BoxKeys::getLoop (box), BoxKeys::getBpm (box), BoxKeys::getWarning (box) };
+            break;
+
+        case BoxType::program:
+            pad.program = { padState::readColour (box), false, BoxKeys::getName (box) };
             break;
 
         case BoxType::tempo:
@@ -86,7 +110,6 @@ PadState PadState::fromBox (const juce::var& box)
             break;
 
         case BoxType::empty:
-        case BoxType::program:
         default:
             // Shown as nothing at all: no error mark either.
             return pad;

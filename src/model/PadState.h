@@ -8,8 +8,10 @@
 
     The kind records are small aggregates that only ever travel inside a
     PadState, so they live beside it. Colours are palette positions (0 to 52),
-    icons icon numbers. All of them are plain values: copy them freely on the
-    message thread; a juce::String member makes copies share text, not copy it.
+    or PadState::noColour for a box colour outside them, which the grid
+    paints as nothing and the LEDs show as off; icons are icon numbers. All
+    of them are plain values: copy them freely on the message thread; a
+    juce::String member makes copies share text, not copy it.
 */
 
 /** What a note pad shows. */
@@ -66,8 +68,8 @@ struct BeatPadState
     bool operator!= (const BeatPadState& other) const noexcept { return ! operator== (other); }
 };
 
-/** What a program pad shows. Boxes never fill it (a program box shows as an
-    empty pad); painters and the LED output read it for pads set up in code.
+/** What a program pad shows. A program box has no play mode of its own to
+    show, so loop stays false.
 */
 struct ProgramPadState
 {
@@ -98,11 +100,13 @@ struct PadState
 
     /** Builds the pad state that a box object shows.
 
-        Note, beat, stop, sample, loop and tempo boxes fill their record and the
-        pad's "error" mark; a program box, an unknown or missing "type" and a
-        value that is not an object give an empty pad (whose error mark is never
-        set). Keys are read through BoxKeys, so missing or out-of-range values
-        read as those keys' absent values. A beat pad also takes the box's
+        Note, beat, stop, program, sample, loop and tempo boxes fill their
+        record and the pad's "error" mark; an unknown or missing "type" and a
+        value that is not an object give an empty pad (whose error mark is
+        never set). Keys are read through BoxKeys, so missing or out-of-range
+        values read as those keys' absent values, except "color": a colour
+        outside 0 to 52 reads as noColour, so the pad shows none rather than
+        the neutral one of position 0. A beat pad also takes the box's
         "flashing" and "pulsing" flags; when both are set, flashing wins.
         Message thread (reading the name may allocate); never fails.
     */
@@ -117,7 +121,10 @@ struct PadState
     bool operator!= (const PadState& other) const noexcept { return ! operator== (other); }
 
     //==============================================================================
-    int type = 0;               ///< BoxType value: 0 empty, 1 note, 2 beat, 3 stop, 5 sample, 6 loop, 7 tempo
+    /** The colour of a box whose "color" names no palette position. */
+    static constexpr int noColour = -1;
+
+    int type = 0; ///< BoxType value: 0 empty, 1 note, 2 beat, 3 stop, 4 program, 5 sample, 6 loop, 7 tempo
     int stopGroup = 1;          ///< stop pad: the group it stops
     NotePadState note;
     SamplePadState sample;

@@ -61,7 +61,10 @@ void emptyPad (PadState&) {}
 
 const BoxCase boxCases[] = {
     { "no type", R"({"color": 5, "name": "x", "error": true})", emptyPad, false, false, 0 },
-    { "program box", R"({"type": 4, "color": 9, "name": "P", "loop": false, "error": true})", emptyPad, false, false, 0 },
+    { "program box", R"({"type": 4, "color": 9, "name": "P", "loop": true, "error": true})",
+      [] (PadState& p) { p.type = 4; p.program = { 9, false, "P" }; p.error = true; }, false, false, 0 },
+    { "program box with a colour outside the palette", R"({"type": 4, "color": 60})",
+      [] (PadState& p) { p.type = 4; p.program = { PadState::noColour, false, "" }; }, false, false, 0 },
     { "unknown type", R"({"type": 9, "color": 9, "name": "X", "bpm": 90})", emptyPad, false, false, 0 },
     { "error on an empty box", R"({"type": 0, "error": true})", emptyPad, false, false, 0 },
     { "entry that is not an object", "5", emptyPad, false, false, 0 },
@@ -99,7 +102,16 @@ const BoxCase boxCases[] = {
       [] (PadState& p) { p.type = 5; p.sample = { 7, 3, "Kick", 12 }; p.error = true; }, false, true, 7 },
     { "sample with out-of-range values",
       R"({"type": 5, "color": 53, "out": 16, "icon": 326})",
-      [] (PadState& p) { p.type = 5; p.sample = { 0, 0, "", 0 }; }, false, false, 0 },
+      [] (PadState& p) { p.type = 5; p.sample = { PadState::noColour, 0, "", 0 }; }, false, false, PadState::noColour },
+    { "note colour below the palette",
+      R"({"type": 1, "color": -1})",
+      [] (PadState& p) { p.type = 1; p.note = { 0, PadState::noColour, 0, 0, false, 1, "" }; }, false, false, PadState::noColour },
+    { "beat colour beyond an int",
+      R"({"type": 2, "color": 1e12})",
+      [] (PadState& p) { p.type = 2; p.beat = { 0, PadState::noColour, true, "" }; }, false, false, 0 },
+    { "loop colour as text outside the palette",
+      R"({"type": 6, "color": "99"})",
+      [] (PadState& p) { p.type = 6; p.loop = { 0, PadState::noColour, "", 0, true, 0, false }; }, false, false, PadState::noColour },
 
     { "loop without loop and warning",
       R"({"type": 6, "group": 2, "color": 4, "name": "Bass", "icon": 5, "bpm": 128})",
@@ -166,8 +178,11 @@ TEST (PageModel, LoadPageReplacesEveryPadWholeButKeepsColoursOfPadsWithoutOne)
     beat.beat.colour = 9;
     beat.pulsing = true;
 
+    PadState program;
+    program.type = 4;
+
     EXPECT_EQ (model.getPadState (0), beat);
-    EXPECT_EQ (model.getPadState (1), PadState());
+    EXPECT_EQ (model.getPadState (1), program);
     EXPECT_EQ (model.getPadColour (0), 7) << "a beat has no pad colour: the sample's stays";
     EXPECT_EQ (model.getPadColour (1), 4) << "a program box keeps the loop's colour";
     EXPECT_EQ (model.getPadColour (2), 2);

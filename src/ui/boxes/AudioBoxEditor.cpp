@@ -498,11 +498,15 @@ void AudioBoxEditor::startBoxConversion (bool force)
 {
     reloading = true;
     reloadStarted = false;
+    const auto conversion = ++conversionCount;
 
     // A busy loader delays the job, never drops it: the audio must follow the box's keys.
-    sampleTools.handOver ([this, force, box = boxObject] {
+    sampleTools.handOver ([this, force, conversion, box = boxObject] {
         juce::ignoreUnused (processor.getSampleLoader().startLoadBox (box, force));
-        reloadStarted = true;
+
+        // An earlier box's conversion that was still waiting is not the one the timer waits for.
+        if (conversion == conversionCount)
+            reloadStarted = true;
     });
 }
 
@@ -592,6 +596,7 @@ void AudioBoxEditor::handleOpenBtn (bool folder)
     if (processor.loopPlayer.getPublishedTransport().running)
         return;
 
+    openBoxId = boxId;
     openPending = true;
     openDone = false;
     openChooser (folder);
@@ -625,8 +630,8 @@ std::function<void (SampleFile)> AudioBoxEditor::makeOpenCompletion()
         self->openResult = std::move (result);
         self->openDone = true;
 
-        // A loop's open replaces its audio: nothing is left to apply.
-        if (self->kind.loop)
+        // A loop's open replaces its audio: nothing is left to apply (unless another box is shown by now).
+        if (self->kind.loop && self->isOpenBoxShown())
             self->dirty = false;
     };
 }
@@ -640,6 +645,11 @@ bool AudioBoxEditor::loadSharedProperties (const juce::var& box, int newBoxIndex
     boxObject = box;
     dirty = false;
     resumeAfterReload = false;
+
+    // What the previous box's reload still had to do is not this box's.
+    firstLoad = false;
+    reloadThumbnail = false;
+
     playing = false;
     playPosition = 0;
     playBtn.setVisible (true);
@@ -703,10 +713,12 @@ void AudioBoxEditor::finishLoading (bool fileExists)
     startTimer (timerMs);
 }
 
-void AudioBoxEditor::finishOpen()
+void AudioBoxEditor::finishOpen (bool stopLoader)
 {
     context.modalEvents.emit (ModalTypes::HideSpinner);
-    processor.getSampleLoader().cancel();
+
+    if (stopLoader)
+        processor.getSampleLoader().cancel();
 
     if (const auto report = SkippedFilesReport::make (skippedNames, kind.loop))
         if (processor.alertCallback)
@@ -716,6 +728,27 @@ void AudioBoxEditor::finishOpen()
 
     // Files that could not be read are told as a drop onto the grid tells them.
     processor.reportLoadErrors();
+}
+
+bool AudioBoxEditor::isOpenBoxShown() const
+{
+    return loaded && boxId == openBoxId;
+}
+
+void AudioBoxEditor::completeOpenOfHiddenBox()
+{
+    // The loader has written the files into the boxes; the box shown now is
+    // another one and keeps what it shows.
+    openPending = false;
+    openDone = false;
+    openResult = SampleFile();
+    playingAtOpen = false;
+
+    reloadPage();
+    refreshPage();
+
+    // The open's job has ended; a job running now is the shown box's own load.
+    finishOpen (false);
 }
 
 void AudioBoxEditor::openExternally()
@@ -806,10 +839,12 @@ void AudioBoxEditor::timerCallback()
 
     if (openPending)
     {
-        if (openDone)
+        if (! openDone)
+            processor.showLoaderProgress();
+        else if (isOpenBoxShown())
             completeOpen();
         else
-            processor.showLoaderProgress();
+            completeOpenOfHiddenBox();
     }
 
     pollReloadEnd();

@@ -175,6 +175,7 @@ public:
     bool dirty = false;
     bool reloading = false;
     bool reloadStarted = false; ///< the conversion job has really started (it may wait for the loader)
+    int conversionCount = 0; ///< conversions asked for so far; only the last one's start counts
     bool spinnerShown = false;
     bool resumeAfterReload = false;
     double resumeRatio = 0.0;
@@ -191,6 +192,7 @@ public:
     bool playingAtOpen = false; ///< the box's preview played when the open started
     bool openPending = false;
     bool openDone = false;
+    int openBoxId = 0; ///< the box the open started from; its result is shown only while that box is
     SampleFile openResult;
     juce::StringArray skippedNames;
 
@@ -357,8 +359,16 @@ protected:
     /** Places the controls both forms have; convertButton is the third toolbar button. */
     void layOutSharedControls (juce::Component& convertButton);
 
-    /** Hides the spinner, stops the loader and reports skipped files. */
-    void finishOpen();
+    /** Hides the spinner, stops the loader (with stopLoader) and reports skipped files. */
+    void finishOpen (bool stopLoader = true);
+
+    /** Whether the box the pending open started from is the one shown. */
+    bool isOpenBoxShown() const;
+
+    /** An open whose box is no longer shown: the grid shows what the loader
+        wrote, the shown box stays as it is, and the open finishes.
+    */
+    void completeOpenOfHiddenBox();
 
     /** The waveform area of the form. */
     virtual juce::Rectangle<int> getWaveArea() const = 0;

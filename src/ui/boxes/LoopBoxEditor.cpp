@@ -123,11 +123,14 @@ void LoopBoxEditor::initLoopControls()
 
     bpmTextEditor.editor.setInputRestrictions (3, "0123456789");
     bpmTextEditor.onChange = [this] (juce::String) {
+        bpmEdited = true;
+
         if (loaded)
             applyBpmText();
     };
     bpmTextEditor.onFocusLost = [this] {
-        if (loaded)
+        // Only a tempo typed into this box: a box shown since then keeps its own.
+        if (loaded && bpmEdited)
             applyBpmText();
     };
 
@@ -272,6 +275,7 @@ void LoopBoxEditor::setBox (const juce::var& box, int newBoxIndex)
     namespace ids = loopBoxEditor::ids;
 
     const auto exists = loadSharedProperties (box, newBoxIndex);
+    bpmEdited = false;
     bufferDuration = 0.0;
     tempoSourceMode = 0;
     showTempoSource();

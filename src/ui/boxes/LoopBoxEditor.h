@@ -128,6 +128,7 @@ public:
     double bufferLength = 1.0;
     double bufferDuration = 0.0;
     int tempoSourceMode = 0;
+    bool bpmEdited = false; ///< a tempo was typed since the box was shown
 
     // A start that waits for the next bar line.
     bool startPending = false;

@@ -61,7 +61,8 @@ void SampleBoxEditor::initSampleControls()
     offBoxesEditor.editor.setInputRestrictions (100, "0123456789,");
     offBoxesEditor.onChange = [this] (juce::String) { chokeEditPending = true; };
     offBoxesEditor.onFocusLost = [this] {
-        if (! loaded)
+        // Only a list typed into this box: a box shown since then keeps its own.
+        if (! loaded || ! chokeEditPending)
             return;
 
         commitChokeList();

@@ -736,11 +736,16 @@ void LaunchpadEditor::timerCallback()
         loaderWaiting = loaderFinished = true;
     }
 
+    // A cancelled conversion never reports: its spinner must not show progress forever.
+    if (conversionAwaited && loaderWaiting && conversionCompletion.expired())
+        loaderFinished = true;
+
     if (loaderWaiting)
     {
         if (loaderFinished)
         {
             loaderWaiting = loaderFinished = false;
+            conversionAwaited = false;
             context.modalEvents.emit (ModalTypes::HideSpinner, {});
             loaderStopPending = loader.isBusy();
         }
@@ -1824,8 +1829,12 @@ void LaunchpadEditor::startTempoConversion (juce::Array<int> boxIds, int tempo)
 {
     auto& loader = processor.getSampleLoader();
 
+    // Held by the completion while it can still come: a cancelled job drops it
+    // unseen (SampleLoader::cancel), and the tick then ends the wait itself.
+    const auto completion = std::make_shared<int> (0);
+
     // The loader posts this to the message thread; it posts the end once more.
-    const auto started = loader.startUpdateBpm (std::move (boxIds), tempo, [safe = self] {
+    const auto started = loader.startUpdateBpm (std::move (boxIds), tempo, [safe = self, completion] {
         auto* grid = safe.getComponent();
 
         if (grid == nullptr)
@@ -1838,7 +1847,7 @@ void LaunchpadEditor::startTempoConversion (juce::Array<int> boxIds, int tempo)
             return;
         }
 
-        juce::MessageManager::callAsync ([safe] {
+        juce::MessageManager::callAsync ([safe, completion] {
             if (auto* g = safe.getComponent())
                 g->finishTempoConversion();
         });
@@ -1847,6 +1856,8 @@ void LaunchpadEditor::startTempoConversion (juce::Array<int> boxIds, int tempo)
     if (! started)
         return;
 
+    conversionCompletion = completion;
+    conversionAwaited = true;
     loaderWaiting = true;
     loaderFinished = false;
     processor.showSpinner ("Converting sample BPM", {});

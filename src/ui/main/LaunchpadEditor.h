@@ -369,6 +369,10 @@ private:
     /** The loader job ended but its thread had not yet: stopped on a later tick. */
     bool loaderStopPending = false;
 
+    /** A tempo conversion's completion is awaited; it lives while the loader can still call it. */
+    bool conversionAwaited = false;
+    std::weak_ptr<int> conversionCompletion;
+
     LaunchpadEventHandOver deviceEvents;
     int launchpadListenerId = -1;
     int pageModelListenerId = -1;

@@ -371,19 +371,30 @@ void Knob::paint (juce::Graphics& g)
 }
 
 //==============================================================================
-void Knob::mouseMove (const juce::MouseEvent& e)
+bool Knob::isInDragArea (juce::Point<float> p) const noexcept
 {
     const auto& geo = geometry;
     const auto b = geo.margin;
-    const auto inDragArea = (float) e.x >= b && (float) e.x <= (float) getWidth() - b && (float) e.y >= b + geo.topMargin
-                         && (float) e.y <= (float) getHeight() - b - geo.valueGap;
+    return p.x >= b && p.x <= (float) getWidth() - b && p.y >= b + geo.topMargin
+        && p.y <= (float) getHeight() - b - geo.valueGap;
+}
 
-    if (! disabled && inDragArea)
+bool Knob::isOnToggle (juce::Point<float> p) const noexcept
+{
+    // While the knob is on, its body is for dragging, even where the label line reaches into it.
+    if (! hasToggle || (! disabled && isInDragArea (p)))
+        return false;
+
+    return p.x >= geometry.labelTop && p.y <= geometry.labelTop + geometry.labelHeight;
+}
+
+void Knob::mouseMove (const juce::MouseEvent& e)
+{
+    const auto p = e.getPosition().toFloat();
+
+    if (! disabled && isInDragArea (p))
     {
         setMouseCursor (juce::MouseCursor::LeftRightResizeCursor);
-
-        // A pointer that jumped here from the label line no longer aims at the lamp.
-        overToggle = false;
 
         if (! armed)
         {
@@ -394,27 +405,36 @@ void Knob::mouseMove (const juce::MouseEvent& e)
         return;
     }
 
-    if (hasToggle && (float) e.x >= geo.labelTop && (float) e.y <= geo.labelTop + geo.labelHeight)
+    if (isOnToggle (p))
     {
         setMouseCursor (juce::MouseCursor::PointingHandCursor);
-        overToggle = true;
         return;
     }
 
     setMouseCursor (juce::MouseCursor::NormalCursor);
+    disarm();
+}
 
+void Knob::mouseExit (const juce::MouseEvent&)
+{
+    // Nothing of this hover may outlive it: the next press may come without one (a touch).
+    disarm();
+}
+
+void Knob::disarm()
+{
     if (armed)
     {
         armed = false;
         dragBase = position;
     }
-
-    overToggle = false;
 }
 
 void Knob::mouseDown (const juce::MouseEvent& e)
 {
-    if (overToggle && hasToggle)
+    // The press itself says whether it is on the lamp: a hover seen earlier
+    // may belong to another position, or to what the knob showed before.
+    if (isOnToggle (e.getPosition().toFloat()))
     {
         setDisabled (! disabled);
 

@@ -150,12 +150,22 @@ public:
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseDrag (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
 
 private:
     [[nodiscard]] int positionForValue (int v) const noexcept;
     [[nodiscard]] int valueForPosition (int p) const noexcept;
     [[nodiscard]] juce::String formatValue (int v) const;
     void setDisabled (bool shouldBeDisabled);
+
+    /** Inside the body's square, where a hover arms a drag. */
+    [[nodiscard]] bool isInDragArea (juce::Point<float> p) const noexcept;
+
+    /** On the label line right of the lamp's margin, outside the drag area of an on knob. */
+    [[nodiscard]] bool isOnToggle (juce::Point<float> p) const noexcept;
+
+    /** Forgets the hover: no drag is armed. */
+    void disarm();
 
     Themes& themes;
     const int variant;
@@ -171,7 +181,6 @@ private:
     int position = 0;
     int dragBase = 0;
     bool armed = false;
-    bool overToggle = false;
 
     juce::Path pointerPath;
     juce::Path shadowPath;

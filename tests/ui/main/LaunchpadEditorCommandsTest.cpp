@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -418,6 +419,65 @@ TEST (LaunchpadEditorCommands, TempoCommandsAndTheirRefusals)
         EXPECT_EQ (g.count ((int) ModalTypes::HideSpinner), 1);
         EXPECT_FALSE (g.grid->loaderWaiting);
     }
+}
+
+// A conversion cancelled through the processor (as leaving for the
+// instrument panel does) never calls its completion: the grid must still end
+// its wait, so the spinner is not shown again with the loader's progress.
+TEST (LaunchpadEditorCommands, ACancelledConversionEndsTheWaitAndShowsNoMoreProgress)
+{
+    namespace ids = projectIdentifiers;
+    testSupport::ScopedTempFolder folder ("grid-cancel");
+    const auto wav = launchpadEditorCommandsTest::writeWav (folder.folder, "loop.wav");
+    const auto slow = launchpadEditorCommandsTest::loopJson (2, 1, 100, wav);
+
+    launchpadEditorCommandsTest::Grid g ({ { 2, slow.toRawUTF8() } });
+    auto& context = g.processor.getContext();
+    auto& loader = g.processor.getSampleLoader();
+    g.processor.settings->setProperty (ids::bpm, 120, nullptr);
+    testSupport::addSampleSlot (context, 2, 1000, 44100.0, [] (int) { return 0.0f; });
+
+    // The job holds before it replaces the loop's slot until it is asked to stop,
+    // so the cancel surely lands while it runs.
+    const auto replaceSlot = loader.onSlotReplaced;
+    std::atomic<bool> held { false };
+    loader.onSlotReplaced = [&loader, &held] (int) {
+        held = true;
+
+        while (! loader.shouldStop())
+            juce::Thread::sleep (1);
+    };
+
+    g.command (11);
+    ASSERT_TRUE (g.grid->loaderWaiting);
+    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&held] { return held.load(); }, 30000));
+
+    g.processor.cancelSampleLoading();
+    loader.onSlotReplaced = replaceSlot;
+    ASSERT_FALSE (loader.isBusy());
+    ASSERT_TRUE (testSupport::deliverPosted());
+    const auto shown = g.count ((int) ModalTypes::ShowSpinner);
+    const auto hidden = g.count ((int) ModalTypes::HideSpinner);
+    EXPECT_EQ (shown, 1);
+
+    for (int tick = 0; tick < 4; ++tick)
+        g.grid->timerCallback();
+
+    EXPECT_FALSE (g.grid->loaderWaiting);
+    EXPECT_FALSE (g.grid->loaderFinished);
+    EXPECT_EQ (g.count ((int) ModalTypes::ShowSpinner), shown) << "no progress after the cancel";
+    EXPECT_EQ (g.count ((int) ModalTypes::HideSpinner), hidden + 1) << "the wait ends as a finished one does";
+    EXPECT_EQ (g.count ((int) ModalTypes::ProjectReloaded), 0);
+
+    // A later conversion is awaited and reported as before.
+    g.command (11);
+    ASSERT_TRUE (g.grid->loaderWaiting);
+    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&g] { return g.grid->loaderFinished; }, 30000));
+    ASSERT_TRUE (testSupport::deliverPosted());
+    EXPECT_EQ ((int) g.box (2)[ids::bpm], 120);
+    g.grid->timerCallback();
+    g.grid->timerCallback();
+    EXPECT_FALSE (g.grid->loaderWaiting);
 }
 
 TEST (LaunchpadEditorCommands, ACompletionAfterTheGridIsGoneDoesNothing)

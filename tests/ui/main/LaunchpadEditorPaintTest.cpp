@@ -217,3 +217,83 @@ TEST (LaunchpadEditorPaint, DragImagesAndTargetFrames)
             EXPECT_FALSE (grid.dragActive);
         }
 }
+
+// A box "color" that names no palette position paints no box colour at all:
+// the pad's own background (theme colour 3) shows, never the neutral colour
+// of position 0 that an empty pad has.
+TEST (LaunchpadEditorPaint, ABoxColourOutsideThePalettePaintsNoBoxColour)
+{
+    using launchpadEditorPaintTest::centreOf;
+
+    const std::vector<std::pair<int, const char*>> boxes {
+        { 1, R"({"type": 5, "id": 1, "color": 60, "name": "Kick"})" },
+        { 2, R"({"type": 6, "id": 2, "color": -4, "name": "Groove", "group": 1, "bpm": 120})" },
+        { 3, R"({"type": 1, "no": 60, "color": 53, "name": "Piano", "group": 1})" },
+        { 4, R"({"type": 2, "color": 1000, "name": "Beat 1", "group": 3})" },
+        { 5, R"({"type": 4, "color": 99, "name": "Strings"})" },
+        { 6, R"({"type": 5, "id": 6, "color": 21, "name": "Snare"})" },
+    };
+
+    for (const auto* name : launchpadEditorPaintTest::themeNames)
+    {
+        SCOPED_TRACE (name);
+        const testSupport::ScopedTheme theme (name);
+        const auto& t = *zet::Themes::getInstance().theme;
+        launchpadEditorPaintTest::Grid fixture (boxes);
+        fixture.grid.refreshAllPads();
+        const auto image = fixture.render();
+
+        // Left of the centre, below the corner marks and clear of the texts.
+        const auto inside = [&image] (int pad) { return image.getPixelAt (centreOf (pad).x - 28, centreOf (pad).y + 10); };
+
+        for (int pad = 0; pad < 5; ++pad)
+        {
+            SCOPED_TRACE (boxes[(size_t) pad].second);
+            EXPECT_EQ (inside (pad), t.backgroundColor) << inside (pad).toString();
+            EXPECT_NE (inside (pad), t.getBoxColor (0));
+        }
+
+        EXPECT_EQ (inside (5), t.getBoxColor (21)) << "a colour of the palette is painted";
+    }
+}
+
+// A program box from the project shows as a program pad: its colour, its name
+// and the "PR" badge, not as an empty pad.
+TEST (LaunchpadEditorPaint, AProgramBoxOfTheProjectShowsItsColourAndBadge)
+{
+    using launchpadEditorPaintTest::centreOf;
+
+    for (const auto* name : launchpadEditorPaintTest::themeNames)
+    {
+        SCOPED_TRACE (name);
+        const testSupport::ScopedTheme theme (name);
+        const auto& t = *zet::Themes::getInstance().theme;
+        launchpadEditorPaintTest::Grid fixture ({ { 10, R"({"type": 4, "color": 9, "name": "Strings"})" } });
+        fixture.grid.refreshAllPads();
+        const auto image = fixture.render();
+        const auto left = centreOf (9).x - 30;
+        const auto top = centreOf (9).y - 30;
+
+        EXPECT_EQ (image.getPixelAt (left + 2, top + 40), t.getBoxColor (9));
+        EXPECT_NE (t.getBoxColor (9), t.getBoxColor (0));
+
+        // The badge: a text-coloured square at (41, 2), lettered in the box colour.
+        EXPECT_EQ (image.getPixelAt (left + 42, top + 3), t.textColor);
+        auto lettering = 0;
+
+        for (int y = top + 2; y < top + 15; ++y)
+            for (int x = left + 41; x < left + 58; ++x)
+                lettering += testSupport::coloursNear (image.getPixelAt (x, y), t.getBoxColor (9), 8) ? 1 : 0;
+
+        EXPECT_GT (lettering, 5) << "\"PR\" in the box colour";
+
+        // The name is drawn in dark text over the colour.
+        auto dark = 0;
+
+        for (int y = top + 20; y < top + 40; ++y)
+            for (int x = left + 3; x < left + 57; ++x)
+                dark += image.getPixelAt (x, y) != t.getBoxColor (9) ? 1 : 0;
+
+        EXPECT_GT (dark, 20) << "the name";
+    }
+}

@@ -434,6 +434,45 @@ TEST (KnobMouse, LampSwitchesADisabledKnobAndDragsDoNothing)
     EXPECT_EQ (reported.size(), 1u);
 }
 
+TEST (KnobMouse, APressIsJudgedWhereItLandsNotWhereThePointerHoveredBefore)
+{
+    const auto knob = makeVolumeKnob();
+    knob->hasToggle = true;
+    knob->label = "Volume";
+    knob->updateStyle (true);
+    knob->setEnabledState (false);
+    int toggles = 0;
+    knob->onToggle = [&] { ++toggles; };
+
+    // Aimed at the lamp, then gone: a later press on the body (a touch, no hover) switches nothing.
+    testSupport::MouseDriver mouse (*knob);
+    mouse.enter (onLabelLine);
+    mouse.move (onLabelLine);
+    mouse.exit (onLabelLine);
+    mouse.click (centre);
+    EXPECT_EQ (toggles, 0);
+    EXPECT_FALSE (knob->isKnobEnabled());
+
+    // Still aiming at the lamp, the press lands on the body: nothing either.
+    mouse.move (onLabelLine);
+    mouse.click (centre);
+    EXPECT_EQ (toggles, 0);
+
+    // A tap on the lamp without a hover switches it.
+    testSupport::MouseDriver tap (*knob);
+    tap.click (onLabelLine);
+    EXPECT_EQ (toggles, 1);
+    EXPECT_TRUE (knob->isKnobEnabled());
+
+    // A drag armed by a hover ends with it: the next press and drag without one move nothing.
+    mouse.move (centre);
+    mouse.exit (centre);
+    tap.press (centre);
+    tap.drag (centre + juce::Point<float> (10.0f, -10.0f));
+    tap.release (centre + juce::Point<float> (10.0f, -10.0f));
+    EXPECT_EQ (knob->getPosition(), 0);
+}
+
 TEST (KnobMouse, NoLampNoSwitch)
 {
     const auto knob = makeVolumeKnob();
