@@ -67,15 +67,12 @@ String CustomStandaloneFilterApp::getPreferredDeviceName (const PropertySet& set
 
 String CustomStandaloneFilterApp::findRunningJackDevice()
 {
-    std::unique_ptr<AudioIODeviceType> jack (AudioIODeviceType::createAudioIODeviceType_JACK());
+    const auto answer = JackServerProbe::ask();
 
-    if (jack == nullptr)
-        return {};
+    if (answer.outcome == JackServerProbe::Outcome::notAsked)
+        return JackServerProbe::askInThisProcess();
 
-    // Finds only a server that already runs: the scan never starts one.
-    jack->scanForDevices();
-    const auto outputs = jack->getDeviceNames (false);
-    return outputs.isEmpty() ? String() : outputs[0];
+    return answer.firstOutputDevice;
 }
 
 void CustomStandaloneFilterApp::storePreferredDeviceSetup (PropertySet& settings, const String& deviceName)
@@ -232,25 +229,40 @@ void CustomStandaloneFilterApp::initialise (const String&)
 
 void CustomStandaloneFilterApp::startPreferredDeviceProbe()
 {
-    auto* settings = appProperties.getUserSettings();
-
-    if (preferredDeviceProbe.valid() || settings == nullptr || settings->containsKey ("audioSetup"))
+    if (preferredDeviceProbe != nullptr || preferredDeviceProbed)
         return;
 
-    // Asking the JACK server takes a few round trips to it: they run while
-    // this thread connects to the display and builds the processor.
-    preferredDeviceProbe = std::async (std::launch::async, [] { return findRunningJackDevice(); });
+    // Asking the JACK server takes a few round trips to it: they run in the
+    // child while this thread connects to the display and builds the processor.
+    preferredDeviceProbe = std::make_unique<JackServerProbe>();
 }
 
 void CustomStandaloneFilterApp::storeProbedDeviceSetup()
 {
-    if (! preferredDeviceProbe.valid())
+    if (preferredDeviceProbe == nullptr)
         return;
 
-    const auto deviceName = preferredDeviceProbe.get();
+    const auto answer = preferredDeviceProbe->waitForAnswer();
+    preferredDeviceProbe = nullptr;
+    preferredDeviceProbed = true;
 
-    if (auto* settings = appProperties.getUserSettings())
-        storePreferredDeviceSetup (*settings, deviceName);
+    if (answer.outcome == JackServerProbe::Outcome::clientFailed)
+    {
+        // A JACK client on this server ends the process it runs in: the
+        // holder's own scan must not open one.
+        JackServerProbe::keepClientsAway();
+        return;
+    }
+
+    auto* settings = appProperties.getUserSettings();
+
+    if (settings == nullptr || settings->containsKey ("audioSetup"))
+        return;
+
+    // Without a child the server is asked here, as the holder will ask it.
+    const auto deviceName = answer.outcome == JackServerProbe::Outcome::notAsked ? JackServerProbe::askInThisProcess()
+                                                                                 : answer.firstOutputDevice;
+    storePreferredDeviceSetup (*settings, deviceName);
 }
 
 void CustomStandaloneFilterApp::openPendingProjectFile()

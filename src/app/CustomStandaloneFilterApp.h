@@ -1,12 +1,13 @@
 #pragma once
 
 #include "app/CustomStandaloneFilterWindow.h"
+#include "app/JackServerProbe.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
 #include <functional>
-#include <future>
+#include <memory>
 
 namespace juce
 {
@@ -75,8 +76,8 @@ public:
 
     /** A new holder on the user settings file of the application's settings
         (which stays owned by the application). Without a saved "audioSetup"
-        it opens the device getPreferredDeviceName() finds, asked on another
-        thread while the processor is built (see storeProbedDeviceSetup());
+        it opens the device getPreferredDeviceName() finds, asked in a child
+        process while the processor is built (see storeProbedDeviceSetup());
         it opens no MIDI device by itself.
     */
     virtual std::unique_ptr<StandalonePluginHolder> createPluginHolder();
@@ -120,7 +121,9 @@ public:
     static String getPreferredDeviceName (const PropertySet& settings);
 
     /** The first JACK output device while a JACK server is running, else
-        empty. Any thread: it uses a device type object of its own.
+        empty. Asked in a child process (JackServerProbe), so a JACK client
+        library that crashes on the server ends that child only; when no
+        child can be started, asked here. Any thread.
     */
     static String findRunningJackDevice();
 
@@ -134,12 +137,16 @@ public:
     */
     static void storePreferredDeviceSetup (PropertySet& settings, const String& deviceName);
 
-    /** Waits for the device question that createWindow() or
+    /** Waits for the device question that initialise(), createWindow() or
         createPluginHolder() started and stores its answer with
         storePreferredDeviceSetup(); does nothing when none is pending. The
         plug-in entry point calls it once the processor is built: JUCE's holder
-        reads the settings' "audioSetup" right after that, and the question's
-        round trips to the JACK server run meanwhile. Message thread.
+        reads the settings' "audioSetup" and asks every device type for its
+        devices right after that, and the question's round trips to the JACK
+        server run meanwhile. When the question's JACK client crashed, failed
+        or hung, JUCE's own JACK clients are kept away from the server
+        (JackServerProbe::keepClientsAway): the holder then opens a device of
+        another type, or none. Message thread.
     */
     void storeProbedDeviceSetup();
 
@@ -162,12 +169,14 @@ public:
 private:
     void openPendingProjectFile();
 
-    /** Starts getPreferredDeviceName()'s question to the JACK server on
-        another thread, unless one is pending or the settings hold a chosen
-        device. */
+    /** Starts the question to the JACK server in a child process, unless
+        one is pending or was answered. It is asked even when the settings
+        hold a chosen device: JUCE's holder asks the JACK server in any case.
+    */
     void startPreferredDeviceProbe();
 
-    std::future<String> preferredDeviceProbe;
+    std::unique_ptr<JackServerProbe> preferredDeviceProbe;
+    bool preferredDeviceProbed = false;
 
     ApplicationProperties appProperties;
     std::unique_ptr<StandaloneFilterWindow> mainWindow;

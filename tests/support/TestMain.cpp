@@ -2,6 +2,8 @@
 // the whole run, then GoogleTest.
 #include "support/TestEnvironment.h"
 
+#include "app/JackServerProbe.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -26,6 +28,10 @@ int exitCodeOf (int result)
 
 int main (int argc, char** argv)
 {
+    // The application's JACK question starts this executable again to ask the
+    // server; it answers and ends before any test runs.
+    JackServerProbe::answerIfAsked();
+
     return testEnvironment::runInTemporaryHome ([&] {
         testing::InitGoogleTest (&argc, argv);
         return exitCodeOf (RUN_ALL_TESTS());

@@ -233,8 +233,13 @@ void LoopPlayerProcessor::process (juce::AudioBuffer<float>& buffer, juce::MidiB
 
     if (numSamples != timing.getBlockSize())
     {
+        // The clock counts blocks: re-based so that it moves on from the last
+        // block's position by this block's frames, whatever size the device's
+        // blocks have from now on.
+        const auto lastPosition = (blockCounter - 1.0) * timing.beatsPerBlock() + clockOffset;
         timing.setBlockSize (numSamples);
         updateTiming();
+        clockOffset = lastPosition - (blockCounter - 1.0) * timing.beatsPerBlock();
     }
 
     // A rebuild in progress only delays the arrangement steps: the clock and

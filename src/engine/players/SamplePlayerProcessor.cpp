@@ -66,8 +66,10 @@ SamplePlayerProcessor::SamplePlayerProcessor (Context& c)
       order ((size_t) numSlotIds, 0),
       nextOrder ((size_t) numSlotIds, 0)
 {
-    // The loader calls this before it removes a box's slot: the old sound fades out.
-    loader.onSlotReplaced = [this] (int id) { stop (id); };
+    // The loader calls this before it removes a box's slot: the old sound
+    // fades out, and the slot does not start from a view that may still hold
+    // the old audio.
+    loader.onSlotReplaced = [this] (int id) { submit ({ handOverReplaced, id, 0, 0, 0, 0, false }); };
 }
 
 SamplePlayerProcessor::~SamplePlayerProcessor()
@@ -504,6 +506,14 @@ void SamplePlayerProcessor::doSilenceAll() noexcept
         orphan.active = false;
 }
 
+void SamplePlayerProcessor::doReplaced (int boxId) noexcept
+{
+    doStop (boxId);
+
+    if (boxId >= 1 && boxId < numSlotIds && view[(size_t) boxId].present)
+        view[(size_t) boxId].replaced = true;
+}
+
 void SamplePlayerProcessor::doRelease (int boxId, int handOver) noexcept
 {
     auto* own = findPlayable (boxId);
@@ -578,6 +588,9 @@ void SamplePlayerProcessor::apply (const HandOver& handOver) noexcept
         case handOverSilenceAll:
             doSilenceAll();
             break;
+        case handOverReplaced:
+            doReplaced (handOver.boxId);
+            break;
         default:
             break;
     }
@@ -604,9 +617,10 @@ bool SamplePlayerProcessor::mustWait (const HandOver& request) const noexcept
         return false;
 
     // A view without the lock may predate the slot: the loader created or
-    // replaced it in a block whose lock was busy.
+    // replaced it in a block whose lock was busy. A start on the owner thread
+    // brings no identity; the loader's announcement marks the slot instead.
     const auto& own = view[(size_t) request.boxId];
-    return ! own.present || (request.identity != nullptr && request.identity != own.identity);
+    return ! own.present || own.replaced || (request.identity != nullptr && request.identity != own.identity);
 }
 
 void SamplePlayerProcessor::handle (const HandOver& request, bool viewIsCurrent) noexcept
@@ -813,6 +827,7 @@ void SamplePlayerProcessor::refreshView() noexcept
             own.present = true;
             own.endFade = true;
             own.flatFade = false;
+            own.replaced = false;
         }
 
         takeBuffer (own, source);

@@ -38,10 +38,11 @@
     let go of them (Context::retireBuffer).
 
     A start for a slot that a block without the lock cannot see (not in the
-    view yet, or there with other audio than the caller saw under the lock)
+    view yet, there with other audio than the caller saw under the lock, or
+    announced by the loader as getting other audio since the view took it)
     waits, with every later request for that slot, until the first block
     that gets the lock: a play right after a load always sounds, from that
-    block on. A loop start (playAt) that waited past its frame starts that
+    block on, the owner's own starts (the pads') included. A loop start (playAt) that waited past its frame starts that
     many frames further into its buffer, so the loop keeps its phase.
 */
 class SamplePlayerProcessor
@@ -243,7 +244,8 @@ private:
         handOverStopAllButPreview,
         handOverRelease,
         handOverCut,
-        handOverSilenceAll
+        handOverSilenceAll,
+        handOverReplaced
     };
 
     /** The owner's record of one slot id: the slot as the mix sees it, the
@@ -261,6 +263,7 @@ private:
         bool present = false;                 ///< the Context has this slot
         bool endFade = true;                  ///< the main voice fades over its last fadeLength frames
         bool flatFade = false;                ///< the fade voice keeps its gain (a seamless hand-over)
+        bool replaced = false; ///< the loader announced other audio: no start until a refresh shows it
     };
 
     /** A voice that lost its slot (replaced, removed) while sounding: it fades
@@ -297,6 +300,8 @@ private:
     void doStopAllButPreview() noexcept;
     void doSilenceAll() noexcept;
     void doRelease (int boxId, int handOver) noexcept;
+    /** The loader's announcement that a slot gets other audio: a stop, and the mark for mustWait. */
+    void doReplaced (int boxId) noexcept;
     void doCutSlotToBars (int boxId, double samplesPerBar) noexcept;
     void apply (const HandOver& handOver) noexcept;
 
