@@ -1,5 +1,6 @@
 #include "app/CustomStandaloneFilterWindow.h"
 
+#include "model/Identifiers.h"
 #include "processor/TsAudioProcessor.h"
 
 namespace juce
@@ -17,10 +18,13 @@ CustomStandaloneFilterWindow::CustomStandaloneFilterWindow (const String& title,
                               preferredDefaultDeviceName, preferredSetupOptions, constrainToConfiguration,
                               autoOpenMidiDevices)
 {
+    watchTheme();
 }
 
 CustomStandaloneFilterWindow::~CustomStandaloneFilterWindow()
 {
+    watchedSettings.removeListener (this);
+
     // The processor outlives this class's members (the base destroys it).
     if (pluginHolder != nullptr)
         if (auto* processor = dynamic_cast<TsAudioProcessor*> (pluginHolder->processor.get()))
@@ -63,6 +67,7 @@ void CustomStandaloneFilterWindow::handleOptionsItem (int item)
             // A new processor and editor replace the old ones; the dialog
             // stays, as it uses only the holder.
             resetToDefaultState();
+            watchTheme();
 
             if (onProcessorRecreated != nullptr)
                 onProcessorRecreated();
@@ -76,6 +81,25 @@ void CustomStandaloneFilterWindow::handleOptionsItem (int item)
         default:
             break;
     }
+}
+
+void CustomStandaloneFilterWindow::watchTheme()
+{
+    watchedSettings.removeListener (this);
+    watchedSettings = {};
+
+    if (pluginHolder != nullptr)
+        if (auto* processor = dynamic_cast<TsAudioProcessor*> (pluginHolder->processor.get()))
+        {
+            watchedSettings = processor->getContext().settings;
+            watchedSettings.addListener (this);
+        }
+}
+
+void CustomStandaloneFilterWindow::valueTreePropertyChanged (ValueTree& tree, const Identifier& property)
+{
+    if (tree == watchedSettings && property == projectIdentifiers::theme)
+        repaint();
 }
 
 void CustomStandaloneFilterWindow::openAudioSettings()

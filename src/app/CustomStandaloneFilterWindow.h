@@ -18,7 +18,7 @@ namespace juce
     The window owns the dialog; it is closed before the holder goes. Message
     thread only.
 */
-class CustomStandaloneFilterWindow : public StandaloneFilterWindow
+class CustomStandaloneFilterWindow : public StandaloneFilterWindow, private ValueTree::Listener
 {
 public:
     /** The items of the "Options" menu. */
@@ -40,7 +40,8 @@ public:
                                   const Array<PluginInOuts>& constrainToConfiguration = {},
                                   bool autoOpenMidiDevices = false);
 
-    /** Closes the dialog and clears the processor's opener, which refers to it. */
+    /** Closes the dialog, stops listening to the processor's settings and
+        clears the processor's opener, which refers to the dialog. */
     ~CustomStandaloneFilterWindow() override;
 
     /** "Audio/MIDI Settings...", "Save current state...", "Load a saved
@@ -63,6 +64,17 @@ public:
 private:
     /** The "Options" button: our menu, so that its first item reaches our dialog. */
     void buttonClicked (Button* button) override;
+
+    /** Listens to the current processor's settings for theme switches. */
+    void watchTheme();
+
+    /** A theme switch repaints the whole window: the title bar's "Options"
+        button draws from the look-and-feel the editor recolours, but lies
+        outside the editor, which repaints only itself.
+    */
+    void valueTreePropertyChanged (ValueTree& tree, const Identifier& property) override;
+
+    ValueTree watchedSettings;
 
     AudioSettingsDialog audioSettings { *pluginHolder };
 

@@ -340,7 +340,9 @@ void NoteBoxEditor::paint (juce::Graphics& g)
     g.setColour (labelColour());
     g.setFont (theme.fontRegular.withHeight (16.0f));
     g.drawFittedText ("Note Box ", getLocalBounds(), juce::Justification::centred, 1);
-    g.drawText ("Midi Note:", juce::Rectangle<int> (10, 6, 60, 30), juce::Justification::centredLeft, true);
+    // In Roboto at 16 "Midi Note:" is a pixel or two wider than 60: its box
+    // reaches to the note combo at x 85 so the label is never cut.
+    g.drawText ("Midi Note:", juce::Rectangle<int> (10, 6, 75, 30), juce::Justification::centredLeft, true);
     g.drawText ("Name:", juce::Rectangle<int> (10, 43, 60, 30), juce::Justification::centredLeft, true);
     g.drawText ("Color:", juce::Rectangle<int> (10, 81, 60, 30), juce::Justification::centredLeft, true);
 }

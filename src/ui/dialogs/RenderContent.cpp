@@ -71,6 +71,7 @@ void RenderContent::render()
 void RenderContent::paint (juce::Graphics& g)
 {
     const auto& theme = *themes->theme;
+    g.fillAll (theme.windowBackgroundColor);
     g.setColour (theme.textColor);
     g.setFont (theme.fontRegular.withHeight (theme.fontSize));
 

@@ -820,19 +820,31 @@ void TimelineEditor::paintOverChildren (juce::Graphics& g)
 
     if (lanes.hasFocus && lanes.focusClip.error)
     {
+        const auto box = clipErrorBounds();
         g.setColour (theme.cardColor);
-        g.fillRoundedRectangle (300.0f, 5.0f, 164.0f, 30.0f, 3.0f);
+        g.fillRoundedRectangle (box, 3.0f);
         g.setColour (theme.warningColor);
-        g.fillPath (getIconFitted (timelineEditor::iconFault, 310.0f, 15.0f, 10.0f, 10.0f));
+        g.fillPath (getIconFitted (timelineEditor::iconFault, box.getX() + 10.0f, box.getCentreY() - 5.0f, 10.0f, 10.0f));
         g.setColour (theme.textColor);
         g.setFont (timelineEditor::font (EmbeddedFonts::robotoRegularFont(), 12.0f));
-        g.drawText (lanes.focusClip.message, 325, 10, 130, 20, juce::Justification::centredLeft, true);
+        g.drawText (lanes.focusClip.message, box.withTrimmedLeft (25.0f).withTrimmedRight (4.0f),
+                    juce::Justification::centredLeft, true);
     }
 
     if (lanes.warning.isError)
         drawWarning (g, lanes.warning.message, true, lanes.warning.longMessage);
     else if (lanes.warning.isWarning)
         drawWarning (g, lanes.warning.message, false, lanes.warning.longMessage);
+}
+
+juce::Rectangle<float> TimelineEditor::clipErrorBounds() const noexcept
+{
+    // The header is full (toolbar, length editor with its "BARS", banner), and
+    // a clip in error comes with the "Missing Samples" banner: the box takes
+    // the bottom row right of the transport instead.
+    const auto transport = timelinePlayer.getBounds().toFloat();
+    const auto left = transport.getRight() + 4.0f;
+    return { left, transport.getY(), juce::jmax (0.0f, (float) getWidth() - 2.0f - left), 30.0f };
 }
 
 juce::Rectangle<int> TimelineEditor::headingBounds (int index) const noexcept

@@ -147,6 +147,9 @@ public:
     void paintOverChildren (juce::Graphics& g) override;
     void resized() override;
 
+    /** The box telling the focused clip's error: right of the transport, to the panel's edge. */
+    juce::Rectangle<float> clipErrorBounds() const noexcept;
+
     /** Where lane heading index (0 the bar numbers, 1 to 12 the lanes) is centred. */
     juce::Rectangle<int> headingBounds (int index) const noexcept;
 

@@ -185,8 +185,11 @@ protected:
         g.setFont (fieldFont (bold));
         g.setColour (s.textColor);
 
+        // The text ends one gap before the arrow, which the block counts
+        // already; a second gap would cut short keys such as "F#m" in a
+        // 60-pixel field to "F#".
         const auto arrowBlock = (float) (int) (s.iconSize + s.iconGap + s.paddingLeft);
-        const auto width = juce::jmax (0, (int) ((float) getWidth() - arrowBlock - s.paddingRight - s.iconGap));
+        const auto width = juce::jmax (0, (int) ((float) getWidth() - arrowBlock - s.paddingRight));
         g.drawText (text, (int) s.paddingLeft, 0, width, getHeight(), juce::Justification (s.justification), true);
     }
 

@@ -1,5 +1,8 @@
 #include "zetgui/components/IconPicker.h"
 
+#include "resources/IconTable.h"
+#include "resources/Icons.h"
+
 namespace zet
 {
 namespace iconPickerDetail
@@ -127,6 +130,13 @@ void IconPicker::setSelectedIcon (int iconIndex)
         const auto& item = grid.getItems()[static_cast<size_t> (position)];
         text = item.name;
         chosenIconPath = item.path;
+    }
+    else if (hasIcon && iconIndex >= 0 && iconIndex < IconTable::count)
+    {
+        // A box may carry an icon this picker does not offer (a note box's
+        // 12, which the audio editors leave out): it is still drawn and named.
+        text = iconTable[static_cast<size_t> (iconIndex)].name;
+        chosenIconPath = Icons::getInstance().getIcon (iconIndex);
     }
     else
     {

@@ -160,8 +160,9 @@ void createDarkTheme (Theme& theme)
     theme.initListStyles();
     theme.initListScrollableStyles();
 
-    // The searchable list's filter: a light search box (kept as designed)
-    // with the dark text grey halfway to white as its icon.
+    // The searchable list's filter: a grey search box, as light as the dark
+    // theme's light typed text allows at 3:1 (0xffeeeeee gave 1.14:1), with
+    // the dark text grey halfway to white as its icon.
     auto& listFilter = theme.getListFilterStyle (0);
     listFilter = Theme::ListFilterStyle();
     listFilter.listScrollableVariant = 3;
@@ -169,7 +170,7 @@ void createDarkTheme (Theme& theme)
     listFilter.margin = 2.55f;
     listFilter.searchGap = 1.7f;
     listFilter.iconInset = 3.4f;
-    listFilter.searchFieldColor = juce::Colour (0xffeeeeee);
+    listFilter.searchFieldColor = juce::Colour (0xff7f7f7f);
     listFilter.searchIconColor = juce::Colour (0xffe0e0e0).brighter (1.0f);
 
     theme.initDarkSearchableSelectStyles();
@@ -182,6 +183,12 @@ void createLightTheme (Theme& theme)
     constructDefault (theme);
     theme.name = "Light";
     theme.id = 1;
+
+    // The grid's labels are a fixed 0xffdddddd: its light grey buttons are
+    // darkened just enough for 3:1 (0xff8f979b gave 2.19:1, 0xff84b3c9 1.67:1).
+    theme.pageButtonColor = juce::Colour (0xff787e82);
+    theme.pageButtonSelectedColor = juce::Colour (0xff608293);
+    theme.controlButtonColor = juce::Colour (0xff787e82);
     theme.rebuildBoxColors (juce::Colour (0xffbbbbbb));
     theme.rebuildBackgroundColors();
 

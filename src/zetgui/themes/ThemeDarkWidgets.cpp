@@ -137,9 +137,10 @@ void Theme::initDarkSearchableSelectStyles()
     for (int state = 0; state < 3; ++state)
         writeDarkDropDownBox (StyleMaps::resetToDefaults (StyleMaps::entry (searchableSelectStyles, 0, state)), 10.2f);
 
-    // Unlike the select, hovering lightens the box and darkens the text.
+    // Unlike the select, opening lightens the box and darkens the text: dark
+    // enough for 3:1 on the light box (0xff959595 gave 1.03:1).
     auto& hover = StyleMaps::entry (searchableSelectStyles, 0, 1);
-    hover.textColor = juce::Colour (0xff959595);
+    hover.textColor = juce::Colour (0xff4a4a4a);
     ThemeColours::setBackground (hover, juce::Colour (0xff979798));
     ThemeColours::setBorder (hover, juce::Colour (0xffafafaf));
 

@@ -243,3 +243,25 @@ TEST (RenderContent, PaintsItsLabelsInBothThemes)
         rig.overlay().removeChildComponent (&content);
     }
 }
+
+TEST (RenderContent, FillsItsWholeAreaWithTheWindowBackground)
+{
+    dialogHostRig::LayerRig rig;
+
+    for (const auto& theme : dialogHostRig::themeCases)
+    {
+        SCOPED_TRACE (theme.name);
+        const testSupport::ScopedTheme scopedTheme (theme.name);
+        RenderContent content (rig.processor);
+        renderContentTest::openAsHost (rig, content, 1, 256);
+
+        // Painted alone over nothing, as the other contents paint: no pixel
+        // is left to whatever lies behind the dialog.
+        const auto image = testSupport::renderComponent (content);
+        for (const auto& corner : { juce::Point<int> (2, 2), juce::Point<int> (content.getWidth() - 3, 2),
+                                    juce::Point<int> (2, content.getHeight() - 3), juce::Point<int> (255, 40) })
+            EXPECT_EQ (image.getPixelAt (corner.x, corner.y), theme.windowBackground) << corner.toString();
+
+        rig.overlay().removeChildComponent (&content);
+    }
+}

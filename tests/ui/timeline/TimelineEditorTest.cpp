@@ -9,6 +9,7 @@
 #include "model/Context.h"
 #include "model/Identifiers.h"
 #include "processor/TsAudioProcessor.h"
+#include "resources/EmbeddedFonts.h"
 
 #include <gtest/gtest.h>
 
@@ -643,7 +644,9 @@ TEST (TimelineEditorPixels, ClipErrorBoxShowsForAFocusedClipInError)
         const auto& colours = *zet::Themes::getInstance().theme;
         ASSERT_NE (colours.cardColor, colours.backgroundColor);
 
-        const auto inBox = [&rig] { return timelineEditorTest::render (rig.panel()).getPixelAt (354, 30); };
+        const auto box = rig.panel().clipErrorBounds().toNearestInt();
+        ASSERT_GT (box.getWidth(), 100);
+        const auto inBox = [&rig, box] { return timelineEditorTest::render (rig.panel()).getPixelAt (box.getRight() - 10, box.getBottom() - 4); };
         EXPECT_TRUE (testSupport::coloursNear (inBox(), colours.backgroundColor, 1)) << "no focus";
 
         rig.focus (2, 2);
@@ -654,15 +657,62 @@ TEST (TimelineEditorPixels, ClipErrorBoxShowsForAFocusedClipInError)
         EXPECT_EQ (rig.lanes().focusClip.message, "No sample assigned");
         EXPECT_TRUE (testSupport::coloursNear (inBox(), colours.cardColor, 1));
 
-        // The fault mark, centred on (315, 20), in the warning colour.
+        // The fault mark, centred 15 pixels in from the box's left edge, in the warning colour.
         const auto image = timelineEditorTest::render (rig.panel());
+        const auto mark = juce::Point<int> (box.getX() + 15, box.getCentreY());
         auto marked = false;
 
-        for (int y = 16; y <= 24; ++y)
-            for (int x = 311; x <= 319; ++x)
+        for (int y = mark.y - 4; y <= mark.y + 4; ++y)
+            for (int x = mark.x - 4; x <= mark.x + 4; ++x)
                 marked = marked || testSupport::coloursNear (image.getPixelAt (x, y), colours.warningColor, 8);
 
         EXPECT_TRUE (marked);
+    }
+}
+
+TEST (TimelineEditorPixels, ClipErrorBoxLeavesTheLengthLabelAndTheBannerClear)
+{
+    // A loop without audio: its clip is in error and the arrangement shows
+    // the "Missing Samples" banner at the same time.
+    for (const auto* themeName : { "Light", "Dark" })
+    {
+        const testSupport::ScopedTheme theme (themeName);
+        SCOPED_TRACE (themeName);
+        timelinePanelRig::PanelRig rig (16, timelineEditorTest::pixelBoxes(), { 1 });
+        rig.loop (0, 0, 1, 1);
+        ASSERT_TRUE (rig.lanes().warning.isError);
+        ASSERT_FALSE (rig.panel().lenEdit.applyBtn.isVisible());
+
+        const auto unfocused = timelineEditorTest::render (rig.panel());
+        rig.focus (0, 0);
+        ASSERT_TRUE (rig.lanes().focusClip.error);
+        const auto focused = timelineEditorTest::render (rig.panel());
+
+        // What the error box changed: outside the lanes (where the focus
+        // outline is drawn) and the toolbar (whose Copy, Cut and Delete the
+        // focus enables).
+        auto& panel = rig.panel();
+        juce::RectangleList<int> elsewhere (panel.timelineDnD.getBounds());
+        for (auto* button : { &panel.editBtn, &panel.copyBtn, &panel.pasteBtn, &panel.cutBtn, &panel.delBtn, &panel.undoBtn, &panel.redoBtn })
+            elsewhere.add (button->getBounds());
+
+        juce::Rectangle<int> changed;
+
+        for (int y = 0; y < focused.getHeight(); ++y)
+            for (int x = 0; x < focused.getWidth(); ++x)
+                if (! elsewhere.containsPoint ({ x, y }) && focused.getPixelAt (x, y) != unfocused.getPixelAt (x, y))
+                    changed = changed.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1)
+                                                : changed.getUnion ({ x, y, 1, 1 });
+
+        ASSERT_FALSE (changed.isEmpty());
+        EXPECT_FALSE (changed.intersects (rig.panel().lenEdit.getBounds())) << changed.toString() << ": \"BARS\" is covered";
+        EXPECT_FALSE (changed.toFloat().intersects (rig.panel().warningBounds)) << changed.toString();
+
+        // Not cut by the banner: the box is at least as wide as the mark and
+        // the whole message.
+        const auto font = EmbeddedFonts::robotoRegularFont().withHeight (12.0f);
+        EXPECT_GE ((float) changed.getWidth(), 25.0f + font.getStringWidthFloat (rig.lanes().focusClip.message))
+            << changed.toString();
     }
 }
 

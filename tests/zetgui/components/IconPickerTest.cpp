@@ -143,8 +143,23 @@ TEST (IconPickerField, ChosenIconNameOrEmptyFrameWithoutNotification)
         EXPECT_GT (countNear (chosen, frameArea.reduced (4), textColour, 40), 10);
         EXPECT_GT (countNear (chosen, nameArea, textColour, 40), 10);
 
-        // Icons the grid does not show: the empty frame, no icon, no name.
-        for (const auto icon : { 51, 2, IconTable::count, 1000, -7 })
+        // Icons of the table the grid does not offer (a note box may carry
+        // icon 12, which the audio editors do not offer): still drawn and
+        // named, with no cell selected.
+        for (const auto icon : { 51, 2, 12 })
+        {
+            SCOPED_TRACE (icon);
+            picker.setSelectedIcon (icon);
+            const auto shown = look (picker);
+            EXPECT_EQ (picker.text, iconTable[(size_t) icon].name);
+            EXPECT_FALSE (picker.getChosenIconPath().isEmpty());
+            EXPECT_EQ (picker.getFilter().grid.getSelected(), -1);
+            EXPECT_GT (countNear (shown, frameArea.reduced (4), textColour, 40), 10);
+            EXPECT_GT (countNear (shown, nameArea, textColour, 40), 10);
+        }
+
+        // Numbers outside the table: the empty frame, no icon, no name.
+        for (const auto icon : { IconTable::count, 1000, -7 })
         {
             SCOPED_TRACE (icon);
             picker.setSelectedIcon (icon);

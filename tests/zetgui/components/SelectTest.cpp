@@ -1,7 +1,9 @@
 #include "zetgui/components/Select.h"
 
+#include "model/KeyCodes.h"
 #include "support/ComponentDriver.h"
 #include "support/PopupHost.h"
+#include "support/TextContrast.h"
 
 #include <gtest/gtest.h>
 
@@ -246,12 +248,46 @@ TEST (Select, DrawsItsTextLeftOfTheArrowAndShortensLongTexts)
 
             // The text box ends before the arrow's gap: past it only the
             // arrow may use the text colour.
-            const auto textEnd = (int) (150.0f - (float) (int) (s.iconSize + s.iconGap + s.paddingLeft) - s.paddingRight - s.iconGap) + (int) s.paddingLeft;
+            const auto textEnd = (int) (150.0f - (float) (int) (s.iconSize + s.iconGap + s.paddingLeft) - s.paddingRight) + (int) s.paddingLeft;
             const auto arrowLeft = (int) (150.0f - s.paddingRight - s.iconSize);
             EXPECT_GT (selectTest::pixelsNear (image, { (int) s.paddingLeft, 2, 20, 17 }, s.textColor, 60), 5) << themeName << " " << c.what;
             EXPECT_EQ (selectTest::pixelsNear (image, { textEnd + 1, 2, arrowLeft - textEnd - 2, 17 }, s.textColor, 60), 0)
                 << themeName << " " << c.what;
             EXPECT_GT (selectTest::pixelsNear (image, { arrowLeft, 2, (int) s.iconSize, 17 }, s.textColor, 60), 5) << themeName << " " << c.what;
+        }
+    }
+}
+
+TEST (Select, ShowsEveryMajorAndMinorKeyWholeInTheBoxEditorsKeyFields)
+{
+    // The sample and loop editors' key field is 60 pixels wide, the edit-box
+    // dialog's and the media explorer's 70.
+    for (const char* themeName : { "Light", "Dark" })
+    {
+        const testSupport::ScopedTheme scopedTheme (themeName);
+
+        for (const int width : { 60, 70 })
+        {
+            for (const auto code : KeyCodes::getSelectorOrder())
+            {
+                // The seventh chords ("C#m7") are left to the ellipsis.
+                const auto name = KeyCodes::getName (code);
+                if (name.endsWithChar ('7'))
+                    continue;
+
+                zet::Select select;
+                select.setBounds (0, 0, width, 21);
+                select.list.addItem (name, code);
+                select.setSelectedId (code, false);
+
+                const auto& s = zet::Themes::getInstance().theme->selectStyles.at (0).at (0);
+                juce::Array<int> expected;
+                juce::Array<float> offsets;
+                zet::Themes::getInstance().theme->fontRegular.withHeight (s.fontHeight).getGlyphPositions (name, expected, offsets);
+                const std::vector<int> glyphs (expected.begin(), expected.end());
+
+                EXPECT_EQ (testSupport::TextContrast::glyphsOf (select), glyphs) << themeName << " " << width << " \"" << name << "\"";
+            }
         }
     }
 }

@@ -437,7 +437,7 @@ TEST (DarkThemeInlineRecords, ListFilter)
     EXPECT_EQ (filter.margin, 2.55f);
     EXPECT_EQ (filter.searchGap, 1.7f);
     EXPECT_EQ (filter.iconInset, 3.4f);
-    EXPECT_EQ (hex (filter.searchFieldColor), hex (Colour (0xffeeeeee)));
+    EXPECT_EQ (hex (filter.searchFieldColor), hex (Colour (0xff7f7f7f)));
     EXPECT_EQ (hex (filter.searchIconColor), hex (Colour (0xffefefef)));
 }
 

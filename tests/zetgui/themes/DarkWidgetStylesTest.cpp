@@ -306,7 +306,7 @@ TEST (DarkSearchableSelectStyles, ValuesMatchTheTables)
         { 0, 0, "borderTopColor", Colour (0xff9b9b9b) },
         { 0, 0, "borderBottomColor", Colour (0xff717171) },
         { 0, 1, "name", std::string ("SearchableSelect") },
-        { 0, 1, "textColor", Colour (0xff959595) },
+        { 0, 1, "textColor", Colour (0xff4a4a4a) },
         { 0, 1, "backgroundColor", Colour (0xff979798) },
         { 0, 1, "backgroundTopColor", Colour (0xff979798) },
         { 0, 1, "backgroundBottomColor", Colour (0xff979798) },
@@ -866,7 +866,7 @@ TEST (DarkWidgetStyles, OddValuesAreKept)
     const std::vector<Case> cases {
         { "searchable select disabled background", theme->searchableSelectStyles.at (0).at (2).backgroundColor, Colour (0xffeeeeee) },
         { "searchable select disabled gradient top", theme->searchableSelectStyles.at (0).at (2).backgroundTopColor, Colour (0xff646465) },
-        { "searchable select hover text", theme->searchableSelectStyles.at (0).at (1).textColor, Colour (0xff959595) },
+        { "searchable select hover text", theme->searchableSelectStyles.at (0).at (1).textColor, Colour (0xff4a4a4a) },
         { "scrollbar held thumb border", theme->scrollbarStyles.at (0).at (2).thumbBorderColor, Colour (0xff777777) },
         { "text field variant 1 disabled border", theme->textFieldStyles.at (1).at (1).borderColor, Colour (0xff888888) },
         { "knob variant 2 disabled border", theme->knobStyles.at (2).at (1).borderColor, Colour (0xffeeeeee) },
