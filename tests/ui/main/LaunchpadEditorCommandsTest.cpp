@@ -556,7 +556,12 @@ TEST (LaunchpadEditorCommands, PastedSamplesPlayOnceTheLoaderIsDone)
     EXPECT_FALSE (g.grid->pasteLoadRunning);
 
     ASSERT_TRUE (testSupport::runMessageLoopUntil ([&g] { return g.grid->pasteLoadRunning; }, 30000));
-    EXPECT_EQ (loader.getJobCode(), SampleLoader::loadBoxListJob);
+
+    // The list job for the pasted box, or already over: on a busy machine a
+    // short file can be loaded before the message loop looks. What it did is
+    // checked below (the pasted box's slot).
+    const auto job = loader.getJobCode();
+    EXPECT_TRUE (job == SampleLoader::loadBoxListJob || job == SampleLoader::idleJob) << job;
     ASSERT_TRUE (testSupport::runMessageLoopUntil ([&loader] { return ! loader.isBusy(); }, 30000));
     g.grid->timerCallback();
     g.grid->timerCallback();
