@@ -123,12 +123,16 @@ int runLogged (const std::vector<std::string>& command, const juce::File& log, i
     which opens but cannot be mapped, and runs this test executable on each
     of the given tests there. The server's name needs to be unique only in
     that /dev/shm, and short: jack_lsp aborts on some longer names. Exit
-    status 77: no such namespace or no JACK here.
+    status 77: no such namespace or no JACK here. The pid namespace gets a
+    /proc of its own: the leak checker reads /proc/<its own pid>, which the
+    outer /proc gives to another process or to none (where /proc cannot be
+    mounted, those runs check no leaks).
 */
 const char* const brokenServerScript = R"script(set -u
 self="$1"; name="$2"; shift 2
 command -v jackd >/dev/null && command -v jack_lsp >/dev/null || exit 77
 mount -t tmpfs -o mode=1777,size=512m korvani-test-shm /dev/shm || exit 77
+mount -t proc proc /proc 2>/dev/null || export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 export JACK_NO_AUDIO_RESERVATION=1 JACK_NO_START_SERVER=1 JACK_DEFAULT_SERVER="$name"
 jackd --no-realtime -n "$name" -d dummy -r 48000 -p 256 >/dev/null 2>&1 &
 jack=$!

@@ -170,6 +170,7 @@ start_recording() {
         [ "$SECONDS" -ge "$deadline" ] && fail "the JACK server lists no two output ports of the program: $(tr '\n' ' ' <"$work/ports")"
         sleep 0.1
     done
+    jack_log_mark="$(wc -l <"$work/jack.log")"
     # 300 s only ends a recording that nothing stops.
     jack_rec -f "$work/rec.wav" -d 300 -b 16 -B 524288 "${ports[@]}" >"$work/rec.log" 2>&1 &
     rec_pid=$!
@@ -207,6 +208,13 @@ finish_recording() {
     cp "$work/rec.wav" "$1"
     grep -q 'overruns' "$work/rec.log" && fail "the recording has gaps: $(tr '\n' ' ' <"$work/rec.log")"
     return 0
+}
+
+# The cycles client $1 missed since start_recording, as the JACK server logged
+# them: a starved recorder loses that cycle's frames (what it heard comes
+# earlier), a starved program plays that cycle late.
+missed_cycles() {
+    tail -n +"$(( jack_log_mark + 1 ))" "$work/jack.log" | grep -c "client = $1 was not finished" || true
 }
 
 #==============================================================================
