@@ -156,7 +156,8 @@ start_program() {
 }
 
 # Records the program's first two JACK output ports into $work/rec.wav in the
-# background (rec_pid); returns once jack_rec is connected. The program's sound
+# background (rec_pid); returns once both its inputs are connected to them
+# (its client shows up before that: a sound right after it may be cut). The program's sound
 # may come at any time after that: finish_recording waits for it. A server
 # starved of processor time may not answer a client at once: the ports are
 # asked for until listed (60 s). The ring buffer holds 10 s, so a writer
@@ -180,7 +181,9 @@ start_recording() {
     # the program's threads show whether its audio callback is stuck.
     deadline=$(( SECONDS + 60 ))
     while [ "$SECONDS" -lt "$deadline" ]; do
-        timeout 20 jack_lsp -s "$JACK_DEFAULT_SERVER" -c 2>/dev/null | grep -q '^jackrec:' && { recording=yes; break; }
+        timeout 20 jack_lsp -s "$JACK_DEFAULT_SERVER" -c 2>/dev/null \
+            | awk '/^jackrec:/ { port = 1; next } /^[^ \t]/ { port = 0 } port && /Korvani:out/ { n++ } END { exit n < 2 }' \
+            && { recording=yes; break; }
         sleep 0.1
     done
     if [ -z "$recording" ]; then

@@ -140,21 +140,26 @@ onsets="$(awk '!/^;/ { w = int($1 / 0.01); s[w] += $2 * $2; n[w]++; v = $2 < 0 ?
                      printf "peak=%.4f", peak }' "$work/rec.dat")"
 peak="${onsets##*peak=}"
 read -ra times <<<"${onsets%peak=*}"
-[ "${#times[@]}" -ge 4 ] || fail "the recording holds ${#times[@]} onsets, not four (${onsets}; see beat-editor-2-recording.wav)"
-# 600 ms within 20, and a 256-frame cycle (5.3 ms at 48 kHz) more each way
-# for every cycle the server logged the recorder (shorter) or the program
-# (longer) as missing: on a starved machine the recording is only that exact.
+# One beat at 100 bpm (600 ms) between hits, within 20 ms, and a 256-frame
+# cycle (5.3 ms at 48 kHz) more each way for every cycle the JACK server
+# logged the recorder (shorter) or the program (longer) as missing: on a
+# starved machine the recording is only that exact. A recorder that missed
+# cycles may also have lost a hit's attack, which leaves two beats between the
+# onsets around it or (the first) none; without such a log every hit must be
+# there.
 early="$(missed_cycles jackrec)"
 late="$(missed_cycles Korvani)"
-low="$(awk -v n="$early" 'BEGIN { printf "%d", 580 - n * 256000 / 48000 }')"
-high="$(awk -v n="$late" 'BEGIN { printf "%d", 620 + n * 256000 / 48000 + 0.999 }')"
-for i in 1 2 3; do
-    gap="$(awk -v a="${times[i - 1]}" -v b="${times[i]}" 'BEGIN { printf "%d", (b - a) * 1000 + 0.5 }')"
-    [ "$gap" -ge "$low" ] && [ "$gap" -le "$high" ] \
-        || fail "onsets ${times[*]}: $gap ms between hits $i and $(( i + 1 )), not one beat at 100 bpm (600 ms; $low to $high ms with the recorder missing $early cycles and the program $late) (see beat-editor-2-recording.wav)"
+[ "${#times[@]}" -ge 4 ] || { [ "$early" -gt 0 ] && [ "${#times[@]}" -ge 3 ]; } \
+    || fail "the recording holds ${#times[@]} onsets, not four (${onsets}; the recorder missed $early cycles; see beat-editor-2-recording.wav)"
+for (( i = 1; i < ${#times[@]}; i++ )); do
+    read -r gap beats low high <<<"$(awk -v a="${times[i - 1]}" -v b="${times[i]}" -v e="$early" -v l="$late" 'BEGIN {
+        gap = (b - a) * 1000; beats = int(gap / 600 + 0.5); if (beats < 1) beats = 1
+        printf "%d %d %d %d", gap + 0.5, beats, beats * 600 - 20 - e * 256000 / 48000, beats * 600 + 20 + l * 256000 / 48000 + 0.999 }')"
+    [ "$gap" -ge "$low" ] && [ "$gap" -le "$high" ] && { [ "$beats" -eq 1 ] || [ "$early" -gt 0 ]; } \
+        || fail "onsets ${times[*]}: $gap ms between hits $i and $(( i + 1 )), not one beat at 100 bpm (600 ms; $low to $high ms for $beats beat(s) with the recorder missing $early cycles and the program $late) (see beat-editor-2-recording.wav)"
 done
 awk -v p="$peak" 'BEGIN { exit !(p > 0.01) }' || fail "the hits peak at $peak, not above -40 dBFS"
-echo "2. playhead at x $first then $second; onsets at ${times[*]} s ($low to $high ms apart), peak $peak"
+echo "2. playhead at x $first then $second; onsets at ${times[*]} s, one beat apart (recorder missed $early cycles, program $late), peak $peak"
 
 #==============================================================================
 # 3. Stop, then exit.

@@ -253,6 +253,56 @@ TEST (MediaExplorerPreview, TransportRunningALoopWaitsForTheBarAndAOneShotDoesNo
     EXPECT_EQ (e.fileList.playingRow, PreviewRig::loopRow);
 }
 
+TEST (MediaExplorerPreview, TransportRunningALoopPreviewPlaysAtTheProjectTempo)
+{
+    PreviewRig rig;
+    auto& e = rig.explorer();
+    rig.startOwnTransport();
+
+    rig.clickPlayZone (PreviewRig::loopRow);
+    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&e] { return ! e.loadingPreview; }, 20000));
+    ASSERT_TRUE (e.waitingForBar);
+    e.stopTimer();
+    const auto bar = e.pendingBar;
+
+    for (int i = 0; i < 2000 && e.currentBar() == bar; ++i)
+        rig.runBlocks (1);
+
+    e.timerCallback();
+    ASSERT_EQ (e.previewRow, PreviewRig::loopRow);
+
+    // The 90-BPM bar of four hits, converted: one bar at 120 BPM (2 s), a hit
+    // every half second.
+    const auto slot = rig.previewSlot();
+    ASSERT_TRUE (slot.has_value());
+    EXPECT_NEAR ((double) slot->endPosition, 2.0 * rate, 0.01 * 2.0 * rate);
+    EXPECT_TRUE (slot->repeat);
+
+    // Onsets in what it plays over two and a half bars: windows of 256 frames
+    // ten times louder than the one before.
+    std::vector<float> levels;
+
+    for (int block = 0; block < (int) (5.0 * rate) / blockSize; ++block)
+    {
+        rig.buffer.clear();
+        rig.panel->processor.processBlock (rig.buffer, rig.midi);
+
+        for (int start = 0; start < blockSize; start += 256)
+            levels.push_back (rig.buffer.getRMSLevel (0, start, 256));
+    }
+
+    std::vector<int> onsets;
+
+    for (size_t w = 1; w < levels.size(); ++w)
+        if (levels[w] > 0.01f && levels[w] > 10.0f * levels[w - 1])
+            onsets.push_back ((int) w * 256);
+
+    ASSERT_GE (onsets.size(), 8u) << "the preview was not heard hit by hit";
+
+    for (size_t i = 1; i < onsets.size(); ++i)
+        EXPECT_NEAR (onsets[i] - onsets[i - 1], 0.5 * rate, 512.0) << "between hits " << i << " and " << i + 1;
+}
+
 TEST (MediaExplorerPreview, RowsWithAnErrorAreNotPreviewed)
 {
     PreviewRig rig;

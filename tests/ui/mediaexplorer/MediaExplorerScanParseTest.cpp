@@ -389,8 +389,11 @@ TEST_F (MediaExplorerScanParse, HidingOrDestroyingThePanelEndsItsWorkers)
                 e.scanCache[folder.getFullPathName()] = files;
             }
 
+            // The job started; on a busy machine it may even be over already,
+            // which leaves nothing to end but must leave no thread either.
             ASSERT_TRUE (panel->clickRow (panel->rowOf (folder)));
-            EXPECT_TRUE (parsing ? e.parser.running.load() : e.scanner->scanning.load());
+            EXPECT_TRUE (parsing ? e.parser.running.load() || e.parser.done.load() > 0
+                                 : e.scanner->scanning.load() || e.scanner->finished.load());
 
             if (hideFirst)
             {
