@@ -1,55 +1,15 @@
 #include "ui/ExternalFileOpener.h"
 
+#include "ui/ChildProcessWatcher.h"
+
 #include "engine/samples/AudioFormats.h"
 #include "engine/samples/SampleDecoder.h"
 #include "model/ThreadChecks.h"
 
-#include <algorithm>
 #include <memory>
-#include <vector>
-
-namespace externalFileOpener
-{
-namespace
-{
-// The processes the default launcher started. isRunning() reaps a finished
-// one, which is then dropped; a running one is kept, since destroying its
-// ChildProcess would leave it to become a zombie.
-class StartedProcesses
-{
-public:
-    bool start (const juce::StringArray& arguments)
-    {
-        dropFinished();
-
-        auto process = std::make_unique<juce::ChildProcess>();
-
-        // Stream flags 0: the child's output goes to /dev/null instead of a
-        // pipe that nobody reads, which would block it once full.
-        if (! process->start (arguments, 0))
-            return false;
-
-        processes.push_back (std::move (process));
-        return true;
-    }
-
-    ~StartedProcesses() { dropFinished(); }
-
-private:
-    void dropFinished()
-    {
-        processes.erase (std::remove_if (processes.begin(), processes.end(),
-                                         [] (const auto& process) { return ! process->isRunning(); }),
-                         processes.end());
-    }
-
-    std::vector<std::unique_ptr<juce::ChildProcess>> processes;
-};
-} // namespace
-} // namespace externalFileOpener
 
 ExternalFileOpener::ExternalFileOpener()
-    : ExternalFileOpener ([started = std::make_shared<externalFileOpener::StartedProcesses>()] (const juce::StringArray& arguments) { return started->start (arguments); })
+    : ExternalFileOpener ([watcher = std::make_shared<ChildProcessWatcher>()] (const juce::StringArray& arguments) { return watcher->start (arguments); })
 {
 }
 

@@ -23,9 +23,8 @@ public:
     */
     using Launcher = std::function<bool (const juce::StringArray& arguments)>;
 
-    /** Starts the program with juce::ChildProcess (no shell, its output
-        discarded) and keeps it until it has ended, so that no finished process
-        is left unreaped while the opener lives.
+    /** Starts the program through a ChildProcessWatcher (no shell, its output
+        discarded, reaped once it ends).
     */
     ExternalFileOpener();
 

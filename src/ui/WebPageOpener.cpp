@@ -2,16 +2,10 @@
 
 #include "model/ThreadChecks.h"
 
-#include <algorithm>
-
 WebPageOpener::WebPageOpener (juce::String programToRun)
     : program (std::move (programToRun))
 {
-}
-
-WebPageOpener::~WebPageOpener()
-{
-    stopTimer();
+    openers.onFailed = [this] (const juce::String& address) { tellNotOpened (address); };
 }
 
 bool WebPageOpener::isOpenableAddress (const juce::String& address)
@@ -31,45 +25,10 @@ bool WebPageOpener::open (const juce::String& address)
     if (! isOpenableAddress (address))
         return false;
 
-    auto process = std::make_unique<juce::ChildProcess>();
-
-    // Stream flags 0: the opener's output goes to /dev/null, not into a pipe
-    // that nobody reads. A program that cannot be run still starts here: its
-    // child ends at once with a failure, which the poll tells.
-    if (! process->start (juce::StringArray { program, address }, 0))
-    {
+    if (! openers.start (juce::StringArray { program, address }, address))
         tellNotOpened (address);
-        return true;
-    }
 
-    started.push_back ({ std::move (process), address });
-    startTimer (pollMs);
     return true;
-}
-
-void WebPageOpener::timerCallback()
-{
-    std::vector<juce::String> failed;
-
-    // isRunning() reaps an opener that has ended.
-    started.erase (std::remove_if (started.begin(), started.end(),
-                                   [&failed] (Started& entry) {
-        if (entry.process->isRunning())
-            return false;
-
-        if (entry.process->getExitCode() != 0)
-            failed.push_back (entry.address);
-
-        return true;
-                   }),
-                   started.end());
-
-    if (started.empty())
-        stopTimer();
-
-    // Told after the list is whole again: the listener may open another page.
-    for (const auto& address : failed)
-        tellNotOpened (address);
 }
 
 void WebPageOpener::tellNotOpened (const juce::String& address)

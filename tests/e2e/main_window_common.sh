@@ -246,7 +246,9 @@ menu_at() { popup_at "$1" 13; }
 menu_choose() {
     local attempt
     for attempt in 1 2 3; do
-        click_screen "$1" "$2"
+        # A pixel apart each time: a move to where the pointer already is
+        # sends no motion, which `mousemove --sync` waits for in vain.
+        click_screen "$1" $(( $2 + attempt % 2 ))
         x11 gone "$menu_id" 10 && return 0
     done
     shot_screen "menu-open"

@@ -2,33 +2,14 @@
 
 #include "support/MessageLoop.h"
 #include "support/ScopedTempFolder.h"
+#include "support/UnreapedChildren.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 namespace webPageOpenerTest
 {
 namespace
 {
-/** The children of this process that have ended and were never reaped. */
-int unreapedChildren()
-{
-    int count = 0;
-
-    for (const auto& entry : juce::RangedDirectoryIterator (juce::File ("/proc"), false, "*", juce::File::findDirectories))
-    {
-        // The fields after the name: "<pid> (<name>) <state> <ppid> ...".
-        const auto stat = entry.getFile().getChildFile ("stat").loadFileAsString();
-        const auto fields = juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false), " ", "");
-
-        if (fields.size() > 1 && fields[0] == "Z" && fields[1].getIntValue() == (int) getpid())
-            ++count;
-    }
-
-    return count;
-}
-
 /** Waits until every opener has ended and been seen to; false on a hang. */
 bool settle (const WebPageOpener& opener)
 {
@@ -84,7 +65,7 @@ TEST (WebPageOpener, AFailedOpenerTellsTheAddressAndEveryOpenerIsReaped)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        const auto unreapedBefore = webPageOpenerTest::unreapedChildren();
+        const auto unreapedBefore = testSupport::unreapedChildren();
         WebPageOpener opener (c.program);
         juce::StringArray told;
         opener.onNotOpened = [&told] (const juce::String& page) { told.add (page); };
@@ -95,7 +76,7 @@ TEST (WebPageOpener, AFailedOpenerTellsTheAddressAndEveryOpenerIsReaped)
         ASSERT_TRUE (webPageOpenerTest::settle (opener));
 
         EXPECT_EQ (told, c.told ? juce::StringArray (address, address + "#second") : juce::StringArray());
-        EXPECT_EQ (webPageOpenerTest::unreapedChildren(), unreapedBefore);
+        EXPECT_EQ (testSupport::unreapedChildren(), unreapedBefore);
     }
 
     EXPECT_TRUE (WebPageOpener::notOpenedMessage (address).contains (address));
