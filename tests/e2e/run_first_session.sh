@@ -1,0 +1,653 @@
+#!/usr/bin/env bash
+# End-to-end test of a musician's first session, on the main-window harness
+# (Xvfb, JACK's dummy backend, xdotool), in a fresh home:
+#   1. two sox-made files dragged from a drag source of ours onto pad 1: a
+#      2-bar loop of 150 Hz clicks at 100 bpm fills box 2, a short 880 Hz
+#      one-shot fills box 1;
+#   2. the loop launched from its pad and, while it plays, the one-shot's pad
+#      pressed three times, each press once the last hit has died away; the
+#      loop stopped at its pad's stop corner. JACK's recorder on the program's
+#      output hears exactly three 880 Hz hits, each between two clicks of the
+#      loop, and clicks 600 ms apart;
+#   3. the sample editor of box 1: the Pitch knob switched on and turned to
+#      +12, "Apply"; its Play sounds an octave up (1760 Hz, nothing at 880);
+#   4. View, "Arranger" with the loop dragged into bar 1 of the first lane,
+#      then File, "Save As" to "First Song.krv" through the file chooser: the
+#      window's title becomes "First Song.krv" and the archive holds both
+#      boxes, the one-shot with its transposition, and the clip;
+#   5. a clip dragged into bar 5, then File, "Open Project": the question "Are
+#      you sure you want to discard your changes?" comes up (its text read by
+#      copying it from the alert); "OK" brings the "Open file" chooser, the
+#      saved file is opened and bar 5 is empty again;
+#   6. File, "Render Audio": the render dialog, "Render", the chooser; the WAV
+#      file holds bar 1's four clicks of the loop (the grid's drop makes a
+#      clip one bar long) and nothing else;
+#   7. File, "Exit": status 0.
+# Every step polls for the state it needs and fails the script when its check
+# fails. Screenshots and recordings land in OUT (first-session-*).
+#
+#   run_first_session.sh PROGRAM DROP_SOURCE OUT
+set -u
+app="$1"
+drop_source="$2"
+out="$3"
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+
+mkdir -p "$out"
+rm -f "$out"/first-session-*.png "$out"/first-session-*.wav "$out"/first-session*.log "$out"/first-session-*.txt
+work="$(mktemp -d)"
+
+fail() { echo "FAIL: $*"; [ -f "$out/first-session.log" ] && tail -n 40 "$out/first-session.log"; exit 1; }
+
+source "$here/e2e_common.sh"
+shot_prefix=first-session
+source "$here/main_window_common.sh"
+
+for tool in xdotool jack_rec jack_lsp sox convert compare import; do
+    command -v "$tool" >/dev/null || fail "$tool is missing (tools/packages.txt installs it)"
+done
+[ -x "$drop_source" ] || fail "build korvani_e2e_drop_source first ($drop_source is missing)"
+
+#==============================================================================
+# Listening. A recording's left channel in 20 ms Hann windows, each measured
+# at the loop's 150 Hz, the one-shot's 880 Hz and its octave, 1760 Hz (bins
+# 50 Hz wide: each tone stays out of the others' measures). A band goes on at
+# 0.02 (-34 dBFS) and off after two windows below 0.006; it reports
+#   on BAND T AMPLITUDE | off BAND T PEAK SECONDS | silent BAND T
+# (silent: off for 3 s after having been on). It follows a file jack_rec is
+# still writing until that stops growing for the given seconds, or reads a
+# finished one once (0); a fourth argument names a copy to write with its
+# header filled in.
+cat >"$work/listen.py" <<'EOF'
+import array
+import math
+import sys
+import time
+import wave
+
+sys.path.insert(0, sys.argv[3])
+from recording import read_format
+
+N = 960
+ON, OFF, QUIET = 0.02, 0.006, 3.0
+BANDS = (("loop", 150.0), ("shot", 880.0), ("high", 1760.0))
+
+
+def say(line):
+    print(line, flush=True)
+
+
+class Band:
+    def __init__(self, name, freq, rate, norm):
+        self.name, self.rate, self.norm = name, rate, norm
+        self.coeff = 2.0 * math.cos(2.0 * math.pi * freq / rate)
+        self.on, self.start, self.peak, self.low = False, 0.0, 0.0, 0
+        self.off_at, self.quiet_said = None, True
+
+    def amplitude(self, x):
+        c, s1, s2 = self.coeff, 0.0, 0.0
+        for v in x:
+            s1, s2 = v + c * s1 - s2, s1
+        return self.norm * math.sqrt(max(s1 * s1 + s2 * s2 - c * s1 * s2, 0.0))
+
+    def step(self, t, amp):
+        if self.on:
+            self.peak = max(self.peak, amp)
+            self.low = self.low + 1 if amp < OFF else 0
+            if self.low >= 2:
+                end = t - N / self.rate
+                self.on, self.off_at, self.quiet_said = False, end, False
+                say(f"off {self.name} {end:.3f} {self.peak:.4f} {end - self.start:.3f}")
+        elif amp >= ON:
+            self.on, self.start, self.peak, self.low = True, t, amp, 0
+            say(f"on {self.name} {t:.3f} {amp:.4f}")
+        elif not self.quiet_said and t - self.off_at >= QUIET:
+            self.quiet_said = True
+            say(f"silent {self.name} {t:.3f}")
+
+
+def main(path, follow, copy):
+    data, fmt, f, bands, index = bytearray(), None, None, None, 0
+    hann = [0.5 - 0.5 * math.cos(2.0 * math.pi * i / (N - 1)) for i in range(N)]
+    scale = [w / 32768.0 for w in hann]
+    idle_since = time.monotonic()
+    while True:
+        if f is None:
+            try:
+                f = open(path, "rb")
+            except FileNotFoundError:
+                pass
+        if f is not None:
+            chunk = f.read()
+            if chunk:
+                data += chunk
+                idle_since = time.monotonic()
+        if fmt is None:
+            fmt = read_format(data)
+        if fmt:
+            channels, rate, start = fmt
+            if bands is None:
+                bands = [Band(name, freq, rate, 2.0 / sum(hann)) for name, freq in BANDS]
+            size = N * 2 * channels
+            while start + (index + 1) * size <= len(data):
+                frames = array.array("h")
+                frames.frombytes(bytes(data[start + index * size:start + (index + 1) * size]))
+                x = [s * w for s, w in zip(frames[0::channels], scale)]
+                for band in bands:
+                    band.step(index * N / rate, band.amplitude(x))
+                index += 1
+        if follow <= 0 or time.monotonic() - idle_since > follow:
+            break
+        time.sleep(0.05)
+    say(f"length {index * N / (fmt[1] if fmt else 1):.3f}")
+    if copy and fmt:
+        # jack_rec leaves its header's lengths unwritten: a copy other tools can read.
+        channels, rate, start = fmt
+        with wave.open(copy, "wb") as w:
+            w.setnchannels(channels)
+            w.setsampwidth(2)
+            w.setframerate(rate)
+            w.writeframes(bytes(data[start:start + (len(data) - start) // (2 * channels) * 2 * channels]))
+
+
+main(sys.argv[1], float(sys.argv[2]), sys.argv[4] if len(sys.argv) > 4 else None)
+EOF
+
+listen_pid=""
+# Follows $work/rec.wav (start_recording's) into $1.
+start_listening() {
+    /usr/bin/python3 "$work/listen.py" "$work/rec.wav" 20 "$here" >"$1" 2>&1 &
+    listen_pid=$!
+    helper_pids="$helper_pids $listen_pid"
+}
+# How many "$2 $3" lines (kind, band) the report $1 holds.
+events() { local n; n="$(grep -c "^$2 $3 " "$1" 2>/dev/null)"; echo "${n:-0}"; }
+# Waits until the report $1 holds $4 lines "$2 $3", for at most $5 s.
+wait_events() {
+    local deadline=$(( SECONDS + $5 ))
+    while [ "$(events "$1" "$2" "$3")" -lt "$4" ]; do
+        [ "$SECONDS" -ge "$deadline" ] && return 1
+        kill -0 "$listen_pid" 2>/dev/null || return 1
+        sleep 0.1
+    done
+}
+# Stops jack_rec and the listener; the recording goes to $1 and the report of
+# the whole of it to $2.
+stop_recording() {
+    kill -INT "$rec_pid" 2>/dev/null
+    timeout 30 tail --pid="$rec_pid" -s 0.1 -f /dev/null
+    kill -0 "$rec_pid" 2>/dev/null && fail "jack_rec did not stop within 30 s of its interrupt"
+    wait "$rec_pid"
+    kill "$listen_pid" 2>/dev/null
+    wait "$listen_pid" 2>/dev/null
+    helper_pids=""; listen_pid=""
+    timeout 120 /usr/bin/python3 "$work/listen.py" "$work/rec.wav" 0 "$here" "$1" >"$2" 2>&1 \
+        || fail "the listener could not read the recording: $(tail -n 3 "$2")"
+    grep -q 'overruns' "$work/rec.log" && fail "the recording has gaps: $(tr '\n' ' ' <"$work/rec.log")"
+}
+# The spectrum of $3 s of the left channel of $1 from $2 s, above 400 Hz:
+# "PEAK_HZ PERCENT" with the share of its power within $4-$5 Hz.
+peak_frequency() {
+    sox "$1" "$work/cut.wav" remix 1 trim "$2" "$3" sinc 400-4000 2>"$work/sox.log" || { echo "0 0"; return; }
+    sox "$work/cut.wav" -n stat -freq 2>&1 | awk -v lo="$4" -v hi="$5" '
+        NF == 2 && $1 + 0 == $1 { all += $2; if ($2 > best) { best = $2; f = $1 }; if ($1 >= lo && $1 <= hi) band += $2 }
+        END { printf "%d %d", f, (all > 0 ? 100 * band / all : 0) }'
+}
+
+#==============================================================================
+# Windows of the program other than the main one: the file choosers.
+# Waits (at most $2 s) for the program's top-level window titled $1 and sets
+# found_id, found_x, found_y and found_h.
+wait_window_titled() {
+    local deadline=$(( SECONDS + $2 )) line
+    while :; do
+        line="$(x11 windows "$app_pid" | awk -v t="$1" '{ id = $1; x = $2; y = $3; w = $4; h = $5
+                                                       $1 = $2 = $3 = $4 = $5 = ""; sub(/^ +/, "")
+                                                       if ($0 == t) { print id, x, y, w, h; exit } }')"
+        if [ -n "$line" ]; then
+            read -r found_id found_x found_y _ found_h <<<"$line"
+            return 0
+        fi
+        [ "$SECONDS" -ge "$deadline" ] && return 1
+        sleep 0.2
+    done
+}
+# In JUCE's file chooser titled $1 (no desktop dialog tool here), types the
+# path $2 into its file name box and presses Return twice: the first moves the
+# chooser to the path's folder, the second chooses the file. Screenshot $3.
+choose_path() {
+    wait_window_titled "$1" 30 || { shot_screen "$3"; fail "no \"$1\" chooser came up (see $shot_prefix-$3.png)"; }
+    local chooser="$found_id"
+    # The file name box: 22 high along the bottom of the browser, above the
+    # 46 px of the buttons, 50 px in from the left; the window's border is 1 px.
+    click_screen $(( found_x + 200 )) $(( found_y + found_h - 62 ))
+    timeout 20 xdotool windowfocus --sync "$chooser"
+    xdotool key --clearmodifiers ctrl+a
+    xdotool type --delay 20 "$2"
+    shot_screen "$3"
+    xdotool key Return
+    xdotool key Return
+    x11 gone "$chooser" 30 || { shot_screen "$3-stuck"; fail "the \"$1\" chooser did not take \"$2\" (see $shot_prefix-$3-stuck.png)"; }
+    pointer_away
+}
+
+# menu_choose, each try 1 px off the last: a menu takes no click in its first
+# quarter of a second, and `xdotool mousemove --sync` onto the point the
+# pointer is already at waits 15 s for a motion that never comes.
+pick_item() {
+    local attempt
+    for attempt in 1 2 3; do
+        click_screen "$1" $(( $2 + attempt % 2 ))
+        x11 gone "$menu_id" 10 && return 0
+    done
+    shot_screen "menu-open"
+    fail "the menu stayed open after $attempt clicks at ($1, $2) (see $shot_prefix-menu-open.png)"
+}
+
+#==============================================================================
+# The host's overlays (alerts, dialogs, the spinner) cover the whole panel,
+# wide or narrow: host_w. The alert box, 297 x 153, sits in its middle.
+host_width() { read_geometry; host_w=$(( win_w - 2 * frame_x )); }
+alert_box() { host_width; alert_x=$(( (2 * host_w - 595) / 4 )); alert_y=$(( (2 * panel_h - 306) / 4 )); }
+# The panel's background left of the toolbar: dimmed under an overlay.
+outside() { to_image 2 30; mean_colour "$1" "$ix" "$iy" 6 20; }
+near() { [ "$(colour_distance "$1" "$2")" -le "${3:-9}" ]; }
+dark_window="64 65 68"   # 0xff404144
+
+# The text the clipboard holds (CLIPBOARD as UTF-8), read like any client.
+cat >"$work/clipboard.py" <<'EOF'
+import sys
+import time
+
+from Xlib import X, display
+
+d = display.Display()
+w = d.screen().root.create_window(0, 0, 1, 1, 0, d.screen().root_depth)
+target, prop = d.intern_atom("UTF8_STRING"), d.intern_atom("KORVANI_CLIPBOARD")
+w.convert_selection(d.intern_atom("CLIPBOARD"), target, prop, X.CurrentTime)
+d.flush()
+deadline = time.time() + 10
+while time.time() < deadline:
+    while d.pending_events():
+        e = d.next_event()
+        if e.type == X.SelectionNotify:
+            if e.property == X.NONE:
+                sys.exit(1)
+            value = w.get_full_property(prop, X.AnyPropertyType).value
+            sys.stdout.write(value.decode("utf-8", "replace") if isinstance(value, bytes) else str(value))
+            sys.exit(0)
+    time.sleep(0.05)
+sys.exit(1)
+EOF
+clipboard() { timeout 20 /usr/bin/python3 "$work/clipboard.py"; }
+
+#==============================================================================
+# The sample editor (the box editor's editors at (604, 30) of the wide panel):
+# Play at (10, 40); the DSP panel's Pitch knob's 62 px square at (280, 510),
+# its lamp 6 px in, its body's middle at (31, 34); "Apply" 50 wide at (375, 480).
+editor_x=604
+editor_y=30
+pitch_x=$(( editor_x + 280 ))
+pitch_y=$(( editor_y + 510 ))
+apply_x=$(( editor_x + 375 ))
+apply_y=$(( editor_y + 480 ))
+apply_pixels() { to_image "$apply_x" "$apply_y"; pixels_differ "$1" "$2" "$ix" "$iy" 50 16; }
+
+# The arranger's lanes at (604, 110): cells 30 square, 33 apart; column 0
+# holds the bar numbers, row 0 is bar 1. Its transport may be running (the
+# grid's loop started it): the play line, 1 or 2 px high, runs down across
+# the lanes, so a cell is judged by three bands of its inner 20 x 20 (20 x 4,
+# 8 px apart), of which the line crosses one at most. An empty cell has the
+# window's colour.
+lanes_x=604
+lanes_y=110
+cell() { cell_x=$(( lanes_x + 8 + 33 * $1 )); cell_y=$(( lanes_y + 1 + 33 * $2 )); }
+cell_colour() { cell "$2" "$3"; to_image $(( cell_x + 5 )) $(( cell_y + 5 )); mean_colour "$1" "$ix" "$iy" 20 20; }
+band_colour() { cell "$2" "$3"; to_image $(( cell_x + 5 )) $(( cell_y + 5 + 8 * $4 )); mean_colour "$1" "$ix" "$iy" 20 4; }
+# How many bands of the cell of column $2, row $3 of screenshot $1 lie within
+# $5 of colour $4 ("near") or $5 and more from it ("far", $6).
+bands() {
+    local k n=0 d
+    for k in 0 1 2; do
+        d="$(colour_distance "$(band_colour "$1" "$2" "$3" "$k")" "$4")"
+        if [ "$6" = near ]; then [ "$d" -le "$5" ] && n=$(( n + 1 )); else [ "$d" -ge "$5" ] && n=$(( n + 1 )); fi
+    done
+    echo "$n"
+}
+cell_empty() { [ "$(bands "$1" "$2" "$3" "$dark_window" 6 near)" -ge 2 ]; }
+clip_in() { [ "$(bands "$1" 1 "$2" "$dark_window" 60 far)" -ge 2 ]; }
+# A real pointer drag of pad $1 onto the cell of column $2, row $3: the grid
+# drops the clip into the cell under its middle, the pointer at its corner.
+drag_pad_to_cell() {
+    local from_x from_y to_x to_y i steps=40
+    pad_corner "$1"
+    to_screen $(( pad_x + 30 )) $(( pad_y + 30 )); from_x="$sx"; from_y="$sy"
+    cell "$2" "$3"
+    to_screen $(( cell_x + 2 )) $(( cell_y + 2 )); to_x="$sx"; to_y="$sy"
+    xdotool mousemove --sync "$from_x" "$from_y" mousedown 1
+    for i in $(seq 1 "$steps"); do
+        xdotool mousemove --sync $(( from_x + (to_x - from_x) * i / steps )) $(( from_y + (to_y - from_y) * i / steps ))
+    done
+    program_sync
+    xdotool mouseup 1
+    pointer_away
+}
+
+#==============================================================================
+start_display
+start_jack
+
+mkdir -p "$work/sounds" "$work/projects"
+start_program "$out/first-session.log" left
+shot_painted 1-start
+before="$out/first-session-1-start.png"
+empty_pad="$(pad_colour "$before" 2)"
+
+#==============================================================================
+# 1. The one-shot and the loop dragged onto pad 1 together, as from a file
+#    manager: they fill boxes 1 and 2 in that order.
+shot_file="$work/sounds/bell.wav"
+loop_file="$work/sounds/clicks 100bpm.wav"
+sox -q -n -r 48000 -b 16 -c 2 "$shot_file" synth 0.5 sine 880 fade h 0.005 0.5 0.05 gain -12 || fail "sox could not write the one-shot"
+# Eight beats at 100 bpm: two bars of 4/4, 4.8 s.
+sox -q -n -r 48000 -b 16 -c 2 "$loop_file" synth 0.06 sine 150 fade h 0.005 0.06 0.03 pad 0 0.54 repeat 7 gain -9 \
+    || fail "sox could not write the loop"
+
+"$drop_source" --at 1100 700 "$shot_file" "$loop_file" >"$work/drop.out" 2>&1 &
+drop_pid=$!
+helper_pids="$drop_pid"
+drop_window="$(x11 find "$drop_pid" 20)" || fail "the drag source's window did not appear: $(cat "$work/drop.out")"
+pad_corner 0
+to_screen $(( pad_x + 30 )) $(( pad_y + 30 ))
+xdotool mousemove --sync 1180 740 mousedown 1
+for step in 1 2 3 4 5 6 7 8; do
+    xdotool mousemove --sync $(( 1180 + (sx - 1180) * step / 8 )) $(( 740 + (sy - 740) * step / 8 ))
+done
+# As in the main window's run: rounds of small moves inside the pad until the
+# program has answered a position there (JUCE's source sends the next position
+# only once the last one is answered).
+for dx in 2 -2; do
+    xdotool mousemove --sync $(( sx + dx )) "$sy"
+    x11 sync "$drop_window" 15 || fail "the drag source did not take the focus back"
+    x11 sync "$window" 15 || fail "the program did not take the focus back during the drag"
+    x11 sync "$drop_window" 15 || fail "the drag source did not take the focus back"
+done
+xdotool mouseup 1
+for _ in $(seq 300); do kill -0 "$drop_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$drop_pid" 2>/dev/null && fail "the drag source did not finish: $(tr '\n' ' ' <"$work/drop.out")"
+wait "$drop_pid"; drop_status=$?; helper_pids=""
+grep -q '^drag finished$' "$work/drop.out" && [ "$drop_status" -eq 0 ] \
+    || fail "the drag did not finish (status $drop_status): $(tr '\n' ' ' <"$work/drop.out")"
+pointer_away
+
+# Pads 1 and 2 filled, pad 3 as empty as before (no spinner dimming it).
+boxes_filled() {
+    local png="$out/first-session-1-filled.png"
+    [ "$(colour_distance "$(pad_colour "$png" 0)" "$empty_pad")" -ge 24 ] \
+        && [ "$(colour_distance "$(pad_colour "$png" 1)" "$empty_pad")" -ge 24 ] \
+        && near "$(pad_colour "$png" 2)" "$empty_pad" 6
+}
+shot_until 1-filled boxes_filled 60 \
+    || fail "the drop did not fill boxes 1 and 2 alone: pads $(pad_colour "$out/first-session-1-filled.png" 0), $(pad_colour "$out/first-session-1-filled.png" 1), $(pad_colour "$out/first-session-1-filled.png" 2); empty $empty_pad (see first-session-1-filled.png); the drag source said: $(tr '\n' ' ' <"$work/drop.out")"
+filled="$out/first-session-1-filled.png"
+echo "1. dropped the one-shot and the loop: box 1 $(pad_colour "$filled" 0), box 2 $(pad_colour "$filled" 1), box 3 empty ($(pad_colour "$filled" 2))"
+
+#==============================================================================
+# 2. The loop launched; three presses of the one-shot while it plays, each
+#    once the hit before has died away; the loop stopped at its pad's stop
+#    corner (the top-left 8 px of a playing pad).
+start_recording
+start_listening "$work/live-2.txt"
+pad_corner 1
+click_panel $(( pad_x + 30 )) $(( pad_y + 30 ))
+pointer_away
+wait_events "$work/live-2.txt" on loop 2 30 || fail "the loop was not heard within 30 s of its pad's press: $(tr '\n' ' ' <"$work/live-2.txt")"
+shot 2-loop-playing
+for hit in 1 2 3; do
+    pad_corner 0
+    click_panel $(( pad_x + 30 )) $(( pad_y + 30 ))
+    pointer_away
+    wait_events "$work/live-2.txt" off shot "$hit" 30 \
+        || fail "press $hit of the one-shot was not heard through within 30 s: $(tr '\n' ' ' <"$work/live-2.txt")"
+done
+# Two more clicks of the loop after the last hit: it played on under them.
+clicks="$(events "$work/live-2.txt" on loop)"
+wait_events "$work/live-2.txt" on loop $(( clicks + 2 )) 30 || fail "the loop stopped with the hits: $(tr '\n' ' ' <"$work/live-2.txt")"
+pad_corner 1
+click_panel $(( pad_x + 7 )) $(( pad_y + 7 ))
+pointer_away
+wait_events "$work/live-2.txt" silent loop 1 30 || { shot 2-not-stopped; fail "the loop did not stop at its pad's stop corner (see first-session-2-not-stopped.png): $(tr '\n' ' ' <"$work/live-2.txt")"; }
+stop_recording "$out/first-session-2-recording.wav" "$out/first-session-2-heard.txt"
+
+# Exactly three hits at 880 Hz, each 0.3-0.9 s long (the tone is 0.5 s) and
+# peaking above 0.05, none at 1760 Hz; the loop's clicks 600 ms apart (within
+# 50) from before the first hit to after the last, one within 0.7 s before
+# and after each hit's start.
+verdict="$(awk '
+    $1 == "on" && $2 == "loop" { loops[++nl] = $3 }
+    $1 == "on" && $2 == "shot" { starts[++ns] = $3 }
+    $1 == "off" && $2 == "shot" { peaks[++np] = $4; lengths[np] = $5 }
+    $1 == "on" && $2 == "high" { nh++ }
+    END {
+        bad = ""
+        if (ns != 3 || np != 3) bad = bad sprintf(" %d hits at 880 Hz, not 3;", ns)
+        for (i = 1; i <= np; i++) if (peaks[i] < 0.05 || lengths[i] < 0.3 || lengths[i] > 0.9)
+            bad = bad sprintf(" hit %d peaks at %.4f for %.3f s;", i, peaks[i], lengths[i])
+        if (nh > 0) bad = bad sprintf(" %d sounds at 1760 Hz;", nh)
+        if (nl < 6) bad = bad sprintf(" %d clicks of the loop;", nl)
+        for (i = 2; i <= nl; i++) { gap = loops[i] - loops[i - 1]; if (gap < 0.55 || gap > 0.65) bad = bad sprintf(" clicks %.3f s apart at %.3f;", gap, loops[i]) }
+        for (i = 1; i <= ns; i++) {
+            b = 0; a = 0
+            for (j = 1; j <= nl; j++) { if (loops[j] <= starts[i] && starts[i] - loops[j] < 0.7) b = 1; if (loops[j] >= starts[i] && loops[j] - starts[i] < 0.7) a = 1 }
+            if (!(a && b)) bad = bad sprintf(" hit %d at %.3f s is not between two clicks of the loop;", i, starts[i])
+        }
+        hits = ""; for (i = 1; i <= ns; i++) hits = hits sprintf(" %.2f s (peak %.3f, %.2f s long)", starts[i], peaks[i], lengths[i])
+        printf "%s|hits at%s; %d clicks of the loop from %.2f to %.2f s", (bad == "" ? "ok" : bad), hits, nl, loops[1], loops[nl]
+    }' "$out/first-session-2-heard.txt")"
+[ "${verdict%%|*}" = ok ] || fail "the recording is not the loop with three hits:${verdict%%|*} ${verdict#*|} (see first-session-2-recording.wav, first-session-2-heard.txt)"
+first_hit="$(awk '$1 == "on" && $2 == "shot" { print $3; exit }' "$out/first-session-2-heard.txt")"
+read -r hit_peak hit_share <<<"$(peak_frequency "$out/first-session-2-recording.wav" "$first_hit" 0.3 820 940)"
+[ "$hit_peak" -ge 850 ] && [ "$hit_peak" -le 910 ] && [ "$hit_share" -ge 80 ] \
+    || fail "the first hit peaks at $hit_peak Hz with $hit_share % of its power within 820-940 Hz, not the 880 Hz one-shot (see first-session-2-recording.wav)"
+echo "2. ${verdict#*|}; the first hit peaks at $hit_peak Hz ($hit_share % within 820-940 Hz); the loop stopped"
+
+#==============================================================================
+# 3. The box editor on box 1: the Pitch knob's lamp, a drag up and right past
+#    its end (+12 semitones), "Apply"; Play sounds an octave up.
+click_panel $(( 10 + 88 + 12 )) $(( 28 + 12 ))
+width_becomes "$wide_w" || fail "the edit-box button left the window $win_w wide, not $wide_w"
+pad_corner 0
+click_panel $(( pad_x + 30 )) $(( pad_y + 30 ))
+pointer_away
+# The waveform's colour in the middle band of the waveform area (15, 69, W - 30, 135).
+wave_pixels() {
+    to_image $(( editor_x + 15 )) $(( editor_y + 69 + 40 ))
+    convert "$1" -crop "400x55+$ix+$iy" +repage -depth 8 txt:- \
+        | awk -F'[(),: ]+' '/^[0-9]/ { if ($5 > $3 + 25 && $4 > $3) n++ } END { print n + 0 }'
+}
+editor_shown() { [ "$(wave_pixels "$out/first-session-3-editor.png")" -ge 1000 ]; }
+shot_until 3-editor editor_shown 30 || fail "the sample editor shows no waveform for box 1 (see first-session-3-editor.png)"
+untouched="$out/first-session-3-editor.png"
+
+click_panel $(( pitch_x + 6 )) $(( pitch_y + 6 ))
+to_screen $(( pitch_x + 31 )) $(( pitch_y + 32 ))
+# A move onto the body first: the knob takes a drag only after a hover.
+xdotool mousemove --sync $(( sx - 2 )) "$sy"
+xdotool mousemove --sync "$sx" "$sy" mousedown 1
+for step in $(seq 1 15); do
+    xdotool mousemove --sync $(( sx + 10 * step )) $(( sy - 10 * step ))
+done
+xdotool mouseup 1
+pointer_away
+apply_enabled() { [ "$(apply_pixels "$out/first-session-3-turned.png" "$untouched")" -ge 40 ]; }
+shot_until 3-turned apply_enabled 20 || fail "turning the Pitch knob did not enable \"Apply\" (see first-session-3-turned.png)"
+click_panel $(( apply_x + 25 )) $(( apply_y + 8 ))
+pointer_away
+# Applied: "Apply" disabled again as before any change, no spinner dimming the window.
+applied() {
+    local png="$out/first-session-3-applied.png"
+    [ "$(apply_pixels "$png" "$untouched")" -lt 40 ] && near "$(outside "$png")" "$(outside "$untouched")" 6
+}
+shot_until 3-applied applied 60 || fail "\"Apply\" did not finish (see first-session-3-applied.png)"
+
+start_recording
+start_listening "$work/live-3.txt"
+click_panel $(( editor_x + 10 + 12 )) $(( editor_y + 40 + 12 ))
+pointer_away
+wait_events "$work/live-3.txt" off high 1 30 || fail "Play sounded nothing at 1760 Hz within 30 s: $(tr '\n' ' ' <"$work/live-3.txt")"
+stop_recording "$out/first-session-3-recording.wav" "$out/first-session-3-heard.txt"
+verdict="$(awk '
+    $1 == "off" && $2 == "high" && !p { p = $4; l = $5 }
+    $1 == "on" && $2 == "high" && !t { t = $3 }
+    $1 == "on" && $2 == "shot" { ns++ }
+    $1 == "on" && $2 == "loop" { nl++ }
+    END {
+        bad = ""
+        if (p < 0.05 || l < 0.15 || l > 0.9) bad = bad sprintf(" the 1760 Hz sound peaks at %.4f for %.3f s;", p, l)
+        if (ns > 0) bad = bad sprintf(" %d sounds at 880 Hz;", ns)
+        if (nl > 0) bad = bad sprintf(" %d clicks of the loop;", nl)
+        printf "%s|%.3f|1760 Hz from %.2f s, peak %.3f, %.2f s long, nothing at 880 Hz", (bad == "" ? "ok" : bad), t, t, p, l
+    }' "$out/first-session-3-heard.txt")"
+[ "${verdict%%|*}" = ok ] || fail "Play did not sound the one-shot an octave up:${verdict%%|*} (see first-session-3-recording.wav, first-session-3-heard.txt)"
+rest="${verdict#*|}"
+read -r high_peak high_share <<<"$(peak_frequency "$out/first-session-3-recording.wav" "${rest%%|*}" 0.2 1640 1880)"
+[ "$high_peak" -ge 1700 ] && [ "$high_peak" -le 1820 ] && [ "$high_share" -ge 80 ] \
+    || fail "the edited one-shot peaks at $high_peak Hz with $high_share % of its power within 1640-1880 Hz, not 1760 Hz (see first-session-3-recording.wav)"
+echo "3. box 1's editor (its waveform $(wave_pixels "$untouched") pixels of its band), Pitch +12 applied (see first-session-3-turned.png); Play: ${rest#*|}; peak $high_peak Hz ($high_share % within 1640-1880 Hz)"
+
+#==============================================================================
+# 4. View, "Arranger" (below "Media Explorer", a separator, "Box Editor" and
+#    "Page Editor"); the loop's pad dragged into bar 1 of the first lane.
+menu_at 100
+pick_item $(( menu_x + menu_w / 2 )) $(( menu_y + 2 + 18 + 10 + 18 * 2 + 9 ))
+pointer_away
+lanes_shown() {
+    local png="$out/first-session-4-arranger.png"
+    # Bar 1's number beside them.
+    cell_empty "$png" 1 0 && cell_empty "$png" 1 1 && [ "$(colour_distance "$(cell_colour "$png" 0 0)" "$dark_window")" -ge 6 ]
+}
+shot_until 4-arranger lanes_shown 30 || fail "\"Arranger\" showed no empty lanes (see first-session-4-arranger.png)"
+drag_pad_to_cell 1 1 0
+shot_until 4-clip 'clip_in "$out/first-session-4-clip.png" 0' 20 \
+    || fail "no clip in bar 1 of the first lane: $(cell_colour "$out/first-session-4-clip.png" 1 0), empty $dark_window (see first-session-4-clip.png)"
+clip_colour="$(cell_colour "$out/first-session-4-clip.png" 1 0)"
+
+# File: "New Project", "Reload Project", "Open Project", "Save", "Save As", a
+# separator, "Render Audio", "Export Project", a separator, "Exit".
+file_item() { menu_at 10; pick_item $(( menu_x + menu_w / 2 )) $(( menu_y + 2 + $1 )); }
+song="$work/projects/First Song.krv"
+file_item $(( 18 * 4 + 9 ))
+choose_path "Save project as" "$song" 4-save-as
+x11 wait-title "$window" "First Song.krv" 30 || { shot 4-title; fail "the title did not become \"First Song.krv\" after \"Save As\" (see first-session-4-title.png)"; }
+for _ in $(seq 300); do [ -s "$song" ] && break; sleep 0.1; done
+[ -s "$song" ] || fail "\"Save As\" wrote no \"First Song.krv\""
+cat >"$work/archive.py" <<'EOF'
+import json
+import sys
+import xml.etree.ElementTree as ET
+import zipfile
+
+with zipfile.ZipFile(sys.argv[1]) as archive:
+    text = archive.read("korvani.file").decode("utf-8")
+# The document, then its signature.
+data = json.loads(ET.fromstring(text[:text.rfind(">") + 1].encode("utf-8")).get("data"))
+shot, loop = data["pages"][0][0], data["pages"][0][1]
+lane = [bar["l"][0] for bar in data["timeline"]]
+print(f"box 1 type {shot.get('type')} transpose {shot.get('transpose')}, box 2 type {loop.get('type')} bpm {loop.get('bpm')} "
+      f"length {loop.get('length')}, first lane {lane}")
+ok = shot.get("type") == 5 and abs(float(shot.get("transpose") or 0) - 12) < 0.01 and loop.get("type") == 6 and lane[0] != 0 and lane[4] == 0
+sys.exit(0 if ok else 1)
+EOF
+saved="$(timeout 30 /usr/bin/python3 "$work/archive.py" "$song" 2>&1)" \
+    || fail "\"First Song.krv\" does not hold the session (a one-shot transposed +12, a loop, a clip in bar 1 alone): $saved"
+echo "4. clip in bar 1 ($clip_colour); \"Save As\" through the chooser: title \"First Song.krv\"; the archive holds $saved"
+
+#==============================================================================
+# 5. A change (a clip in bar 5), then File, "Open Project": the question.
+drag_pad_to_cell 1 1 4
+shot_until 5-changed 'clip_in "$out/first-session-5-changed.png" 4' 20 \
+    || fail "no clip in bar 5 of the first lane (see first-session-5-changed.png)"
+changed="$out/first-session-5-changed.png"
+file_item $(( 18 * 2 + 9 ))
+alert_box
+# The alert: its OK and Cancel buttons (76 wide, 10 apart about its middle,
+# 8.5 above its bottom) stand where the arranger was, the window dimmed.
+button_changed() { to_image $(( alert_x + $2 )) $(( alert_y + 126 )); pixels_differ "$1" "$changed" "$ix" "$iy" 60 12; }
+question_shown() {
+    local png="$out/first-session-5-question.png"
+    [ "$(button_changed "$png" 74)" -ge 100 ] && [ "$(button_changed "$png" 161)" -ge 100 ] \
+        && [ "$(colour_distance "$(outside "$png")" "$(outside "$changed")")" -ge 20 ]
+}
+shot_until 5-question question_shown 30 || fail "no question came up after \"Open Project\" (see first-session-5-question.png)"
+# Its message is a read-only text box: selected and copied as a person could.
+# The click gives the box the keyboard focus only while the window holds the
+# display's (the chooser that had it is gone).
+timeout 20 xdotool windowfocus --sync "$window"
+click_panel $(( alert_x + 148 )) $(( alert_y + 60 ))
+xdotool key --clearmodifiers ctrl+a ctrl+c
+question=""
+for _ in $(seq 50); do
+    question="$(clipboard)" && [ -n "$question" ] && break
+    sleep 0.2
+done
+[ "$question" = "Are you sure you want to discard your changes?" ] \
+    || fail "the question after \"Open Project\" reads \"$question\", not \"Are you sure you want to discard your changes?\" (see first-session-5-question.png)"
+# "OK" (its middle 38 px into the left button) lets the command go on.
+click_panel $(( alert_x + 104 )) $(( alert_y + 132 ))
+pointer_away
+choose_path "Open file" "$song" 5-open
+# The saved session again: bar 5 empty, the clip in bar 1.
+reopened() {
+    local png="$out/first-session-5-reopened.png"
+    cell_empty "$png" 1 4 && clip_in "$png" 0 && near "$(outside "$png")" "$(outside "$before")" 6
+}
+shot_until 5-reopened reopened 60 \
+    || fail "the reopened project does not show bar 1 alone filled: bar 1 $(cell_colour "$out/first-session-5-reopened.png" 1 0), bar 5 $(cell_colour "$out/first-session-5-reopened.png" 1 4), empty $dark_window (see first-session-5-reopened.png)"
+x11 wait-title "$window" "First Song.krv" 10 || fail "the title is not \"First Song.krv\" after opening it"
+echo "5. \"Open Project\" asked \"$question\"; \"OK\", the chooser, \"First Song.krv\" opened: bar 5 empty again, the clip in bar 1"
+
+#==============================================================================
+# 6. File, "Render Audio": the dialog (265 x 165 in the middle of the panel),
+#    "Render" (80 wide, 15 from its right and 8 above its bottom), the chooser.
+file_item $(( 18 * 5 + 10 + 9 ))
+host_width
+render_x=$(( (host_w - 265) / 2 ))
+render_y=$(( (panel_h - 165) / 2 ))
+render_shown() {
+    local png="$out/first-session-6-render.png"
+    to_image $(( render_x + 15 )) $(( render_y + 110 ))
+    near "$(mean_colour "$png" "$ix" "$iy" 60 16)" "$dark_window" \
+        && [ "$(colour_distance "$(outside "$png")" "$(outside "$before")")" -ge 20 ]
+}
+shot_until 6-render render_shown 30 || fail "\"Render Audio\" opened no render dialog (see first-session-6-render.png)"
+click_panel $(( render_x + 265 - 55 )) $(( render_y + 165 - 8 - 10 ))
+pointer_away
+rendered="$work/projects/First Song.wav"
+choose_path "Save Rendered Audio" "$rendered" 6-chooser
+size=""
+for _ in $(seq 300); do
+    if [ -s "$rendered" ] && [ "$(stat -c %s "$rendered")" = "$size" ] && sox --i -D "$rendered" >/dev/null 2>&1; then break; fi
+    size="$(stat -c %s "$rendered" 2>/dev/null)"
+    sleep 0.2
+done
+sox --i -D "$rendered" >/dev/null 2>&1 || fail "no readable \"First Song.wav\" was rendered"
+cp "$rendered" "$out/first-session-6-render.wav"
+sox "$rendered" -b 16 -r 48000 "$work/render16.wav" 2>"$work/sox.log" || fail "sox could not read the render: $(cat "$work/sox.log")"
+timeout 120 /usr/bin/python3 "$work/listen.py" "$work/render16.wav" 0 "$here" >"$out/first-session-6-heard.txt" 2>&1 \
+    || fail "the listener could not read the render"
+# The grid's drop makes a clip one bar long: the loop's first four clicks,
+# 600 ms apart from the render's start, and nothing else.
+clicks="$(awk '$1 == "on" && $2 == "loop" { printf "%s ", $3 }' "$out/first-session-6-heard.txt")"
+others=$(( $(events "$out/first-session-6-heard.txt" on shot) + $(events "$out/first-session-6-heard.txt" on high) ))
+level="$(sox "$rendered" -n stat 2>&1 | awk '/Maximum amplitude/ { m = $3 } /RMS +amplitude/ { r = $3 } END { print m, r }')"
+read -r render_max render_rms <<<"$level"
+awk -v c="$clicks" 'BEGIN { n = split(c, t, " "); if (n != 4 || t[1] > 0.02) exit 1
+                            for (i = 2; i <= n; i++) if (t[i] - t[i - 1] < 0.58 || t[i] - t[i - 1] > 0.62) exit 1 }' \
+    && [ "$others" -eq 0 ] && awk -v m="$render_max" 'BEGIN { exit !(m > 0.1) }' \
+    || fail "the render holds clicks of the loop at ${clicks:-no time} s and $others other sounds, peak ${render_max:-none}, not bar 1's four clicks (see first-session-6-render.wav, first-session-6-heard.txt)"
+echo "6. rendered \"First Song.wav\": $(sox --i -D "$rendered") s, $(sox --i -b "$rendered") bit, peak $render_max, RMS $render_rms, the loop's clicks at ${clicks}s"
+
+#==============================================================================
+quit_by_exit
+echo "7. \"Exit\" quit with status 0"
+echo "PASS: a first session: two files dropped into boxes, the loop played with three hits of the one-shot heard, the one-shot transposed and heard an octave up, saved as \"First Song.krv\", the discard question answered and the saved song reopened, rendered to a WAV with the loop in it, exit"
