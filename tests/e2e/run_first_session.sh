@@ -231,19 +231,6 @@ choose_path() {
     pointer_away
 }
 
-# menu_choose, each try 1 px off the last: a menu takes no click in its first
-# quarter of a second, and `xdotool mousemove --sync` onto the point the
-# pointer is already at waits 15 s for a motion that never comes.
-pick_item() {
-    local attempt
-    for attempt in 1 2 3; do
-        click_screen "$1" $(( $2 + attempt % 2 ))
-        x11 gone "$menu_id" 10 && return 0
-    done
-    shot_screen "menu-open"
-    fail "the menu stayed open after $attempt clicks at ($1, $2) (see $shot_prefix-menu-open.png)"
-}
-
 #==============================================================================
 # The host's overlays (alerts, dialogs, the spinner) cover the whole panel,
 # wide or narrow: host_w. The alert box, 297 x 153, sits in its middle.
@@ -421,9 +408,11 @@ stop_recording "$out/first-session-2-recording.wav" "$out/first-session-2-heard.
 
 # Exactly three hits at 880 Hz, each 0.3-0.9 s long (the tone is 0.5 s) and
 # peaking above 0.05, none at 1760 Hz; the loop's clicks 600 ms apart (within
-# 50) from before the first hit to after the last, one within 0.7 s before
-# and after each hit's start.
-verdict="$(awk '
+# 50, and a 256-frame cycle more each way for every cycle the JACK server
+# logged the recorder or the program as missing; a recorder that missed
+# cycles may have lost a whole click, leaving two beats) from before the first
+# hit to after the last, one within 0.7 s before and after each hit's start.
+verdict="$(awk -v early="$(missed_cycles jackrec)" -v late="$(missed_cycles Korvani)" '
     $1 == "on" && $2 == "loop" { loops[++nl] = $3 }
     $1 == "on" && $2 == "shot" { starts[++ns] = $3 }
     $1 == "off" && $2 == "shot" { peaks[++np] = $4; lengths[np] = $5 }
@@ -435,7 +424,11 @@ verdict="$(awk '
             bad = bad sprintf(" hit %d peaks at %.4f for %.3f s;", i, peaks[i], lengths[i])
         if (nh > 0) bad = bad sprintf(" %d sounds at 1760 Hz;", nh)
         if (nl < 6) bad = bad sprintf(" %d clicks of the loop;", nl)
-        for (i = 2; i <= nl; i++) { gap = loops[i] - loops[i - 1]; if (gap < 0.55 || gap > 0.65) bad = bad sprintf(" clicks %.3f s apart at %.3f;", gap, loops[i]) }
+        for (i = 2; i <= nl; i++) {
+            gap = loops[i] - loops[i - 1]; beats = int(gap / 0.6 + 0.5); if (beats < 1) beats = 1
+            if (gap < beats * 0.6 - 0.05 - early * 256 / 48000 || gap > beats * 0.6 + 0.05 + late * 256 / 48000 || (beats > 1 && early == 0))
+                bad = bad sprintf(" clicks %.3f s apart at %.3f (recorder missed %d cycles, program %d);", gap, loops[i], early, late)
+        }
         for (i = 1; i <= ns; i++) {
             b = 0; a = 0
             for (j = 1; j <= nl; j++) { if (loops[j] <= starts[i] && starts[i] - loops[j] < 0.7) b = 1; if (loops[j] >= starts[i] && loops[j] - starts[i] < 0.7) a = 1 }
@@ -519,7 +512,7 @@ echo "3. box 1's editor (its waveform $(wave_pixels "$untouched") pixels of its 
 # 4. View, "Arranger" (below "Media Explorer", a separator, "Box Editor" and
 #    "Page Editor"); the loop's pad dragged into bar 1 of the first lane.
 menu_at 100
-pick_item $(( menu_x + menu_w / 2 )) $(( menu_y + 2 + 18 + 10 + 18 * 2 + 9 ))
+menu_choose $(( menu_x + menu_w / 2 )) $(( menu_y + 2 + 18 + 10 + 18 * 2 + 9 ))
 pointer_away
 lanes_shown() {
     local png="$out/first-session-4-arranger.png"
@@ -534,7 +527,7 @@ clip_colour="$(cell_colour "$out/first-session-4-clip.png" 1 0)"
 
 # File: "New Project", "Reload Project", "Open Project", "Save", "Save As", a
 # separator, "Render Audio", "Export Project", a separator, "Exit".
-file_item() { menu_at 10; pick_item $(( menu_x + menu_w / 2 )) $(( menu_y + 2 + $1 )); }
+file_item() { menu_at 10; menu_choose $(( menu_x + menu_w / 2 )) $(( menu_y + 2 + $1 )); }
 song="$work/projects/First Song.krv"
 file_item $(( 18 * 4 + 9 ))
 choose_path "Save project as" "$song" 4-save-as
