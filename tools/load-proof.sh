@@ -67,6 +67,8 @@ step() {
         -v c="$(pass_counts "$out/$name.log")" 'BEGIN { printf "%-22s %s %5d s (%.1f min)  %s\n", n, ok, s, s / 60, c }' \
         | tee -a "$out/summary.txt"
     if [ $status -ne 0 ]; then
+        # The screenshots and recordings of the end-to-end scripts: the clone goes.
+        [ -d "$clone/build/e2e" ] && cp -R "$clone/build/e2e" "$out/$name-e2e"
         grep -E 'Failed|\*\*\*|FAIL' "$out/$name.log" | tail -n 30
         exit 1
     fi

@@ -67,6 +67,16 @@ bands_alike() {
     done
     echo "$n"
 }
+# How many of the cell's bands in screenshot $1 stand out (by 60) from the
+# same band of the empty cell in $2: a clip, whatever its shade (selected,
+# playing), covers at least two the play line does not cross.
+bands_filled() {
+    local band n=0
+    for band in 0 1 2; do
+        [ "$(colour_distance "$(band_colour "$1" "$3" "$4" "$band")" "$(band_colour "$2" "$3" "$4" "$band")")" -ge 60 ] && n=$(( n + 1 ))
+    done
+    echo "$n"
+}
 
 # The play line: the first row of the lanes at x 300 (inside the eighth loop
 # lane, empty) in its orange (255, 165, 0); prints its y in the lanes, or
@@ -147,7 +157,8 @@ echo "3. the drag from pad 1 left a clip ($clip_colour) in bar 1 of the first lo
 # 4. Start: 120 BPM in 4/4 is 2 s a bar, 33 px: the line moves about 16 px a
 #    second. It may come round to the start again between two screenshots:
 #    the second only has to show it elsewhere. The clip is judged by the
-#    bands of its cell the line does not cross: two of three as dropped.
+#    bands of its cell the line does not cross: two of three unlike the
+#    empty cell (the clip may be drawn in another shade while it plays).
 click_panel $(( start_x + 8 )) $(( start_y + 8 ))
 pointer_away
 moving() {
@@ -159,10 +170,10 @@ shot_until 4-playing-a "moving a" 20 || fail "the play line did not leave bar 1 
 first="$(play_line_y "$out/arranger-4-playing-a.png")"
 shot_until 4-playing-b "moving b $first" 20 || fail "the play line stayed at y $first (see arranger-4-playing-a.png and -b.png)"
 second="$(play_line_y "$out/arranger-4-playing-b.png")"
-alike="$(bands_alike "$out/arranger-4-playing-b.png" "$out/arranger-3-dropped.png" 1 0)"
-[ "$alike" -ge 2 ] \
-    || fail "the clip is gone while playing: $alike of 3 bands of bar 1 as dropped ($(band_colour "$out/arranger-4-playing-b.png" 1 0 0), $(band_colour "$out/arranger-4-playing-b.png" 1 0 1), $(band_colour "$out/arranger-4-playing-b.png" 1 0 2); dropped $(band_colour "$out/arranger-3-dropped.png" 1 0 0), $(band_colour "$out/arranger-3-dropped.png" 1 0 1), $(band_colour "$out/arranger-3-dropped.png" 1 0 2)), play line at y $second (see arranger-4-playing-b.png)"
-echo "4. Start: the play line at y $first then $second of the lanes, the clip still in place ($alike of 3 bands as dropped)"
+filled="$(bands_filled "$out/arranger-4-playing-b.png" "$out/arranger-2-opened.png" 1 0)"
+[ "$filled" -ge 2 ] \
+    || fail "the clip is gone while playing: $filled of 3 bands of bar 1 unlike the empty cell ($(band_colour "$out/arranger-4-playing-b.png" 1 0 0), $(band_colour "$out/arranger-4-playing-b.png" 1 0 1), $(band_colour "$out/arranger-4-playing-b.png" 1 0 2); empty $(band_colour "$out/arranger-2-opened.png" 1 0 0), $(band_colour "$out/arranger-2-opened.png" 1 0 1), $(band_colour "$out/arranger-2-opened.png" 1 0 2)), play line at y $second (see arranger-4-playing-b.png)"
+echo "4. Start: the play line at y $first then $second of the lanes, the clip still in place ($filled of 3 bands unlike the empty cell)"
 
 #==============================================================================
 # 5. Ctrl+Z takes the clip out again.
