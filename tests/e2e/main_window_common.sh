@@ -280,8 +280,11 @@ quit_by_exit() {
 #==============================================================================
 # Openings confirmed by what they paint.
 
-# Menu $1 ("File", "Edit", "View" or "Help"), item $2 (0 the first) below $3
-# separators; the menu is known by its height first. The pointer then leaves.
+# Menu $1 ("File", "Edit", "View" or "Help"), its item $2 (0 the first,
+# separators not counted) chosen with the keyboard: the menu is known by its
+# height, Down moves to the next item that can be chosen and Return chooses
+# it. (A click in a menu's first quarter of a second is not taken, and there
+# is nothing to see when that has passed.) The pointer then leaves.
 menu_pick() {
     local x items separators
     case "$1" in
@@ -294,7 +297,10 @@ menu_pick() {
     menu_at "$x"
     [ "$menu_h" -eq "$(menu_items_height "$items" "$separators")" ] \
         || fail "the menu at \"$1\" is $menu_h high, not the $1 menu's $(menu_items_height "$items" "$separators")"
-    menu_choose $(( menu_x + menu_w / 2 )) $(( menu_y + 2 + 18 * $2 + 10 * $3 + 9 ))
+    local keys=() i
+    for i in $(seq 0 "$2"); do keys+=(Down); done
+    timeout 20 xdotool key --clearmodifiers "${keys[@]}" Return
+    x11 gone "$menu_id" 10 || { shot_screen menu-open; fail "the $1 menu stayed open after ${#keys[@]} Down and Return (see $shot_prefix-menu-open.png)"; }
     pointer_away
 }
 

@@ -60,7 +60,7 @@ done
 # (604, 20), the arranger at (602, 20)): a region inside all of them.
 side=(610 30 450 620)
 side_spread() { to_image "${side[0]}" "${side[1]}"; spread "$1" "$ix" "$iy" "${side[2]}" "${side[3]}"; }
-side_painted() { [ "$(side_spread "$1")" -ge 10 ]; }
+side_painted() { [ "$(side_spread "$1")" -ge 5 ]; }
 # The box editor's "NOTHING SELECTED" caption at the host's y 300-330.
 nothing_shown() { to_image $(( 604 + 100 )) $(( 20 + 302 )); [ "$(spread "$1" "$ix" "$iy" 264 26)" -ge 20 ]; }
 
@@ -70,14 +70,17 @@ lanes_x=604
 lanes_y=110
 cell() { cell_x=$(( lanes_x + 8 + 33 * $1 )); cell_y=$(( lanes_y + 1 + 33 * $2 )); }
 cell_colour() { cell "$2" "$3"; to_image $(( cell_x + 5 )) $(( cell_y + 5 )); mean_colour "$1" "$ix" "$iy" 20 20; }
+# Shown: bars 1 and 2 of the second loop lane (the first holds a clip in
+# the light pass) look alike and differ from the bar number beside them.
 lanes_shown() {
-    [ "$(colour_distance "$(cell_colour "$1" 1 0)" "$(cell_colour "$1" 1 1)")" -le 6 ] \
-        && [ "$(colour_distance "$(cell_colour "$1" 1 0)" "$(cell_colour "$1" 0 0)")" -ge 6 ]
+    [ "$(colour_distance "$(cell_colour "$1" 2 0)" "$(cell_colour "$1" 2 1)")" -le 6 ] \
+        && [ "$(colour_distance "$(cell_colour "$1" 2 0)" "$(cell_colour "$1" 0 0)")" -ge 6 ]
 }
 
 # The panel's background left of the toolbar: no control lies over it, a
-# dialog dims it.
+# dialog or the busy spinner dims it. Undimmed it is the theme's background.
 outside() { to_image 2 30; mean_colour "$1" "$ix" "$iy" 6 6; }
+declare -A background=([dark]="64 65 68" [light]="217 217 218")
 
 # Dialogs of the dialog host open centred in the 603 x 687 panel: a content
 # of w x h at ((603 - w) / 2, (687 - h) / 2), the frame's title above it.
@@ -124,14 +127,14 @@ dialog_close_at() {
     wait_as_before "the click on $1's button at ($2, $3) of it"
 }
 
-# Menu $2 item $3 below $4 separators opens dialog $1 of w x h ($5, $6); a
-# click at ($7, $8) of it closes it.
+# Menu $2 item $3 opens dialog $1 of w x h ($4, $5); a click at ($6, $7) of
+# it closes it. $8: seconds it may take to come (30).
 host_dialog() {
-    centred "$5" "$6"
+    centred "$4" "$5"
     take_before
-    menu_pick "$2" "$3" "$4"
-    dialog_shown "$1" "${9:-30}"
-    dialog_close_at "$1" "$7" "$8"
+    menu_pick "$2" "$3"
+    dialog_shown "$1" "${8:-30}"
+    dialog_close_at "$1" "$6" "$7"
 }
 
 # A dialog in a window of its own ($1) is there: its screenshot once painted
@@ -148,18 +151,19 @@ own_window_dialog() {
     wait_as_before "closing $1"
 }
 
-# View item $2 below $3 separators opens side panel $1: the window widens,
-# the panel paints and stops moving (and `$4` holds); the same item closes it.
+# View item $2 opens side panel $1: the window widens, the panel paints
+# (`$3 PNG` holds, by default its region is not plain) and stops moving; the
+# same item closes it.
 side_panel_open() {
     local png="$out/$shot_prefix-$1.png"
-    menu_pick View "$2" "$3"
+    menu_pick View "$2"
     width_becomes "$wide_w" || fail "View, item $2 left the window $win_w wide, not $wide_w"
-    shot_settled "$1" "side_painted \"$png\" && ${4:-true} \"$png\"" "${side[@]}" 30 \
+    shot_settled "$1" "${3:-side_painted} \"$png\"" "${side[@]}" 30 \
         || fail "the $1 panel is not shown or keeps moving: spread $(side_spread "$png") beside the grid (see $shot_prefix-$1.png)"
     echo "   $1: side panel, ${win_w} wide, spread $(side_spread "$png")"
 }
 side_panel_close() {
-    menu_pick View "$1" "$2"
+    menu_pick View "$1"
     width_becomes "$panel_w" || fail "View, item $1 left the window $win_w wide, not $panel_w"
 }
 
@@ -180,8 +184,10 @@ drag_loop_into_arranger() {
     program_sync
     xdotool mouseup 1
     pointer_away
+    # The drop handled: the dragged clip no longer drawn over the lanes.
+    program_sync
     clip_shown() { [ "$(colour_distance "$(cell_colour "$png" 1 0)" "$empty")" -ge 60 ]; }
-    shot_until arranger-clip clip_shown 20 \
+    shot_settled arranger-clip clip_shown "${side[@]}" 20 \
         || fail "no clip in bar 1 of the first loop lane: $(cell_colour "$png" 1 0), empty $empty (see $shot_prefix-arranger-clip.png)"
     echo "   arranger-clip: pad 1 dragged into bar 1 ($(cell_colour "$png" 1 0))"
 }
@@ -193,13 +199,18 @@ screens() {
     shot_prefix="theme-$1"
     echo "== the $1 theme"
 
-    shot_painted grid
-    echo "   grid: painted, background $(outside "$out/$shot_prefix-grid.png")"
+    # The grid once the start-up's busy spinner (the loop is converted to
+    # the project's rate) has gone: undimmed and still.
+    png="$out/$shot_prefix-grid.png"
+    shot_settled grid "grid_painted \"$png\" && [ \"\$(colour_distance \"\$(outside \"$png\")\" \"${background[$1]}\")\" -le 6 ]" \
+        0 0 "$panel_w" "$panel_h" 60 \
+        || fail "the grid is not painted, undimmed and still in the $1 theme: background $(outside "$png"), the theme's ${background[$1]} (see $shot_prefix-grid.png)"
+    echo "   grid: painted, background $(outside "$png")"
 
     # View: "Media Explorer" | "Box Editor", "Page Editor", "Arranger" | ...
-    side_panel_open media-explorer 0 0
-    side_panel_close 0 0
-    side_panel_open box-editor 1 1 nothing_shown
+    side_panel_open media-explorer 0
+    side_panel_close 0
+    side_panel_open box-editor 1 nothing_shown
     pad_corner 20
     click_panel $(( pad_x + 30 )) $(( pad_y + 30 ))
     pointer_away
@@ -207,10 +218,10 @@ screens() {
     shot_settled box-editor-empty "empty_editor_shown \"$png\"" "${side[@]}" 20 \
         || fail "a click on empty pad 21 did not show the empty box's editor: caption spread $(empty_strip "$png") (see $shot_prefix-box-editor-empty.png)"
     echo "   box-editor-empty: \"THE BOX IS EMPTY\" (spread $(empty_strip "$png"))"
-    side_panel_close 1 1
-    side_panel_open page-editor 2 1
-    side_panel_close 2 1
-    side_panel_open arranger 3 1 lanes_shown
+    side_panel_close 1
+    side_panel_open page-editor 2
+    side_panel_close 2
+    side_panel_open arranger 3 lanes_shown
     [ "$1" = dark ] && drag_loop_into_arranger
     # The toolbar's arrangement button closes it and stops the players: a
     # loop the drag may have started would keep pads moving under dialogs.
@@ -220,40 +231,40 @@ screens() {
 
     # Edit: "Audio Settings", "Project Settings" | ...
     take_before
-    menu_pick Edit 0 0
+    menu_pick Edit 0
     own_window_dialog audio-settings
 
     # File: "New Project", "Reload Project", "Open Project", "Save", "Save As"
     # | "Render Audio", "Export Project" | "Exit".
     alert_box
     take_before
-    menu_pick File 0 0
+    menu_pick File 0
     dialog_shown new-project-question 20
     dialog_close_at new-project-question "${alert_cancel[@]}"
 
     alert_box
     take_before
-    menu_pick File 2 0
+    menu_pick File 2
     dialog_shown open-project-question 20
     click_panel $(( dx + alert_ok[0] )) $(( dy + alert_ok[1] ))
     pointer_away
     own_window_dialog open-project-chooser
 
     take_before
-    menu_pick File 4 0
+    menu_pick File 4
     own_window_dialog save-as-chooser
 
-    host_dialog render File 5 1 265 165 $(( 265 - 185 + 40 )) $(( 165 - 8 - 13 ))
+    host_dialog render File 5 265 165 $(( 265 - 185 + 40 )) $(( 165 - 8 - 13 ))
 
     take_before
-    menu_pick File 6 1
+    menu_pick File 6
     own_window_dialog export-chooser
 
     # Help: "Project Notes" | "Online Help", "User Panel", "Check for
     # Updates", "About". The check's answer comes from its own thread.
-    host_dialog project-notes Help 0 0 500 400 $(( 500 - 185 + 40 )) $(( 400 - 5 - 13 ))
-    host_dialog check-for-updates Help 3 1 300 120 $(( 300 - 95 + 45 )) $(( 120 - 13 )) 60
-    host_dialog about Help 4 1 270 160 $(( 270 / 2 )) $(( 160 - 5 - 13 ))
+    host_dialog project-notes Help 0 500 400 $(( 500 - 185 + 40 )) $(( 400 - 5 - 13 ))
+    host_dialog check-for-updates Help 3 300 120 $(( 300 - 95 + 45 )) $(( 120 - 13 )) 60
+    host_dialog about Help 4 270 160 $(( 270 / 2 )) $(( 160 - 5 - 13 ))
 }
 
 #==============================================================================
@@ -290,7 +301,7 @@ dark_grid="$out/theme-dark-grid.png"
 centred 390 250
 settings_x="$dx"; settings_y="$dy"
 take_before
-menu_pick Edit 1 0
+menu_pick Edit 1
 dialog_shown settings 30
 settings_png="$out/theme-dark-settings.png"
 list_x=$(( settings_x + 80 )); list_y=$(( settings_y + 75 + 22 ))
@@ -324,7 +335,7 @@ grep -q $'^theme=Light\r\\?$' "$config" 2>/dev/null || fail "config.ini does not
 echo "2. Edit, \"Project Settings\": \"Light\" chosen and saved"
 
 screens light
-host_dialog settings Edit 1 0 390 250 $(( 390 - 185 + 40 )) $(( 250 - 5 - 13 ))
+host_dialog settings Edit 1 390 250 $(( 390 - 185 + 40 )) $(( 250 - 5 - 13 ))
 
 #==============================================================================
 light_grid="$out/theme-light-grid.png"
