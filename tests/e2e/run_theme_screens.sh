@@ -25,6 +25,10 @@
 # panel widens it, a dialog of its own is a new window) and each closing by
 # the window looking as before. Screenshots land in OUT as
 # theme-<dark|light>-<name>.png.
+# Not opened: "Online Help" and "User Panel" (they start the desktop's
+# browser), "Reload Project" (the question "New Project" asks), "Save" (it
+# writes the open archive without a window), and the items that open nothing
+# ("Turn off All Sounds", "Refresh MIDI Grid Device", the zoom and theme items).
 #
 #   run_theme_screens.sh PROGRAM APP_TESTS OUT
 set -u
