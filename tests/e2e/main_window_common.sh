@@ -281,3 +281,90 @@ quit_by_exit() {
         && fail "a process of the program is still running: $left"
     return 0
 }
+
+#==============================================================================
+# Openings confirmed by what they paint.
+
+# Menu $1 ("File", "Edit", "View" or "Help"), its item $2 (0 the first,
+# separators not counted) chosen with the keyboard: the menu is known by its
+# height, Down moves to the next item that can be chosen and Return chooses
+# it. (A click in a menu's first quarter of a second is not taken, and there
+# is nothing to see when that has passed.) The pointer then leaves.
+menu_pick() {
+    local x items separators
+    case "$1" in
+        File) x=10 items=8 separators=2 ;;
+        Edit) x=52 items=4 separators=1 ;;
+        View) x=100 items=8 separators=3 ;;
+        Help) x=145 items=5 separators=1 ;;
+        *) fail "no menu \"$1\" in the bar" ;;
+    esac
+    menu_at "$x"
+    [ "$menu_h" -eq "$(menu_items_height "$items" "$separators")" ] \
+        || fail "the menu at \"$1\" is $menu_h high, not the $1 menu's $(menu_items_height "$items" "$separators")"
+    local keys=() i
+    for i in $(seq 0 "$2"); do keys+=(Down); done
+    timeout 20 xdotool key --clearmodifiers "${keys[@]}" Return
+    x11 gone "$menu_id" 10 || { shot_screen menu-open; fail "the $1 menu stayed open after ${#keys[@]} Down and Return (see $shot_prefix-menu-open.png)"; }
+    pointer_away
+}
+
+# Takes screenshots named $1 until `$2` succeeds and the rectangle X Y W H
+# ($3-$6, panel coordinates) looks the same in two of them in a row (at most
+# 1 % of its pixels apart): what opened is painted and has stopped moving. At
+# most $7 seconds; returns 1 when that never came.
+shot_settled() {
+    local name="$1" check="$2" x="$3" y="$4" w="$5" h="$6" deadline=$(( SECONDS + $7 ))
+    local png="$out/$shot_prefix-$1.png" previous="$work/settled-previous.png" moved
+    rm -f "$previous"
+    while :; do
+        shot "$name"
+        if eval "$check"; then
+            if [ -f "$previous" ]; then
+                to_image "$x" "$y"
+                moved="$(pixels_differ "$png" "$previous" "$ix" "$iy" "$w" "$h")"
+                [[ "$moved" =~ ^[0-9]+$ ]] && [ "$moved" -le $(( w * h / 100 )) ] && return 0
+            fi
+            cp "$png" "$previous"
+        else
+            rm -f "$previous"
+        fi
+        [ "$SECONDS" -ge "$deadline" ] && return 1
+        sleep 0.2
+    done
+}
+
+# Prints the id of a mapped top-level window of the program other than its
+# main window (a dialog in a window of its own) once there is one, within $1
+# seconds; returns 1 when none came.
+new_window() {
+    local deadline=$(( SECONDS + $1 )) id
+    while :; do
+        id="$(x11 windows "$app_pid" | awk -v main="$window" '$1 != main { print $1; exit }')"
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        [ "$SECONDS" -ge "$deadline" ] && return 1
+        sleep 0.1
+    done
+}
+
+# Screenshots of window $1 into $out/$shot_prefix-$2.png until it is painted
+# (the spread of its grey levels at least $3) and looks the same twice in a
+# row (1 % of its pixels), for at most $4 seconds; returns 1 when that never came.
+window_shot_settled() {
+    local id="$1" png="$out/$shot_prefix-$2.png" minimum="$3" deadline=$(( SECONDS + $4 ))
+    local previous="$work/window-previous.png" size_w size_h moved
+    rm -f "$previous"
+    while :; do
+        timeout 30 import -display "$DISPLAY" -window "$id" "$png" || fail "screenshot $2 of window $id failed"
+        read -r size_w size_h <<<"$(identify -format '%w %h' "$png")"
+        if [ "$(spread "$png" 0 0 "$size_w" "$size_h")" -ge "$minimum" ]; then
+            if [ -f "$previous" ] && [ "$(identify -format '%w %h' "$previous")" = "$size_w $size_h" ]; then
+                moved="$(pixels_differ "$png" "$previous" 0 0 "$size_w" "$size_h")"
+                [[ "$moved" =~ ^[0-9]+$ ]] && [ "$moved" -le $(( size_w * size_h / 100 )) ] && return 0
+            fi
+            cp "$png" "$previous"
+        fi
+        [ "$SECONDS" -ge "$deadline" ] && return 1
+        sleep 0.2
+    done
+}
