@@ -73,6 +73,22 @@ void ZETLookAndFeel::applyThemeColours()
     setColour (juce::TextEditor::highlightColourId, field.highlightColor);
     setColour (juce::TextEditor::highlightedTextColourId, field.highlightedTextColor);
     setColour (juce::CaretComponent::caretColourId, field.caretColor);
+
+    // JUCE's own file chooser (used where the desktop offers none) takes its
+    // frame from the alert colours and its rows, path and file name boxes
+    // from ids of its own; left to LookAndFeel_V4's dark scheme they put
+    // white names on the Light theme's white list.
+    setColour (juce::AlertWindow::backgroundColourId, theme.windowBackgroundColor);
+    setColour (juce::AlertWindow::textColourId, theme.textColor);
+    setColour (juce::FileChooserDialogBox::titleTextColourId, theme.textColor);
+    setColour (juce::DirectoryContentsDisplayComponent::textColourId, menu.textColor);
+    setColour (juce::DirectoryContentsDisplayComponent::highlightColourId, menuHover.backgroundColor);
+    setColour (juce::DirectoryContentsDisplayComponent::highlightedTextColourId, menuHover.textColor);
+    setColour (juce::FileBrowserComponent::currentPathBoxBackgroundColourId, select.backgroundColor);
+    setColour (juce::FileBrowserComponent::currentPathBoxTextColourId, select.textColor);
+    setColour (juce::FileBrowserComponent::currentPathBoxArrowColourId, select.textColor);
+    setColour (juce::FileBrowserComponent::filenameBoxBackgroundColourId, field.backgroundColor);
+    setColour (juce::FileBrowserComponent::filenameBoxTextColourId, field.textColor);
 }
 
 void ZETLookAndFeel::installAsDefault()

@@ -35,7 +35,8 @@ public:
 
     /** Makes the embedded Roboto Regular the default sans-serif typeface
         (JUCE's typeface cache is cleared only when that changes) and copies
-        the current theme's colours into the 28 JUCE colour ids it themes.
+        the current theme's colours into the 39 JUCE colour ids it themes
+        (the last 11 those of JUCE's own file chooser).
         Style keys a theme lacks are inserted with their defaults, so this
         never fails. Message thread.
     */

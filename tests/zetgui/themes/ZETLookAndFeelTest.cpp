@@ -3,6 +3,8 @@
 #include "resources/EmbeddedFonts.h"
 #include "resources/Icons.h"
 
+#include "support/Contrast.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -137,9 +139,20 @@ TEST_F (LookAndFeelTest, EachThemedColourIdComesFromItsSource)
         { juce::TextEditor::highlightColourId, colourNumber (16) },
         { juce::TextEditor::highlightedTextColourId, colourNumber (17) },
         { juce::CaretComponent::caretColourId, colourNumber (18) },
+        { juce::AlertWindow::backgroundColourId, colourNumber (1) },
+        { juce::AlertWindow::textColourId, colourNumber (2) },
+        { juce::FileChooserDialogBox::titleTextColourId, colourNumber (2) },
+        { juce::DirectoryContentsDisplayComponent::textColourId, colourNumber (10) },
+        { juce::DirectoryContentsDisplayComponent::highlightColourId, colourNumber (12) },
+        { juce::DirectoryContentsDisplayComponent::highlightedTextColourId, colourNumber (13) },
+        { juce::FileBrowserComponent::currentPathBoxBackgroundColourId, colourNumber (6) },
+        { juce::FileBrowserComponent::currentPathBoxTextColourId, colourNumber (7) },
+        { juce::FileBrowserComponent::currentPathBoxArrowColourId, colourNumber (7) },
+        { juce::FileBrowserComponent::filenameBoxBackgroundColourId, colourNumber (15) },
+        { juce::FileBrowserComponent::filenameBoxTextColourId, colourNumber (14) },
     };
 
-    ASSERT_EQ (std::size (rows), 28u);
+    ASSERT_EQ (std::size (rows), 39u);
 
     for (const auto& row : rows)
     {
@@ -156,6 +169,41 @@ TEST_F (LookAndFeelTest, EachThemedColourIdComesFromItsSource)
     for (const auto id : { (int) juce::ComboBox::outlineColourId, (int) juce::ComboBox::focusedOutlineColourId,
                            (int) juce::ListBox::outlineColourId })
         EXPECT_EQ (lf.findColour (id).getARGB(), 0x00000000u) << juce::String::toHexString (id);
+}
+
+TEST_F (LookAndFeelTest, JucesOwnFileChooserIsReadableInEveryTheme)
+{
+    struct Pair
+    {
+        const char* what;
+        int text, background;
+    };
+
+    const Pair pairs[] {
+        { "file name", juce::DirectoryContentsDisplayComponent::textColourId, juce::ListBox::backgroundColourId },
+        { "selected file name", juce::DirectoryContentsDisplayComponent::highlightedTextColourId,
+          juce::DirectoryContentsDisplayComponent::highlightColourId },
+        { "\"file:\" label", juce::Label::textColourId, juce::AlertWindow::backgroundColourId },
+        { "title", juce::FileChooserDialogBox::titleTextColourId, juce::AlertWindow::backgroundColourId },
+        { "folder box", juce::FileBrowserComponent::currentPathBoxTextColourId,
+          juce::FileBrowserComponent::currentPathBoxBackgroundColourId },
+        { "file name box", juce::FileBrowserComponent::filenameBoxTextColourId,
+          juce::FileBrowserComponent::filenameBoxBackgroundColourId },
+    };
+
+    for (const auto* name : { "Light", "Dark" })
+    {
+        themes.selectThemeByName (name);
+        zet::ZETLookAndFeel lf;
+
+        for (const auto& pair : pairs)
+        {
+            const auto background = lf.findColour (pair.background);
+            const auto text = background.overlaidWith (lf.findColour (pair.text));
+            EXPECT_GE (testSupport::contrast (text, background), 3.0)
+                << name << ", " << pair.what << ": 0x" << text.toDisplayString (true) << " on 0x" << background.toDisplayString (true);
+        }
+    }
 }
 
 TEST_F (LookAndFeelTest, ColoursMatchTheLightThemeAsBuilt)
