@@ -7,6 +7,7 @@
 #include "model/WorkingStateKeys.h"
 #include "processor/TsAudioProcessor.h"
 #include "resources/EmbeddedResources.h"
+#include "zetgui/themes/ColourContrast.h"
 #include "zetgui/themes/Themes.h"
 
 namespace controllerPanelEditor
@@ -16,6 +17,9 @@ namespace
 /** The logo's pixel size; its width at logoBoxHeight is rounded from this ratio. */
 constexpr float logoPixelWidth = 660.0f;
 constexpr float logoPixelHeight = 106.0f;
+/** Where the logo's letters begin, and their fill, in the image's pixels. */
+constexpr float logoLettersX = 112.0f;
+const juce::Colour logoLetterFill (0xfff2f3f5);
 
 /** The grid's height plus the rows above and below it. */
 constexpr int heightAroundGrid = 104;
@@ -288,10 +292,27 @@ void ControllerPanelEditor::showTimelineIfKept()
 //==============================================================================
 void ControllerPanelEditor::paint (juce::Graphics& g)
 {
-    g.fillAll (zet::Themes::getInstance().theme->backgroundColor);
+    const auto& theme = *zet::Themes::getInstance().theme;
+    g.fillAll (theme.backgroundColor);
 
-    if (logoImage.isValid())
-        g.drawImage (logoImage, logoBounds, juce::RectanglePlacement::fillDestination);
+    if (! logoImage.isValid())
+        return;
+
+    g.drawImage (logoImage, logoBounds, juce::RectanglePlacement::fillDestination);
+
+    // At this size the letters' dark edge is under a pixel wide: on a
+    // background their light fill does not stand out from, they take the
+    // theme's text colour instead (the grid mark keeps its colours).
+    if (zet::ColourContrast::ratio (controllerPanelEditor::logoLetterFill, theme.backgroundColor) < 3.0)
+    {
+        const juce::Graphics::ScopedSaveState state (g);
+        const auto lettersX = logoBounds.getX()
+                            + logoBounds.getWidth() * controllerPanelEditor::logoLettersX / controllerPanelEditor::logoPixelWidth;
+        g.reduceClipRegion (logoBounds.withLeft (lettersX).getSmallestIntegerContainer());
+        g.fillAll (theme.backgroundColor);
+        g.setColour (theme.textColor);
+        g.drawImage (logoImage, logoBounds, juce::RectanglePlacement::fillDestination, true);
+    }
 }
 
 bool ControllerPanelEditor::keyPressed (const juce::KeyPress& key)

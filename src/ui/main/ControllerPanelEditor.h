@@ -47,7 +47,10 @@ public:
     */
     ~ControllerPanelEditor() override;
 
-    /** The theme's background colour, then the logo into logoBounds. */
+    /** The theme's background colour, then the logo into logoBounds, its
+        letters in the theme's text colour where their light fill would not
+        stand out from the background.
+    */
     void paint (juce::Graphics& g) override;
 
     /** forwardKey to the page editor and the timeline. */

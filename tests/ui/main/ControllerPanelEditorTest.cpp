@@ -9,6 +9,7 @@
 #include "resources/EmbeddedResources.h"
 #include "support/ComponentDriver.h"
 #include "support/MessageLoop.h"
+#include "zetgui/themes/ColourContrast.h"
 #include "zetgui/themes/ZETLookAndFeel.h"
 
 #include <gtest/gtest.h>
@@ -279,19 +280,40 @@ TEST (ControllerPanel, PaintsTheThemeBackgroundAndTheLogo)
             g.drawImage (panel.logoImage, { 247.0f, 657.0f, 107.0f, 17.0f }, juce::RectanglePlacement::fillDestination);
         }
 
-        int differing = 0, inked = 0;
+        // The grid mark as drawn by hand in every theme, the letters too on
+        // Dark. On Light their near-white fill would vanish: they are drawn in
+        // the text colour, no pixel of them lighter than the background and
+        // enough of them at 3:1 or more against it.
+        const auto light = juce::String (name) == "Light";
+        const auto lettersFrom = 247 + 18;
+        int differing = 0, inked = 0, lighter = 0, readable = 0;
 
         for (int y = 650; y < 680; ++y)
         {
             for (int x = 240; x < 360; ++x)
             {
-                differing += image.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
-                inked += image.getPixelAt (x, y) != background ? 1 : 0;
+                const auto pixel = image.getPixelAt (x, y);
+                inked += pixel != background ? 1 : 0;
+
+                if (x < lettersFrom || ! light)
+                {
+                    differing += pixel != expected.getPixelAt (x, y) ? 1 : 0;
+                    continue;
+                }
+
+                lighter += zet::ColourContrast::luminance (pixel) > zet::ColourContrast::luminance (background) + 0.01 ? 1 : 0;
+                readable += zet::ColourContrast::ratio (pixel, background) >= 3.0 ? 1 : 0;
             }
         }
 
         EXPECT_EQ (differing, 0);
         EXPECT_GT (inked, 100) << "the logo shows";
+
+        if (light)
+        {
+            EXPECT_EQ (lighter, 0) << "light letters on the light background";
+            EXPECT_GT (readable, 150) << "the letters stand out from the background";
+        }
     }
 }
 
