@@ -3,6 +3,7 @@
 #include "engine/samples/AiffTagWriter.h"
 #include "engine/samples/ChunkWalk.h"
 #include "model/Utf8Text.h"
+#include "model/VarReader.h"
 
 #define OV_EXCLUDE_STATIC_CALLBACKS 1
 #include <FLAC/metadata.h>
@@ -151,11 +152,13 @@ void addAiffApplicationData (const juce::File& file, juce::StringPairArray& meta
 
 int roundedTempo (const juce::String& text)
 {
-    const auto value = text.getDoubleValue();
+    // Not juce::String::getDoubleValue: a long exponent overflows its int.
+    const auto number = VarReader::toNumber (juce::var (text));
 
-    if (! (value > 0.0) || ! std::isfinite (value))
+    if (! number.has_value() || ! (*number > 0.0))
         return 0;
 
+    const auto value = *number;
     const auto rounded = std::round (value);  // halves away from zero
     return rounded >= (double) std::numeric_limits<int>::max() ? std::numeric_limits<int>::max()
                                                                : (int) rounded;
