@@ -68,9 +68,6 @@ TEST (AudioFileMetadataTable, AppliesTheRules)
         { "tempo after acid zero",  { { "acid tempo", "0" }, { "tempo", "128" } }, 128 },
         { "acid tempo wins",        { { "acid tempo", "100" }, { "tempo", "128" } }, 100 },
         { "huge tempo saturates",   { { "tempo", "1e300" } }, intMax },
-        { "tempo past any double",  { { "tempo", "1e4457664470" } } },
-        { "tempo of a long fraction exponent", { { "tempo", "120e-4457664470" } } },
-        { "tempo with a long exponent of zero", { { "tempo", "90.4e00000000000000000000" } }, 90 },
         { "time signature",         { { "time signature", "6/8" } }, 0, 6, 8 },
         { "no slash",               { { "time signature", "6-8" } } },
         { "zero part",              { { "time signature", "0/4" } } },
@@ -103,6 +100,25 @@ TEST (AudioFileMetadataTable, AppliesTheRules)
         EXPECT_EQ (record.rootNote, c.rootNote);
         EXPECT_EQ (record.keyText, juce::String (c.keyText));
         EXPECT_EQ (record.metadataJson, juce::String (c.metadataJson));
+    }
+}
+
+TEST (AudioFileMetadataTable, ReadsTempoTextWithLongExponents)
+{
+    const struct
+    {
+        const char* text;
+        int tempo;
+    } cases[] = { { "1e4457664470", 0 }, { "120e-4457664470", 0 }, { "90.4e00000000000000000000", 90 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        juce::StringPairArray metadata;
+        metadata.set ("tempo", c.text);
+        LoadedSample record;
+        AudioFileMetadata::applyTo (metadata, record);
+        EXPECT_EQ (record.tempo, c.tempo);
     }
 }
 
