@@ -220,6 +220,45 @@ missed_cycles() {
     tail -n +"$(( jack_log_mark + 1 ))" "$work/jack.log" | grep -c "client = $1 was not finished" || true
 }
 
+# A real pointer drag inside the program from screen point ($1, $2) to ($3, $4)
+# in 40 small steps; the program has handled every move before the button
+# comes up.
+drag_screen() {
+    local i steps=40
+    xdotool mousemove --sync "$1" "$2" mousedown 1
+    for i in $(seq 1 "$steps"); do
+        xdotool mousemove --sync $(( $1 + ($3 - $1) * i / steps )) $(( $2 + ($4 - $2) * i / steps ))
+    done
+    program_sync
+    xdotool mouseup 1
+    pointer_away
+}
+
+# Drags what korvani_e2e_drop_source ($drop_window, in the screen's corner)
+# offers onto pad $1 and lets go. JUCE's source sends the next position only
+# once the target has answered the last one, so a move made while an answer
+# is on its way never reaches the target. A small move inside the pad, then
+# the source has handled it (and sent it, unless an answer was due), the
+# program has answered every position sent and the source has the answer:
+# after the first round none is due, so the second round's position inside
+# the pad reaches the program.
+drop_onto_pad() {
+    local step dx
+    pad_corner "$1"
+    to_screen $(( pad_x + 30 )) $(( pad_y + 30 ))
+    xdotool mousemove --sync 1180 740 mousedown 1
+    for step in 1 2 3 4 5 6 7 8; do
+        xdotool mousemove --sync $(( 1180 + (sx - 1180) * step / 8 )) $(( 740 + (sy - 740) * step / 8 ))
+    done
+    for dx in 2 -2; do
+        xdotool mousemove --sync $(( sx + dx )) "$sy"
+        x11 sync "$drop_window" 15 || fail "the drag source did not take the focus back"
+        x11 sync "$window" 15 || fail "the program did not take the focus back during the drag"
+        x11 sync "$drop_window" 15 || fail "the drag source did not take the focus back"
+    done
+    xdotool mouseup 1
+}
+
 #==============================================================================
 # Menus.
 # A click at panel point ($1, $2) that opens a menu or a drop-down's list:
@@ -367,4 +406,40 @@ window_shot_settled() {
         [ "$SECONDS" -ge "$deadline" ] && return 1
         sleep 0.2
     done
+}
+
+#==============================================================================
+# The arranger beside the grid (the wide panel).
+# Cell of column $1 (0: the bar numbers, 1 the first loop lane), row $2 (bar
+# $2 + 1 when not scrolled): its top-left corner (cell_x, cell_y).
+lanes_x=604
+lanes_y=110
+cell() { cell_x=$(( lanes_x + 8 + 33 * $1 )); cell_y=$(( lanes_y + 1 + 33 * $2 )); }
+# Mean colour of the inner 20 x 20 of that cell in screenshot $1 (cell $2 $3).
+cell_colour() { cell "$2" "$3"; to_image $(( cell_x + 5 )) $(( cell_y + 5 )); mean_colour "$1" "$ix" "$iy" 20 20; }
+# Band $4 (0-2: 20 x 4, 8 px apart) of that 20 x 20: a play line of 1 or 2 px
+# crosses one band at most.
+band_colour() { cell "$2" "$3"; to_image $(( cell_x + 5 )) $(( cell_y + 5 + 8 * $4 )); mean_colour "$1" "$ix" "$iy" 20 4; }
+
+# A real pointer drag of pad $1 onto the cell of column $2, row $3, in small
+# steps: the grid draws the dragged clip with the pointer at its top-left
+# corner and drops it into the cell under the clip's centre. The program has
+# handled every move before the button comes up.
+drag_pad_to_cell() {
+    local from_x from_y
+    pad_corner "$1"
+    to_screen $(( pad_x + 30 )) $(( pad_y + 30 )); from_x="$sx"; from_y="$sy"
+    cell "$2" "$3"
+    to_screen $(( cell_x + 2 )) $(( cell_y + 2 ))
+    drag_screen "$from_x" "$from_y" "$sx" "$sy"
+}
+
+# The arranger's song ("Beat Song.krv": box 1 a loop of beats), written by
+# app_tests ($app_tests) into $1; its log is $out/$2.
+write_arranger_song() {
+    KORVANI_E2E_ARRANGER_ARCHIVE="$1" timeout 120 "$app_tests" \
+        --gtest_filter='ArrangerEndToEnd.*' >"$out/$2" 2>&1 \
+        || fail "writing the archive failed (see $2)"
+    grep -q '\[  PASSED  \] 1 test' "$out/$2" || fail "the archive step did not run"
+    [ -f "$1" ] || fail "no archive was written"
 }

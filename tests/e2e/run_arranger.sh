@@ -40,25 +40,9 @@ done
 # it, so at (604, 110): cells 30 square, 33 apart, column 0 (bar numbers) at
 # x 8, row 0 (bar 1) at y 1. The transport lies at (148, 630) of the arranger,
 # Start at (10, 9) in it.
-lanes_x=604
-lanes_y=110
-cell() { cell_x=$(( lanes_x + 8 + 33 * $1 )); cell_y=$(( lanes_y + 1 + 33 * $2 )); }
 start_x=$(( 602 + 148 + 10 ))
 start_y=$(( 20 + 630 + 9 ))
 
-# Mean colour of the inner 20 x 20 of the cell of column $2, row $3.
-cell_colour() {
-    cell "$2" "$3"
-    to_image $(( cell_x + 5 )) $(( cell_y + 5 ))
-    mean_colour "$1" "$ix" "$iy" 20 20
-}
-# Mean colour of band $4 (0-2) of that square: 20 x 4 at 8 px steps. The
-# play line, 1 or 2 px high, crosses one band at most.
-band_colour() {
-    cell "$2" "$3"
-    to_image $(( cell_x + 5 )) $(( cell_y + 5 + 8 * $4 ))
-    mean_colour "$1" "$ix" "$iy" 20 4
-}
 # How many of the cell's bands in screenshot $1 look as they do in $2 (within 12).
 bands_alike() {
     local band n=0
@@ -93,11 +77,7 @@ start_jack
 
 mkdir -p "$work/projects"
 archive="$work/projects/Beat Song.krv"
-KORVANI_E2E_ARRANGER_ARCHIVE="$archive" timeout 120 "$app_tests" \
-    --gtest_filter='ArrangerEndToEnd.*' >"$out/arranger-archive.log" 2>&1 \
-    || fail "writing the archive failed (see arranger-archive.log)"
-grep -q '\[  PASSED  \] 1 test' "$out/arranger-archive.log" || fail "the archive step did not run"
-[ -f "$archive" ] || fail "no archive was written"
+write_arranger_song "$archive" arranger-archive.log
 
 program_args=("$archive")
 program_title="Beat Song.krv"
@@ -130,18 +110,7 @@ echo "2. View, \"Arranger\": empty lanes (bar 1 of the first loop lane $empty_co
 #    The grid draws the dragged clip with the pointer at its top-left corner
 #    and drops it into the cell under the clip's centre. The program has
 #    handled every move before the button comes up.
-pad_corner 0
-to_screen $(( pad_x + 30 )) $(( pad_y + 30 )); from_x="$sx"; from_y="$sy"
-cell 1 0
-to_screen $(( cell_x + 2 )) $(( cell_y + 2 )); to_x="$sx"; to_y="$sy"
-xdotool mousemove --sync "$from_x" "$from_y" mousedown 1
-steps=40
-for i in $(seq 1 "$steps"); do
-    xdotool mousemove --sync $(( from_x + (to_x - from_x) * i / steps )) $(( from_y + (to_y - from_y) * i / steps ))
-done
-program_sync
-xdotool mouseup 1
-pointer_away
+drag_pad_to_cell 0 1 0
 
 clip_shown() {
     local png="$out/arranger-3-dropped.png"

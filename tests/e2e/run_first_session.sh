@@ -286,11 +286,6 @@ apply_pixels() { to_image "$apply_x" "$apply_y"; pixels_differ "$1" "$2" "$ix" "
 # the lanes, so a cell is judged by three bands of its inner 20 x 20 (20 x 4,
 # 8 px apart), of which the line crosses one at most. An empty cell has the
 # window's colour.
-lanes_x=604
-lanes_y=110
-cell() { cell_x=$(( lanes_x + 8 + 33 * $1 )); cell_y=$(( lanes_y + 1 + 33 * $2 )); }
-cell_colour() { cell "$2" "$3"; to_image $(( cell_x + 5 )) $(( cell_y + 5 )); mean_colour "$1" "$ix" "$iy" 20 20; }
-band_colour() { cell "$2" "$3"; to_image $(( cell_x + 5 )) $(( cell_y + 5 + 8 * $4 )); mean_colour "$1" "$ix" "$iy" 20 4; }
 # How many bands of the cell of column $2, row $3 of screenshot $1 lie within
 # $5 of colour $4 ("near") or $5 and more from it ("far", $6).
 bands() {
@@ -303,22 +298,6 @@ bands() {
 }
 cell_empty() { [ "$(bands "$1" "$2" "$3" "$dark_window" 6 near)" -ge 2 ]; }
 clip_in() { [ "$(bands "$1" 1 "$2" "$dark_window" 60 far)" -ge 2 ]; }
-# A real pointer drag of pad $1 onto the cell of column $2, row $3: the grid
-# drops the clip into the cell under its middle, the pointer at its corner.
-drag_pad_to_cell() {
-    local from_x from_y to_x to_y i steps=40
-    pad_corner "$1"
-    to_screen $(( pad_x + 30 )) $(( pad_y + 30 )); from_x="$sx"; from_y="$sy"
-    cell "$2" "$3"
-    to_screen $(( cell_x + 2 )) $(( cell_y + 2 )); to_x="$sx"; to_y="$sy"
-    xdotool mousemove --sync "$from_x" "$from_y" mousedown 1
-    for i in $(seq 1 "$steps"); do
-        xdotool mousemove --sync $(( from_x + (to_x - from_x) * i / steps )) $(( from_y + (to_y - from_y) * i / steps ))
-    done
-    program_sync
-    xdotool mouseup 1
-    pointer_away
-}
 
 #==============================================================================
 start_display
@@ -344,22 +323,7 @@ sox -q -n -r 48000 -b 16 -c 2 "$loop_file" synth 0.06 sine 150 fade h 0.005 0.06
 drop_pid=$!
 helper_pids="$drop_pid"
 drop_window="$(x11 find "$drop_pid" 20)" || fail "the drag source's window did not appear: $(cat "$work/drop.out")"
-pad_corner 0
-to_screen $(( pad_x + 30 )) $(( pad_y + 30 ))
-xdotool mousemove --sync 1180 740 mousedown 1
-for step in 1 2 3 4 5 6 7 8; do
-    xdotool mousemove --sync $(( 1180 + (sx - 1180) * step / 8 )) $(( 740 + (sy - 740) * step / 8 ))
-done
-# As in the main window's run: rounds of small moves inside the pad until the
-# program has answered a position there (JUCE's source sends the next position
-# only once the last one is answered).
-for dx in 2 -2; do
-    xdotool mousemove --sync $(( sx + dx )) "$sy"
-    x11 sync "$drop_window" 15 || fail "the drag source did not take the focus back"
-    x11 sync "$window" 15 || fail "the program did not take the focus back during the drag"
-    x11 sync "$drop_window" 15 || fail "the drag source did not take the focus back"
-done
-xdotool mouseup 1
+drop_onto_pad 0
 for _ in $(seq 300); do kill -0 "$drop_pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$drop_pid" 2>/dev/null && fail "the drag source did not finish: $(tr '\n' ' ' <"$work/drop.out")"
 wait "$drop_pid"; drop_status=$?; helper_pids=""

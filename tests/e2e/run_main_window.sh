@@ -74,25 +74,7 @@ before="$out/main-window-1-start.png"
 empty_before="$(pad_colour "$before" 9)"
 
 # Press on the source, drag past JUCE's threshold, cross to pad 9 and let go there.
-pad_corner 9
-to_screen $(( pad_x + 30 )) $(( pad_y + 30 ))
-xdotool mousemove --sync 1180 740 mousedown 1
-for step in 1 2 3 4 5 6 7 8; do
-    xdotool mousemove --sync $(( 1180 + (sx - 1180) * step / 8 )) $(( 740 + (sy - 740) * step / 8 ))
-done
-# JUCE's source sends the next position only once the target has answered the
-# last one, so a move made while an answer is on its way never reaches the
-# target. A small move inside the pad, then the source has handled it (and
-# sent it, unless an answer was due), the program has answered every position
-# sent and the source has the answer: after the first round none is due, so
-# the second round's position inside the pad reaches the program.
-for dx in 2 -2; do
-    xdotool mousemove --sync $(( sx + dx )) "$sy"
-    x11 sync "$drop_window" 15 || fail "the drag source did not take the focus back"
-    x11 sync "$window" 15 || fail "the program did not take the focus back during the drag"
-    x11 sync "$drop_window" 15 || fail "the drag source did not take the focus back"
-done
-xdotool mouseup 1
+drop_onto_pad 9
 
 # The alert box, 297.5 x 153 in the middle of the panel, with its "Close"
 # button (76.5 wide) centred 8.5 above its bottom. The spinner before it dims

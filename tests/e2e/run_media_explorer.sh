@@ -145,16 +145,8 @@ echo "4. the loop's play button: row and player lit, the recording peaks at $pea
 empty_pad="$(pad_colour "$idle" 0)"
 to_screen $(( list_x + 260 )) $(( $(row_top 1) + 15 )); from_x="$sx"; from_y="$sy"
 pad_corner 0
-to_screen $(( pad_x + 30 )) $(( pad_y + 30 )); to_x="$sx"; to_y="$sy"
-# The program has handled every move before the button comes up.
-xdotool mousemove --sync "$from_x" "$from_y" mousedown 1
-steps=40
-for i in $(seq 1 "$steps"); do
-    xdotool mousemove --sync $(( from_x + (to_x - from_x) * i / steps )) $(( from_y + (to_y - from_y) * i / steps ))
-done
-program_sync
-xdotool mouseup 1
-pointer_away
+to_screen $(( pad_x + 30 )) $(( pad_y + 30 ))
+drag_screen "$from_x" "$from_y" "$sx" "$sy"
 pad_filled() {
     local png="$out/media-explorer-4-dropped.png"
     [ "$(colour_distance "$(pad_colour "$png" 0)" "$empty_pad")" -ge 24 ] \

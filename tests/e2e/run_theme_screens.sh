@@ -70,10 +70,6 @@ nothing_shown() { to_image $(( 604 + 100 )) $(( 20 + 302 )); [ "$(spread "$1" "$
 
 # The arranger's lanes at (604, 110): cells 30 square, 33 apart, column 0 the
 # bar numbers (run_arranger.sh).
-lanes_x=604
-lanes_y=110
-cell() { cell_x=$(( lanes_x + 8 + 33 * $1 )); cell_y=$(( lanes_y + 1 + 33 * $2 )); }
-cell_colour() { cell "$2" "$3"; to_image $(( cell_x + 5 )) $(( cell_y + 5 )); mean_colour "$1" "$ix" "$iy" 20 20; }
 # Shown: bars 1 and 2 of the second loop lane (the first holds a clip in
 # the light pass) look alike and differ from the bar number beside them.
 lanes_shown() {
@@ -175,19 +171,9 @@ side_panel_close() {
 # the grid drops the clip in the cell under the dragged clip's centre, drawn
 # with the pointer at its top-left corner. A clip shows there.
 drag_loop_into_arranger() {
-    local from_x from_y to_x to_y i steps=40 empty png="$out/$shot_prefix-arranger-clip.png"
+    local empty png="$out/$shot_prefix-arranger-clip.png"
     empty="$(cell_colour "$out/$shot_prefix-arranger.png" 1 0)"
-    pad_corner 0
-    to_screen $(( pad_x + 30 )) $(( pad_y + 30 )); from_x="$sx"; from_y="$sy"
-    cell 1 0
-    to_screen $(( cell_x + 2 )) $(( cell_y + 2 )); to_x="$sx"; to_y="$sy"
-    xdotool mousemove --sync "$from_x" "$from_y" mousedown 1
-    for i in $(seq 1 "$steps"); do
-        xdotool mousemove --sync $(( from_x + (to_x - from_x) * i / steps )) $(( from_y + (to_y - from_y) * i / steps ))
-    done
-    program_sync
-    xdotool mouseup 1
-    pointer_away
+    drag_pad_to_cell 0 1 0
     # The drop handled: the dragged clip no longer drawn over the lanes.
     program_sync
     clip_shown() { [ "$(colour_distance "$(cell_colour "$png" 1 0)" "$empty")" -ge 60 ]; }
@@ -277,11 +263,7 @@ start_jack
 
 mkdir -p "$work/projects"
 archive="$work/projects/Beat Song.krv"
-KORVANI_E2E_ARRANGER_ARCHIVE="$archive" timeout 120 "$app_tests" \
-    --gtest_filter='ArrangerEndToEnd.*' >"$out/theme-screens-archive.log" 2>&1 \
-    || fail "writing the archive failed (see theme-screens-archive.log)"
-grep -q '\[  PASSED  \] 1 test' "$out/theme-screens-archive.log" || fail "the archive step did not run"
-[ -f "$archive" ] || fail "no archive was written"
+write_arranger_song "$archive" theme-screens-archive.log
 
 # Nothing listens on port 9 of the loopback address: the update check fails
 # at once and never leaves the machine.
