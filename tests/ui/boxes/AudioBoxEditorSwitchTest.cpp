@@ -226,8 +226,9 @@ TEST (AudioBoxEditorSwitch, ANewBoxIgnoresTheLampAimedAtOnTheBoxBefore)
 }
 
 // While the loader is busy a person opens box 1 and then box 2, neither loaded
-// yet: both loads wait for the loader, box 1's starts first. Its end is not
-// box 2's: box 2 shows its own length and spectrum once its own load is done.
+// yet: both loads wait for the loader, each retrying on its own timer, so
+// either may start first. Box 1's end is not box 2's: box 2 shows its own
+// length and spectrum once its own load is done.
 TEST (AudioBoxEditorSwitch, TheLoadOfTheBoxBeforeEndingAfterTheSwitchIsNotTakenForTheShownBox)
 {
     namespace t = audioBoxEditorSwitchTest;
@@ -251,12 +252,11 @@ TEST (AudioBoxEditorSwitch, TheLoadOfTheBoxBeforeEndingAfterTheSwitchIsNotTakenF
     ASSERT_TRUE (testSupport::runMessageLoopUntil (
         [&] {
         return ! rig.loader().isBusy() && ! rig.loader().isThreadRunning() && ! editor.reloading
-            && rig.context().hasSlot (2);
+            && rig.context().hasSlot (1) && rig.context().hasSlot (2);
         },
         t::timeoutMs));
     ASSERT_TRUE (testSupport::deliverPosted());
 
-    EXPECT_TRUE (rig.context().hasSlot (1));
     EXPECT_DOUBLE_EQ (editor.sampleLength, 36000.0);
     EXPECT_TRUE (editor.filtersChart.hasSpectrum);
     EXPECT_FALSE (rig.box (2).hasProperty (t::ids::error)) << t::json (rig.box (2));
