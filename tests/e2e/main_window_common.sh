@@ -163,12 +163,19 @@ start_program() {
 # asked for until listed (60 s). The ring buffer holds 10 s, so a writer
 # thread that gets no processor time for a while loses nothing.
 start_recording() {
-    local ports=() recording="" deadline=$(( SECONDS + 60 ))
+    local ports=() recording="" lsp_status=0 deadline=$(( SECONDS + 60 ))
     while :; do
-        timeout 20 jack_lsp -s "$JACK_DEFAULT_SERVER" >"$work/ports" 2>&1 \
-            && mapfile -t ports < <(grep '^Korvani:out' "$work/ports" | head -n 2)
+        lsp_status=0
+        timeout 20 jack_lsp -s "$JACK_DEFAULT_SERVER" >"$work/ports" 2>&1 || lsp_status=$?
+        [ "$lsp_status" -eq 0 ] && mapfile -t ports < <(grep '^Korvani:out' "$work/ports" | head -n 2)
         [ "${#ports[@]}" -eq 2 ] && break
-        [ "$SECONDS" -ge "$deadline" ] && fail "the JACK server lists no two output ports of the program: $(tr '\n' ' ' <"$work/ports")"
+        if [ "$SECONDS" -ge "$deadline" ]; then
+            # No answer at all (jack_lsp ended by its time-out) points at a
+            # stuck server or client: their threads say which.
+            timeout 60 gdb -p "$app_pid" -batch -ex "thread apply all bt" >"$out/$shot_prefix-threads.txt" 2>&1
+            timeout 60 gdb -p "$jack_pid" -batch -ex "thread apply all bt" >"$out/$shot_prefix-jackd-threads.txt" 2>&1
+            fail "the JACK server lists no two output ports of the program: $(tr '\n' ' ' <"$work/ports") (jack_lsp's last status $lsp_status; the JACK log ends: $(tail -n 5 "$work/jack.log" | tr '\n' ' '); threads: $shot_prefix-threads.txt, $shot_prefix-jackd-threads.txt)"
+        fi
         sleep 0.1
     done
     jack_log_mark="$(wc -l <"$work/jack.log")"
