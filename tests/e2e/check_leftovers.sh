@@ -10,6 +10,7 @@
 set -u
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 reaper() { /usr/bin/python3 "$here/reaper.py" "$@"; }
+source "$here/poll.sh"
 # Not exported: this script's own children must not carry the run's mark.
 run_mark="KORVANI_TEST_RUN=${KORVANI_TEST_RUN:-$PWD}@$PPID"
 
@@ -22,10 +23,8 @@ env "$self_mark" sleep 300 &
 sleeper=$!
 trap 'kill "$sleeper" 2>/dev/null' EXIT
 # Its environment is the marked one once `env` has exec'd `sleep`.
-for _ in $(seq 100); do
-    tr '\0' '\n' <"/proc/$sleeper/environ" 2>/dev/null | grep -qxF "$self_mark" && break
-    sleep 0.1
-done
+marked() { tr '\0' '\n' <"/proc/$sleeper/environ" 2>/dev/null | grep -qxF "$self_mark"; }
+poll_until 10 marked
 listed="$(reaper list "$self_mark")" && fail "the check passed although process $sleeper carries $self_mark"
 grep -q "^$sleeper sleep 300\$" <<<"$listed" || fail "the check did not name process $sleeper: '$listed'"
 named="$listed"
@@ -37,12 +36,8 @@ echo "self-check: a marked sleep was named (\"$named\"), and no longer once stop
 #==============================================================================
 # The run's own processes. A script's cleanup, or its watchdog after a kill,
 # may still be stopping the last ones: 30 s for them to go.
-deadline=$(( SECONDS + 30 ))
-while :; do
-    leftovers="$(reaper list "$run_mark")" && break
-    [ "$SECONDS" -ge "$deadline" ] && break
-    sleep 0.1
-done
+none_left() { leftovers="$(reaper list "$run_mark")"; }
+poll_until 30 none_left
 [ -z "$leftovers" ] || fail "processes of this end-to-end run are still alive ($run_mark):
 $leftovers"
 echo "PASS: no process carrying $run_mark is alive"

@@ -15,6 +15,8 @@ KORVANI_E2E_SCRIPT="$(basename "$0"):$$:$(date +%s%N)"
 export KORVANI_E2E_SCRIPT
 reaper() { /usr/bin/python3 "$here/reaper.py" "$@"; }
 
+source "$here/poll.sh"
+
 # Every command, timed, into OUT/<script>.trace: what a run killed by ctest's
 # time-out was waiting for.
 exec {BASH_XTRACEFD}>"$out/$(basename "$0" .sh).trace"
@@ -32,7 +34,7 @@ stop() {
         if [ -n "$pid" ]; then
             # 5 s each, 30 for jackd: a JACK server killed leaves a row of
             # JACK's table of servers behind (start_jack).
-            for _ in $(seq "$([ "$pid" = "$jack_pid" ] && echo 300 || echo 50)"); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+            poll_until "$([ "$pid" = "$jack_pid" ] && echo 30 || echo 5)" process_gone "$pid"
             kill -9 "$pid" 2>/dev/null
             wait "$pid" 2>/dev/null
         fi
@@ -40,7 +42,7 @@ stop() {
     # The watchdog has nothing left to do; then whatever else carries the mark.
     if [ -n "$watchdog_pid" ]; then
         kill "$watchdog_pid" 2>/dev/null
-        for _ in $(seq 100); do kill -0 "$watchdog_pid" 2>/dev/null || break; sleep 0.1; done
+        poll_until 10 process_gone "$watchdog_pid"
     fi
     reaper sweep "KORVANI_E2E_SCRIPT=$KORVANI_E2E_SCRIPT"
     rm -rf "$work"
@@ -57,22 +59,16 @@ watchdog_pid="$(reaper watch "$$" "KORVANI_E2E_SCRIPT=$KORVANI_E2E_SCRIPT")" || 
 # slow, a deadlock shows where each thread waits.
 close_and_wait() {
     timeout 20 /usr/bin/python3 "$here/x11_window.py" close "$1" || fail "could not send the close request"
-    local status="" app_pid_was tick
-    for tick in $(seq 1200); do
-        if ! kill -0 "$app_pid" 2>/dev/null; then
-            wait "$app_pid"; status=$?
-            break
-        fi
-        if [ "$tick" -eq 300 ]; then
-            echo "the program is still quitting after 30 s; its threads:"
-            timeout 60 gdb -p "$app_pid" -batch -ex "thread apply all bt" >"$out/hang.txt" 2>&1
-            grep -E '^(Thread|#)' "$out/hang.txt" | head -n 150
-        fi
-        sleep 0.1
-    done
+    local status app_pid_was
+    if ! poll_until 30 process_gone "$app_pid"; then
+        echo "the program is still quitting after 30 s; its threads:"
+        timeout 60 gdb -p "$app_pid" -batch -ex "thread apply all bt" >"$out/hang.txt" 2>&1
+        grep -E '^(Thread|#)' "$out/hang.txt" | head -n 150
+        poll_until 90 process_gone "$app_pid" || fail "the program did not quit within 120 s of the close request"
+    fi
+    wait "$app_pid"; status=$?
     app_pid_was="$app_pid"; app_pid=""
-    [ -n "$status" ] || { app_pid="$app_pid_was"; fail "the program did not quit within 120 s of the close request"; }
-    [ "$status" -eq 0 ] || fail "the program exited with status $status"
+    [ "$status" -eq 0 ] || fail "the program exited with status $status (process $app_pid_was)"
 }
 
 # Virtual display on the first free number; exports DISPLAY.
@@ -108,11 +104,12 @@ start_display() {
 # every run, the first one no live server answers to. (Under private_shm.sh
 # the table is the run's own and goes with it.) They are short: jack_lsp
 # aborts in malloc with some longer names (24 characters did, 27 did not).
+jack_answers_or_ended() { process_gone "$jack_pid" || timeout 10 jack_lsp -s "$JACK_DEFAULT_SERVER" >/dev/null 2>&1; }
 start_jack() {
     export JACK_NO_AUDIO_RESERVATION=1
     # A client asking a server that is not up yet must not start one of its own.
     export JACK_NO_START_SERVER=1
-    local slot deadline
+    local slot
     for slot in 0 1 2 3 4 5 6 7; do
         export JACK_DEFAULT_SERVER="kv-e2e-$slot"
         timeout 10 jack_lsp -s "$JACK_DEFAULT_SERVER" >/dev/null 2>&1 && continue
@@ -120,12 +117,9 @@ start_jack() {
         jack_pid=$!
         # The server is up once it answers a client; 30 s only catches a hang.
         # One that ended at once lost the name to another run: the next name.
-        deadline=$(( SECONDS + 30 ))
-        while [ "$SECONDS" -lt "$deadline" ]; do
-            kill -0 "$jack_pid" 2>/dev/null || break
-            timeout 10 jack_lsp -s "$JACK_DEFAULT_SERVER" >/dev/null 2>&1 && return 0
-            sleep 0.1
-        done
+        if poll_until 30 jack_answers_or_ended; then
+            kill -0 "$jack_pid" 2>/dev/null && return 0
+        fi
         kill -0 "$jack_pid" 2>/dev/null && fail "jackd did not answer within 30 s: $(cat "$work/jack.log")"
         wait "$jack_pid"; jack_pid=""
         cat "$work/jack.log" >>"$work/jack-tries.log"

@@ -100,15 +100,8 @@ shot_screen() { timeout 30 import -display "$DISPLAY" -window root "$out/$shot_p
 
 # Takes screenshots named $1 until `$2` (a command reading $out/$shot_prefix-$1.png)
 # succeeds, for at most $3 seconds; returns 1 when it never did.
-shot_until() {
-    local name="$1" check="$2" deadline=$(( SECONDS + $3 ))
-    while :; do
-        shot "$name"
-        eval "$check" && return 0
-        [ "$SECONDS" -ge "$deadline" ] && return 1
-        sleep 0.2
-    done
-}
+shot_until() { poll_until "$3" shot_and_check "$1" "$2"; }
+shot_and_check() { shot "$1"; eval "$2"; }
 
 # The grid is painted in screenshot $1: each corner pad and pad 9 stand out
 # from the gap right of them.
@@ -125,15 +118,8 @@ grid_painted() {
 shot_painted() { shot_until "$1" "grid_painted \"\$out/\$shot_prefix-$1.png\"" 30 || fail "the grid's pads are not painted (see $shot_prefix-$1.png)"; }
 
 # The window's width becomes $1 (the panel's width) within 20 s.
-width_becomes() {
-    local expected=$(( $1 + 2 * frame_x )) deadline=$(( SECONDS + 20 ))
-    while [ "$SECONDS" -lt "$deadline" ]; do
-        read_geometry
-        [ "$win_w" -eq "$expected" ] && return 0
-        sleep 0.1
-    done
-    return 1
-}
+width_becomes() { poll_until 20 width_is $(( $1 + 2 * frame_x )); }
+width_is() { read_geometry; [ "$win_w" -eq "$1" ]; }
 
 #==============================================================================
 # The program and its sound.
@@ -162,22 +148,28 @@ start_program() {
 # starved of processor time may not answer a client at once: the ports are
 # asked for until listed (60 s). The ring buffer holds 10 s, so a writer
 # thread that gets no processor time for a while loses nothing.
+# The program's first two output ports into ports (jack_lsp's status in
+# lsp_status); fails when the server does not list two.
+program_ports_listed() {
+    lsp_status=0
+    timeout 20 jack_lsp -s "$JACK_DEFAULT_SERVER" >"$work/ports" 2>&1 || lsp_status=$?
+    [ "$lsp_status" -eq 0 ] && mapfile -t ports < <(grep '^Korvani:out' "$work/ports" | head -n 2)
+    [ "${#ports[@]}" -eq 2 ]
+}
+# Both of jack_rec's inputs are connected to the program's outputs.
+recorder_connected() {
+    timeout 20 jack_lsp -s "$JACK_DEFAULT_SERVER" -c 2>/dev/null \
+        | awk '/^jackrec:/ { port = 1; next } /^[^ \t]/ { port = 0 } port && /Korvani:out/ { n++ } END { exit n < 2 }'
+}
 start_recording() {
-    local ports=() recording="" lsp_status=0 deadline=$(( SECONDS + 60 ))
-    while :; do
-        lsp_status=0
-        timeout 20 jack_lsp -s "$JACK_DEFAULT_SERVER" >"$work/ports" 2>&1 || lsp_status=$?
-        [ "$lsp_status" -eq 0 ] && mapfile -t ports < <(grep '^Korvani:out' "$work/ports" | head -n 2)
-        [ "${#ports[@]}" -eq 2 ] && break
-        if [ "$SECONDS" -ge "$deadline" ]; then
-            # No answer at all (jack_lsp ended by its time-out) points at a
-            # stuck server or client: their threads say which.
-            timeout 60 gdb -p "$app_pid" -batch -ex "thread apply all bt" >"$out/$shot_prefix-threads.txt" 2>&1
-            timeout 60 gdb -p "$jack_pid" -batch -ex "thread apply all bt" >"$out/$shot_prefix-jackd-threads.txt" 2>&1
-            fail "the JACK server lists no two output ports of the program: $(tr '\n' ' ' <"$work/ports") (jack_lsp's last status $lsp_status; the JACK log ends: $(tail -n 5 "$work/jack.log" | tr '\n' ' '); threads: $shot_prefix-threads.txt, $shot_prefix-jackd-threads.txt)"
-        fi
-        sleep 0.1
-    done
+    ports=()
+    if ! poll_until 60 program_ports_listed; then
+        # No answer at all (jack_lsp ended by its time-out) points at a
+        # stuck server or client: their threads say which.
+        timeout 60 gdb -p "$app_pid" -batch -ex "thread apply all bt" >"$out/$shot_prefix-threads.txt" 2>&1
+        timeout 60 gdb -p "$jack_pid" -batch -ex "thread apply all bt" >"$out/$shot_prefix-jackd-threads.txt" 2>&1
+        fail "the JACK server lists no two output ports of the program: $(tr '\n' ' ' <"$work/ports") (jack_lsp's last status $lsp_status; the JACK log ends: $(tail -n 5 "$work/jack.log" | tr '\n' ' '); threads: $shot_prefix-threads.txt, $shot_prefix-jackd-threads.txt)"
+    fi
     jack_log_mark="$(wc -l <"$work/jack.log")"
     # 300 s only ends a recording that nothing stops.
     jack_rec -f "$work/rec.wav" -d 300 -b 16 -B 524288 "${ports[@]}" >"$work/rec.log" 2>&1 &
@@ -186,14 +178,7 @@ start_recording() {
     # Every client that comes or goes changes the server's graph, which waits
     # for the running cycle: slow on a starved machine. When it never comes,
     # the program's threads show whether its audio callback is stuck.
-    deadline=$(( SECONDS + 60 ))
-    while [ "$SECONDS" -lt "$deadline" ]; do
-        timeout 20 jack_lsp -s "$JACK_DEFAULT_SERVER" -c 2>/dev/null \
-            | awk '/^jackrec:/ { port = 1; next } /^[^ \t]/ { port = 0 } port && /Korvani:out/ { n++ } END { exit n < 2 }' \
-            && { recording=yes; break; }
-        sleep 0.1
-    done
-    if [ -z "$recording" ]; then
+    if ! poll_until 60 recorder_connected; then
         timeout 60 gdb -p "$app_pid" -batch -ex "thread apply all bt" >"$out/$shot_prefix-threads.txt" 2>&1
         fail "jack_rec did not connect within 60 s: $(cat "$work/rec.log"); the program's threads: $shot_prefix-threads.txt"
     fi
@@ -239,6 +224,23 @@ drag_screen() {
     program_sync
     xdotool mouseup 1
     pointer_away
+}
+
+# Starts korvani_e2e_drop_source ($drop_source) in the screen's corner offering
+# the files $@ (drop_pid, drop_window; its output in $work/drop.out).
+start_drop_source() {
+    "$drop_source" --at 1100 700 "$@" >"$work/drop.out" 2>&1 &
+    drop_pid=$!
+    helper_pids="$drop_pid"
+    drop_window="$(x11 find "$drop_pid" 20)" || fail "the drag source's window did not appear: $(cat "$work/drop.out")"
+}
+# The drag source ends (30 s) saying the drag finished.
+finish_drop_source() {
+    local status
+    poll_until 30 process_gone "$drop_pid" || fail "the drag source did not finish: $(tr '\n' ' ' <"$work/drop.out")"
+    wait "$drop_pid"; status=$?; helper_pids=""
+    grep -q '^drag finished$' "$work/drop.out" && [ "$status" -eq 0 ] \
+        || fail "the drag did not finish (status $status): $(tr '\n' ' ' <"$work/drop.out")"
 }
 
 # Drags what korvani_e2e_drop_source ($drop_window, in the screen's corner)
@@ -309,15 +311,9 @@ quit_by_exit() {
     menu_at 10
     [ "$menu_h" -eq "$(menu_items_height 8 2)" ] || fail "the menu at \"File\" is $menu_h high, not the File menu's $(menu_items_height 8 2)"
     menu_choose $(( menu_x + menu_w / 2 )) $(( menu_y + menu_h - 2 - 9 ))
-    local status=""
-    for _ in $(seq 300); do
-        if ! kill -0 "$app_pid" 2>/dev/null; then
-            wait "$app_pid"; status=$?
-            break
-        fi
-        sleep 0.1
-    done
-    [ -n "$status" ] || fail "the program did not quit within 30 s of \"Exit\""
+    local status
+    poll_until 30 process_gone "$app_pid" || fail "the program did not quit within 30 s of \"Exit\""
+    wait "$app_pid"; status=$?
     app_pid=""
     [ "$status" -eq 0 ] || fail "the program exited with status $status"
     # This run's: another run may have the program running meanwhile.
@@ -360,59 +356,55 @@ menu_pick() {
 # 1 % of its pixels apart): what opened is painted and has stopped moving. At
 # most $7 seconds; returns 1 when that never came.
 shot_settled() {
-    local name="$1" check="$2" x="$3" y="$4" w="$5" h="$6" deadline=$(( SECONDS + $7 ))
+    rm -f "$work/settled-previous.png"
+    poll_until "$7" shot_settled_once "$@"
+}
+shot_settled_once() {
+    local check="$2" x="$3" y="$4" w="$5" h="$6"
     local png="$out/$shot_prefix-$1.png" previous="$work/settled-previous.png" moved
-    rm -f "$previous"
-    while :; do
-        shot "$name"
-        if eval "$check"; then
-            if [ -f "$previous" ]; then
-                to_image "$x" "$y"
-                moved="$(pixels_differ "$png" "$previous" "$ix" "$iy" "$w" "$h")"
-                [[ "$moved" =~ ^[0-9]+$ ]] && [ "$moved" -le $(( w * h / 100 )) ] && return 0
-            fi
-            cp "$png" "$previous"
-        else
-            rm -f "$previous"
-        fi
-        [ "$SECONDS" -ge "$deadline" ] && return 1
-        sleep 0.2
-    done
+    shot "$1"
+    if ! eval "$check"; then
+        rm -f "$previous"
+        return 1
+    fi
+    if [ -f "$previous" ]; then
+        to_image "$x" "$y"
+        moved="$(pixels_differ "$png" "$previous" "$ix" "$iy" "$w" "$h")"
+        [[ "$moved" =~ ^[0-9]+$ ]] && [ "$moved" -le $(( w * h / 100 )) ] && return 0
+    fi
+    cp "$png" "$previous"
+    return 1
 }
 
 # Prints the id of a mapped top-level window of the program other than its
 # main window (a dialog in a window of its own) once there is one, within $1
 # seconds; returns 1 when none came.
-new_window() {
-    local deadline=$(( SECONDS + $1 )) id
-    while :; do
-        id="$(x11 windows "$app_pid" | awk -v main="$window" '$1 != main { print $1; exit }')"
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        [ "$SECONDS" -ge "$deadline" ] && return 1
-        sleep 0.1
-    done
+new_window() { poll_until "$1" other_window; }
+other_window() {
+    local id
+    id="$(x11 windows "$app_pid" | awk -v main="$window" '$1 != main { print $1; exit }')"
+    [ -n "$id" ] && echo "$id"
 }
 
 # Screenshots of window $1 into $out/$shot_prefix-$2.png until it is painted
 # (the spread of its grey levels at least $3) and looks the same twice in a
 # row (1 % of its pixels), for at most $4 seconds; returns 1 when that never came.
 window_shot_settled() {
-    local id="$1" png="$out/$shot_prefix-$2.png" minimum="$3" deadline=$(( SECONDS + $4 ))
+    rm -f "$work/window-previous.png"
+    poll_until "$4" window_shot_settled_once "$@"
+}
+window_shot_settled_once() {
+    local id="$1" png="$out/$shot_prefix-$2.png" minimum="$3"
     local previous="$work/window-previous.png" size_w size_h moved
-    rm -f "$previous"
-    while :; do
-        timeout 30 import -display "$DISPLAY" -window "$id" "$png" || fail "screenshot $2 of window $id failed"
-        read -r size_w size_h <<<"$(identify -format '%w %h' "$png")"
-        if [ "$(spread "$png" 0 0 "$size_w" "$size_h")" -ge "$minimum" ]; then
-            if [ -f "$previous" ] && [ "$(identify -format '%w %h' "$previous")" = "$size_w $size_h" ]; then
-                moved="$(pixels_differ "$png" "$previous" 0 0 "$size_w" "$size_h")"
-                [[ "$moved" =~ ^[0-9]+$ ]] && [ "$moved" -le $(( size_w * size_h / 100 )) ] && return 0
-            fi
-            cp "$png" "$previous"
-        fi
-        [ "$SECONDS" -ge "$deadline" ] && return 1
-        sleep 0.2
-    done
+    timeout 30 import -display "$DISPLAY" -window "$id" "$png" || fail "screenshot $2 of window $id failed"
+    read -r size_w size_h <<<"$(identify -format '%w %h' "$png")"
+    [ "$(spread "$png" 0 0 "$size_w" "$size_h")" -ge "$minimum" ] || return 1
+    if [ -f "$previous" ] && [ "$(identify -format '%w %h' "$previous")" = "$size_w $size_h" ]; then
+        moved="$(pixels_differ "$png" "$previous" 0 0 "$size_w" "$size_h")"
+        [[ "$moved" =~ ^[0-9]+$ ]] && [ "$moved" -le $(( size_w * size_h / 100 )) ] && return 0
+    fi
+    cp "$png" "$previous"
+    return 1
 }
 
 #==============================================================================

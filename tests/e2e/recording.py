@@ -39,20 +39,43 @@ def read_format(data):
     return None
 
 
+class GrowingFile:
+    """A file another process may still be writing (or not have made yet):
+    each read() gives what was added since the last."""
+
+    def __init__(self, path):
+        self.path, self.f = path, None
+
+    def read(self):
+        if self.f is None:
+            try:
+                self.f = open(self.path, "rb")
+            except FileNotFoundError:
+                return b""
+        return self.f.read()
+
+    def close(self):
+        if self.f is not None:
+            self.f.close()
+
+
+def write_wav(path, channels, rate, frames):
+    """frames (16-bit samples, interleaved) as a WAV file with its header filled in."""
+    with wave.open(path, "wb") as w:
+        w.setnchannels(channels)
+        w.setsampwidth(2)
+        w.setframerate(rate)
+        w.writeframes(frames)
+
+
 def main(path, level, seconds, timeout, out):
     deadline = time.monotonic() + timeout
     threshold = level * 32768
-    data, fmt, f = bytearray(), None, None
+    data, fmt, growing = bytearray(), None, GrowingFile(path)
     samples, loudest, onset = array.array("h"), 0, None
     try:
         while True:
-            if f is None:
-                try:
-                    f = open(path, "rb")
-                except FileNotFoundError:
-                    pass
-            if f is not None:
-                data += f.read()
+            data += growing.read()
             if fmt is None:
                 fmt = read_format(data)
             if fmt:
@@ -73,11 +96,7 @@ def main(path, level, seconds, timeout, out):
                 if onset is not None and frames - onset >= seconds * rate:
                     first = max(0, onset - int(LEAD_SECONDS * rate))
                     last = onset + int(seconds * rate)
-                    with wave.open(out, "wb") as w:
-                        w.setnchannels(channels)
-                        w.setsampwidth(2)
-                        w.setframerate(rate)
-                        w.writeframes(samples[first * channels:last * channels].tobytes())
+                    write_wav(out, channels, rate, samples[first * channels:last * channels].tobytes())
                     print(f"{onset / rate:.3f}")
                     return 0
             if time.monotonic() >= deadline:
@@ -89,8 +108,7 @@ def main(path, level, seconds, timeout, out):
                 return 1
             time.sleep(0.1)
     finally:
-        if f is not None:
-            f.close()
+        growing.close()
 
 
 if __name__ == "__main__":

@@ -21,19 +21,7 @@ app_tests="$2"
 out="$3"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
-mkdir -p "$out"
-rm -f "$out"/arranger-*.png "$out"/arranger*.log
-work="$(mktemp -d)"
-
-fail() { echo "FAIL: $*"; [ -f "$out/arranger.log" ] && tail -n 40 "$out/arranger.log"; exit 1; }
-
-source "$here/e2e_common.sh"
-shot_prefix=arranger
-source "$here/main_window_common.sh"
-
-for tool in xdotool jack_lsp convert compare identify import; do
-    command -v "$tool" >/dev/null || fail "$tool is missing (tools/packages.txt installs it)"
-done
+source "$here/main_window_begin.sh" arranger xdotool jack_lsp convert compare identify import
 [ -x "$app_tests" ] || fail "build the app_tests target first ($app_tests is missing)"
 
 # The arranger sits at (602, 20) of the wide panel; its lanes at (2, 90) in

@@ -15,19 +15,7 @@ app="$1"
 out="$2"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
-mkdir -p "$out"
-rm -f "$out"/beat-editor-*.png "$out"/beat-editor-*.wav "$out"/beat-editor*.log
-work="$(mktemp -d)"
-
-fail() { echo "FAIL: $*"; [ -f "$out/beat-editor.log" ] && tail -n 40 "$out/beat-editor.log"; exit 1; }
-
-source "$here/e2e_common.sh"
-shot_prefix=beat-editor
-source "$here/main_window_common.sh"
-
-for tool in xdotool jack_rec jack_lsp sox convert import; do
-    command -v "$tool" >/dev/null || fail "$tool is missing (tools/packages.txt installs it)"
-done
+source "$here/main_window_begin.sh" beat-editor xdotool jack_rec jack_lsp sox convert import
 
 # The box editor's editors sit at (604, 30) of the wide panel. In the beat
 # editor: rows 12 high from y 82, step cells 12 wide from x 40 (32 steps),

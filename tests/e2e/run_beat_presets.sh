@@ -17,19 +17,7 @@ app="$1"
 out="$2"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
-mkdir -p "$out"
-rm -f "$out"/beat-presets-*.png "$out"/beat-presets*.log
-work="$(mktemp -d)"
-
-fail() { echo "FAIL: $*"; [ -f "$out/beat-presets.log" ] && tail -n 40 "$out/beat-presets.log"; exit 1; }
-
-source "$here/e2e_common.sh"
-shot_prefix=beat-presets
-source "$here/main_window_common.sh"
-
-for tool in xdotool convert import; do
-    command -v "$tool" >/dev/null || fail "$tool is missing (tools/packages.txt installs it)"
-done
+source "$here/main_window_begin.sh" beat-presets xdotool convert import
 
 # The beat editor sits at (604, 30) of the wide panel: Load and Save are
 # 25 px icons at (380, 10) and (408, 10), the step grid's rows 12 high from

@@ -19,19 +19,7 @@ app="$1"
 out="$2"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
-mkdir -p "$out"
-rm -f "$out"/box-editors-*.png "$out"/box-editors*.log
-work="$(mktemp -d)"
-
-fail() { echo "FAIL: $*"; [ -f "$out/box-editors.log" ] && tail -n 40 "$out/box-editors.log"; exit 1; }
-
-source "$here/e2e_common.sh"
-shot_prefix=box-editors
-source "$here/main_window_common.sh"
-
-for tool in xdotool convert import; do
-    command -v "$tool" >/dev/null || fail "$tool is missing (tools/packages.txt installs it)"
-done
+source "$here/main_window_begin.sh" box-editors xdotool convert import
 
 # The side panels right of the 583-wide grid: the box editor at (604, 20), its
 # editors 10 lower; the page editor at (604, 60).

@@ -19,19 +19,7 @@ app="$1"
 out="$2"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
-mkdir -p "$out"
-rm -f "$out"/dialogs-*.png "$out"/dialogs*.log
-work="$(mktemp -d)"
-
-fail() { echo "FAIL: $*"; [ -f "$out/dialogs.log" ] && tail -n 40 "$out/dialogs.log"; exit 1; }
-
-source "$here/e2e_common.sh"
-shot_prefix=dialogs
-source "$here/main_window_common.sh"
-
-for tool in xdotool jack_lsp convert compare identify import; do
-    command -v "$tool" >/dev/null || fail "$tool is missing (tools/packages.txt installs it)"
-done
+source "$here/main_window_begin.sh" dialogs xdotool jack_lsp convert compare identify import
 
 # Dialogs open centred in the 603 x 687 panel: a content of w x h at
 # ((603 - w) / 2, (687 - h) / 2).
@@ -114,12 +102,7 @@ pointer_away
 light_shown() { [ "$(brightness "$(outside "$out/dialogs-4-saved.png")")" -ge 200 ]; }
 shot_until 4-saved light_shown 20 \
     || fail "\"Save\" did not leave the window light and undimmed: $(outside "$out/dialogs-4-saved.png") (see dialogs-4-saved.png)"
-saved=""
-for _ in $(seq 200); do
-    grep -q $'^theme=Light\r\\?$' "$config" 2>/dev/null && { saved=yes; break; }
-    sleep 0.1
-done
-[ -n "$saved" ] || fail "config.ini does not hold theme=Light: $(grep '^theme' "$config" 2>/dev/null)"
+poll_until 20 grep -q $'^theme=Light\r\\?$' "$config" 2>/dev/null || fail "config.ini does not hold theme=Light: $(grep '^theme' "$config" 2>/dev/null)"
 echo "4. \"Save\": the window turned light ($(outside "$out/dialogs-4-saved.png")), config.ini holds theme=Light"
 
 #==============================================================================

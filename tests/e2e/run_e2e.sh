@@ -39,14 +39,11 @@ timeout 60 /usr/bin/python3 "$here/x11_window.py" wait-title "$window" "New Proj
 # With no saved device setup and a JACK server running, the program plays
 # through JACK: its client's output ports are registered with the server
 # (within 30 s).
-deadline=$(( SECONDS + 30 ))
-while [ "$SECONDS" -lt "$deadline" ]; do
+program_ports_listed() {
     timeout 20 jack_lsp -s "$JACK_DEFAULT_SERVER" >"$work/ports" 2>"$work/jack_lsp.log" || fail "jack_lsp failed: $(cat "$work/jack_lsp.log")"
-    program_ports="$(grep -c '^Korvani:out' "$work/ports" || true)"
-    [ "${program_ports:-0}" -ge 2 ] && break
-    sleep 0.1
-done
-[ "${program_ports:-0}" -ge 2 ] || fail "the JACK server lists no output ports of the program: $(tr '\n' ' ' <"$work/ports")"
+    [ "$(grep -c '^Korvani:out' "$work/ports")" -ge 2 ]
+}
+poll_until 30 program_ports_listed || fail "the JACK server lists no output ports of the program: $(tr '\n' ' ' <"$work/ports")"
 echo "JACK ports: $(tr '\n' ' ' <"$work/ports")"
 
 # The editor's window is the only top-level window: no device error, no question.

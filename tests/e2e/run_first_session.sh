@@ -33,144 +33,25 @@ drop_source="$2"
 out="$3"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
-mkdir -p "$out"
-rm -f "$out"/first-session-*.png "$out"/first-session-*.wav "$out"/first-session*.log "$out"/first-session-*.txt
-work="$(mktemp -d)"
-
-fail() { echo "FAIL: $*"; [ -f "$out/first-session.log" ] && tail -n 40 "$out/first-session.log"; exit 1; }
-
-source "$here/e2e_common.sh"
-shot_prefix=first-session
-source "$here/main_window_common.sh"
-
-for tool in xdotool jack_rec jack_lsp sox convert compare import; do
-    command -v "$tool" >/dev/null || fail "$tool is missing (tools/packages.txt installs it)"
-done
+source "$here/main_window_begin.sh" first-session xdotool jack_rec jack_lsp sox convert compare import
 [ -x "$drop_source" ] || fail "build korvani_e2e_drop_source first ($drop_source is missing)"
 
 #==============================================================================
-# Listening. A recording's left channel in 20 ms Hann windows, each measured
-# at the loop's 150 Hz, the one-shot's 880 Hz and its octave, 1760 Hz (bins
-# 50 Hz wide: each tone stays out of the others' measures). A band goes on at
-# 0.02 (-34 dBFS) and off after two windows below 0.006; it reports
-#   on BAND T AMPLITUDE | off BAND T PEAK SECONDS | silent BAND T
-# (silent: off for 3 s after having been on). It follows a file jack_rec is
-# still writing until that stops growing for the given seconds, or reads a
-# finished one once (0); a fourth argument names a copy to write with its
-# header filled in.
-cat >"$work/listen.py" <<'EOF'
-import array
-import math
-import sys
-import time
-import wave
-
-sys.path.insert(0, sys.argv[3])
-from recording import read_format
-
-N = 960
-ON, OFF, QUIET = 0.02, 0.006, 3.0
-BANDS = (("loop", 150.0), ("shot", 880.0), ("high", 1760.0))
-
-
-def say(line):
-    print(line, flush=True)
-
-
-class Band:
-    def __init__(self, name, freq, rate, norm):
-        self.name, self.rate, self.norm = name, rate, norm
-        self.coeff = 2.0 * math.cos(2.0 * math.pi * freq / rate)
-        self.on, self.start, self.peak, self.low = False, 0.0, 0.0, 0
-        self.off_at, self.quiet_said = None, True
-
-    def amplitude(self, x):
-        c, s1, s2 = self.coeff, 0.0, 0.0
-        for v in x:
-            s1, s2 = v + c * s1 - s2, s1
-        return self.norm * math.sqrt(max(s1 * s1 + s2 * s2 - c * s1 * s2, 0.0))
-
-    def step(self, t, amp):
-        if self.on:
-            self.peak = max(self.peak, amp)
-            self.low = self.low + 1 if amp < OFF else 0
-            if self.low >= 2:
-                end = t - N / self.rate
-                self.on, self.off_at, self.quiet_said = False, end, False
-                say(f"off {self.name} {end:.3f} {self.peak:.4f} {end - self.start:.3f}")
-        elif amp >= ON:
-            self.on, self.start, self.peak, self.low = True, t, amp, 0
-            say(f"on {self.name} {t:.3f} {amp:.4f}")
-        elif not self.quiet_said and t - self.off_at >= QUIET:
-            self.quiet_said = True
-            say(f"silent {self.name} {t:.3f}")
-
-
-def main(path, follow, copy):
-    data, fmt, f, bands, index = bytearray(), None, None, None, 0
-    hann = [0.5 - 0.5 * math.cos(2.0 * math.pi * i / (N - 1)) for i in range(N)]
-    scale = [w / 32768.0 for w in hann]
-    idle_since = time.monotonic()
-    while True:
-        if f is None:
-            try:
-                f = open(path, "rb")
-            except FileNotFoundError:
-                pass
-        if f is not None:
-            chunk = f.read()
-            if chunk:
-                data += chunk
-                idle_since = time.monotonic()
-        if fmt is None:
-            fmt = read_format(data)
-        if fmt:
-            channels, rate, start = fmt
-            if bands is None:
-                bands = [Band(name, freq, rate, 2.0 / sum(hann)) for name, freq in BANDS]
-            size = N * 2 * channels
-            while start + (index + 1) * size <= len(data):
-                frames = array.array("h")
-                frames.frombytes(bytes(data[start + index * size:start + (index + 1) * size]))
-                x = [s * w for s, w in zip(frames[0::channels], scale)]
-                for band in bands:
-                    band.step(index * N / rate, band.amplitude(x))
-                index += 1
-        if follow <= 0 or time.monotonic() - idle_since > follow:
-            break
-        time.sleep(0.05)
-    say(f"length {index * N / (fmt[1] if fmt else 1):.3f}")
-    if copy and fmt:
-        # jack_rec leaves its header's lengths unwritten: a copy other tools can read.
-        channels, rate, start = fmt
-        with wave.open(copy, "wb") as w:
-            w.setnchannels(channels)
-            w.setsampwidth(2)
-            w.setframerate(rate)
-            w.writeframes(bytes(data[start:start + (len(data) - start) // (2 * channels) * 2 * channels]))
-
-
-main(sys.argv[1], float(sys.argv[2]), sys.argv[4] if len(sys.argv) > 4 else None)
-EOF
-
 listen_pid=""
 # Follows $work/rec.wav (start_recording's) into $1.
 start_listening() {
-    /usr/bin/python3 "$work/listen.py" "$work/rec.wav" 20 "$here" >"$1" 2>&1 &
+    /usr/bin/python3 "$here/listen.py" "$work/rec.wav" 20 >"$1" 2>&1 &
     listen_pid=$!
     helper_pids="$helper_pids $listen_pid"
 }
 # How many "$2 $3" lines (kind, band) the report $1 holds.
 events() { local n; n="$(grep -c "^$2 $3 " "$1" 2>/dev/null)"; echo "${n:-0}"; }
 # Waits until the report $1 holds $4 lines "$2 $3", for at most $5 s.
+# (A listener that ended has no more to say.)
 wait_events() {
-    local deadline=$(( SECONDS + $5 ))
-    while [ "$(events "$1" "$2" "$3")" -lt "$4" ]; do
-        [ "$SECONDS" -ge "$deadline" ] && return 1
-        kill -0 "$listen_pid" 2>/dev/null || return 1
-        sleep 0.1
-    done
+    poll_until "$5" events_or_no_listener "$@" && [ "$(events "$1" "$2" "$3")" -ge "$4" ]
 }
+events_or_no_listener() { [ "$(events "$1" "$2" "$3")" -ge "$4" ] || process_gone "$listen_pid"; }
 # Stops jack_rec and the listener; the recording goes to $1 and the report of
 # the whole of it to $2.
 stop_recording() {
@@ -181,7 +62,7 @@ stop_recording() {
     kill "$listen_pid" 2>/dev/null
     wait "$listen_pid" 2>/dev/null
     helper_pids=""; listen_pid=""
-    timeout 120 /usr/bin/python3 "$work/listen.py" "$work/rec.wav" 0 "$here" "$1" >"$2" 2>&1 \
+    timeout 120 /usr/bin/python3 "$here/listen.py" "$work/rec.wav" 0 "$1" >"$2" 2>&1 \
         || fail "the listener could not read the recording: $(tail -n 3 "$2")"
     grep -q 'overruns' "$work/rec.log" && fail "the recording has gaps: $(tr '\n' ' ' <"$work/rec.log")"
 }
@@ -198,19 +79,13 @@ peak_frequency() {
 # Windows of the program other than the main one: the file choosers.
 # Waits (at most $2 s) for the program's top-level window titled $1 and sets
 # found_id, found_x, found_y and found_h.
-wait_window_titled() {
-    local deadline=$(( SECONDS + $2 )) line
-    while :; do
-        line="$(x11 windows "$app_pid" | awk -v t="$1" '{ id = $1; x = $2; y = $3; w = $4; h = $5
-                                                       $1 = $2 = $3 = $4 = $5 = ""; sub(/^ +/, "")
-                                                       if ($0 == t) { print id, x, y, w, h; exit } }')"
-        if [ -n "$line" ]; then
-            read -r found_id found_x found_y _ found_h <<<"$line"
-            return 0
-        fi
-        [ "$SECONDS" -ge "$deadline" ] && return 1
-        sleep 0.2
-    done
+wait_window_titled() { poll_until "$2" window_titled "$1"; }
+window_titled() {
+    local line
+    line="$(x11 windows "$app_pid" | awk -v t="$1" '{ id = $1; x = $2; y = $3; w = $4; h = $5
+                                                   $1 = $2 = $3 = $4 = $5 = ""; sub(/^ +/, "")
+                                                   if ($0 == t) { print id, x, y, w, h; exit } }')"
+    [ -n "$line" ] && read -r found_id found_x found_y _ found_h <<<"$line"
 }
 # In JUCE's file chooser titled $1 (no desktop dialog tool here), types the
 # path $2 into its file name box and presses Return twice: the first moves the
@@ -319,16 +194,9 @@ sox -q -n -r 48000 -b 16 -c 2 "$shot_file" synth 0.5 sine 880 fade h 0.005 0.5 0
 sox -q -n -r 48000 -b 16 -c 2 "$loop_file" synth 0.06 sine 150 fade h 0.005 0.06 0.03 pad 0 0.54 repeat 7 gain -9 \
     || fail "sox could not write the loop"
 
-"$drop_source" --at 1100 700 "$shot_file" "$loop_file" >"$work/drop.out" 2>&1 &
-drop_pid=$!
-helper_pids="$drop_pid"
-drop_window="$(x11 find "$drop_pid" 20)" || fail "the drag source's window did not appear: $(cat "$work/drop.out")"
+start_drop_source "$shot_file" "$loop_file"
 drop_onto_pad 0
-for _ in $(seq 300); do kill -0 "$drop_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$drop_pid" 2>/dev/null && fail "the drag source did not finish: $(tr '\n' ' ' <"$work/drop.out")"
-wait "$drop_pid"; drop_status=$?; helper_pids=""
-grep -q '^drag finished$' "$work/drop.out" && [ "$drop_status" -eq 0 ] \
-    || fail "the drag did not finish (status $drop_status): $(tr '\n' ' ' <"$work/drop.out")"
+finish_drop_source
 pointer_away
 
 # Pads 1 and 2 filled, pad 3 as empty as before (no spinner dimming it).
@@ -496,8 +364,7 @@ song="$work/projects/First Song.krv"
 file_item $(( 18 * 4 + 9 ))
 choose_path "Save project as" "$song" 4-save-as
 x11 wait-title "$window" "First Song.krv" 30 || { shot 4-title; fail "the title did not become \"First Song.krv\" after \"Save As\" (see first-session-4-title.png)"; }
-for _ in $(seq 300); do [ -s "$song" ] && break; sleep 0.1; done
-[ -s "$song" ] || fail "\"Save As\" wrote no \"First Song.krv\""
+poll_until 30 test -s "$song" || fail "\"Save As\" wrote no \"First Song.krv\""
 cat >"$work/archive.py" <<'EOF'
 import json
 import sys
@@ -543,10 +410,8 @@ timeout 20 xdotool windowfocus --sync "$window"
 click_panel $(( alert_x + 148 )) $(( alert_y + 60 ))
 xdotool key --clearmodifiers ctrl+a ctrl+c
 question=""
-for _ in $(seq 50); do
-    question="$(clipboard)" && [ -n "$question" ] && break
-    sleep 0.2
-done
+copied_question() { question="$(clipboard)" && [ -n "$question" ]; }
+poll_until 10 copied_question
 [ "$question" = "Are you sure you want to discard your changes?" ] \
     || fail "the question after \"Open Project\" reads \"$question\", not \"Are you sure you want to discard your changes?\" (see first-session-5-question.png)"
 # "OK" (its middle 38 px into the left button) lets the command go on.
@@ -581,16 +446,18 @@ click_panel $(( render_x + 265 - 55 )) $(( render_y + 165 - 8 - 10 ))
 pointer_away
 rendered="$work/projects/First Song.wav"
 choose_path "Save Rendered Audio" "$rendered" 6-chooser
+# Written whole: readable, and the same size as a tenth of a second before.
 size=""
-for _ in $(seq 300); do
-    if [ -s "$rendered" ] && [ "$(stat -c %s "$rendered")" = "$size" ] && sox --i -D "$rendered" >/dev/null 2>&1; then break; fi
+render_written() {
+    local was="$size"
     size="$(stat -c %s "$rendered" 2>/dev/null)"
-    sleep 0.2
-done
+    [ -s "$rendered" ] && [ "$size" = "$was" ] && sox --i -D "$rendered" >/dev/null 2>&1
+}
+poll_until 60 render_written
 sox --i -D "$rendered" >/dev/null 2>&1 || fail "no readable \"First Song.wav\" was rendered"
 cp "$rendered" "$out/first-session-6-render.wav"
 sox "$rendered" -b 16 -r 48000 "$work/render16.wav" 2>"$work/sox.log" || fail "sox could not read the render: $(cat "$work/sox.log")"
-timeout 120 /usr/bin/python3 "$work/listen.py" "$work/render16.wav" 0 "$here" >"$out/first-session-6-heard.txt" 2>&1 \
+timeout 120 /usr/bin/python3 "$here/listen.py" "$work/render16.wav" 0 >"$out/first-session-6-heard.txt" 2>&1 \
     || fail "the listener could not read the render"
 # The grid's drop makes a clip one bar long: the loop's first four clicks,
 # 600 ms apart from the render's start, and nothing else.

@@ -25,19 +25,7 @@ drop_source="$2"
 out="$3"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
-mkdir -p "$out"
-rm -f "$out"/main-window-*.png "$out"/main-window-*.wav "$out"/main-window*.log
-work="$(mktemp -d)"
-
-fail() { echo "FAIL: $*"; [ -f "$out/main-window.log" ] && tail -n 40 "$out/main-window.log"; exit 1; }
-
-source "$here/e2e_common.sh"
-shot_prefix=main-window
-source "$here/main_window_common.sh"
-
-for tool in xdotool jack_rec jack_lsp sox convert import; do
-    command -v "$tool" >/dev/null || fail "$tool is missing (tools/packages.txt installs it)"
-done
+source "$here/main_window_begin.sh" main-window xdotool jack_rec jack_lsp sox convert import
 [ -x "$drop_source" ] || fail "build korvani_e2e_drop_source first ($drop_source is missing)"
 
 #==============================================================================
@@ -65,10 +53,7 @@ sox -q -n -r 48000 -b 16 -c 2 "$loop_file" synth 0.08 sine 110 fade h 0 0.08 0.0
     || fail "sox could not write the loop"
 sox -q -n -r 48000 -b 16 -c 2 "$long_file" synth 40 sine 330 gain -12 || fail "sox could not write the long tone"
 
-"$drop_source" --at 1100 700 "$shot_file" "$loop_file" "$long_file" >"$work/drop.out" 2>&1 &
-drop_pid=$!
-helper_pids="$drop_pid"
-drop_window="$(x11 find "$drop_pid" 20)" || fail "the drag source's window did not appear: $(cat "$work/drop.out")"
+start_drop_source "$shot_file" "$loop_file" "$long_file"
 
 before="$out/main-window-1-start.png"
 empty_before="$(pad_colour "$before" 9)"
@@ -103,11 +88,7 @@ spinner_shown() {
 shot_until 2-spinner spinner_shown 30 \
     || fail "no spinner while the files loaded (see main-window-2-spinner.png); the drag source said: $(tr '\n' ' ' <"$work/drop.out")"
 
-for _ in $(seq 300); do kill -0 "$drop_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$drop_pid" 2>/dev/null && fail "the drag source did not finish: $(tr '\n' ' ' <"$work/drop.out")"
-wait "$drop_pid"; drop_status=$?; helper_pids=""
-grep -q '^drag finished$' "$work/drop.out" && [ "$drop_status" -eq 0 ] \
-    || fail "the drag did not finish (status $drop_status): $(tr '\n' ' ' <"$work/drop.out")"
+finish_drop_source
 
 shot_until 2-skipped alert_shown 60 || fail "no alert came up after the drop (see main-window-2-skipped.png)"
 
@@ -205,23 +186,14 @@ shot_until 5-dark dark_shown 20 || fail "\"Dark Theme\" did not darken the windo
 menu_at 52
 [ "$menu_h" -eq "$(menu_items_height 4 1)" ] || fail "the menu at \"Edit\" is $menu_h high, not the Edit menu's $(menu_items_height 4 1)"
 menu_choose $(( menu_x + menu_w / 2 )) $(( menu_y + 2 + 9 ))
-dialog=""
-deadline=$(( SECONDS + 30 ))
-while [ "$SECONDS" -lt "$deadline" ]; do
-    dialog="$(x11 windows "$app_pid" | awk -v main="$window" '$1 != main { print $1; exit }')"
-    [ -n "$dialog" ] && break
-    sleep 0.1
-done
-[ -n "$dialog" ] || fail "\"Audio Settings\" opened no dialog"
+dialog="$(new_window 30)" || fail "\"Audio Settings\" opened no dialog"
 # Painted: more than its background's colour.
 colours=0
-deadline=$(( SECONDS + 30 ))
-while [ "$SECONDS" -lt "$deadline" ]; do
+dialog_painted() {
     timeout 30 import -display "$DISPLAY" -window "$dialog" "$work/dialog.png" 2>/dev/null \
-        && colours="$(identify -format '%k' "$work/dialog.png")" && [ "${colours:-0}" -gt 10 ] && break
-    sleep 0.2
-done
-[ "${colours:-0}" -gt 10 ] || fail "the audio settings dialog shows $colours colours: not painted"
+        && colours="$(identify -format '%k' "$work/dialog.png")" && [ "${colours:-0}" -gt 10 ]
+}
+poll_until 30 dialog_painted || fail "the audio settings dialog shows $colours colours: not painted"
 shot_screen 5-audio-settings
 dialog_title="$(x11 title "$dialog")"
 xdotool windowfocus --sync "$dialog" key Escape

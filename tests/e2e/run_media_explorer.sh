@@ -22,19 +22,7 @@ app="$1"
 out="$2"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
-mkdir -p "$out"
-rm -f "$out"/media-explorer-*.png "$out"/media-explorer-*.wav "$out"/media-explorer*.log
-work="$(mktemp -d)"
-
-fail() { echo "FAIL: $*"; [ -f "$out/media-explorer.log" ] && tail -n 40 "$out/media-explorer.log"; exit 1; }
-
-source "$here/e2e_common.sh"
-shot_prefix=media-explorer
-source "$here/main_window_common.sh"
-
-for tool in xdotool jack_rec jack_lsp sox convert import; do
-    command -v "$tool" >/dev/null || fail "$tool is missing (tools/packages.txt installs it)"
-done
+source "$here/main_window_begin.sh" media-explorer xdotool jack_rec jack_lsp sox convert import
 
 # The explorer sits at (604, 20) of the wide panel. With one folder the tree
 # has no "All Folders" row: the folder's row is its first, its middle 80 below

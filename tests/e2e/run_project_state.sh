@@ -68,8 +68,8 @@ export KORVANI_E2E_FILENAME="Marker Song.krv"
 # its loop, at another tempo, ends up converted in the cache.
 cache="$work/home/.config/Korvani/cache"
 start_app app_with_archive "$archive"
-for _ in $(seq 300); do ls "$cache" 2>/dev/null | grep -Eq '^[0-9a-f]{64}\.wav$' && break; sleep 0.1; done
-ls "$cache" 2>/dev/null | grep -Eq '^[0-9a-f]{64}\.wav$' || fail "the archive's loop was not converted into the cache"
+loop_cached() { ls "$cache" 2>/dev/null | grep -Eq '^[0-9a-f]{64}\.wav$'; }
+poll_until 30 loop_cached || fail "the archive's loop was not converted into the cache"
 close_and_wait "$window"
 [ -f "$settings" ] || fail "no settings file at $settings"
 run_step SavedStateCarriesTheMarker
@@ -87,8 +87,7 @@ printf 'PK\003\004 not really an archive' >"$damaged"
 /usr/bin/python3 "$here/file_opened.py" "$damaged" 60 >"$work/opened" 2>&1 &
 opened_pid=$!
 helper_pids="$opened_pid"
-for _ in $(seq 200); do grep -q '^watching$' "$work/opened" && break; sleep 0.1; done
-grep -q '^watching$' "$work/opened" || fail "cannot watch the damaged archive: $(cat "$work/opened")"
+poll_until 20 grep -q '^watching$' "$work/opened" || fail "cannot watch the damaged archive: $(cat "$work/opened")"
 start_app app_damaged "$damaged"
 wait "$opened_pid"; opened_status=$?; helper_pids=""
 [ "$opened_status" -eq 0 ] || fail "the program did not open the damaged archive within 60 s: $(cat "$work/opened")"

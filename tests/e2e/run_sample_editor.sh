@@ -18,19 +18,7 @@ app_tests="$2"
 out="$3"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
-mkdir -p "$out"
-rm -f "$out"/sample-editor-*.png "$out"/sample-editor-*.wav "$out"/sample-editor*.log
-work="$(mktemp -d)"
-
-fail() { echo "FAIL: $*"; [ -f "$out/sample-editor.log" ] && tail -n 40 "$out/sample-editor.log"; exit 1; }
-
-source "$here/e2e_common.sh"
-shot_prefix=sample-editor
-source "$here/main_window_common.sh"
-
-for tool in xdotool jack_rec jack_lsp sox convert import; do
-    command -v "$tool" >/dev/null || fail "$tool is missing (tools/packages.txt installs it)"
-done
+source "$here/main_window_begin.sh" sample-editor xdotool jack_rec jack_lsp sox convert import
 [ -x "$app_tests" ] || fail "build the app_tests target first ($app_tests is missing)"
 
 # The editors of the box editor sit at (604, 30) of the wide panel. In the

@@ -37,19 +37,9 @@ app_tests="$2"
 out="$3"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
-mkdir -p "$out"
-rm -f "$out"/theme-dark-*.png "$out"/theme-light-*.png "$out"/theme-screens*.log
-work="$(mktemp -d)"
-
-fail() { echo "FAIL: $*"; [ -f "$out/theme-screens.log" ] && tail -n 40 "$out/theme-screens.log"; exit 1; }
-
-source "$here/e2e_common.sh"
+rm -f "$out"/theme-dark-*.png "$out"/theme-light-*.png
+source "$here/main_window_begin.sh" theme-screens xdotool jack_lsp convert compare identify import
 shot_prefix=theme-dark
-source "$here/main_window_common.sh"
-
-for tool in xdotool jack_lsp convert compare identify import; do
-    command -v "$tool" >/dev/null || fail "$tool is missing (tools/packages.txt installs it)"
-done
 [ -x "$app_tests" ] || fail "build the app_tests target first ($app_tests is missing)"
 # JUCE hands its file choosers to these when they are installed: their
 # windows would be another program's.
@@ -305,11 +295,10 @@ light_chosen() {
     timeout 30 import -display "$DISPLAY" -window "$window" "$chosen_png" || fail "screenshot failed"
     [ "$(theme_face_changed "$chosen_png")" -ge 10 ] && [ "$(theme_list_changed "$chosen_png")" -lt 40 ]
 }
-deadline=$(( SECONDS + 20 ))
-until light_chosen; do
-    [ "$SECONDS" -ge "$deadline" ] && { cp "$chosen_png" "$out/theme-dark-settings-light-chosen.png"; fail "choosing \"Light\" left $(theme_face_changed "$chosen_png") pixels of the select's face changed (see theme-dark-settings-light-chosen.png)"; }
-    sleep 0.2
-done
+poll_until 20 light_chosen || {
+    cp "$chosen_png" "$out/theme-dark-settings-light-chosen.png"
+    fail "choosing \"Light\" left $(theme_face_changed "$chosen_png") pixels of the select's face changed (see theme-dark-settings-light-chosen.png)"
+}
 click_panel $(( settings_x + 390 - 95 + 40 )) $(( settings_y + 250 - 5 - 13 ))
 pointer_away
 shot_prefix=theme-light
