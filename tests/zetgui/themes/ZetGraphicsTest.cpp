@@ -204,4 +204,34 @@ TEST (ZetGraphicsGradientBox, NoBorderFillsTheWholeBox)
             EXPECT_EQ (image.getPixelAt (x, y).getARGB(), (x < 20 && y < 10 ? red : juce::Colours::transparentBlack).getARGB())
                 << x << ", " << y;
 }
+
+// A square-cornered box is opaque to its last row and column, with a flat
+// fill and with a gradient, with and without a border.
+TEST (ZetGraphicsGradientBox, RadiusZeroIsOpaqueToItsEdges)
+{
+    const ZetGraphics graphics;
+    const juce::Colour green (0xff00ff00);
+
+    struct Case
+    {
+        juce::Colour fillTop, fillBottom;
+        float borderWidth;
+    };
+
+    const Case cases[] { { red, red, 0.0f }, { red, green, 0.0f }, { red, green, 2.0f }, { red, red, 2.0f } };
+
+    for (const auto& c : cases)
+    {
+        juce::Image image (juce::Image::ARGB, 24, 14, true, juce::SoftwareImageType());
+        {
+            juce::Graphics g (image);
+            graphics.fillGradientRoundedRect (g, c.fillTop, c.fillBottom, blue, blue, 0, 0, 20, 10, c.borderWidth, 0);
+        }
+
+        for (int y = 0; y < 14; ++y)
+            for (int x = 0; x < 24; ++x)
+                EXPECT_EQ (image.getPixelAt (x, y).getAlpha(), x < 20 && y < 10 ? 0xff : 0)
+                    << x << ", " << y << " border " << c.borderWidth << " gradient " << (c.fillTop != c.fillBottom);
+    }
+}
 } // namespace zetGraphicsTest
