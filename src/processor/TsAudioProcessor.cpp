@@ -1,6 +1,7 @@
 #include "processor/TsAudioProcessor.h"
 
 #include "model/ThreadChecks.h"
+#include "processor/DefaultSettings.h"
 #include "processor/ProjectArchive.h"
 #include "processor/InterfaceBehaviour.h"
 #include "processor/ProjectDocument.h"
@@ -8,7 +9,6 @@
 #include "engine/samples/SampleConversion.h"
 #include "model/BoxAddress.h"
 #include "model/BoxKeys.h"
-#include "model/BoxTemplates.h"
 #include "model/BoxType.h"
 #include "model/DefaultProjectData.h"
 #include "model/EventPayloads.h"
@@ -36,35 +36,6 @@ struct CallbackMark
 
     std::atomic<int>& counter;
 };
-
-/** The order in which a fresh processor writes its settings. Values come from
-    the working-state and project tables; only the order lives here. */
-std::vector<juce::Identifier> defaultSettingsOrder()
-{
-    std::vector<juce::Identifier> order {
-        ids::instanceId, ids::channelNo, ids::panelType, ids::groupNo, ids::launchpadType, ids::pageNo,
-        ids::ctrlColor, ids::boxEdited, ids::timelineEdited, ids::lastStopGroup, ids::notePreview, ids::lastNote,
-        ids::lastBeat,
-        ids::timeSigNumerator, ids::timeSigDenominator, ids::bpm, ids::sampleOverallVol, ids::offsetSteps,
-        ids::lastSample, ids::lastLoop
-    };
-
-    order.insert (order.end(), ids::clicks.begin(), ids::clicks.end());
-    order.push_back (ids::latencyCom);
-    order.push_back (ids::fade);
-    order.insert (order.end(), ids::groupChannels.begin(), ids::groupChannels.end());
-    order.insert (order.end(), ids::groupNames.begin(), ids::groupNames.end());
-
-    for (const auto& key : { ids::blockControllerInput, ids::docFolder, ids::lastLoopFolder, ids::newProjectName,
-                             ids::projectExtension, ids::fileName, ids::standalone, ids::minTimelineLen,
-                             ids::timelineActive,
-                             ids::timelineStartActive, ids::timelineStart, ids::timelineEndActive, ids::timelineEnd,
-                             ids::timelineLoop, ids::timelineTempStartActive, ids::timelineTempStart,
-                             ids::strictMode, ids::relativePaths, ids::projectNotes, ids::tmp })
-        order.push_back (key);
-
-    return order;
-}
 
 bool isConvertibleTempo (int tempo) noexcept
 {
@@ -114,7 +85,7 @@ void TsAudioProcessor::constructor()
     isStandalone = wrapperType == wrapperType_Standalone;
     context.replaceProjectData (DefaultProjectData::parseDefaultLaunchpadData());
     context.isStandalone = isStandalone;
-    initDefaultSettings();
+    DefaultSettings::write (*settings, context.appSettings, { lastHostTempo, isStandalone });
     midiMapping.setDefaults();
     controllerPanel.compileBoxes(); // the beats' key-map translations follow the defaults
     beatPreview.groupChannel = [this] (int group) { return controllerPanel.getGroupChannel (group); };
@@ -143,76 +114,6 @@ juce::AudioProcessor::BusesProperties TsAudioProcessor::makeBusesProperties()
         buses = buses.withOutput ("Output " + juce::String (i + 1), juce::AudioChannelSet::stereo(), true);
 
     return buses;
-}
-
-//==============================================================================
-void TsAudioProcessor::initDefaultSettings()
-{
-    auto& tree = *settings;
-    const auto working = WorkingStateKeys::workingStateKeys();
-    const auto project = ProjectSettingsKeys::projectKeys();
-    const auto& app = context.appSettings;
-
-    const auto initialValue = [&] (const juce::Identifier& key) -> juce::var
-    {
-        if (key == ids::instanceId)
-            return DefaultProjectData::acquireInstanceNumber();
-
-        if (key == ids::bpm)
-            return lastHostTempo;
-
-        if (key == ids::lastStopGroup)
-            return 1;
-
-        if (key == ids::notePreview)
-            return false;
-
-        if (key == ids::standalone)
-            return isStandalone;
-
-        if (std::find (ids::groupNames.begin(), ids::groupNames.end(), key) != ids::groupNames.end())
-            return juce::String();
-
-        for (const auto& entry : working)
-        {
-            if (entry.key != key)
-                continue;
-
-            if (entry.origin == WorkingStateKeys::Origin::boxTemplate)
-                return BoxTemplates::parse (key);
-
-            return entry.value;
-        }
-
-        for (const auto& entry : project)
-            if (entry.key == key)
-                return entry.defaultValue;
-
-        return {};
-    };
-
-    for (const auto& key : defaultSettingsOrder())
-        tree.setProperty (key, initialValue (key), nullptr);
-
-    // The machine-wide values from "config.ini".
-    tree.setProperty (ids::theme, WorkingStateKeys::initialTheme (app.theme, InterfaceBehaviour::get().desktopPrefersDark()), nullptr);
-    tree.setProperty (ids::windowScale, app.windowScale, nullptr);
-
-    if (app.lastLoopFolder.isNotEmpty())
-        tree.setProperty (ids::lastLoopFolder, app.lastLoopFolder, nullptr);
-
-    if (app.lastSampleFolder.isNotEmpty())
-        tree.setProperty (ids::lastSampleFolder, app.lastSampleFolder, nullptr);
-
-    tree.setProperty (ids::autoConvertTempo, app.autoConvertTempo, nullptr);
-
-    for (const auto* family : { &ids::muteGroups, &ids::soloGroups })
-        for (const auto& key : *family)
-            tree.setProperty (key, false, nullptr);
-
-    for (const auto* family : { &ids::muteSamples, &ids::soloSamples })
-        for (const auto& key : *family)
-            tree.setProperty (key, false, nullptr);
 }
 
 //==============================================================================

@@ -371,7 +371,6 @@ private:
     static BusesProperties makeBusesProperties();
 
     void constructor();
-    void initDefaultSettings();
     void copySettingsToMirrors();
     void readHostTransport();
 
