@@ -1,3 +1,8 @@
+// Over the usual length on purpose: the loader's jobs sit together, each as
+// its start on the message thread beside its run on the loader thread, so that
+// which thread touches which box and callback can be checked in one file.
+// What a job does to audio is in parts of its own (SampleDecoder,
+// DecodePrefetch, BoxSlotAssigner, BoxChangeQueue).
 #include "engine/samples/SampleLoader.h"
 
 #include "engine/samples/AudioFormats.h"

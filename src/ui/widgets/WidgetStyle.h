@@ -1,3 +1,5 @@
+// Long because it is a table: every field of every record the older widgets
+// read, each listed once more by name for comparing records field by field.
 #pragma once
 
 #include <juce_graphics/juce_graphics.h>
