@@ -1,9 +1,14 @@
 #pragma once
 
 #include "support/Contrast.h"
+#include "zetgui/components/ButtonBase.h"
+#include "zetgui/components/Knob.h"
+#include "zetgui/components/TextField.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -37,10 +42,18 @@ public:
     /** The runs of component painted at scale over the opaque background
         (so every pixel is opaque). Glyphs drawn with a gradient or an image
         fill are measured in the colour of their first pixel. Runs that
-        change no pixel (clipped away) are left out.
+        change no pixel (clipped away) are left out, and so are a run drawn
+        again at once by the next one in another colour (a shade or emboss
+        under the text, which is the later run) and the runs that lie inside
+        a showing descendant for which leaveOut answers true.
     */
-    static std::vector<Run> measure (juce::Component& component, juce::Colour background, int scale = 2)
+    static std::vector<Run> measure (juce::Component& component, juce::Colour background, int scale = 2,
+                                     const std::function<bool (juce::Component&)>& leaveOut = {})
     {
+        std::vector<juce::Rectangle<int>> leftOutAreas;
+        if (leaveOut)
+            collectAreas (component, component, leaveOut, scale, leftOutAreas);
+
         std::vector<Glyph> glyphs;
         paint (component, background, scale, Mode::record, -1, &glyphs);
         const auto bare = paint (component, background, scale, Mode::none, -1, nullptr);
@@ -51,8 +64,19 @@ public:
 
         std::vector<Run> runs;
 
+        const auto glyphNumbersOf = [&glyphs] (int run) {
+            std::vector<int> numbers;
+            for (const auto& glyph : glyphs)
+                if (glyph.run == run)
+                    numbers.push_back (glyph.number);
+            return numbers;
+        };
+
         for (int run = 0; run < runCount; ++run)
         {
+            if (run + 1 < runCount && glyphNumbersOf (run) == glyphNumbersOf (run + 1))
+                continue;
+
             const auto only = paint (component, background, scale, Mode::onlyRun, run, nullptr);
             std::map<juce::uint32, int> behindCounts;
             Run result;
@@ -80,6 +104,12 @@ public:
             if (result.pixels == 0)
                 continue;
 
+            const auto inLeftOut = std::any_of (leftOutAreas.begin(), leftOutAreas.end(), [&result] (const auto& area) {
+                return area.contains (result.area);
+            });
+            if (inLeftOut)
+                continue;
+
             auto commonest = behindCounts.begin();
             for (auto it = behindCounts.begin(); it != behindCounts.end(); ++it)
                 if (it->second > commonest->second)
@@ -91,6 +121,22 @@ public:
         }
 
         return runs;
+    }
+
+    /** Whether a widget shows itself dimmed, as one that takes no input:
+        disabled, or a themed button, knob or field in its disabled state.
+    */
+    static bool isDimmed (juce::Component& component)
+    {
+        if (! component.isEnabled())
+            return true;
+        if (auto* button = dynamic_cast<zet::ButtonBase*> (&component))
+            return button->isDisabled();
+        if (auto* knob = dynamic_cast<zet::Knob*> (&component))
+            return ! knob->isKnobEnabled();
+        if (auto* field = dynamic_cast<zet::TextField*> (&component))
+            return field->state == zet::Theme::key (zet::Theme::WidgetState::fieldDisabled);
+        return false;
     }
 
     /** The glyph numbers component paints, in drawing order. */
@@ -198,6 +244,29 @@ private:
         juce::Colour runColour;
         bool drawnSinceGlyph = false;
     };
+
+    /** The areas, in root's painted pixels, of the showing descendants of
+        parent that leaveOut picks (a picked one's own children included).
+    */
+    static void collectAreas (juce::Component& root, juce::Component& parent,
+                              const std::function<bool (juce::Component&)>& leaveOut, int scale,
+                              std::vector<juce::Rectangle<int>>& areas)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (! child->isVisible())
+                continue;
+
+            if (leaveOut (*child))
+            {
+                // A glyph's smoothing may touch the pixel around its box.
+                areas.push_back ((root.getLocalArea (child, child->getLocalBounds()) * scale).expanded (scale));
+                continue;
+            }
+
+            collectAreas (root, *child, leaveOut, scale, areas);
+        }
+    }
 
     static juce::Image paint (juce::Component& component, juce::Colour background, int scale, Mode mode, int run,
                               std::vector<Glyph>* record)

@@ -37,9 +37,10 @@ juce::CodeEditorComponent::ColourScheme ExportModal::makeColourScheme()
              { "Operator", 0xffc4eb19 },
              { "Identifier", 0xffcfcfcf },
              { "Integer", 0xff42c8c4 },
-             { "Float", 0xff885500 },
+             // Float and Bracket lightened from 0xff885500 and 0xff058202 to read on the editor.
+             { "Float", 0xffab6b00 },
              { "String", 0xffbc45dd },
-             { "Bracket", 0xff058202 },
+             { "Bracket", 0xff058d02 },
              { "Punctuation", 0xffcfbeff },
              { "Preprocessor Text", 0xfff8f631 } })
         scheme.set (name, juce::Colour (argb));

@@ -58,7 +58,7 @@ public:
     float boxRadius = 3.0f;
     juce::Colour boxColour { 0xff202528 };
     juce::Colour boxBorderColour { 0xff908d8d };
-    juce::Colour titleColour { 0xff1c2326 };
+    juce::Colour titleColour { 0xff14191b }; ///< darkened from 0xff1c2326 (2.71:1) to read on the frame
     float titleFontHeight = 16.0f;
     juce::Font titleFont;
     int buttonRowHeight = 32;

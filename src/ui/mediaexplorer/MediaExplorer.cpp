@@ -1456,7 +1456,8 @@ void MediaExplorer::paintProgress (juce::Graphics& g)
         caption = juce::String (done) + "/" + juce::String (total);
     }
 
-    g.setColour (colour.withAlpha ((juce::uint8) 0x80));
+    // As faint as the caption still reads at 3:1 in the light header.
+    g.setColour (colour.withAlpha ((juce::uint8) 0xa0));
     g.setFont (theme.fontBold.withHeight (9.0f));
     g.drawText (caption, x0, filesHeaderY + 12, bar, 10, juce::Justification::centred, true);
 }

@@ -216,11 +216,12 @@ void MediaExplorerFileItem::paint (juce::Graphics& g)
 
         g.setFont (fontOfHeight (theme.fontRegular, 10.0f));
         const bool hasTempo = data.isLoop && data.bpm > 0;
-        g.setColour (text.withAlpha (hasTempo ? 0.8f : 0.3f));
+        // The faint alphas are as low as reads at 3:1 on a selected or hovered row in either theme.
+        g.setColour (hasTempo ? text.withAlpha (0.8f) : text.withAlpha ((juce::uint8) 0xab));
         g.drawText (tempoText (data), 158, 0, 24, h, juce::Justification::centred, true);
         g.setColour (text.withAlpha ((juce::uint8) 0xcc));
         g.drawText (keyText (data), 183, 0, 24, h, juce::Justification::centred, true);
-        g.setColour (text.withAlpha ((juce::uint8) 0x8c));
+        g.setColour (text.withAlpha ((juce::uint8) 0xab));
         g.drawText (durationText (data.duration), 207, 0, 28, h, juce::Justification::centred, true);
 
         g.setColour (text);

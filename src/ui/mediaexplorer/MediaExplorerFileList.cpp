@@ -662,7 +662,8 @@ void MediaExplorerFileList::paint (juce::Graphics& g)
     if (! files.empty() && ! filteredRows.empty())
         return;
 
-    g.setColour (theme.textColor.withAlpha ((juce::uint8) 0x66));
+    // As faint as still reads at 3:1 on the light list.
+    g.setColour (theme.textColor.withAlpha ((juce::uint8) 0xa0));
     g.setFont (theme.fontRegular.withHeight (11.0f));
     g.drawText (files.empty() ? "No files found. Select a folder above." : "No files match the current filter.", 10,
                 10, getWidth() - 20, 20, juce::Justification::centredLeft, true);

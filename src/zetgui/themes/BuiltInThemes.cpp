@@ -82,7 +82,8 @@ void writeDarkPalette (Theme& theme)
     theme.infoColor = juce::Colour (0xff2196f3);
     theme.gridBackgroundColor = juce::Colour (0xff222222);
     theme.pageButtonColor = juce::Colour (0xff777777);
-    theme.pageButtonSelectedColor = juce::Colour (0xff5293b1);
+    // Darkened from 0xff5293b1 (2.51:1) to carry the grid's fixed 0xffdddddd numbers.
+    theme.pageButtonSelectedColor = juce::Colour (0xff4985a1);
     theme.controlButtonColor = juce::Colour (0xff777777);
     theme.controlButtonActiveColor = juce::Colour (0xffbc3d3d);
     theme.boxIconColor = juce::Colour (0xff999999);
@@ -189,6 +190,9 @@ void createLightTheme (Theme& theme)
     theme.pageButtonColor = juce::Colour (0xff787e82);
     theme.pageButtonSelectedColor = juce::Colour (0xff608293);
     theme.controlButtonColor = juce::Colour (0xff787e82);
+    theme.controlButtonActiveColor = juce::Colour (0xffef3030); // 0xfff14848 gave 2.68:1
+    // Lightened from 0xffdddddd (2.89:1) under the selected folder's accent text.
+    theme.folderSelectedColor = juce::Colour (0xffe2e2e2);
     theme.rebuildBoxColors (juce::Colour (0xffbbbbbb));
     theme.rebuildBackgroundColors();
 

@@ -48,6 +48,10 @@ namespace
     const Colour midGrey { 0xff888888 };
     const Colour disabledGrey { 0xff555555 };
 
+    // Grey text that reads at 3:1 on the background and on a lane head, where
+    // black (2.06:1), grey (1.78:1) and lightText darker 1 (2.06:1) did not.
+    const Colour readableGrey { 0xff8c8c8c };
+
     //==============================================================================
     // Change sets shared by several variants.
 
@@ -67,13 +71,13 @@ namespace
         s.backgroundVisible = (state == selected);
     }
 
-    /** Grey text, the colour on hover and press, a flat fill of it under black
-        text when selected. */
-    void applyTagColours (Style& s, int state, Colour colour)
+    /** Readable grey text, the text colour on hover and press, a flat fill of
+        the colour under black text when selected. */
+    void applyTagColours (Style& s, int state, Colour colour, Colour textColour)
     {
         if (state == hover || state == pressed)
         {
-            s.textColor = colour;
+            s.textColor = textColour;
         }
         else if (state == selected)
         {
@@ -82,7 +86,7 @@ namespace
         }
         else
         {
-            s.textColor = grey;
+            s.textColor = readableGrey;
         }
     }
 
@@ -285,12 +289,12 @@ namespace
             case 3: // underlined link
                 ButtonShapes::boxless (s);
                 s.underlined = true;
-                applyTextToggleColours (s, state, black, lightText);
+                applyTextToggleColours (s, state, readableGrey, lightText);
                 break;
 
             case 4: // link underlined while hovered or pressed
                 ButtonShapes::boxless (s);
-                applyTextToggleColours (s, state, black, lightText);
+                applyTextToggleColours (s, state, readableGrey, lightText);
                 if (state == hover || state == pressed)
                     s.underlined = true;
                 break;
@@ -378,7 +382,7 @@ namespace
                 s.iconSize = 11.9f;
                 applyTextToggleColours (s, state, white, lightText);
                 if (state == normal || state == disabled)
-                    s.textColor = lightText.darker (1.0f); // 0xff707070
+                    s.textColor = readableGrey;
                 break;
 
             case 11: // large tile, icon above the text
@@ -448,12 +452,13 @@ namespace
                 }
                 else if (state == selected)
                 {
-                    s.textColor = white;
+                    // White gave 1.75:1 on the blue.
+                    s.textColor = Colour (0xff6b6b6b);
                     s.backgroundColor = blue;
                 }
                 else
                 {
-                    s.textColor = grey;
+                    s.textColor = readableGrey;
                 }
                 break;
 
@@ -516,12 +521,13 @@ namespace
 
             case 23: // solo
                 applyTag (s, state);
-                applyTagColours (s, state, Colour (0xff38c071));
+                applyTagColours (s, state, Colour (0xff38c071), Colour (0xff38c071));
                 break;
 
             case 24: // mute
                 applyTag (s, state);
-                applyTagColours (s, state, Colour (0xffe34646));
+                // The red, lightened from 0xffe34646 (2.54:1) to read on the background.
+                applyTagColours (s, state, Colour (0xffe34646), Colour (0xffe75f5f));
                 break;
 
             case 25: // centred text toggle

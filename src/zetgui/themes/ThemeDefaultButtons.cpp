@@ -31,6 +31,15 @@ namespace
 
     constexpr int justifyCentred = juce::Justification::centred;  // 36
 
+    // Colours darkened from the one named beside each, keeping its hue, to
+    // read at 3:1 on the background (0xffd9d9da) and a lane head's
+    // (0xfff2f2f2), as their originals did not.
+    const Colour accentText { 0xff2183b2 }; // 0xff2289ba, 2.78:1
+    const Colour tagText { 0xff7b7b7b }; // 0xffbbbbbb, 1.36:1
+    const Colour soloText { 0xff298b52 }; // 0xff38c071, 1.66:1
+    const Colour muteText { 0xffe23c3c }; // 0xffe34646, 2.85:1
+    const Colour dimIconText { 0xff7c7a7a }; // 0xffa4a3a3, 1.78:1
+
     //==============================================================================
     // Change sets shared by several variants.
 
@@ -43,7 +52,7 @@ namespace
     void applyTag (Style& s)
     {
         ButtonShapes::tag (s);
-        s.textColor = Colour (0xffbbbbbb);
+        s.textColor = tagText;
     }
 
     /** The accent border: accent darker 0.2 as the plain border, and lit and
@@ -125,20 +134,22 @@ namespace
         }
     }
 
-    /** Tags: coloured text on hover and press, filled with the colour when selected. */
-    void applyTagStates (Style& s, int state, Colour colour, bool fillWithColour)
+    /** Tags: text in textColour on hover and press, filled with the colour
+        under selectedText when selected. */
+    void applyTagStates (Style& s, int state, Colour colour, Colour textColour, bool fillWithColour,
+                         Colour selectedText)
     {
         switch (state)
         {
             case hover:
             case pressed:
-                s.textColor = colour;
+                s.textColor = textColour;
                 break;
             case selected:
                 s.backgroundVisible = true;
                 if (fillWithColour)
                     s.backgroundColor = colour;
-                s.textColor = Colour (0xffffffff);
+                s.textColor = selectedText;
                 break;
             default:
                 break;
@@ -203,7 +214,7 @@ namespace
 
             case 2: // text button
                 ButtonShapes::boxless (s);
-                applyTextToggleStates (s, state, Colour (0xff2289ba));
+                applyTextToggleStates (s, state, accentText);
                 break;
 
             case 3: // underlined link
@@ -256,21 +267,21 @@ namespace
                 applyRow (s);
                 s.paddingLeft = 1.7f;
                 s.paddingRight = 13.6f;
-                applyTextToggleStates (s, state, Colour (0xff2289ba));
+                applyTextToggleStates (s, state, accentText);
                 break;
 
             case 7:
                 applyRow (s);
                 s.paddingLeft = 6.8f;
                 s.paddingRight = 6.8f;
-                applyTextToggleStates (s, state, Colour (0xff2289ba));
+                applyTextToggleStates (s, state, accentText);
                 break;
 
             case 8: // list row whose records also carry fills for the look-and-feel
                 applyRow (s);
                 s.paddingLeft = 5.1f;
                 s.paddingRight = 5.1f;
-                applyTextToggleStates (s, state, Colour (0xff2289ba));
+                applyTextToggleStates (s, state, accentText);
 
                 if (state == hover || state == pressed)
                     s.backgroundColor = Colour (0xffeeeeee);
@@ -283,10 +294,10 @@ namespace
                 applyTextToggleStates (s, state, Colour (0xff494848));
                 break;
 
-            case 10: // light-grey icon button
+            case 10: // grey icon button
                 ButtonShapes::boxless (s);
                 s.iconSize = 11.9f;
-                s.textColor = Colour (0xffa4a3a3); // 0xff494848 brighter 1
+                s.textColor = dimIconText;
                 applyTextToggleStates (s, state, Colour (0xff494848));
                 break;
 
@@ -308,6 +319,8 @@ namespace
 
                 if (state == disabled)
                     s.textColor = Colour (0xffaaaaaa);
+                else if (state == selected)
+                    s.textColor = Colour (0xff262626); // 0xff666666 gave 1.44:1 on the accent fill
                 break;
 
             case 12: // small flat square button
@@ -331,6 +344,10 @@ namespace
                 {
                     s.textColor = Colour (0xff000000);
                 }
+                else if (state == selected)
+                {
+                    s.textColor = Colour (0xff888888); // 0xffe0e0e0 gave 1.12:1 on the flat fill
+                }
                 break;
 
             case 13: // small standard button
@@ -351,7 +368,7 @@ namespace
 
             case 15: // bold text toggle, accent fill while selected
                 applyTag (s);
-                applyTagStates (s, state, Colour (0xff2289ba), false);
+                applyTagStates (s, state, Colour (0xff2289ba), accentText, false, Colour (0xffffffff));
                 break;
 
             case 16: // standard button with narrow paddings
@@ -395,7 +412,8 @@ namespace
                 ButtonShapes::compact (s);
                 s.backgroundColor = Colour (0xffffa500);
                 s.borderVisible = false;
-                s.textColor = Colour (0xffffffff);
+                // White gave 1.97:1 on the orange; the grey reads on it and on the hover fill.
+                s.textColor = Colour (0xff636363);
                 s.backgroundGradient = false;
                 s.bold = true;
 
@@ -419,17 +437,18 @@ namespace
                 ButtonShapes::boxless (s);
                 s.iconSize = 17.0f;
                 s.fontHeight = 15.3f;
-                applyTextToggleStates (s, state, Colour (0xff2289ba));
+                applyTextToggleStates (s, state, accentText);
                 break;
 
             case 23: // solo toggle
                 applyTag (s);
-                applyTagStates (s, state, Colour (0xff38c071), true);
+                // White gave 2.35:1 on the green fill.
+                applyTagStates (s, state, Colour (0xff38c071), soloText, true, Colour (0xff585858));
                 break;
 
             case 24: // mute toggle
                 applyTag (s);
-                applyTagStates (s, state, Colour (0xffe34646), true);
+                applyTagStates (s, state, Colour (0xffe34646), muteText, true, Colour (0xffffffff));
                 break;
 
             case 25: // centred text toggle

@@ -21,6 +21,11 @@ void Theme::initLightTextFieldStyles()
     for (int variant = 0; variant <= 3; ++variant)
         for (int state = 0; state <= 1; ++state)
             textFieldStyles[variant][state].horizontalScale = 1.0f;
+
+    // The prompt of an empty field, darkened from 0xff999999 (2.85:1) to read
+    // on the white box.
+    for (int variant = 0; variant <= 3; ++variant)
+        textFieldStyles[variant][0].spareColor = juce::Colour (0xff949494);
 }
 
 } // namespace zet

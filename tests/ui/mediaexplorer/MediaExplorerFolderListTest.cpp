@@ -601,7 +601,7 @@ TEST (MediaExplorerFolderTree, PaintsTheBackgroundTheSelectedRowAndTheIconsInThe
         const char* theme;
         juce::Colour background, selectedRowColour;
     } cases[] = {
-        { "Light", juce::Colour (0xffe5e4e3), juce::Colour (0xffdddddd) },
+        { "Light", juce::Colour (0xffe5e4e3), juce::Colour (0xffe2e2e2) },
         { "Dark", zet::Themes::getInstance().darkTheme.getBackgroundColor (3),
           zet::Themes::getInstance().darkTheme.folderSelectedColor },
     };

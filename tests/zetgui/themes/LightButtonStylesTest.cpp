@@ -526,16 +526,16 @@ const std::vector<ColourRow>& colourRows()
 
         { 9, F (textColor), { 0xff494848, 0xff494848, 0xff000000, 0xffbbbbbb, 0xff494848 } },
 
-        { 11, F (textColor), { 0xff666666, 0xff666666, 0xff666666, 0xffaaaaaa, 0xff666666 } },
+        { 11, F (textColor), { 0xff666666, 0xff666666, 0xff666666, 0xffaaaaaa, 0xff262626 } },
         { 11, F (shadowColor), all<uint32> (0x28000000) },
 
-        { 12, F (textColor), { 0xff494848, 0xff494848, 0xff000000, 0xffbbbbbb, 0xffe0e0e0 } },
+        { 12, F (textColor), { 0xff494848, 0xff494848, 0xff000000, 0xffbbbbbb, 0xff888888 } },
         { 12, F (backgroundColor), { 0xffececec, 0xffffffff, 0xffececec, 0xffececec, 0xffececec } },
         { 12, F (borderColor), all<uint32> (0xff222222) },
 
         { 14, F (textColor), { 0xff666666, 0xff494848, 0xff666666, 0xff666666, 0xff666666 } },
 
-        { 15, F (textColor), { 0xffbbbbbb, 0xff2289ba, 0xff2289ba, 0xffbbbbbb, 0xffffffff } },
+        { 15, F (textColor), { 0xff7b7b7b, 0xff2183b2, 0xff2183b2, 0xff7b7b7b, 0xffffffff } },
 
         { 17, F (textColor), { 0xff494848, 0xff494848, 0xff2289ba, 0xffbbbbbb, 0xff2289ba } },
 
@@ -551,25 +551,25 @@ const std::vector<ColourRow>& colourRows()
         { 19, F (borderTopColor), { 0xffb3d0dd, 0xffb3d0dd, 0xffb3d0dd, 0xffa2a2a2, 0xffb3d0dd } },
         { 19, F (borderBottomColor), { 0xff0e394d, 0xff0e394d, 0xff0e394d, 0xff8b8b8b, 0xff0e394d } },
 
-        { 20, F (textColor), all<uint32> (0xffffffff) },
+        { 20, F (textColor), all<uint32> (0xff636363) },
         { 20, F (backgroundColor), { 0xffffa500, 0xffffb42a, 0xffffa500, 0xffffa500, 0xffffa500 } },
 
         { 21, F (textColor), all<uint32> (0xffffffff) },
         { 21, F (backgroundColor), { 0xffff0000, 0xffff2a2a, 0xffff0000, 0xffff0000, 0xffff0000 } },
 
-        { 22, F (textColor), { 0xff494848, 0xff494848, 0xff000000, 0xffbbbbbb, 0xff2289ba } },
+        { 22, F (textColor), { 0xff494848, 0xff494848, 0xff000000, 0xffbbbbbb, 0xff2183b2 } },
 
-        { 23, F (textColor), { 0xffbbbbbb, 0xff38c071, 0xff38c071, 0xffbbbbbb, 0xffffffff } },
+        { 23, F (textColor), { 0xff7b7b7b, 0xff298b52, 0xff298b52, 0xff7b7b7b, 0xff585858 } },
         { 23, F (backgroundColor), { 0xffffffff, 0xffffffff, 0xfff7f7f7, 0xffeeeeee, 0xff38c071 } },
 
-        { 24, F (textColor), { 0xffbbbbbb, 0xffe34646, 0xffe34646, 0xffbbbbbb, 0xffffffff } },
+        { 24, F (textColor), { 0xff7b7b7b, 0xffe23c3c, 0xffe23c3c, 0xff7b7b7b, 0xffffffff } },
         { 24, F (backgroundColor), { 0xffffffff, 0xffffffff, 0xfff7f7f7, 0xffeeeeee, 0xffe34646 } },
 
-        { 2, F (textColor), { 0xff494848, 0xff494848, 0xff000000, 0xffbbbbbb, 0xff2289ba } },
+        { 2, F (textColor), { 0xff494848, 0xff494848, 0xff000000, 0xffbbbbbb, 0xff2183b2 } },
 
         { 3, F (textColor), { 0xff494848, 0xff494848, 0xff000000, 0xffbbbbbb, 0xff494848 } },
 
-        { 10, F (textColor), { 0xffa4a3a3, 0xff494848, 0xff000000, 0xffa4a3a3, 0xff494848 } },
+        { 10, F (textColor), { 0xff7c7a7a, 0xff494848, 0xff000000, 0xff7c7a7a, 0xff494848 } },
 
         { 25, F (textColor), { 0xff494848, 0xff494848, 0xff000000, 0xffbbbbbb, 0xff494848 } },
 
@@ -578,11 +578,11 @@ const std::vector<ColourRow>& colourRows()
         { 5, F (textColor), { 0xff494848, 0xff494848, 0xff2289ba, 0xff999999, 0xff2289ba } },
         { 5, F (backgroundColor), { 0xffe3e3e3, 0xffe3e3e3, 0xffe3e3e3, 0xffe3e3e3, 0xfff7f7f7 } },
 
-        { 6, F (textColor), { 0xff494848, 0xff494848, 0xff000000, 0xffbbbbbb, 0xff2289ba } },
+        { 6, F (textColor), { 0xff494848, 0xff494848, 0xff000000, 0xffbbbbbb, 0xff2183b2 } },
 
-        { 7, F (textColor), { 0xff494848, 0xff494848, 0xff000000, 0xffbbbbbb, 0xff2289ba } },
+        { 7, F (textColor), { 0xff494848, 0xff494848, 0xff000000, 0xffbbbbbb, 0xff2183b2 } },
 
-        { 8, F (textColor), { 0xff494848, 0xff494848, 0xff000000, 0xffbbbbbb, 0xff2289ba } },
+        { 8, F (textColor), { 0xff494848, 0xff494848, 0xff000000, 0xffbbbbbb, 0xff2183b2 } },
         { 8, F (backgroundColor), { 0xffffffff, 0xffeeeeee, 0xffeeeeee, 0xffeeeeee, 0xffcae2ee } },
 
         { 26, F (textColor), all<uint32> (0xff2289ba) },
@@ -747,17 +747,17 @@ TEST_F (LightButtonStylesValues, KeepsTheOddValues)
         uint32 expected;
     };
 
-    // Variant 11's selected text stays grey on the blue selected box.
+    // Variant 11's selected text is a dark grey on the blue selected box.
     const Case cases[] {
-        { 11, 4, "textColor", &Style::textColor, 0xff666666 },
+        { 11, 4, "textColor", &Style::textColor, 0xff262626 },
         { 11, 4, "backgroundColor", &Style::backgroundColor, 0xff2289ba },
         { 11, 4, "backgroundTopColor", &Style::backgroundTopColor, 0xff3e98c3 },
         { 11, 4, "backgroundBottomColor", &Style::backgroundBottomColor, 0xff1d77a1 },
-        // Variant 12 selected keeps variant 0's light text on its flat grey box.
-        { 12, 4, "textColor", &Style::textColor, 0xffe0e0e0 },
+        // Variant 12 selected has a mid grey text on its flat grey box.
+        { 12, 4, "textColor", &Style::textColor, 0xff888888 },
         { 12, 4, "backgroundColor", &Style::backgroundColor, 0xffececec },
-        // Variant 10 disabled keeps the normal light grey.
-        { 10, 3, "textColor", &Style::textColor, 0xffa4a3a3 },
+        // Variant 10 disabled keeps the normal grey.
+        { 10, 3, "textColor", &Style::textColor, 0xff7c7a7a },
     };
 
     for (const auto& c : cases)
@@ -788,19 +788,37 @@ TEST_F (LightButtonStylesRelations, RecordsDifferOnlyWhereTheTablesSay)
 
     const std::vector<Case> cases {
         // Hover equals normal.
-        { 9, 1, 9, 0, {} }, { 11, 1, 11, 0, {} }, { 2, 1, 2, 0, {} }, { 3, 1, 3, 0, {} },
-        { 25, 1, 25, 0, {} }, { 22, 1, 22, 0, {} }, { 17, 1, 17, 0, {} }, { 6, 1, 6, 0, {} },
-        { 7, 1, 7, 0, {} }, { 26, 1, 26, 0, {} },
+        { 9, 1, 9, 0, {} },
+        { 11, 1, 11, 0, {} },
+        { 2, 1, 2, 0, {} },
+        { 3, 1, 3, 0, {} },
+        { 25, 1, 25, 0, {} },
+        { 22, 1, 22, 0, {} },
+        { 17, 1, 17, 0, {} },
+        { 6, 1, 6, 0, {} },
+        { 7, 1, 7, 0, {} },
+        { 26, 1, 26, 0, {} },
 
         // The check box equals the text link but when selected, where it equals variant 4.
-        { 9, 0, 2, 0, {} }, { 9, 1, 2, 1, {} }, { 9, 2, 2, 2, {} }, { 9, 3, 2, 3, {} }, { 9, 4, 4, 4, {} },
+        { 9, 0, 2, 0, {} },
+        { 9, 1, 2, 1, {} },
+        { 9, 2, 2, 2, {} },
+        { 9, 3, 2, 3, {} },
+        { 9, 4, 4, 4, {} },
 
         // The three tag toggles share their normal and disabled records.
-        { 15, 0, 23, 0, {} }, { 15, 0, 24, 0, {} }, { 23, 0, 24, 0, {} },
-        { 15, 3, 23, 3, {} }, { 15, 3, 24, 3, {} }, { 23, 3, 24, 3, {} },
-        { 15, 0, 15, 3, fillAndBorder }, { 15, 1, 15, 2, { "backgroundColor" } },
-        { 23, 0, 23, 3, fillAndBorder }, { 23, 1, 23, 2, { "backgroundColor" } },
-        { 24, 0, 24, 3, fillAndBorder }, { 24, 1, 24, 2, { "backgroundColor" } },
+        { 15, 0, 23, 0, {} },
+        { 15, 0, 24, 0, {} },
+        { 23, 0, 24, 0, {} },
+        { 15, 3, 23, 3, {} },
+        { 15, 3, 24, 3, {} },
+        { 23, 3, 24, 3, {} },
+        { 15, 0, 15, 3, fillAndBorder },
+        { 15, 1, 15, 2, { "backgroundColor" } },
+        { 23, 0, 23, 3, fillAndBorder },
+        { 23, 1, 23, 2, { "backgroundColor" } },
+        { 24, 0, 24, 3, fillAndBorder },
+        { 24, 1, 24, 2, { "backgroundColor" } },
 
         { 9, 4, 9, 0, boxColours },
         { 3, 4, 3, 0, boxColours },
@@ -809,13 +827,13 @@ TEST_F (LightButtonStylesRelations, RecordsDifferOnlyWhereTheTablesSay)
         { 18, 2, 18, 1, { "backgroundGradient" } },
         { 20, 2, 20, 3, { "borderColor", "borderTopColor", "borderBottomColor" } },
         { 21, 2, 21, 3, { "borderColor", "borderTopColor", "borderBottomColor" } },
-        { 20, 0, 21, 0, { "backgroundColor" } },
-        { 10, 3, 10, 0, { "backgroundGradient", "backgroundColor", "borderColor", "borderTopColor",
-                          "borderBottomColor" } },
+        { 20, 0, 21, 0, { "backgroundColor", "textColor" } },
+        { 10, 3, 10, 0, { "backgroundGradient", "backgroundColor", "borderColor", "borderTopColor", "borderBottomColor" } },
         { 4, 1, 4, 0, { "underlined" } },
         { 8, 1, 8, 0, { "backgroundColor" } },
         { 22, 0, 2, 0, { "fontHeight", "iconSize" } },
-        { 17, 2, 26, 2, {} }, { 17, 4, 26, 4, {} },
+        { 17, 2, 26, 2, {} },
+        { 17, 4, 26, 4, {} },
         { 7, 0, 6, 0, { "paddingLeft", "paddingRight" } },
         { 19, 3, 13, 3, { "backgroundTopColor", "backgroundBottomColor" } },
         { 16, 0, 0, 0, { "paddingLeft", "paddingRight", "iconGap" } },

@@ -133,7 +133,7 @@ const std::vector<PaletteRow>& paletteRows()
         PALETTE (33, pageButtonColor, 0xff787e82),
         PALETTE (34, pageButtonSelectedColor, 0xff608293),
         PALETTE (35, controlButtonColor, 0xff787e82),
-        PALETTE (36, controlButtonActiveColor, 0xfff14848),
+        PALETTE (36, controlButtonActiveColor, 0xffef3030),
         PALETTE (37, boxIconColor, 0xffaaaaaa),
         PALETTE (38, separatorColor, 0xffb0b0b0),
         PALETTE (39, chartBackgroundColor, 0xffffffff),
@@ -162,7 +162,7 @@ const std::vector<PaletteRow>& paletteRows()
         PALETTE (62, thumbnailBackgroundColor, 0xfff3f3f3),
         PALETTE (63, previewBackgroundColor, 0xffffffff),
         PALETTE (64, previewProgressColor, 0x66000000),
-        PALETTE (65, folderSelectedColor, 0xffdddddd),
+        PALETTE (65, folderSelectedColor, 0xffe2e2e2),
         PALETTE (66, fileSelectedColor, 0xffb6d5e3),
         PALETTE (67, badgeTextColor, 0xffffffff),
     };
@@ -230,7 +230,7 @@ std::string joined (const Differences& differences)
 }
 
 //==============================================================================
-TEST (LightThemeEquality, DiffersFromTheDefaultRecordOnlyInNameIdAndTextFieldScale)
+TEST (LightThemeEquality, DiffersFromTheDefaultRecordOnlyInNameIdGridColoursAndTextFields)
 {
     const auto light = makeLightTheme();
     const auto plain = std::make_unique<Theme>();
@@ -241,13 +241,19 @@ TEST (LightThemeEquality, DiffersFromTheDefaultRecordOnlyInNameIdAndTextFieldSca
         "pageButtonColor",
         "pageButtonSelectedColor",
         "controlButtonColor",
+        "controlButtonActiveColor",
+        "folderSelectedColor",
         "textFieldStyles[0][0].horizontalScale",
+        "textFieldStyles[0][0].spareColor",
         "textFieldStyles[0][1].horizontalScale",
         "textFieldStyles[1][0].horizontalScale",
+        "textFieldStyles[1][0].spareColor",
         "textFieldStyles[1][1].horizontalScale",
         "textFieldStyles[2][0].horizontalScale",
+        "textFieldStyles[2][0].spareColor",
         "textFieldStyles[2][1].horizontalScale",
         "textFieldStyles[3][0].horizontalScale",
+        "textFieldStyles[3][0].spareColor",
         "textFieldStyles[3][1].horizontalScale",
     };
 
@@ -681,7 +687,7 @@ TEST (LightThemeTextFields, Values)
         { 0, 0, F (TextFieldStyle, highlightColor), Colour (0xff8dc2db) },
         { 0, 0, F (TextFieldStyle, borderColor), Colour (0xff888888) },
         { 0, 0, F (TextFieldStyle, caretColor), Colour (0xff2289ba) },
-        { 0, 0, F (TextFieldStyle, spareColor), Colour (0xff999999) },
+        { 0, 0, F (TextFieldStyle, spareColor), Colour (0xff949494) },
         { 0, 1, F (TextFieldStyle, textColor), Colour (0xff999999) },
         { 0, 1, F (TextFieldStyle, backgroundColor), Colour (0xffeeeeee) },
         { 0, 1, F (TextFieldStyle, highlightedTextColor), Colour (0xff000000) },

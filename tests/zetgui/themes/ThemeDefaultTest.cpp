@@ -227,16 +227,16 @@ TEST (ThemeDefaultButtons, ColoursOfTheDefaultLook)
         { 1, 4, "backgroundBottomColor", &B::backgroundBottomColor, 0xff186386 },
         { 8, 4, "backgroundColor", &B::backgroundColor, 0xffcae2ee },
         { 8, 1, "backgroundColor", &B::backgroundColor, 0xffeeeeee },
-        { 10, 0, "textColor", &B::textColor, 0xffa4a3a3 },
-        { 10, 3, "textColor", &B::textColor, 0xffa4a3a3 },
+        { 10, 0, "textColor", &B::textColor, 0xff7c7a7a },
+        { 10, 3, "textColor", &B::textColor, 0xff7c7a7a },
         { 14, 3, "textColor", &B::textColor, 0xff666666 },
         { 18, 0, "borderTopColor", &B::borderTopColor, 0xffbbbbbb },
         { 20, 1, "backgroundColor", &B::backgroundColor, 0xffffb42a },
         { 21, 1, "backgroundColor", &B::backgroundColor, 0xffff2a2a },
         { 15, 4, "backgroundColor", &B::backgroundColor, 0xff2289ba },
         { 23, 4, "backgroundColor", &B::backgroundColor, 0xff38c071 },
-        { 24, 1, "textColor", &B::textColor, 0xffe34646 },
-        { 11, 4, "textColor", &B::textColor, 0xff666666 },
+        { 24, 1, "textColor", &B::textColor, 0xffe23c3c },
+        { 11, 4, "textColor", &B::textColor, 0xff262626 },
         { 2, 3, "textColor", &B::textColor, 0xffbbbbbb },
     };
 
@@ -351,11 +351,11 @@ TEST (ThemeDefaultButtons, AccentColourIsReadWhenTheBuilderRuns)
     using B = Theme::ButtonStyle;
     const Row rows[] {
         { 0, 4, &B::borderColor, 0xff000000 },
-        { 0, 4, &B::borderTopColor, 0xffaaaaaa },   // black brighter 2: 255 - 255 / 3
-        { 0, 4, &B::backgroundColor, 0xff2289ba },  // a constant, not the accent
+        { 0, 4, &B::borderTopColor, 0xffaaaaaa }, // black brighter 2: 255 - 255 / 3
+        { 0, 4, &B::backgroundColor, 0xff2289ba }, // a constant, not the accent
         { 1, 4, &B::backgroundTopColor, 0xff212121 },
-        { 8, 4, &B::backgroundColor, 0xffc2c2c2 },  // brighter 0.2 gives 42, brighter 2.5 then 194
-        { 2, 4, &B::textColor, 0xff2289ba },
+        { 8, 4, &B::backgroundColor, 0xffc2c2c2 }, // brighter 0.2 gives 42, brighter 2.5 then 194
+        { 2, 4, &B::textColor, 0xff2183b2 },
     };
 
     for (const auto& row : rows)
