@@ -98,15 +98,14 @@ TEST_F (SelectionConversionFixture, SampleBatchTurnsTheSelectedLoopsOfTheShownPa
     struct Row
     {
         const char* what;
-        bool select;
+        bool select, accepted;
         int left, top, right, bottom;
-        bool accepted;
     };
 
     const Row rows[] = {
-        { "selection", true, 1, 0, 2, 1, true },
-        { "no selection", false, 1, 0, 2, 1, false },
-        { "an edge unset", true, -1, 0, 2, 1, false },
+        { "selection", true, true, 1, 0, 2, 1 },
+        { "no selection", false, false, 1, 0, 2, 1 },
+        { "an edge unset", true, false, -1, 0, 2, 1 },
     };
 
     for (const auto& row : rows)
