@@ -1,0 +1,110 @@
+#pragma once
+
+#include "engine/samples/FileChooserFactory.h"
+#include "engine/samples/SampleFile.h"
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class Context;
+class LoaderHandOver;
+class SampleLoader;
+class TsAudioProcessor;
+
+/** The sample and loop box editors' file and folder choosers and the folder
+    they open in ("lastLoopFolder"): a choice is handed to the processor's
+    SampleLoader as one of jobs 5 to 8, through the owner's LoaderHandOver.
+
+    Message thread only. A chooser result or loader completion that arrives
+    once this object is gone does nothing; destroying it closes an open
+    chooser.
+*/
+class SampleFileChoosers
+{
+public:
+    /** processor and handOver must outlive this. Choosers come from
+        chooserFactory, which the interface supplies (its native dialogs) and
+        tests replace; it must not be null. Message thread.
+    */
+    SampleFileChoosers (TsAudioProcessor& processor, LoaderHandOver& handOver,
+                        std::unique_ptr<FileChooserFactory> chooserFactory);
+
+    ~SampleFileChoosers();
+
+    //==============================================================================
+    // Open requests. Message thread. Each shows the busy spinner (the caller
+    // hides it), opens a chooser in getBrowseFolder() and, on a choice, loads
+    // it from boxNumber on through the loader; the loader's completion calls
+    // onLoaded. A cancelled chooser, or a folder choice that is not an
+    // existing folder, calls onLoaded once with a default SampleFile (and an
+    // empty list) and starts nothing. While the loader runs another job the
+    // choice waits for it (LoaderHandOver), leaving that job and its texts
+    // alone.
+
+    /** "Select sample audio file ...": several files as sample boxes (job 5). */
+    void openSampleFile (int boxNumber, std::function<void (SampleFile)> onLoaded);
+
+    /** "Please select the folder you want to load...": a folder's audio files
+        as sample boxes (job 6); onLoaded also gets the filled box numbers.
+    */
+    void openSampleDirectory (int boxNumber, std::function<void (SampleFile, juce::Array<int>)> onLoaded);
+
+    /** "Select loop audio file ...": several files as loop boxes (job 7). */
+    void openLoopFile (int boxNumber, std::function<void (SampleFile)> onLoaded);
+
+    /** "Please select the folder you want to load...": a folder's audio files as loop boxes (job 8). */
+    void openLoopDirectory (int boxNumber, std::function<void (SampleFile)> onLoaded);
+
+    //==============================================================================
+    /** The choosers' start folder from "lastLoopFolder" ("\\" read as "/"):
+        when that is an absolute path of this system, the folder it names if
+        it exists, else empty. Any other text (empty, or a Windows path such
+        as C:\\Kits here) gives the user's documents folder, which is stored
+        back as "lastLoopFolder" (empty, and nothing stored, when the system
+        has none). Message thread.
+    */
+    juce::String getBrowseFolder();
+
+    /** Stores the folder that contains file (a chosen file or folder) as
+        "lastLoopFolder"; nothing when it has none. Message thread.
+    */
+    void storeBrowseFolder (const juce::File& file);
+
+    /** storeBrowseFolder of the first entry; nothing for an empty list. Message thread. */
+    void storeBrowseFolderOfFirst (const juce::Array<juce::File>& files);
+
+private:
+    enum class Job
+    {
+        sampleFiles,
+        sampleFolder,
+        loopFiles,
+        loopFolder
+    };
+
+    using OnFileLoaded = std::function<void (SampleFile)>;
+    using OnFilesLoaded = std::function<void (SampleFile, juce::Array<int>)>;
+
+    void openChooser (Job job, int boxNumber, OnFileLoaded onFileLoaded, OnFilesLoaded onFilesLoaded);
+    void handleFileChoice (Job job, int boxNumber, const juce::Array<juce::File>& results, OnFileLoaded onFileLoaded,
+                           OnFilesLoaded onFilesLoaded);
+    /** onLoaded for a loader completion: dropped once this object is gone. */
+    OnFileLoaded forwardWhileAlive (OnFileLoaded onLoaded) const;
+
+    void handleFolderChoice (Job job, int boxNumber, const juce::Array<juce::File>& results, OnFileLoaded onFileLoaded,
+                             OnFilesLoaded onFilesLoaded);
+
+    TsAudioProcessor& processor;
+    Context& context;
+    SampleLoader& loader;
+    LoaderHandOver& loaderHandOver;
+    std::unique_ptr<FileChooserFactory> chooser;
+
+    // Checked by queued steps on the message thread: false once this is gone.
+    std::shared_ptr<std::atomic<bool>> alive { std::make_shared<std::atomic<bool>> (true) };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SampleFileChoosers)
+};
