@@ -59,11 +59,6 @@ LaunchpadEditor::~LaunchpadEditor()
     pageBoxes.clear();
 }
 
-bool LaunchpadEditor::contains (const std::vector<int>& list, int value)
-{
-    return std::find (list.begin(), list.end(), value) != list.end();
-}
-
 void LaunchpadEditor::addValue (std::vector<int>& list, int value)
 {
     if (! contains (list, value))

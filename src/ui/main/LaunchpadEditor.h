@@ -19,6 +19,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <functional>
@@ -300,8 +301,11 @@ private:
     friend class GridPainter;
     friend class GridPointer;
 
-    /** Whether a list of pads or buttons holds value. */
-    static bool contains (const std::vector<int>& list, int value);
+    /** Whether a list of pads or buttons holds value. Inline: the tick asks it hundreds of times. */
+    static bool contains (const std::vector<int>& list, int value)
+    {
+        return std::find (list.begin(), list.end(), value) != list.end();
+    }
     static void addValue (std::vector<int>& list, int value);
     static void removeValue (std::vector<int>& list, int value);
 
