@@ -400,27 +400,27 @@ void LaunchpadEditor::handleModalEvent (ModalTypes type, const juce::var& payloa
 
 void LaunchpadEditor::copySelection (bool deselectAfter)
 {
-    commands.copySelection (deselectAfter);
+    clipboard.copySelection (deselectAfter);
 }
 
 void LaunchpadEditor::deleteSelection()
 {
-    commands.deleteSelection();
+    clipboard.deleteSelection();
 }
 
 void LaunchpadEditor::convertSelectedTempo()
 {
-    commands.convertSelectedTempo();
+    tempo.convertSelected();
 }
 
 void LaunchpadEditor::convertTempoAll()
 {
-    commands.convertTempoAll();
+    tempo.convertAll();
 }
 
 void LaunchpadEditor::finishTempoConversion()
 {
-    commands.finishTempoConversion();
+    tempo.finish();
 }
 
 void LaunchpadEditor::addLogLine (Context& target, const juce::String& line)

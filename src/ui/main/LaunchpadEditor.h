@@ -6,12 +6,14 @@
 #include "resources/Icons.h"
 #include "ui/main/GridAnimation.h"
 #include "ui/main/GridBoxEdits.h"
+#include "ui/main/GridClipboard.h"
 #include "ui/main/GridCommands.h"
 #include "ui/main/GridDrop.h"
 #include "ui/main/GridGeometry.h"
 #include "ui/main/GridPainter.h"
 #include "ui/main/GridPointer.h"
 #include "ui/main/GridSelection.h"
+#include "ui/main/GridTempoConversion.h"
 #include "ui/main/LaunchpadEventHandOver.h"
 #include "ui/main/LaunchpadMediaBox.h"
 #include "ui/main/LaunchpadPageBox.h"
@@ -43,7 +45,8 @@ class TsAudioProcessor;
     GridGeometry (where things are), GridSelection (the selected block),
     GridPointer (the mouse), GridPainter (the top row and the drag images),
     GridAnimation (the tick's blink, pulse and moving pads), GridCommands
-    (copy, cut, paste, delete, tempo conversion), GridDrop (audio files
+    (the commands and the wait for their loader jobs) with GridClipboard
+    (copy, cut, paste, delete) and GridTempoConversion, GridDrop (audio files
     dropped onto the pads) and GridBoxEdits (the shown page's boxes).
 
     Threads: device events reach the Launchpad listener on the audio thread.
@@ -296,10 +299,12 @@ public:
 
 private:
     friend class GridAnimation;
+    friend class GridClipboard;
     friend class GridCommands;
     friend class GridDrop;
     friend class GridPainter;
     friend class GridPointer;
+    friend class GridTempoConversion;
 
     /** Whether a list of pads or buttons holds value. Inline: the tick asks it hundreds of times. */
     static bool contains (const std::vector<int>& list, int value)
@@ -333,6 +338,8 @@ private:
     GridPointer pointer { *this };
     GridPainter painter { *this };
     GridAnimation animation { *this };
+    GridClipboard clipboard { *this };
+    GridTempoConversion tempo { *this };
     GridCommands commands { *this };
     GridDrop drop { *this };
 
