@@ -27,62 +27,101 @@ juce::Array<juce::File> FolderScan::files (const juce::File& folder, bool recurs
     return folder.findChildFiles (juce::File::findFiles, recursive, wildcard, juce::File::FollowSymlinks::noCycles);
 }
 
+bool FolderScan::walk (const juce::String& folderPath, bool recursive, const EntryVisitor& visit)
+{
+    for (const auto& entry : juce::RangedDirectoryIterator (juce::File (folderPath), recursive, "*",
+                                                            juce::File::findFilesAndDirectories,
+                                                            juce::File::FollowSymlinks::noCycles))
+        if (! visit (entry.getFile().getFullPathName(), entry.isDirectory()))
+            return false;
+
+    return true;
+}
+
 #else
 
 namespace
 {
 using FolderId = std::pair<dev_t, ino_t>;
 
-void scanFolder (const juce::String& path, bool recursive, const juce::String& wildcard, std::set<FolderId>& seen,
-                 juce::Array<juce::File>& found)
+/** The listing's entry kinds spare a stat of every plain file and folder (the
+    grid's drag-interest search runs while the pointer moves, over up to 10,000
+    entries); links and entries of unknown kind are stat'ed through the open
+    folder.
+*/
+bool walkFolder (const juce::String& path, bool recursive, std::set<FolderId>& seen,
+                 const FolderScan::EntryVisitor& visit)
 {
-    struct stat info = {};
-
-    if (::stat (path.toRawUTF8(), &info) != 0 || ! S_ISDIR (info.st_mode)
-        || ! seen.insert ({ info.st_dev, info.st_ino }).second)
-        return;
-
     auto* dir = ::opendir (path.toRawUTF8());
 
     if (dir == nullptr)
-        return;
+        return true;
+
+    struct stat info = {};
+
+    if (::fstat (::dirfd (dir), &info) != 0 || ! seen.insert ({ info.st_dev, info.st_ino }).second)
+    {
+        ::closedir (dir);
+        return true;
+    }
 
     const auto prefix = path.endsWithChar ('/') ? path : path + "/";
+    auto goOn = true;
 
-    while (const auto* entry = ::readdir (dir))
+    while (goOn)
     {
+        const auto* entry = ::readdir (dir);
+
+        if (entry == nullptr)
+            break;
+
         if (! FolderScan::isUsableName (entry->d_name))
             continue;
 
-        const auto name = juce::String::fromUTF8 (entry->d_name);
-        const auto child = prefix + name;
+        auto isFolder = entry->d_type == DT_DIR;
+        auto isFile = entry->d_type == DT_REG;
 
         // Follows links, as opening the file would.
-        if (::stat (child.toRawUTF8(), &info) != 0)
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)
+        {
+            if (::fstatat (::dirfd (dir), entry->d_name, &info, 0) != 0)
+                continue;
+
+            isFolder = S_ISDIR (info.st_mode);
+            isFile = S_ISREG (info.st_mode);
+        }
+
+        if (! isFolder && ! isFile)
             continue;
 
-        if (S_ISDIR (info.st_mode))
-        {
-            if (recursive)
-                scanFolder (child, recursive, wildcard, seen, found);
-        }
-        else if (S_ISREG (info.st_mode) && name.matchesWildcard (wildcard, true))
-        {
-            found.add (juce::File (child));
-        }
+        const auto child = prefix + juce::String::fromUTF8 (entry->d_name);
+        goOn = visit (child, isFolder) && (! isFolder || ! recursive || walkFolder (child, recursive, seen, visit));
     }
 
     ::closedir (dir);
+    return goOn;
 }
 } // namespace
+
+bool FolderScan::walk (const juce::String& folderPath, bool recursive, const EntryVisitor& visit)
+{
+    std::set<FolderId> seen;
+    return walkFolder (folderPath, recursive, seen, visit);
+}
 
 juce::Array<juce::File> FolderScan::files (const juce::File& folder, bool recursive, const juce::String& wildcard)
 {
     juce::Array<juce::File> found;
-    std::set<FolderId> seen;
 
-    if (folder != juce::File())
-        scanFolder (folder.getFullPathName(), recursive, wildcard, seen, found);
+    if (folder == juce::File())
+        return found;
+
+    walk (folder.getFullPathName(), recursive, [&] (const juce::String& path, bool isFolder) {
+        if (! isFolder && path.fromLastOccurrenceOf ("/", false, false).matchesWildcard (wildcard, true))
+            found.add (juce::File (path));
+
+        return true;
+    });
 
     return found;
 }

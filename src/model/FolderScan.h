@@ -2,8 +2,11 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
+
 /** Lists the files of a folder for the program's own scans (opening a
-    folder of samples, clearing the cache, sweeping temporaries).
+    folder of samples, clearing the cache, sweeping temporaries, the folders
+    dropped onto the grid).
 
     JUCE builds a juce::String from each name the system returns, and on
     Linux a name is any bytes: a name that is not strict UTF-8 (an
@@ -18,6 +21,24 @@ class FolderScan
 {
 public:
     FolderScan() = delete;
+
+    /** Called with each entry's full path and whether it is a folder;
+        returns false to end the walk.
+    */
+    using EntryVisitor = std::function<bool (const juce::String& path, bool isFolder)>;
+
+    /** Visits the regular files and folders in the folder at folderPath,
+        hidden ones included, in the order the system lists them; a link counts
+        as what it leads to, anything else is passed over. With recursive, a
+        folder's entries follow its own visit, depth first: each folder is
+        entered at most once (a second way in is still visited, but not
+        entered), so a link back up the tree ends. False once the visitor
+        ended the walk.
+
+        The paths are folderPath, with one "/" added, and the names: callers
+        see the folder written as they gave it.
+    */
+    static bool walk (const juce::String& folderPath, bool recursive, const EntryVisitor& visit);
 
     /** The files in folder whose names match the wildcard (ignoring case; "*"
         and "?"), hidden ones included. With recursive, the files of its

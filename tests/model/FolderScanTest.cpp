@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -101,6 +103,64 @@ TEST_F (FolderScanTest, ListsMatchingFilesOnceFollowingLinksWithoutCycles)
     EXPECT_TRUE (FolderScan::files (temp.folder.getChildFile ("missing"), true).isEmpty());
     EXPECT_TRUE (FolderScan::files (temp.folder.getChildFile ("a.wav"), true).isEmpty());
     EXPECT_TRUE (FolderScan::files (juce::File(), true).isEmpty());
+}
+
+TEST_F (FolderScanTest, WalkVisitsEachFolderBeforeItsEntriesAndEndsWhenTold)
+{
+    // A folder only one way in, so that the order is the listing's alone.
+    const auto tree = temp.folder.getChildFile ("tree");
+    ASSERT_TRUE (tree.getChildFile ("one/two").createDirectory());
+    ASSERT_TRUE (tree.getChildFile ("one/x.wav").replaceWithText ("x"));
+    ASSERT_TRUE (tree.getChildFile ("one/two/y.wav").replaceWithText ("x"));
+    ASSERT_EQ (::mkfifo (tree.getChildFile ("one/pipe.wav").getFullPathName().toRawUTF8(), 0600), 0);
+    const auto root = tree.getFullPathName();
+
+    const auto walk = [&] (const juce::String& from, bool recursive, int limit) {
+        juce::StringArray seen;
+        const auto whole = FolderScan::walk (from, recursive, [&] (const juce::String& path, bool isFolder) {
+            seen.add (path.fromFirstOccurrenceOf (root, false, false) + (isFolder ? "/" : ""));
+            return seen.size() < limit;
+        });
+        return std::make_pair (whole, seen);
+    };
+
+    const auto result = walk (root, true, 100);
+    const auto& all = result.second;
+    EXPECT_TRUE (result.first);
+    ASSERT_EQ (all.size(), 4) << all.joinIntoString (", ");
+
+    // A folder comes before its entries; the pipe is neither file nor folder.
+    const auto at = [&all] (const char* entry) { return all.indexOf (entry); };
+    EXPECT_EQ (at ("/one/"), 0);
+    EXPECT_GT (at ("/one/two/y.wav"), at ("/one/two/"));
+    EXPECT_NE (at ("/one/x.wav"), -1);
+
+    // The caller's spelling of the folder stays in the paths.
+    EXPECT_EQ (walk (root + "/", true, 100).second, all);
+    EXPECT_EQ (walk (root, false, 100).second, juce::StringArray ({ "/one/" }));
+
+    const auto cut = walk (root, true, 2);
+    EXPECT_FALSE (cut.first);
+    EXPECT_EQ (cut.second.size(), 2);
+
+    EXPECT_TRUE (walk (root + "/missing", true, 100).second.isEmpty());
+}
+
+TEST_F (FolderScanTest, WalkVisitsASecondWayInWithoutEnteringIt)
+{
+    // "again" and "sub" are one folder, "sub/up" leads back to the root.
+    auto folders = 0;
+    auto files = 0;
+
+    FolderScan::walk (temp.folder.getFullPathName(), true, [&] (const juce::String& path, bool isFolder) {
+        ++(isFolder ? folders : files);
+        EXPECT_FALSE (path.endsWith ("dangling.wav"));
+        return true;
+    });
+
+    // sub, deeper, again, up; a.wav, B.WAV, .hidden.wav, notes.txt, c.wav, d.wav.
+    EXPECT_EQ (folders, 4);
+    EXPECT_EQ (files, 6);
 }
 
 TEST_F (FolderScanTest, SkipsNamesThatAreNotStrictUtf8)

@@ -4,7 +4,16 @@
 #include "model/ModalTypes.h"
 #include "processor/SampleTools.h"
 #include "resources/Icons.h"
-#include "ui/main/BoxPainters.h"
+#include "ui/main/GridAnimation.h"
+#include "ui/main/GridBoxEdits.h"
+#include "ui/main/GridClipboard.h"
+#include "ui/main/GridCommands.h"
+#include "ui/main/GridDrop.h"
+#include "ui/main/GridGeometry.h"
+#include "ui/main/GridPainter.h"
+#include "ui/main/GridPointer.h"
+#include "ui/main/GridSelection.h"
+#include "ui/main/GridTempoConversion.h"
 #include "ui/main/LaunchpadEventHandOver.h"
 #include "ui/main/LaunchpadMediaBox.h"
 #include "ui/main/LaunchpadPageBox.h"
@@ -12,6 +21,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <functional>
@@ -29,6 +39,15 @@ class TsAudioProcessor;
     Pads are numbered row × 8 + column from the top left. The pads and page
     buttons are children; the grid itself takes every click on a pad (the pads
     ignore the mouse) and listens to its page buttons.
+
+    The grid holds the pads, the subscriptions, the device events' hand-over
+    and the live state its parts share, and delegates the rest to them:
+    GridGeometry (where things are), GridSelection (the selected block),
+    GridPointer (the mouse), GridPainter (the top row and the drag images),
+    GridAnimation (the tick's blink, pulse and moving pads), GridCommands
+    (the commands and the wait for their loader jobs) with GridClipboard
+    (copy, cut, paste, delete) and GridTempoConversion, GridDrop (audio files
+    dropped onto the pads) and GridBoxEdits (the shown page's boxes).
 
     Threads: device events reach the Launchpad listener on the audio thread.
     There it only hands the event over to the message thread (a bounded ring)
@@ -48,34 +67,27 @@ public:
     ~LaunchpadEditor() override;
 
     //==============================================================================
-    static constexpr float padSize = 60.0f;
-    static constexpr float gap = 3.0f;
-    static constexpr float cornerRadius = 2.0f;
-    static constexpr float textInset = 3.0f;
-    static constexpr float leftMargin = 8.0f;
-    static constexpr float columnGap = 6.0f;
-    static constexpr float backgroundRadius = 6.0f;
-    static constexpr int padTop = 74;
-    static constexpr int padBottom = 575;
-    static constexpr int padLeft = 8;
-    static constexpr int padRight = 509;
-    /** Pad pitch: a pad and the gap after it. */
-    static constexpr int padStep = 63;
-    /** The page column's left and right edges. */
-    static constexpr int pageColumnLeft = 515;
-    static constexpr int pageColumnRight = 575;
+    static constexpr float padSize = GridGeometry::padSize;
+    static constexpr float gap = GridGeometry::gap;
+    static constexpr float cornerRadius = GridGeometry::cornerRadius;
+    static constexpr float textInset = GridGeometry::textInset;
+    static constexpr float leftMargin = GridGeometry::leftMargin;
+    static constexpr float columnGap = GridGeometry::columnGap;
+    static constexpr float backgroundRadius = GridGeometry::backgroundRadius;
+    static constexpr int padTop = GridGeometry::padTop;
+    static constexpr int padBottom = GridGeometry::padBottom;
+    static constexpr int padLeft = GridGeometry::padLeft;
+    static constexpr int padRight = GridGeometry::padRight;
+    static constexpr int padStep = GridGeometry::padStep;
+    static constexpr int pageColumnLeft = GridGeometry::pageColumnLeft;
+    static constexpr int pageColumnRight = GridGeometry::pageColumnRight;
 
-    /** Inclusive pixel range. */
-    struct Range
-    {
-        int start = 0;
-        int end = 0;
-    };
+    using Range = GridGeometry::Range;
 
     /** The top-button row, then pad rows 0 to 7. */
-    static const std::array<Range, 9> rowRanges;
+    static constexpr const std::array<Range, 9>& rowRanges = GridGeometry::rowRanges;
     /** Pad columns 0 to 7, then the page column. */
-    static const std::array<Range, 9> columnRanges;
+    static constexpr const std::array<Range, 9>& columnRanges = GridGeometry::columnRanges;
 
     /** The preferred size, read by the panel that places the grid. */
     const int width;
@@ -175,27 +187,6 @@ public:
     bool hasUsableSelection() const noexcept;
 
     //==============================================================================
-    /** What a press on a pad does, from the side panels open at the press. */
-    enum class PressMode
-    {
-        boxEditor,
-        pageEdit,
-        timeline,
-        normal
-    };
-
-    /** The settings that decide the press mode, read at each press on a pad. */
-    struct ModeSnapshot
-    {
-        bool boxEdited = false;
-        bool pageEdited = false;
-        /** The timeline is open and the media explorer is not. */
-        bool timelineDragMode = false;
-        bool timelineEdited = false;
-
-        PressMode mode() const noexcept;
-    };
-
     void mouseMove (const juce::MouseEvent& e) override;
     void mouseEnter (const juce::MouseEvent& e) override;
     void mouseExit (const juce::MouseEvent& e) override;
@@ -211,23 +202,16 @@ public:
     // length limit are named in one alert at the end. Message thread.
 
     /** Entries a folder search of isInterestedInFileDrag looks at before it says yes anyway. */
-    static constexpr int interestEntryLimit = 10000;
+    static constexpr int interestEntryLimit = GridDrop::interestEntryLimit;
 
-    /** A wav, aif, aiff, mp3, ogg or caf extension, in any case. */
+    /** GridDrop::isAudioPath. */
     static bool isAudioPath (const juce::String& path);
 
-    /** The load list of a drop, in the order of dropPaths: audio files, and with
-        searchFolders the audio files of each folder's tree (links followed,
-        each folder once). Without it only existing audio files count and
-        folders are skipped. Stops early, with what it has, once stop says so.
-        Any thread.
-    */
+    /** A drop's load list (GridDrop::collectDropFiles). Any thread. */
     static juce::Array<juce::File> collectDropFiles (const juce::StringArray& dropPaths, bool searchFolders,
                                                      const std::function<bool()>& stop);
 
-    /** An audio file among paths, or a folder holding one; answers after at
-        most interestEntryLimit folder entries.
-    */
+    /** GridDrop::isInterested: audio among files, searched for a bounded while. */
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
     void filesDropped (const juce::StringArray& files, int x, int y) override;
 
@@ -256,36 +240,25 @@ public:
     juce::ValueTree& settings;
     PageModel& pageModel;
 
-    /** For the drag images. */
-    BoxPainters painters;
     std::vector<std::unique_ptr<LaunchpadPageBox>> pageBoxes;
     std::vector<std::unique_ptr<LaunchpadMediaBox>> mediaBoxes;
 
-    // Hover and press record
-    juce::Point<int> lastMouse;
+    // The live state the parts share. Hover and press record
     int hoveredTop = -1;
     int hoveredSide = -1;
     int hoveredPad = -1;
     bool stopHotspot = false;
     /** 100: no press recorded. */
     int lastPressKind = 100;
-    int lastPressIndex = 0;
-    ModeSnapshot modes;
 
     // Drag and selection
     bool dragActive = false;
-    bool pressInsideSelection = false;
-    int dragOriginPad = -1;
-    int dragTargetPad = -1;
+    /** No box in the way of the drag or the paste preview. */
     bool targetsFree = true;
+    /** The paste preview's block runs off the grid. */
     bool pasteOverflow = false;
-    juce::Point<int> mouseDownPosition;
-    juce::Point<int> dragOffset;
-    bool extendSelection = false;
-    /** The selection before a Shift press extended it: left, top, right, bottom. */
-    std::array<int, 4> savedSelection { -1, -1, -1, -1 };
+    /** The pads whose boxes a drag takes along, column by column. */
     std::vector<int> draggedPads;
-    std::vector<int> otherPads;
 
     // Live state
     std::vector<int> heldPads;
@@ -313,8 +286,6 @@ public:
     bool loaderFinished = false;
     /** A paste preview is shown: its frames are drawn without a drag. */
     bool pastePreviewShown = false;
-    /** Pasted boxes whose samples wait for the loader. */
-    juce::Array<int> pendingSampleLoads;
     /** The loader's box-list job of a paste runs; the tick ends it when the loader is idle. */
     bool pasteLoadRunning = false;
     bool focusRequested = false;
@@ -327,51 +298,32 @@ public:
     SampleTools sampleTools;
 
 private:
+    friend class GridAnimation;
+    friend class GridClipboard;
+    friend class GridCommands;
+    friend class GridDrop;
+    friend class GridPainter;
+    friend class GridPointer;
+    friend class GridTempoConversion;
+
+    /** Whether a list of pads or buttons holds value. Inline: the tick asks it hundreds of times. */
+    static bool contains (const std::vector<int>& list, int value)
+    {
+        return std::find (list.begin(), list.end(), value) != list.end();
+    }
+    static void addValue (std::vector<int>& list, int value);
+    static void removeValue (std::vector<int>& list, int value);
+
     void handleLaunchpadEvent (const LaunchpadEvent& event);
+    /** Emits a button event as the controller would. */
     void send (int kind, int index, int velocity);
-    bool isPageBox (const juce::Component* c) const;
-    void clearHover();
-    void stopAtHotspot (int pad);
-    void pageEditPress (const juce::MouseEvent& e, int pad);
-    void updateDragOffset (const juce::MouseEvent& e);
-    void pageEditDrag (const juce::MouseEvent& e);
-    void rubberBand (const juce::MouseEvent& e);
-    void pageEditRelease (const juce::MouseEvent& e);
-    void moveSelectedBoxes();
-    void swapBoxes();
-    void releaseStep (const juce::MouseEvent& e);
-    void tidySelection (const juce::MouseEvent& e);
-    int boxTypeAt (int pad, int missing);
-    int padUnder (juce::Point<int> p) const;
     LaunchpadMediaBox::State stateOfPad (int index, bool dragged) const;
+    /** Like refreshPad, but repaints the pad even when its state is the same. */
     void forceRefreshPad (int index);
     void forceRefreshAllPads();
-    int readPageNo() const;
-    void runGridCommand (int code);
-    void deselect();
-    void showPastePreview();
-    void hidePastePreview();
-    void pasteClipboard();
-    /** Starts the box-list job of the pasted boxes, or tries again in 100 ms while the loader is busy. */
-    void loadPastedSamples();
-    void startTempoConversion (juce::Array<int> boxIds, int tempo);
-    /** Shows the spinner and builds the load list on the drop worker; the list then comes to loadDropList. */
-    void startDrop (int firstBox, const juce::StringArray& dropPaths, bool searchFolders);
-    /** Hands the list to the loader (waiting while it is busy); an empty list closes the spinner. */
-    void loadDropList (int firstBox, const juce::Array<juce::File>& files);
-    void onFilesDroppedLoaded (juce::Array<int> boxNumbers);
-    /** The end of a drop: pads refreshed, spinner closed, skipped and failed files reported. */
-    void reportDrop();
 
-    /** Held by the modal listener and the posted continuations: empty once the grid is gone. */
+    /** Copied into the posted continuations: empty once the grid is gone. */
     juce::Component::SafePointer<LaunchpadEditor> self;
-
-    /** The loader job ended but its thread had not yet: stopped on a later tick. */
-    bool loaderStopPending = false;
-
-    /** A tempo conversion's completion is awaited; it lives while the loader can still call it. */
-    bool conversionAwaited = false;
-    std::weak_ptr<int> conversionCompletion;
 
     LaunchpadEventHandOver deviceEvents;
     int launchpadListenerId = -1;
@@ -380,8 +332,21 @@ private:
     int positionListenerId = -1;
     int modalListenerId = -1;
 
-    /** Builds the drops' load lists off the message thread; made at the first drop, emptied first at destruction. */
-    std::unique_ptr<juce::ThreadPool> dropWorker;
+    // The parts; they work on the state above.
+    GridBoxEdits boxes;
+    GridSelection selection;
+    GridPointer pointer { *this };
+    GridPainter painter { *this };
+    GridAnimation animation { *this };
+    GridClipboard clipboard { *this };
+    GridTempoConversion tempo { *this };
+    GridCommands commands { *this };
+    GridDrop drop { *this };
 
+public:
+    /** Set by a Shift press that grew the selection (GridSelection::extending). */
+    bool& extendSelection = selection.extending;
+
+private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LaunchpadEditor)
 };

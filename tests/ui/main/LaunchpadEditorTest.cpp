@@ -83,34 +83,6 @@ TEST (LaunchpadEditor, LayoutOfPadsAndPageButtons)
     EXPECT_FALSE (grid.active.load());
 }
 
-TEST (LaunchpadEditor, HitTestsIncludeBothEndsOfAPad)
-{
-    struct Case
-    {
-        int position;
-        int column;
-        int row;
-    };
-
-    for (const auto& c : std::vector<Case> { { 7, -1, -1 },
-                                             { 8, 0, -1 },
-                                             { 68, 0, -1 },
-                                             { 69, -1, -1 },
-                                             { 74, 1, 0 },
-                                             { 134, 2, 0 },
-                                             { 135, 2, -1 },
-                                             { 509, 7, 6 },
-                                             { 510, -1, 6 },
-                                             { 515, -1, 7 },
-                                             { 575, -1, 7 },
-                                             { 576, -1, -1 } })
-    {
-        SCOPED_TRACE (c.position);
-        EXPECT_EQ (LaunchpadEditor::columnAt (c.position), c.column);
-        EXPECT_EQ (LaunchpadEditor::rowAt (c.position), c.row);
-    }
-}
-
 TEST (LaunchpadEditor, TopRowAreaFollowsTheActualSize)
 {
     TsAudioProcessor processor;

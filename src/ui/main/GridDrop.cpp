@@ -1,0 +1,318 @@
+#include "ui/main/GridDrop.h"
+
+#include "engine/samples/BoxTools.h"
+#include "model/BoxType.h"
+#include "model/Context.h"
+#include "model/FolderScan.h"
+#include "model/Identifiers.h"
+#include "processor/TsAudioProcessor.h"
+#include "ui/main/LaunchpadEditor.h"
+
+#include <utility>
+
+namespace gridDrop
+{
+namespace
+{
+/** A path juce::File takes without complaint. */
+bool isUsablePath (const juce::String& path)
+{
+    return path.isNotEmpty() && juce::File::isAbsolutePath (path);
+}
+
+/** Whether the box is empty; a box without a type is not. */
+bool isEmptyBox (const juce::var& box)
+{
+    return GridBoxEdits::readKey (box, projectIdentifiers::type, 100) == static_cast<int> (BoxType::empty);
+}
+
+/** Builds a drop's load list on the drop worker and hands it on. */
+class DropListJob final : public juce::ThreadPoolJob
+{
+public:
+    DropListJob (juce::StringArray pathsToScan, bool searchInFolders,
+                 std::function<void (juce::Array<juce::File>)> onListed)
+        : juce::ThreadPoolJob ("Drop list"),
+          paths (std::move (pathsToScan)),
+          searchFolders (searchInFolders),
+          done (std::move (onListed))
+    {
+    }
+
+    JobStatus runJob() override
+    {
+        auto files = GridDrop::collectDropFiles (paths, searchFolders, [this] { return shouldExit(); });
+
+        if (! shouldExit())
+            done (std::move (files));
+
+        return jobHasFinished;
+    }
+
+private:
+    juce::StringArray paths;
+    bool searchFolders;
+    std::function<void (juce::Array<juce::File>)> done;
+};
+
+juce::String skippedMessage (const juce::StringArray& names)
+{
+    if (names.size() >= 3)
+        return juce::String (names.size()) + " samples exceeded the 32-second limit and were skipped.";
+
+    juce::String message ("The following samples exceeded the 32-second limit and were skipped:\n\n");
+
+    for (const auto& name : names)
+        message << "- " << name << "\n";
+
+    return message;
+}
+} // namespace
+} // namespace gridDrop
+
+GridDrop::GridDrop (LaunchpadEditor& owner) : grid (owner)
+{
+}
+
+void GridDrop::stopWorker()
+{
+    // A list still being built is abandoned; its worker ends before the grid goes.
+    if (dropWorker != nullptr)
+        dropWorker->removeAllJobs (true, -1);
+
+    dropWorker.reset();
+}
+
+bool GridDrop::isAudioPath (const juce::String& path)
+{
+    static const juce::StringArray extensions { ".wav", ".aif", ".aiff", ".mp3", ".ogg", ".caf" };
+
+    for (const auto& extension : extensions)
+        if (path.endsWithIgnoreCase (extension))
+            return true;
+
+    return false;
+}
+
+juce::Array<juce::File> GridDrop::collectDropFiles (const juce::StringArray& dropPaths, bool searchFolders,
+                                                    const std::function<bool()>& stop)
+{
+    juce::Array<juce::File> files;
+
+    for (const auto& path : dropPaths)
+    {
+        if (stop())
+            break;
+
+        if (! gridDrop::isUsablePath (path))
+            continue;
+
+        const juce::File file (path);
+
+        if (! file.isDirectory())
+        {
+            // Desktop drops name files that are there; the loader reports any that fail.
+            if (isAudioPath (path) && (searchFolders || file.existsAsFile()))
+                files.add (file);
+        }
+        else if (searchFolders)
+        {
+            FolderScan::walk (path, true, [&] (const juce::String& entry, bool isFolder) {
+                if (! isFolder && isAudioPath (entry))
+                    files.add (juce::File (entry));
+
+                return ! stop();
+            });
+        }
+    }
+
+    return files;
+}
+
+bool GridDrop::isInterested (const juce::StringArray& paths)
+{
+    // Runs while the pointer moves: a folder search ends at its first audio
+    // file, and a huge tree is accepted unseen rather than freezing the drag.
+    auto entries = 0;
+
+    for (const auto& path : paths)
+    {
+        const auto isFolder = gridDrop::isUsablePath (path) && juce::File (path).isDirectory();
+
+        if (! isFolder)
+        {
+            if (isAudioPath (path))
+                return true;
+
+            continue;
+        }
+
+        auto found = false;
+
+        FolderScan::walk (path, true, [&] (const juce::String& entry, bool isSubFolder) {
+            found = (! isSubFolder && isAudioPath (entry)) || ++entries >= interestEntryLimit;
+            return ! found;
+        });
+
+        if (found)
+            return true;
+    }
+
+    return false;
+}
+
+void GridDrop::filesDropped (const juce::StringArray& files, int x, int y)
+{
+    if (! isEmptyBoxAt (x, y))
+        return;
+
+    if (const auto first = boxNumberAt (x, y); first > 0)
+        startDrop (first, files, true);
+}
+
+void GridDrop::itemDragEnter()
+{
+    grid.dropHoverPad = -1;
+    grid.repaint();
+}
+
+void GridDrop::itemDragMove (juce::Point<int> position)
+{
+    if (const auto pad = GridGeometry::padAt (position); pad != grid.dropHoverPad)
+    {
+        grid.dropHoverPad = pad;
+        grid.repaint();
+    }
+}
+
+void GridDrop::itemDragExit()
+{
+    grid.dropHoverPad = -1;
+    grid.repaint();
+}
+
+void GridDrop::itemDropped (const juce::var& description, juce::Point<int> position)
+{
+    itemDragExit();
+
+    if (! isEmptyBoxAt (position.x, position.y))
+        return;
+
+    const auto first = boxNumberAt (position.x, position.y);
+
+    if (first <= 0)
+        return;
+
+    juce::StringArray listed;
+
+    if (const auto* list = description.getArray())
+        for (const auto& element : *list)
+            listed.add (element.toString());
+
+    startDrop (first, listed, false);
+}
+
+bool GridDrop::isEmptyBoxAt (int x, int y)
+{
+    grid.editedBox = GridGeometry::padAt ({ x, y });
+    return grid.editedBox != -1 && gridDrop::isEmptyBox (grid.boxes.box (grid.editedBox));
+}
+
+int GridDrop::boxNumberAt (int x, int y)
+{
+    grid.editedBox = GridGeometry::padAt ({ x, y });
+    return grid.editedBox == -1 ? -1 : grid.boxes.boxId (grid.editedBox);
+}
+
+void GridDrop::startDrop (int firstBox, const juce::StringArray& dropPaths, bool searchFolders)
+{
+    grid.processor.showSpinner ("Loading samples", {});
+
+    if (dropWorker == nullptr)
+        dropWorker = std::make_unique<juce::ThreadPool> (1);
+
+    auto listed = [safe = grid.self, firstBox] (juce::Array<juce::File> files) {
+        juce::MessageManager::callAsync ([safe, firstBox, files] {
+            if (auto* g = safe.getComponent())
+                g->drop.loadDropList (firstBox, files);
+        });
+    };
+
+    dropWorker->addJob (new gridDrop::DropListJob (dropPaths, searchFolders, std::move (listed)), true);
+}
+
+void GridDrop::loadDropList (int firstBox, const juce::Array<juce::File>& files)
+{
+    if (files.isEmpty())
+    {
+        grid.processor.hideSpinner();
+        return;
+    }
+
+    grid.sampleTools.handOver ([safe = grid.self, firstBox, files] {
+        auto* g = safe.getComponent();
+
+        if (g == nullptr)
+            return;
+
+        // The loader may have been busy filling boxes meanwhile: start at the
+        // first box that is still empty.
+        auto start = firstBox;
+        BoxTools tools (g->context);
+
+        if (! gridDrop::isEmptyBox (g->context.getBoxData (start)))
+            start = tools.nextBoxNumber (start);
+
+        if (start <= 0)
+        {
+            g->processor.hideSpinner();
+            return;
+        }
+
+        g->processor.getSampleLoader().openSampleWithProgress (start, files, [safe] (SampleFile, juce::Array<int> boxes) {
+            auto* loaded = safe.getComponent();
+
+            if (loaded == nullptr)
+                return;
+
+            // Read now: the job has ended, and the next one would clear them.
+            auto names = loaded->processor.getSampleLoader().getSkippedNames();
+
+            juce::MessageManager::callAsync ([safe, names, boxes] {
+                if (auto* later = safe.getComponent())
+                {
+                    later->skippedSamples = names;
+                    later->drop.onFilesDroppedLoaded (boxes);
+                }
+            });
+        });
+    });
+}
+
+void GridDrop::onFilesDroppedLoaded (juce::Array<int> boxNumbers)
+{
+    grid.processor.showSpinner ("Analyzing samples...", {});
+
+    grid.sampleTools.autoConvertToLoopsAsync (std::move (boxNumbers), [safe = grid.self] {
+        if (auto* g = safe.getComponent())
+            g->drop.reportDrop();
+    });
+}
+
+void GridDrop::reportDrop()
+{
+    grid.send (LaunchpadEvent::refreshAfterHistory, 0, 0);
+    grid.context.modalEvents.emit (ModalTypes::HideSpinner, {});
+    grid.repaint();
+
+    if (! grid.skippedSamples.isEmpty())
+    {
+        const auto message = gridDrop::skippedMessage (grid.skippedSamples);
+        grid.skippedSamples.clear();
+
+        if (grid.processor.alertCallback != nullptr)
+            grid.processor.alertCallback ("Samples Skipped", message);
+    }
+
+    grid.processor.reportLoadErrors();
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+
+class LaunchpadEditor;
+
+/** Audio files dropped onto the grid, from the desktop or as the media
+    explorer's path lists: which drags the grid takes, the load list (a
+    desktop drop's folders searched through FolderScan::walk), the boxes the
+    files fill (the empty box under the pointer and the empty boxes after
+    it, as sample boxes; loops among them become loop boxes), and the one
+    alert that names files over the length limit.
+
+    Owns the drop worker, the thread that builds a drop's load list;
+    everything else runs on the message thread. The hovered pad, the skipped
+    names and the sample tools are the grid's live state.
+*/
+class GridDrop
+{
+public:
+    explicit GridDrop (LaunchpadEditor& grid);
+
+    /** Abandons a list still being built and ends the worker. */
+    void stopWorker();
+
+    /** Entries a folder search of isInterested looks at before it says yes anyway. */
+    static constexpr int interestEntryLimit = 10000;
+
+    /** A wav, aif, aiff, mp3, ogg or caf extension, in any case. */
+    static bool isAudioPath (const juce::String& path);
+
+    /** The load list of a drop, in the order of dropPaths: audio files, and with
+        searchFolders the audio files of each folder's tree (links followed,
+        each folder once). Without it only existing audio files count and
+        folders are skipped. Stops early, with what it has, once stop says so.
+        Any thread.
+    */
+    static juce::Array<juce::File> collectDropFiles (const juce::StringArray& dropPaths, bool searchFolders,
+                                                     const std::function<bool()>& stop);
+
+    /** An audio file among paths, or a folder holding one; answers after at
+        most interestEntryLimit folder entries. Any thread.
+    */
+    static bool isInterested (const juce::StringArray& paths);
+
+    void filesDropped (const juce::StringArray& files, int x, int y);
+    void itemDragEnter();
+    void itemDragMove (juce::Point<int> position);
+    void itemDragExit();
+    void itemDropped (const juce::var& description, juce::Point<int> position);
+
+    /** Whether the pad under the point shows an empty box; sets the grid's editedBox to the pad, or -1. */
+    bool isEmptyBoxAt (int x, int y);
+
+    /** The box number (1-512) under the point, or -1 off the pads; sets editedBox likewise. */
+    int boxNumberAt (int x, int y);
+
+private:
+    /** Shows the spinner and builds the load list on the drop worker; the list then comes to loadDropList. */
+    void startDrop (int firstBox, const juce::StringArray& dropPaths, bool searchFolders);
+    /** Hands the list to the loader (waiting while it is busy); an empty list closes the spinner. */
+    void loadDropList (int firstBox, const juce::Array<juce::File>& files);
+    void onFilesDroppedLoaded (juce::Array<int> boxNumbers);
+    /** The end of a drop: pads refreshed, spinner closed, skipped and failed files reported. */
+    void reportDrop();
+
+    LaunchpadEditor& grid;
+
+    /** Builds the drops' load lists off the message thread; made at the first drop, emptied first at destruction. */
+    std::unique_ptr<juce::ThreadPool> dropWorker;
+};
