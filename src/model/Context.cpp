@@ -467,11 +467,16 @@ bool Context::restoreHistory (std::optional<juce::var> restored)
     return true;
 }
 
+bool Context::hasUsableSelection() const noexcept
+{
+    return selectionActive && selectionLeft >= 0 && selectionTop >= 0 && selectionRight >= 0 && selectionBottom >= 0;
+}
+
 bool Context::selectionHasType (int type)
 {
     KORVANI_ASSERT_MESSAGE_THREAD
 
-    if (! selectionActive || selectionLeft < 0 || selectionTop < 0 || selectionRight < 0 || selectionBottom < 0)
+    if (! hasUsableSelection())
         return false;
 
     const auto firstBox = ProjectSettingsKeys::readPageNo (settings) * BoxAddress::boxesPerPage + 1;

@@ -117,10 +117,14 @@ public:
     */
     juce::var& getBoxData (int id);
 
+    /** A grid selection to act on: the flag set and all four bounds 0 or
+        more. Message thread.
+    */
+    [[nodiscard]] bool hasUsableSelection() const noexcept;
+
     /** Whether a box of the grid selection on the shown page ("pageNo") has
-        "type" equal to type and no "error" set. Expects a valid selection
-        (flag set, all four bounds 0 or more), which callers test first;
-        without one it is false. Bounds past the last column or row stop at
+        "type" equal to type and no "error" set. Expects a usable selection,
+        which callers test first; without one it is false. Bounds past the last column or row stop at
         it. Message thread.
     */
     [[nodiscard]] bool selectionHasType (int type);

@@ -30,13 +30,6 @@ namespace
 constexpr int defaultProjectBpm = 100;
 
 constexpr const char* convertingTitle = "Converting...";
-
-/** As the grid's commands judge it: active, with all four edges set. */
-bool hasUsableSelection (const Context& context) noexcept
-{
-    return context.selectionActive && context.selectionLeft >= 0 && context.selectionTop >= 0
-        && context.selectionRight >= 0 && context.selectionBottom >= 0;
-}
 } // namespace
 } // namespace selectionConversion
 
@@ -67,7 +60,7 @@ juce::Array<int> SelectionConversion::selectedBoxIds (BoxType kind)
 {
     juce::Array<int> found;
 
-    if (! selectionConversion::hasUsableSelection (context))
+    if (! context.hasUsableSelection())
         return found;
 
     const auto page = ProjectSettingsKeys::readPageNo (context.settings);
@@ -94,7 +87,7 @@ bool SelectionConversion::convertSelectionToSamples()
     KORVANI_ASSERT_MESSAGE_THREAD
 
     // During a "Loop" its snapshot and reload would mix with this one's.
-    if (loopBatch != nullptr || ! selectionConversion::hasUsableSelection (context))
+    if (loopBatch != nullptr || ! context.hasUsableSelection())
         return false;
 
     context.pushHistorySnapshot();
@@ -111,7 +104,7 @@ bool SelectionConversion::convertSelectionToLoops (std::function<void()> onDone)
 {
     KORVANI_ASSERT_MESSAGE_THREAD
 
-    if (loopBatch != nullptr || ! selectionConversion::hasUsableSelection (context))
+    if (loopBatch != nullptr || ! context.hasUsableSelection())
         return false;
 
     context.pushHistorySnapshot();

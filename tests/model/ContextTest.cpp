@@ -882,3 +882,28 @@ TEST (ContextSelection, SelectionHasTypeLooksAtTheSelectedBoxesOfTheShownPage)
         EXPECT_EQ (context.selectionHasType (c.type), c.expected);
     }
 }
+
+TEST (ContextSelection, AUsableSelectionHasTheFlagAndAllFourBounds)
+{
+    struct Case
+    {
+        bool active;
+        int left, top, right, bottom;
+        bool usable;
+    };
+
+    const Case cases[] { { true, 0, 0, 0, 0, true }, { true, 2, 3, 5, 7, true }, { false, 0, 0, 1, 1, false }, { true, -1, 0, 1, 1, false }, { true, 0, -1, 1, 1, false }, { true, 0, 0, -1, 1, false }, { true, 0, 0, 1, -1, false }, { true, -5, 0, 1, 1, false } };
+
+    Context context;
+
+    for (const auto& c : cases)
+    {
+        context.selectionActive = c.active;
+        context.selectionLeft = c.left;
+        context.selectionTop = c.top;
+        context.selectionRight = c.right;
+        context.selectionBottom = c.bottom;
+        EXPECT_EQ (context.hasUsableSelection(), c.usable)
+            << c.active << " " << c.left << " " << c.top << " " << c.right << " " << c.bottom;
+    }
+}

@@ -206,8 +206,7 @@ void ModalsEditor::scanSelection()
     auto loopSelected = false;
     auto sampleSelected = false;
 
-    if (context.selectionActive && context.selectionLeft >= 0 && context.selectionTop >= 0 && context.selectionRight >= 0
-        && context.selectionBottom >= 0)
+    if (context.hasUsableSelection())
     {
         auto pageNo = (int) context.settings.getProperty (projectIdentifiers::pageNo, 0);
         if (pageNo < 0 || pageNo > 7)

@@ -10,8 +10,7 @@ GridSelection::GridSelection (Context& owner) : context (owner)
 
 bool GridSelection::isUsable() const noexcept
 {
-    return context.selectionActive && context.selectionLeft >= 0 && context.selectionTop >= 0
-        && context.selectionRight >= 0 && context.selectionBottom >= 0;
+    return context.hasUsableSelection();
 }
 
 bool GridSelection::contains (int column, int row) const noexcept
