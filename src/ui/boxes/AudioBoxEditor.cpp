@@ -171,8 +171,8 @@ void AudioBoxEditor::initControls()
     processing.tempoRatioForKnob = [this] (int value) { return tempoRatioForKnob (value); };
     processing.knobForTempoRatio = [this] (double ratio) { return knobForTempoRatio (ratio); };
     processing.onChange = [this] { knobChanged(); };
-    applyFiltersBtn.onClick = [this] { applyFilters (true); };
-    cancelFiltersBtn.onClick = [this] { revertFilters(); };
+    processing.applyFiltersBtn.onClick = [this] { applyFilters (true); };
+    processing.cancelFiltersBtn.onClick = [this] { revertFilters(); };
 
     // Diagnostics of the original tool; they change nothing in the box.
     AudioBoxForm::initIconButton (dbg1Btn, 305, kind.loop ? "Loop info test" : "Empty");
@@ -542,7 +542,7 @@ void AudioBoxEditor::saveMetadata()
         processor.alertCallback ("Save Metadata", failure);
 
     // Our own write is no change to reload.
-    if (fileTime > 0)
+    if (fileWatch.fileTime > 0)
         fileWatch.takeTimeOf (resolvedPath);
 }
 

@@ -40,8 +40,8 @@ class TsAudioProcessor;
     until Apply, which writes them and hands the box to the loader for a new
     conversion. The derived editor builds its own form (layout, setBox,
     painting, timer) and adds the controls only it has. The D S P panel's
-    controls belong to BoxProcessingPanel and the look both forms share to
-    AudioBoxForm; the controls stay reachable here under their own names.
+    controls belong to BoxProcessingPanel (processing) and the look both
+    forms share to AudioBoxForm.
 
     Message thread. The timer polls what the audio and loader threads
     publish (slot play state, loader busy and status) instead of listening.
@@ -191,8 +191,6 @@ public:
     // File.
     juce::String resolvedPath;
     BoxFileWatch fileWatch;
-    juce::int64& fileTime { fileWatch.fileTime };
-    int& pollTicks { fileWatch.pollTicks };
     bool loaded = false;
     bool reloadThumbnail = false;
     bool firstLoad = false; ///< the reload is setBox's load of a box without slot
@@ -240,17 +238,8 @@ public:
     zet::Knob panKnob { 0 };
     zet::TextField pathField { 1 };
 
-    // The D S P panel, under the names its controls had before it was a part.
+    // The D S P panel.
     BoxProcessingPanel processing { processor, pending, kind.loPassReset };
-    zet::Panel& dspPanel { processing.dspPanel };
-    zet::Knob& hiPassKnob { processing.hiPassKnob };
-    zet::Knob& loPassKnob { processing.loPassKnob };
-    zet::Knob& tempoChangeKnob { processing.tempoChangeKnob };
-    zet::Knob& transposeKnob { processing.transposeKnob };
-    zet::Knob& transposeFineKnob { processing.transposeFineKnob };
-    FiltersChart& filtersChart { processing.filtersChart };
-    zet::Button& applyFiltersBtn { processing.applyFiltersBtn };
-    zet::Button& cancelFiltersBtn { processing.cancelFiltersBtn };
 
     zet::Button dbg1Btn { 5 };
     zet::Button dbg2Btn { 5 };

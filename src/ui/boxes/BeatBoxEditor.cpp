@@ -69,8 +69,8 @@ BeatBoxEditor::~BeatBoxEditor()
     loaded = false;
     unsubscribeListeners();
 
-    for (auto* field : { &nameField, &beatVelocity, &beatSwing, &beatSwingVel, &trackVelocity, &trackHumVel,
-                         &trackHumTime, &trackSwing, &trackSwingVel, &trackShift, &trackName })
+    for (auto* field : { &nameField, &settingsRow.beatVelocity, &settingsRow.beatSwing, &settingsRow.beatSwingVel, &trackPanel.trackVelocity, &trackPanel.trackHumVel,
+                         &trackPanel.trackHumTime, &trackPanel.trackSwing, &trackPanel.trackSwingVel, &trackPanel.trackShift, &trackPanel.trackName })
         field->setLookAndFeel (nullptr);
 }
 
@@ -246,7 +246,7 @@ void BeatBoxEditor::initPlayBtn()
         preview.start ((int) ProjectSettingsKeys::readBpm (context.settings));
         playBtn.setIcon (beatBoxEditor::glyph (beatBoxEditor::stopGlyph));
         updateTrackButtons();
-        stepsCombo.setDisabled (true);
+        settingsRow.stepsCombo.setDisabled (true);
     });
     addAndMakeVisible (playBtn);
 }
@@ -273,17 +273,17 @@ void BeatBoxEditor::initTrackButtons()
         return BeatTrackPanel::findSameTypeNote (midiMapping, group, note, direction);
     };
 
-    nextNoteBtn.setOnClick ([this, currentNote] { stepNote ((currentNote() + 1 + 128) % 128); });
-    prevNoteBtn.setOnClick ([this, currentNote] { stepNote ((currentNote() - 1 + 128) % 128); });
-    nextNoteTypeBtn.setOnClick ([this, currentNote, sameType] { stepNote (sameType (currentNote(), 1)); });
-    prevNoteTypeBtn.setOnClick ([this, currentNote, sameType] { stepNote (sameType (currentNote(), -1)); });
+    trackPanel.nextNoteBtn.setOnClick ([this, currentNote] { stepNote ((currentNote() + 1 + 128) % 128); });
+    trackPanel.prevNoteBtn.setOnClick ([this, currentNote] { stepNote ((currentNote() - 1 + 128) % 128); });
+    trackPanel.nextNoteTypeBtn.setOnClick ([this, currentNote, sameType] { stepNote (sameType (currentNote(), 1)); });
+    trackPanel.prevNoteTypeBtn.setOnClick ([this, currentNote, sameType] { stepNote (sameType (currentNote(), -1)); });
 
-    playBtn2.setOnClick ([this] {
+    trackPanel.playBtn2.setOnClick ([this] {
         if (loaded && selectedTrack != -1)
             playTrackNote();
     });
 
-    clearTrackBtn.setOnRelease ([this] {
+    trackPanel.clearTrackBtn.setOnRelease ([this] {
         auto* track = selectedTrackObject().getDynamicObject();
         if (track == nullptr || ! track->hasProperty (beatBoxEditor::ids::d))
             return;
@@ -294,8 +294,8 @@ void BeatBoxEditor::initTrackButtons()
         repaint();
     });
 
-    addTrackBtn.setOnRelease ([this] { addTrack(); });
-    removeTrackBtn.setOnRelease ([this] { removeTrack(); });
+    trackPanel.addTrackBtn.setOnRelease ([this] { addTrack(); });
+    trackPanel.removeTrackBtn.setOnRelease ([this] { removeTrack(); });
     trackPanel.addTo (*this);
 }
 
@@ -363,7 +363,7 @@ void BeatBoxEditor::loadBeat()
     selectedTrack = -1;
     hideTrackControls();
     fillNoteList();
-    BeatFormFields::selectOrNothing (stepsCombo, steps);
+    BeatFormFields::selectOrNothing (settingsRow.stepsCombo, steps);
     loaded = true;
 }
 
@@ -440,14 +440,14 @@ void BeatBoxEditor::stopPreview()
     repaint();
     playBtn.setIcon (beatBoxEditor::glyph (beatBoxEditor::playGlyph));
     updateTrackButtons();
-    stepsCombo.setDisabled (false);
+    settingsRow.stepsCombo.setDisabled (false);
 }
 
 void BeatBoxEditor::updateTrackButtons()
 {
     const auto playing = processor.beatPreview.isPlaying.load();
-    addTrackBtn.setDisabled (playing || trackCount >= maxTracks);
-    removeTrackBtn.setDisabled (playing || trackCount < 2);
+    trackPanel.addTrackBtn.setDisabled (playing || trackCount >= maxTracks);
+    trackPanel.removeTrackBtn.setDisabled (playing || trackCount < 2);
 }
 
 //==============================================================================
@@ -496,7 +496,7 @@ void BeatBoxEditor::stepNote (int newNote)
 
     track->setProperty (beatBoxEditor::ids::n, newNote);
     dataChanged();
-    noteCombo.setSelectedId (newNote, false);
+    trackPanel.noteCombo.setSelectedId (newNote, false);
     playTrackNote();
     repaint();
 }

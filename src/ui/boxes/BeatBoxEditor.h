@@ -30,7 +30,7 @@ struct PosInfo;
     a top row; steps, velocity, quantization and swing in a second; the step
     grid with one row per track (BeatStepGrid paints it and says what a press
     hits); and under it the panel of the selected track (BeatTrackPanel owns
-    its controls, which stay reachable here under their own names).
+    its controls; BeatSettingsRow those of the beat row beside Play).
 
     The box's "data" is edited in place and shared with the BeatEncoder base.
     After every change of "data" the pattern goes to the beat preview again
@@ -139,35 +139,12 @@ public:
     MyCheckbox loopCheckbox;
     MyIconButton loadBtn, saveBtn, importBtn;
 
-    // Beat row: Play here, the settings in their part under the names they had before.
+    // Beat row: Play here, the settings in their part.
     MyIconButton playBtn;
     BeatSettingsRow settingsRow { widgetStyle, lookAndFeel, textFont };
-    MyScrollableCombo& stepsCombo { settingsRow.stepsCombo };
-    juce::TextEditor& beatVelocity { settingsRow.beatVelocity };
-    MyScrollableCombo& beatQuantizationCombo { settingsRow.beatQuantizationCombo };
-    juce::TextEditor& beatSwing { settingsRow.beatSwing };
-    juce::TextEditor& beatSwingVel { settingsRow.beatSwingVel };
-    MyScrollableCombo& beatSwingStepCombo { settingsRow.beatSwingStepCombo };
 
-    // Track panel: its controls, under the names they had before the panel was a part.
+    // The selected track's panel.
     BeatTrackPanel trackPanel { widgetStyle, lookAndFeel, textFont };
-    MyScrollableCombo& noteCombo { trackPanel.noteCombo };
-    MyIconButton& prevNoteBtn { trackPanel.prevNoteBtn };
-    MyIconButton& nextNoteBtn { trackPanel.nextNoteBtn };
-    MyIconButton& prevNoteTypeBtn { trackPanel.prevNoteTypeBtn };
-    MyIconButton& nextNoteTypeBtn { trackPanel.nextNoteTypeBtn };
-    MyIconButton& playBtn2 { trackPanel.playBtn2 };
-    MyIconButton& clearTrackBtn { trackPanel.clearTrackBtn };
-    MyIconButton& addTrackBtn { trackPanel.addTrackBtn };
-    MyIconButton& removeTrackBtn { trackPanel.removeTrackBtn };
-    juce::TextEditor& trackVelocity { trackPanel.trackVelocity };
-    juce::TextEditor& trackHumVel { trackPanel.trackHumVel };
-    juce::TextEditor& trackHumTime { trackPanel.trackHumTime };
-    juce::TextEditor& trackSwing { trackPanel.trackSwing };
-    juce::TextEditor& trackSwingVel { trackPanel.trackSwingVel };
-    MyScrollableCombo& trackSwingStepCombo { trackPanel.trackSwingStepCombo };
-    juce::TextEditor& trackShift { trackPanel.trackShift };
-    juce::TextEditor& trackName { trackPanel.trackName };
 
     juce::var box; ///< the edited box (shared with the project); void when none
     juce::var lastBeat; ///< the "lastBeat" template object

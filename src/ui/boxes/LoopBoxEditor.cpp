@@ -132,24 +132,24 @@ void LoopBoxEditor::initLoopControls()
 void LoopBoxEditor::initTempoChangeKnob()
 {
     // A loop's tempo change is a target tempo in BPM.
-    tempoChangeKnob.unit = "BPM";
-    tempoChangeKnob.defaultValue = juce::roundToInt (currentBpm);
-    tempoChangeKnob.setValue (tempoChangeKnob.defaultValue, false);
+    processing.tempoChangeKnob.unit = "BPM";
+    processing.tempoChangeKnob.defaultValue = juce::roundToInt (currentBpm);
+    processing.tempoChangeKnob.setValue (processing.tempoChangeKnob.defaultValue, false);
 
-    tempoChangeKnob.onChange = [this] (int v) {
+    processing.tempoChangeKnob.onChange = [this] (int v) {
         currentBpm = v;
         pending.tempoRatio = tempoRatioForKnob (v);
         knobChanged();
     };
 
-    tempoChangeKnob.onToggle = [this] {
-        pending.tempoOn = tempoChangeKnob.isKnobEnabled();
+    processing.tempoChangeKnob.onToggle = [this] {
+        pending.tempoOn = processing.tempoChangeKnob.isKnobEnabled();
 
         // Off plays the original tempo; the ratio waits for the next switch-on.
         if (pending.tempoOn)
         {
-            currentBpm = tempoChangeKnob.value;
-            pending.tempoRatio = tempoRatioForKnob (tempoChangeKnob.value);
+            currentBpm = processing.tempoChangeKnob.value;
+            pending.tempoRatio = tempoRatioForKnob (processing.tempoChangeKnob.value);
         }
         else
         {
@@ -163,7 +163,7 @@ void LoopBoxEditor::initTempoChangeKnob()
 void LoopBoxEditor::addControls()
 {
     for (auto* control : std::initializer_list<juce::Component*> {
-             &dspPanel, &nameField, &openFileBtn, &openFolderBtn, &convertToSampleBtn, &openExternalEditorBtn,
+             &processing.dspPanel, &nameField, &openFileBtn, &openFolderBtn, &convertToSampleBtn, &openExternalEditorBtn,
              &saveMetaBtn, &dbg1Btn, &dbg2Btn, &dbg3Btn, &dbg4Btn, &clearBoxBtn, &playBtn })
         addAndMakeVisible (control);
 
@@ -171,8 +171,8 @@ void LoopBoxEditor::addControls()
 
     for (auto* control : std::initializer_list<juce::Component*> {
              &pathField, &iconPicker, &colorPicker, &outCombo, &instrumentTypeCombo, &bpmTextEditor, &autoBpmBtn,
-             &loopCheckbox, &keyScaleCombo, &groupCombo, &durationCombo, &volKnob, &panKnob, &loPassKnob, &hiPassKnob,
-             &tempoChangeKnob, &transposeKnob, &transposeFineKnob, &filtersChart, &cancelFiltersBtn, &applyFiltersBtn })
+             &loopCheckbox, &keyScaleCombo, &groupCombo, &durationCombo, &volKnob, &panKnob, &processing.loPassKnob, &processing.hiPassKnob,
+             &processing.tempoChangeKnob, &processing.transposeKnob, &processing.transposeFineKnob, &processing.filtersChart, &processing.cancelFiltersBtn, &processing.applyFiltersBtn })
         addAndMakeVisible (control);
 }
 
@@ -410,10 +410,9 @@ void LoopBoxEditor::applyBpmText()
     {
         // The new original tempo changes the pending ratio; Apply writes it.
         dirty = true;
-        currentBpm = tempoChangeKnob.value;
-        pending.tempoRatio = tempoRatioForKnob (tempoChangeKnob.value);
-        applyFiltersBtn.setDisabled (false);
-        cancelFiltersBtn.setDisabled (false);
+        currentBpm = processing.tempoChangeKnob.value;
+        pending.tempoRatio = tempoRatioForKnob (processing.tempoChangeKnob.value);
+        processing.setApplyEnabled (true);
     }
 
     recomputeLoopTiming();
@@ -590,8 +589,8 @@ void LoopBoxEditor::applyLoadedLoopFile (const SampleFile& file)
         currentBpm = projectTempo;
         writeKey (ids::tempoRatio, pending.tempoRatio);
         writeKey (ids::bpm, projectTempo);
-        tempoChangeKnob.setEnabledState (true);
-        tempoChangeKnob.setValue (projectTempo, false);
+        processing.tempoChangeKnob.setEnabledState (true);
+        processing.tempoChangeKnob.setValue (projectTempo, false);
         dirty = false;
         storeAppliedProcessing();
         startBoxConversion (false);
@@ -675,7 +674,7 @@ int LoopBoxEditor::getPlayEndLimit() const
 
 void LoopBoxEditor::playLoop()
 {
-    if (startPending)
+    if (playback.barStart.startPending)
     {
         cancelPendingStart();
         return;

@@ -128,12 +128,8 @@ public:
     int tempoSourceMode = 0;
     bool bpmEdited = false; ///< a tempo was typed since the box was shown
 
-    // Play, Stop and a start that waits for the next bar line; its state under the names it had before it was a part.
+    // Play, Stop and a start that waits for the next bar line.
     LoopPlayback playback { processor, playBtn, stopBtn, playing };
-    bool& startPending { playback.barStart.startPending };
-    double& queuedBar { playback.barStart.queuedBar };
-    bool& blinkOn { playback.barStart.blinkOn };
-    int& blinkTicks { playback.barStart.blinkTicks };
 
     static constexpr int waveX = 15;
     static constexpr int waveY = 69;

@@ -93,7 +93,7 @@ void SampleBoxEditor::initSampleControls()
 void SampleBoxEditor::addControls()
 {
     for (auto* control : std::initializer_list<juce::Component*> {
-             &dspPanel, &nameField, &openFileBtn, &openFolderBtn, &convertToLoopBtn, &openExternalEditorBtn,
+             &processing.dspPanel, &nameField, &openFileBtn, &openFolderBtn, &convertToLoopBtn, &openExternalEditorBtn,
              &saveMetaBtn, &instrumentTypeCombo, &keyScaleCombo, &clearBoxBtn, &playBtn })
         addAndMakeVisible (control);
 
@@ -101,8 +101,8 @@ void SampleBoxEditor::addControls()
 
     for (auto* control : std::initializer_list<juce::Component*> {
              &iconPicker, &colorPicker, &outCombo, &volKnob, &panKnob, &offBoxesEditor, &pathField, &offCheckbox,
-             &velocityCheckbox, &hiPassKnob, &loPassKnob, &tempoChangeKnob, &transposeKnob, &transposeFineKnob,
-             &filtersChart, &applyFiltersBtn, &cancelFiltersBtn, &dbg1Btn, &dbg2Btn, &dbg3Btn, &dbg4Btn })
+             &velocityCheckbox, &processing.hiPassKnob, &processing.loPassKnob, &processing.tempoChangeKnob, &processing.transposeKnob, &processing.transposeFineKnob,
+             &processing.filtersChart, &processing.applyFiltersBtn, &processing.cancelFiltersBtn, &dbg1Btn, &dbg2Btn, &dbg3Btn, &dbg4Btn })
         addAndMakeVisible (control);
 }
 
