@@ -84,7 +84,16 @@ void AudioBoxEditor::initControls()
             writeKey (audioBoxEditor::ids::instrument, id);
     };
 
-    AudioBoxForm::initKeyScales (keyScaleCombo);
+    keyScaleCombo.setTooltip ("Key / Scale");
+    keyScaleCombo.maxPopupHeight = 260.0f;
+    keyScaleCombo.list.addItem ("-", KeyCodes::noKey, false);
+
+    for (const auto code : KeyCodes::getSelectorOrder())
+        if (code != KeyCodes::noKey)
+            keyScaleCombo.list.addItem (KeyCodes::getName (code), code, false);
+
+    keyScaleCombo.list.layOut();
+    keyScaleCombo.setSelectedId (KeyCodes::noKey, false);
     keyScaleCombo.onChange = [this] (int id, juce::String) {
         if (! loaded)
             return;
@@ -143,7 +152,18 @@ void AudioBoxEditor::initControls()
         refreshGains();
     };
 
-    AudioBoxForm::initLevelKnob (volKnob, "Volume", "Vol", 0, 200, 100);
+    const auto level = [] (zet::Knob& knob, const juce::String& tooltip, const juce::String& label, int minValue,
+                           int maxValue, int resetValue) {
+        knob.setTooltip (tooltip);
+        knob.label = label;
+        knob.unit = "%";
+        knob.minValue = minValue;
+        knob.maxValue = maxValue;
+        knob.defaultValue = resetValue;
+        knob.setValue (resetValue, false);
+    };
+
+    level (volKnob, "Volume", "Vol", 0, 200, 100);
     // Every control acts on a loaded box only, so nothing reaches slot 1 before the first one.
     volKnob.onChange = [this] (int v) {
         if (! loaded)
@@ -155,7 +175,7 @@ void AudioBoxEditor::initControls()
         repaint();
     };
 
-    AudioBoxForm::initLevelKnob (panKnob, "Pan", "Pan", -100, 100, 0);
+    level (panKnob, "Pan", "Pan", -100, 100, 0);
     panKnob.onChange = [this] (int v) {
         if (! loaded)
             return;

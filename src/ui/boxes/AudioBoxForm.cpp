@@ -3,7 +3,6 @@
 #include "ui/boxes/AudioBoxEditor.h"
 
 #include "model/InstrumentCodes.h"
-#include "model/KeyCodes.h"
 #include "model/NamedColour.h"
 #include "zetgui/themes/Themes.h"
 
@@ -55,20 +54,6 @@ void AudioBoxForm::initInstrumentTypes (zet::SearchableSelect& select)
     select.setSelectedId (0);
 }
 
-void AudioBoxForm::initKeyScales (zet::Select& select)
-{
-    select.setTooltip ("Key / Scale");
-    select.maxPopupHeight = 260.0f;
-    select.list.addItem ("-", KeyCodes::noKey, false);
-
-    for (const auto code : KeyCodes::getSelectorOrder())
-        if (code != KeyCodes::noKey)
-            select.list.addItem (KeyCodes::getName (code), code, false);
-
-    select.list.layOut();
-    select.setSelectedId (KeyCodes::noKey, false);
-}
-
 void AudioBoxForm::fillOutputPairs (zet::Select& select, const std::function<bool (int)>& isMissing)
 {
     select.list.clear (false);
@@ -105,18 +90,6 @@ void AudioBoxForm::initColours (zet::ColorPicker& picker, const std::array<int, 
         const auto& row = NamedColour::at (position);
         picker.addColour (position, juce::Colour (row.argb), row.name);
     }
-}
-
-void AudioBoxForm::initLevelKnob (zet::Knob& knob, const juce::String& tooltip, const juce::String& label, int minValue,
-                                  int maxValue, int resetValue)
-{
-    knob.setTooltip (tooltip);
-    knob.label = label;
-    knob.unit = "%";
-    knob.minValue = minValue;
-    knob.maxValue = maxValue;
-    knob.defaultValue = resetValue;
-    knob.setValue (resetValue, false);
 }
 
 void AudioBoxForm::layOutShared (AudioBoxEditor& e, juce::Component& convertButton)

@@ -49,9 +49,6 @@ struct AudioBoxForm
     /** The instrument types in selector order; id 0 shown. */
     static void initInstrumentTypes (zet::SearchableSelect& select);
 
-    /** "-" (no key), then the keys and scales in selector order; "-" shown. */
-    static void initKeyScales (zet::Select& select);
-
     /** The output select's items: pairs 1 / 2 to 31 / 32 (ids 0-15), " !"
         on those the device lacks.
     */
@@ -62,10 +59,6 @@ struct AudioBoxForm
 
     /** The palette positions, in their order, with their colours and names. */
     static void initColours (zet::ColorPicker& picker, const std::array<int, 16>& positions);
-
-    /** A volume or pan knob in percent: its range and reset value, shown. */
-    static void initLevelKnob (zet::Knob& knob, const juce::String& tooltip, const juce::String& label, int minValue,
-                               int maxValue, int resetValue);
 
     /** Places the controls both forms have on editor's width; convertButton is the third toolbar button. */
     static void layOutShared (AudioBoxEditor& editor, juce::Component& convertButton);

@@ -586,14 +586,7 @@ bool BeatBoxEditor::isDimmed (int index) const
 
 BeatStepGrid::View BeatBoxEditor::gridView (int tracks) const
 {
-    BeatStepGrid::View view;
-    view.tracks = tracks;
-    view.steps = steps;
-    view.stepWidth = stepWidth;
-    view.selectedTrack = selectedTrack;
-    view.previewedTrack = previewedTrack;
-    view.playheadX = playheadX;
-    return view;
+    return { tracks, steps, stepWidth, selectedTrack, previewedTrack, playheadX };
 }
 
 juce::String BeatBoxEditor::readOutText() const

@@ -77,53 +77,36 @@ BoxProcessingPanel::BoxProcessingPanel (TsAudioProcessor& processorToUse, BoxPro
 
 void BoxProcessingPanel::initFilterKnobs (int loPassReset)
 {
-    boxProcessingPanel::initKnob (hiPassKnob, "High pass filter", "Hi Pass", 20, 20000, 640);
-    hiPassKnob.unit = "Hz";
-    hiPassKnob.kiloFormat = true;
-    hiPassKnob.logarithmic = true;
-    hiPassKnob.onChange = [this] (int v) {
-        pending.hpf = v;
-        filtersChart.setHighPass (v);
+    initFilterKnob (hiPassKnob, "High pass filter", "Hi Pass", 640,
+                    { &BoxProcessing::hpf, &BoxProcessing::hpfOn, &FiltersChart::setHighPass, &FiltersChart::setHighPassOn });
+    initFilterKnob (loPassKnob, "Low pass filter", "Lo Pass", loPassReset,
+                    { &BoxProcessing::lpf, &BoxProcessing::lpfOn, &FiltersChart::setLowPass, &FiltersChart::setLowPassOn });
+}
+
+void BoxProcessingPanel::initFilterKnob (zet::Knob& knob, const juce::String& tooltip, const juce::String& label,
+                                         int resetValue, Filter filter)
+{
+    boxProcessingPanel::initKnob (knob, tooltip, label, 20, 20000, resetValue);
+    knob.unit = "Hz";
+    knob.kiloFormat = true;
+    knob.logarithmic = true;
+    knob.onChange = [this, filter] (int v) {
+        pending.*filter.hz = v;
+        (filtersChart.*filter.setCutOff) (v);
         changed();
     };
-    hiPassKnob.onToggle = [this] {
-        pending.hpfOn = hiPassKnob.isKnobEnabled();
+    knob.onToggle = [this, &knob, filter] {
+        pending.*filter.on = knob.isKnobEnabled();
 
-        if (pending.hpfOn)
+        // An off filter keeps its cut-off on the chart for the next switch-on.
+        if (pending.*filter.on)
         {
-            pending.hpf = hiPassKnob.value;
-            filtersChart.setHighPass (pending.hpf);
+            pending.*filter.hz = knob.value;
+            (filtersChart.*filter.setCutOff) (pending.*filter.hz);
         }
         else
         {
-            filtersChart.highPassOn = false;
-            filtersChart.updateMode();
-            filtersChart.repaint();
-        }
-
-        changed();
-    };
-
-    boxProcessingPanel::initKnob (loPassKnob, "Low pass filter", "Lo Pass", 20, 20000, loPassReset);
-    loPassKnob.unit = "Hz";
-    loPassKnob.kiloFormat = true;
-    loPassKnob.logarithmic = true;
-    loPassKnob.onChange = [this] (int v) {
-        pending.lpf = v;
-        filtersChart.setLowPass (v);
-        changed();
-    };
-    loPassKnob.onToggle = [this] {
-        pending.lpfOn = loPassKnob.isKnobEnabled();
-
-        if (pending.lpfOn)
-        {
-            pending.lpf = loPassKnob.value;
-            filtersChart.setLowPass (pending.lpf);
-        }
-        else
-        {
-            filtersChart.setLowPassOn (false);
+            (filtersChart.*filter.setOn) (false);
         }
 
         changed();

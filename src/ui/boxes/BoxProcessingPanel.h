@@ -75,7 +75,18 @@ public:
     zet::Button cancelFiltersBtn { 18 };
 
 private:
+    /** Where a filter knob's settings live in the pending set and on the chart. */
+    struct Filter
+    {
+        int BoxProcessing::*hz;
+        bool BoxProcessing::*on;
+        void (FiltersChart::*setCutOff) (int);
+        void (FiltersChart::*setOn) (bool);
+    };
+
     void initFilterKnobs (int loPassReset);
+    void initFilterKnob (zet::Knob& knob, const juce::String& tooltip, const juce::String& label, int resetValue,
+                         Filter filter);
     void initPitchKnobs();
     void changed();
 

@@ -215,16 +215,7 @@ bool LoopBoxEditor::isLoopPlayerRunning() const
 
 LoopPlayback::Loop LoopBoxEditor::currentLoop() const
 {
-    LoopPlayback::Loop loop;
-    loop.boxId = boxId;
-    loop.group = group;
-    loop.lengthBars = lengthBars;
-    loop.looping = looping;
-    loop.lengthMatchesBars = lengthMatchesBars;
-    loop.expectedSeconds = expectedDuration;
-    loop.bufferSeconds = bufferDuration;
-    loop.bufferFrames = bufferLength;
-    return loop;
+    return { boxId, group, lengthBars, looping, lengthMatchesBars, expectedDuration, bufferDuration, bufferLength };
 }
 
 //==============================================================================

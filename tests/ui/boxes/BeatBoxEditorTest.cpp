@@ -297,24 +297,35 @@ TEST (BeatBoxEditorTracks, SelectingShowsTheTrackAndAgainHidesIt)
         EXPECT_EQ (b.trackPanel.removeTrackBtn.isVisible(), c.panelShown);
     }
 
-    b.selectTrack (1, false);
-    EXPECT_EQ (b.trackPanel.trackVelocity.getText(), "90");
-    EXPECT_EQ (b.trackPanel.trackHumVel.getText(), "5");
-    EXPECT_EQ (b.trackPanel.trackHumTime.getText(), "6");
-    EXPECT_EQ (b.trackPanel.trackSwing.getText(), "7");
-    EXPECT_EQ (b.trackPanel.trackSwingVel.getText(), "110");
-    EXPECT_EQ (b.trackPanel.trackShift.getText(), "-3");
-    EXPECT_EQ (b.trackPanel.trackName.getText(), "Snare");
-    EXPECT_EQ (b.trackPanel.trackSwingStepCombo.text, "2");
+    struct Shown
+    {
+        int track;
+        std::vector<std::pair<juce::TextEditor*, const char*>> fields;
+        const char* swingStep;
+    };
 
-    // A track without keys shows the defaults.
-    b.selectTrack (0, false);
-    EXPECT_EQ (b.trackPanel.trackVelocity.getText(), "100");
-    EXPECT_EQ (b.trackPanel.trackHumVel.getText(), "0");
-    EXPECT_EQ (b.trackPanel.trackSwing.getText(), "-1");
-    EXPECT_EQ (b.trackPanel.trackSwingVel.getText(), "100");
-    EXPECT_EQ (b.trackPanel.trackName.getText(), "");
-    EXPECT_EQ (b.trackPanel.trackSwingStepCombo.text, "1");
+    auto& panel = b.trackPanel;
+    // Track 1 has keys of its own; track 0 has none and shows the defaults.
+    const Shown shown[] = {
+        { 1,
+          { { &panel.trackVelocity, "90" }, { &panel.trackHumVel, "5" }, { &panel.trackHumTime, "6" }, { &panel.trackSwing, "7" }, { &panel.trackSwingVel, "110" }, { &panel.trackShift, "-3" }, { &panel.trackName, "Snare" } },
+          "2" },
+        { 0,
+          { { &panel.trackVelocity, "100" }, { &panel.trackHumVel, "0" }, { &panel.trackSwing, "-1" }, { &panel.trackSwingVel, "100" }, { &panel.trackName, "" } },
+          "1" },
+    };
+
+    for (const auto& c : shown)
+    {
+        SCOPED_TRACE (c.track);
+        b.selectTrack (c.track, false);
+
+        for (const auto& [field, text] : c.fields)
+            EXPECT_EQ (field->getText(), text);
+
+        EXPECT_EQ (panel.trackSwingStepCombo.text, c.swingStep);
+    }
+
     // Nothing of selecting writes into the box.
     EXPECT_FALSE (rig.box()[beatBoxEditorTest::ids::data][beatBoxEditorTest::ids::g][0].hasProperty (beatBoxEditorTest::ids::v));
 }
