@@ -130,7 +130,7 @@ void spectrumOfALongSample (benchmark::State& state)
     },
         "32s_ms", "1s_ms", 1.0e3);
 
-    if (! editor.filtersChart.hasSpectrum)
+    if (! editor.processing.filtersChart.hasSpectrum)
         state.SkipWithError ("no spectrum");
 }
 

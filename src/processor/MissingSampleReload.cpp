@@ -9,20 +9,13 @@
 
 #include <utility>
 
-namespace missingSampleReload
-{
-namespace
-{
-/** The sample and loop boxes of the project that have no slot, in box order. */
-juce::Array<int> collectMissing (Context& context)
+juce::Array<int> MissingSampleReload::collectMissing (Context& context)
 {
     const ContextSlotTable slots (context);
     MissingBoxIds missing;
     MissingSampleReloader::reloadMissingBoxSamples (context.projectData, context.settings, slots, missing);
     return missing.ids;
 }
-} // namespace
-} // namespace missingSampleReload
 
 MissingSampleReload::MissingSampleReload (TsAudioProcessor& processor)
     : context (processor.getContext()),
@@ -48,7 +41,7 @@ bool MissingSampleReload::start (std::function<void()> onDone)
         return true;
     }
 
-    if (missingSampleReload::collectMissing (context).isEmpty())
+    if (collectMissing (context).isEmpty())
     {
         context.releaseUnusedSlots();
         return false;
@@ -68,7 +61,7 @@ void MissingSampleReload::startJobIfIdle()
 
     // Walked now rather than when asked: the loader's last job may have
     // given some of the boxes their slots meanwhile.
-    const auto boxIds = missingSampleReload::collectMissing (context);
+    const auto boxIds = collectMissing (context);
 
     if (boxIds.isEmpty())
     {

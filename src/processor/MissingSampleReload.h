@@ -49,6 +49,12 @@ public:
     */
     bool start (std::function<void()> onDone);
 
+    /** The sample and loop boxes of the project that have no slot, in box
+        order: the walk this reload and any editor that reloads in its own
+        way share. Message thread (reads the slot table under the slot lock).
+    */
+    static juce::Array<int> collectMissing (Context& context);
+
     /** From a start that found missing boxes until its onDone has run. */
     [[nodiscard]] bool isPending() const noexcept { return state != State::idle; }
 

@@ -240,3 +240,18 @@ TEST_F (ProcessorMissingSampleReload, ArrangementCopiesTakeTheReloadedBuffer)
     EXPECT_EQ (bufferOf (copyId), bufferOf (2));
     EXPECT_EQ (frames (copyId), 11025);
 }
+
+TEST_F (ProcessorMissingSampleReload, TheWalkListsSampleAndLoopBoxesWithoutASlotInBoxOrder)
+{
+    makeBox (7, BoxType::sample);
+    makeBox (3, BoxType::loop);
+    makeBox (12, BoxType::sample);
+    load (12);
+    ASSERT_EQ (frames (12), 22050);
+
+    EXPECT_EQ (MissingSampleReload::collectMissing (context()), (juce::Array<int> { 3, 7 }));
+
+    load (3);
+    load (7);
+    EXPECT_TRUE (MissingSampleReload::collectMissing (context()).isEmpty());
+}

@@ -79,6 +79,12 @@ public:
         bool hostTempoDiffers = false; ///< the host plays at another tempo than bpm (tempo pending)
         int bpm = 120; ///< the tempo in effect
         double position = -1.0; ///< the clock in beats
+
+        /** Whether loops run: the player's own transport, or a playing host
+            that drives the clock (also after a stop of every loop while the
+            host plays on, when running alone reads false).
+        */
+        [[nodiscard]] bool loopsRun() const noexcept { return running || followingHost; }
     };
 
     /** The two ways the grid stops a group (see postGroupStop). */

@@ -12,39 +12,18 @@
 #include "model/KeyCodes.h"
 #include "model/LaunchpadEvent.h"
 #include "model/ModalTypes.h"
-#include "model/NamedColour.h"
 #include "model/PageModel.h"
 #include "model/ProjectSettingsKeys.h"
 #include "model/SkippedFilesReport.h"
 #include "model/VarReader.h"
 #include "processor/TsAudioProcessor.h"
-#include "zetgui/themes/ColourContrast.h"
 #include "zetgui/themes/Themes.h"
-
-#include <cmath>
 
 namespace audioBoxEditor
 {
 namespace
 {
 namespace ids = projectIdentifiers;
-
-constexpr int numOutputPairs = 16;
-
-/** The "D S P" caption's colour on the panel: the theme's caption grey,
-    moved towards the text colour in tenths until it reads at 3:1 (the
-    built-in themes' grey alone reads 1.5:1 and 1.9:1 there).
-*/
-juce::Colour readableCaption (const zet::Theme& theme, juce::Colour panel)
-{
-    const auto opaquePanel = panel.withAlpha (1.0f);
-    auto caption = theme.sectionCaptionColor;
-
-    for (int step = 1; step <= 10 && zet::ColourContrast::ratio (opaquePanel.overlaidWith (caption), opaquePanel) < 3.0; ++step)
-        caption = theme.sectionCaptionColor.interpolatedWith (theme.textColor, (float) step / 10.0f);
-
-    return caption;
-}
 } // namespace
 } // namespace audioBoxEditor
 
@@ -72,8 +51,7 @@ AudioBoxEditor::AudioBoxEditor (TsAudioProcessor& processorToUse, std::unique_pt
       kind (std::move (kindToUse)),
       sampleTools (processorToUse, std::move (chooserFactory)),
       storeTools (processorToUse.getContext()),
-      waveform (processorToUse.thumbnail),
-      filtersChart (processorToUse)
+      waveform (processorToUse.thumbnail)
 {
     setOpaque (true);
     setWantsKeyboardFocus (true);
@@ -90,23 +68,17 @@ void AudioBoxEditor::initControls()
 {
     nameField.onChange = [this] (juce::String text) { applyName (BoxPropertyEdits::cutName (text)); };
 
-    initIconButton (openFileBtn, 35, kind.loop ? "Load loop file(s)" : "Load sample file(s)");
+    AudioBoxForm::initIconButton (openFileBtn, 35, kind.loop ? "Load loop file(s)" : "Load sample file(s)");
     openFileBtn.onClick = [this] { handleOpenBtn (false); };
-    initIconButton (openFolderBtn, 36, kind.loop ? "Load loops from folder" : "Load all samples from folder");
+    AudioBoxForm::initIconButton (openFolderBtn, 36, kind.loop ? "Load loops from folder" : "Load all samples from folder");
     openFolderBtn.onClick = [this] { handleOpenBtn (true); };
     openExternalEditorBtn.iconSize = 12.0f;
-    initIconButton (openExternalEditorBtn, 312, "Open in external app (system default)");
+    AudioBoxForm::initIconButton (openExternalEditorBtn, 312, "Open in external app (system default)");
     openExternalEditorBtn.onClick = [this] { openExternally(); };
-    initIconButton (saveMetaBtn, 314, "Save metadata to audio file");
+    AudioBoxForm::initIconButton (saveMetaBtn, 314, "Save metadata to audio file");
     saveMetaBtn.onClick = [this] { saveMetadata(); };
 
-    instrumentTypeCombo.setTooltip ("Instrument type");
-    instrumentTypeCombo.maxPopupHeight = 200.0f;
-
-    for (const auto& entry : InstrumentCodes::getSelectorOrder())
-        instrumentTypeCombo.addItem (entry.label, entry.code);
-
-    instrumentTypeCombo.setSelectedId (0);
+    AudioBoxForm::initInstrumentTypes (instrumentTypeCombo);
     instrumentTypeCombo.onChange = [this] (int id, juce::String) {
         if (loaded)
             writeKey (audioBoxEditor::ids::instrument, id);
@@ -136,7 +108,7 @@ void AudioBoxEditor::initControls()
         }
     };
 
-    initIconButton (clearBoxBtn, 37, "Clear box");
+    AudioBoxForm::initIconButton (clearBoxBtn, 37, "Clear box");
     clearBoxBtn.onClick = [this] { confirmClearBox(); };
 
     iconPicker.setTooltip ("Icon picker");
@@ -154,14 +126,7 @@ void AudioBoxEditor::initControls()
         refreshPage();
     };
 
-    colorPicker.setTooltip ("Colour picker");
-
-    for (const auto position : colourChoices)
-    {
-        const auto& row = NamedColour::at (position);
-        colorPicker.addColour (position, juce::Colour (row.argb), row.name);
-    }
-
+    AudioBoxForm::initColours (colorPicker, colourChoices);
     colorPicker.onChange = [this] (int id, juce::Colour, juce::String) {
         if (! loaded)
             return;
@@ -223,134 +188,20 @@ void AudioBoxEditor::initControls()
 
     pathField.editor.setReadOnly (true);
 
-    initProcessingKnob (hiPassKnob, "High pass filter", "Hi Pass", 20, 20000, 640);
-    hiPassKnob.unit = "Hz";
-    hiPassKnob.kiloFormat = true;
-    hiPassKnob.logarithmic = true;
-    hiPassKnob.onChange = [this] (int v) {
-        pending.hpf = v;
-        filtersChart.setHighPass (v);
-        knobChanged();
-    };
-    hiPassKnob.onToggle = [this] {
-        pending.hpfOn = hiPassKnob.isKnobEnabled();
-
-        if (pending.hpfOn)
-        {
-            pending.hpf = hiPassKnob.value;
-            filtersChart.setHighPass (pending.hpf);
-        }
-        else
-        {
-            filtersChart.highPassOn = false;
-            filtersChart.updateMode();
-            filtersChart.repaint();
-        }
-
-        knobChanged();
-    };
-
-    initProcessingKnob (loPassKnob, "Low pass filter", "Lo Pass", 20, 20000, kind.loPassReset);
-    loPassKnob.unit = "Hz";
-    loPassKnob.kiloFormat = true;
-    loPassKnob.logarithmic = true;
-    loPassKnob.onChange = [this] (int v) {
-        pending.lpf = v;
-        filtersChart.setLowPass (v);
-        knobChanged();
-    };
-    loPassKnob.onToggle = [this] {
-        pending.lpfOn = loPassKnob.isKnobEnabled();
-
-        if (pending.lpfOn)
-        {
-            pending.lpf = loPassKnob.value;
-            filtersChart.setLowPass (pending.lpf);
-        }
-        else
-        {
-            filtersChart.setLowPassOn (false);
-        }
-
-        knobChanged();
-    };
-
-    initProcessingKnob (tempoChangeKnob, "Tempo change", "Tempo", BoxAlgorithms::minTempoKnob,
-                        BoxAlgorithms::maxTempoKnob, 100);
-    tempoChangeKnob.unit = "%";
-    tempoChangeKnob.onChange = [this] (int v) {
-        pending.tempoRatio = tempoRatioForKnob (v);
-        knobChanged();
-    };
-    tempoChangeKnob.onToggle = [this] {
-        pending.tempoOn = tempoChangeKnob.isKnobEnabled();
-
-        if (pending.tempoOn)
-            pending.tempoRatio = tempoRatioForKnob (tempoChangeKnob.value);
-
-        knobChanged();
-    };
-
-    initProcessingKnob (transposeKnob, "Transpose in semitones", "Pitch", -BoxAlgorithms::maxPitch,
-                        BoxAlgorithms::maxPitch, 0);
-    transposeKnob.showPlus = true;
-    transposeKnob.onChange = [this] (int) {
-        pending.transpose = currentTranspose();
-        knobChanged();
-    };
-    transposeKnob.onToggle = [this] {
-        pending.transposeOn = transposeKnob.isKnobEnabled();
-        transposeFineKnob.setEnabledState (pending.transposeOn);
-        transposeFineKnob.setEnabled (pending.transposeOn);
-
-        if (pending.transposeOn)
-            pending.transpose = currentTranspose();
-
-        knobChanged();
-    };
-
-    transposeFineKnob.setTooltip ("Fine tune transpose");
-    transposeFineKnob.label = "Fine Tune";
-    transposeFineKnob.showPlus = true;
-    transposeFineKnob.minValue = -BoxAlgorithms::maxFine;
-    transposeFineKnob.maxValue = BoxAlgorithms::maxFine;
-    transposeFineKnob.defaultValue = 0;
-    transposeFineKnob.setValue (0, false);
-    transposeFineKnob.onChange = [this] (int) {
-        pending.transpose = currentTranspose();
-        knobChanged();
-    };
-
-    applyFiltersBtn.setText ("Apply");
-    applyFiltersBtn.setTooltip ("Apply filters");
-    applyFiltersBtn.setDisabled (true);
-    applyFiltersBtn.onClick = [this] { applyFilters (true); };
-
-    cancelFiltersBtn.setText ("Cancel");
-    cancelFiltersBtn.setTooltip ("Revert changes");
-    cancelFiltersBtn.setDisabled (true);
-    cancelFiltersBtn.onClick = [this] { revertFilters(); };
+    processing.tempoRatioForKnob = [this] (int value) { return tempoRatioForKnob (value); };
+    processing.knobForTempoRatio = [this] (double ratio) { return knobForTempoRatio (ratio); };
+    processing.onChange = [this] { knobChanged(); };
+    processing.applyFiltersBtn.onClick = [this] { applyFilters (true); };
+    processing.cancelFiltersBtn.onClick = [this] { revertFilters(); };
 
     // Diagnostics of the original tool; they change nothing in the box.
-    initIconButton (dbg1Btn, 305, kind.loop ? "Loop info test" : "Empty");
-    initIconButton (dbg2Btn, 305, "Sample debug");
-    initIconButton (dbg3Btn, 305, kind.loop ? "Test all metas" : "Empty");
-    initIconButton (dbg4Btn, 32, "Debug box");
+    AudioBoxForm::initIconButton (dbg1Btn, 305, kind.loop ? "Loop info test" : "Empty");
+    AudioBoxForm::initIconButton (dbg2Btn, 305, "Sample debug");
+    AudioBoxForm::initIconButton (dbg3Btn, 305, kind.loop ? "Test all metas" : "Empty");
+    AudioBoxForm::initIconButton (dbg4Btn, 32, "Debug box");
     dbg4Btn.onClick = [this] { showBoxJson(); };
 
     fillOutputItems();
-}
-
-void AudioBoxEditor::initProcessingKnob (zet::Knob& knob, const juce::String& tooltip, const juce::String& label,
-                                         int minValue, int maxValue, int resetValue)
-{
-    knob.setTooltip (tooltip);
-    knob.label = label;
-    knob.hasToggle = true;
-    knob.minValue = minValue;
-    knob.maxValue = maxValue;
-    knob.defaultValue = resetValue;
-    knob.setValue (resetValue, false);
 }
 
 void AudioBoxEditor::knobChanged()
@@ -405,8 +256,7 @@ void AudioBoxEditor::refreshGains()
 
     if (dirty)
     {
-        applyFiltersBtn.setDisabled (false);
-        cancelFiltersBtn.setDisabled (false);
+        processing.setApplyEnabled (true);
     }
 }
 
@@ -417,50 +267,18 @@ bool AudioBoxEditor::isMissingOutput (int id) const
 
 void AudioBoxEditor::fillOutputItems()
 {
-    outCombo.list.clear (false);
-
-    for (int id = 0; id < audioBoxEditor::numOutputPairs; ++id)
-    {
-        auto text = juce::String (2 * id + 1) + " / " + juce::String (2 * id + 2);
-
-        if (isMissingOutput (id))
-            text << " !";
-
-        outCombo.list.addItem (text, id, false);
-    }
-
-    outCombo.list.layOut();
-    outCombo.repaint();
+    AudioBoxForm::fillOutputPairs (outCombo, [this] (int id) { return isMissingOutput (id); });
 }
 
 //==============================================================================
 float AudioBoxEditor::currentTranspose() const
 {
-    return (float) BoxAlgorithms::knobsToTranspose (transposeKnob.value, transposeFineKnob.value);
+    return processing.currentTranspose();
 }
 
 void AudioBoxEditor::showProcessing()
 {
-    hiPassKnob.setValue (pending.hpf, false);
-    hiPassKnob.setEnabledState (pending.hpfOn);
-    filtersChart.setHighPass (pending.hpf);
-    filtersChart.highPassOn = pending.hpfOn;
-
-    loPassKnob.setValue (pending.lpf, false);
-    loPassKnob.setEnabledState (pending.lpfOn);
-    filtersChart.setLowPass (pending.lpf);
-    filtersChart.setLowPassOn (pending.lpfOn);
-    filtersChart.updateMode();
-    filtersChart.repaint();
-
-    tempoChangeKnob.setValue (knobForTempoRatio (pending.tempoRatio), false);
-    tempoChangeKnob.setEnabledState (pending.tempoOn);
-
-    const auto knobs = BoxAlgorithms::transposeToKnobs (pending.transpose);
-    transposeKnob.setValue (knobs.pitch, false);
-    transposeFineKnob.setValue (knobs.fine, false);
-    transposeKnob.setEnabledState (pending.transposeOn);
-    transposeFineKnob.setEnabledState (pending.transposeOn);
+    processing.show();
 }
 
 void AudioBoxEditor::applyFilters (bool showSpinner)
@@ -486,8 +304,7 @@ void AudioBoxEditor::applyFilters (bool showSpinner)
 
     startBoxConversion (false);
 
-    applyFiltersBtn.setDisabled (true);
-    cancelFiltersBtn.setDisabled (true);
+    processing.setApplyEnabled (false);
     dirty = false;
     waveform.markDirty();
     applied = pending;
@@ -516,8 +333,7 @@ void AudioBoxEditor::revertFilters()
     pending = applied;
     showProcessing();
     setControlsEnabled (isExistingFile (resolvedPath));
-    cancelFiltersBtn.setDisabled (true);
-    applyFiltersBtn.setDisabled (true);
+    processing.setApplyEnabled (false);
     afterRevert();
 }
 
@@ -528,61 +344,22 @@ void AudioBoxEditor::setControlsEnabled (bool enabled)
     volKnob.setEnabled (enabled);
     panKnob.setEnabled (enabled);
 
-    const std::pair<zet::Knob*, bool> processing[] {
-        { &hiPassKnob, pending.hpfOn },
-        { &loPassKnob, pending.lpfOn },
-        { &tempoChangeKnob, pending.tempoOn },
-        { &transposeKnob, pending.transposeOn },
-        { &transposeFineKnob, pending.transposeOn },
-    };
+    processing.setEnabled (enabled);
+}
 
-    // The lamps work only on a box with a file; an off knob keeps its value.
-    for (const auto& [knob, on] : processing)
-    {
-        knob->setEnabled (enabled && (on || knob->hasToggle));
-        knob->setEnabledState (enabled && on);
-    }
+void AudioBoxEditor::updateThumbnail (const juce::String& path)
+{
+    if (path.isEmpty())
+        waveform.clear();
+    else
+        waveform.setSource (path);
+
+    waveform.markDirty();
 }
 
 void AudioBoxEditor::updateSpectrum()
 {
-    juce::AudioBuffer<float> blocks;
-    double rate = 0.0;
-
-    {
-        const juce::ScopedLock lock (context.slotLock);
-
-        if (const auto* record = processor.samplePlayer.findSampleRecordById (boxId))
-        {
-            const auto& source = record->buffer;
-            const auto numFrames = source.getNumSamples();
-            const auto count = FiltersChart::getBlockCount (numFrames);
-
-            // Only the blocks the chart reads, laid end to end: the chart then
-            // finds them at the same places in the copy.
-            if (count > 0 && source.getNumChannels() > 0)
-            {
-                blocks.setSize (source.getNumChannels(), count * FiltersChart::blockSize);
-
-                for (int b = 0; b < count; ++b)
-                    for (int ch = 0; ch < source.getNumChannels(); ++ch)
-                        blocks.copyFrom (ch, b * FiltersChart::blockSize, source, ch,
-                                         FiltersChart::getBlockStart (numFrames, b), FiltersChart::blockSize);
-
-                rate = record->sampleRate;
-            }
-        }
-    }
-
-    if (blocks.getNumSamples() > 0)
-    {
-        filtersChart.analyse (blocks, rate);
-    }
-    else
-    {
-        filtersChart.hasSpectrum = false;
-        filtersChart.repaint();
-    }
+    processing.showSpectrumOf (boxId);
 }
 
 //==============================================================================
@@ -617,7 +394,7 @@ void AudioBoxEditor::applyOpenedFile (const SampleFile& result)
     iconPicker.setSelectedIcon (result.icon);
     colour = result.color;
     icon = result.icon;
-    fileTime = readFileTime (resolvedPath);
+    fileWatch.takeTimeOf (resolvedPath);
 }
 
 std::function<void (SampleFile)> AudioBoxEditor::makeOpenCompletion()
@@ -700,14 +477,12 @@ void AudioBoxEditor::loadProcessing (const juce::var& box)
 void AudioBoxEditor::finishLoading (bool fileExists)
 {
     applied = pending;
-    applyFiltersBtn.setDisabled (true);
-    cancelFiltersBtn.setDisabled (true);
+    processing.setApplyEnabled (false);
 
     processor.getSampleLoader().clearWrittenCacheFiles();
     updateSpectrum();
 
-    pollTicks = 0;
-    fileTime = readFileTime (resolvedPath);
+    fileWatch.start (resolvedPath);
 
     setControlsEnabled (fileExists);
     startTimer (timerMs);
@@ -730,6 +505,15 @@ void AudioBoxEditor::finishOpen (bool stopLoader)
     processor.reportLoadErrors();
 }
 
+SampleFile AudioBoxEditor::takeOpenResult()
+{
+    openPending = false;
+    openDone = false;
+    auto result = std::move (openResult);
+    openResult = SampleFile();
+    return result;
+}
+
 bool AudioBoxEditor::isOpenBoxShown() const
 {
     return loaded && boxId == openBoxId;
@@ -739,9 +523,7 @@ void AudioBoxEditor::completeOpenOfHiddenBox()
 {
     // The loader has written the files into the boxes; the box shown now is
     // another one and keeps what it shows.
-    openPending = false;
-    openDone = false;
-    openResult = SampleFile();
+    juce::ignoreUnused (takeOpenResult());
     playingAtOpen = false;
 
     reloadPage();
@@ -780,8 +562,8 @@ void AudioBoxEditor::saveMetadata()
         processor.alertCallback ("Save Metadata", failure);
 
     // Our own write is no change to reload.
-    if (fileTime > 0)
-        fileTime = readFileTime (resolvedPath);
+    if (fileWatch.fileTime > 0)
+        fileWatch.takeTimeOf (resolvedPath);
 }
 
 void AudioBoxEditor::showBoxJson()
@@ -807,16 +589,6 @@ void AudioBoxEditor::closeBox()
 }
 
 //==============================================================================
-bool AudioBoxEditor::isExistingFile (const juce::String& path)
-{
-    return path.isNotEmpty() && juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile();
-}
-
-juce::int64 AudioBoxEditor::readFileTime (const juce::String& path)
-{
-    return isExistingFile (path) ? juce::File (path).getLastModificationTime().toMilliseconds() : 0;
-}
-
 int AudioBoxEditor::readBoxKey() const
 {
     const auto code = VarReader::readInt (boxObject, audioBoxEditor::ids::key, KeyCodes::noKey, 0, 1000);
@@ -856,18 +628,10 @@ void AudioBoxEditor::pollFileWatch()
     if (! loaded || reloading || openPending || resolvedPath.isEmpty())
         return;
 
-    if (++pollTicks < pollEvery)
-        return;
-
-    pollTicks = 0;
-    const auto time = readFileTime (resolvedPath);
-
-    // A file missing at setBox (time 0) or deleted since is never reloaded this way.
-    if (time == 0 || fileTime <= 0 || time == fileTime)
+    if (! fileWatch.tick (resolvedPath))
         return;
 
     processor.getSampleLoader().deleteBoxCacheFile (boxId);
-    fileTime = time;
     processor.showSpinner ("Reloading File", {});
     spinnerShown = true;
     reloadThumbnail = true;
@@ -991,121 +755,27 @@ void AudioBoxEditor::flushRepaint()
 }
 
 //==============================================================================
-void AudioBoxEditor::paintTimes (juce::Graphics& g, double lengthSamples)
+void AudioBoxEditor::paintTimes (juce::Graphics& g, double lengthSeconds)
 {
-    const auto rate = processor.samplePlayer.sampleRate;
-    const auto seconds = [rate] (double samples) { return rate > 0.0 ? samples / rate : 0.0; };
-    const auto w = getWidth();
     const auto area = getWaveArea();
     const auto top = area.getY() + 119;
 
-    waveform.paintTimes (g, { area.getX() + 4, top, 100, 20 }, { area.getX() + 4, top, w - 38, 20 },
-                         seconds ((double) playPosition), seconds (juce::jmax (0.0, lengthSamples)));
+    waveform.paintTimes (g, { area.getX() + 4, top, 100, 20 }, { area.getX() + 4, top, getWidth() - 38, 20 },
+                         toSeconds ((double) playPosition), lengthSeconds);
+}
+
+double AudioBoxEditor::toSeconds (double frames) const
+{
+    const auto rate = processor.samplePlayer.sampleRate;
+    return rate > 0.0 ? frames / rate : 0.0;
 }
 
 void AudioBoxEditor::paintCard (juce::Graphics& g) const
 {
-    const auto& theme = *zet::Themes::getInstance().theme;
-    const auto w = getWidth();
-    const auto h = getHeight();
-
-    g.fillAll (theme.backgroundColor);
-    g.setColour (theme.cardColor);
-    g.fillRoundedRectangle (0.5f, 30.5f, (float) w - 1.0f, (float) h - 44.0f, 6.0f);
-    g.setColour (theme.cardBorderColor);
-    g.drawRoundedRectangle (0.5f, 30.5f, (float) w - 1.5f, (float) h - 44.5f, 6.0f, 1.0f);
-
-    g.setColour (theme.textColor);
-    g.setFont (theme.fontRegular.withHeight (theme.fontSize));
-    g.drawText ("Box ID: " + juce::String (boxId), juce::Rectangle<int> (10, 584, w, 30),
-                juce::Justification::centredLeft, true);
-}
-
-void AudioBoxEditor::paintLabel (juce::Graphics& g, const juce::String& text, int x, int y, int width)
-{
-    g.drawText (text, juce::Rectangle<int> (x, y, width, 25), juce::Justification::centredLeft, true);
-}
-
-void AudioBoxEditor::paintDspCaption (juce::Graphics& g, int panelTop) const
-{
-    auto& theme = *zet::Themes::getInstance().theme;
-    g.setColour (audioBoxEditor::readableCaption (theme, theme.getPanelStyle (dspPanel.variant).backgroundColor));
-    g.setFont (theme.fontBold.withHeight (16.0f));
-    g.drawText ("D S P", juce::Rectangle<int> (200, panelTop + 10, 60, 25), juce::Justification::centred, true);
+    AudioBoxForm::paintCard (g, getWidth(), getHeight(), boxId);
 }
 
 void AudioBoxEditor::layOutSharedControls (juce::Component& convertButton)
 {
-    const auto w = getWidth();
-    const auto field = fieldHeight();
-    const auto row = [] (int k) { return rowTop + 2 + k * rowStep; };
-    const auto knob = [] (zet::Knob& k, int x, int y) {
-        const auto side = knobSize (k);
-        k.setBounds (x, y, side, side);
-    };
-
-    openFileBtn.setBounds (toolbarButton (0));
-    openFolderBtn.setBounds (toolbarButton (28));
-    convertButton.setBounds (toolbarButton (56));
-    openExternalEditorBtn.setBounds (toolbarButton (84));
-    saveMetaBtn.setBounds (toolbarButton (112));
-    dbg1Btn.setBounds (toolbarButton (w - 140));
-    dbg2Btn.setBounds (toolbarButton (w - 112));
-    dbg3Btn.setBounds (toolbarButton (w - 84));
-    dbg4Btn.setBounds (toolbarButton (w - 56));
-    clearBoxBtn.setBounds (toolbarButton (w - 28));
-    playBtn.setBounds (toolbarButton (10).withY (40));
-    stopBtn.setBounds (toolbarButton (10).withY (40));
-    pathField.setBounds (40, 40, 415, field);
-
-    nameField.setBounds (110, row (0), 150, field);
-    iconPicker.setBounds (110, row (1), 150, field);
-    colorPicker.setBounds (110, row (2), 150, field);
-    outCombo.setBounds (110, row (3), 150, field);
-    instrumentTypeCombo.setBounds (110, row (4), 150, field);
-    keyScaleCombo.setBounds (382, row (3), 60, field);
-    knob (volKnob, 290, 234);
-    knob (panKnob, 360, 234);
-
-    dspPanel.setBounds (25, dspTop, 412, 110);
-    knob (loPassKnob, 40, dspTop + 40);
-    knob (hiPassKnob, 120, dspTop + 40);
-    knob (tempoChangeKnob, 200, dspTop + 40);
-    knob (transposeKnob, 280, dspTop + 40);
-    knob (transposeFineKnob, 360, dspTop + 40);
-    filtersChart.setBounds (36, dspTop + 11, 149, 20);
-    cancelFiltersBtn.setBounds (320, dspTop + 10, 50, buttonHeight (18));
-    applyFiltersBtn.setBounds (375, dspTop + 10, 50, buttonHeight (18));
-
-    waveform.markDirty();
-}
-
-int AudioBoxEditor::buttonHeight (int variant)
-{
-    const auto& style = zet::Themes::getInstance().theme->getButtonStyle (variant, 0);
-    return (int) (2.0f * style.marginY + style.height);
-}
-
-int AudioBoxEditor::fieldHeight()
-{
-    return (int) zet::Themes::getInstance().theme->getTextFieldStyle (0, 0).height;
-}
-
-int AudioBoxEditor::knobSize (const zet::Knob& knob)
-{
-    const auto& geometry = knob.getGeometry();
-    return (int) std::ceil (geometry.diameter + 2.0f * geometry.margin);
-}
-
-juce::Rectangle<int> AudioBoxEditor::toolbarButton (int x)
-{
-    return { x, 0, juce::roundToInt (openFileBtn.getPreferredWidth()), buttonHeight (5) };
-}
-
-void AudioBoxEditor::initIconButton (zet::Button& button, int iconNumber, const juce::String& tooltip)
-{
-    button.showIcon = true;
-    button.icon = iconNumber;
-    button.setTooltip (tooltip);
-    button.updateIcon();
+    AudioBoxForm::layOutShared (*this, convertButton);
 }

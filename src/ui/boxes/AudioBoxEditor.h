@@ -6,6 +6,9 @@
 #include "model/BoxProcessing.h"
 #include "processor/SampleTools.h"
 #include "ui/ExternalFileOpener.h"
+#include "ui/boxes/AudioBoxForm.h"
+#include "ui/boxes/BoxFileWatch.h"
+#include "ui/boxes/BoxProcessingPanel.h"
 #include "ui/boxes/BoxWaveform.h"
 #include "ui/boxes/FiltersChart.h"
 #include "zetgui/components/Button.h"
@@ -36,7 +39,9 @@ class TsAudioProcessor;
     ("lastSample" or "lastLoop"); the processing knobs only collect changes
     until Apply, which writes them and hands the box to the loader for a new
     conversion. The derived editor builds its own form (layout, setBox,
-    painting, timer) and adds the controls only it has.
+    painting, timer) and adds the controls only it has. The D S P panel's
+    controls belong to BoxProcessingPanel (processing) and the look both
+    forms share to AudioBoxForm.
 
     Message thread. The timer polls what the audio and loader threads
     publish (slot play state, loader busy and status) instead of listening.
@@ -97,6 +102,9 @@ public:
 
     /** "transpose" from the Pitch and Fine Tune knobs. */
     float currentTranspose() const;
+
+    /** The waveform shows path (an empty one clears it). */
+    void updateThumbnail (const juce::String& path);
 
     /** The chart's spectrum of the audio in the box's slot; cleared without. */
     void updateSpectrum();
@@ -182,8 +190,7 @@ public:
 
     // File.
     juce::String resolvedPath;
-    juce::int64 fileTime = 0;
-    int pollTicks = 0;
+    BoxFileWatch fileWatch;
     bool loaded = false;
     bool reloadThumbnail = false;
     bool firstLoad = false; ///< the reload is setBox's load of a box without slot
@@ -206,15 +213,14 @@ public:
     static constexpr int startGrace = 8;
 
     static constexpr int timerMs = 66;
-    static constexpr int pollEvery = 15;
+    static constexpr int pollEvery = BoxFileWatch::pollEvery;
 
     // The form's grid: property rows, their labels and the D S P panel.
-    static constexpr int rowTop = 235;
-    static constexpr int rowStep = 28;
-    static constexpr int dspTop = 470;
+    static constexpr int rowTop = AudioBoxForm::rowTop;
+    static constexpr int rowStep = AudioBoxForm::rowStep;
+    static constexpr int dspTop = AudioBoxForm::dspTop;
 
     // Controls both editors have.
-    zet::Panel dspPanel { 6 };
     zet::TextField nameField { 0 };
     zet::Button openFileBtn { 5 };
     zet::Button openFolderBtn { 5 };
@@ -231,14 +237,10 @@ public:
     zet::Knob volKnob { 0 };
     zet::Knob panKnob { 0 };
     zet::TextField pathField { 1 };
-    zet::Knob hiPassKnob { 0 };
-    zet::Knob loPassKnob { 0 };
-    zet::Knob tempoChangeKnob { 0 };
-    zet::Knob transposeKnob { 0 };
-    zet::Knob transposeFineKnob { 0 };
-    FiltersChart filtersChart;
-    zet::Button applyFiltersBtn { 18 };
-    zet::Button cancelFiltersBtn { 18 };
+
+    // The D S P panel.
+    BoxProcessingPanel processing { processor, pending, kind.loPassReset };
+
     zet::Button dbg1Btn { 5 };
     zet::Button dbg2Btn { 5 };
     zet::Button dbg3Btn { 5 };
@@ -306,10 +308,7 @@ protected:
     void updateFileButtons();
 
     /** An existing regular file (a directory counts as missing). */
-    static bool isExistingFile (const juce::String& path);
-
-    /** Its modification time, 0 when it is not an existing file. */
-    static juce::int64 readFileTime (const juce::String& path);
+    static bool isExistingFile (const juce::String& path) { return BoxFileWatch::isExistingFile (path); }
 
     /** The "key" of the box: 0 when absent, void or no key. */
     int readBoxKey() const;
@@ -359,6 +358,9 @@ protected:
     /** Places the controls both forms have; convertButton is the third toolbar button. */
     void layOutSharedControls (juce::Component& convertButton);
 
+    /** The open's result, taken: nothing is pending any more. */
+    SampleFile takeOpenResult();
+
     /** Hides the spinner, stops the loader (with stopLoader) and reports skipped files. */
     void finishOpen (bool stopLoader = true);
 
@@ -373,40 +375,22 @@ protected:
     /** The waveform area of the form. */
     virtual juce::Rectangle<int> getWaveArea() const = 0;
 
-    /** The left and right time read-out boxes under the waveform. */
-    void paintTimes (juce::Graphics& g, double lengthSamples);
+    /** The left and right time read-out boxes under the waveform: the
+        play position and lengthSeconds.
+    */
+    void paintTimes (juce::Graphics& g, double lengthSeconds);
+
+    /** Frames of the sample player's rate in seconds; 0 without a rate. */
+    double toSeconds (double frames) const;
 
     /** The editor's background, its card and the "Box ID" footer. */
     void paintCard (juce::Graphics& g) const;
 
-    /** A property label left of its control, in a box 25 high. */
-    static void paintLabel (juce::Graphics& g, const juce::String& text, int x, int y, int width);
-
-    /** "D S P" over the processing panel, whose top is at panelTop. */
-    void paintDspCaption (juce::Graphics& g, int panelTop) const;
-
     /** A processing knob changed: the edit waits for Apply. */
     void knobChanged();
 
-    /** Button height of a zet::Button variant. */
-    static int buttonHeight (int variant);
-
-    /** The height of a field (text field, select, picker) as the theme draws it. */
-    static int fieldHeight();
-
-    /** The side of a knob's square. */
-    static int knobSize (const zet::Knob& knob);
-
-    /** Toolbar button size (the Load file button's). */
-    juce::Rectangle<int> toolbarButton (int x);
-
-    /** An icon button: its icon by number and its tooltip. */
-    static void initIconButton (zet::Button& button, int iconNumber, const juce::String& tooltip);
-
 private:
     void initControls();
-    void initProcessingKnob (zet::Knob& knob, const juce::String& tooltip, const juce::String& label, int minValue,
-                             int maxValue, int resetValue);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioBoxEditor)
 };

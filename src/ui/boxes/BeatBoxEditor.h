@@ -1,6 +1,9 @@
 #pragma once
 
 #include "ui/boxes/BeatEncoder.h"
+#include "ui/boxes/BeatSettingsRow.h"
+#include "ui/boxes/BeatStepGrid.h"
+#include "ui/boxes/BeatTrackPanel.h"
 #include "ui/widgets/MyCheckbox.h"
 #include "ui/widgets/MyColourPicker.h"
 #include "ui/widgets/MyIconButton.h"
@@ -25,7 +28,9 @@ struct PosInfo;
 
 /** The editor of a beat box (box "type" 2): name, colour, group and loop in
     a top row; steps, velocity, quantization and swing in a second; the step
-    grid with one row per track; and under it the panel of the selected track.
+    grid with one row per track (BeatStepGrid paints it and says what a press
+    hits); and under it the panel of the selected track (BeatTrackPanel owns
+    its controls; BeatSettingsRow those of the beat row beside Play).
 
     The box's "data" is edited in place and shared with the BeatEncoder base.
     After every change of "data" the pattern goes to the beat preview again
@@ -108,12 +113,11 @@ public:
     //==============================================================================
     static constexpr int maxNameLength = 12;
     static constexpr float gridLeft = 10.0f;
-    static constexpr float gridTop = 82.0f;
-    static constexpr float rowHeight = 12.0f;
+    static constexpr float gridTop = BeatStepGrid::gridTop;
+    static constexpr float rowHeight = BeatStepGrid::rowHeight;
     static constexpr int positionDivisor = 16;
     static constexpr int timerMs = 50;
-    static constexpr std::array<int, 33> stepGroupSizes { 0, 1, 2, 3, 4, 5, 3, 7, 4, 3, 5, 11, 3, 13, 7, 5, 4,
-                                                          17, 3, 19, 5, 7, 11, 23, 3, 5, 13, 3, 7, 29, 5, 31, 4 };
+    static constexpr std::array<int, 33> stepGroupSizes = BeatStepGrid::stepGroupSizes;
     static constexpr std::array<int, 16> colourChoices { 1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 13, 14, 22, 16, 17, 19 };
 
     int previewedTrack = -1;
@@ -126,6 +130,7 @@ public:
     WidgetStyle widgetStyle;
     const WidgetStyle::CheckboxTheme darkCheckbox { widgetStyle.checkbox }; ///< the check box colours of the dark theme
     juce::Font textFont;
+    MyLookAndFeel lookAndFeel; ///< the text fields' (declared before them: it must outlive them)
 
     // Top row.
     juce::TextEditor nameField;
@@ -134,25 +139,15 @@ public:
     MyCheckbox loopCheckbox;
     MyIconButton loadBtn, saveBtn, importBtn;
 
-    // Beat row.
+    // Beat row: Play here, the settings in their part.
     MyIconButton playBtn;
-    MyScrollableCombo stepsCombo;
-    juce::TextEditor beatVelocity;
-    MyScrollableCombo beatQuantizationCombo;
-    juce::TextEditor beatSwing, beatSwingVel;
-    MyScrollableCombo beatSwingStepCombo;
+    BeatSettingsRow settingsRow { widgetStyle, lookAndFeel, textFont };
 
-    // Track panel.
-    MyScrollableCombo noteCombo;
-    MyIconButton prevNoteBtn, nextNoteBtn, prevNoteTypeBtn, nextNoteTypeBtn, playBtn2, clearTrackBtn, addTrackBtn,
-        removeTrackBtn;
-    juce::TextEditor trackVelocity, trackHumVel, trackHumTime, trackSwing, trackSwingVel;
-    MyScrollableCombo trackSwingStepCombo;
-    juce::TextEditor trackShift, trackName;
+    // The selected track's panel.
+    BeatTrackPanel trackPanel { widgetStyle, lookAndFeel, textFont };
 
     juce::var box; ///< the edited box (shared with the project); void when none
     juce::var lastBeat; ///< the "lastBeat" template object
-    MyLookAndFeel lookAndFeel;
     int page = 0;
     juce::var pageVar; ///< the box's page array, for the grid's refresh
 
@@ -180,25 +175,12 @@ private:
     void initSaveBtn();
     void initImportBtn();
     void initPlayBtn();
-    void initStepsCombo();
-    void initBeatVelocity();
-    void initBeatQuantizationCombo();
-    void initBeatSwing();
-    void initBeatSwingVel();
-    void initBeatSwingStepCombo();
-    void initNoteCombo();
-    void initNoteButtons();
-    void initPlayBtn2();
-    void initClearTrackBtn();
-    void initAddTrackBtn();
-    void initRemoveTrackBtn();
-    void initTrackFields();
-    void initTrackSwingStepCombo();
-    void initTrackName();
+    void initSettingsRow();
+    void initTrackButtons();
+    void addTrack();
+    void removeTrack();
 
     void initTextField (juce::TextEditor& field, const juce::String& tooltip);
-    void addNumberField (juce::TextEditor& field, bool onTrack, const juce::Identifier& key, int minimum, int maximum);
-    void forEachTrackControl (const std::function<void (juce::Component&)>& action);
 
     /** The selected track's object, or void (not loaded, none selected, not an object). */
     juce::var selectedTrackObject() const;
@@ -209,13 +191,15 @@ private:
     void refreshPage();
     void emitRefresh();
     void stepNote (int newNote);
-    int findSameTypeNote (int note, int direction) const;
     void setStepCount (int count);
 
-    void paintGrid (juce::Graphics& g);
-    void paintGridBackground (juce::Graphics& g, int tracks);
-    juce::Colour groupShade (int stepGroup) const;
+    /** What the grid shows now, over tracks rows. */
+    BeatStepGrid::View gridView (int tracks) const;
+    void pressGrid (const BeatStepGrid::Hit& hit);
     void editStep (int track, int step);
+    void toggleTrackKey (int track, const juce::Identifier& key, const juce::Identifier& cleared);
+
+    BeatStepGrid grid { *this };
 
     TsAudioProcessor& processor;
     Context& context;

@@ -28,10 +28,10 @@ struct LaunchpadEvent;
     While the panel is open (the controller panel calls subscribeEvents on
     opening and deactivate on closing) a pad press selects the box to edit
     instead of playing it; the host then opens the editor of the box's
-    "type": 0 (or none) empty, 1 note, 2 beat, 3 stop, 5 sample, 7 tempo. Other
-    types open no editor, but closing a loop (6) box still stops its sound
-    and removes the cache files its conversions left behind, as closing a
-    sample box does.
+    "type": 0 (or none) empty, 1 note, 2 beat, 3 stop, 5 sample, 6 loop,
+    7 tempo; other types open none. Closing a sample or loop box removes the
+    cache files its conversions left behind; a sample box's sound stops, a
+    loop's too unless loops run (then its group stops it).
 
     The host also fills an empty box from the kind's template, empties a
     box and turns a sample box into a loop box and back. Edits land in the

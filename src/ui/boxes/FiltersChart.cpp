@@ -59,6 +59,13 @@ void FiltersChart::setLowPassOn (bool on)
     repaint();
 }
 
+void FiltersChart::setHighPassOn (bool on)
+{
+    highPassOn = on;
+    updateMode();
+    repaint();
+}
+
 void FiltersChart::updateMode()
 {
     if (lowPassOn && highPassOn)

@@ -36,6 +36,9 @@ public:
     /** Switches the low-pass on or off, keeping its cut-off. */
     void setLowPassOn (bool on);
 
+    /** Switches the high-pass on or off, keeping its cut-off. */
+    void setHighPassOn (bool on);
+
     /** Recomputes `mode` from the flags and cut-offs without repainting
         (the editors change a flag directly, then call this and repaint).
     */

@@ -1,6 +1,8 @@
 #include "ui/boxes/LoopBoxEditor.h"
 
-#include "engine/players/LoopPlayerProcessor.h"
+#include "ui/boxes/LoopBarGrid.h"
+#include "ui/boxes/LoopTempo.h"
+
 #include "engine/players/SamplePlayerProcessor.h"
 #include "engine/samples/FileNameAnalyser.h"
 #include "engine/samples/SampleLoader.h"
@@ -16,68 +18,17 @@
 #include "model/VarReader.h"
 #include "processor/TsAudioProcessor.h"
 #include "ui/NativeFileChooserFactory.h"
-#include "zetgui/themes/Themes.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <optional>
+#include <vector>
 
 namespace loopBoxEditor
 {
 namespace
 {
 namespace ids = projectIdentifiers;
-
-/** A tempo key that is a finite number above 0, else nothing. */
-std::optional<double> readTempo (const juce::var& box, const juce::Identifier& key)
-{
-    const auto value = VarReader::readNumber (box, key);
-    return value.has_value() && *value > 0.0 ? value : std::nullopt;
-}
-
-/** A tempo as the field shows it: 120.0 as "120". */
-juce::String tempoText (double bpm)
-{
-    if (std::floor (bpm) == bpm && std::abs (bpm) < 1.0e6)
-        return juce::String ((int) bpm);
-
-    return juce::String (bpm);
-}
-
-/** What a tempo source yields: 0 for what no source can mean. */
-double sourceValue (double value)
-{
-    return std::isfinite (value) && value <= 999.0 ? value : 0.0;
-}
-
-struct TempoSource
-{
-    const char* text;
-    const char* tooltip;
-};
-
-// The button shows the source its next press takes.
-const std::array<TempoSource, 5> tempoSources { {
-    { "Auto L", "Set BPM based on sample length" },
-    { "Auto A", "Set BPM based on acidized metadata" },
-    { "Auto D", "Automatic Set BPM using default algorithm" },
-    { "Auto P", "Set BPM to project BPM" },
-    { "Auto I", "Set BPM to initial loaded value" },
-} };
-
-/** Bars a typed tempo gives the audio, snapped to the lengths loops come in. */
-int snapBars (int bars)
-{
-    if (bars < 2)
-        bars = 1;
-
-    for (const auto& [from, to] : { std::pair { 5, 4 }, { 3, 2 }, { 9, 8 }, { 13, 12 }, { 17, 16 } })
-        if (bars == from)
-            bars = to;
-
-    return bars;
-}
 } // namespace
 } // namespace loopBoxEditor
 
@@ -86,11 +37,17 @@ const std::array<int, 15> LoopBoxEditor::durationItems { 1, 2, 3, 4, 5, 6, 7, 8,
 LoopBoxEditor::LoopBoxEditor (TsAudioProcessor& processorToUse, std::unique_ptr<FileChooserFactory> chooserFactory)
     : AudioBoxEditor (processorToUse, std::move (chooserFactory), Kind::of (true))
 {
+    playback.loop = [this] { return currentLoop(); };
+    playback.onStart = [this] { expectStart(); };
+    playback.beatsPerBar = [this] { return readTimeSignature(); };
+
     initLoopControls();
     initTempoChangeKnob();
     addControls();
 
-    waveform.drawOverlay = [this] (juce::Graphics& g, juce::Rectangle<float> area) { drawBarGrid (g, area); };
+    waveform.drawOverlay = [this] (juce::Graphics& g, juce::Rectangle<float> area) {
+        LoopBarGrid::paint (g, area, lengthBars, readTimeSignature());
+    };
 }
 
 LoopBoxEditor::LoopBoxEditor (TsAudioProcessor& processorToUse)
@@ -106,7 +63,7 @@ LoopBoxEditor::~LoopBoxEditor()
 //==============================================================================
 void LoopBoxEditor::initLoopControls()
 {
-    initIconButton (convertToSampleBtn, 17, "Convert loop to single-shot sample");
+    AudioBoxForm::initIconButton (convertToSampleBtn, 17, "Convert loop to single-shot sample");
     convertToSampleBtn.onClick = [this] {
         // The conversion replaces the box: nothing is left to apply.
         dirty = false;
@@ -115,10 +72,10 @@ void LoopBoxEditor::initLoopControls()
             onConvertToSample();
     };
 
-    initIconButton (playBtn, 33, "Play loop");
+    AudioBoxForm::initIconButton (playBtn, 33, "Play loop");
     playBtn.onClick = [this] { playLoop(); };
 
-    initIconButton (stopBtn, 34, "Stop loop");
+    AudioBoxForm::initIconButton (stopBtn, 34, "Stop loop");
     stopBtn.onClick = [this] { stopLoop(); };
 
     bpmTextEditor.editor.setInputRestrictions (3, "0123456789");
@@ -134,19 +91,14 @@ void LoopBoxEditor::initLoopControls()
             applyBpmText();
     };
 
-    initIconButton (autoBpmBtn, 40, loopBoxEditor::tempoSources[0].tooltip);
-    autoBpmBtn.setText (loopBoxEditor::tempoSources[1].text);
+    AudioBoxForm::initIconButton (autoBpmBtn, 40, LoopTempo::sources[0].tooltip);
+    autoBpmBtn.setText (LoopTempo::sources[1].text);
     autoBpmBtn.onClick = [this] {
         if (loaded)
             cycleAutoBpmMode();
     };
 
-    loopCheckbox.setTooltip ("Sample looping");
-    loopCheckbox.setText ("Loop");
-    loopCheckbox.showIcon = true;
-    loopCheckbox.selectedIcon = 22;
-    loopCheckbox.unselectedIcon = 23;
-    loopCheckbox.updateIcon();
+    AudioBoxForm::initCheckbox (loopCheckbox, "Sample looping", "Loop");
     loopCheckbox.setSelected (looping);
     loopCheckbox.onClick = [this] {
         if (loaded)
@@ -154,12 +106,10 @@ void LoopBoxEditor::initLoopControls()
     };
 
     groupCombo.setTooltip ("Sample group number");
-
+    std::vector<int> groups;
     for (int g = 1; g <= BoxKeys::maxGroup; ++g)
-        groupCombo.list.addItem (juce::String (g), g, false);
-
-    groupCombo.list.layOut();
-    groupCombo.setSelectedId (1, false);
+        groups.push_back (g);
+    AudioBoxForm::fillNumbers (groupCombo, groups);
     groupCombo.onChange = [this] (int id, juce::String) {
         if (loaded)
             changeGroup (id);
@@ -167,12 +117,7 @@ void LoopBoxEditor::initLoopControls()
 
     durationCombo.setTooltip ("Loop duration");
     durationCombo.maxPopupHeight = 160.0f;
-
-    for (const auto bars : durationItems)
-        durationCombo.list.addItem (juce::String (bars), bars, false);
-
-    durationCombo.list.layOut();
-    durationCombo.setSelectedId (1, false);
+    AudioBoxForm::fillNumbers (durationCombo, { durationItems.begin(), durationItems.end() });
     durationCombo.onChange = [this] (int id, juce::String) {
         if (loaded)
             applyDuration (id);
@@ -187,24 +132,24 @@ void LoopBoxEditor::initLoopControls()
 void LoopBoxEditor::initTempoChangeKnob()
 {
     // A loop's tempo change is a target tempo in BPM.
-    tempoChangeKnob.unit = "BPM";
-    tempoChangeKnob.defaultValue = juce::roundToInt (currentBpm);
-    tempoChangeKnob.setValue (tempoChangeKnob.defaultValue, false);
+    processing.tempoChangeKnob.unit = "BPM";
+    processing.tempoChangeKnob.defaultValue = juce::roundToInt (currentBpm);
+    processing.tempoChangeKnob.setValue (processing.tempoChangeKnob.defaultValue, false);
 
-    tempoChangeKnob.onChange = [this] (int v) {
+    processing.tempoChangeKnob.onChange = [this] (int v) {
         currentBpm = v;
         pending.tempoRatio = tempoRatioForKnob (v);
         knobChanged();
     };
 
-    tempoChangeKnob.onToggle = [this] {
-        pending.tempoOn = tempoChangeKnob.isKnobEnabled();
+    processing.tempoChangeKnob.onToggle = [this] {
+        pending.tempoOn = processing.tempoChangeKnob.isKnobEnabled();
 
         // Off plays the original tempo; the ratio waits for the next switch-on.
         if (pending.tempoOn)
         {
-            currentBpm = tempoChangeKnob.value;
-            pending.tempoRatio = tempoRatioForKnob (tempoChangeKnob.value);
+            currentBpm = processing.tempoChangeKnob.value;
+            pending.tempoRatio = tempoRatioForKnob (processing.tempoChangeKnob.value);
         }
         else
         {
@@ -218,7 +163,7 @@ void LoopBoxEditor::initTempoChangeKnob()
 void LoopBoxEditor::addControls()
 {
     for (auto* control : std::initializer_list<juce::Component*> {
-             &dspPanel, &nameField, &openFileBtn, &openFolderBtn, &convertToSampleBtn, &openExternalEditorBtn,
+             &processing.dspPanel, &nameField, &openFileBtn, &openFolderBtn, &convertToSampleBtn, &openExternalEditorBtn,
              &saveMetaBtn, &dbg1Btn, &dbg2Btn, &dbg3Btn, &dbg4Btn, &clearBoxBtn, &playBtn })
         addAndMakeVisible (control);
 
@@ -226,8 +171,8 @@ void LoopBoxEditor::addControls()
 
     for (auto* control : std::initializer_list<juce::Component*> {
              &pathField, &iconPicker, &colorPicker, &outCombo, &instrumentTypeCombo, &bpmTextEditor, &autoBpmBtn,
-             &loopCheckbox, &keyScaleCombo, &groupCombo, &durationCombo, &volKnob, &panKnob, &loPassKnob, &hiPassKnob,
-             &tempoChangeKnob, &transposeKnob, &transposeFineKnob, &filtersChart, &cancelFiltersBtn, &applyFiltersBtn })
+             &loopCheckbox, &keyScaleCombo, &groupCombo, &durationCombo, &volKnob, &panKnob, &processing.loPassKnob, &processing.hiPassKnob,
+             &processing.tempoChangeKnob, &processing.transposeKnob, &processing.transposeFineKnob, &processing.filtersChart, &processing.cancelFiltersBtn, &processing.applyFiltersBtn })
         addAndMakeVisible (control);
 }
 
@@ -265,8 +210,12 @@ int LoopBoxEditor::readTimeSignature() const
 
 bool LoopBoxEditor::isLoopPlayerRunning() const
 {
-    const auto transport = processor.loopPlayer.getPublishedTransport();
-    return transport.running || transport.followingHost;
+    return playback.loopsRun();
+}
+
+LoopPlayback::Loop LoopBoxEditor::currentLoop() const
+{
+    return { boxId, group, lengthBars, looping, lengthMatchesBars, expectedDuration, bufferDuration, bufferLength };
 }
 
 //==============================================================================
@@ -284,10 +233,10 @@ void LoopBoxEditor::setBox (const juce::var& box, int newBoxIndex)
 
     looping = VarReader::readBool (box, ids::loop, true);
     loopCheckbox.setSelected (looping);
-    currentBpm = loopBoxEditor::readTempo (box, ids::bpm).value_or (ProjectSettingsKeys::defaultBpm);
-    originalBpm = loopBoxEditor::readTempo (box, ids::obpm).value_or (currentBpm);
+    currentBpm = LoopTempo::readTempo (box, ids::bpm).value_or (ProjectSettingsKeys::defaultBpm);
+    originalBpm = LoopTempo::readTempo (box, ids::obpm).value_or (currentBpm);
     initialBpm = originalBpm;
-    bpmTextEditor.editor.setText (loopBoxEditor::tempoText (originalBpm), false);
+    bpmTextEditor.editor.setText (LoopTempo::tempoText (originalBpm), false);
 
     // As the loop player reads them.
     lengthBars = VarReader::readLimitedInt (box, ids::length, 1, 1, 512);
@@ -418,8 +367,7 @@ void LoopBoxEditor::recomputeLoopTiming()
 void LoopBoxEditor::updateDrawnLength()
 {
     // The part of the file that makes the loop's bars at its own tempo.
-    const auto seconds = originalBpm > 0.0 ? juce::jmax (1, lengthBars) * readTimeSignature() * 60.0 / originalBpm : 0.0;
-    waveform.setDrawnLength (seconds);
+    waveform.setDrawnLength (LoopTempo::barsSeconds (juce::jmax (1, lengthBars), readTimeSignature(), originalBpm));
     waveform.markDirty();
 }
 
@@ -438,8 +386,7 @@ void LoopBoxEditor::applyBpmText()
     originalBpm = v;
     writeKey (ids::obpm, (double) v);
 
-    const auto bars = loopBoxEditor::snapBars (
-        juce::roundToInt (bufferDuration / ((60.0 / v) * readTimeSignature())));
+    const auto bars = LoopTempo::barsOfAudio (bufferDuration, v, readTimeSignature());
 
     // A count that is no duration item leaves the length as it is.
     if (bars != lengthBars && std::find (durationItems.begin(), durationItems.end(), bars) != durationItems.end())
@@ -454,10 +401,9 @@ void LoopBoxEditor::applyBpmText()
     {
         // The new original tempo changes the pending ratio; Apply writes it.
         dirty = true;
-        currentBpm = tempoChangeKnob.value;
-        pending.tempoRatio = tempoRatioForKnob (tempoChangeKnob.value);
-        applyFiltersBtn.setDisabled (false);
-        cancelFiltersBtn.setDisabled (false);
+        currentBpm = processing.tempoChangeKnob.value;
+        pending.tempoRatio = tempoRatioForKnob (processing.tempoChangeKnob.value);
+        processing.setApplyEnabled (true);
     }
 
     recomputeLoopTiming();
@@ -483,10 +429,10 @@ void LoopBoxEditor::cycleAutoBpmMode()
         default: v = initialBpm; break;
     }
 
-    tempoSourceMode = (tempoSourceMode + 1) % (int) loopBoxEditor::tempoSources.size();
+    tempoSourceMode = (tempoSourceMode + 1) % (int) LoopTempo::sources.size();
     showTempoSource();
 
-    v = loopBoxEditor::sourceValue (v);
+    v = LoopTempo::sourceValue (v);
 
     if (v <= 0.0)
         return;
@@ -501,7 +447,7 @@ void LoopBoxEditor::cycleAutoBpmMode()
 
 void LoopBoxEditor::showTempoSource()
 {
-    const auto& source = loopBoxEditor::tempoSources[(size_t) tempoSourceMode];
+    const auto& source = LoopTempo::sources[(size_t) tempoSourceMode];
     autoBpmBtn.setText (source.text);
     autoBpmBtn.setTooltip (source.tooltip);
 }
@@ -552,26 +498,7 @@ void LoopBoxEditor::afterRevert()
 
 void LoopBoxEditor::resumeAfterConversion()
 {
-    if (isLoopPlayerRunning())
-    {
-        processor.loopPlayer.startInGroupNow (boxId, lengthBars, group, looping);
-        playing = true;
-        expectStart();
-        return;
-    }
-
-    if (processor.samplePlayer.isSlotPlaying (boxId))
-        return;
-
-    const auto length = processor.samplePlayer.getBoxSampleLength (boxId);
-    const auto duration = processor.samplePlayer.getBoxSampleDuration (boxId);
-    const auto end = lengthMatchesBars || duration <= expectedDuration || duration <= 0.0
-                       ? 0
-                       : juce::roundToInt (expectedDuration / duration * length);
-    playing = processor.samplePlayer.play (boxId, 127, juce::roundToInt (resumeRatio * length), end, 0, looping);
-
-    if (playing)
-        expectStart();
+    playback.resume (resumeRatio);
 }
 
 void LoopBoxEditor::afterConversionEnd()
@@ -610,7 +537,7 @@ void LoopBoxEditor::applyLoadedLoopFile (const SampleFile& file)
     group = juce::jlimit (1, BoxKeys::maxGroup, (int) file.group);
 
     groupCombo.setSelectedId (group, false);
-    bpmTextEditor.editor.setText (loopBoxEditor::tempoText (currentBpm), false);
+    bpmTextEditor.editor.setText (LoopTempo::tempoText (currentBpm), false);
     durationCombo.setSelectedId (lengthBars, false);
     setKey (boxObject, ids::group, group);
 
@@ -653,8 +580,8 @@ void LoopBoxEditor::applyLoadedLoopFile (const SampleFile& file)
         currentBpm = projectTempo;
         writeKey (ids::tempoRatio, pending.tempoRatio);
         writeKey (ids::bpm, projectTempo);
-        tempoChangeKnob.setEnabledState (true);
-        tempoChangeKnob.setValue (projectTempo, false);
+        processing.tempoChangeKnob.setEnabledState (true);
+        processing.tempoChangeKnob.setValue (projectTempo, false);
         dirty = false;
         storeAppliedProcessing();
         startBoxConversion (false);
@@ -698,59 +625,24 @@ void LoopBoxEditor::clearProcessing()
         removeKey (templateObject, *key);
     }
 
-    pending.hpfOn = false;
-    pending.lpfOn = false;
-    pending.tempoOn = false;
-    pending.transposeOn = false;
-
-    for (auto* knob : { &hiPassKnob, &loPassKnob, &tempoChangeKnob, &transposeKnob, &transposeFineKnob })
-        knob->setEnabledState (false);
-
-    filtersChart.highPassOn = false;
-    filtersChart.setLowPassOn (false);
-    filtersChart.updateMode();
-    filtersChart.repaint();
+    processing.switchOff();
 
     dirty = false;
     refreshGains();
     updateSpectrum();
 }
 
-void LoopBoxEditor::updateThumbnail (const juce::String& path)
-{
-    if (path.isEmpty())
-        waveform.clear();
-    else
-        waveform.setSource (path);
-
-    waveform.markDirty();
-}
-
 void LoopBoxEditor::changeGroup (int newGroup)
 {
     namespace ids = loopBoxEditor::ids;
 
-    const auto running = isLoopPlayerRunning();
-    const auto slotPlaying = processor.samplePlayer.isSlotPlaying (boxId);
     const auto oldGroup = VarReader::readInt (boxObject, ids::group, 0, std::numeric_limits<int>::min(),
                                               std::numeric_limits<int>::max());
 
-    if (slotPlaying)
-        processor.samplePlayer.stop (boxId);
-
-    // The old group must stop showing and scheduling this loop.
-    if (running && oldGroup >= 1 && oldGroup <= BoxKeys::maxGroup)
-        juce::ignoreUnused (processor.loopPlayer.postGroupStop (
-            LoopPlayerProcessor::GroupStopKind::resetIfPlayingBox, oldGroup, boxId));
-
-    group = newGroup;
-    writeKey (ids::group, newGroup);
-
-    if (running && slotPlaying)
-    {
-        processor.loopPlayer.startInGroupNow (boxId, lengthBars, newGroup, VarReader::readBool (boxObject, ids::loop, true));
-        expectStart();
-    }
+    playback.moveGroup (oldGroup, VarReader::readBool (boxObject, ids::loop, true), [this, newGroup] {
+        group = newGroup;
+        writeKey (loopBoxEditor::ids::group, newGroup);
+    });
 
     reloadPage();
     refreshPage();
@@ -768,15 +660,12 @@ void LoopBoxEditor::toggleLooping()
 //==============================================================================
 int LoopBoxEditor::getPlayEndLimit() const
 {
-    if (lengthMatchesBars || bufferDuration <= expectedDuration || bufferDuration <= 0.0)
-        return 0;
-
-    return juce::roundToInt (expectedDuration / bufferDuration * bufferLength);
+    return LoopPlayback::playEndFrame (currentLoop());
 }
 
 void LoopBoxEditor::playLoop()
 {
-    if (startPending)
+    if (playback.barStart.startPending)
     {
         cancelPendingStart();
         return;
@@ -790,114 +679,22 @@ void LoopBoxEditor::playLoop()
         return;
     }
 
-    if (isLoopPlayerRunning())
-    {
-        // In time with the running loops: wait for the next bar line.
-        const auto transport = processor.loopPlayer.getPublishedTransport();
-        queuedBar = std::floor (transport.position / readTimeSignature());
-        startPending = true;
-        blinkOn = true;
-        blinkTicks = 0;
-        playBtn.setVisible (true);
-        stopBtn.setVisible (false);
-        return;
-    }
-
-    playing = processor.samplePlayer.play (boxId, 127, 0, getPlayEndLimit(), 0, looping);
-
-    if (playing)
-    {
-        expectStart();
-        playBtn.setVisible (false);
-        stopBtn.setVisible (true);
-    }
+    playback.play();
 }
 
 void LoopBoxEditor::stopLoop()
 {
-    if (startPending)
-    {
-        cancelPendingStart();
-        return;
-    }
-
-    if (isLoopPlayerRunning())
-        processor.loopPlayer.forceStopGroup (group);
-
-    if (processor.samplePlayer.isSlotPlaying (boxId))
-    {
-        processor.samplePlayer.stop (boxId);
-        return;
-    }
-
-    playBtn.setVisible (true);
-    stopBtn.setVisible (false);
+    playback.stop();
 }
 
 void LoopBoxEditor::cancelPendingStart()
 {
-    startPending = false;
-    blinkOn = false;
-    blinkTicks = 0;
-    playBtn.setAlpha (1.0f);
-    playBtn.setVisible (! playing);
-    stopBtn.setVisible (playing);
+    playback.cancelStart();
 }
 
 void LoopBoxEditor::beforeTick()
 {
-    pollPendingStart();
-}
-
-void LoopBoxEditor::pollPendingStart()
-{
-    if (! startPending)
-        return;
-
-    if (! isLoopPlayerRunning())
-    {
-        // The loops stopped meanwhile: nothing to wait for.
-        cancelPendingStart();
-        playing = processor.samplePlayer.play (boxId, 127, 0, getPlayEndLimit(), 0, looping);
-
-        if (playing)
-            expectStart();
-
-        playBtn.setVisible (! playing);
-        stopBtn.setVisible (playing);
-        return;
-    }
-
-    const auto bar = std::floor (processor.loopPlayer.getPublishedTransport().position / readTimeSignature());
-
-    if (bar == queuedBar)
-    {
-        if (++blinkTicks > 1)
-        {
-            blinkTicks = 0;
-            blinkOn = ! blinkOn;
-            playBtn.setAlpha (blinkOn ? 1.0f : 0.2f);
-        }
-
-        return;
-    }
-
-    startPending = false;
-    blinkOn = false;
-    blinkTicks = 0;
-    playBtn.setAlpha (1.0f);
-    startInGroupFromFirstFrame();
-}
-
-void LoopBoxEditor::startInGroupFromFirstFrame()
-{
-    // The player takes the first frame in the block it starts the loop in:
-    // the mix keeps its own view of the slot, so a position written here would be lost.
-    processor.loopPlayer.startInGroupNow (boxId, lengthBars, group, looping, true);
-    playing = true;
-    expectStart();
-    playBtn.setVisible (false);
-    stopBtn.setVisible (true);
+    playback.poll();
 }
 
 void LoopBoxEditor::mouseDown (const juce::MouseEvent& e)
@@ -909,15 +706,7 @@ void LoopBoxEditor::mouseDown (const juce::MouseEvent& e)
     if (x < (float) waveX || x > (float) (w - 16) || y < (float) waveY || y > 204.0f)
         return;
 
-    if (isLoopPlayerRunning() || loopLengthSamples <= 0.0)
-        return;
-
-    const auto ratio = juce::jlimit (0.0, 1.0, (double) (x - (float) waveX) / (double) (w - 2 * waveX));
-    processor.samplePlayer.stop (boxId);
-    playing = processor.samplePlayer.play (boxId, 127, juce::roundToInt (ratio * loopLengthSamples), 0, 0, looping);
-
-    if (playing)
-        expectStart();
+    playback.playFrom (juce::jlimit (0.0, 1.0, (double) (x - (float) waveX) / (double) (w - 2 * waveX)), loopLengthSamples);
 }
 
 //==============================================================================
@@ -939,10 +728,7 @@ void LoopBoxEditor::closeBox()
 //==============================================================================
 void LoopBoxEditor::completeOpen()
 {
-    openPending = false;
-    openDone = false;
-    const auto result = std::move (openResult);
-    openResult = SampleFile();
+    const auto result = takeOpenResult();
 
     // The loader stops before the file is applied: its automatic conversion is a new job.
     finishOpen();
@@ -959,65 +745,33 @@ void LoopBoxEditor::paint (juce::Graphics& g)
 {
     paintCard (g);
 
-    paintLabel (g, "Name:", 15, rowTop, 100);
-    paintLabel (g, "Icon:", 15, rowTop + rowStep, 100);
-    paintLabel (g, "Color:", 15, rowTop + 2 * rowStep, 100);
-    paintLabel (g, "Outputs:", 15, rowTop + 3 * rowStep, 100);
-    paintLabel (g, "Instr. type:", 15, rowTop + 4 * rowStep, 100);
-    paintLabel (g, "Original Tempo:", 15, rowTop + 5 * rowStep, 120);
-    paintLabel (g, "Key:", 272, rowTop + 3 * rowStep, 110);
-    paintLabel (g, "Group No:", 272, rowTop + 4 * rowStep, 110);
-    paintLabel (g, "Duration [bars]:", 272, rowTop + 5 * rowStep, 110);
+    AudioBoxForm::paintLabel (g, "Name:", 15, rowTop, 100);
+    AudioBoxForm::paintSharedLabels (g);
+    AudioBoxForm::paintLabel (g, "Original Tempo:", 15, rowTop + 5 * rowStep, 120);
+    AudioBoxForm::paintLabel (g, "Key:", 272, rowTop + 3 * rowStep, 110);
+    AudioBoxForm::paintLabel (g, "Group No:", 272, rowTop + 4 * rowStep, 110);
+    AudioBoxForm::paintLabel (g, "Duration [bars]:", 272, rowTop + 5 * rowStep, 110);
 
-    const auto area = getWaveArea();
-    waveform.paint (g, area, playing, (double) playPosition, loopLengthSamples);
-
-    const auto rate = processor.samplePlayer.sampleRate;
-    const auto top = area.getY() + 119;
-    waveform.paintTimes (g, { area.getX() + 4, top, 100, 20 }, { area.getX() + 4, top, getWidth() - 38, 20 },
-                         rate > 0.0 ? playPosition / rate : 0.0, expectedDuration);
-}
-
-void LoopBoxEditor::drawBarGrid (juce::Graphics& g, juce::Rectangle<float> area) const
-{
-    const auto& theme = *zet::Themes::getInstance().theme;
-    const auto bars = juce::jmax (lengthBars, 1);
-    const auto halfBeatsPerBar = 2 * readTimeSignature();
-    const auto lines = halfBeatsPerBar * bars;
-    const auto barWidth = area.getWidth() / (float) bars;
-
-    g.setColour (theme.waveformGridColor);
-
-    // Bar lines solid, half-beat lines faint; each on the centre of a pixel
-    // column, the closing bar line on the area's last one so that it shows.
-    for (int i = 0; i <= lines; ++i)
-    {
-        const auto barLine = i % halfBeatsPerBar == 0;
-        const auto column = (float) juce::roundToInt ((float) i * barWidth / (float) halfBeatsPerBar + area.getX());
-        const auto x = juce::jmin (column, area.getRight() - 1.0f) + 0.5f;
-        g.setOpacity (barLine ? 1.0f : 0.5f);
-        g.drawLine (x, area.getY(), x, area.getBottom(), barLine ? 1.0f : 0.5f);
-    }
-
-    g.setOpacity (1.0f);
+    waveform.paint (g, getWaveArea(), playing, (double) playPosition, loopLengthSamples);
+    paintTimes (g, expectedDuration);
 }
 
 void LoopBoxEditor::paintOverChildren (juce::Graphics& g)
 {
-    paintDspCaption (g, dspTop);
+    processing.paintCaption (g, dspTop);
 }
 
 void LoopBoxEditor::resized()
 {
     layOutSharedControls (convertToSampleBtn);
 
-    const auto field = fieldHeight();
-    const auto row = [] (int k) { return rowTop + 2 + k * rowStep; };
+    const auto field = AudioBoxForm::fieldHeight();
+    const auto row = AudioBoxForm::rowY;
 
     bpmTextEditor.setBounds (110, row (5), 60, field);
-    const auto autoHeight = buttonHeight (0);
+    const auto autoHeight = AudioBoxForm::buttonHeight (0);
     autoBpmBtn.setBounds (176, row (5) + (field - autoHeight) / 2, 85, autoHeight);
-    loopCheckbox.setBounds (110, row (6), juce::roundToInt (loopCheckbox.getPreferredWidth()), buttonHeight (9));
+    loopCheckbox.setBounds (110, row (6), juce::roundToInt (loopCheckbox.getPreferredWidth()), AudioBoxForm::buttonHeight (9));
     groupCombo.setBounds (382, row (4), 60, field);
     durationCombo.setBounds (382, row (5), 60, field);
 }

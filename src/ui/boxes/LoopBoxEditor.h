@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/boxes/AudioBoxEditor.h"
+#include "ui/boxes/LoopPlayback.h"
 
 /** The editor of a loop box (box "type" 6).
 
@@ -71,9 +72,6 @@ public:
     /** Every processing setting off, in the box and the template. */
     void clearProcessing();
 
-    /** The waveform shows path (an empty one clears it). */
-    void updateThumbnail (const juce::String& path);
-
     /** Moves the loop to group 1-8, also while it plays. */
     void changeGroup (int newGroup);
 
@@ -130,11 +128,8 @@ public:
     int tempoSourceMode = 0;
     bool bpmEdited = false; ///< a tempo was typed since the box was shown
 
-    // A start that waits for the next bar line.
-    bool startPending = false;
-    double queuedBar = -1.0;
-    bool blinkOn = false;
-    int blinkTicks = 0;
+    // Play, Stop and a start that waits for the next bar line.
+    LoopPlayback playback { processor, playBtn, stopBtn, playing };
 
     static constexpr int waveX = 15;
     static constexpr int waveY = 69;
@@ -173,9 +168,9 @@ private:
     void readBuffer();
     void showTempoSource();
     void cancelPendingStart();
-    void pollPendingStart();
-    void startInGroupFromFirstFrame();
-    void drawBarGrid (juce::Graphics& g, juce::Rectangle<float> area) const;
+
+    /** What the preview plays: the shown loop as it stands. */
+    LoopPlayback::Loop currentLoop() const;
     void updateDrawnLength();
     int readTimeSignature() const;
 

@@ -5,17 +5,15 @@
 #include "model/BoxAddress.h"
 #include "model/BoxType.h"
 #include "model/Context.h"
-#include "model/ContextSlotTable.h"
 #include "model/Identifiers.h"
 #include "model/LaunchpadEvent.h"
-#include "model/MissingBoxIds.h"
-#include "model/MissingSampleReloader.h"
 #include "model/ModalTypes.h"
 #include "model/PlayerEvent.h"
 #include "model/PlayerEventBus.h"
 #include "model/ProjectSettingsKeys.h"
 #include "model/ThreadChecks.h"
 #include "model/VarReader.h"
+#include "processor/MissingSampleReload.h"
 #include "processor/TsAudioProcessor.h"
 #include "ui/MessageThreadCall.h"
 #include "ui/NativeFileChooserFactory.h"
@@ -383,18 +381,17 @@ void PageEditor::restoreHistory (bool undo)
 
 void PageEditor::reloadMissingBoxSamples()
 {
-    const ContextSlotTable slots (context);
-    MissingBoxIds missing;
-    MissingSampleReloader::reloadMissingBoxSamples (context.projectData, settings, slots, missing);
+    // The walk MissingSampleReload makes; the wait, the spinner and the refresh are this editor's own.
+    const auto missing = MissingSampleReload::collectMissing (context);
 
-    if (missing.ids.isEmpty())
+    if (missing.isEmpty())
         return;
 
     processor.showSpinner ("Loading samples", {});
     reloadStartPending = true;
 
     // handOver drops the start when this editor's SampleTools is gone.
-    sampleTools.handOver ([this, boxIds = missing.ids] {
+    sampleTools.handOver ([this, boxIds = missing] {
         reloadStartPending = false;
         processor.getSampleLoader().startLoadBoxList (boxIds);
     });

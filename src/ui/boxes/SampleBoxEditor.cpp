@@ -46,16 +46,16 @@ void SampleBoxEditor::initSampleControls()
 {
     namespace ids = sampleBoxEditor::ids;
 
-    initIconButton (convertToLoopBtn, 18, "Convert to loop");
+    AudioBoxForm::initIconButton (convertToLoopBtn, 18, "Convert to loop");
     convertToLoopBtn.onClick = [this] {
         if (onConvertToLoop)
             onConvertToLoop();
     };
 
-    initIconButton (playBtn, 33, "Play sample");
+    AudioBoxForm::initIconButton (playBtn, 33, "Play sample");
     playBtn.onClick = [this] { playSample(); };
 
-    initIconButton (stopBtn, 34, "Stop sample");
+    AudioBoxForm::initIconButton (stopBtn, 34, "Stop sample");
     stopBtn.onClick = [this] { stopSample(); };
 
     offBoxesEditor.editor.setInputRestrictions (100, "0123456789,");
@@ -72,12 +72,7 @@ void SampleBoxEditor::initSampleControls()
     // Each check box toggles itself and writes its state under its key.
     const auto checkbox = [this] (zet::Button& box, bool& state, const juce::Identifier& key, const juce::String& tooltip,
                                   const juce::String& text) {
-        box.setTooltip (tooltip);
-        box.setText (text);
-        box.showIcon = true;
-        box.selectedIcon = 22;
-        box.unselectedIcon = 23;
-        box.updateIcon();
+        AudioBoxForm::initCheckbox (box, tooltip, text);
         box.onClick = [this, &box, &state, key] {
             if (! loaded)
                 return;
@@ -98,7 +93,7 @@ void SampleBoxEditor::initSampleControls()
 void SampleBoxEditor::addControls()
 {
     for (auto* control : std::initializer_list<juce::Component*> {
-             &dspPanel, &nameField, &openFileBtn, &openFolderBtn, &convertToLoopBtn, &openExternalEditorBtn,
+             &processing.dspPanel, &nameField, &openFileBtn, &openFolderBtn, &convertToLoopBtn, &openExternalEditorBtn,
              &saveMetaBtn, &instrumentTypeCombo, &keyScaleCombo, &clearBoxBtn, &playBtn })
         addAndMakeVisible (control);
 
@@ -106,8 +101,8 @@ void SampleBoxEditor::addControls()
 
     for (auto* control : std::initializer_list<juce::Component*> {
              &iconPicker, &colorPicker, &outCombo, &volKnob, &panKnob, &offBoxesEditor, &pathField, &offCheckbox,
-             &velocityCheckbox, &hiPassKnob, &loPassKnob, &tempoChangeKnob, &transposeKnob, &transposeFineKnob,
-             &filtersChart, &applyFiltersBtn, &cancelFiltersBtn, &dbg1Btn, &dbg2Btn, &dbg3Btn, &dbg4Btn })
+             &velocityCheckbox, &processing.hiPassKnob, &processing.loPassKnob, &processing.tempoChangeKnob, &processing.transposeKnob, &processing.transposeFineKnob,
+             &processing.filtersChart, &processing.applyFiltersBtn, &processing.cancelFiltersBtn, &dbg1Btn, &dbg2Btn, &dbg3Btn, &dbg4Btn })
         addAndMakeVisible (control);
 }
 
@@ -149,10 +144,7 @@ void SampleBoxEditor::setBox (const juce::var& box, int newBoxIndex)
     chokeEditPending = false;
     convertToLoopBtn.setDisabled (! exists);
 
-    if (exists)
-        waveform.setSource (resolvedPath);
-    else
-        waveform.clear();
+    updateThumbnail (exists ? resolvedPath : juce::String());
 
     offBoxesEditor.editor.setText (BoxAlgorithms::chokeToText (box), false);
     enableVel = VarReader::readBool (box, ids::enableVel, true);
@@ -305,10 +297,7 @@ void SampleBoxEditor::completeOpen()
 {
     namespace ids = sampleBoxEditor::ids;
 
-    openPending = false;
-    openDone = false;
-    const auto result = std::move (openResult);
-    openResult = SampleFile();
+    const auto result = takeOpenResult();
 
     if (result.hasFile && ! result.hasError && boxObject.isObject())
     {
@@ -351,31 +340,28 @@ void SampleBoxEditor::paint (juce::Graphics& g)
 {
     paintCard (g);
 
-    paintLabel (g, "Name: ", 15, rowTop, 70);
-    paintLabel (g, "Icon:", 15, rowTop + rowStep, 100);
-    paintLabel (g, "Color:", 15, rowTop + 2 * rowStep, 100);
-    paintLabel (g, "Outputs:", 15, rowTop + 3 * rowStep, 100);
-    paintLabel (g, "Instr. type:", 15, rowTop + 4 * rowStep, 100);
-    paintLabel (g, "Choke samples:", 15, rowTop + 5 * rowStep, 90);
-    paintLabel (g, "Key:", keyLabelX, rowTop + 3 * rowStep, keySelectX - keyLabelX);
+    AudioBoxForm::paintLabel (g, "Name: ", 15, rowTop, 70);
+    AudioBoxForm::paintSharedLabels (g);
+    AudioBoxForm::paintLabel (g, "Choke samples:", 15, rowTop + 5 * rowStep, 90);
+    AudioBoxForm::paintLabel (g, "Key:", keyLabelX, rowTop + 3 * rowStep, keySelectX - keyLabelX);
 
     waveform.paint (g, getWaveArea(), playing, (double) playPosition, sampleLength);
-    paintTimes (g, sampleLength);
+    paintTimes (g, toSeconds (juce::jmax (0.0, sampleLength)));
 }
 
 void SampleBoxEditor::paintOverChildren (juce::Graphics& g)
 {
-    paintDspCaption (g, dspTop);
+    processing.paintCaption (g, dspTop);
 }
 
 void SampleBoxEditor::resized()
 {
     layOutSharedControls (convertToLoopBtn);
 
-    const auto field = fieldHeight();
-    offBoxesEditor.setBounds (110, rowTop + 2 + 5 * rowStep, 150, field);
+    const auto field = AudioBoxForm::fieldHeight();
+    offBoxesEditor.setBounds (110, AudioBoxForm::rowY (5), 150, field);
 
-    const auto checkHeight = buttonHeight (9);
-    velocityCheckbox.setBounds (110, rowTop + 2 + 6 * rowStep + 5, 110, checkHeight);
-    offCheckbox.setBounds (110, checkHeight + rowTop + 2 + 6 * rowStep + 9, 130, checkHeight);
+    const auto checkHeight = AudioBoxForm::buttonHeight (9);
+    velocityCheckbox.setBounds (110, AudioBoxForm::rowY (6) + 5, 110, checkHeight);
+    offCheckbox.setBounds (110, checkHeight + AudioBoxForm::rowY (6) + 9, 130, checkHeight);
 }

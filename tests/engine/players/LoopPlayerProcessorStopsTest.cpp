@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <thread>
+#include <tuple>
 
 namespace
 {
@@ -316,10 +317,39 @@ TEST (LoopPlayerTransport, HostPlayingAndTempoPendingArePublished)
     }
 
     EXPECT_TRUE (rig.loops.getPublishedTransport().hostTempoDiffers) << "the host plays at 133, the player at 120";
+    EXPECT_TRUE (rig.loops.getPublishedTransport().loopsRun());
+
+    // A stop of every loop stops the own transport; the host still drives the clock.
+    rig.loops.stopAll();
+    host.ppq = 0.0696;
+    rig.runBlock (&host);
+    expectPublished (rig.loops);
+    ASSERT_FALSE (rig.loops.getPublishedTransport().running);
+    ASSERT_TRUE (rig.loops.getPublishedTransport().followingHost);
+    EXPECT_TRUE (rig.loops.getPublishedTransport().loopsRun());
 
     rig.runBlock();
     expectPublished (rig.loops);
     EXPECT_FALSE (rig.loops.getPublishedTransport().followingHost);
+    EXPECT_FALSE (rig.loops.getPublishedTransport().loopsRun());
+}
+
+TEST (LoopPlayerTransport, LoopsRunWithTheOwnTransportOrAPlayingHost)
+{
+    const std::tuple<bool, bool, bool> cases[] = {
+        { false, false, false },
+        { true, false, true },
+        { false, true, true },
+        { true, true, true }
+    };
+
+    for (const auto& [running, followingHost, loopsRun] : cases)
+    {
+        LoopPlayerProcessor::TransportSnapshot shown;
+        shown.running = running;
+        shown.followingHost = followingHost;
+        EXPECT_EQ (shown.loopsRun(), loopsRun) << running << followingHost;
+    }
 }
 
 //==============================================================================

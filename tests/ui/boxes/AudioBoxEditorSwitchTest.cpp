@@ -80,13 +80,13 @@ void expectShowsItsOwnProcessing (const AudioBoxEditor& editor, const juce::var&
     EXPECT_TRUE (editor.pending == own);
     EXPECT_TRUE (editor.applied == own);
     EXPECT_FALSE (editor.dirty);
-    EXPECT_TRUE (editor.applyFiltersBtn.isDisabled());
-    EXPECT_TRUE (editor.cancelFiltersBtn.isDisabled());
-    EXPECT_EQ (editor.hiPassKnob.isKnobEnabled(), own.hpfOn);
-    EXPECT_EQ (editor.loPassKnob.isKnobEnabled(), own.lpfOn);
-    EXPECT_EQ (editor.tempoChangeKnob.isKnobEnabled(), own.tempoOn);
-    EXPECT_EQ (editor.transposeKnob.isKnobEnabled(), own.transposeOn);
-    EXPECT_EQ (editor.hiPassKnob.value, own.hpf);
+    EXPECT_TRUE (editor.processing.applyFiltersBtn.isDisabled());
+    EXPECT_TRUE (editor.processing.cancelFiltersBtn.isDisabled());
+    EXPECT_EQ (editor.processing.hiPassKnob.isKnobEnabled(), own.hpfOn);
+    EXPECT_EQ (editor.processing.loPassKnob.isKnobEnabled(), own.lpfOn);
+    EXPECT_EQ (editor.processing.tempoChangeKnob.isKnobEnabled(), own.tempoOn);
+    EXPECT_EQ (editor.processing.transposeKnob.isKnobEnabled(), own.transposeOn);
+    EXPECT_EQ (editor.processing.hiPassKnob.value, own.hpf);
 }
 
 /** The sample editor's rig (choosers answered by hand) on the given boxes of page 0. */
@@ -187,10 +187,10 @@ TEST (AudioBoxEditorSwitch, ANewBoxIgnoresTheLampAimedAtOnTheBoxBefore)
         auto& editor = host.panel.sampleEditor;
         host.panel.selectBox (0);
         ASSERT_TRUE (host.settle());
-        ASSERT_FALSE (editor.hiPassKnob.isKnobEnabled());
+        ASSERT_FALSE (editor.processing.hiPassKnob.isKnobEnabled());
 
         // The lamp clicked as a person does, then the pointer leaves for Apply.
-        auto& knob = editor.hiPassKnob;
+        auto& knob = editor.processing.hiPassKnob;
         knob.updateStyle (true);
         const auto lamp = knob.getGeometry().lamp.getCentre();
         testSupport::MouseDriver pointer (knob);
@@ -201,7 +201,7 @@ TEST (AudioBoxEditorSwitch, ANewBoxIgnoresTheLampAimedAtOnTheBoxBefore)
         ASSERT_TRUE (editor.pending.hpfOn);
         ASSERT_TRUE (editor.dirty);
 
-        t::click (editor.applyFiltersBtn);
+        t::click (editor.processing.applyFiltersBtn);
         ASSERT_TRUE (host.settle());
         ASSERT_EQ ((int) rig.box (1)[t::ids::hpf], 640);
 
@@ -258,7 +258,7 @@ TEST (AudioBoxEditorSwitch, TheLoadOfTheBoxBeforeEndingAfterTheSwitchIsNotTakenF
     ASSERT_TRUE (testSupport::deliverPosted());
 
     EXPECT_DOUBLE_EQ (editor.sampleLength, 36000.0);
-    EXPECT_TRUE (editor.filtersChart.hasSpectrum);
+    EXPECT_TRUE (editor.processing.filtersChart.hasSpectrum);
     EXPECT_FALSE (rig.box (2).hasProperty (t::ids::error)) << t::json (rig.box (2));
     t::expectShowsItsOwnProcessing (editor, rig.box (2));
 }

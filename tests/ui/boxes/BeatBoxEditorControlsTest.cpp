@@ -176,15 +176,15 @@ TEST (BeatBoxEditorControls, NumberFieldsClampWhatIsTypedAndStoreIt)
         b.selectTrack (1, false);
 
         const std::pair<const char*, juce::TextEditor*> fields[] {
-            { "beat v", &b.beatVelocity },
-            { "beat w", &b.beatSwing },
-            { "beat sv", &b.beatSwingVel },
-            { "track v", &b.trackVelocity },
-            { "track e", &b.trackHumVel },
-            { "track u", &b.trackHumTime },
-            { "track w", &b.trackSwing },
-            { "track sv", &b.trackSwingVel },
-            { "track f", &b.trackShift },
+            { "beat v", &b.settingsRow.beatVelocity },
+            { "beat w", &b.settingsRow.beatSwing },
+            { "beat sv", &b.settingsRow.beatSwingVel },
+            { "track v", &b.trackPanel.trackVelocity },
+            { "track e", &b.trackPanel.trackHumVel },
+            { "track u", &b.trackPanel.trackHumTime },
+            { "track w", &b.trackPanel.trackSwing },
+            { "track sv", &b.trackPanel.trackSwingVel },
+            { "track f", &b.trackPanel.trackShift },
         };
 
         juce::TextEditor* field = nullptr;
@@ -210,13 +210,13 @@ TEST (BeatBoxEditorControls, TrackControlsNeedASelectedTrack)
     auto& b = rig.beat();
     const auto before = juce::JSON::toString (rig.box());
 
-    rig.type (b.trackVelocity, "50");
-    b.noteCombo.setSelectedId (40, true);
-    b.trackSwingStepCombo.setSelectedId (2, true);
-    rig.press (b.nextNoteBtn);
-    rig.release (b.addTrackBtn);
-    rig.release (b.removeTrackBtn);
-    rig.release (b.clearTrackBtn);
+    rig.type (b.trackPanel.trackVelocity, "50");
+    b.trackPanel.noteCombo.setSelectedId (40, true);
+    b.trackPanel.trackSwingStepCombo.setSelectedId (2, true);
+    rig.press (b.trackPanel.nextNoteBtn);
+    rig.release (b.trackPanel.addTrackBtn);
+    rig.release (b.trackPanel.removeTrackBtn);
+    rig.release (b.trackPanel.clearTrackBtn);
     EXPECT_EQ (juce::JSON::toString (rig.box()), before);
 }
 
@@ -226,16 +226,16 @@ TEST (BeatBoxEditorControls, TheTrackNameAndComboWriteTheTrack)
     auto& b = rig.beat();
     b.selectTrack (0, false);
 
-    rig.type (b.trackName, "A rather long track name");
+    rig.type (b.trackPanel.trackName, "A rather long track name");
     EXPECT_EQ (rig.track (0)[beatBoxEditorControlsTest::ids::na].toString(), "A rather long track name");
 
     for (const auto id : { -1, 4, 1 })
     {
-        b.trackSwingStepCombo.setSelectedId (id, true);
+        b.trackPanel.trackSwingStepCombo.setSelectedId (id, true);
         EXPECT_EQ ((int) rig.track (0)[beatBoxEditorControlsTest::ids::st], id);
     }
 
-    b.noteCombo.setSelectedId (60, true);
+    b.trackPanel.noteCombo.setSelectedId (60, true);
     EXPECT_EQ ((int) rig.track (0)[beatBoxEditorControlsTest::ids::n], 60);
     EXPECT_TRUE (rig.blocks.withStatus (0x93).empty()); // nothing auditioned
     rig.blocks.run (2);
@@ -272,7 +272,7 @@ TEST (BeatBoxEditorControls, BoxKeysGoToTheBoxAndTheTemplate)
     EXPECT_EQ ((int) rig.lastBeat()[ids::group], 6);
     EXPECT_EQ (b.group, 6);
     EXPECT_EQ (rig.processor.beatPreview.beatGroup.load(), 6);
-    EXPECT_EQ (b.noteCombo.popup.list.items[36].text, "36 - Kick 1");
+    EXPECT_EQ (b.trackPanel.noteCombo.popup.list.items[36].text, "36 - Kick 1");
 }
 
 TEST (BeatBoxEditorControls, StepsQuantizationAndSwingStepWriteThePattern)
@@ -290,7 +290,7 @@ TEST (BeatBoxEditorControls, StepsQuantizationAndSwingStepWriteThePattern)
     for (const auto& c : { Case { 12, 32.0f }, Case { 5, 76.8f }, Case { 16, 24.0f }, Case { 32, 12.0f } })
     {
         SCOPED_TRACE (c.steps);
-        b.stepsCombo.setSelectedId (c.steps, true);
+        b.settingsRow.stepsCombo.setSelectedId (c.steps, true);
         EXPECT_EQ (b.steps, c.steps);
         EXPECT_FLOAT_EQ (b.stepWidth, c.width);
         EXPECT_EQ ((int) rig.data()[ids::s], c.steps);
@@ -299,13 +299,13 @@ TEST (BeatBoxEditorControls, StepsQuantizationAndSwingStepWriteThePattern)
 
     // The default is not written again.
     EXPECT_FALSE (rig.data().hasProperty (ids::q));
-    b.beatQuantizationCombo.setSelectedId (16, true);
+    b.settingsRow.beatQuantizationCombo.setSelectedId (16, true);
     EXPECT_FALSE (rig.data().hasProperty (ids::q));
-    b.beatQuantizationCombo.setSelectedId (8, true);
+    b.settingsRow.beatQuantizationCombo.setSelectedId (8, true);
     EXPECT_EQ ((int) rig.data()[ids::q], 8);
     EXPECT_EQ (rig.processor.beatPreview.quantization, 8);
 
-    b.beatSwingStepCombo.setSelectedId (4, true);
+    b.settingsRow.beatSwingStepCombo.setSelectedId (4, true);
     EXPECT_EQ ((int) rig.data()[ids::st], 4);
 }
 
@@ -338,17 +338,17 @@ TEST (BeatBoxEditorControls, NoteSteppingWrapsAndFollowsTypes)
         b.selectTrack (0, false);
 
         const std::pair<const char*, MyButtonBase*> buttons[] {
-            { "next", &b.nextNoteBtn },
-            { "prev", &b.prevNoteBtn },
-            { "nextType", &b.nextNoteTypeBtn },
-            { "prevType", &b.prevNoteTypeBtn }
+            { "next", &b.trackPanel.nextNoteBtn },
+            { "prev", &b.trackPanel.prevNoteBtn },
+            { "nextType", &b.trackPanel.nextNoteTypeBtn },
+            { "prevType", &b.trackPanel.prevNoteTypeBtn }
         };
         for (const auto& [name, button] : buttons)
             if (juce::String (name) == c.button)
                 rig.press (*button);
 
         EXPECT_EQ ((int) rig.track (0)[beatBoxEditorControlsTest::ids::n], c.to);
-        EXPECT_EQ (b.noteCombo.popup.list.getSelectedId(), c.to);
+        EXPECT_EQ (b.trackPanel.noteCombo.popup.list.getSelectedId(), c.to);
         // Each step auditions the note at once.
         rig.blocks.run (1);
         const auto ons = rig.blocks.withStatus (0x93);
@@ -366,7 +366,7 @@ TEST (BeatBoxEditorControls, AddingAndRemovingTracksKeepsOneToThirtyTwo)
         beatBoxEditorControlsTest::Rig rig (beatBoxEditorControlsTest::beatJson (R"({"n": 36, "d": [100]}, {"n": 38, "d": []})"));
         auto& b = rig.beat();
         b.selectTrack (0, false);
-        rig.release (b.addTrackBtn);
+        rig.release (b.trackPanel.addTrackBtn);
         EXPECT_EQ (b.trackCount, 3);
         EXPECT_EQ (b.selectedTrack, 1);
         EXPECT_EQ (juce::JSON::toString (rig.track (1), true), R"({"d": []})");
@@ -375,7 +375,7 @@ TEST (BeatBoxEditorControls, AddingAndRemovingTracksKeepsOneToThirtyTwo)
         EXPECT_EQ (b.panelTop, 3 * 12 + 90);
 
         b.selectTrack (2, true);
-        rig.release (b.addTrackBtn);
+        rig.release (b.trackPanel.addTrackBtn);
         EXPECT_EQ (juce::JSON::toString (rig.track (3), true), R"({"d": [], "n": 38})");
         EXPECT_EQ (rig.processor.beatPreview.trackCount, 4);
     }
@@ -385,15 +385,15 @@ TEST (BeatBoxEditorControls, AddingAndRemovingTracksKeepsOneToThirtyTwo)
         beatBoxEditorControlsTest::Rig rig (beatBoxEditorControlsTest::beatJson (beatBoxEditorControlsTest::emptyTracks (31, 0)));
         auto& b = rig.beat();
         b.selectTrack (30, false);
-        rig.release (b.addTrackBtn);
+        rig.release (b.trackPanel.addTrackBtn);
         EXPECT_EQ (b.trackCount, 32);
-        EXPECT_TRUE (b.addTrackBtn.disabled);
-        rig.release (b.addTrackBtn);
+        EXPECT_TRUE (b.trackPanel.addTrackBtn.disabled);
+        rig.release (b.trackPanel.addTrackBtn);
         EXPECT_EQ (rig.data()[ids::g].size(), 32);
 
-        rig.release (b.removeTrackBtn);
+        rig.release (b.trackPanel.removeTrackBtn);
         EXPECT_EQ (b.trackCount, 31);
-        EXPECT_FALSE (b.addTrackBtn.disabled);
+        EXPECT_FALSE (b.trackPanel.addTrackBtn.disabled);
         // The last was removed: the new last is selected.
         EXPECT_EQ (b.selectedTrack, 30);
     }
@@ -403,13 +403,13 @@ TEST (BeatBoxEditorControls, AddingAndRemovingTracksKeepsOneToThirtyTwo)
         beatBoxEditorControlsTest::Rig rig (beatBoxEditorControlsTest::beatJson (beatBoxEditorControlsTest::emptyTracks (3)));
         auto& b = rig.beat();
         b.selectTrack (0, false);
-        rig.release (b.removeTrackBtn);
+        rig.release (b.trackPanel.removeTrackBtn);
         EXPECT_EQ (b.selectedTrack, 0);
         EXPECT_EQ ((int) rig.track (0)[ids::n], 37);
-        rig.release (b.removeTrackBtn);
+        rig.release (b.trackPanel.removeTrackBtn);
         EXPECT_EQ (b.trackCount, 1);
-        EXPECT_TRUE (b.removeTrackBtn.disabled);
-        rig.release (b.removeTrackBtn);
+        EXPECT_TRUE (b.trackPanel.removeTrackBtn.disabled);
+        rig.release (b.trackPanel.removeTrackBtn);
         EXPECT_EQ (rig.data()[ids::g].size(), 1);
         EXPECT_EQ ((int) rig.track (0)[ids::n], 38);
     }
@@ -432,8 +432,8 @@ TEST (BeatBoxEditorControls, AddAndRemoveFollowTheTrackCountOfEveryLoadedBeat)
         SCOPED_TRACE (c.tracks);
         {
             beatBoxEditorControlsTest::Rig rig (beatBoxEditorControlsTest::beatJson (beatBoxEditorControlsTest::emptyTracks (c.tracks, 0)));
-            EXPECT_EQ (rig.beat().addTrackBtn.disabled, c.addDisabled);
-            EXPECT_EQ (rig.beat().removeTrackBtn.disabled, c.removeDisabled);
+            EXPECT_EQ (rig.beat().trackPanel.addTrackBtn.disabled, c.addDisabled);
+            EXPECT_EQ (rig.beat().trackPanel.removeTrackBtn.disabled, c.removeDisabled);
         }
 
         const auto other = c.tracks == 1 ? 32 : 1;
@@ -441,8 +441,8 @@ TEST (BeatBoxEditorControls, AddAndRemoveFollowTheTrackCountOfEveryLoadedBeat)
         const auto preset = juce::JSON::parse (R"({"g": [)" + beatBoxEditorControlsTest::emptyTracks (c.tracks, 0) + "]}");
         rig.processor.getContext().modalEvents.emit (ModalTypes::BeatLoaded, preset);
         ASSERT_EQ (rig.beat().trackCount, c.tracks);
-        EXPECT_EQ (rig.beat().addTrackBtn.disabled, c.addDisabled);
-        EXPECT_EQ (rig.beat().removeTrackBtn.disabled, c.removeDisabled);
+        EXPECT_EQ (rig.beat().trackPanel.addTrackBtn.disabled, c.addDisabled);
+        EXPECT_EQ (rig.beat().trackPanel.removeTrackBtn.disabled, c.removeDisabled);
     }
 }
 
@@ -465,7 +465,7 @@ TEST (BeatBoxEditorControls, TheNoteShownAndPlayedIsTheOneThePlayerPlays)
         b.selectTrack (0, false);
 
         const auto played = c.played;
-        EXPECT_EQ (b.noteCombo.popup.list.getSelectedId(), played);
+        EXPECT_EQ (b.trackPanel.noteCombo.popup.list.getSelectedId(), played);
 
         b.playTrackNote();
         rig.blocks.run (1);
@@ -474,7 +474,7 @@ TEST (BeatBoxEditorControls, TheNoteShownAndPlayedIsTheOneThePlayerPlays)
         EXPECT_EQ (ons[0].bytes[1], played);
 
         // The next note steps on from the one shown.
-        rig.press (b.nextNoteBtn);
+        rig.press (b.trackPanel.nextNoteBtn);
         EXPECT_EQ ((int) rig.track (0)[ids::n], played + 1);
     }
 }
@@ -486,13 +486,13 @@ TEST (BeatBoxEditorControls, ClearingATrackEmptiesOnlyItsSteps)
     auto& b = rig.beat();
 
     b.selectTrack (0, false);
-    rig.release (b.clearTrackBtn);
+    rig.release (b.trackPanel.clearTrackBtn);
     EXPECT_EQ (juce::JSON::toString (rig.track (0)[ids::d], true), "[]");
     EXPECT_EQ (b.trackSteps[0][0], 0);
     EXPECT_EQ (juce::JSON::toString (rig.track (1)[ids::d], true), "[90]");
 
     b.selectTrack (2, false);
-    rig.release (b.clearTrackBtn);
+    rig.release (b.trackPanel.clearTrackBtn);
     EXPECT_FALSE (rig.track (2).hasProperty (ids::d));
 }
 
@@ -574,7 +574,7 @@ TEST (BeatBoxEditorControls, AChosenBeatBecomesTheBoxsOwn)
         EXPECT_EQ ((int) rig.box()[ids::group], c.group);
         EXPECT_EQ (b.trackCount, 3);
         EXPECT_EQ (b.steps, 16);
-        EXPECT_EQ (b.beatSwingVel.getText(), "90");
+        EXPECT_EQ (b.settingsRow.beatSwingVel.getText(), "90");
 
         // A step edit stays in the box.
         testSupport::MouseDriver mouse (b);
@@ -601,9 +601,9 @@ TEST (BeatBoxEditorSound, PlayLoopsThePatternOnTheKitAndMidi)
 
     rig.release (b.playBtn);
     EXPECT_EQ (b.playBtn.icon, juce::String::charToString ((juce::juce_wchar) 0xe047));
-    EXPECT_TRUE (b.addTrackBtn.disabled);
-    EXPECT_TRUE (b.removeTrackBtn.disabled);
-    EXPECT_TRUE (b.stepsCombo.disabled);
+    EXPECT_TRUE (b.trackPanel.addTrackBtn.disabled);
+    EXPECT_TRUE (b.trackPanel.removeTrackBtn.disabled);
+    EXPECT_TRUE (b.settingsRow.stepsCombo.disabled);
 
     rig.blocks.run (220);
     const auto ons = rig.blocks.withStatus (0x93);

@@ -248,7 +248,7 @@ TEST (BeatBoxEditorGrid, TheSelectAndPreviewColumns)
 
     rig.click (28, 100);
     EXPECT_EQ (b.selectedTrack, 1);
-    EXPECT_TRUE (b.noteCombo.isVisible());
+    EXPECT_TRUE (b.trackPanel.noteCombo.isVisible());
     rig.click (28, 100);
     EXPECT_EQ (b.selectedTrack, -1);
 

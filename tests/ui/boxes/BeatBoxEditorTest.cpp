@@ -82,15 +82,15 @@ TEST (BeatBoxEditorLoad, TheTemplateBeatLoadsWithItsDefaults)
     EXPECT_EQ (beat.trackCount, 4);
     EXPECT_EQ (beat.steps, 32);
     EXPECT_FLOAT_EQ (beat.stepWidth, 12.0f);
-    EXPECT_EQ (beat.beatVelocity.getText(), "100");
-    EXPECT_EQ (beat.beatSwing.getText(), "0");
-    EXPECT_EQ (beat.beatSwingVel.getText(), "100");
-    EXPECT_EQ (beat.beatQuantizationCombo.text, "1/16");
-    EXPECT_EQ (beat.beatSwingStepCombo.text, "");
-    EXPECT_EQ (beat.beatSwingStepCombo.popup.list.getSelectedId(), -1);
-    EXPECT_EQ (beat.stepsCombo.text, "32");
+    EXPECT_EQ (beat.settingsRow.beatVelocity.getText(), "100");
+    EXPECT_EQ (beat.settingsRow.beatSwing.getText(), "0");
+    EXPECT_EQ (beat.settingsRow.beatSwingVel.getText(), "100");
+    EXPECT_EQ (beat.settingsRow.beatQuantizationCombo.text, "1/16");
+    EXPECT_EQ (beat.settingsRow.beatSwingStepCombo.text, "");
+    EXPECT_EQ (beat.settingsRow.beatSwingStepCombo.popup.list.getSelectedId(), -1);
+    EXPECT_EQ (beat.settingsRow.stepsCombo.text, "32");
     EXPECT_EQ (beat.selectedTrack, -1);
-    EXPECT_FALSE (beat.noteCombo.isVisible());
+    EXPECT_FALSE (beat.trackPanel.noteCombo.isVisible());
     EXPECT_EQ (beat.getTrackNote (0), 36);
     EXPECT_EQ (beat.getTrackNote (3), 45);
     // The model shares the box's own pattern.
@@ -130,11 +130,11 @@ TEST (BeatBoxEditorLoad, BeatKeysShowWithTheirDefaults)
         ASSERT_TRUE (beat.loaded);
         EXPECT_EQ (beat.steps, c.steps);
         EXPECT_FLOAT_EQ (beat.stepWidth, c.width);
-        EXPECT_EQ (beat.beatVelocity.getText(), c.velocity);
-        EXPECT_EQ (beat.beatSwing.getText(), c.swing);
-        EXPECT_EQ (beat.beatSwingVel.getText(), c.swingVel);
-        EXPECT_EQ (beat.beatQuantizationCombo.text, c.quantization);
-        EXPECT_EQ (beat.beatSwingStepCombo.text, c.swingStep);
+        EXPECT_EQ (beat.settingsRow.beatVelocity.getText(), c.velocity);
+        EXPECT_EQ (beat.settingsRow.beatSwing.getText(), c.swing);
+        EXPECT_EQ (beat.settingsRow.beatSwingVel.getText(), c.swingVel);
+        EXPECT_EQ (beat.settingsRow.beatQuantizationCombo.text, c.quantization);
+        EXPECT_EQ (beat.settingsRow.beatSwingStepCombo.text, c.swingStep);
     }
 }
 
@@ -173,12 +173,12 @@ TEST (BeatBoxEditorLoad, ControlsSitWhereTheLayoutPutsThem)
         { "save", &b.saveBtn, 408, 10, 25, "Save beat" },
         { "import", &b.importBtn, 436, 10, 25, "Import/export beat" },
         { "play", &b.playBtn, 10, 40, 25, "Play/stop beat" },
-        { "steps", &b.stepsCombo, 85, 40, 65, "Steps" },
-        { "velocity", &b.beatVelocity, 155, 40, 35, "Velocity [%]" },
-        { "quantization", &b.beatQuantizationCombo, 195, 40, 65, "Quantization" },
-        { "swing", &b.beatSwing, 265, 40, 35, "Swing" },
-        { "swing velocity", &b.beatSwingVel, 305, 40, 35, "Track swing velocity" },
-        { "swing step", &b.beatSwingStepCombo, 345, 40, 60, "Swing step" },
+        { "steps", &b.settingsRow.stepsCombo, 85, 40, 65, "Steps" },
+        { "velocity", &b.settingsRow.beatVelocity, 155, 40, 35, "Velocity [%]" },
+        { "quantization", &b.settingsRow.beatQuantizationCombo, 195, 40, 65, "Quantization" },
+        { "swing", &b.settingsRow.beatSwing, 265, 40, 35, "Swing" },
+        { "swing velocity", &b.settingsRow.beatSwingVel, 305, 40, 35, "Track swing velocity" },
+        { "swing step", &b.settingsRow.beatSwingStepCombo, 345, 40, 60, "Swing step" },
     };
 
     for (const auto& c : cases)
@@ -197,10 +197,10 @@ TEST (BeatBoxEditorLoad, ControlsSitWhereTheLayoutPutsThem)
         EXPECT_TRUE (c.control->isVisible());
     }
 
-    EXPECT_EQ (b.stepsCombo.popup.list.count, 18);
-    EXPECT_EQ (b.beatQuantizationCombo.popup.list.count, 4);
-    EXPECT_EQ (b.beatSwingStepCombo.popup.list.count, 3);
-    EXPECT_EQ (b.trackSwingStepCombo.popup.list.count, 4);
+    EXPECT_EQ (b.settingsRow.stepsCombo.popup.list.count, 18);
+    EXPECT_EQ (b.settingsRow.beatQuantizationCombo.popup.list.count, 4);
+    EXPECT_EQ (b.settingsRow.beatSwingStepCombo.popup.list.count, 3);
+    EXPECT_EQ (b.trackPanel.trackSwingStepCombo.popup.list.count, 4);
     EXPECT_EQ (b.colourPicker.popup.getNumChildComponents() >= 0, true);
 }
 
@@ -234,28 +234,28 @@ TEST (BeatBoxEditorTracks, ThePanelFollowsTheTrackCount)
 
         EXPECT_EQ (b.selectedTrack, c.select);
         EXPECT_EQ (b.panelTop, c.panelTop);
-        EXPECT_EQ (b.noteCombo.getY(), c.panelTop + 3);
-        EXPECT_EQ (b.noteCombo.getX(), 13);
-        EXPECT_EQ (b.noteCombo.getWidth(), 180);
-        EXPECT_EQ (b.noteCombo.placement, c.placement);
-        EXPECT_EQ (b.trackSwingStepCombo.placement, c.placement);
-        EXPECT_EQ (b.noteCombo.text, juce::String (36 + c.select) + " - " + b.noteCombo.popup.list.items[(size_t) (36 + c.select)].text.fromFirstOccurrenceOf (" - ", false, false));
+        EXPECT_EQ (b.trackPanel.noteCombo.getY(), c.panelTop + 3);
+        EXPECT_EQ (b.trackPanel.noteCombo.getX(), 13);
+        EXPECT_EQ (b.trackPanel.noteCombo.getWidth(), 180);
+        EXPECT_EQ (b.trackPanel.noteCombo.placement, c.placement);
+        EXPECT_EQ (b.trackPanel.trackSwingStepCombo.placement, c.placement);
+        EXPECT_EQ (b.trackPanel.noteCombo.text, juce::String (36 + c.select) + " - " + b.trackPanel.noteCombo.popup.list.items[(size_t) (36 + c.select)].text.fromFirstOccurrenceOf (" - ", false, false));
 
-        const std::pair<MyButtonBase*, int> buttons[] { { &b.prevNoteBtn, 196 }, { &b.nextNoteBtn, 224 }, { &b.prevNoteTypeBtn, 252 }, { &b.nextNoteTypeBtn, 280 }, { &b.playBtn2, 315 }, { &b.clearTrackBtn, 350 }, { &b.addTrackBtn, 378 }, { &b.removeTrackBtn, 406 } };
+        const std::pair<MyButtonBase*, int> buttons[] { { &b.trackPanel.prevNoteBtn, 196 }, { &b.trackPanel.nextNoteBtn, 224 }, { &b.trackPanel.prevNoteTypeBtn, 252 }, { &b.trackPanel.nextNoteTypeBtn, 280 }, { &b.trackPanel.playBtn2, 315 }, { &b.trackPanel.clearTrackBtn, 350 }, { &b.trackPanel.addTrackBtn, 378 }, { &b.trackPanel.removeTrackBtn, 406 } };
         for (const auto& [button, x] : buttons)
         {
             EXPECT_EQ (button->getBounds().getTopLeft(), juce::Point<int> (x, c.panelTop + 3));
             EXPECT_TRUE (button->isVisible());
         }
 
-        const std::pair<juce::Component*, int> fields[] { { &b.trackVelocity, 13 }, { &b.trackHumVel, 50 }, { &b.trackHumTime, 100 }, { &b.trackSwing, 150 }, { &b.trackSwingVel, 190 }, { &b.trackSwingStepCombo, 230 }, { &b.trackShift, 295 }, { &b.trackName, 335 } };
+        const std::pair<juce::Component*, int> fields[] { { &b.trackPanel.trackVelocity, 13 }, { &b.trackPanel.trackHumVel, 50 }, { &b.trackPanel.trackHumTime, 100 }, { &b.trackPanel.trackSwing, 150 }, { &b.trackPanel.trackSwingVel, 190 }, { &b.trackPanel.trackSwingStepCombo, 230 }, { &b.trackPanel.trackShift, 295 }, { &b.trackPanel.trackName, 335 } };
         for (const auto& [field, x] : fields)
         {
             EXPECT_EQ (field->getBounds().getTopLeft(), juce::Point<int> (x, c.panelTop + 35));
             EXPECT_TRUE (field->isVisible());
         }
-        EXPECT_EQ (b.trackName.getWidth(), 115);
-        EXPECT_EQ (b.trackSwingStepCombo.getWidth(), 60);
+        EXPECT_EQ (b.trackPanel.trackName.getWidth(), 115);
+        EXPECT_EQ (b.trackPanel.trackSwingStepCombo.getWidth(), 60);
     }
 }
 
@@ -292,29 +292,40 @@ TEST (BeatBoxEditorTracks, SelectingShowsTheTrackAndAgainHidesIt)
         SCOPED_TRACE (juce::String (c.index) + (c.force ? " forced" : ""));
         b.selectTrack (c.index, c.force);
         EXPECT_EQ (b.selectedTrack, c.selected);
-        EXPECT_EQ (b.noteCombo.isVisible(), c.panelShown);
-        EXPECT_EQ (b.trackName.isVisible(), c.panelShown);
-        EXPECT_EQ (b.removeTrackBtn.isVisible(), c.panelShown);
+        EXPECT_EQ (b.trackPanel.noteCombo.isVisible(), c.panelShown);
+        EXPECT_EQ (b.trackPanel.trackName.isVisible(), c.panelShown);
+        EXPECT_EQ (b.trackPanel.removeTrackBtn.isVisible(), c.panelShown);
     }
 
-    b.selectTrack (1, false);
-    EXPECT_EQ (b.trackVelocity.getText(), "90");
-    EXPECT_EQ (b.trackHumVel.getText(), "5");
-    EXPECT_EQ (b.trackHumTime.getText(), "6");
-    EXPECT_EQ (b.trackSwing.getText(), "7");
-    EXPECT_EQ (b.trackSwingVel.getText(), "110");
-    EXPECT_EQ (b.trackShift.getText(), "-3");
-    EXPECT_EQ (b.trackName.getText(), "Snare");
-    EXPECT_EQ (b.trackSwingStepCombo.text, "2");
+    struct Shown
+    {
+        int track;
+        std::vector<std::pair<juce::TextEditor*, const char*>> fields;
+        const char* swingStep;
+    };
 
-    // A track without keys shows the defaults.
-    b.selectTrack (0, false);
-    EXPECT_EQ (b.trackVelocity.getText(), "100");
-    EXPECT_EQ (b.trackHumVel.getText(), "0");
-    EXPECT_EQ (b.trackSwing.getText(), "-1");
-    EXPECT_EQ (b.trackSwingVel.getText(), "100");
-    EXPECT_EQ (b.trackName.getText(), "");
-    EXPECT_EQ (b.trackSwingStepCombo.text, "1");
+    auto& panel = b.trackPanel;
+    // Track 1 has keys of its own; track 0 has none and shows the defaults.
+    const Shown shown[] = {
+        { 1,
+          { { &panel.trackVelocity, "90" }, { &panel.trackHumVel, "5" }, { &panel.trackHumTime, "6" }, { &panel.trackSwing, "7" }, { &panel.trackSwingVel, "110" }, { &panel.trackShift, "-3" }, { &panel.trackName, "Snare" } },
+          "2" },
+        { 0,
+          { { &panel.trackVelocity, "100" }, { &panel.trackHumVel, "0" }, { &panel.trackSwing, "-1" }, { &panel.trackSwingVel, "100" }, { &panel.trackName, "" } },
+          "1" },
+    };
+
+    for (const auto& c : shown)
+    {
+        SCOPED_TRACE (c.track);
+        b.selectTrack (c.track, false);
+
+        for (const auto& [field, text] : c.fields)
+            EXPECT_EQ (field->getText(), text);
+
+        EXPECT_EQ (panel.trackSwingStepCombo.text, c.swingStep);
+    }
+
     // Nothing of selecting writes into the box.
     EXPECT_FALSE (rig.box()[beatBoxEditorTest::ids::data][beatBoxEditorTest::ids::g][0].hasProperty (beatBoxEditorTest::ids::v));
 }
@@ -325,7 +336,7 @@ TEST (BeatBoxEditorTracks, ABoxWithoutGroupGetsNoPanel)
     auto& b = rig.beat();
     b.selectTrack (1, false);
     EXPECT_EQ (b.selectedTrack, 1);
-    EXPECT_FALSE (b.noteCombo.isVisible());
+    EXPECT_FALSE (b.trackPanel.noteCombo.isVisible());
 }
 
 TEST (BeatBoxEditorLists, TheNoteListNamesTheGroupsNotes)
@@ -352,8 +363,8 @@ TEST (BeatBoxEditorLists, TheNoteListNamesTheGroupsNotes)
         beatBoxEditorTest::Rig rig (beatBoxEditorTest::beatBoxJson (2, {}, c.boxKeys));
         auto& b = rig.beat();
         EXPECT_EQ (b.group, c.group);
-        const auto& items = b.noteCombo.popup.list.items;
-        ASSERT_EQ (b.noteCombo.popup.list.count, 128);
+        const auto& items = b.trackPanel.noteCombo.popup.list.items;
+        ASSERT_EQ (b.trackPanel.noteCombo.popup.list.count, 128);
 
         for (int n = 0; n < 128; ++n)
             ASSERT_EQ (items[(size_t) n].id, n);
@@ -375,12 +386,12 @@ TEST (BeatBoxEditorLists, RefillingKeepsTheNoteAndTheGroupListHasEightGroups)
     beatBoxEditorTest::Rig rig (beatBoxEditorTest::beatBoxJson (2, {}, R"("group": 2, )"));
     auto& b = rig.beat();
     b.selectTrack (1, false);
-    EXPECT_EQ (b.noteCombo.popup.list.getSelectedId(), 37);
+    EXPECT_EQ (b.trackPanel.noteCombo.popup.list.getSelectedId(), 37);
 
     b.group = 0;
     b.fillNoteList();
-    EXPECT_EQ (b.noteCombo.popup.list.getSelectedId(), 37);
-    EXPECT_EQ (b.noteCombo.text, "37 - Group 0!!!");
+    EXPECT_EQ (b.trackPanel.noteCombo.popup.list.getSelectedId(), 37);
+    EXPECT_EQ (b.trackPanel.noteCombo.text, "37 - Group 0!!!");
 
     EXPECT_EQ (b.groupCombo.popup.list.count, 8);
     for (int i = 1; i <= 8; ++i)
@@ -402,13 +413,13 @@ TEST (BeatBoxEditorTracks, StoppingThePreviewGivesBackOnlyWhatTheBoundsAllow)
         SCOPED_TRACE (c.tracks);
         beatBoxEditorTest::Rig rig (beatBoxEditorTest::beatBoxJson (c.tracks));
         auto& b = rig.beat();
-        b.addTrackBtn.setDisabled (true);
-        b.removeTrackBtn.setDisabled (true);
-        b.stepsCombo.setDisabled (true);
+        b.trackPanel.addTrackBtn.setDisabled (true);
+        b.trackPanel.removeTrackBtn.setDisabled (true);
+        b.settingsRow.stepsCombo.setDisabled (true);
         b.stopPreview();
-        EXPECT_EQ (b.addTrackBtn.disabled, c.addDisabled);
-        EXPECT_EQ (b.removeTrackBtn.disabled, c.removeDisabled);
-        EXPECT_FALSE (b.stepsCombo.disabled);
+        EXPECT_EQ (b.trackPanel.addTrackBtn.disabled, c.addDisabled);
+        EXPECT_EQ (b.trackPanel.removeTrackBtn.disabled, c.removeDisabled);
+        EXPECT_FALSE (b.settingsRow.stepsCombo.disabled);
         EXPECT_EQ (b.playBtn.icon, juce::String::charToString ((juce::juce_wchar) 0xe037));
     }
 }
@@ -464,10 +475,10 @@ TEST (BeatBoxEditorHost, ClosingAPlayingBeatStopsThePreview)
     auto& preview = rig.processor.beatPreview;
     preview.start (120);
     ASSERT_TRUE (preview.isPlaying);
-    rig.beat().addTrackBtn.setDisabled (true);
+    rig.beat().trackPanel.addTrackBtn.setDisabled (true);
 
     rig.host->deactivate();
     EXPECT_FALSE (preview.isPlaying);
-    EXPECT_FALSE (rig.beat().addTrackBtn.disabled);
+    EXPECT_FALSE (rig.beat().trackPanel.addTrackBtn.disabled);
     EXPECT_EQ (rig.host->currentType, 100);
 }

@@ -298,7 +298,7 @@ TEST (LoopBoxEditorPlay, PlayEndsTheSlotAfterTheBarsOfALongerFile)
         EXPECT_TRUE (editor.playing);
         EXPECT_TRUE (editor.stopBtn.isVisible());
         EXPECT_FALSE (editor.playBtn.isVisible());
-        EXPECT_FALSE (editor.startPending);
+        EXPECT_FALSE (editor.playback.barStart.startPending);
 
         const auto end = row.endLimit > 0 ? row.endLimit : frames;
         const auto blocksToEnd = end / t::blockSize;
@@ -380,8 +380,8 @@ TEST (LoopBoxEditorPlay, WhileLoopsRunPlayBlinksUntilTheNextBarThenStartsFromThe
     const auto requestedIn = rig.bar();
 
     t::click (editor.playBtn);
-    EXPECT_TRUE (editor.startPending);
-    EXPECT_DOUBLE_EQ (editor.queuedBar, requestedIn);
+    EXPECT_TRUE (editor.playback.barStart.startPending);
+    EXPECT_DOUBLE_EQ (editor.playback.barStart.queuedBar, requestedIn);
     EXPECT_TRUE (editor.playBtn.isVisible());
     EXPECT_FALSE (editor.stopBtn.isVisible());
     EXPECT_FLOAT_EQ (editor.playBtn.getAlpha(), 1.0f);
@@ -400,7 +400,7 @@ TEST (LoopBoxEditorPlay, WhileLoopsRunPlayBlinksUntilTheNextBarThenStartsFromThe
         editor.timerCallback();
         ++ticks;
         SCOPED_TRACE (ticks);
-        EXPECT_TRUE (editor.startPending);
+        EXPECT_TRUE (editor.playback.barStart.startPending);
         EXPECT_FLOAT_EQ (editor.playBtn.getAlpha(), t::blinkAlpha (ticks));
         EXPECT_FALSE (rig.slot (1).playing);
         dimmed = dimmed || editor.playBtn.getAlpha() < 1.0f;
@@ -414,7 +414,7 @@ TEST (LoopBoxEditorPlay, WhileLoopsRunPlayBlinksUntilTheNextBarThenStartsFromThe
     // A few blocks into the new bar the tick sees it: the loop starts from its first frame, not at the bar's phase.
     rig.render (3);
     editor.timerCallback();
-    EXPECT_FALSE (editor.startPending);
+    EXPECT_FALSE (editor.playback.barStart.startPending);
     EXPECT_FLOAT_EQ (editor.playBtn.getAlpha(), 1.0f);
     EXPECT_TRUE (editor.playing);
     EXPECT_TRUE (editor.stopBtn.isVisible());
@@ -476,7 +476,7 @@ TEST (LoopBoxEditorPlay, PlayOrStopWhileBlinkingCancelsAndLeavesTheSlotAlone)
         editor.timerCallback();
         rig.render (1);
         editor.timerCallback();
-        ASSERT_TRUE (editor.startPending);
+        ASSERT_TRUE (editor.playback.barStart.startPending);
         ASSERT_FLOAT_EQ (editor.playBtn.getAlpha(), 0.2f);
 
         if (byStop)
@@ -484,7 +484,7 @@ TEST (LoopBoxEditorPlay, PlayOrStopWhileBlinkingCancelsAndLeavesTheSlotAlone)
         else
             t::click (editor.playBtn);
 
-        EXPECT_FALSE (editor.startPending);
+        EXPECT_FALSE (editor.playback.barStart.startPending);
         EXPECT_FLOAT_EQ (editor.playBtn.getAlpha(), 1.0f);
         EXPECT_TRUE (editor.playBtn.isVisible());
         EXPECT_FALSE (editor.stopBtn.isVisible());
@@ -693,21 +693,21 @@ TEST (LoopBoxEditorOpen, AnOpenedLoopIsConvertedToTheProjectTempoWhenTheSettings
         EXPECT_EQ ((int) templ[t::ids::pan], 0);
         EXPECT_EQ (editor.volKnob.value, 100);
         EXPECT_EQ (editor.panKnob.value, 0);
-        EXPECT_FALSE (editor.hiPassKnob.isKnobEnabled());
-        EXPECT_FALSE (editor.loPassKnob.isKnobEnabled());
-        EXPECT_FALSE (editor.transposeKnob.isKnobEnabled());
+        EXPECT_FALSE (editor.processing.hiPassKnob.isKnobEnabled());
+        EXPECT_FALSE (editor.processing.loPassKnob.isKnobEnabled());
+        EXPECT_FALSE (editor.processing.transposeKnob.isKnobEnabled());
 
         // Nothing pending, no spinner left, and the conversion ran to its end.
         EXPECT_FALSE (editor.dirty);
-        EXPECT_TRUE (editor.applyFiltersBtn.isDisabled());
+        EXPECT_TRUE (editor.processing.applyFiltersBtn.isDisabled());
         EXPECT_TRUE (rig.spinnerHidden());
         EXPECT_EQ (rig.count ("spinner Applying Filters"), 0);
-        EXPECT_EQ (editor.tempoChangeKnob.isKnobEnabled(), row.converts);
+        EXPECT_EQ (editor.processing.tempoChangeKnob.isKnobEnabled(), row.converts);
         EXPECT_EQ (conversions, row.converts ? 1 : 0);
 
         if (row.converts)
         {
-            EXPECT_EQ (editor.tempoChangeKnob.value, 128);
+            EXPECT_EQ (editor.processing.tempoChangeKnob.value, 128);
             EXPECT_EQ (rig.loader().getWrittenCacheFiles().size(), cacheFilesBefore + 1) << "one conversion";
             EXPECT_NEAR (rig.samples().getBoxSampleDuration (1), 7.5, 0.001);
         }
@@ -992,8 +992,8 @@ TEST (LoopBoxEditorActions, ConvertToSampleDropsPendingChangesAndAsksTheHost)
     EXPECT_FALSE (editor.convertToSampleBtn.isDisabled());
     EXPECT_EQ (editor.convertToSampleBtn.getTooltip(), "Convert loop to single-shot sample");
 
-    t::clickLamp (editor.transposeKnob);
-    editor.transposeKnob.setValue (3, true);
+    t::clickLamp (editor.processing.transposeKnob);
+    editor.processing.transposeKnob.setValue (3, true);
     ASSERT_TRUE (editor.dirty);
 
     t::click (editor.convertToSampleBtn);
@@ -1096,12 +1096,12 @@ TEST (LoopBoxEditorHost, TheHostOpensItForALoopBoxAndItsCloseCancelsAWaitingStar
     editor.timerCallback();
     rig.render (1);
     editor.timerCallback();
-    ASSERT_TRUE (editor.startPending);
+    ASSERT_TRUE (editor.playback.barStart.startPending);
 
     host.closeCurrentEditor();
     EXPECT_FALSE (editor.isVisible());
     EXPECT_FALSE (editor.loaded);
-    EXPECT_FALSE (editor.startPending);
+    EXPECT_FALSE (editor.playback.barStart.startPending);
     EXPECT_FLOAT_EQ (editor.playBtn.getAlpha(), 1.0f);
 
     ASSERT_TRUE (rig.renderUntil ([&] { editor.timerCallback(); return rig.bar() > requestedIn; }, 60));

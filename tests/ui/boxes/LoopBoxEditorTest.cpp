@@ -202,11 +202,11 @@ TEST (LoopBoxEditorForm, ControlsSitWhereTheFormPutsThem)
         { "key select", &e.keyScaleCombo, 382, 321, 60, "Key / Scale" },
         { "instrument select", &e.instrumentTypeCombo, 110, 349, 150, "Instrument type" },
         { "name", &e.nameField, 110, 237, 150, nullptr },
-        { "Tempo", &e.tempoChangeKnob, 200, 510, -1, "Tempo change" },
-        { "Lo Pass", &e.loPassKnob, 40, 510, -1, "Low pass filter" },
-        { "Hi Pass", &e.hiPassKnob, 120, 510, -1, "High pass filter" },
-        { "Pitch", &e.transposeKnob, 280, 510, -1, "Transpose in semitones" },
-        { "Fine Tune", &e.transposeFineKnob, 360, 510, -1, "Fine tune transpose" },
+        { "Tempo", &e.processing.tempoChangeKnob, 200, 510, -1, "Tempo change" },
+        { "Lo Pass", &e.processing.loPassKnob, 40, 510, -1, "Low pass filter" },
+        { "Hi Pass", &e.processing.hiPassKnob, 120, 510, -1, "High pass filter" },
+        { "Pitch", &e.processing.transposeKnob, 280, 510, -1, "Transpose in semitones" },
+        { "Fine Tune", &e.processing.transposeFineKnob, 360, 510, -1, "Fine tune transpose" },
         { "Load file", &e.openFileBtn, 0, 0, tool, "Load loop file(s)" },
         { "Load folder", &e.openFolderBtn, 28, 0, tool, "Load loops from folder" },
         { "Convert to sample", &e.convertToSampleBtn, 56, 0, tool, "Convert loop to single-shot sample" },
@@ -310,11 +310,11 @@ TEST (LoopBoxEditorForm, ControlsStartWithTheirItemsRangesAndState)
     };
 
     const std::vector<Range> knobs {
-        { "Tempo", &e.tempoChangeKnob, 50, 200, 120, false, true, "BPM", "Tempo" },
-        { "Lo Pass", &e.loPassKnob, 20, 20000, 20000, true, true, "Hz", "Lo Pass" },
-        { "Hi Pass", &e.hiPassKnob, 20, 20000, 640, true, true, "Hz", "Hi Pass" },
-        { "Pitch", &e.transposeKnob, -12, 12, 0, false, true, "", "Pitch" },
-        { "Fine Tune", &e.transposeFineKnob, -50, 50, 0, false, false, "", "Fine Tune" },
+        { "Tempo", &e.processing.tempoChangeKnob, 50, 200, 120, false, true, "BPM", "Tempo" },
+        { "Lo Pass", &e.processing.loPassKnob, 20, 20000, 20000, true, true, "Hz", "Lo Pass" },
+        { "Hi Pass", &e.processing.hiPassKnob, 20, 20000, 640, true, true, "Hz", "Hi Pass" },
+        { "Pitch", &e.processing.transposeKnob, -12, 12, 0, false, true, "", "Pitch" },
+        { "Fine Tune", &e.processing.transposeFineKnob, -50, 50, 0, false, false, "", "Fine Tune" },
         { "Vol", &e.volKnob, 0, 200, 100, false, false, "%", "Vol" },
         { "Pan", &e.panKnob, -100, 100, 0, false, false, "%", "Pan" },
     };
@@ -511,16 +511,16 @@ TEST (LoopBoxEditorSetBox, TempoAndProcessingKeysShowOnTheControls)
         auto& e = rig.e();
 
         EXPECT_EQ (e.bpmTextEditor.getText(), juce::String (c.field));
-        EXPECT_EQ (e.tempoChangeKnob.value, c.tempo);
-        EXPECT_EQ (e.tempoChangeKnob.isKnobEnabled(), c.tempoOn);
-        EXPECT_EQ (e.transposeKnob.value, c.pitch);
-        EXPECT_EQ (e.transposeFineKnob.value, c.fine);
-        EXPECT_EQ (e.transposeKnob.isKnobEnabled(), c.pitchOn);
-        EXPECT_EQ (e.loPassKnob.value, c.loPass);
-        EXPECT_EQ (e.loPassKnob.isKnobEnabled(), c.loPassOn);
+        EXPECT_EQ (e.processing.tempoChangeKnob.value, c.tempo);
+        EXPECT_EQ (e.processing.tempoChangeKnob.isKnobEnabled(), c.tempoOn);
+        EXPECT_EQ (e.processing.transposeKnob.value, c.pitch);
+        EXPECT_EQ (e.processing.transposeFineKnob.value, c.fine);
+        EXPECT_EQ (e.processing.transposeKnob.isKnobEnabled(), c.pitchOn);
+        EXPECT_EQ (e.processing.loPassKnob.value, c.loPass);
+        EXPECT_EQ (e.processing.loPassKnob.isKnobEnabled(), c.loPassOn);
         EXPECT_EQ (rig.lastLoop().hasProperty (ids::lpf), c.loPassOn);
         EXPECT_FALSE (e.dirty);
-        EXPECT_TRUE (e.applyFiltersBtn.isDisabled());
+        EXPECT_TRUE (e.processing.applyFiltersBtn.isDisabled());
 
         // Every load starts the source button over, also after a press moved it on.
         EXPECT_EQ (e.autoBpmBtn.text, "Auto L");
@@ -577,8 +577,8 @@ TEST (LoopBoxEditorSetBox, OutsideValuesReadAsTheEditorStatesThem)
         EXPECT_EQ (e.durationCombo.selectedId, c.lengthBars);
         EXPECT_EQ (e.group, c.group);
         EXPECT_EQ (e.groupCombo.selectedId, c.group);
-        EXPECT_EQ (e.tempoChangeKnob.value, c.tempo);
-        EXPECT_EQ (e.tempoChangeKnob.isKnobEnabled(), c.tempoOn);
+        EXPECT_EQ (e.processing.tempoChangeKnob.value, c.tempo);
+        EXPECT_EQ (e.processing.tempoChangeKnob.isKnobEnabled(), c.tempoOn);
 
         // The loop's timing from what was read: bars x beats x 60 / tempo.
         EXPECT_NEAR (e.expectedDuration, c.lengthBars * c.beatsPerBar * 60.0 / c.currentBpm, 1.0e-9);
@@ -710,7 +710,7 @@ TEST (LoopBoxEditorTempo, ATypedTempoSetsTheBarsFromTheLoadedAudio)
         rig.context().settings.setProperty (ids::timeSigNumerator, c.beatsPerBar, nullptr);
         loopBoxEditorTest::openLoop (rig, id, R"(, "bpm": 100, "obpm": 100, "length": 3)", c.seconds);
         ASSERT_DOUBLE_EQ (e.bufferDuration, c.seconds);
-        ASSERT_FALSE (e.tempoChangeKnob.isKnobEnabled());
+        ASSERT_FALSE (e.processing.tempoChangeKnob.isKnobEnabled());
 
         loopBoxEditorTest::Rig::clear (e.bpmTextEditor);
         loopBoxEditorTest::Rig::type (e.bpmTextEditor, c.typed);
@@ -740,9 +740,9 @@ TEST (LoopBoxEditorTempo, WithTheTempoChangeOnATypedTempoWaitsForApply)
     loopBoxEditorTest::Rig rig;
     loopBoxEditorTest::openLoop (rig, 1, R"(, "bpm": 120, "obpm": 120, "length": 2, "tempoRatio": 1.0)", 5.0);
     auto& e = rig.e();
-    ASSERT_TRUE (e.tempoChangeKnob.isKnobEnabled());
-    ASSERT_EQ (e.tempoChangeKnob.value, 120);
-    ASSERT_TRUE (e.applyFiltersBtn.isDisabled());
+    ASSERT_TRUE (e.processing.tempoChangeKnob.isKnobEnabled());
+    ASSERT_EQ (e.processing.tempoChangeKnob.value, 120);
+    ASSERT_TRUE (e.processing.applyFiltersBtn.isDisabled());
 
     loopBoxEditorTest::Rig::clear (e.bpmTextEditor);
     loopBoxEditorTest::Rig::type (e.bpmTextEditor, "96");
@@ -757,16 +757,16 @@ TEST (LoopBoxEditorTempo, WithTheTempoChangeOnATypedTempoWaitsForApply)
     EXPECT_DOUBLE_EQ (e.pending.tempoRatio, 0.8);
     EXPECT_DOUBLE_EQ (e.currentBpm, 120.0);
     EXPECT_TRUE (e.dirty);
-    EXPECT_FALSE (e.applyFiltersBtn.isDisabled());
-    EXPECT_FALSE (e.cancelFiltersBtn.isDisabled());
+    EXPECT_FALSE (e.processing.applyFiltersBtn.isDisabled());
+    EXPECT_FALSE (e.processing.cancelFiltersBtn.isDisabled());
 
-    loopBoxEditorTest::Rig::click (e.applyFiltersBtn);
+    loopBoxEditorTest::Rig::click (e.processing.applyFiltersBtn);
     EXPECT_DOUBLE_EQ ((double) rig.box (1)[ids::tempoRatio], 0.8);
     EXPECT_DOUBLE_EQ ((double) rig.lastLoop()[ids::tempoRatio], 0.8);
     EXPECT_TRUE (rig.box (1)[ids::bpm].isInt());
     EXPECT_EQ ((int) rig.box (1)[ids::bpm], 120);
     EXPECT_EQ ((int) rig.lastLoop()[ids::bpm], 120);
-    EXPECT_TRUE (e.applyFiltersBtn.isDisabled());
+    EXPECT_TRUE (e.processing.applyFiltersBtn.isDisabled());
     EXPECT_FALSE (e.dirty);
     ASSERT_TRUE (rig.waitIdle());
 }
@@ -945,10 +945,10 @@ TEST (LoopBoxEditorTempo, LoopTimingFollowsTheTempoAndTheConvertedAudio)
     EXPECT_DOUBLE_EQ (e.loopLengthSamples, 5.0 * loopBoxEditorTest::rate);
 
     // Converted to 120 BPM: the loader's stretch leaves 4 s of audio, which are the 2 bars.
-    loopBoxEditorTest::Rig::clickLamp (e.tempoChangeKnob);
-    ASSERT_TRUE (e.tempoChangeKnob.isKnobEnabled());
-    e.tempoChangeKnob.setValue (120, true);
-    loopBoxEditorTest::Rig::click (e.applyFiltersBtn);
+    loopBoxEditorTest::Rig::clickLamp (e.processing.tempoChangeKnob);
+    ASSERT_TRUE (e.processing.tempoChangeKnob.isKnobEnabled());
+    e.processing.tempoChangeKnob.setValue (120, true);
+    loopBoxEditorTest::Rig::click (e.processing.applyFiltersBtn);
     ASSERT_TRUE (rig.waitIdle());
 
     EXPECT_DOUBLE_EQ ((double) rig.box (1)[ids::tempoRatio], 0.8);
@@ -987,19 +987,19 @@ TEST (LoopBoxEditorTempo, CancelRestoresTheAppliedTempo)
         const auto boxBefore = testSupport::toJson (rig.box (1));
         ASSERT_DOUBLE_EQ (e.expectedDuration, c.expectedAfter);
 
-        if (! e.tempoChangeKnob.isKnobEnabled())
-            loopBoxEditorTest::Rig::clickLamp (e.tempoChangeKnob);
+        if (! e.processing.tempoChangeKnob.isKnobEnabled())
+            loopBoxEditorTest::Rig::clickLamp (e.processing.tempoChangeKnob);
 
-        e.tempoChangeKnob.setValue (c.turnedTo, true);
+        e.processing.tempoChangeKnob.setValue (c.turnedTo, true);
         e.recomputeLoopTiming();
         ASSERT_DOUBLE_EQ (e.expectedDuration, c.expectedTurned);
 
-        loopBoxEditorTest::Rig::click (e.cancelFiltersBtn);
+        loopBoxEditorTest::Rig::click (e.processing.cancelFiltersBtn);
 
         EXPECT_DOUBLE_EQ (e.currentBpm, c.currentAfter);
         EXPECT_DOUBLE_EQ (e.expectedDuration, c.expectedAfter);
-        EXPECT_EQ (e.tempoChangeKnob.value, c.knobAfter);
-        EXPECT_EQ (e.tempoChangeKnob.isKnobEnabled(), c.knobOnAfter);
+        EXPECT_EQ (e.processing.tempoChangeKnob.value, c.knobAfter);
+        EXPECT_EQ (e.processing.tempoChangeKnob.isKnobEnabled(), c.knobOnAfter);
         EXPECT_FALSE (e.dirty);
         EXPECT_EQ (testSupport::toJson (rig.box (1)), boxBefore) << "Cancel writes nothing";
     }

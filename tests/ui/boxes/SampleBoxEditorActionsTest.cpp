@@ -432,7 +432,7 @@ TEST (SampleBoxEditorFileWatch, AChangedFileReloadsWithinFifteenTicksOnlyWhenItW
         t::Rig rig ({ { 3, t::sampleBox (3, tone.getFullPathName()) } });
         rig.open (3);
         ASSERT_TRUE (rig.settle());
-        EXPECT_EQ (rig.editor->fileTime, row.change == Change::createdAfterOpen ? 0 : opened.toMilliseconds());
+        EXPECT_EQ (rig.editor->fileWatch.fileTime, row.change == Change::createdAfterOpen ? 0 : opened.toMilliseconds());
 
         // The ticks are counted by hand from here.
         rig.editor->stopTimer();
@@ -471,7 +471,7 @@ TEST (SampleBoxEditorFileWatch, AChangedFileReloadsWithinFifteenTicksOnlyWhenItW
         EXPECT_EQ (rig.count ("spinner Reloading File"), 1);
         EXPECT_LE (ticks, 15);
         EXPECT_TRUE (rig.editor->reloading);
-        EXPECT_EQ (rig.editor->fileTime, tone.getLastModificationTime().toMilliseconds());
+        EXPECT_EQ (rig.editor->fileWatch.fileTime, tone.getLastModificationTime().toMilliseconds());
 
         // The reload ends with the spinner hidden, and the same time starts none again.
         rig.editor->startTimer (SampleBoxEditor::timerMs);
@@ -503,9 +503,9 @@ TEST (SampleBoxEditorPlay, PlayWithPendingChangesAppliesThemFirstAndPlaysFromThe
     ASSERT_DOUBLE_EQ (editor.sampleLength, 48000.0);
 
     // Tempo 80 %: the audio becomes 1.25 times as long once applied.
-    t::switchKnob (editor.tempoChangeKnob);
-    ASSERT_TRUE (editor.tempoChangeKnob.isKnobEnabled());
-    editor.tempoChangeKnob.setValue (80, true);
+    t::switchKnob (editor.processing.tempoChangeKnob);
+    ASSERT_TRUE (editor.processing.tempoChangeKnob.isKnobEnabled());
+    editor.processing.tempoChangeKnob.setValue (80, true);
     ASSERT_TRUE (editor.dirty);
 
     t::click (editor.playBtn);
@@ -543,11 +543,11 @@ TEST (SampleBoxEditorPlay, ApplyWhilePlayingResumesAtTheSameFractionOfTheNewLeng
     const auto fraction = (double) player.getSlotPosition (7) / player.getBoxSampleLength (7);
     ASSERT_NEAR (fraction, 0.25, 0.02);
 
-    t::switchKnob (editor.tempoChangeKnob);
-    editor.tempoChangeKnob.setValue (80, true);
-    t::click (editor.applyFiltersBtn);
+    t::switchKnob (editor.processing.tempoChangeKnob);
+    editor.processing.tempoChangeKnob.setValue (80, true);
+    t::click (editor.processing.applyFiltersBtn);
     EXPECT_EQ (rig.count ("spinner Applying Filters"), 1);
-    EXPECT_TRUE (editor.applyFiltersBtn.isDisabled());
+    EXPECT_TRUE (editor.processing.applyFiltersBtn.isDisabled());
 
     ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] { return ! editor.reloading; }, 60000));
     const auto newLength = player.getBoxSampleLength (7);
@@ -891,8 +891,8 @@ TEST (SampleBoxEditorHost, TheHostOpensItForASampleBoxAndItsCloseAppliesWithoutS
         [&] { return ! rig.loader().isBusy() && ! editor.reloading; }, 60000));
     EXPECT_DOUBLE_EQ (editor.sampleLength, 48000.0);
 
-    t::switchKnob (editor.tempoChangeKnob);
-    editor.tempoChangeKnob.setValue (80, true);
+    t::switchKnob (editor.processing.tempoChangeKnob);
+    editor.processing.tempoChangeKnob.setValue (80, true);
     ASSERT_TRUE (editor.dirty);
 
     host.closeCurrentEditor();

@@ -213,15 +213,15 @@ TEST (SampleBoxEditorForm, ControlsSitWhereTheFormPutsThem)
     };
 
     const std::vector<Case> cases {
-        { "DSP panel", &e.dspPanel, 25, 470, 412, 110, nullptr },
-        { "filter chart", &e.filtersChart, 36, 481, 149, 20, nullptr },
-        { "Apply", &e.applyFiltersBtn, 375, 480, 50, -1, "Apply filters" },
-        { "Cancel", &e.cancelFiltersBtn, 320, 480, 50, -1, "Revert changes" },
-        { "Hi Pass", &e.hiPassKnob, 120, 510, -1, -1, "High pass filter" },
-        { "Lo Pass", &e.loPassKnob, 40, 510, -1, -1, "Low pass filter" },
-        { "Tempo", &e.tempoChangeKnob, 200, 510, -1, -1, "Tempo change" },
-        { "Pitch", &e.transposeKnob, 280, 510, -1, -1, "Transpose in semitones" },
-        { "Fine Tune", &e.transposeFineKnob, 360, 510, -1, -1, "Fine tune transpose" },
+        { "DSP panel", &e.processing.dspPanel, 25, 470, 412, 110, nullptr },
+        { "filter chart", &e.processing.filtersChart, 36, 481, 149, 20, nullptr },
+        { "Apply", &e.processing.applyFiltersBtn, 375, 480, 50, -1, "Apply filters" },
+        { "Cancel", &e.processing.cancelFiltersBtn, 320, 480, 50, -1, "Revert changes" },
+        { "Hi Pass", &e.processing.hiPassKnob, 120, 510, -1, -1, "High pass filter" },
+        { "Lo Pass", &e.processing.loPassKnob, 40, 510, -1, -1, "Low pass filter" },
+        { "Tempo", &e.processing.tempoChangeKnob, 200, 510, -1, -1, "Tempo change" },
+        { "Pitch", &e.processing.transposeKnob, 280, 510, -1, -1, "Transpose in semitones" },
+        { "Fine Tune", &e.processing.transposeFineKnob, 360, 510, -1, -1, "Fine tune transpose" },
         { "key select", &e.keyScaleCombo, 382, 321, 60, -1, "Key / Scale" },
         { "Enable Velocity", &e.velocityCheckbox, 110, 410, 110, -1, "Enable velocity sensitivity" },
         { "Stop on Note Off", &e.offCheckbox, 110, 410 + e.velocityCheckbox.getHeight() + 4, 130, -1,
@@ -290,9 +290,9 @@ TEST (SampleBoxEditorForm, ControlsSitWhereTheFormPutsThem)
     EXPECT_EQ (e.stopBtn.getParentComponent(), &e);
     EXPECT_FALSE (e.stopBtn.isVisible());
     EXPECT_EQ (e.stopBtn.getBounds(), e.playBtn.getBounds());
-    EXPECT_TRUE (e.hiPassKnob.hasToggle && e.loPassKnob.hasToggle && e.tempoChangeKnob.hasToggle
-                 && e.transposeKnob.hasToggle);
-    EXPECT_FALSE (e.transposeFineKnob.hasToggle || e.volKnob.hasToggle || e.panKnob.hasToggle);
+    EXPECT_TRUE (e.processing.hiPassKnob.hasToggle && e.processing.loPassKnob.hasToggle && e.processing.tempoChangeKnob.hasToggle
+                 && e.processing.transposeKnob.hasToggle);
+    EXPECT_FALSE (e.processing.transposeFineKnob.hasToggle || e.volKnob.hasToggle || e.panKnob.hasToggle);
     EXPECT_TRUE (e.pathField.editor.isReadOnly());
     EXPECT_EQ (e.pathField.getText(), e.resolvedPath);
     EXPECT_TRUE (e.isOpaque());
@@ -469,21 +469,21 @@ TEST (SampleBoxEditorSetBox, ProcessingKeysShowOnTheKnobs)
         ASSERT_TRUE (rig.openAndWait (1));
         auto& e = rig.e();
 
-        EXPECT_EQ (e.tempoChangeKnob.value, c.tempo);
-        EXPECT_EQ (e.tempoChangeKnob.isKnobEnabled(), c.tempoOn);
-        EXPECT_EQ (e.transposeKnob.value, c.pitch);
-        EXPECT_EQ (e.transposeFineKnob.value, c.fine);
-        EXPECT_EQ (e.transposeKnob.isKnobEnabled(), c.pitchOn);
-        EXPECT_EQ (e.transposeFineKnob.isKnobEnabled(), c.pitchOn) << "Fine Tune follows Pitch";
-        EXPECT_EQ (e.hiPassKnob.value, c.hiPass);
-        EXPECT_EQ (e.hiPassKnob.isKnobEnabled(), c.hiPassOn);
-        EXPECT_EQ (e.loPassKnob.value, c.loPass);
-        EXPECT_EQ (e.loPassKnob.isKnobEnabled(), c.loPassOn);
-        EXPECT_EQ (e.filtersChart.highPassOn, c.hiPassOn);
-        EXPECT_EQ (e.filtersChart.lowPassOn, c.loPassOn);
+        EXPECT_EQ (e.processing.tempoChangeKnob.value, c.tempo);
+        EXPECT_EQ (e.processing.tempoChangeKnob.isKnobEnabled(), c.tempoOn);
+        EXPECT_EQ (e.processing.transposeKnob.value, c.pitch);
+        EXPECT_EQ (e.processing.transposeFineKnob.value, c.fine);
+        EXPECT_EQ (e.processing.transposeKnob.isKnobEnabled(), c.pitchOn);
+        EXPECT_EQ (e.processing.transposeFineKnob.isKnobEnabled(), c.pitchOn) << "Fine Tune follows Pitch";
+        EXPECT_EQ (e.processing.hiPassKnob.value, c.hiPass);
+        EXPECT_EQ (e.processing.hiPassKnob.isKnobEnabled(), c.hiPassOn);
+        EXPECT_EQ (e.processing.loPassKnob.value, c.loPass);
+        EXPECT_EQ (e.processing.loPassKnob.isKnobEnabled(), c.loPassOn);
+        EXPECT_EQ (e.processing.filtersChart.highPassOn, c.hiPassOn);
+        EXPECT_EQ (e.processing.filtersChart.lowPassOn, c.loPassOn);
         EXPECT_FALSE (e.dirty);
-        EXPECT_TRUE (e.applyFiltersBtn.isDisabled());
-        EXPECT_TRUE (e.cancelFiltersBtn.isDisabled());
+        EXPECT_TRUE (e.processing.applyFiltersBtn.isDisabled());
+        EXPECT_TRUE (e.processing.cancelFiltersBtn.isDisabled());
 
         // The box keeps what it holds until a control writes.
         for (const auto& key : { ids::tempoRatio, ids::transpose, ids::hpf, ids::lpf })
@@ -591,11 +591,11 @@ TEST (SampleBoxEditorSetBox, TheFileDecidesWhichFileButtonsWork)
         EXPECT_EQ (! e.velocityCheckbox.isDisabled(), c.controls);
         EXPECT_EQ (! e.offCheckbox.isDisabled(), c.controls);
 
-        for (auto* knob : { &e.hiPassKnob, &e.loPassKnob, &e.tempoChangeKnob, &e.transposeKnob, &e.transposeFineKnob })
+        for (auto* knob : { &e.processing.hiPassKnob, &e.processing.loPassKnob, &e.processing.tempoChangeKnob, &e.processing.transposeKnob, &e.processing.transposeFineKnob })
             EXPECT_FALSE (knob->isKnobEnabled()) << "off without keys, and always without a file";
 
         // The lamps take clicks only on a box with a file.
-        for (auto* knob : { &e.hiPassKnob, &e.loPassKnob, &e.tempoChangeKnob, &e.transposeKnob })
+        for (auto* knob : { &e.processing.hiPassKnob, &e.processing.loPassKnob, &e.processing.tempoChangeKnob, &e.processing.transposeKnob })
             EXPECT_EQ (knob->isEnabled(), c.controls);
     }
 }
@@ -628,7 +628,7 @@ TEST (SampleBoxEditorSetBox, ABoxWithoutFileIsMarkedAndShowsNoAudio)
         EXPECT_FALSE (rig.context().hasSlot (1));
         EXPECT_FALSE (e.waveform.isReady());
         EXPECT_TRUE (e.loaded);
-        EXPECT_EQ (e.fileTime, 0);
+        EXPECT_EQ (e.fileWatch.fileTime, 0);
     }
 }
 
@@ -642,7 +642,7 @@ TEST (SampleBoxEditorSetBox, AMissingFileMarksTheBoxOnceItsLoadFailed)
     EXPECT_TRUE ((bool) rig.box (1)[sampleBoxEditorTest::ids::error]);
     EXPECT_FALSE (rig.context().hasSlot (1));
     EXPECT_EQ (rig.e().sampleLength, 0.0);
-    EXPECT_EQ (rig.e().fileTime, 0);
+    EXPECT_EQ (rig.e().fileWatch.fileTime, 0);
     EXPECT_TRUE (rig.e().convertToLoopBtn.isDisabled());
 }
 
@@ -689,8 +689,8 @@ TEST (SampleBoxEditorSetBox, ASlotlessBoxLoadsAfterSetBoxHasReturned)
         EXPECT_NEAR (e.sampleLength, seconds * sampleBoxEditorTest::rate * c.lengthFactor, 0.01 * seconds * sampleBoxEditorTest::rate);
         EXPECT_EQ (e.sampleLength, rig.slotLength (7));
         EXPECT_FALSE (rig.box (7).hasProperty (sampleBoxEditorTest::ids::error));
-        EXPECT_TRUE (e.filtersChart.hasSpectrum);
-        EXPECT_GT (e.fileTime, 0);
+        EXPECT_TRUE (e.processing.filtersChart.hasSpectrum);
+        EXPECT_GT (e.fileWatch.fileTime, 0);
     }
 }
 
@@ -1033,27 +1033,27 @@ TEST (SampleBoxEditorProcessing, PitchAndFineTuneMakeTheTransposeAndComeBackOnRe
         auto& e = rig.e();
         rig.render();
 
-        rig.clickLamp (e.transposeKnob);
-        ASSERT_TRUE (e.transposeKnob.isKnobEnabled());
-        EXPECT_TRUE (e.transposeFineKnob.isKnobEnabled()) << "Fine Tune switches with Pitch";
-        e.transposeKnob.setValue (c.pitch, true);
-        e.transposeFineKnob.setValue (c.fine, true);
+        rig.clickLamp (e.processing.transposeKnob);
+        ASSERT_TRUE (e.processing.transposeKnob.isKnobEnabled());
+        EXPECT_TRUE (e.processing.transposeFineKnob.isKnobEnabled()) << "Fine Tune switches with Pitch";
+        e.processing.transposeKnob.setValue (c.pitch, true);
+        e.processing.transposeFineKnob.setValue (c.fine, true);
         EXPECT_TRUE (e.dirty);
         EXPECT_FALSE (rig.box (1).hasProperty (ids::transpose)) << "nothing before Apply";
-        EXPECT_FALSE (e.applyFiltersBtn.isDisabled());
+        EXPECT_FALSE (e.processing.applyFiltersBtn.isDisabled());
 
-        sampleBoxEditorTest::Rig::click (e.applyFiltersBtn);
+        sampleBoxEditorTest::Rig::click (e.processing.applyFiltersBtn);
         ASSERT_TRUE (rig.waitIdle());
         EXPECT_NEAR ((double) rig.box (1)[ids::transpose], c.transpose, 1.0e-5);
         EXPECT_NEAR ((double) rig.lastSample()[ids::transpose], c.transpose, 1.0e-5);
         EXPECT_TRUE (rig.box (1)[ids::transpose].isDouble());
 
-        rig.e().transposeKnob.setValue (0, false);
-        rig.e().transposeFineKnob.setValue (0, false);
+        rig.e().processing.transposeKnob.setValue (0, false);
+        rig.e().processing.transposeFineKnob.setValue (0, false);
         ASSERT_TRUE (rig.openAndWait (1));
-        EXPECT_EQ (e.transposeKnob.value, c.pitch);
-        EXPECT_EQ (e.transposeFineKnob.value, c.fine);
-        EXPECT_TRUE (e.transposeKnob.isKnobEnabled());
+        EXPECT_EQ (e.processing.transposeKnob.value, c.pitch);
+        EXPECT_EQ (e.processing.transposeFineKnob.value, c.fine);
+        EXPECT_TRUE (e.processing.transposeKnob.isKnobEnabled());
     }
 }
 
@@ -1075,10 +1075,10 @@ TEST (SampleBoxEditorProcessing, TheTempoPercentMakesTheRatioAndStretchesTheAudi
         auto& e = rig.e();
         rig.render();
 
-        rig.clickLamp (e.tempoChangeKnob);
-        ASSERT_TRUE (e.tempoChangeKnob.isKnobEnabled());
-        e.tempoChangeKnob.setValue (c.percent, true);
-        sampleBoxEditorTest::Rig::click (e.applyFiltersBtn);
+        rig.clickLamp (e.processing.tempoChangeKnob);
+        ASSERT_TRUE (e.processing.tempoChangeKnob.isKnobEnabled());
+        e.processing.tempoChangeKnob.setValue (c.percent, true);
+        sampleBoxEditorTest::Rig::click (e.processing.applyFiltersBtn);
         EXPECT_TRUE (rig.spinners.contains ("Applying Filters"));
         ASSERT_TRUE (rig.waitIdle());
 
@@ -1088,7 +1088,7 @@ TEST (SampleBoxEditorProcessing, TheTempoPercentMakesTheRatioAndStretchesTheAudi
         EXPECT_EQ (rig.hides, 1);
 
         ASSERT_TRUE (rig.openAndWait (1));
-        EXPECT_EQ (e.tempoChangeKnob.value, c.percent);
+        EXPECT_EQ (e.processing.tempoChangeKnob.value, c.percent);
     }
 }
 
@@ -1104,18 +1104,18 @@ TEST (SampleBoxEditorProcessing, ApplyWritesAndRemovesTheKeysInOrderAndStartsOne
     rig.render();
 
     // All four on, in another order than the box takes them.
-    for (auto* knob : { &e.transposeKnob, &e.tempoChangeKnob, &e.hiPassKnob, &e.loPassKnob })
+    for (auto* knob : { &e.processing.transposeKnob, &e.processing.tempoChangeKnob, &e.processing.hiPassKnob, &e.processing.loPassKnob })
         rig.clickLamp (*knob);
 
-    e.loPassKnob.setValue (5000, true);
-    e.hiPassKnob.setValue (100, true);
-    e.tempoChangeKnob.setValue (80, true);
-    e.transposeKnob.setValue (2, true);
+    e.processing.loPassKnob.setValue (5000, true);
+    e.processing.hiPassKnob.setValue (100, true);
+    e.processing.tempoChangeKnob.setValue (80, true);
+    e.processing.transposeKnob.setValue (2, true);
     const auto cacheFilesBefore = loader.getWrittenCacheFiles().size();
 
-    sampleBoxEditorTest::Rig::click (e.applyFiltersBtn);
-    EXPECT_TRUE (e.applyFiltersBtn.isDisabled());
-    EXPECT_TRUE (e.cancelFiltersBtn.isDisabled());
+    sampleBoxEditorTest::Rig::click (e.processing.applyFiltersBtn);
+    EXPECT_TRUE (e.processing.applyFiltersBtn.isDisabled());
+    EXPECT_TRUE (e.processing.cancelFiltersBtn.isDisabled());
     EXPECT_FALSE (e.dirty);
     EXPECT_TRUE (e.reloading);
     ASSERT_TRUE (rig.waitIdle());
@@ -1133,10 +1133,10 @@ TEST (SampleBoxEditorProcessing, ApplyWritesAndRemovesTheKeysInOrderAndStartsOne
     EXPECT_EQ (rig.hides, 1);
 
     // All four off: Apply removes them from both and converts back.
-    for (auto* knob : { &e.loPassKnob, &e.hiPassKnob, &e.tempoChangeKnob, &e.transposeKnob })
+    for (auto* knob : { &e.processing.loPassKnob, &e.processing.hiPassKnob, &e.processing.tempoChangeKnob, &e.processing.transposeKnob })
         rig.clickLamp (*knob);
 
-    sampleBoxEditorTest::Rig::click (e.applyFiltersBtn);
+    sampleBoxEditorTest::Rig::click (e.processing.applyFiltersBtn);
     ASSERT_TRUE (rig.waitIdle());
     EXPECT_EQ (sampleBoxEditorTest::keysAmong (rig.box (1), processingKeys), "");
     EXPECT_EQ (sampleBoxEditorTest::keysAmong (rig.lastSample(), processingKeys), "");
@@ -1161,9 +1161,9 @@ TEST (SampleBoxEditorProcessing, ApplyWhileTheLoaderIsBusyConvertsOnceItIsIdle)
     ASSERT_TRUE (loader.isBusy());
     const auto cacheFilesBefore = loader.getWrittenCacheFiles().size();
 
-    rig.clickLamp (e.tempoChangeKnob);
-    e.tempoChangeKnob.setValue (80, true);
-    sampleBoxEditorTest::Rig::click (e.applyFiltersBtn);
+    rig.clickLamp (e.processing.tempoChangeKnob);
+    e.processing.tempoChangeKnob.setValue (80, true);
+    sampleBoxEditorTest::Rig::click (e.processing.applyFiltersBtn);
 
     // Written at once; the conversion waits for the loader.
     EXPECT_NEAR ((double) rig.box (1)[ids::tempoRatio], 1.25, 1.0e-9);
@@ -1192,39 +1192,39 @@ TEST (SampleBoxEditorProcessing, CancelRestoresKnobsSwitchesAndChartAndWritesNot
 
     const auto boxBefore = testSupport::toJson (rig.box (1));
     const auto templateBefore = testSupport::toJson (rig.lastSample());
-    const auto chartBefore = testSupport::renderComponent (e.filtersChart);
-    ASSERT_EQ (e.filtersChart.mode, 3);
-    ASSERT_TRUE (e.filtersChart.hasSpectrum);
+    const auto chartBefore = testSupport::renderComponent (e.processing.filtersChart);
+    ASSERT_EQ (e.processing.filtersChart.mode, 3);
+    ASSERT_TRUE (e.processing.filtersChart.hasSpectrum);
 
-    e.hiPassKnob.setValue (8000, true);
-    EXPECT_EQ (e.filtersChart.mode, 4);
-    rig.clickLamp (e.loPassKnob);
-    EXPECT_EQ (e.filtersChart.mode, 2);
-    rig.clickLamp (e.tempoChangeKnob);
-    rig.clickLamp (e.transposeKnob);
-    e.transposeKnob.setValue (3, true);
-    e.transposeFineKnob.setValue (-20, true);
-    EXPECT_FALSE (testSupport::sameImage (chartBefore, testSupport::renderComponent (e.filtersChart)));
-    ASSERT_FALSE (e.cancelFiltersBtn.isDisabled());
+    e.processing.hiPassKnob.setValue (8000, true);
+    EXPECT_EQ (e.processing.filtersChart.mode, 4);
+    rig.clickLamp (e.processing.loPassKnob);
+    EXPECT_EQ (e.processing.filtersChart.mode, 2);
+    rig.clickLamp (e.processing.tempoChangeKnob);
+    rig.clickLamp (e.processing.transposeKnob);
+    e.processing.transposeKnob.setValue (3, true);
+    e.processing.transposeFineKnob.setValue (-20, true);
+    EXPECT_FALSE (testSupport::sameImage (chartBefore, testSupport::renderComponent (e.processing.filtersChart)));
+    ASSERT_FALSE (e.processing.cancelFiltersBtn.isDisabled());
 
-    sampleBoxEditorTest::Rig::click (e.cancelFiltersBtn);
+    sampleBoxEditorTest::Rig::click (e.processing.cancelFiltersBtn);
 
-    EXPECT_EQ (e.hiPassKnob.value, 300);
-    EXPECT_TRUE (e.hiPassKnob.isKnobEnabled());
-    EXPECT_EQ (e.loPassKnob.value, 5000);
-    EXPECT_TRUE (e.loPassKnob.isKnobEnabled());
-    EXPECT_EQ (e.tempoChangeKnob.value, 80);
-    EXPECT_TRUE (e.tempoChangeKnob.isKnobEnabled());
-    EXPECT_EQ (e.transposeKnob.value, 0);
-    EXPECT_EQ (e.transposeFineKnob.value, 0);
-    EXPECT_FALSE (e.transposeKnob.isKnobEnabled());
-    EXPECT_FALSE (e.transposeFineKnob.isKnobEnabled());
-    EXPECT_EQ (e.filtersChart.mode, 3);
-    EXPECT_EQ (e.filtersChart.highPassHz, 300);
-    EXPECT_EQ (e.filtersChart.lowPassHz, 5000);
-    EXPECT_TRUE (testSupport::sameImage (chartBefore, testSupport::renderComponent (e.filtersChart)));
-    EXPECT_TRUE (e.applyFiltersBtn.isDisabled());
-    EXPECT_TRUE (e.cancelFiltersBtn.isDisabled());
+    EXPECT_EQ (e.processing.hiPassKnob.value, 300);
+    EXPECT_TRUE (e.processing.hiPassKnob.isKnobEnabled());
+    EXPECT_EQ (e.processing.loPassKnob.value, 5000);
+    EXPECT_TRUE (e.processing.loPassKnob.isKnobEnabled());
+    EXPECT_EQ (e.processing.tempoChangeKnob.value, 80);
+    EXPECT_TRUE (e.processing.tempoChangeKnob.isKnobEnabled());
+    EXPECT_EQ (e.processing.transposeKnob.value, 0);
+    EXPECT_EQ (e.processing.transposeFineKnob.value, 0);
+    EXPECT_FALSE (e.processing.transposeKnob.isKnobEnabled());
+    EXPECT_FALSE (e.processing.transposeFineKnob.isKnobEnabled());
+    EXPECT_EQ (e.processing.filtersChart.mode, 3);
+    EXPECT_EQ (e.processing.filtersChart.highPassHz, 300);
+    EXPECT_EQ (e.processing.filtersChart.lowPassHz, 5000);
+    EXPECT_TRUE (testSupport::sameImage (chartBefore, testSupport::renderComponent (e.processing.filtersChart)));
+    EXPECT_TRUE (e.processing.applyFiltersBtn.isDisabled());
+    EXPECT_TRUE (e.processing.cancelFiltersBtn.isDisabled());
     EXPECT_FALSE (e.dirty);
     EXPECT_FALSE (e.reloading);
     EXPECT_EQ (testSupport::toJson (rig.box (1)), boxBefore);
@@ -1333,21 +1333,21 @@ TEST (SampleBoxEditorLook, ScreenshotsForTheReviewer)
             const auto& m = modes[i];
             e.revertFilters();
 
-            if (e.loPassKnob.isKnobEnabled() != m.lowOn)
-                rig.clickLamp (e.loPassKnob);
+            if (e.processing.loPassKnob.isKnobEnabled() != m.lowOn)
+                rig.clickLamp (e.processing.loPassKnob);
 
-            if (e.hiPassKnob.isKnobEnabled() != m.highOn)
-                rig.clickLamp (e.hiPassKnob);
+            if (e.processing.hiPassKnob.isKnobEnabled() != m.highOn)
+                rig.clickLamp (e.processing.hiPassKnob);
 
             // Only a knob that is on turns; setting a cut-off switches the chart's filter on.
             if (m.lowOn)
-                e.loPassKnob.setValue (m.lowPass, true);
+                e.processing.loPassKnob.setValue (m.lowPass, true);
 
             if (m.highOn)
-                e.hiPassKnob.setValue (m.highPass, true);
+                e.processing.hiPassKnob.setValue (m.highPass, true);
 
-            EXPECT_EQ (e.filtersChart.mode, m.mode);
-            EXPECT_TRUE (e.filtersChart.hasSpectrum);
+            EXPECT_EQ (e.processing.filtersChart.mode, m.mode);
+            EXPECT_TRUE (e.processing.filtersChart.hasSpectrum);
 
             const auto whole = testSupport::renderEnlarged (e, scale);
             sheetGraphics.drawImageAt (sampleBoxEditorTest::crop (whole, panel * scale), 0, i * panel.getHeight() * scale);
