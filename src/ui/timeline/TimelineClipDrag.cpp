@@ -76,8 +76,7 @@ void TimelineClipDrag::press (int column, int row, int y)
     {
         lanes.dragging = lanes.draggingSelection = true;
         lanes.dragStartScroll = lanes.firstVisibleBar;
-        lanes.cacheDirty = true;
-        lanes.repaint();
+        lanes.repaintLayer();
         return;
     }
 
@@ -88,8 +87,7 @@ void TimelineClipDrag::press (int column, int row, int y)
     if (lanes.resizeMode != 0)
         measureResizeLimit();
 
-    lanes.cacheDirty = true;
-    lanes.repaint();
+    lanes.repaintLayer();
 }
 
 void TimelineClipDrag::measureResizeLimit()
@@ -146,8 +144,7 @@ void TimelineClipDrag::edgeGrace (int column, int y)
     lanes.dragging = true;
     lanes.dragStartScroll = lanes.firstVisibleBar;
     lanes.loopDropZoneX = lanes.loopZoneX (lanes.draggedClip.group);
-    lanes.cacheDirty = true;
-    lanes.repaint();
+    lanes.repaintLayer();
 }
 
 //==============================================================================
@@ -237,8 +234,7 @@ void TimelineClipDrag::release (const juce::MouseEvent& e)
         if (! lanes.selectedClips.empty())
             lanes.hasFocus = true;
 
-        lanes.cacheDirty = true;
-        lanes.repaint();
+        lanes.repaintLayer();
     }
     else
     {

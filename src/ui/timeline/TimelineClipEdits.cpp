@@ -204,8 +204,7 @@ void TimelineClipEdits::applyResize()
     lanes.resizeMode = 0;
     lanes.dragDeltaX = lanes.dragDeltaY = 0;
     lanes.draggedClip = TimelineClip();
-    lanes.cacheDirty = true;
-    lanes.repaint();
+    lanes.repaintLayer();
 }
 
 void TimelineClipEdits::placeGridBox()

@@ -106,8 +106,7 @@ void TimelineDnD::updateWarnings (bool repaintLanes)
     }
     else if (repaintLanes)
     {
-        cacheDirty = true;
-        repaint();
+        repaintLayer();
     }
 }
 
@@ -146,8 +145,7 @@ void TimelineDnD::scrolledTo (float position)
     wheelPosition = (float) bar; // the wheel goes on from here
     scrollbarV.setScrollPosition ((float) firstVisibleBar * rowPitch, false);
     barUnderPointer = pressRow == -1 ? -1 : firstVisibleBar + pressRow;
-    cacheDirty = true;
-    repaint();
+    repaintLayer();
 }
 
 void TimelineDnD::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
@@ -171,8 +169,7 @@ void TimelineDnD::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWh
     firstVisibleBar = bar;
     scrollbarV.setScrollPosition ((float) firstVisibleBar * rowPitch, false);
     barUnderPointer = pressRow == -1 ? -1 : firstVisibleBar + pressRow;
-    cacheDirty = true;
-    repaint();
+    repaintLayer();
 }
 
 //==============================================================================
@@ -197,8 +194,7 @@ void TimelineDnD::timerCallback()
         }
 
         rubberBandEndBar = juce::jlimit (0, juce::jmax (0, barCount - 1), rubberBandEndBar);
-        cacheDirty = true;
-        repaint();
+        repaintLayer();
     }
 
     const auto transport = loopPlayer.getPublishedTransport();
@@ -208,8 +204,7 @@ void TimelineDnD::timerCallback()
         hostPlaying = transport.followingHost;
         transportPlaying = transport.running;
         rolling = hostPlaying || transportPlaying;
-        cacheDirty = true;
-        repaint();
+        repaintLayer();
     }
 
     auto position = transport.position / juce::jmax (1, beatsPerBar);
@@ -251,8 +246,7 @@ void TimelineDnD::valueTreePropertyChanged (juce::ValueTree&, const juce::Identi
 
     if (name.startsWith ("solo") || name.startsWith ("mute"))
     {
-        cacheDirty = true;
-        repaint();
+        repaintLayer();
     }
 }
 
@@ -447,4 +441,10 @@ void TimelineDnD::gridDragMoved (int x, int y)
 void TimelineDnD::gridDragEnded()
 {
     gridDrag.ended();
+}
+
+void TimelineDnD::repaintLayer()
+{
+    cacheDirty = true;
+    repaint();
 }

@@ -152,6 +152,9 @@ public:
     */
     void updateWarnings (bool repaint);
 
+    /** The static layer changed: the cached image is stale and the lanes repaint. */
+    void repaintLayer();
+
     /** The scrollbar's lengths and position from barCount and
         firstVisibleBar, without its scroll callback.
     */

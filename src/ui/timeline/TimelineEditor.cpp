@@ -75,8 +75,7 @@ void TimelineEditor::initSoloMuteButtons()
 {
     addAndMakeVisible (soloMuteButtons);
     soloMuteButtons.onChange = [this] {
-        timelineDnD.cacheDirty = true;
-        timelineDnD.repaint();
+        timelineDnD.repaintLayer();
     };
 }
 

@@ -144,8 +144,7 @@ void TimelineLaneSelection::finishRectangleSelection()
             lanes.onSelectionChanged();
     }
 
-    lanes.cacheDirty = true;
-    lanes.repaint();
+    lanes.repaintLayer();
 }
 
 //==============================================================================
@@ -209,8 +208,7 @@ void TimelineLaneSelection::selectClip (const TimelineClip& clip, bool toggle)
     if (lanes.onSelectionChanged)
         lanes.onSelectionChanged();
 
-    lanes.cacheDirty = true;
-    lanes.repaint();
+    lanes.repaintLayer();
 }
 
 void TimelineLaneSelection::extendSelection (const TimelineClip& clip)
@@ -242,8 +240,7 @@ void TimelineLaneSelection::clearSelection()
     if (lanes.onSelectionCleared)
         lanes.onSelectionCleared();
 
-    lanes.cacheDirty = true;
-    lanes.repaint();
+    lanes.repaintLayer();
 }
 
 void TimelineLaneSelection::selectAll()
@@ -270,8 +267,7 @@ void TimelineLaneSelection::selectAll()
     if (lanes.onSelectionChanged)
         lanes.onSelectionChanged();
 
-    lanes.cacheDirty = true;
-    lanes.repaint();
+    lanes.repaintLayer();
 }
 
 void TimelineLaneSelection::gridHighlightOff()

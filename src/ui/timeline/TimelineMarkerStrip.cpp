@@ -99,8 +99,7 @@ void TimelineMarkerStrip::releaseMarkerStrip (int bar)
         }
     }
 
-    lanes.cacheDirty = true;
-    lanes.repaint();
+    lanes.repaintLayer();
 }
 
 void TimelineMarkerStrip::releaseCueStrip (int bar)
