@@ -10,8 +10,10 @@ struct PosInfo
     double position = 0.0;
 };
 
-/** The process-wide channel for beat-preview step positions. Nothing in the
-    program emits on it yet; the beat preview and the beat box editor listen.
+/** The process-wide channel for beat-preview step positions. The processor
+    emits on it from its poll on the message thread while the beat preview
+    plays (TsAudioProcessor::emitPreviewPosition); the beat preview and the
+    beat box editor listen.
 
     Subscription changes are serialised by the bus's own spin lock. Emitting
     never allocates, locks or waits; callbacks run on the emitting thread and

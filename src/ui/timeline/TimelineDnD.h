@@ -2,22 +2,26 @@
 
 #include "model/TimelineClip.h"
 #include "resources/Icons.h"
+#include "ui/timeline/TimelineClipDrag.h"
+#include "ui/timeline/TimelineClipEdits.h"
+#include "ui/timeline/TimelineClipPainter.h"
+#include "ui/timeline/TimelineGridDrag.h"
+#include "ui/timeline/TimelineLaneGeometry.h"
+#include "ui/timeline/TimelineLanePainter.h"
+#include "ui/timeline/TimelineLaneSelection.h"
+#include "ui/timeline/TimelineMarkerStrip.h"
 #include "ui/timeline/TimelineWarning.h"
 #include "zetgui/components/Scrollbar.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 class Context;
 class LoopPlayerProcessor;
 class TsAudioProcessor;
-
-namespace zet
-{
-struct Theme;
-}
 
 /** The arranger's clip lanes: the project's arrangement as a grid in which
     time runs downwards, one row per bar, with the bar numbers in column 0,
@@ -39,11 +43,22 @@ struct Theme;
     timelineLock only while they copy what they need (the audio thread only
     tries that lock); the loop player's transport is read from what it
     publishes at the end of every block.
+
+    Its public members are the lanes' state, which its parts share: the
+    geometry it inherits (TimelineLaneGeometry), the painter with the cached
+    layer (TimelineLanePainter) and its clips (TimelineClipPainter), selection and rubber band
+    (TimelineLaneSelection), the clip drags and edge drags (TimelineClipDrag),
+    the arrangement's writes (TimelineClipEdits), the bar-number column's
+    marker and cue strips (TimelineMarkerStrip), boxes dragged out of the grid
+    (TimelineGridDrag) and the warning (TimelineWarningCheck). It keeps the
+    view: scrolling, the wheel, the timer's follow of playback, and hands
+    each mouse event to its part.
 */
 class TimelineDnD : public juce::Component,
                     public zet::Icons,
                     public juce::Timer,
-                    public juce::ValueTree::Listener
+                    public juce::ValueTree::Listener,
+                    public TimelineLaneGeometry
 {
 public:
     static constexpr int timerIntervalMs = 100;
@@ -55,28 +70,6 @@ public:
 
     /** Stops listening and empties the Context's drag slots, which point here. */
     ~TimelineDnD() override;
-
-    //==============================================================================
-    // Geometry
-    float cellWidth = 30.0f;
-    float cellHeight = 30.0f;
-    float columnPitch = 33.0f; ///< distance between column starts; the marker shade's vertical step
-    float rowPitch = 33.0f;
-    float gap = 3.0f;
-    int columnCount = 13; ///< bar numbers and 12 lanes
-    int visibleBars = 16;
-    int topMargin = 1;
-    int leftMargin = 8;
-    float barPitch = 1.0f; ///< pixels per bar of the play line; set by the panel (33)
-    int lanesHeight = 615; ///< lowest y of the play line; set by the panel (526)
-    int clipTopLimit = -1; ///< set by the panel
-    int clipBottomLimit = 528; ///< set by the panel
-    int dropZoneTop = -2; ///< set by the panel
-    int dropZoneHeight = 531; ///< set by the panel
-    int sampleDropZoneX = 302; ///< set by the panel
-    int sampleDropZoneWidth = 135; ///< set by the panel
-    int loopDropZoneX = 0; ///< set per drag
-    int loopDropZoneWidth = 36; ///< set by the panel
 
     //==============================================================================
     // View and state
@@ -159,26 +152,22 @@ public:
     */
     void updateWarnings (bool repaint);
 
+    /** The static layer changed: the cached image is stale and the lanes repaint. */
+    void repaintLayer();
+
     /** The scrollbar's lengths and position from barCount and
         firstVisibleBar, without its scroll callback.
     */
     void updateScrollbar();
-
-    /** Column 0-12 at x (the gap after a cell belongs to it), -1 outside. */
-    int columnAt (int x) const noexcept;
-
-    /** Row 0 to visibleBars - 1 at y, -1 outside. */
-    int rowAt (int y) const noexcept;
-
-    /** Left edge of column j and top edge of row i. */
-    int columnX (int column) const noexcept;
-    int rowY (int row) const noexcept;
 
     //==============================================================================
     /** Drops focus and selection, switches the grid highlight off and sends
         the Launchpad refresh.
     */
     void clearSelection();
+
+    /** Selects every clip of the arrangement once (Ctrl+A), the grid's highlight off. */
+    void selectAll();
 
     /** A plain click (toggle false) or a ctrl-click on a clip or an empty cell. */
     void selectClip (const TimelineClip& clip, bool toggle);
@@ -250,24 +239,28 @@ private:
     juce::ValueTree settings;
     LoopPlayerProcessor& loopPlayer;
 
+    TimelineClipPainter clipPainter;
+    TimelineLanePainter painter;
+    TimelineLaneSelection selection;
+    TimelineClipEdits edits;
+    TimelineClipDrag clipDrag;
+    TimelineMarkerStrip markerStrip;
+    TimelineGridDrag gridDrag;
+
     void initializeScrollbarV();
     void scrolledTo (float position);
-    int maxFirstBar() const noexcept;
-    bool trackAudible (int lane) const noexcept;
-    juce::Colour clipFill (const TimelineClip& clip, bool audible, const zet::Theme& theme) const noexcept;
-    void edgeGrace (int column, int y);
-    void releaseRubberBand();
-    void selectRectangle (int bar1, int bar2, int lane1, int lane2);
-    void finishRectangleSelection();
-    void gridHighlightOff();
-    void releaseMarkerStrip (int bar);
-    void releaseCueStrip (int bar);
-    void releaseDrag (const juce::MouseEvent& e);
-    void beginEdit();
-    bool selectionHoldsCell (int bar, int lane) const;
 
-    /** Bars a clip covers (at least 1). */
-    static int barsOf (const TimelineClip& clip) noexcept;
+    /** The last bar the view may start at, so that the view is full. */
+    int maxFirstBar() const noexcept;
+
+    /** Moves the view to start at bar, the wheel and the scrollbar with it. */
+    void showFromBar (int bar);
+
+    /** Keeps the pointer of e; its column and row (-1 outside). */
+    std::pair<int, int> pointAt (const juce::MouseEvent& e);
+
+    /** The cell under the pointer becomes the pressed one. */
+    void pressAt (int column, int row);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TimelineDnD)
 };

@@ -2,7 +2,6 @@
 
 #include "model/Context.h"
 #include "model/Identifiers.h"
-#include "model/LaunchpadEvent.h"
 #include "model/ModalTypes.h"
 #include "model/ThreadChecks.h"
 #include "model/VarReader.h"
@@ -12,18 +11,12 @@
 #include "zetgui/themes/Themes.h"
 
 #include <cmath>
-#include <limits>
-#include <set>
-#include <utility>
 
 namespace timelineEditor
 {
 namespace
 {
 namespace ids = projectIdentifiers;
-
-constexpr int intMin = std::numeric_limits<int>::min();
-constexpr int intMax = std::numeric_limits<int>::max();
 
 // Icon table numbers of the toolbar and the clip-error mark.
 constexpr int iconDragRight = 19;
@@ -37,12 +30,6 @@ constexpr int iconFault = 16;
 
 constexpr int toolbarY = 8;
 constexpr int firstSampleLane = TimelineModel::firstSampleLane;
-constexpr int numLanes = TimelineModel::numLanes;
-
-int readInt (const juce::var& entry, const juce::Identifier& key, int absent)
-{
-    return VarReader::readInt (entry, key, absent, intMin, intMax);
-}
 
 juce::Font font (const juce::Font& typeface, float height)
 {
@@ -88,8 +75,7 @@ void TimelineEditor::initSoloMuteButtons()
 {
     addAndMakeVisible (soloMuteButtons);
     soloMuteButtons.onChange = [this] {
-        timelineDnD.cacheDirty = true;
-        timelineDnD.repaint();
+        timelineDnD.repaintLayer();
     };
 }
 
@@ -337,11 +323,6 @@ void TimelineEditor::reinitializeProject()
 }
 
 //==============================================================================
-bool TimelineEditor::cellTaken (int bar, int lane) const
-{
-    return timelineDnD.clipAt (bar, lane).kind != TimelineClip::kindNone;
-}
-
 void TimelineEditor::updateButtons()
 {
     const auto& lanes = timelineDnD;
@@ -353,184 +334,33 @@ void TimelineEditor::updateButtons()
     for (auto* button : { &copyBtn, &cutBtn, &delBtn })
         button->setDisabled (noTarget);
 
-    const auto& clipboard = context.timelineClipboard;
-    auto pasteEnabled = false;
-
-    if (! clipboard.empty() && lanes.hasFocus && focused().slotId == 0)
-    {
-        const auto& entry = clipboard.front();
-        const auto type = timelineEditor::readInt (entry, timelineEditor::ids::type, 0);
-        const auto lane = focused().lane;
-
-        if (clipboard.size() >= 2)
-            pasteEnabled = canPasteMultiple();
-        else if (type == TimelineModel::clipboardLoop)
-            pasteEnabled = lane < timelineEditor::firstSampleLane && canPasteSingle()
-                        && (! VarReader::readBool (*settings, timelineEditor::ids::strictMode, false)
-                            || timelineEditor::readInt (entry, timelineEditor::ids::group, 0) == lane + 1);
-        else if (type == TimelineModel::clipboardSample)
-            pasteEnabled = lane >= timelineEditor::firstSampleLane && canPasteSingle();
-        else
-            pasteEnabled = true;
-    }
-
-    pasteBtn.setDisabled (! pasteEnabled);
+    pasteBtn.setDisabled (! clipboard.canPaste());
 }
 
 bool TimelineEditor::canPasteSingle() const
 {
-    if (context.timelineClipboard.empty())
-        return false;
-
-    const auto& entry = context.timelineClipboard.front();
-    const auto length = timelineEditor::readInt (entry, timelineEditor::ids::length, 1);
-    const auto& target = focused();
-
-    if (length == 1 && target.kind == TimelineClip::kindNone)
-        return true;
-
-    if ((juce::int64) target.startBar + length > timelineModel->getNumBars())
-        return false;
-
-    for (int bar = target.startBar; bar < target.startBar + length; ++bar)
-        if (cellTaken (bar, target.lane))
-            return false;
-
-    return true;
+    return clipboard.canPasteSingle();
 }
 
 bool TimelineEditor::canPasteMultiple() const
 {
-    const auto& clipboard = context.timelineClipboard;
-
-    if (clipboard.empty() || ! timelineDnD.hasFocus || focused().slotId != 0)
-        return false;
-
-    const auto numBars = timelineModel->getNumBars();
-    const auto strict = VarReader::readBool (*settings, timelineEditor::ids::strictMode, false);
-
-    for (const auto& entry : clipboard)
-    {
-        const auto bar = (juce::int64) focused().startBar + timelineEditor::readInt (entry, timelineEditor::ids::offsetTime, 0);
-        const auto lane = (juce::int64) focused().lane + timelineEditor::readInt (entry, timelineEditor::ids::offsetCol, 0);
-
-        if (bar < 0 || lane < 0 || lane >= timelineEditor::numLanes)
-            return false;
-
-        const auto type = timelineEditor::readInt (entry, timelineEditor::ids::type, 0);
-
-        if (type == TimelineModel::clipboardLoop)
-        {
-            if (lane >= timelineEditor::firstSampleLane)
-                return false;
-
-            const auto length = (juce::int64) timelineEditor::readInt (entry, timelineEditor::ids::length, 1);
-
-            if (bar + length > numBars)
-                return false;
-
-            if (strict && timelineEditor::readInt (entry, timelineEditor::ids::group, 0) != lane + 1)
-                return false;
-
-            for (auto b = bar; b < bar + length; ++b)
-                if (b >= numBars || cellTaken ((int) b, (int) lane))
-                    return false;
-        }
-        else if (type == TimelineModel::clipboardSample)
-        {
-            if (lane < timelineEditor::firstSampleLane || bar >= numBars || cellTaken ((int) bar, (int) lane))
-                return false;
-        }
-    }
-
-    return true;
+    return clipboard.canPasteMultiple();
 }
 
 //==============================================================================
 void TimelineEditor::copySelection()
 {
-    const auto& lanes = timelineDnD;
-
-    if (! lanes.hasFocus)
-        return;
-
-    auto& clipboard = context.timelineClipboard;
-
-    if (lanes.selectedClips.size() < 2)
-    {
-        const auto record = TimelineModel::makeClipboardRecord (focused(), focused().startBar, focused().lane);
-
-        if (focused().kind != TimelineClip::kindNone && ! record.isVoid())
-            clipboard = { record };
-
-        return;
-    }
-
-    clipboard.clear();
-    const auto& first = lanes.selectedClips.front();
-
-    for (const auto& clip : lanes.selectedClips)
-    {
-        if (clip.kind == TimelineClip::kindNone)
-            continue;
-
-        const auto record = TimelineModel::makeClipboardRecord (clip, first.startBar, first.lane);
-
-        if (! record.isVoid())
-            clipboard.push_back (record);
-    }
+    clipboard.copySelection();
 }
 
 void TimelineEditor::deleteSelection()
 {
-    auto& lanes = timelineDnD;
-
-    if (! lanes.hasFocus)
-        return;
-
-    if (lanes.selectedClips.size() >= 2)
-    {
-        deleteSelectedClips();
-        return;
-    }
-
-    const auto clip = focused();
-
-    if (clip.kind == TimelineClip::kindSample)
-        (void) timelineModel->clearSampleItem (clip.startBar, clip.lane);
-    else if (clip.kind == TimelineClip::kindLoop)
-        (void) timelineModel->clearLoopCell (clip.startBar, clip.lane);
-
-    lanes.clearSelection();
-    lanes.updateWarnings (true);
+    clipboard.deleteSelection();
 }
 
 void TimelineEditor::deleteSelectedClips()
 {
-    auto& lanes = timelineDnD;
-    const auto clips = lanes.selectedClips;
-
-    for (auto it = clips.rbegin(); it != clips.rend(); ++it)
-    {
-        if (it->kind == TimelineClip::kindSample)
-        {
-            if (timelineModel->hasSampleItem (it->startBar, it->lane))
-            {
-                // Written under the lock: a rebuild on another thread reads this array.
-                const juce::ScopedLock sl (context.timelineLock);
-
-                if (auto* items = timelineModel->getBarSamples (it->startBar))
-                    items->set (it->lane - timelineEditor::firstSampleLane, juce::var (new juce::DynamicObject()));
-            }
-        }
-        else if (it->kind == TimelineClip::kindLoop)
-        {
-            (void) timelineModel->clearLoopCell (it->startBar, it->lane);
-        }
-    }
-
-    lanes.clearSelection();
-    lanes.updateWarnings (true);
+    clipboard.deleteSelectedClips();
 }
 
 void TimelineEditor::copyClips()
@@ -545,66 +375,8 @@ void TimelineEditor::pasteClips()
 {
     context.pushHistorySnapshot();
 
-    const auto& clipboard = context.timelineClipboard;
-    auto& lanes = timelineDnD;
-
-    if (clipboard.empty() || ! lanes.hasFocus)
-    {
+    if (! clipboard.paste())
         updateButtons();
-        return;
-    }
-
-    const auto bar = focused().startBar;
-    const auto lane = focused().lane;
-
-    if (clipboard.size() == 1)
-    {
-        const auto& entry = clipboard.front();
-        const auto type = timelineEditor::readInt (entry, timelineEditor::ids::type, 0);
-        const auto id = timelineEditor::readInt (entry, timelineEditor::ids::id, 0);
-
-        if (type == TimelineModel::clipboardLoop)
-        {
-            const auto strict = VarReader::readBool (*settings, timelineEditor::ids::strictMode, false);
-
-            if (lane >= timelineEditor::firstSampleLane || ! canPasteSingle()
-                || (strict && timelineEditor::readInt (entry, timelineEditor::ids::group, 0) != lane + 1))
-            {
-                updateButtons();
-                return;
-            }
-
-            (void) timelineModel->setLoopCell (bar, lane, id, timelineEditor::readInt (entry, timelineEditor::ids::length, 1));
-        }
-        else if (type == TimelineModel::clipboardSample)
-        {
-            if (lane < timelineEditor::firstSampleLane || ! canPasteSingle())
-            {
-                updateButtons();
-                return;
-            }
-
-            (void) timelineModel->setTimelineItem (
-                bar, lane, id, timelineEditor::readInt (entry, timelineEditor::ids::vel, 0),
-                (float) VarReader::readNumber (entry, timelineEditor::ids::shift).value_or (0.0));
-        }
-    }
-    else
-    {
-        if (! canPasteMultiple())
-        {
-            updateButtons();
-            return;
-        }
-
-        for (const auto& entry : clipboard)
-            if (timelineEditor::readInt (entry, timelineEditor::ids::id, 0) != 0)
-                (void) timelineModel->pasteClipboardRecord (entry, bar, lane);
-    }
-
-    // The rebuild with the warning, so the banner follows the pasted clips.
-    lanes.updateWarnings (true);
-    lanes.clearSelection();
 }
 
 void TimelineEditor::cutClips()
@@ -662,13 +434,7 @@ void TimelineEditor::deleteDraggedClip()
         return;
     }
 
-    const auto clip = lanes.draggedClip;
-
-    if (clip.kind == TimelineClip::kindSample)
-        (void) timelineModel->clearSampleItem (clip.startBar, clip.lane);
-    else if (clip.kind == TimelineClip::kindLoop)
-        (void) timelineModel->clearLoopCell (clip.startBar, clip.lane);
-
+    clipboard.removeClip (lanes.draggedClip);
     lanes.updateWarnings (true);
     updateButtons();
     lenEdit.refresh();
@@ -688,36 +454,7 @@ void TimelineEditor::toggleDragFromGrid()
 
 void TimelineEditor::selectAll()
 {
-    auto& lanes = timelineDnD;
-    lanes.selectedClips.clear();
-
-    {
-        std::set<std::pair<int, int>> taken;
-        const juce::ScopedLock sl (context.timelineLock);
-
-        for (const auto& bar : context.barClips)
-            for (const auto& clip : bar)
-                if (clip.active && clip.kind != TimelineClip::kindNone && taken.emplace (clip.startBar, clip.lane).second)
-                    lanes.selectedClips.push_back (clip);
-    }
-
-    if (lanes.selectedClips.empty())
-        return;
-
-    lanes.hasFocus = true;
-    lanes.focusClip = lanes.selectedClips.back();
-
-    context.selectionActive = false;
-    context.selectionLeft = context.selectionTop = context.selectionRight = context.selectionBottom = -1;
-    LaunchpadEvent event;
-    event.type = LaunchpadEvent::refreshAfterHistory;
-    context.launchpadEvents.emit (event);
-
-    if (lanes.onSelectionChanged)
-        lanes.onSelectionChanged();
-
-    lanes.cacheDirty = true;
-    lanes.repaint();
+    timelineDnD.selectAll();
 }
 
 //==============================================================================

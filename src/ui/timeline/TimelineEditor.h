@@ -3,6 +3,7 @@
 #include "processor/MissingSampleReload.h"
 #include "resources/Icons.h"
 #include "ui/timeline/EditSampleContent.h"
+#include "ui/timeline/TimelineClipboard.h"
 #include "ui/timeline/SoloMuteButtons.h"
 #include "ui/timeline/TimelineDnD.h"
 #include "ui/timeline/TimelineLengthEditor.h"
@@ -27,6 +28,8 @@ class WidgetOverlay;
     the lane headings, the clip-error box and the arrangement's warning, and
     implements the arranger's clipboard (Context::timelineClipboard), its
     keyboard shortcuts and undo and redo through the Context's edit history.
+    The clipboard's work against the lanes is TimelineClipboard's; the
+    toolbar's actions push the snapshot and update the buttons around it.
 
     Every edit pushes an undo snapshot before it writes the "timeline"
     through the TimelineModel, then rebuilds the clip arrays.
@@ -188,6 +191,9 @@ private:
     /** Loads the audio of boxes an undo or redo brought back without a slot. */
     MissingSampleReload missingSamples { processor };
 
+    /** Copy, paste and delete against the lanes' focus and selection. */
+    TimelineClipboard clipboard { timelineDnD, processor.getContext() };
+
     void initTimelineDnD();
     void initSoloMuteButtons();
     void initTimelinePlayer();
@@ -210,9 +216,6 @@ private:
 
     /** The focused cell's clip as the lanes hold it. */
     const TimelineClip& focused() const noexcept { return timelineDnD.focusClip; }
-
-    /** Whether (bar, lane) holds a clip in the last rebuild. */
-    bool cellTaken (int bar, int lane) const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TimelineEditor)
 };

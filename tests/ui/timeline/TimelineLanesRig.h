@@ -40,6 +40,19 @@ inline std::vector<std::pair<int, const char*>> defaultBoxes()
     };
 }
 
+/** Boxes with tempos: 5 at 120, 6 at 125, 7 without audio (no slot), 8 a
+    sample at 125, 512 a loop of group 8 at 125.
+*/
+inline std::vector<std::pair<int, const char*>> tempoBoxes()
+{
+    return {
+        { 5, R"({"id": 5, "type": 6, "group": 1, "length": 1, "name": "A", "bpm": 120})" },
+        { 6, R"({"id": 6, "type": 6, "group": 2, "length": 1, "name": "B", "bpm": 125})" },
+        { 8, R"({"id": 8, "type": 5, "name": "S", "bpm": 125})" },
+        { 512, R"({"id": 512, "type": 6, "group": 8, "length": 1, "name": "C", "bpm": 125})" },
+    };
+}
+
 /** numBars empty bars: eight 0 loop cells and four empty sample items each. */
 inline juce::var emptyBars (int numBars)
 {
@@ -174,6 +187,34 @@ struct Rig
     TsAudioProcessor processor;
     std::unique_ptr<TimelineDnD> lanes;
 };
+
+inline const juce::ModifierKeys left { juce::ModifierKeys::leftButtonModifier };
+inline const juce::ModifierKeys leftCtrl { juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier };
+inline const juce::ModifierKeys leftShift { juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier };
+inline const juce::ModifierKeys right { juce::ModifierKeys::rightButtonModifier };
+
+/** A press and a release at p with the keys held. */
+inline void clickWith (testSupport::MouseDriver& mouse, juce::Point<float> p, juce::ModifierKeys mods)
+{
+    mouse.pressWith (p, mods);
+    mouse.release (p);
+}
+
+/** A hover, press, drag and release from a to b. */
+inline void dragFromTo (testSupport::MouseDriver& mouse, juce::Point<float> a, juce::Point<float> b)
+{
+    mouse.move (a);
+    mouse.press (a);
+    mouse.drag ({ (a.x + b.x) / 2.0f, (a.y + b.y) / 2.0f });
+    mouse.drag (b);
+    mouse.release (b);
+}
+
+/** A box object as the grid hands it over. */
+inline juce::var box (const char* json)
+{
+    return testSupport::parseJson (json);
+}
 
 /** Counts the Launchpad refreshes (kind 16) the Context's bus carries. */
 struct RefreshCounter

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-namespace timelineEditorClipboardTest
+namespace timelineClipboardTest
 {
 namespace
 {
@@ -23,7 +23,7 @@ void fillThreeClips (timelinePanelRig::PanelRig& rig)
     rig.sample (2, 8, 10, 90, 0.25f);
 }
 } // namespace
-} // namespace timelineEditorClipboardTest
+} // namespace timelineClipboardTest
 
 TEST (TimelineEditorClipboard, CopyOfOneClipIsOneRecordWithoutOffsets)
 {
@@ -43,7 +43,7 @@ TEST (TimelineEditorClipboard, CopyOfOneClipIsOneRecordWithoutOffsets)
     {
         SCOPED_TRACE (std::to_string (c.bar) + ":" + std::to_string (c.lane));
         timelinePanelRig::PanelRig rig (16);
-        timelineEditorClipboardTest::fillThreeClips (rig);
+        timelineClipboardTest::fillThreeClips (rig);
         rig.focus (c.bar, c.lane);
         ASSERT_FALSE (rig.panel().copyBtn.isDisabled());
 
@@ -56,7 +56,7 @@ TEST (TimelineEditorClipboard, CopyOfOneClipIsOneRecordWithoutOffsets)
 TEST (TimelineEditorClipboard, CopyOfASelectionTakesOffsetsFromTheFirstSelectedClip)
 {
     timelinePanelRig::PanelRig rig (16);
-    timelineEditorClipboardTest::fillThreeClips (rig);
+    timelineClipboardTest::fillThreeClips (rig);
 
     // Selected last clip first: the offsets of the others come out negative.
     rig.focus (4, 1);
@@ -76,7 +76,7 @@ TEST (TimelineEditorClipboard, CopyOfASelectionTakesOffsetsFromTheFirstSelectedC
 TEST (TimelineEditorClipboard, CopyOfAnEmptyCellKeepsTheClipboard)
 {
     timelinePanelRig::PanelRig rig (16);
-    timelineEditorClipboardTest::fillThreeClips (rig);
+    timelineClipboardTest::fillThreeClips (rig);
     rig.focus (0, 0);
     rig.panel().copyClips();
     const auto before = rig.clipboardJson();
@@ -90,7 +90,7 @@ TEST (TimelineEditorClipboard, CopyOfAnEmptyCellKeepsTheClipboard)
 TEST (TimelineEditorClipboard, ArrangerAndGridKeepTheirOwnClipboards)
 {
     timelinePanelRig::PanelRig rig (16);
-    timelineEditorClipboardTest::fillThreeClips (rig);
+    timelineClipboardTest::fillThreeClips (rig);
     auto& context = rig.context();
 
     // A grid copy of box 1.
@@ -143,8 +143,8 @@ TEST (TimelineEditorClipboard, SinglePasteAcceptsOnlyFittingTargets)
     {
         SCOPED_TRACE (c.name);
         timelinePanelRig::PanelRig rig (16);
-        timelineEditorClipboardTest::fillThreeClips (rig);
-        rig.settings().setProperty (timelineEditorClipboardTest::ids::strictMode, c.strict, nullptr);
+        timelineClipboardTest::fillThreeClips (rig);
+        rig.settings().setProperty (timelineClipboardTest::ids::strictMode, c.strict, nullptr);
         rig.focus (c.sourceBar, c.sourceLane);
         rig.panel().copyClips();
 
@@ -157,7 +157,7 @@ TEST (TimelineEditorClipboard, SinglePasteAcceptsOnlyFittingTargets)
         EXPECT_EQ (rig.undoDepth(), depth + (c.accepted ? 1 : 0)) << "a disabled Paste does nothing";
 
         const auto written = rig.model().getLoopCell (c.targetBar, c.targetLane) > 0
-                          || rig.model().getSampleItem (c.targetBar, c.targetLane).hasProperty (timelineEditorClipboardTest::ids::i);
+                          || rig.model().getSampleItem (c.targetBar, c.targetLane).hasProperty (timelineClipboardTest::ids::i);
         EXPECT_EQ (written, c.accepted);
 
         if (! c.accepted)
@@ -179,7 +179,7 @@ TEST (TimelineEditorClipboard, SinglePasteAcceptsOnlyFittingTargets)
 TEST (TimelineEditorClipboard, PastedClipsKeepTheirValues)
 {
     timelinePanelRig::PanelRig rig (16);
-    timelineEditorClipboardTest::fillThreeClips (rig);
+    timelineClipboardTest::fillThreeClips (rig);
 
     rig.focus (4, 1);
     rig.panel().copyClips();
@@ -224,7 +224,7 @@ TEST (TimelineEditorClipboard, MultiplePasteIsAllOrNothing)
         rig.loop (0, 0, 1, 1);
         rig.sample (2, 8, 10);
         rig.sample (2, 11, 11);
-        rig.settings().setProperty (timelineEditorClipboardTest::ids::strictMode, c.strict, nullptr);
+        rig.settings().setProperty (timelineClipboardTest::ids::strictMode, c.strict, nullptr);
         rig.focus (0, 0);
         rig.click (2, 8, true);
         rig.panel().copyClips();
@@ -242,7 +242,7 @@ TEST (TimelineEditorClipboard, MultiplePasteIsAllOrNothing)
         if (c.accepted)
         {
             EXPECT_EQ (rig.model().getLoopCell (c.targetBar, c.targetLane), 1);
-            EXPECT_EQ ((int) rig.model().getSampleItem (c.targetBar + 2, c.targetLane + 8).getProperty (timelineEditorClipboardTest::ids::i, 0), 10);
+            EXPECT_EQ ((int) rig.model().getSampleItem (c.targetBar + 2, c.targetLane + 8).getProperty (timelineClipboardTest::ids::i, 0), 10);
         }
         else
         {
@@ -356,7 +356,7 @@ TEST (TimelineEditorClipboard, DraggingAClipOntoTheBarNumbersDeletesIt)
         mouse.release ({ 10.0f, from.y });
 
         EXPECT_EQ (rig.model().getLoopCell (3, 0) > 0, c.lane != 0 && ! c.selectBoth);
-        EXPECT_EQ (rig.model().getSampleItem (5, 9).hasProperty (timelineEditorClipboardTest::ids::i), c.lane != 9 && ! c.selectBoth);
+        EXPECT_EQ (rig.model().getSampleItem (5, 9).hasProperty (timelineClipboardTest::ids::i), c.lane != 9 && ! c.selectBoth);
         EXPECT_EQ (rig.undoDepth(), 1);
         EXPECT_FALSE (rig.panel().undoBtn.isDisabled());
     }
@@ -378,7 +378,7 @@ TEST (TimelineEditorClipboard, EveryActionLeavesOneSnapshot)
         { "empty paste", [&] { panel.pasteClips(); } },
         { "copy", [&] { rig.focus (0, 0); panel.copyClips(); } },
         { "paste", [&] { rig.focus (4, 0); panel.pasteClips(); } },
-        { "refused paste", [&] { rig.focus (4, 3); rig.settings().setProperty (timelineEditorClipboardTest::ids::strictMode, true, nullptr); panel.pasteClips(); } },
+        { "refused paste", [&] { rig.focus (4, 3); rig.settings().setProperty (timelineClipboardTest::ids::strictMode, true, nullptr); panel.pasteClips(); } },
         { "cut", [&] { rig.focus (4, 0); panel.cutClips(); } },
         { "delete", [&] { rig.focus (0, 0); panel.deleteClips(); } },
     };

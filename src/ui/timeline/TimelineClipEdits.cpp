@@ -1,0 +1,224 @@
+#include "ui/timeline/TimelineClipEdits.h"
+
+#include "model/Context.h"
+#include "ui/timeline/TimelineDnD.h"
+#include "ui/timeline/TimelineLaneSelection.h"
+
+#include <vector>
+
+TimelineClipEdits::TimelineClipEdits (TimelineDnD& lanesToEdit, Context& contextToUse)
+    : lanes (lanesToEdit),
+      context (contextToUse)
+{
+}
+
+void TimelineClipEdits::beginEdit()
+{
+    context.pushHistorySnapshot();
+
+    if (lanes.onTimelineChanged)
+        lanes.onTimelineChanged();
+}
+
+void TimelineClipEdits::dropDraggedClip()
+{
+    const auto clip = lanes.draggedClip;
+
+    if (lanes.dropBar == clip.startBar && lanes.dropLane == clip.lane)
+        return;
+
+    auto& model = context.timeline;
+
+    if (clip.kind == TimelineClip::kindSample)
+    {
+        beginEdit();
+
+        if (model.hasSampleItem (clip.startBar, clip.lane))
+        {
+            const auto item = model.getSampleItem (clip.startBar, clip.lane);
+
+            if (model.clearSampleItem (clip.startBar, clip.lane))
+            {
+                const juce::ScopedLock sl (context.timelineLock);
+
+                if (auto* samples = model.getBarSamples (lanes.dropBar))
+                {
+                    const auto index = lanes.dropLane - TimelineModel::firstSampleLane;
+
+                    if (index < samples->size())
+                        samples->set (index, item);
+                    else
+                        samples->add (item);
+                }
+            }
+        }
+    }
+    else if (clip.kind == TimelineClip::kindLoop)
+    {
+        beginEdit();
+        juce::ignoreUnused (model.moveLoopClip (clip.startBar, lanes.dropBar, clip.lane, lanes.dropLane));
+    }
+    else
+    {
+        return;
+    }
+
+    lanes.updateWarnings (true);
+}
+
+void TimelineClipEdits::dropSelectedClips()
+{
+    if (lanes.selectionBarOffset == 0 && lanes.selectionLaneOffset == 0)
+        return;
+
+    beginEdit();
+
+    struct Move
+    {
+        int oldStart, oldLane, newStart, newLane, kind, n;
+        int loopValue = -1;
+        juce::var item;
+    };
+
+    auto& model = context.timeline;
+    std::vector<Move> moves;
+
+    for (const auto& clip : lanes.selectedClips)
+    {
+        Move move { clip.startBar, clip.lane, clip.startBar + lanes.selectionBarOffset, clip.lane + lanes.selectionLaneOffset,
+                    clip.kind, TimelineLaneGeometry::barsOf (clip), -1, juce::var() };
+
+        if (clip.kind == TimelineClip::kindLoop)
+            move.loopValue = model.getLoopCell (clip.startBar, clip.lane);
+        else if (clip.kind == TimelineClip::kindSample)
+            move.item = model.getSampleItem (clip.startBar, clip.lane);
+
+        moves.push_back (move);
+    }
+
+    // Every old place is cleared before any new one is written, so clips of
+    // one selection may move into each other's old cells.
+    for (const auto& move : moves)
+    {
+        if (move.kind == TimelineClip::kindLoop)
+        {
+            juce::ignoreUnused (model.clearLoopCell (move.oldStart, move.oldLane));
+        }
+        else if (move.kind == TimelineClip::kindSample && model.hasSampleItem (move.oldStart, move.oldLane))
+        {
+            const juce::ScopedLock sl (context.timelineLock);
+
+            if (auto* samples = model.getBarSamples (move.oldStart))
+                samples->set (move.oldLane - TimelineModel::firstSampleLane, juce::var (new juce::DynamicObject()));
+        }
+    }
+
+    {
+        const juce::ScopedLock sl (context.timelineLock);
+
+        for (const auto& move : moves)
+        {
+            if (move.kind == TimelineClip::kindLoop)
+            {
+                if (auto* loops = model.getBarLoops (move.newStart))
+                {
+                    if (move.newLane < loops->size())
+                        loops->set (move.newLane, move.loopValue);
+                    else
+                        loops->add (move.loopValue);
+                }
+
+                const auto stopBar = move.newStart + move.n;
+
+                if (model.hasBar (stopBar) && model.getLoopCell (stopBar, move.newLane) == 0)
+                    if (auto* loops = model.getBarLoops (stopBar))
+                        loops->set (move.newLane, -1);
+            }
+            else if (move.kind == TimelineClip::kindSample)
+            {
+                if (auto* samples = model.getBarSamples (move.newStart))
+                    samples->set (move.newLane - TimelineModel::firstSampleLane, move.item);
+            }
+        }
+    }
+
+    for (auto& clip : lanes.selectedClips)
+    {
+        clip.startBar += lanes.selectionBarOffset;
+        clip.endBar += lanes.selectionBarOffset;
+        clip.lane += lanes.selectionLaneOffset;
+    }
+
+    lanes.focusClip = lanes.selectedClips.front();
+    lanes.hasFocus = true;
+    lanes.updateWarnings (true);
+}
+
+void TimelineClipEdits::applyResize()
+{
+    beginEdit(); // also when the edge has not moved
+
+    const auto clip = lanes.draggedClip;
+    const auto scrolled = lanes.firstVisibleBar - lanes.dragStartScroll;
+    const auto n = TimelineLaneGeometry::barsOf (clip);
+    const auto length = clip.lengthBars;
+    auto newLength = n;
+    auto newStart = clip.startBar;
+
+    if (lanes.resizeMode == 1)
+    {
+        auto d = TimelineLaneGeometry::roundAway ((float) -lanes.dragDeltaY / lanes.rowPitch) - scrolled;
+        d = juce::jmax (juce::jmin (d, lanes.resizeLimit), 1 - n);
+        newLength = n + d;
+        newStart = clip.startBar - d;
+
+        if (! clip.loop && length < newLength)
+        {
+            newLength = length;
+            newStart = clip.startBar + n - length; // the last bar stays
+        }
+    }
+    else if (lanes.resizeMode == 2)
+    {
+        auto d = TimelineLaneGeometry::roundAway ((float) lanes.dragDeltaY / lanes.rowPitch) + scrolled;
+        d = juce::jmax (juce::jmin (d, lanes.resizeLimit), 1 - n);
+        newLength = n + d;
+
+        if (! clip.loop)
+            newLength = juce::jmin (newLength, length);
+    }
+
+    juce::ignoreUnused (context.timeline.moveLoopClipInLane (clip.startBar, newStart, clip.lane, newLength));
+
+    // Focus and selection follow the clip's new start.
+    for (auto& selected : lanes.selectedClips)
+        if (TimelineLaneSelection::sameClip (selected, clip))
+            selected.startBar = newStart;
+
+    if (TimelineLaneSelection::sameClip (lanes.focusClip, clip))
+        lanes.focusClip.startBar = newStart;
+
+    lanes.updateWarnings (true);
+
+    lanes.setMouseCursor (juce::MouseCursor::NormalCursor);
+    lanes.resizeMode = 0;
+    lanes.dragDeltaX = lanes.dragDeltaY = 0;
+    lanes.draggedClip = TimelineClip();
+    lanes.repaintLayer();
+}
+
+void TimelineClipEdits::placeGridBox()
+{
+    if (lanes.draggedClip.kind == TimelineClip::kindLoop)
+    {
+        beginEdit();
+        juce::ignoreUnused (context.timeline.setLoopCell (lanes.dropBar, lanes.dropLane, lanes.draggedClip.slotId, 1));
+        lanes.updateWarnings (true);
+    }
+    else if (lanes.draggedClip.kind == TimelineClip::kindSample)
+    {
+        beginEdit();
+        juce::ignoreUnused (context.timeline.setTimelineItem (lanes.dropBar, lanes.dropLane, lanes.draggedClip.slotId, 0, 0.0f));
+        lanes.updateWarnings (true);
+    }
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+class Context;
+class TimelineDnD;
+
+/** The lanes' writes to the arrangement: a dragged clip moved, a selection
+    moved together, a loop clip's edge moved, a box from the grid placed.
+
+    Each write pushes an undo snapshot and calls the lanes' onTimelineChanged
+    first, writes the project's "timeline" through the TimelineModel (holding
+    timelineLock where it edits the bar arrays in place) and ends with the
+    lanes' updateWarnings (true). It reads where to from the lanes' drag
+    members and moves focus and selection with the clips. Message thread.
+*/
+class TimelineClipEdits
+{
+public:
+    /** Both outlive this object. */
+    TimelineClipEdits (TimelineDnD& lanes, Context& context);
+
+    /** Moves draggedClip to (dropBar, dropLane). */
+    void dropDraggedClip();
+
+    /** Moves every selected clip by the selection offsets. */
+    void dropSelectedClips();
+
+    /** Ends an edge drag: draggedClip's new start or length. */
+    void applyResize();
+
+    /** Writes draggedClip, a box dragged out of the grid, at (dropBar, dropLane). */
+    void placeGridBox();
+
+private:
+    TimelineDnD& lanes;
+    Context& context;
+
+    /** The undo snapshot and onTimelineChanged, before a write. */
+    void beginEdit();
+};

@@ -1,0 +1,256 @@
+#include "ui/timeline/TimelineClipPainter.h"
+
+#include "model/Context.h"
+#include "model/NamedColour.h"
+#include "resources/EmbeddedFonts.h"
+#include "ui/timeline/TimelineDnD.h"
+#include "zetgui/themes/Themes.h"
+
+namespace clipPainter
+{
+namespace
+{
+constexpr float previewOpacity = 0.75f;
+constexpr int faultIcon = 16; // "Warning 2"
+constexpr int maxIcon = 325;
+
+const zet::Theme& currentTheme()
+{
+    return *zet::Themes::getInstance().theme;
+}
+
+int shownIcon (const TimelineClip& clip) noexcept
+{
+    return clip.icon >= 0 && clip.icon <= maxIcon ? clip.icon : 0;
+}
+
+void drawLabel (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area, juce::Justification justification)
+{
+    g.setFont (EmbeddedFonts::robotoMediumFont().withHeight (9.0f));
+    g.drawFittedText (text, area, justification, 3, 0.5f);
+}
+} // namespace
+} // namespace clipPainter
+
+TimelineClipPainter::TimelineClipPainter (TimelineDnD& lanesToPaint, Context& contextToUse)
+    : lanes (lanesToPaint),
+      context (contextToUse)
+{
+}
+
+juce::Path TimelineClipPainter::clipShape (float x, float y, float w, float h, bool squareTop, bool squareBottom)
+{
+    juce::Path path;
+    path.addRoundedRectangle (x, y, w, h, cornerRadius, cornerRadius, ! squareTop, ! squareTop, ! squareBottom,
+                              ! squareBottom);
+    return path;
+}
+
+bool TimelineClipPainter::trackAudible (int lane) const noexcept
+{
+    return lane < 0 || lane >= (int) context.trackAudible.size() || context.trackAudible[(size_t) lane].load();
+}
+
+juce::Colour TimelineClipPainter::clipFill (const TimelineClip& clip, bool audible, const zet::Theme& theme) const noexcept
+{
+    if (! audible)
+        return theme.clipMutedColor;
+
+    // A colour number from outside the palette takes the default fill.
+    if (clip.colour > 0 && clip.colour < numNamedColours)
+        return juce::Colour ((juce::uint32) namedColourTable[(size_t) clip.colour].argb);
+
+    return theme.clipColor;
+}
+
+void TimelineClipPainter::paintLoopClip (juce::Graphics& g, int x, int y, const TimelineClip& clip, int cellBar, int bar,
+                                         bool audible, bool preview)
+{
+    const auto& theme = clipPainter::currentTheme();
+    int n = 0;
+
+    if (! preview)
+    {
+        n = juce::jmin (clip.endBar, lanes.firstVisibleBar + lanes.visibleBars - 1) - bar + 1;
+    }
+    else
+    {
+        if (lanes.overDeleteColumn)
+            return;
+
+        n = clip.endBar - clip.startBar + 1;
+        placeLoopPreview (x, y, n);
+    }
+
+    if (n < 1)
+        return;
+
+    const auto fill = clipFill (clip, audible, theme);
+    const auto fadedPreview = preview && lanes.resizeMode == 0;
+    g.setColour (fadedPreview ? fill.withMultipliedAlpha (clipPainter::previewOpacity) : fill);
+
+    const auto h = (float) lanes.spanHeight (n);
+    const auto w = lanes.cellWidth;
+    const auto startsAbove = ! preview && clip.startBar < lanes.firstVisibleBar;
+    const auto endsBelow = ! preview && ! startsAbove && clip.endBar > lanes.firstVisibleBar + lanes.visibleBars - 1;
+    g.fillPath (clipShape ((float) x, (float) y, w, h, startsAbove, endsBelow));
+
+    const auto icon = clipPainter::shownIcon (clip);
+    const auto cellW = TimelineLaneGeometry::roundAway (lanes.cellWidth);
+    const auto cellH = TimelineLaneGeometry::roundAway (lanes.cellHeight);
+    g.setColour (theme.clipTextColor);
+
+    if (cellBar == bar)
+    {
+        lanes.drawIcon (g, icon, (float) x + 4.0f, (float) y + 4.0f, lanes.cellWidth - 8.0f, lanes.cellWidth - 8.0f);
+
+        if (icon != 0 && n > 1)
+            clipPainter::drawLabel (g, clip.label, { x, y + cellH, cellW, cellH }, juce::Justification::centredTop);
+
+        if (clip.error)
+        {
+            g.setColour (theme.warningColor);
+            lanes.drawIcon (g, clipPainter::faultIcon, (float) x + lanes.cellWidth - 12.0f, (float) y + 2.0f, 10.0f, 10.0f);
+            g.setColour (theme.clipTextColor);
+        }
+    }
+
+    if (icon == 0 && cellBar == bar)
+        clipPainter::drawLabel (g, clip.label, { x, y, cellW, cellH }, juce::Justification::centred);
+    else if (icon != 0 && clip.startBar == bar - 1)
+        clipPainter::drawLabel (g, clip.label, { x, y, cellW, cellH }, juce::Justification::centredTop);
+
+    // Where the audio of a one-shot box ends while its clip goes on.
+    const auto offset = juce::jmax (lanes.firstVisibleBar - clip.startBar, 0);
+
+    if (! clip.loop && clip.lengthBars <= offset + n)
+    {
+        // The glyph takes the default clip colour; on a clip filled with that
+        // colour it takes the clip content colour so that it stays visible.
+        const auto glyphColour = fill == theme.clipColor ? theme.clipTextColor : theme.clipColor;
+        g.setColour (glyphColour);
+        g.setFont (EmbeddedFonts::materialIconsFont().withHeight (12.0f));
+        g.drawText (juce::String::charToString ((juce::juce_wchar) 0xe8e4), x,
+                    TimelineLaneGeometry::roundAway ((float) (clip.lengthBars - offset) * lanes.rowPitch + (float) y - 13.0f),
+                    TimelineLaneGeometry::roundAway (lanes.cellWidth - 1.0f), 12, juce::Justification::bottomRight, false);
+    }
+}
+
+void TimelineClipPainter::paintSampleClip (juce::Graphics& g, int x, int y, const TimelineClip& clip, bool audible, bool preview)
+{
+    const auto& theme = clipPainter::currentTheme();
+
+    if (preview)
+    {
+        if (lanes.overDeleteColumn)
+            return;
+
+        if (lanes.dragging)
+        {
+            x = juce::jlimit (0, 406, x + lanes.dragDeltaX);
+            y = juce::jmin (y + lanes.dragDeltaY, 500);
+
+            if (y <= 4)
+                y = 5;
+        }
+        else
+        {
+            if (x > 405)
+                x = 406;
+
+            y = juce::jlimit (5, 500, y);
+        }
+    }
+
+    const auto fill = clipFill (clip, audible, theme);
+    g.setColour (preview ? fill.withMultipliedAlpha (clipPainter::previewOpacity) : fill);
+    g.fillRoundedRectangle ((float) x, (float) y, 30.0f, 30.0f, cornerRadius);
+
+    g.setColour (theme.clipTextColor);
+    const auto icon = clipPainter::shownIcon (clip);
+
+    if (icon == 0)
+        clipPainter::drawLabel (g, clip.label, { x, y, TimelineLaneGeometry::roundAway (lanes.cellWidth), TimelineLaneGeometry::roundAway (lanes.cellHeight) },
+                                juce::Justification::centred);
+    else
+        lanes.drawIcon (g, icon, (float) x + 4.0f, (float) y + 4.0f, lanes.cellWidth - 8.0f, lanes.cellWidth - 8.0f);
+
+    if (clip.error)
+    {
+        g.setColour (theme.warningColor);
+        lanes.drawIcon (g, clipPainter::faultIcon, (float) x + lanes.cellWidth - 12.0f, (float) y + 2.0f, 10.0f, 10.0f);
+    }
+}
+
+void TimelineClipPainter::paintDraggedSelection (juce::Graphics& g)
+{
+    const auto& theme = clipPainter::currentTheme();
+
+    for (const auto& clip : lanes.selectedClips)
+    {
+        const auto x = juce::jlimit (0, 450, lanes.columnX (clip.lane + 1) + lanes.dragDeltaX);
+        const auto y = lanes.rowY (clip.startBar - lanes.dragStartScroll) + lanes.dragDeltaY;
+        const auto fill = clipFill (clip, trackAudible (clip.lane), theme);
+        const auto icon = clipPainter::shownIcon (clip);
+        g.setColour (fill.withMultipliedAlpha (clipPainter::previewOpacity));
+
+        if (clip.kind == TimelineClip::kindLoop)
+        {
+            g.fillRoundedRectangle ((float) x + lanes.gap, (float) y, lanes.cellWidth,
+                                    (float) lanes.spanHeight (clip.endBar - clip.startBar + 1), cornerRadius);
+            g.setColour (theme.clipTextColor);
+
+            if (icon != 0)
+                lanes.drawIcon (g, icon, (float) x + lanes.gap + 4.0f, (float) y + 4.0f, lanes.cellWidth - 8.0f, lanes.cellWidth - 8.0f);
+        }
+        else
+        {
+            g.fillRoundedRectangle ((float) x, (float) y, 30.0f, 30.0f, cornerRadius);
+            g.setColour (theme.clipTextColor);
+
+            if (icon != 0)
+                lanes.drawIcon (g, icon, (float) x + 4.0f, (float) y + 4.0f, lanes.cellWidth - 8.0f, lanes.cellWidth - 8.0f);
+        }
+    }
+}
+
+void TimelineClipPainter::placeLoopPreview (int& x, int& y, int& n) const noexcept
+{
+    x = TimelineLaneGeometry::roundAway (lanes.gap + (float) x);
+
+    if (lanes.resizeMode == 0 && lanes.dragging)
+    {
+        x = juce::jlimit (0, 275, x + lanes.dragDeltaX);
+        y = TimelineLaneGeometry::roundAway ((float) y + (float) lanes.dragDeltaY);
+    }
+    else if (lanes.resizeMode == 0)
+    {
+        if (x > 273)
+            x = 275;
+
+        y = juce::jlimit (5, 500, y);
+    }
+    else
+    {
+        const auto scrolled = lanes.firstVisibleBar - lanes.dragStartScroll;
+        y = TimelineLaneGeometry::roundAway ((float) y - (float) scrolled * lanes.rowPitch);
+        auto d = TimelineLaneGeometry::roundAway ((float) lanes.dragDeltaY / lanes.rowPitch) + scrolled;
+
+        if (lanes.resizeMode == 1)
+        {
+            d = juce::jmax (d, -lanes.resizeLimit);
+            const auto shift = n - d > 0 ? -d : 1 - n;
+            n += shift;
+            y = TimelineLaneGeometry::roundAway ((float) y - (float) shift * lanes.rowPitch);
+        }
+        else
+        {
+            d = juce::jmin (d, lanes.resizeLimit);
+
+            if (d + n < 1)
+                d = 1 - n;
+
+            n += d;
+        }
+    }
+}

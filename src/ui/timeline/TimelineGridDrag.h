@@ -1,0 +1,40 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+class Context;
+class TimelineClipEdits;
+class TimelineDnD;
+
+/** Boxes dragged out of the grid onto the lanes. The grid calls through the
+    Context's four drag slots (start, move, end, wheel), which this fills on
+    connect and empties on disconnect; the start takes the box as the dragged
+    clip, a move places its preview and drop target (grid coordinates turned
+    into the lanes'), the end writes it where it may land.
+
+    Writes the lanes' drag members and pointer; the landing rules are the
+    lanes' (TimelineClipDrag's), the write TimelineClipEdits'. Message thread, where
+    the grid's drag runs.
+*/
+class TimelineGridDrag
+{
+public:
+    /** All outlive this object. */
+    TimelineGridDrag (TimelineDnD& lanes, Context& context, TimelineClipEdits& edits);
+
+    /** Fills the Context's four drag slots with the handlers below and the lanes' wheel. */
+    void connect();
+
+    /** Empties the Context's four drag slots. */
+    void disconnect();
+
+    /** The grid-drag handlers behind the Context's slots. x and y are in grid coordinates. */
+    void started (const juce::var& box);
+    void moved (int x, int y);
+    void ended();
+
+private:
+    TimelineDnD& lanes;
+    Context& context;
+    TimelineClipEdits& edits;
+};

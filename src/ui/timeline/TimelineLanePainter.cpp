@@ -1,0 +1,374 @@
+#include "ui/timeline/TimelineLanePainter.h"
+
+#include "model/Context.h"
+#include "model/Identifiers.h"
+#include "model/ProjectSettingsKeys.h"
+#include "model/VarReader.h"
+#include "resources/EmbeddedFonts.h"
+#include "ui/timeline/TimelineDnD.h"
+#include "zetgui/themes/Themes.h"
+
+#include <vector>
+
+namespace painterStyle
+{
+namespace
+{
+const juce::Colour orange { 0xffffa500 };
+constexpr auto cornerRadius = TimelineClipPainter::cornerRadius;
+
+const zet::Theme& currentTheme()
+{
+    return *zet::Themes::getInstance().theme;
+}
+} // namespace
+} // namespace painterStyle
+
+//==============================================================================
+TimelineLanePainter::TimelineLanePainter (TimelineDnD& lanesToPaint, Context& contextToUse, TimelineClipPainter& clipPainter)
+    : lanes (lanesToPaint),
+      context (contextToUse),
+      settings (contextToUse.settings),
+      clips (clipPainter)
+{
+}
+
+//==============================================================================
+void TimelineLanePainter::paint (juce::Graphics& g)
+{
+    if (lanes.getWidth() <= 0 || lanes.getHeight() <= 0)
+        return;
+
+    const auto& theme = painterStyle::currentTheme();
+
+    if (theme.id != lanes.cachedThemeId)
+    {
+        lanes.cachedThemeId = theme.id;
+        lanes.cacheDirty = true;
+    }
+
+    const auto interacting = lanes.dragging || lanes.draggingFromGrid || lanes.resizeMode != 0 || lanes.hoverStartHandle || lanes.hoverEndHandle;
+
+    if (lanes.rolling && ! interacting)
+    {
+        const auto scale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+        const auto width = juce::jmax (1, juce::roundToInt ((float) lanes.getWidth() * scale));
+        const auto height = juce::jmax (1, juce::roundToInt ((float) lanes.getHeight() * scale));
+
+        if (! lanes.cacheImage.isValid() || lanes.cacheImage.getWidth() != width || lanes.cacheImage.getHeight() != height || lanes.cacheDirty)
+        {
+            if (lanes.cacheImage.isValid() && lanes.cacheImage.getWidth() == width && lanes.cacheImage.getHeight() == height)
+                lanes.cacheImage.clear (lanes.cacheImage.getBounds());
+            else
+                lanes.cacheImage = juce::Image (juce::Image::RGB, width, height, true);
+
+            juce::Graphics cached (lanes.cacheImage);
+            cached.addTransform (juce::AffineTransform::scale ((float) width / (float) lanes.getWidth(),
+                                                               (float) height / (float) lanes.getHeight()));
+            cached.fillAll (theme.timelineBackgroundColor);
+            paintLanes (cached);
+            lanes.cacheDirty = false;
+        }
+
+        // The cache is opaque (it holds the background too), so it replaces the fill.
+        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+        g.drawImage (lanes.cacheImage, lanes.getLocalBounds().toFloat());
+    }
+    else
+    {
+        g.fillAll (theme.timelineBackgroundColor);
+        paintLanes (g);
+    }
+
+    paintOverlay (g);
+}
+
+void TimelineLanePainter::paintLanes (juce::Graphics& g)
+{
+    const auto& theme = painterStyle::currentTheme();
+    g.setFont (EmbeddedFonts::robotoMediumFont().withHeight (14.0f));
+
+    const auto cellW = TimelineLaneGeometry::roundAway (lanes.cellWidth);
+    const auto cellH = TimelineLaneGeometry::roundAway (lanes.cellHeight);
+
+    paintDropZone (g, theme);
+
+    // Cells.
+    g.setColour (theme.getBackgroundColor (0));
+
+    for (int i = 0; i < lanes.visibleBars; ++i)
+        for (int j = 0; j < lanes.columnCount; ++j)
+            g.fillRoundedRectangle ((float) lanes.columnX (j), (float) lanes.rowY (i), lanes.cellWidth, lanes.cellHeight, painterStyle::cornerRadius);
+
+    // Bar numbers.
+    g.setColour (theme.textColor);
+    g.setFont (EmbeddedFonts::robotoMediumFont().withHeight (15.0f));
+
+    for (int i = 0; i < lanes.visibleBars; ++i)
+        g.drawText (juce::String (lanes.firstVisibleBar + i + 1), lanes.columnX (0), lanes.rowY (i), cellW, cellH,
+                    juce::Justification::centred, true);
+
+    // Selection outlines.
+    if (lanes.hasFocus)
+    {
+        g.setColour (painterStyle::orange);
+
+        if (lanes.selectedClips.empty())
+            paintSelectionOutline (g, lanes.focusClip);
+        else
+            for (const auto& clip : lanes.selectedClips)
+                paintSelectionOutline (g, clip);
+    }
+
+    paintDropTarget (g, theme);
+    paintClips (g);
+
+    if (lanes.timelineActive || ! lanes.rolling)
+        paintMarkers (g, theme);
+}
+
+void TimelineLanePainter::paintDropZone (juce::Graphics& g, const zet::Theme& theme)
+{
+    // Drop zone of the clip being moved.
+    const auto movingOne = lanes.dragging && ! lanes.draggingSelection && lanes.resizeMode == 0 && (lanes.dragDeltaX != 0 || lanes.dragDeltaY != 0);
+
+    if (movingOne || lanes.draggingFromGrid)
+    {
+        g.setColour (theme.dropPreviewColor);
+
+        if (lanes.draggedClip.kind == TimelineClip::kindSample)
+            g.fillRoundedRectangle ((float) lanes.sampleDropZoneX, (float) lanes.dropZoneTop, (float) lanes.sampleDropZoneWidth,
+                                    (float) lanes.dropZoneHeight, painterStyle::cornerRadius);
+        else if (lanes.draggedClip.kind == TimelineClip::kindLoop && lanes.draggedClip.group >= 1)
+            g.fillRoundedRectangle ((float) lanes.loopDropZoneX, (float) lanes.dropZoneTop, (float) lanes.loopDropZoneWidth,
+                                    (float) lanes.dropZoneHeight, painterStyle::cornerRadius);
+    }
+}
+
+void TimelineLanePainter::paintDropTarget (juce::Graphics& g, const zet::Theme& theme)
+{
+    // Drop target.
+    if ((lanes.dragging || lanes.draggingFromGrid) && lanes.resizeMode == 0 && lanes.dropTargetVisible)
+    {
+        g.setColour (lanes.dropValid ? theme.dropAllowedColor : theme.errorColor);
+
+        if (! lanes.draggingSelection)
+        {
+            g.fillRoundedRectangle (lanes.dropTarget.toFloat(), painterStyle::cornerRadius);
+        }
+        else
+        {
+            for (const auto& clip : lanes.selectedClips)
+                g.fillRoundedRectangle ((float) lanes.columnX (clip.lane + lanes.selectionLaneOffset + 1),
+                                        (float) lanes.rowY (clip.startBar - lanes.firstVisibleBar + lanes.selectionBarOffset),
+                                        (float) TimelineLaneGeometry::roundAway (lanes.cellWidth),
+                                        (float) lanes.spanHeight (clip.endBar - clip.startBar + 1), painterStyle::cornerRadius);
+        }
+    }
+}
+
+void TimelineLanePainter::paintClips (juce::Graphics& g)
+{
+    // The visible rows are copied under the lock, then drawn without it.
+    std::vector<TimelineBar> rows ((size_t) lanes.visibleBars);
+
+    {
+        const juce::ScopedLock sl (context.timelineLock);
+
+        for (int i = 0; i < lanes.visibleBars; ++i)
+        {
+            const auto b = lanes.firstVisibleBar + i;
+
+            if (b >= 0 && b < lanes.barCount && b < context.barClips.size())
+                rows[(size_t) i] = context.barClips.getReference (b);
+        }
+    }
+
+    for (int i = 0; i < lanes.visibleBars; ++i)
+    {
+        const auto b = lanes.firstVisibleBar + i;
+        const auto& entries = rows[(size_t) i];
+
+        for (int j = 1; j < lanes.columnCount && j - 1 < entries.size(); ++j)
+        {
+            const auto& clip = entries.getReference (j - 1);
+
+            if (! clip.active)
+                continue;
+
+            if (lanes.dragging && clip.startBar == lanes.dragStartBar && clip.lane == lanes.draggedClip.lane)
+                continue;
+
+            if (lanes.draggingSelection && (lanes.dragDeltaX != 0 || lanes.dragDeltaY != 0) && lanes.indexOfSelected (clip) >= 0)
+                continue;
+
+            const auto audible = clips.trackAudible (j - 1);
+
+            if (clip.kind == TimelineClip::kindLoop)
+            {
+                if (clip.startBar == b || (i == 0 && clip.startBar < b))
+                    clips.paintLoopClip (g, lanes.columnX (j), lanes.rowY (i), clip, b, b, audible, false);
+            }
+            else if (clip.kind == TimelineClip::kindSample)
+            {
+                clips.paintSampleClip (g, lanes.columnX (j), lanes.rowY (i), clip, audible, false);
+            }
+        }
+    }
+}
+
+void TimelineLanePainter::paintMarkers (juce::Graphics& g, const zet::Theme& theme)
+{
+    const auto spanX = (float) lanes.leftMargin + lanes.columnPitch - 2.0f;
+    const auto spanWidth = lanes.columnPitch * 12.0f - lanes.gap + 4.0f;
+    const float dashes[] = { 2.0f, 2.0f };
+
+    lanes.startMarkerOn = VarReader::readBool (settings, projectIdentifiers::timelineStartActive, false);
+
+    if (lanes.startMarkerOn)
+    {
+        lanes.startMarkerBar = (float) ProjectSettingsKeys::readTimelineStart (settings);
+        lanes.startMarkerVisible = (float) lanes.firstVisibleBar <= lanes.startMarkerBar;
+
+        if (lanes.startMarkerVisible)
+        {
+            const auto rowsAbove = lanes.startMarkerBar - (float) lanes.firstVisibleBar;
+            g.setColour (theme.timelineOutsideColor);
+            g.fillRect (spanX, (float) lanes.topMargin - 2.0f, spanWidth, rowsAbove * lanes.columnPitch + 2.0f);
+            const auto y = rowsAbove * 33.0f + (float) lanes.topMargin;
+            g.setColour (theme.timelineEndColor);
+            g.drawDashedLine ({ spanX, y, spanX + spanWidth, y }, dashes, 2, 1.0f);
+        }
+    }
+
+    lanes.endMarkerOn = VarReader::readBool (settings, projectIdentifiers::timelineEndActive, false);
+
+    if (lanes.endMarkerOn)
+    {
+        lanes.endMarkerBar = (float) ProjectSettingsKeys::readTimelineEnd (settings);
+        lanes.endMarkerVisible = lanes.endMarkerBar < (float) (lanes.firstVisibleBar + 16);
+
+        if (lanes.endMarkerVisible)
+        {
+            const auto y = (lanes.endMarkerBar - (float) lanes.firstVisibleBar) * 33.0f + (float) lanes.topMargin;
+            g.setColour (theme.timelineOutsideColor);
+            g.fillRect (spanX, y, spanWidth, ((float) lanes.barCount - lanes.endMarkerBar) * 33.0f - lanes.gap);
+            g.setColour (theme.timelineEndColor);
+            g.drawDashedLine ({ spanX, y, spanX + spanWidth, y }, dashes, 2, 1.0f);
+        }
+    }
+
+    g.setColour (painterStyle::orange);
+
+    if (lanes.startMarkerOn && lanes.startMarkerVisible)
+    {
+        const auto y = (float) TimelineLaneGeometry::roundAway ((lanes.startMarkerBar - (float) lanes.firstVisibleBar) * 33.0f + (float) lanes.topMargin);
+        juce::Path handle;
+        handle.addTriangle ((float) lanes.leftMargin, y, (float) lanes.leftMargin + 10.0f, y, (float) lanes.leftMargin, y + 10.0f);
+        g.fillPath (handle);
+    }
+
+    if (lanes.endMarkerOn && lanes.endMarkerVisible)
+    {
+        const auto y = (float) TimelineLaneGeometry::roundAway ((lanes.endMarkerBar - (float) lanes.firstVisibleBar) * 33.0f + (float) lanes.topMargin - lanes.gap);
+        juce::Path handle;
+        handle.addTriangle ((float) lanes.leftMargin, y, (float) lanes.leftMargin + 10.0f, y, (float) lanes.leftMargin, y - 10.0f);
+        g.fillPath (handle);
+    }
+}
+
+void TimelineLanePainter::paintSelectionOutline (juce::Graphics& g, const TimelineClip& clip)
+{
+    const auto top = juce::jmax (TimelineLaneGeometry::roundAway ((float) (clip.startBar - lanes.firstVisibleBar) * (lanes.cellHeight + lanes.gap) + (float) lanes.topMargin - 2.0f),
+                                 lanes.clipTopLimit);
+    const auto bottom = juce::jmin (TimelineLaneGeometry::roundAway ((float) (clip.endBar - lanes.firstVisibleBar + 1) * lanes.cellHeight + (float) lanes.topMargin
+                                                                     + (float) (clip.endBar - lanes.firstVisibleBar) * lanes.gap + 2.0f),
+                                    lanes.clipBottomLimit);
+
+    if ((float) (bottom - top) <= lanes.cellHeight)
+        return;
+
+    const auto x = TimelineLaneGeometry::roundAway ((float) (clip.lane + 1) * (lanes.cellWidth + lanes.gap) - 2.0f + (float) lanes.leftMargin);
+    const auto width = TimelineLaneGeometry::roundAway (lanes.cellWidth + 4);
+    const auto startsAbove = clip.startBar < lanes.firstVisibleBar;
+    const auto endsBelow = ! startsAbove && clip.endBar > lanes.firstVisibleBar + 15;
+
+    const auto outline = TimelineClipPainter::clipShape ((float) x, (float) top, (float) width, (float) (bottom - top), startsAbove,
+                                                         endsBelow);
+    g.strokePath (outline, juce::PathStrokeType (2.0f));
+}
+
+void TimelineLanePainter::paintOverlay (juce::Graphics& g)
+{
+    if (lanes.dragging)
+    {
+        if (! lanes.draggingSelection)
+        {
+            const auto& clip = lanes.draggedClip;
+            const auto x = TimelineLaneGeometry::roundAway ((float) (clip.lane + 1) * lanes.cellWidth + (float) lanes.leftMargin + (float) clip.lane * lanes.gap);
+            const auto k = clip.startBar - lanes.dragStartScroll;
+            const auto y = TimelineLaneGeometry::roundAway (lanes.cellHeight * (float) k + (float) lanes.topMargin + lanes.gap * (float) k);
+            const auto audible = clips.trackAudible (clip.lane);
+
+            if (clip.kind == TimelineClip::kindLoop)
+                clips.paintLoopClip (g, x, y, clip, lanes.draggedClipBar, clip.startBar, audible, true);
+            else if (clip.kind == TimelineClip::kindSample)
+                clips.paintSampleClip (g, x, y, clip, audible, true);
+        }
+        else if (! lanes.overDeleteColumn)
+        {
+            clips.paintDraggedSelection (g);
+        }
+    }
+
+    if (lanes.draggingFromGrid)
+    {
+        if (lanes.draggedClip.kind == TimelineClip::kindLoop)
+            clips.paintLoopClip (g, lanes.pointerX, lanes.pointerY, lanes.draggedClip, 0, 0, true, true);
+        else if (lanes.draggedClip.kind == TimelineClip::kindSample)
+            clips.paintSampleClip (g, lanes.pointerX, lanes.pointerY, lanes.draggedClip, true, true);
+    }
+
+    if (lanes.timelineActive)
+        paintPlayLine (g);
+
+    if (lanes.rubberBandActive)
+        paintRubberBand (g);
+}
+
+void TimelineLanePainter::paintPlayLine (juce::Graphics& g)
+{
+    const auto y = lanes.topMargin + TimelineLaneGeometry::roundAway ((lanes.playPosition - lanes.firstVisibleBar) * lanes.barPitch);
+
+    if (lanes.topMargin <= y && y <= lanes.lanesHeight)
+    {
+        g.setColour (painterStyle::orange);
+        juce::Path head;
+        head.addTriangle (4.0f, (float) y - 3.0f, 10.0f, (float) y, 4.0f, (float) y + 3.0f);
+        g.fillPath (head);
+        g.fillRect (4.0f, (float) y, 431.0f, 1.0f);
+    }
+}
+
+void TimelineLanePainter::paintRubberBand (juce::Graphics& g)
+{
+    const auto bar1 = juce::jmin (lanes.rubberBandStartBar, lanes.rubberBandEndBar);
+    const auto bar2 = juce::jmax (lanes.rubberBandStartBar, lanes.rubberBandEndBar);
+    const auto lane1 = juce::jmin (lanes.rubberBandStartLane, lanes.rubberBandEndLane);
+    const auto lane2 = juce::jmax (lanes.rubberBandStartLane, lanes.rubberBandEndLane);
+    const auto firstRow = juce::jmax (bar1 - lanes.firstVisibleBar, 0);
+    const auto lastRow = juce::jmin (bar2 - lanes.firstVisibleBar, lanes.visibleBars - 1);
+
+    if (firstRow <= lastRow)
+    {
+        const auto left = (float) lanes.columnX (lane1 + 1);
+        const auto right = (float) lanes.columnX (lane2 + 1) + lanes.cellWidth;
+        const auto top = (float) lanes.rowY (firstRow);
+        const auto bottom = (float) lanes.rowY (lastRow) + lanes.cellHeight;
+        const juce::Rectangle<float> band (left, top, right - left, bottom - top);
+        g.setColour (painterStyle::orange.withAlpha ((juce::uint8) 0x33));
+        g.fillRoundedRectangle (band, painterStyle::cornerRadius);
+        g.setColour (painterStyle::orange.withAlpha ((juce::uint8) 0x99));
+        g.drawRoundedRectangle (band, painterStyle::cornerRadius, 1.5f);
+    }
+}

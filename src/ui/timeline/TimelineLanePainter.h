@@ -1,0 +1,59 @@
+#pragma once
+
+#include "ui/timeline/TimelineClipPainter.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class Context;
+class TimelineDnD;
+
+namespace zet
+{
+struct Theme;
+}
+
+/** Paints the clip lanes: the static layer (cells, bar numbers, clips,
+    selection outlines, drop zone and target, start and end markers) and over
+    it the overlay (the dragged clips, the play line, the rubber band).
+
+    While the arrangement rolls and nothing is dragged or hovered, the static
+    layer comes from the lanes' cached image (cacheImage), redrawn only when
+    cacheDirty is set, the theme changed or the size changed.
+
+    Single clips and the drag's previews are TimelineClipPainter's.
+
+    Reads the lanes' state and writes only the cache members and the marker
+    fields it reads from the settings as it paints them (startMarkerOn ...
+    endMarkerVisible), which the marker strip then reads. Message thread; it
+    holds the Context's timelineLock only while it copies the visible rows.
+*/
+class TimelineLanePainter
+{
+public:
+    /** All outlive this object. */
+    TimelineLanePainter (TimelineDnD& lanes, Context& context, TimelineClipPainter& clips);
+
+    /** Everything: the static layer (cached while rolling), then the overlay. */
+    void paint (juce::Graphics& g);
+
+    /** The static layer: what stays put while the arrangement rolls. */
+    void paintLanes (juce::Graphics& g);
+
+    /** What moves over it: dragged clips, the grid box's preview, the play line, the rubber band. */
+    void paintOverlay (juce::Graphics& g);
+
+    void paintSelectionOutline (juce::Graphics& g, const TimelineClip& clip);
+
+private:
+    TimelineDnD& lanes;
+    Context& context;
+    juce::ValueTree settings;
+    TimelineClipPainter& clips;
+
+    void paintDropZone (juce::Graphics& g, const zet::Theme& theme);
+    void paintDropTarget (juce::Graphics& g, const zet::Theme& theme);
+    void paintClips (juce::Graphics& g);
+    void paintMarkers (juce::Graphics& g, const zet::Theme& theme);
+    void paintPlayLine (juce::Graphics& g);
+    void paintRubberBand (juce::Graphics& g);
+};

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "model/TimelineClip.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class Context;
+class TimelineDnD;
+
+/** The lanes' focus and selection: clicks (plain, ctrl to toggle, shift for
+    the rectangle from the first selected clip), the rubber band of a right
+    drag, the refresh of focus and selection after a rebuild, and the grid's
+    highlight of the selected clip's box (with its page turned to and the
+    Launchpad refresh sent).
+
+    Writes the lanes' hasFocus, focusClip, selectedClips, the rubber band and
+    the selection offsets, and the Context's grid selection; calls the
+    lanes' onSelectionChanged and onSelectionCleared. Message thread.
+*/
+class TimelineLaneSelection
+{
+public:
+    /** Both outlive this object. */
+    TimelineLaneSelection (TimelineDnD& lanes, Context& context);
+
+    /** A clip, not an empty cell nor an inactive entry. */
+    static bool isClip (const TimelineClip& clip) noexcept;
+
+    /** The same clip for the selection: box id, start bar and lane. */
+    static bool sameClip (const TimelineClip& a, const TimelineClip& b) noexcept;
+
+    /** A release that selects: shift extends a selection there is, ctrl toggles. */
+    void clickOn (const TimelineClip& clip, const juce::ModifierKeys& mods);
+
+    void selectClip (const TimelineClip& clip, bool toggle);
+    void extendSelection (const TimelineClip& clip);
+    void clearSelection();
+
+    /** Every clip of the arrangement once, the grid's highlight off. */
+    void selectAll();
+    void showClipOnGrid (const TimelineClip& clip);
+    int indexOfSelected (const TimelineClip& clip) const;
+
+    /** Whether a selected clip covers (bar, lane). */
+    bool holdsCell (int bar, int lane) const;
+
+    /** Focus and selection as the rebuilt bars hold them; the selection
+        loses cells that hold no clip any more. The caller holds timelineLock.
+    */
+    void refreshFrom (const TimelineBars& bars);
+
+    /** A right press at (column, row) starts the band on a lane's cell. */
+    void beginRubberBand (int column, int row);
+
+    /** A right drag over a lane's cell moves the band's far corner there. */
+    void extendRubberBand (int column, int row);
+
+    /** The release: the clips in the band become the selection. */
+    void releaseRubberBand();
+
+private:
+    TimelineDnD& lanes;
+    Context& context;
+    juce::ValueTree settings;
+
+    void selectRectangle (int bar1, int bar2, int lane1, int lane2);
+    void finishRectangleSelection();
+
+    /** Focus on the last selected clip; the grid shows the box of a selection of one. */
+    void focusOnSelection();
+    void gridHighlightOff();
+
+    /** Tells the grid and the Launchpad to redraw the highlight. */
+    void sendGridRefresh();
+};
