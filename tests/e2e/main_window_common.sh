@@ -223,6 +223,8 @@ drag_screen() {
     done
     program_sync
     xdotool mouseup 1
+    # The drop handled before anything looks at what it made.
+    program_sync
     pointer_away
 }
 

@@ -260,8 +260,7 @@ void PageEditor::deactivate()
 
 bool PageEditor::hasValidSelection() const noexcept
 {
-    return context.selectionActive && context.selectionLeft >= 0 && context.selectionTop >= 0
-        && context.selectionRight >= 0 && context.selectionBottom >= 0;
+    return context.hasUsableSelection();
 }
 
 void PageEditor::forEachSelectedBox (const std::function<bool (const juce::var&)>& visit)

@@ -65,7 +65,7 @@ void GridAnimation::updatePageButtons (int page)
 void GridAnimation::updateTransport()
 {
     const auto transport = grid.processor.loopPlayer.getPublishedTransport();
-    const auto nowActive = transport.followingHost || transport.running;
+    const auto nowActive = transport.loopsRun();
     const auto nowTempo = transport.bpm;
 
     if (nowActive != grid.transportActive || nowTempo != grid.projectTempo)

@@ -188,7 +188,7 @@ void LeftToolbarEditor::timerCallback()
     }
 
     const auto transport = processor.loopPlayer.getPublishedTransport();
-    const auto transportActive = transport.running || transport.followingHost;
+    const auto transportActive = transport.loopsRun();
 
     if (transportActive == lastTransportActive)
         return;

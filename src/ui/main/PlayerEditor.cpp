@@ -174,7 +174,7 @@ void PlayerEditor::resized()
 bool PlayerEditor::transportMoves() const noexcept
 {
     const auto transport = loopPlayer.getPublishedTransport();
-    return transport.followingHost || transport.running;
+    return transport.loopsRun();
 }
 
 void PlayerEditor::timerCallback()

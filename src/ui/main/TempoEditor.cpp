@@ -331,7 +331,7 @@ void TempoEditor::setVisibleWhenChanged (juce::Component& component, bool should
 void TempoEditor::timerCallback()
 {
     const auto transport = loopPlayer.getPublishedTransport();
-    const auto transportActive = transport.followingHost || transport.running;
+    const auto transportActive = transport.loopsRun();
     const auto bpm = settingBpm();
     const auto pending = transport.hostTempoDiffers;
 
