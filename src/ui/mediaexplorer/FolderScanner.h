@@ -1,7 +1,5 @@
 #pragma once
 
-#include "ui/mediaexplorer/MediaExplorer.h"
-
 #include <juce_core/juce_core.h>
 
 #include <atomic>
@@ -25,8 +23,10 @@
 
     Stopping never kills the thread: the walk tests its exit request before
     every directory and ends within a directory's listing.
+
+    The panel names it MediaExplorer::FolderScanner too.
 */
-class MediaExplorer::FolderScanner : public juce::Thread
+class FolderScanner : public juce::Thread
 {
 public:
     FolderScanner();

@@ -2,6 +2,7 @@
 
 #include "engine/samples/FileChooserFactory.h"
 #include "resources/Icons.h"
+#include "ui/mediaexplorer/FolderScanner.h"
 #include "ui/mediaexplorer/MediaExplorerFileList.h"
 #include "ui/mediaexplorer/MediaExplorerFilter.h"
 #include "ui/mediaexplorer/MediaExplorerFolderList.h"
@@ -36,7 +37,7 @@ class MediaExplorer : public juce::Component, public ZetGraphics, public zet::Ic
 {
 public:
     /** The folder scanner's thread. */
-    class FolderScanner;
+    using FolderScanner = ::FolderScanner;
 
     /** Reads the folder list (making the default folders on a first start),
         counts what the media database knows. Starts no thread. Choosers of
