@@ -46,24 +46,12 @@ TEST (MediaExplorerScanCache, WhichPathsAFolderEntryCovers)
 {
     const auto cache = twoFolders();
 
-    const struct
-    {
-        const char* path;
-        bool covered;
-    } cases[] = {
-        { "/s/A", true },
-        { "/s/A/Sub", true },
-        { "/s/A/Sub/Deep", true },
-        { "/s/B", true },
-        { "/s/A2", false },
-        { "/s/C", false },
-        { "/s", false },
-        { "", false },
-        { "*ALL*", false },
-    };
+    for (const auto* path : { "/s/A", "/s/A/Sub", "/s/A/Sub/Deep", "/s/B" })
+        EXPECT_TRUE (cache.has (path)) << path;
 
-    for (const auto& c : cases)
-        EXPECT_EQ (cache.has (c.path), c.covered) << c.path;
+    // A folder sharing only the text, one never scanned, a parent, nothing, all.
+    for (const auto* path : { "/s/A2", "/s/C", "/s", "", "*ALL*" })
+        EXPECT_FALSE (cache.has (path)) << path;
 
     EXPECT_TRUE (MediaExplorerScanCache::isInside ("/s/A/Sub", "/s/A"));
     EXPECT_TRUE (MediaExplorerScanCache::isInside ("/s/A/Sub", "/s/A/")) << "a trailing separator is the same folder";
@@ -75,23 +63,18 @@ TEST (MediaExplorerScanCache, AllFoldersNeedAnEntryForEveryFolder)
 {
     const auto cache = twoFolders();
 
-    const struct
+    // Every user folder has an entry of its own.
+    for (const auto& folders : { Paths { "/s/A", "/s/B" }, Paths { "/s/B" } })
     {
-        const char* name;
-        Paths folders;
-        bool all;
-    } cases[] = {
-        { "no folders", {}, false },
-        { "both scanned", { "/s/A", "/s/B" }, true },
-        { "one not scanned", { "/s/A", "/s/B", "/s/C" }, false },
-        { "a sub-folder is no entry of its own", { "/s/A/Sub" }, false },
-    };
+        EXPECT_TRUE (cache.hasAll (folders)) << folders.size();
+        EXPECT_TRUE (cache.covers (AllFoldersTreeItem::allToken, folders)) << folders.size();
+    }
 
-    for (const auto& c : cases)
+    // No folders, one never scanned, a sub-folder (covered, but no entry of its own).
+    for (const auto& folders : { Paths {}, Paths { "/s/A", "/s/B", "/s/C" }, Paths { "/s/A/Sub" } })
     {
-        SCOPED_TRACE (c.name);
-        EXPECT_EQ (cache.hasAll (c.folders), c.all);
-        EXPECT_EQ (cache.covers (AllFoldersTreeItem::allToken, c.folders), c.all);
+        EXPECT_FALSE (cache.hasAll (folders)) << folders.size();
+        EXPECT_FALSE (cache.covers (AllFoldersTreeItem::allToken, folders)) << folders.size();
     }
 
     EXPECT_TRUE (cache.covers ("/s/A/Sub", {})) << "a folder is covered whatever the user folders";
