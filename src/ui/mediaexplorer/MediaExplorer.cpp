@@ -6,6 +6,7 @@
 #include "processor/TsAudioProcessor.h"
 #include "ui/NativeFileChooserFactory.h"
 #include "ui/mediaexplorer/FolderTreeItem.h"
+#include "ui/mediaexplorer/MediaExplorerLayout.h"
 #include "ui/mediaexplorer/MediaExplorerPainter.h"
 #include "zetgui/themes/Themes.h"
 
@@ -26,21 +27,8 @@ constexpr int stopIcon = 321;
 constexpr int previewOnIcon = 324;
 constexpr int previewOffIcon = 325;
 
-constexpr int toolbarY = 8;
-constexpr int buttonGap = 4;
-constexpr int listInset = 6;
-constexpr int minimumFolderListHeight = 60;
-constexpr int minimumFileListHeight = 40;
-constexpr int fixedRowsHeight = 72;
-constexpr int detailsExtra = 30;
-constexpr int splitBandHalfWidth = 5;
-constexpr float minimumSplit = 0.15f;
-constexpr float maximumSplit = 0.85f;
-
 constexpr int timerPeriodMs = 100;
 constexpr int previewTimerPeriodMs = 30;
-constexpr int playerBottomGap = 47;
-constexpr int playerHeight = 29;
 constexpr int defaultFallbackTempo = 100;
 
 const juce::String addChooserTitle { "Select a folder containing media files..." };
@@ -491,87 +479,65 @@ int MediaExplorer::preferredHeight (const zet::Button& button)
 
 int MediaExplorer::freeHeight() const
 {
-    const auto th = preferredHeight (toggleFoldersBtn);
-    const auto hs = std::max (16, th);
-    const auto hh = std::max (24, hs);
-    return std::max (0, getHeight() - foldersTop - hh - hs - mediaExplorer::fixedRowsHeight);
+    return MediaExplorerLayout::freeHeight (getHeight(), preferredHeight (toggleFoldersBtn));
 }
 
 void MediaExplorer::resized()
 {
-    namespace local = mediaExplorer;
-    const auto w = getWidth();
-    const auto bw = local::roundedWidth (addFolderBtn);
-    const auto bh = preferredHeight (addFolderBtn);
-    const auto step = bw + local::buttonGap;
-    addFolderBtn.setBounds (0, local::toolbarY, bw, bh);
-    deleteFolderBtn.setBounds (step, local::toolbarY, bw, bh);
-    stopParseBtn.setBounds (2 * step, local::toolbarY, bw, bh);
-    hoverPreviewBtn.setBounds (3 * step, local::toolbarY, bw, bh);
+    MediaExplorerLayout::Input in;
+    in.width = getWidth();
+    in.height = getHeight();
+    in.buttonWidth = mediaExplorer::roundedWidth (addFolderBtn);
+    in.buttonHeight = preferredHeight (addFolderBtn);
+    in.toggleWidth = mediaExplorer::roundedWidth (toggleFoldersBtn);
+    in.toggleHeight = preferredHeight (toggleFoldersBtn);
+    in.foldersShown = toggleFoldersBtn.isSelected();
+    in.filesShown = toggleFilesBtn.isSelected();
+    in.detailsShown = filter.detailsVisible;
+    in.splitRatio = splitRatio;
+    const auto bounds = MediaExplorerLayout::compute (in);
 
-    foldersTop = 46;
-    foldersHeaderY = 46;
-    const auto tw = local::roundedWidth (toggleFoldersBtn);
-    const auto th = preferredHeight (toggleFoldersBtn);
-    const auto hs = std::max (16, th);
-    const auto hh = std::max (24, hs);
+    addFolderBtn.setBounds (bounds.toolbar[0]);
+    deleteFolderBtn.setBounds (bounds.toolbar[1]);
+    stopParseBtn.setBounds (bounds.toolbar[2]);
+    hoverPreviewBtn.setBounds (bounds.toolbar[3]);
 
-    toggleFoldersBtn.setBounds (w - 25, foldersTop - 2, tw, th);
+    foldersTop = MediaExplorerLayout::foldersTop;
+    foldersHeaderY = MediaExplorerLayout::foldersTop;
+    toggleFoldersBtn.setBounds (bounds.foldersToggle);
 
-    const auto freeSpace = freeHeight();
-    const auto filesShown = toggleFilesBtn.isSelected();
-    const auto foldersShown = toggleFoldersBtn.isSelected();
-    const auto extra = filesShown && filter.detailsVisible ? local::detailsExtra : 0;
+    folderListHeight = bounds.folderListHeight;
+    filesHeaderY = bounds.filesHeaderY;
 
-    if (foldersShown)
+    if (in.foldersShown)
     {
-        folderListHeight = filesShown ? juce::roundToInt (splitRatio * (float) freeSpace) : freeSpace;
-        folderListHeight = std::max (local::minimumFolderListHeight, folderListHeight);
-        folderListTop = foldersTop + hs + 4;
-        folderList.setBounds (local::listInset, folderListTop, w - 2 * local::listInset, folderListHeight);
-        folderList.setVisible (true);
-        filesHeaderY = folderListTop + folderListHeight + 4;
-    }
-    else
-    {
-        folderList.setVisible (false);
-        folderListHeight = 0;
-        filesHeaderY = foldersTop + hs + 4;
+        folderListTop = bounds.folderListTop;
+        folderList.setBounds (bounds.folderList);
     }
 
-    toggleFilesBtn.setBounds (w - 25, filesHeaderY + (hh - th) / 2, tw, th);
+    folderList.setVisible (in.foldersShown);
+    toggleFilesBtn.setBounds (bounds.filesToggle);
+    filter.setBounds (bounds.filter);
+    filter.setVisible (in.filesShown);
 
-    filter.setBounds (0, filesHeaderY, w,
-                      filter.detailsVisible ? MediaExplorerFilter::heightWithDetails : MediaExplorerFilter::topRowHeight);
-    filter.setVisible (filesShown);
+    if (in.filesShown)
+        fileList.setBounds (bounds.fileList);
 
-    if (filesShown)
-    {
-        const auto y = filesHeaderY + hh + (extra > 0 ? extra + 4 : 0) + 4;
-        const auto listHeight = std::max (local::minimumFileListHeight,
-                                          freeSpace - (foldersShown ? folderListHeight : 0) - extra);
-        fileList.setBounds (local::listInset, y, w - 2 * local::listInset, listHeight);
-        fileList.setVisible (true);
-    }
-    else
-    {
-        fileList.setVisible (false);
-    }
-
-    player.setBounds (0, getHeight() - local::playerBottomGap, w, local::playerHeight);
+    fileList.setVisible (in.filesShown);
+    player.setBounds (bounds.player);
 }
 
 void MediaExplorer::paint (juce::Graphics& g)
 {
-    const auto hs = std::max (16, preferredHeight (toggleFoldersBtn));
+    const auto toggleHeight = preferredHeight (toggleFoldersBtn);
 
     MediaExplorerPainter::Frame frame;
     frame.width = getWidth();
     frame.height = getHeight();
     frame.foldersHeaderY = foldersHeaderY;
     frame.filesHeaderY = filesHeaderY;
-    frame.sectionHeaderHeight = hs;
-    frame.filesHeaderHeight = std::max (24, hs);
+    frame.sectionHeaderHeight = MediaExplorerLayout::sectionHeaderHeight (toggleHeight);
+    frame.filesHeaderHeight = MediaExplorerLayout::filesHeaderHeight (toggleHeight);
     frame.foldersShown = toggleFoldersBtn.isSelected();
     frame.selectedFolder = folderList.getSelectedFolder();
     frame.filesTitle = filesTitle;
@@ -581,8 +547,8 @@ void MediaExplorer::paint (juce::Graphics& g)
 //==============================================================================
 bool MediaExplorer::inSplitBand (int y) const
 {
-    return toggleFoldersBtn.isSelected() && toggleFilesBtn.isSelected()
-        && std::abs (y - (filesHeaderY - 2)) < mediaExplorer::splitBandHalfWidth;
+    return MediaExplorerLayout::inSplitBand (y, filesHeaderY,
+                                             toggleFoldersBtn.isSelected() && toggleFilesBtn.isSelected());
 }
 
 void MediaExplorer::mouseMove (const juce::MouseEvent& e)
@@ -610,8 +576,7 @@ void MediaExplorer::mouseDrag (const juce::MouseEvent& e)
     if (freeSpace <= 0)
         return;
 
-    const auto ratio = juce::jlimit (mediaExplorer::minimumSplit, mediaExplorer::maximumSplit,
-                                     dragStartRatio + (float) (e.y - dragStartY) / (float) freeSpace);
+    const auto ratio = MediaExplorerLayout::draggedSplit (dragStartRatio, e.y - dragStartY, freeSpace);
 
     if (ratio < splitRatio || ratio > splitRatio)
     {

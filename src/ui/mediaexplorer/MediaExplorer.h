@@ -32,14 +32,15 @@ class TsAudioProcessor;
     tree), the files section (header, filter bar, file list), and the preview
     strip.
 
-    The panel itself keeps the toolbar, the layout with its split, the
+    The panel itself keeps the toolbar, the split and the bounds it lays out, the
     folder choices (add, remove, select), File Info, activation and the one
     timer; it delegates to its parts (see this folder's README): the folder
     list in "config.ini" (MediaExplorerFolderStore), the scan cache
     (MediaExplorerScanCache), the tree's counts and the database's scanned
     marks (MediaExplorerFolderCounts), the scan and parse of the shown list
     (MediaExplorerListing), the preview (MediaExplorerPreview), folder drags
-    (MediaExplorerFolderDrag) and its drawing (MediaExplorerPainter).
+    (MediaExplorerFolderDrag), its geometry (MediaExplorerLayout) and its
+    drawing (MediaExplorerPainter).
 
     The media database is touched only once the Context has loaded it; what
     waits for the load is done by the panel's timer. Its workers (scanner,

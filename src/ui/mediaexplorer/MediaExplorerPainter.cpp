@@ -1,6 +1,7 @@
 #include "ui/mediaexplorer/MediaExplorerPainter.h"
 
 #include "ui/mediaexplorer/AllFoldersTreeItem.h"
+#include "ui/mediaexplorer/MediaExplorerLayout.h"
 #include "zetgui/themes/Themes.h"
 
 namespace mediaExplorerPainter
@@ -9,7 +10,6 @@ constexpr juce::uint8 separatorAlpha = 0x1f;
 constexpr float headerFontHeight = 11.0f;
 constexpr int headerTextX = 15;
 constexpr int headerTextHeight = 16;
-constexpr int listInset = 6;
 constexpr int scanAnimationSteps = 20;
 } // namespace mediaExplorerPainter
 
@@ -53,10 +53,10 @@ void MediaExplorerPainter::paint (juce::Graphics& g, const Frame& frame, const M
     g.drawText (frame.filesTitle, local::headerTextX, frame.filesHeaderY + 2, w - 30, local::headerTextHeight,
                 juce::Justification::centredLeft, true);
 
-    if (w - local::listInset > local::listInset)
+    if (w - MediaExplorerLayout::listInset > MediaExplorerLayout::listInset)
     {
         g.setColour (theme.textColor.withAlpha (local::separatorAlpha));
-        const auto line = [&g, w] (int y) { g.fillRect (local::listInset, y, w - 2 * local::listInset, 1); };
+        const auto line = [&g, w] (int y) { g.fillRect (MediaExplorerLayout::listInset, y, w - 2 * MediaExplorerLayout::listInset, 1); };
 
         line (frame.foldersHeaderY + frame.sectionHeaderHeight);
 
