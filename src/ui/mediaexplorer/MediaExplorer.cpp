@@ -11,7 +11,6 @@
 #include "zetgui/themes/Themes.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 namespace mediaExplorer
