@@ -45,7 +45,7 @@ void MediaExplorerPreview::releaseLoader()
 bool MediaExplorerPreview::isTransportRunning() const
 {
     const auto transport = processor.loopPlayer.getPublishedTransport();
-    return transport.running || transport.followingHost;
+    return transport.loopsRun();
 }
 
 double MediaExplorerPreview::currentBar() const
