@@ -97,7 +97,7 @@ juce::StringArray findAudioFiles (const juce::String& root, bool& ran)
 }
 
 /** One whole scan as the panel sees it: start, wait for the end, take the list. */
-std::vector<juce::File> scanAll (MediaExplorer::FolderScanner& scanner, const juce::String& root)
+std::vector<juce::File> scanAll (FolderScanner& scanner, const juce::String& root)
 {
     scanner.scanFolders ({ root });
 
@@ -113,7 +113,7 @@ void folderScanBesideFind (benchmark::State& state)
 {
     const MediaTree tree (bench::sizeFor (50, 2));
     const auto root = tree.root();
-    MediaExplorer::FolderScanner scanner;
+    FolderScanner scanner;
 
     // Warm: one run of each, which also checks the scan against find.
     bool ran = false;

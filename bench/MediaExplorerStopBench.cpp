@@ -129,7 +129,7 @@ enum class ScanEnd
 
 void scannerEnd (benchmark::State& state, ScanEnd way)
 {
-    using Scanner = MediaExplorer::FolderScanner;
+    using Scanner = FolderScanner;
     const auto& tree = scanTree();
     const testSupport::ScopedTempFolder small ("stop-bench-small");
     small.folder.getChildFile ("kick.wav").create();

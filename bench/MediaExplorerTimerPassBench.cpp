@@ -50,14 +50,14 @@ void BM_MediaExplorerTimerPassTakingAScan (benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-        explorer.scanTarget = root.getFullPathName();
-        explorer.scanCache.clear();
+        explorer.listing.scanTarget = root.getFullPathName();
+        explorer.scanCache.lists.clear();
         explorer.fileList.clear();
         {
-            const juce::ScopedLock lock (explorer.scanner->resultsLock);
-            explorer.scanner->results = files;
+            const juce::ScopedLock lock (explorer.listing.scanner->resultsLock);
+            explorer.listing.scanner->results = files;
         }
-        explorer.scanner->finished = true;
+        explorer.listing.scanner->finished = true;
         state.ResumeTiming();
 
         const auto start = std::chrono::steady_clock::now();
@@ -69,7 +69,7 @@ void BM_MediaExplorerTimerPassTakingAScan (benchmark::State& state)
             firstMs = elapsed.count();
 
         state.PauseTiming();
-        explorer.parser.stop();
+        explorer.listing.parser.stop();
         explorer.stopTimer();
         state.ResumeTiming();
     }

@@ -212,22 +212,22 @@ private:
 } // namespace
 } // namespace folderScanner
 
-MediaExplorer::FolderScanner::FolderScanner()
+FolderScanner::FolderScanner()
     : juce::Thread ("FolderScanner")
 {
 }
 
-MediaExplorer::FolderScanner::~FolderScanner()
+FolderScanner::~FolderScanner()
 {
     stop();
 }
 
-void MediaExplorer::FolderScanner::scanFolder (const juce::String& folder)
+void FolderScanner::scanFolder (const juce::String& folder)
 {
     scanFolders ({ folder });
 }
 
-void MediaExplorer::FolderScanner::scanFolders (const std::vector<juce::String>& folderPaths)
+void FolderScanner::scanFolders (const std::vector<juce::String>& folderPaths)
 {
     // The old run is joined first: it must not write results after the start.
     stop();
@@ -245,13 +245,13 @@ void MediaExplorer::FolderScanner::scanFolders (const std::vector<juce::String>&
     startThread();
 }
 
-void MediaExplorer::FolderScanner::stop()
+void FolderScanner::stop()
 {
     signalThreadShouldExit();
     waitForThreadToExit (-1);
 }
 
-void MediaExplorer::FolderScanner::run()
+void FolderScanner::run()
 {
     std::vector<juce::File> found;
     const std::function<bool()> shouldStop = [this] { return threadShouldExit(); };
@@ -279,9 +279,9 @@ void MediaExplorer::FolderScanner::run()
     finished = true;
 }
 
-bool MediaExplorer::FolderScanner::collectAudioFiles (const juce::String& folder, std::vector<juce::File>& files,
-                                                      const std::function<bool()>& shouldStop,
-                                                      const std::function<void()>& directoryListed)
+bool FolderScanner::collectAudioFiles (const juce::String& folder, std::vector<juce::File>& files,
+                                       const std::function<bool()>& shouldStop,
+                                       const std::function<void()>& directoryListed)
 {
     if (! juce::File::isAbsolutePath (folder))
         return true;
@@ -295,13 +295,13 @@ bool MediaExplorer::FolderScanner::collectAudioFiles (const juce::String& folder
     return walk.run (root.getFullPathName().toStdString());
 }
 
-bool MediaExplorer::FolderScanner::hasScannedExtension (const juce::String& fileName)
+bool FolderScanner::hasScannedExtension (const juce::String& fileName)
 {
     const auto* utf8 = fileName.toRawUTF8();
     return folderScanner::endsInScannedExtension (utf8, std::strlen (utf8));
 }
 
-void MediaExplorer::FolderScanner::sortByFileName (std::vector<juce::File>& files)
+void FolderScanner::sortByFileName (std::vector<juce::File>& files)
 {
     // Keys once per file: the upper-cased name in UTF-8, whose byte order is
     // the order of its code points.

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "ui/mediaexplorer/MediaExplorer.h"
-
 #include <juce_core/juce_core.h>
 
 #include <atomic>
@@ -19,14 +17,16 @@
     twice. The list is sorted by file name (sortByFileName).
 
     Consumer (message thread): while `scanning` is set, `foundCount` tells the
-    progress; when `finished` is set, clear it, copy `results` under
-    `resultsLock` and use the copy. A scan stopped before its end leaves
+    progress; when `finished` is set, clear it, take or copy `results` under
+    `resultsLock` and use what was taken. A scan stopped before its end leaves
     `results` empty and still sets `finished`.
 
     Stopping never kills the thread: the walk tests its exit request before
     every directory and ends within a directory's listing.
+
+    The panel names it MediaExplorer::FolderScanner too.
 */
-class MediaExplorer::FolderScanner : public juce::Thread
+class FolderScanner : public juce::Thread
 {
 public:
     FolderScanner();
@@ -74,7 +74,7 @@ public:
     std::vector<juce::File> results;
 
     /** Files collected so far by the running scan; written by the scanner after
-        every directory, read by the panel's timer. */
+        every directory, read by the panel's progress bar. */
     std::atomic<int> foundCount { 0 };
 
     /** From the start request until the scan ends. */

@@ -17,8 +17,9 @@
 
     Selecting a row reports its full path (or "*ALL*") through
     onFolderSelected; dragging one at least 5 pixels reports the same through
-    onFolderDrag once per gesture, and the panel starts the drag. The panel
-    reads and writes folders, fileCounts and the rows of rootItem directly.
+    onFolderDrag once per gesture, and the panel's folder drag starts the
+    drag. The panel reads and writes folders and the rows of rootItem
+    directly, its counts (MediaExplorerFolderCounts) fileCounts.
     Message thread only.
 */
 class MediaExplorerFolderList : public juce::Component

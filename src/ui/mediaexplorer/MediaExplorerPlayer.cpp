@@ -218,7 +218,7 @@ juce::String MediaExplorerPlayer::getShownName()
 bool MediaExplorerPlayer::isTransportRunning() const
 {
     const auto transport = processor.loopPlayer.getPublishedTransport();
-    return transport.running || transport.followingHost;
+    return transport.loopsRun();
 }
 
 //==============================================================================

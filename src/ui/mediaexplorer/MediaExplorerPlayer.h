@@ -104,7 +104,7 @@ public:
     /** A click on the waveform while the transport stands: the position, 0 to 1. */
     std::function<void (float)> onSeek;
 
-    // The preview's state; the panel's timer reads and writes it.
+    // The preview's state; the panel's preview (MediaExplorerPreview) reads and writes it.
     bool hasFile = false;
     bool playing = false;
     bool loading = false;

@@ -19,7 +19,7 @@ namespace folderScannerTest
 {
 namespace
 {
-using Scanner = MediaExplorer::FolderScanner;
+using Scanner = FolderScanner;
 
 constexpr int largeTreeFolders = 2000;
 constexpr int largeTreeFilesPerFolder = 25;

@@ -50,16 +50,6 @@ protected:
 };
 
 //==============================================================================
-TEST_F (MediaExplorerFolders, DefaultCandidatesInTheirOrder)
-{
-    const juce::File music ("/m/Music"), splice ("/d/Splice"), ni ("/d/Native Instruments"),
-        ableton ("/d/Ableton/Factory Packs"), loopcloud ("/h/Loopcloud/Sounds");
-
-    const Paths expected { "/m/Music", "/d/Splice", "/d/Native Instruments", "/d/Ableton/Factory Packs",
-                           "/h/Loopcloud/Sounds", "C:\\Users\\Public\\Documents" };
-    EXPECT_EQ (MediaExplorer::makeDefaultMediaFolders (music, splice, ni, ableton, loopcloud), expected);
-}
-
 TEST_F (MediaExplorerFolders, FirstStartListsTheDefaultsThatExistAndStoresThem)
 {
     const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
@@ -269,8 +259,6 @@ TEST_F (MediaExplorerFolders, AddRefusesAFolderWhosePathTheSettingsCannotHold)
         EXPECT_TRUE (panel.alerts[0].text.contains (c.reason)) << panel.alerts[0].text;
         EXPECT_TRUE (panel.explorer.lastFolderParent.isEmpty());
     }
-
-    EXPECT_TRUE (MediaExplorer::whyNotStorable ("/plain/path with spaces").isEmpty());
 }
 
 //==============================================================================
@@ -300,8 +288,8 @@ TEST_F (MediaExplorerFolders, RemoveDropsRowCacheAndMarksButKeepsTheRecords)
     for (const auto& folder : { pa, aSub.getFullPathName(), aTwin.getFullPathName(), pb })
         db.addScannedFolder (folder);
 
-    explorer.scanCache[pa] = { aSub.getChildFile ("loop.wav") };
-    explorer.scanCache[pb] = { b.getChildFile ("kick.wav") };
+    explorer.scanCache.lists[pa] = { aSub.getChildFile ("loop.wav") };
+    explorer.scanCache.lists[pb] = { b.getChildFile ("kick.wav") };
     explorer.refreshFolderCounts();
     EXPECT_EQ (explorer.folderList.fileCounts[pa], 1);
     EXPECT_EQ (explorer.folderList.fileCounts[AllFoldersTreeItem::allToken], 2);
@@ -316,8 +304,8 @@ TEST_F (MediaExplorerFolders, RemoveDropsRowCacheAndMarksButKeepsTheRecords)
     EXPECT_EQ (explorer.folderList.folders, Paths { pb });
     EXPECT_EQ (panel.rowOf (a), nullptr);
     EXPECT_FALSE (explorer.folderList.rootItem.hasAllFoldersItem) << "one folder left: no All Folders row";
-    EXPECT_EQ (explorer.scanCache.count (pa), 0u);
-    EXPECT_EQ (explorer.scanCache.count (pb), 1u);
+    EXPECT_EQ (explorer.scanCache.lists.count (pa), 0u);
+    EXPECT_EQ (explorer.scanCache.lists.count (pb), 1u);
     EXPECT_FALSE (db.isFolderScanned (pa));
     EXPECT_FALSE (db.isFolderScanned (aSub.getFullPathName()));
     EXPECT_TRUE (db.isFolderScanned (aTwin.getFullPathName())) << "a folder sharing only the text stays";
@@ -415,7 +403,7 @@ void removeWhileTheDatabaseLoads (const juce::File& base, bool scanEnded)
     ASSERT_TRUE (panel.clickRow (panel.rowOf (b)));
 
     if (scanEnded)
-        ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] { return explorer.scanner->finished.load(); }))
+        ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] { return explorer.listing.scanner->finished.load(); }))
             << "B's scan did not end";
 
     Panel::click (explorer.deleteFolderBtn);

@@ -61,7 +61,7 @@ struct Listed
 
         startFresh (folder.getFullPathName());
         panelPointer = std::make_unique<Panel>();
-        panelPointer->explorer.scanCache[folder.getFullPathName()] = files;
+        panelPointer->explorer.scanCache.lists[folder.getFullPathName()] = files;
         path = folder.getFullPathName();
     }
 
@@ -118,8 +118,8 @@ TEST_F (MediaExplorerLayout, ConstructionBuildsTheToolbarAsDescribed)
     e.filter.getInterceptsMouseClicks (selfClicks, childClicks);
     EXPECT_FALSE (selfClicks) << "the filter's empty area belongs to the panel";
     EXPECT_TRUE (childClicks);
-    EXPECT_FALSE (e.parser.isThreadRunning()) << "no thread starts at construction";
-    EXPECT_FALSE (e.scanner->isThreadRunning());
+    EXPECT_FALSE (e.listing.parser.isThreadRunning()) << "no thread starts at construction";
+    EXPECT_FALSE (e.listing.scanner->isThreadRunning());
 
     // The timer runs at most until the database is loaded and counted.
     ASSERT_TRUE (panel.waitForDatabase());

@@ -55,7 +55,7 @@ struct PreviewRig
         EXPECT_TRUE (panel->clickRow (panel->rowOf (folder)));
         EXPECT_TRUE (testSupport::runMessageLoopUntil (
             [&e] {
-            return e.fileList.files.size() == 3 && e.parseRun == 0 && ! e.scanner->scanning.load()
+            return e.fileList.files.size() == 3 && e.listing.parseRun == 0 && ! e.listing.scanner->scanning.load()
                 && std::all_of (e.fileList.fileData.begin(), e.fileList.fileData.end(),
                                 [] (const MediaExplorerFileData& d) { return d.parsed; });
             },
@@ -136,14 +136,14 @@ TEST (MediaExplorerPreview, TransportStoppedALoopPlaysAtOnceLoopingAndASecondCli
     ASSERT_EQ (e.fileList.fileData[PreviewRig::loopRow].bpm, 90);
 
     rig.clickPlayZone (PreviewRig::loopRow);
-    EXPECT_TRUE (e.loadingPreview) << "even a direct load runs on the loader";
+    EXPECT_TRUE (e.preview.loadingPreview) << "even a direct load runs on the loader";
     EXPECT_EQ (e.fileList.preparingRow, PreviewRig::loopRow);
-    EXPECT_TRUE (e.pendingLoadOptions.isVoid()) << "no conversion while the transport stands";
+    EXPECT_TRUE (e.preview.pendingLoadOptions.isVoid()) << "no conversion while the transport stands";
     EXPECT_TRUE (e.player.isVisible());
 
-    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&e] { return ! e.loadingPreview; }));
-    EXPECT_FALSE (e.waitingForBar) << "no bar wait without a transport";
-    EXPECT_EQ (e.previewRow, PreviewRig::loopRow);
+    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&e] { return ! e.preview.loadingPreview; }));
+    EXPECT_FALSE (e.preview.waitingForBar) << "no bar wait without a transport";
+    EXPECT_EQ (e.preview.previewRow, PreviewRig::loopRow);
     EXPECT_EQ (e.fileList.playingRow, PreviewRig::loopRow);
     EXPECT_EQ (e.fileList.preparingRow, -1);
 
@@ -151,7 +151,7 @@ TEST (MediaExplorerPreview, TransportStoppedALoopPlaysAtOnceLoopingAndASecondCli
     for (int tick = 0; tick < 3; ++tick)
         e.timerCallback();
 
-    EXPECT_EQ (e.previewRow, PreviewRig::loopRow) << "not ended before the mix ran";
+    EXPECT_EQ (e.preview.previewRow, PreviewRig::loopRow) << "not ended before the mix ran";
     rig.runBlocks (2);
     const auto slot = rig.previewSlot();
     ASSERT_TRUE (slot.has_value());
@@ -178,7 +178,7 @@ TEST (MediaExplorerPreview, TransportStoppedALoopPlaysAtOnceLoopingAndASecondCli
     EXPECT_FLOAT_EQ (louder->gainRight, 1.5f);
 
     rig.clickPlayZone (PreviewRig::loopRow);
-    EXPECT_EQ (e.previewRow, -1);
+    EXPECT_EQ (e.preview.previewRow, -1);
     EXPECT_EQ (e.fileList.playingRow, -1);
     EXPECT_FALSE (rig.hasPreviewSlot());
 }
@@ -190,23 +190,23 @@ TEST (MediaExplorerPreview, TransportRunningALoopIsConvertedAndASecondClickCance
     rig.startOwnTransport();
 
     rig.clickPlayZone (PreviewRig::loopRow);
-    ASSERT_TRUE (e.pendingLoadOptions.isObject());
-    EXPECT_DOUBLE_EQ ((double) e.pendingLoadOptions["tempoRatio"], 0.75);
+    ASSERT_TRUE (e.preview.pendingLoadOptions.isObject());
+    EXPECT_DOUBLE_EQ ((double) e.preview.pendingLoadOptions["tempoRatio"], 0.75);
     EXPECT_EQ (e.fileList.preparingRow, PreviewRig::loopRow);
-    EXPECT_TRUE (e.loadingPreview);
-    const auto firstRequest = e.previewRequestId;
+    EXPECT_TRUE (e.preview.loadingPreview);
+    const auto firstRequest = e.preview.previewRequestId;
 
     rig.clickPlayZone (PreviewRig::loopRow);
-    EXPECT_FALSE (e.loadingPreview);
+    EXPECT_FALSE (e.preview.loadingPreview);
     EXPECT_EQ (e.fileList.preparingRow, -1);
-    EXPECT_EQ (e.previewRow, -1);
-    EXPECT_GT (e.previewRequestId, firstRequest);
+    EXPECT_EQ (e.preview.previewRow, -1);
+    EXPECT_GT (e.preview.previewRequestId, firstRequest);
     EXPECT_FALSE (rig.hasPreviewSlot());
 
     // The old answer arrives and changes nothing; a slot it made goes.
-    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&e] { return ! e.stretchLoader->isLoading(); }, 20000));
+    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&e] { return ! e.preview.stretchLoader->isLoading(); }, 20000));
     ASSERT_TRUE (testSupport::deliverPosted());
-    EXPECT_EQ (e.previewRow, -1);
+    EXPECT_EQ (e.preview.previewRow, -1);
     EXPECT_EQ (e.fileList.playingRow, -1);
     EXPECT_FALSE (rig.hasPreviewSlot());
 }
@@ -219,37 +219,37 @@ TEST (MediaExplorerPreview, TransportRunningALoopWaitsForTheBarAndAOneShotDoesNo
 
     // A one-shot never waits, even with the transport running.
     rig.clickPlayZone (PreviewRig::kickRow);
-    EXPECT_TRUE (e.pendingLoadOptions.isVoid());
-    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&e] { return ! e.loadingPreview; }));
-    EXPECT_FALSE (e.waitingForBar);
-    EXPECT_EQ (e.previewRow, PreviewRig::kickRow);
+    EXPECT_TRUE (e.preview.pendingLoadOptions.isVoid());
+    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&e] { return ! e.preview.loadingPreview; }));
+    EXPECT_FALSE (e.preview.waitingForBar);
+    EXPECT_EQ (e.preview.previewRow, PreviewRig::kickRow);
 
     // A loop is converted, then waits for the bar index to change.
     rig.clickPlayZone (PreviewRig::loopRow);
-    EXPECT_EQ (e.previewRow, -1) << "starting another row stops the one playing";
-    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&e] { return ! e.loadingPreview; }, 20000));
-    ASSERT_TRUE (e.waitingForBar);
+    EXPECT_EQ (e.preview.previewRow, -1) << "starting another row stops the one playing";
+    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&e] { return ! e.preview.loadingPreview; }, 20000));
+    ASSERT_TRUE (e.preview.waitingForBar);
     EXPECT_EQ (e.fileList.preparingRow, PreviewRig::loopRow);
     e.stopTimer();
 
     // The pulse flips every third tick while it waits.
-    const auto startPhase = e.blinkOn;
+    const auto startPhase = e.preview.blinkOn;
     e.timerCallback();
     e.timerCallback();
-    EXPECT_EQ (e.blinkOn, startPhase);
+    EXPECT_EQ (e.preview.blinkOn, startPhase);
     e.timerCallback();
-    EXPECT_NE (e.blinkOn, startPhase);
+    EXPECT_NE (e.preview.blinkOn, startPhase);
 
     // Blocks run until the bar index moves; the next tick starts the preview.
-    const auto bar = e.pendingBar;
+    const auto bar = e.preview.pendingBar;
 
     for (int i = 0; i < 2000 && e.currentBar() == bar; ++i)
         rig.runBlocks (1);
 
     ASSERT_NE (e.currentBar(), bar);
     e.timerCallback();
-    EXPECT_FALSE (e.waitingForBar);
-    EXPECT_EQ (e.previewRow, PreviewRig::loopRow);
+    EXPECT_FALSE (e.preview.waitingForBar);
+    EXPECT_EQ (e.preview.previewRow, PreviewRig::loopRow);
     EXPECT_EQ (e.fileList.playingRow, PreviewRig::loopRow);
 }
 
@@ -260,16 +260,16 @@ TEST (MediaExplorerPreview, TransportRunningALoopPreviewPlaysAtTheProjectTempo)
     rig.startOwnTransport();
 
     rig.clickPlayZone (PreviewRig::loopRow);
-    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&e] { return ! e.loadingPreview; }, 20000));
-    ASSERT_TRUE (e.waitingForBar);
+    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&e] { return ! e.preview.loadingPreview; }, 20000));
+    ASSERT_TRUE (e.preview.waitingForBar);
     e.stopTimer();
-    const auto bar = e.pendingBar;
+    const auto bar = e.preview.pendingBar;
 
     for (int i = 0; i < 2000 && e.currentBar() == bar; ++i)
         rig.runBlocks (1);
 
     e.timerCallback();
-    ASSERT_EQ (e.previewRow, PreviewRig::loopRow);
+    ASSERT_EQ (e.preview.previewRow, PreviewRig::loopRow);
 
     // The 90-BPM bar of four hits, converted: one bar at 120 BPM (2 s), a hit
     // every half second.
@@ -311,8 +311,8 @@ TEST (MediaExplorerPreview, RowsWithAnErrorAreNotPreviewed)
 
     EXPECT_FALSE (e.handlePreviewToggle (PreviewRig::brokenRow, e.fileList.files[0], true, false));
     rig.clickPlayZone (PreviewRig::brokenRow);
-    EXPECT_FALSE (e.loadingPreview);
-    EXPECT_EQ (e.previewRow, -1);
+    EXPECT_FALSE (e.preview.loadingPreview);
+    EXPECT_EQ (e.preview.previewRow, -1);
     EXPECT_EQ (e.fileList.preparingRow, -1);
     EXPECT_FALSE (rig.hasPreviewSlot());
 }
@@ -323,15 +323,15 @@ TEST (MediaExplorerPreview, AOneShotEndsByItselfAndItsSlotGoes)
     auto& e = rig.explorer();
 
     rig.clickPlayZone (PreviewRig::kickRow);
-    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&e] { return e.previewRow == PreviewRig::kickRow; }));
+    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&e] { return e.preview.previewRow == PreviewRig::kickRow; }));
     rig.runBlocks (2);
     e.timerCallback();
-    ASSERT_TRUE (e.previewSeenPlaying);
+    ASSERT_TRUE (e.preview.previewSeenPlaying);
 
     // A quarter of a second at 48 kHz: 30 blocks play it out.
     rig.runBlocks (40);
     e.timerCallback();
-    EXPECT_EQ (e.previewRow, -1);
+    EXPECT_EQ (e.preview.previewRow, -1);
     EXPECT_EQ (e.fileList.playingRow, -1);
     EXPECT_FALSE (rig.hasPreviewSlot());
     EXPECT_TRUE (testSupport::runMessageLoopUntil ([&e] { return ! e.isTimerRunning(); }));
@@ -353,20 +353,20 @@ TEST (MediaExplorerPreview, ThePlayerStripPlaysStopsAndSeeksTheLastFile)
     auto& player = e.player;
 
     rig.clickPlayZone (PreviewRig::loopRow);
-    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&e] { return e.previewRow == PreviewRig::loopRow; }));
+    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&e] { return e.preview.previewRow == PreviewRig::loopRow; }));
     rig.runBlocks (2);
 
     // The strip's stop button ends the preview and keeps the file.
     Panel::click (player.stopBtn);
-    EXPECT_EQ (e.previewRow, -1);
+    EXPECT_EQ (e.preview.previewRow, -1);
     EXPECT_FALSE (rig.hasPreviewSlot());
     EXPECT_TRUE (player.hasFile);
 
     // Its play button starts the file again, on its row.
     Panel::click (player.playBtn);
-    EXPECT_TRUE (e.loadingPreview);
+    EXPECT_TRUE (e.preview.loadingPreview);
     EXPECT_EQ (e.fileList.preparingRow, PreviewRig::loopRow);
-    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&e] { return e.previewRow == PreviewRig::loopRow; }));
+    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&e] { return e.preview.previewRow == PreviewRig::loopRow; }));
     rig.runBlocks (2);
     e.timerCallback();
 
@@ -387,11 +387,11 @@ TEST (MediaExplorerPreview, ThePlayerStripPlaysStopsAndSeeksTheLastFile)
     e.fileList.setPlayingRow (-1);
     e.stopPreview();
     Panel::click (player.playBtn);
-    EXPECT_TRUE (e.loadingPreview);
-    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&e] { return ! e.loadingPreview; }));
+    EXPECT_TRUE (e.preview.loadingPreview);
+    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&e] { return ! e.preview.loadingPreview; }));
     rig.runBlocks (2);
     EXPECT_TRUE (e.isPreviewPlaying());
-    EXPECT_EQ (e.previewRow, -1);
+    EXPECT_EQ (e.preview.previewRow, -1);
     EXPECT_EQ (player.fileData.bpm, 90) << "the strip keeps the file's record";
 }
 
@@ -408,29 +408,29 @@ TEST (MediaExplorerPreview, HoverPreviewStartsOneShotsAndEndsWithTheHover)
 
     // The list reports a hover over a one-shot, then its end.
     e.fileList.onHover (PreviewRig::kickRow, kick, true);
-    EXPECT_EQ (e.hoveredRow, PreviewRig::kickRow);
-    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&e] { return e.previewRow == PreviewRig::kickRow; }));
+    EXPECT_EQ (e.preview.hoveredRow, PreviewRig::kickRow);
+    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&e] { return e.preview.previewRow == PreviewRig::kickRow; }));
     e.fileList.onHover (PreviewRig::kickRow, {}, false);
-    EXPECT_EQ (e.hoveredRow, -1);
-    EXPECT_EQ (e.previewRow, -1);
+    EXPECT_EQ (e.preview.hoveredRow, -1);
+    EXPECT_EQ (e.preview.previewRow, -1);
     EXPECT_FALSE (rig.hasPreviewSlot());
 
     // Turning the toggle off ends the hover preview under way.
     e.fileList.hoverPreviewRow = PreviewRig::kickRow;
     e.fileList.onHover (PreviewRig::kickRow, kick, true);
-    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&e] { return e.previewRow == PreviewRig::kickRow; }));
+    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&e] { return e.preview.previewRow == PreviewRig::kickRow; }));
     Panel::click (e.hoverPreviewBtn);
     EXPECT_FALSE (e.fileList.hoverPreviewEnabled);
     EXPECT_EQ (e.fileList.hoverPreviewRow, -1);
-    EXPECT_EQ (e.previewRow, -1);
+    EXPECT_EQ (e.preview.previewRow, -1);
     EXPECT_FALSE (rig.hasPreviewSlot());
 
     // A hover that ends on a row other than the one playing leaves the preview.
     rig.clickPlayZone (PreviewRig::loopRow);
-    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&e] { return e.previewRow == PreviewRig::loopRow; }));
-    e.hoveredRow = PreviewRig::kickRow;
+    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&e] { return e.preview.previewRow == PreviewRig::loopRow; }));
+    e.preview.hoveredRow = PreviewRig::kickRow;
     e.fileList.onHover (PreviewRig::kickRow, {}, false);
-    EXPECT_EQ (e.previewRow, PreviewRig::loopRow);
+    EXPECT_EQ (e.preview.previewRow, PreviewRig::loopRow);
 }
 
 TEST (MediaExplorerPreview, DestroyingThePanelDuringALoadLeavesNoThreadAndNoSlot)
@@ -460,8 +460,8 @@ TEST (MediaExplorerPreview, DestroyingThePanelDuringALoadLeavesNoThreadAndNoSlot
     MediaExplorerFilterState all;
     other->fileList.applyFilter (all);
     ASSERT_TRUE (other->handlePreviewToggle (0, loop, true, true));
-    ASSERT_TRUE (other->loadingPreview);
-    EXPECT_TRUE (other->pendingLoadOptions.isObject());
+    ASSERT_TRUE (other->preview.loadingPreview);
+    EXPECT_TRUE (other->preview.pendingLoadOptions.isObject());
 
     other.reset();
     EXPECT_EQ (loaderThreads(), before);

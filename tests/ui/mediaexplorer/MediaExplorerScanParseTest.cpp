@@ -79,8 +79,8 @@ protected:
     /** Whether the panel shows a parsed list of count files, no worker running. */
     static bool parsedAndIdle (MediaExplorer& e, size_t count)
     {
-        if (e.fileList.files.size() != count || e.parser.running.load() || e.scanner->scanning.load()
-            || e.parseRun != 0)
+        if (e.fileList.files.size() != count || e.listing.parser.running.load() || e.listing.scanner->scanning.load()
+            || e.listing.parseRun != 0)
             return false;
 
         return std::all_of (e.fileList.fileData.begin(), e.fileList.fileData.end(),
@@ -107,7 +107,7 @@ TEST_F (MediaExplorerScanParse, SelectingAFolderScansCountsListsAndParsesIt)
 
     ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] { return parsedAndIdle (e, 3); }, 20000));
     EXPECT_EQ (namesOf (e.fileList.files), (std::vector<juce::String> { "break 90bpm.wav", "hat.wav", "kick.wav" }));
-    EXPECT_EQ (e.scanCache[folder.getFullPathName()].size(), 3u);
+    EXPECT_EQ (e.scanCache.lists[folder.getFullPathName()].size(), 3u);
     EXPECT_EQ (e.folderList.fileCounts[folder.getFullPathName()], 3);
     EXPECT_EQ (e.folderList.fileCounts[sub.getFullPathName()], 1) << "sub-folder rows get their own count";
     EXPECT_TRUE (panel.context().mediaDb.isFolderScanned (folder.getFullPathName()));
@@ -140,7 +140,7 @@ TEST_F (MediaExplorerScanParse, SelectingAFolderScansCountsListsAndParsesIt)
     // A sub-folder of the scanned folder lists from the cache at once: no scan.
     panel.rowOf (folder)->setOpen (true);
     ASSERT_TRUE (panel.clickRow (panel.rowOf (sub)));
-    EXPECT_FALSE (e.scanner->scanning.load());
+    EXPECT_FALSE (e.listing.scanner->scanning.load());
     EXPECT_EQ (namesOf (e.fileList.files), std::vector<juce::String> { "hat.wav" });
     EXPECT_TRUE (testSupport::runMessageLoopUntil ([&] { return parsedAndIdle (e, 1); }));
     EXPECT_EQ (e.filesTitle, "FILES (1)");
@@ -160,12 +160,12 @@ TEST_F (MediaExplorerScanParse, AllFoldersScansEveryFolderAndSplitsTheListByFold
     auto& tree = e.folderList.treeView;
     ASSERT_TRUE (e.folderList.rootItem.hasAllFoldersItem);
     ASSERT_TRUE (panel.clickRow (tree.getItemOnRow (0)));
-    EXPECT_EQ (e.scanTarget, AllFoldersTreeItem::allToken);
+    EXPECT_EQ (e.listing.scanTarget, AllFoldersTreeItem::allToken);
 
     ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] { return parsedAndIdle (e, 3); }, 20000));
     EXPECT_EQ (namesOf (e.fileList.files), (std::vector<juce::String> { "b1.wav", "b2.wav", "x.wav" }));
-    EXPECT_EQ (namesOf (e.scanCache[pa]), std::vector<juce::String> { "x.wav" });
-    EXPECT_EQ (namesOf (e.scanCache[pb]), (std::vector<juce::String> { "b1.wav", "b2.wav" }));
+    EXPECT_EQ (namesOf (e.scanCache.lists[pa]), std::vector<juce::String> { "x.wav" });
+    EXPECT_EQ (namesOf (e.scanCache.lists[pb]), (std::vector<juce::String> { "b1.wav", "b2.wav" }));
     EXPECT_EQ (e.folderList.fileCounts[AllFoldersTreeItem::allToken], 3);
     EXPECT_EQ (e.folderList.fileCounts[pa], 1);
     EXPECT_EQ (e.folderList.fileCounts[a.getChildFile ("Deep").getFullPathName()], 1);
@@ -185,7 +185,7 @@ TEST_F (MediaExplorerScanParse, AllFoldersScansEveryFolderAndSplitsTheListByFold
     {
         SCOPED_TRACE (s.row);
         ASSERT_TRUE (panel.clickRow (tree.getItemOnRow (s.row)));
-        EXPECT_FALSE (e.scanner->scanning.load()) << "no scan for a cached folder";
+        EXPECT_FALSE (e.listing.scanner->scanning.load()) << "no scan for a cached folder";
         EXPECT_EQ (namesOf (e.fileList.files), s.names);
         EXPECT_TRUE (testSupport::runMessageLoopUntil ([&] { return parsedAndIdle (e, s.names.size()); }));
     }
@@ -207,15 +207,15 @@ TEST_F (MediaExplorerScanParse, PartialResultsReachTheListEveryTenthTick)
     std::vector<juce::File> files;
     for (int i = 0; i < 40; ++i)
         files.push_back (folder.getChildFile ("hit " + juce::String (i).paddedLeft ('0', 2) + ".wav"));
-    e.scanCache[folder.getFullPathName()] = files;
+    e.scanCache.lists[folder.getFullPathName()] = files;
     ASSERT_TRUE (panel.clickRow (panel.rowOf (folder)));
-    ASSERT_NE (e.parseRun, 0);
+    ASSERT_NE (e.listing.parseRun, 0);
     e.stopTimer(); // the ticks below are the only ones
 
-    ASSERT_TRUE (pollUntil ([&] { return e.parser.checkedRun.load() == e.parseRun; }));
+    ASSERT_TRUE (pollUntil ([&] { return e.listing.parser.checkedRun.load() == e.listing.parseRun; }));
     e.timerCallback();
-    EXPECT_EQ (e.scanAnimationTick, 1);
-    ASSERT_TRUE (pollUntil ([&] { return e.parser.done.load() >= 2; }));
+    EXPECT_EQ (e.listing.scanAnimationTick, 1);
+    ASSERT_TRUE (pollUntil ([&] { return e.listing.parser.done.load() >= 2; }));
 
     const auto before = e.fileList.fileData;
 
@@ -223,10 +223,10 @@ TEST_F (MediaExplorerScanParse, PartialResultsReachTheListEveryTenthTick)
         e.timerCallback();
 
     EXPECT_EQ (e.fileList.fileData, before) << "nothing reaches the list before the tenth tick";
-    ASSERT_TRUE (e.parser.running.load()) << "the parse must still run for this test";
+    ASSERT_TRUE (e.listing.parser.running.load()) << "the parse must still run for this test";
 
     e.timerCallback();
-    EXPECT_EQ (e.scanAnimationTick, 0);
+    EXPECT_EQ (e.listing.scanAnimationTick, 0);
     const auto parsed = std::count_if (e.fileList.fileData.begin(), e.fileList.fileData.end(),
                                        [] (const MediaExplorerFileData& d) { return d.parsed; });
     EXPECT_GE (parsed, 2) << "the tenth tick brings the records parsed so far";
@@ -235,7 +235,7 @@ TEST_F (MediaExplorerScanParse, PartialResultsReachTheListEveryTenthTick)
     Panel::click (e.stopParseBtn);
     EXPECT_TRUE (e.stopParseBtn.isDisabled());
     EXPECT_FALSE (e.filter.busy);
-    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] { return e.parseRun == 0; }));
+    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] { return e.listing.parseRun == 0; }));
     const auto kept = std::count_if (e.fileList.fileData.begin(), e.fileList.fileData.end(),
                                      [] (const MediaExplorerFileData& d) { return d.parsed; });
     EXPECT_GE (kept, parsed);
@@ -260,22 +260,22 @@ TEST_F (MediaExplorerScanParse, AReportOfAnEarlierListChangesNothingOnTheNewOne)
     Panel panel;
     auto& e = panel.explorer;
     ASSERT_TRUE (panel.waitForDatabase());
-    e.scanCache[a.getFullPathName()] = aFiles;
-    e.scanCache[b.getFullPathName()] = bFiles;
+    e.scanCache.lists[a.getFullPathName()] = aFiles;
+    e.scanCache.lists[b.getFullPathName()] = bFiles;
 
     ASSERT_TRUE (panel.clickRow (panel.rowOf (a)));
-    ASSERT_TRUE (pollUntil ([&] { return e.parser.done.load() >= 1; }));
-    const auto oldRun = e.parseRun;
+    ASSERT_TRUE (pollUntil ([&] { return e.listing.parser.done.load() >= 1; }));
+    const auto oldRun = e.listing.parseRun;
 
     ASSERT_TRUE (panel.clickRow (panel.rowOf (b)));
-    const auto newRun = e.parseRun;
+    const auto newRun = e.listing.parseRun;
     EXPECT_GT (newRun, oldRun) << "B parses in a run of its own";
 
     // A's report (holding a0's record) was posted when A's run stopped, before
     // B's run began: delivering what is posted now hands it over, not B's.
     ASSERT_TRUE (testSupport::deliverPosted());
     EXPECT_EQ (e.fileList.files, bFiles);
-    EXPECT_EQ (e.parseRun, newRun) << "B's run is still the one the list waits for";
+    EXPECT_EQ (e.listing.parseRun, newRun) << "B's run is still the one the list waits for";
     EXPECT_FALSE (e.fileList.fileData[0].parsed && std::abs (e.fileList.fileData[0].duration - 1.0) < 0.01)
         << "A's record does not land on B's row";
 
@@ -342,12 +342,12 @@ TEST_F (MediaExplorerScanParse, AParseWaitsForTheDatabaseLoad)
     ReleaseOnExit releaseOnExit { release };
     auto& e = panel.explorer;
     ASSERT_TRUE (panel.clickRow (panel.rowOf (folder)));
-    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] { return e.scanner->finished.load(); }));
+    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] { return e.listing.scanner->finished.load(); }));
 
     // The scan has ended but waits, with the parse behind it, for the load.
     ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] { return e.isTimerRunning(); }));
     EXPECT_TRUE (e.fileList.files.empty());
-    EXPECT_FALSE (e.parser.running.load());
+    EXPECT_FALSE (e.listing.parser.running.load());
     EXPECT_FALSE (panel.context().mediaDbLoaded.load());
 
     release = true;
@@ -386,22 +386,22 @@ TEST_F (MediaExplorerScanParse, HidingOrDestroyingThePanelEndsItsWorkers)
                 std::vector<juce::File> files;
                 for (int i = 0; i < 20; ++i)
                     files.push_back (folder.getChildFile ("s" + juce::String (i) + ".wav"));
-                e.scanCache[folder.getFullPathName()] = files;
+                e.scanCache.lists[folder.getFullPathName()] = files;
             }
 
             // The job started; on a busy machine it may even be over already,
             // which leaves nothing to end but must leave no thread either.
             ASSERT_TRUE (panel->clickRow (panel->rowOf (folder)));
-            EXPECT_TRUE (parsing ? e.parser.running.load() || e.parser.done.load() > 0
-                                 : e.scanner->scanning.load() || e.scanner->finished.load());
+            EXPECT_TRUE (parsing ? e.listing.parser.running.load() || e.listing.parser.done.load() > 0
+                                 : e.listing.scanner->scanning.load() || e.listing.scanner->finished.load());
 
             if (hideFirst)
             {
                 e.deactivate();
-                EXPECT_FALSE (e.scanner->isThreadRunning());
-                EXPECT_FALSE (e.parser.isThreadRunning());
+                EXPECT_FALSE (e.listing.scanner->isThreadRunning());
+                EXPECT_FALSE (e.listing.parser.isThreadRunning());
                 EXPECT_TRUE (testSupport::runMessageLoopUntil ([&e] { return ! e.isTimerRunning(); }));
-                EXPECT_TRUE (e.fileList.files.empty() || ! e.parser.running.load());
+                EXPECT_TRUE (e.fileList.files.empty() || ! e.listing.parser.running.load());
             }
 
             panel.reset();
@@ -428,10 +428,10 @@ TEST_F (MediaExplorerScanParse, ProgressBarsWhileScanningAndParsing)
     e.stopTimer();
 
     // A scan as the panel shows it while it walks, then a parse part done.
-    ASSERT_TRUE (pollUntil ([&] { return e.scanner->finished.load(); }));
-    e.scanner->scanning = true;
-    e.scanner->foundCount = 1234;
-    e.scanAnimationTick = 7;
+    ASSERT_TRUE (pollUntil ([&] { return e.listing.scanner->finished.load(); }));
+    e.listing.scanner->scanning = true;
+    e.listing.scanner->foundCount = 1234;
+    e.listing.scanAnimationTick = 7;
 
     for (const auto* themeName : { "Light", "Dark" })
     {
@@ -449,15 +449,15 @@ TEST_F (MediaExplorerScanParse, ProgressBarsWhileScanningAndParsing)
                                                        + "-scanning.png"));
     }
 
-    e.scanner->scanning = false;
+    e.listing.scanner->scanning = false;
     e.timerCallback(); // takes the scan and starts the parse
     e.stopTimer();
     EXPECT_EQ (e.folderList.fileCounts[folder.getFullPathName()], 12) << "the scan's count, not the database's";
-    ASSERT_TRUE (e.parser.running.load());
-    e.parser.stop();
-    e.parser.running = true; // held on screen as a parse half done
-    e.parser.total = 12;
-    e.parser.done = 6;
+    ASSERT_TRUE (e.listing.parser.running.load());
+    e.listing.parser.stop();
+    e.listing.parser.running = true; // held on screen as a parse half done
+    e.listing.parser.total = 12;
+    e.listing.parser.done = 6;
 
     for (const auto* themeName : { "Light", "Dark" })
     {
@@ -475,7 +475,7 @@ TEST_F (MediaExplorerScanParse, ProgressBarsWhileScanningAndParsing)
                                                        + "-parsing.png"));
     }
 
-    e.parser.running = false;
+    e.listing.parser.running = false;
 }
 } // namespace
 } // namespace mediaExplorerScanParseTest
@@ -533,19 +533,19 @@ TEST (MediaExplorerFolderDrag, CachedFoldersDragAtOnceOthersAfterTheirListingWhi
 
     // Without a drag container above the panel nothing is dragged.
     e.folderList.onFolderDrag (a.getFullPathName());
-    EXPECT_TRUE (e.lastFolderDrag.isVoid());
-    EXPECT_FALSE (e.folderDragPending);
+    EXPECT_TRUE (e.folderDrag.lastFolderDrag.isVoid());
+    EXPECT_FALSE (e.folderDrag.folderDragPending);
 
     DragHost host (e);
 
     // Scanned folders drag their cached files at once.
-    e.scanCache[a.getFullPathName()] = { a.getChildFile ("Zed.wav"), a.getChildFile ("alpha.WAV"),
-                                         a.getChildFile ("Sub").getChildFile ("mid.aif") };
+    e.scanCache.lists[a.getFullPathName()] = { a.getChildFile ("Zed.wav"), a.getChildFile ("alpha.WAV"),
+                                               a.getChildFile ("Sub").getChildFile ("mid.aif") };
     e.folderList.onFolderDrag (a.getChildFile ("Sub").getFullPathName());
-    EXPECT_EQ (draggedNames (e.lastFolderDrag), juce::StringArray ("mid.aif"));
+    EXPECT_EQ (draggedNames (e.folderDrag.lastFolderDrag), juce::StringArray ("mid.aif"));
     e.folderList.onFolderDrag (a.getFullPathName());
-    EXPECT_EQ (draggedNames (e.lastFolderDrag), juce::StringArray ("alpha.WAV", "mid.aif", "Zed.wav"));
-    EXPECT_FALSE (e.folderDragPending);
+    EXPECT_EQ (draggedNames (e.folderDrag.lastFolderDrag), juce::StringArray ("alpha.WAV", "mid.aif", "Zed.wav"));
+    EXPECT_FALSE (e.folderDrag.folderDragPending);
 
     // An unscanned folder is listed on a worker; the drag waits for a pointer move after it.
     const struct
@@ -560,23 +560,23 @@ TEST (MediaExplorerFolderDrag, CachedFoldersDragAtOnceOthersAfterTheirListingWhi
         { "all folders, A not cached", "*ALL*", false, { "alpha.WAV", "mid.aif", "one.ogg", "Zed.wav" } },
     };
 
-    e.scanCache.clear();
+    e.scanCache.lists.clear();
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        e.lastFolderDrag = juce::var();
+        e.folderDrag.lastFolderDrag = juce::var();
         e.folderList.onFolderDrag (c.path);
-        EXPECT_TRUE (e.folderDragPending);
-        EXPECT_TRUE (e.lastFolderDrag.isVoid()) << "nothing dragged before the listing";
-        ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] { return e.dragScanner->finished.load(); }));
+        EXPECT_TRUE (e.folderDrag.folderDragPending);
+        EXPECT_TRUE (e.folderDrag.lastFolderDrag.isVoid()) << "nothing dragged before the listing";
+        ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] { return e.folderDrag.dragScanner->finished.load(); }));
 
         if (c.releasedFirst)
-            e.folderDragFollower->mouseUp (treeEvent (e, false));
+            e.folderDrag.folderDragFollower->mouseUp (treeEvent (e, false));
 
-        e.folderDragFollower->mouseDrag (treeEvent (e, true));
-        EXPECT_FALSE (e.folderDragPending);
-        EXPECT_EQ (draggedNames (e.lastFolderDrag), c.expected);
+        e.folderDrag.folderDragFollower->mouseDrag (treeEvent (e, true));
+        EXPECT_FALSE (e.folderDrag.folderDragPending);
+        EXPECT_EQ (draggedNames (e.folderDrag.lastFolderDrag), c.expected);
     }
 
     // The file list's drag image, pixel for pixel: one drawing for both drags.

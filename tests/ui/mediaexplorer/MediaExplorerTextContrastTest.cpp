@@ -75,7 +75,7 @@ std::vector<testSupport::TextContrast::Run> scanning()
 {
     startFresh (juce::String());
     Panel panel;
-    auto& scanner = *panel.explorer.scanner;
+    auto& scanner = *panel.explorer.listing.scanner;
     scanner.foundCount = 12;
     scanner.scanning = true;
     panel.explorer.filter.setBusy (true);
