@@ -1,7 +1,7 @@
 // The fresh settings take what the processor decides (its tempo, whether it
 // runs stand-alone) and the machine-wide values of config.ini; folders that
 // config.ini leaves empty keep the table's value (the sample folder has none). The full table and its order are
-// checked through the processor in TsAudioProcessorTest.
+// checked through the processor in TsAudioProcessorDefaultsTest.
 #include "processor/DefaultSettings.h"
 
 #include "model/AppSettings.h"
