@@ -1,6 +1,7 @@
 #include "processor/DeferredCalls.h"
 
 #include <algorithm>
+#include <cmath>
 
 DeferredCalls::~DeferredCalls()
 {
@@ -16,8 +17,9 @@ void DeferredCalls::call (int delayMs, std::function<void()> step)
     // may post the next one while its timer is still in its callback).
     waiting.erase (std::remove_if (waiting.begin(), waiting.end(), [] (const auto& w) { return w->done; }), waiting.end());
 
-    waiting.push_back (std::make_unique<Waiting> (std::move (step)));
-    waiting.back()->startTimer (juce::jmax (1, delayMs));
+    const auto delay = juce::jmax (1, delayMs);
+    waiting.push_back (std::make_unique<Waiting> (std::move (step), juce::Time::getMillisecondCounterHiRes() + delay));
+    waiting.back()->startTimer (delay);
 }
 
 int DeferredCalls::getNumWaiting() const noexcept
@@ -31,6 +33,17 @@ void DeferredCalls::Waiting::timerCallback()
 
     if (done)
         return;
+
+    // JUCE's timer thread counts the time since its last pass against a timer
+    // started meanwhile, so after a busy message loop a new timer can fire
+    // well before its interval: such a call waits out the rest.
+    const auto left = due - juce::Time::getMillisecondCounterHiRes();
+
+    if (left >= 1.0)
+    {
+        startTimer ((int) std::ceil (left));
+        return;
+    }
 
     const auto toRun = std::move (step);
     step = nullptr;

@@ -30,12 +30,13 @@ private:
     class Waiting : public juce::Timer
     {
     public:
-        explicit Waiting (std::function<void()> stepToRun) : step (std::move (stepToRun)) {}
+        Waiting (std::function<void()> stepToRun, double dueAt) : step (std::move (stepToRun)), due (dueAt) {}
         ~Waiting() override { stopTimer(); }
 
         void timerCallback() override;
 
         std::function<void()> step;
+        double due; ///< Time::getMillisecondCounterHiRes() at which it may run
         bool done = false;
     };
 

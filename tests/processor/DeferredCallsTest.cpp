@@ -41,6 +41,33 @@ TEST (DeferredCalls, AStepRunsOnceAfterItsDelay)
     EXPECT_EQ (calls.getNumWaiting(), 0);
 }
 
+// JUCE's timer thread, waiting for the message loop to take a due timer,
+// counts that whole wait against every timer started meanwhile: a step
+// posted while the loop was busy would run long before its delay.
+TEST (DeferredCalls, AStepPostedWhileTheLoopWasBusyWaitsItsWholeDelay)
+{
+    struct Ticking : juce::Timer
+    {
+        void timerCallback() override { ++ticks; }
+        int ticks = 0;
+    } ticking;
+
+    ticking.startTimer (1);
+    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] { return ticking.ticks > 2; }));
+
+    // The loop busy: the timer thread has posted the next tick and waits.
+    juce::Thread::sleep (150);
+
+    DeferredCalls calls;
+    double ranAt = 0.0;
+    const auto posted = juce::Time::getMillisecondCounterHiRes();
+    calls.call (60, [&] { ranAt = juce::Time::getMillisecondCounterHiRes(); });
+    ticking.stopTimer();
+
+    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] { return ranAt > 0.0; }));
+    EXPECT_GE (ranAt - posted, 59.0);
+}
+
 TEST (DeferredCalls, AStepMayPostTheNextOne)
 {
     DeferredCalls calls;
