@@ -10,6 +10,7 @@
 #include "model/VarReader.h"
 #include "processor/TsAudioProcessor.h"
 #include "support/AllocationCounter.h"
+#include "ui/main/PlayingProcessor.h"
 #include "support/AudioHelpers.h"
 #include "support/ComponentDriver.h"
 #include "support/ImageCompare.h"
@@ -163,30 +164,11 @@ inline juce::Image expectedFrame (bool caption)
 /** A processor prepared to play at 44.1 kHz in blocks of 512, as the controller panel. */
 inline void prepareToPlay (TsAudioProcessor& processor)
 {
-    processor.setPlayConfigDetails (0, 2, 44100.0, 512);
-    processor.prepareToPlay (44100.0, 512);
-    processor.settings->setProperty (ids::launchpadType, 3, nullptr);
-    processor.settings->setProperty (ids::panelType, 1, nullptr);
-    processor.controllerPanel.compileBoxes();
+    playingProcessor::prepare (processor);
 }
 
-inline void runBlocks (TsAudioProcessor& processor, int blocks)
-{
-    juce::AudioBuffer<float> buffer (2, 512);
-    juce::MidiBuffer midi;
-
-    for (int i = 0; i < blocks; ++i)
-    {
-        buffer.clear();
-        processor.processBlock (buffer, midi);
-    }
-}
-
-inline bool slotPlays (Context& context, int id)
-{
-    const juce::ScopedLock lock (context.slotLock);
-    return context.getSlot (id).playing;
-}
+using playingProcessor::runBlocks;
+using playingProcessor::slotPlays;
 
 /** Records every value "lastBoxNo" takes. */
 struct LastBoxNoRecorder : juce::ValueTree::Listener
