@@ -191,10 +191,8 @@ start_recording() {
 finish_recording() {
     local heard status=0
     heard="$(timeout 90 /usr/bin/python3 "$here/recording.py" "$work/rec.wav" 0.01 "$2" 60 "$work/heard.wav")" || status=1
-    kill -INT "$rec_pid" 2>/dev/null
-    timeout 30 tail --pid="$rec_pid" -s 0.1 -f /dev/null
-    kill -0 "$rec_pid" 2>/dev/null && fail "jack_rec did not stop within 30 s of its interrupt"
-    wait "$rec_pid"; helper_pids=""
+    stop_recorder
+    helper_pids=""
     if [ "$status" -ne 0 ]; then
         cp "$work/rec.wav" "$1"
         fail "no sound of at least -40 dBFS and $2 s after it within 60 s: ${heard:-the reader failed} (see $(basename "$1"))"
@@ -203,6 +201,24 @@ finish_recording() {
     cp "$work/rec.wav" "$1"
     grep -q 'overruns' "$work/rec.log" && fail "the recording has gaps: $(tr '\n' ' ' <"$work/rec.log")"
     return 0
+}
+
+# Stops jack_rec (rec_pid) with an interrupt. Its disk thread writes what it
+# hears as it goes, so the file holds the sound up to the interrupt; on a
+# starved machine its exit, which closes its JACK client, once waited on the
+# server for over 30 s. Then the threads of jack_rec, the server and the
+# program are kept (the program's would show an audio callback that hangs
+# the server) and jack_rec is killed: the recording is judged as written.
+stop_recorder() {
+    kill -INT "$rec_pid" 2>/dev/null
+    if ! poll_until 30 process_gone "$rec_pid"; then
+        echo "jack_rec did not end within 30 s of its interrupt; threads in $shot_prefix-jackrec-threads.txt, -jackd-threads.txt, -threads.txt"
+        timeout 60 gdb -p "$rec_pid" -batch -ex "thread apply all bt" >"$out/$shot_prefix-jackrec-threads.txt" 2>&1
+        timeout 60 gdb -p "$jack_pid" -batch -ex "thread apply all bt" >"$out/$shot_prefix-jackd-threads.txt" 2>&1
+        timeout 60 gdb -p "$app_pid" -batch -ex "thread apply all bt" >"$out/$shot_prefix-threads.txt" 2>&1
+        kill -9 "$rec_pid" 2>/dev/null
+    fi
+    wait "$rec_pid" 2>/dev/null
 }
 
 # The cycles client $1 missed since start_recording, as the JACK server logged

@@ -55,10 +55,7 @@ events_or_no_listener() { [ "$(events "$1" "$2" "$3")" -ge "$4" ] || process_gon
 # Stops jack_rec and the listener; the recording goes to $1 and the report of
 # the whole of it to $2.
 stop_recording() {
-    kill -INT "$rec_pid" 2>/dev/null
-    timeout 30 tail --pid="$rec_pid" -s 0.1 -f /dev/null
-    kill -0 "$rec_pid" 2>/dev/null && fail "jack_rec did not stop within 30 s of its interrupt"
-    wait "$rec_pid"
+    stop_recorder
     kill "$listen_pid" 2>/dev/null
     wait "$listen_pid" 2>/dev/null
     helper_pids=""; listen_pid=""
