@@ -46,9 +46,7 @@ SelectionConversion::SelectionConversion (TsAudioProcessor& processorToUse, BoxT
 
 SelectionConversion::~SelectionConversion()
 {
-    // The timer owns the next step of a selection's "Loop": nothing is left pending.
-    stopTimer();
-
+    // The next step of a selection's "Loop" goes with steps, after this.
     if (loopBatch != nullptr)
     {
         loopBatch.reset();
@@ -130,14 +128,13 @@ void SelectionConversion::scheduleLoopTurn()
     // files. Not callAsync: JUCE's Linux loop runs every queued message,
     // those posted meanwhile included, before it looks at window events again,
     // so a chain of posts would freeze the window for the whole selection. The
-    // timer's message comes after the delay, by which the queue has run empty.
-    startTimer (loopTurnDelayMs);
+    // step comes after the delay, counted from the end of this turn however
+    // long it took, by which the queue has run empty.
+    steps.call (loopTurnDelayMs, [this] { nextStep(); });
 }
 
-void SelectionConversion::timerCallback()
+void SelectionConversion::nextStep()
 {
-    stopTimer();
-
     if (loopBatch == nullptr)
         return;
 
@@ -155,16 +152,6 @@ void SelectionConversion::convertNextSelectedLoop()
         return;
 
     auto& batch = *loopBatch;
-
-    // JUCE's timer thread counts a slow callback's time against the timer it
-    // starts (and posts its message again past 300 ms), so after a slow file
-    // the next turn can come at once, in the same pass of the queue. It waits
-    // the whole delay instead.
-    if (juce::Time::getMillisecondCounterHiRes() - batch.lastTurnEnd < loopTurnDelayMs)
-    {
-        scheduleLoopTurn();
-        return;
-    }
 
     if (batch.next >= batch.boxIds.size())
     {
@@ -193,7 +180,6 @@ void SelectionConversion::convertNextSelectedLoop()
     if (reload)
         batch.reloadIds.addIfNotAlreadyThere (id);
 
-    batch.lastTurnEnd = juce::Time::getMillisecondCounterHiRes();
     scheduleLoopTurn();
 }
 
@@ -213,7 +199,7 @@ void SelectionConversion::reloadConvertedLoops()
 
 void SelectionConversion::waitForLoopReload()
 {
-    startTimer (reloadPollMs);
+    steps.call (reloadPollMs, [this] { nextStep(); });
 }
 
 void SelectionConversion::finishLoopBatch (bool spinnerShown)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/BoxType.h"
+#include "processor/DeferredCalls.h"
 
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
@@ -17,13 +18,13 @@ class TsAudioProcessor;
 
 /** The page editor's "Sample" and "Loop" over the grid selection: each box
     of the selection turned by the BoxTypeConverter, "Loop" one box per turn
-    of its own timer, then the boxes whose tempo keys changed reloaded by the
+    of its own, then the boxes whose tempo keys changed reloaded by the
     loader through the LoaderHandOver.
 
-    Message thread only. The steps of a "Loop" run from this object's timer,
-    which stops with it; a "Loop" left running is dropped with its spinner.
+    Message thread only. The steps of a "Loop" are deferred calls of this object,
+    dropped with it; a "Loop" left running is dropped with its spinner.
 */
-class SelectionConversion : private juce::Timer
+class SelectionConversion
 {
 public:
     /** Delay between looks at the loader while a selection's reload runs. */
@@ -39,7 +40,7 @@ public:
                          LoaderHandOver& handOver);
 
     /** Drops a running "Loop" and hides its spinner. */
-    ~SelectionConversion() override;
+    ~SelectionConversion();
 
     /** "Sample": with a usable grid selection on the shown page, takes one
         undo snapshot, stops every player, turns each loop box of the selection
@@ -77,13 +78,12 @@ private:
         int next = 0; ///< index into boxIds of the next turn's box
         juce::Array<int> reloadIds;
         std::function<void()> onDone;
-        double lastTurnEnd = 0.0; ///< when the last box's turn ended (Time::getMillisecondCounterHiRes)
-        bool reloading = false; ///< the boxes are converted; the timer now waits for the reload
+        bool reloading = false; ///< the boxes are converted; the steps now wait for the reload
     };
 
     juce::Array<int> selectedBoxIds (BoxType kind);
     /** The selection's "Loop" steps: the next box, or the next look at the reload. */
-    void timerCallback() override;
+    void nextStep();
     void scheduleLoopTurn();
     void convertNextSelectedLoop();
     void reloadConvertedLoops();
@@ -98,6 +98,9 @@ private:
     LoaderHandOver& loaderHandOver;
 
     std::unique_ptr<LoopBatch> loopBatch;
+
+    /** The next step of a "Loop"; dropped first when this goes. */
+    DeferredCalls steps;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SelectionConversion)
 };
