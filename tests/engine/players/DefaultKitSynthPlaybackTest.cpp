@@ -29,7 +29,8 @@ TEST_P (DefaultKitSynthOnset, SoundsFromItsFrameAndRisesAboveMinus60dBWithinAMil
     kit.queueNote (true, param.note, 100, param.frame);
     recorder.renderSeconds (0.05);
 
-    const auto oneMs = (int) (sampleRate / 1000.0);
+    // Frames of rendered audio, not wall-clock time.
+    const auto framesPerMs = (int) (sampleRate / 1000.0);
 
     for (int channel : { 0, 1 })
     {
@@ -38,7 +39,7 @@ TEST_P (DefaultKitSynthOnset, SoundsFromItsFrameAndRisesAboveMinus60dBWithinAMil
 
         const auto first = recorder.firstFrameAbove (channel, noteFrame, minus60dB);
         ASSERT_GE (first, noteFrame);
-        EXPECT_LE (first - noteFrame, oneMs);
+        EXPECT_LE (first - noteFrame, framesPerMs);
     }
 
     // By the end of the first millisecond the attack is over: from there the kit plays
@@ -47,9 +48,9 @@ TEST_P (DefaultKitSynthOnset, SoundsFromItsFrameAndRisesAboveMinus60dBWithinAMil
     auto* sound = kit.findSound (param.note);
     ASSERT_NE (sound, nullptr);
     const auto* data = sound->getAudioData();
-    const auto sampleLevel = data->getMagnitude (0, 0, 2 * oneMs);
+    const auto sampleLevel = data->getMagnitude (0, 0, 2 * framesPerMs);
     ASSERT_GT (sampleLevel, 0.01f);
-    EXPECT_GT (recorder.peak (0, noteFrame + oneMs, 2 * oneMs), 0.3f * sampleLevel * 100.0f / 127.0f);
+    EXPECT_GT (recorder.peak (0, noteFrame + framesPerMs, 2 * framesPerMs), 0.3f * sampleLevel * 100.0f / 127.0f);
 
     // Only the first output pair carries the kit.
     EXPECT_EQ (recorder.peak (2, 0, recorder.recorded.getNumSamples()), 0.0f);
