@@ -153,7 +153,9 @@ private:
     juce::int64 heldClock = 0; // frames rendered without the sounds
 
     juce::MidiBuffer queuedNotes;
-    juce::MidiBuffer chunkNotes;         // the queued notes of one scratch-sized chunk, shifted to its start
+    // The queued notes of one scratch-sized chunk, shifted to its start; also
+    // where a block's own notes wait while the held notes go in front of them.
+    juce::MidiBuffer chunkNotes;
     juce::AudioBuffer<float> scratch;
     int numQueued = 0;
     bool prepared = false;
