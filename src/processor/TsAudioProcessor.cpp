@@ -72,8 +72,9 @@ TsAudioProcessor::TsAudioProcessor()
     constructor();
 
     // The kit decodes once the message loop runs, after the window has shown:
-    // nothing plays it before, and decoding it would take the cores the start
-    // waits on. Tests that play it wait for it with finishLoading().
+    // decoding it would take the cores the start waits on, and a kit note
+    // played before it arrives is held until it does. Tests that play it from
+    // the first block wait for it with finishLoading().
     juce::MessageManager::callAsync ([this, token = alive] {
         if (token->load())
             kitSynth.startDecoding();

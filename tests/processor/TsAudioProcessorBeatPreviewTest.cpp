@@ -5,6 +5,7 @@
 #include "support/AllocationCounter.h"
 #include "support/BlockRecorder.h"
 #include "support/JsonHelpers.h"
+#include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -136,6 +137,35 @@ TEST (ProcessorBeatPreview, AnAuditionWhileStoppedSoundsWithinOneBlockAndEndsHal
         EXPECT_EQ (offs[0].frame - start, c.halfStep) << c.previewBpm;
         EXPECT_EQ (rig.blocks.withStatus (0x93).size(), 1u) << "the stopped pattern stays silent";
     }
+}
+
+TEST (ProcessorBeatPreview, AnAuditionWhileTheKitDecodesSoundsOnTheFirstFrameTheKitIsThere)
+{
+    // The kit decodes once the message loop runs: a note auditioned before
+    // then is held, and its note-off with it, until the kit is there.
+    TsAudioProcessor processor;
+    processor.setPlayConfigDetails (0, 4, 48000.0, PreviewProcessor::blockSize);
+    processor.prepareToPlay (48000.0, PreviewProcessor::blockSize);
+    processor.settings->setProperty (ids::panelType, 1, nullptr);
+    processor.settings->setProperty (ids::bpm, 120, nullptr);
+    testSupport::BlockRecorder blocks { processor, PreviewProcessor::blockSize };
+
+    juce::ignoreUnused (processor.beatPreview.audition (38, 1));
+    blocks.run (10); // the note-off comes half a step, 3000 frames, after the note-on
+    ASSERT_EQ (blocks.withStatus (0x93).size(), 1u);
+    ASSERT_EQ (blocks.withStatus (0x83).size(), 1u);
+    ASSERT_FALSE (processor.kitSynth.isLoaded());
+
+    for (int ch = 0; ch < 2; ++ch)
+        EXPECT_EQ (blocks.peak (ch, 0, (int) blocks.frame), 0.0f) << "channel " << ch;
+
+    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&processor] { return processor.kitSynth.isDecoded(); }, 20000));
+    const auto installFrame = blocks.frame;
+    blocks.run (10);
+    EXPECT_TRUE (processor.kitSynth.isLoaded());
+
+    for (int ch = 0; ch < 2; ++ch)
+        EXPECT_GT (blocks.peak (ch, installFrame, oneMillisecond), minus60dBFS) << "channel " << ch;
 }
 
 //==============================================================================

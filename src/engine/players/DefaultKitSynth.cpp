@@ -2,6 +2,7 @@
 
 #include "engine/samples/AudioFormats.h"
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <utility>
@@ -11,6 +12,25 @@ namespace
 {
     // A MidiBuffer event is stored as a 32-bit frame, a 16-bit size and the message bytes.
     constexpr int bytesPerQueuedNote = (int) (sizeof (juce::int32) + sizeof (juce::uint16) + 3);
+
+    // A block's own notes, the held note-ons and their note-offs.
+    constexpr int maxNotesPerBlock = DefaultKitSynth::maxQueuedNotes + 2 * DefaultKitSynth::maxHeldNotes;
+
+    void addNote (juce::MidiBuffer& buffer, bool isNoteOn, int note, int velocity, int frame) noexcept
+    {
+        // Raw bytes on channel 1: the sounds answer on every channel. A note-on keeps a
+        // velocity of at least 1, as velocity 0 would read as a note-off.
+        const juce::uint8 bytes[] { (juce::uint8) (isNoteOn ? 0x90 : 0x80),
+                                    (juce::uint8) note,
+                                    (juce::uint8) (isNoteOn ? juce::jlimit (1, 127, velocity) : 0) };
+
+        buffer.addEvent (bytes, 3, frame);
+    }
+
+    bool startsNote (const juce::MidiMessageMetadata& event) noexcept
+    {
+        return (event.data[0] & 0xf0) == 0x90;
+    }
 }
 
 DefaultKitSynth::DefaultKitSynth() : DefaultKitSynth (defaultKit()) {}
@@ -143,9 +163,12 @@ void DefaultKitSynth::prepare (double sampleRate, int maxBlockSize)
     scratch.setSize (2, frames, false, true, false);
     queuedNotes.clear();
     chunkNotes.clear();
-    queuedNotes.ensureSize ((size_t) (maxQueuedNotes * bytesPerQueuedNote));
-    chunkNotes.ensureSize ((size_t) (maxQueuedNotes * bytesPerQueuedNote));
+    queuedNotes.ensureSize ((size_t) (maxNotesPerBlock * bytesPerQueuedNote));
+    chunkNotes.ensureSize ((size_t) (maxNotesPerBlock * bytesPerQueuedNote));
     numQueued = 0;
+    numHeld = 0;
+    numDelayedNoteOffs = 0;
+    heldClock = 0;
     prepared = sampleRate > 0.0;
 }
 
@@ -154,13 +177,7 @@ void DefaultKitSynth::queueNote (bool isNoteOn, int note, int velocity, int samp
     if (! juce::isPositiveAndBelow (note, 128) || numQueued >= maxQueuedNotes)
         return;
 
-    // Raw bytes on channel 1: the sounds answer on every channel. A note-on keeps a
-    // velocity of at least 1, as velocity 0 would read as a note-off.
-    const juce::uint8 bytes[] { (juce::uint8) (isNoteOn ? 0x90 : 0x80),
-                                (juce::uint8) note,
-                                (juce::uint8) (isNoteOn ? juce::jlimit (1, 127, velocity) : 0) };
-
-    queuedNotes.addEvent (bytes, 3, juce::jmax (0, sampleOffset));
+    addNote (queuedNotes, isNoteOn, note, velocity, juce::jmax (0, sampleOffset));
     ++numQueued;
 }
 
@@ -176,10 +193,18 @@ void DefaultKitSynth::render (juce::AudioBuffer<float>& output, int numSamples, 
         return;
     }
 
-    // Notes that come before the kit has arrived do not sound rather than wait
-    // for it: a drum hit played late is off the beat, and the kit arrives a
-    // fraction of a second after the start, before anybody can play a beat.
     tryInstallDecodedSounds();
+
+    // A note played while the kit decodes (a fraction of a second after the
+    // window shows) sounds late rather than not at all.
+    if (! isLoaded())
+    {
+        holdQueuedNotes (numSamples);
+        return;
+    }
+
+    if (numHeld > 0 || numDelayedNoteOffs > 0)
+        releaseHeldNotes (numSamples);
 
     const auto chunkSize = scratch.getNumSamples();
 
@@ -189,6 +214,94 @@ void DefaultKitSynth::render (juce::AudioBuffer<float>& output, int numSamples, 
 
     queuedNotes.clear();
     numQueued = 0;
+}
+
+void DefaultKitSynth::holdQueuedNotes (int numSamples) noexcept
+{
+    const auto held = heldNotes.begin();
+
+    for (const auto event : queuedNotes)
+    {
+        const auto note = (int) event.data[1];
+        const auto frame = heldClock + juce::jlimit (0, numSamples - 1, event.samplePosition);
+        auto entry = std::find_if (held, held + numHeld, [note] (const HeldNote& h) { return h.note == note; });
+
+        if (startsNote (event))
+        {
+            // A later hit of a held note replaces it: both would start on the same
+            // frame, where the second only cuts the first off.
+            if (entry == held + numHeld)
+            {
+                if (numHeld == maxHeldNotes)
+                    continue;
+
+                ++numHeld;
+            }
+
+            *entry = { frame, -1, note, (int) event.data[2] };
+        }
+        else if (entry != held + numHeld && entry->offFrame < 0)
+        {
+            entry->offFrame = frame;
+        }
+    }
+
+    queuedNotes.clear();
+    numQueued = 0;
+    heldClock += numSamples;
+}
+
+void DefaultKitSynth::releaseHeldNotes (int numSamples) noexcept
+{
+    // The block's own notes step aside so that the held note-ons, played
+    // before them, come first on frame 0.
+    chunkNotes.clear();
+    chunkNotes.swapWith (queuedNotes);
+
+    for (int i = 0; i < numHeld; ++i)
+    {
+        const auto& held = heldNotes[(size_t) i];
+        addNote (queuedNotes, true, held.note, held.velocity, 0);
+
+        // Its note-off ends it as kit notes end: the release starts as long after
+        // the start as it did when played.
+        if (held.offFrame >= 0 && numDelayedNoteOffs < maxHeldNotes)
+            delayedNoteOffs[(size_t) numDelayedNoteOffs++] = { held.offFrame - held.onFrame, held.note };
+    }
+
+    numHeld = 0;
+    heldClock = 0;
+
+    for (const auto event : chunkNotes)
+        queuedNotes.addEvent (event.data, event.numBytes, event.samplePosition);
+
+    auto kept = 0;
+
+    for (int i = 0; i < numDelayedNoteOffs; ++i)
+    {
+        auto off = delayedNoteOffs[(size_t) i];
+        auto superseded = false;
+
+        // A newer note of the same note, before the delayed note-off, ends the held one itself.
+        for (const auto event : chunkNotes)
+            if (event.data[1] == off.note && juce::jmin (event.samplePosition, numSamples - 1) <= off.framesLeft)
+                superseded = true;
+
+        if (superseded)
+            continue;
+
+        if (off.framesLeft < numSamples)
+        {
+            addNote (queuedNotes, false, off.note, 0, (int) off.framesLeft);
+            continue;
+        }
+
+        off.framesLeft -= numSamples;
+        delayedNoteOffs[(size_t) kept++] = off;
+    }
+
+    numDelayedNoteOffs = kept;
+    chunkNotes.clear();
 }
 
 void DefaultKitSynth::renderChunk (juce::AudioBuffer<float>& output, int startFrame, int numFrames,
@@ -223,6 +336,9 @@ void DefaultKitSynth::allNotesOff() noexcept
     synth.allNotesOff (0, true);
     queuedNotes.clear();
     numQueued = 0;
+    numHeld = 0;
+    numDelayedNoteOffs = 0;
+    heldClock = 0;
 }
 
 const juce::SamplerSound* DefaultKitSynth::findSound (int note)

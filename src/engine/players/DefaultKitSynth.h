@@ -6,6 +6,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <array>
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -19,6 +20,11 @@
     block (queueNote) and the processor renders the kit once per block
     (render) into the first output pair. Both run on the audio thread and
     allocate nothing once prepare() has run.
+
+    Note-ons rendered before the decoded sounds are installed are held (up to
+    maxHeldNotes different notes) and start at frame 0 of the first block
+    that has the sounds; a note-off that came for a held note follows it
+    after as many frames as it followed the note-on.
 */
 class DefaultKitSynth
 {
@@ -27,6 +33,9 @@ public:
     static constexpr double attackSeconds = 0.001;   ///< short enough to keep every drum transient
     static constexpr double maxSampleSeconds = 10.0;
     static constexpr int maxQueuedNotes = 512;
+    /// Notes held while the kit decodes: they all start on one frame, where
+    /// more notes than voices would only steal each other's voices.
+    static constexpr int maxHeldNotes = voiceCount;
     /// Threads that decode the kit while the rest starts: nothing waits for the
     /// kit, so two, leaving the other cores to the threads the start waits for.
     static constexpr int maxDecodeThreads = 2;
@@ -35,8 +44,8 @@ public:
         one sound per kit sample on up to maxDecodeThreads threads of their
         own; a sample that does not decode is left out (its note stays
         silent). The sounds reach the synthesiser, in kit order, in the first
-        render() after all of them are decoded, or in finishLoading(). Until
-        then kit notes do not sound. Message thread.
+        render() after all of them are decoded, or in finishLoading(). Kit
+        notes rendered until then are held for them. Message thread.
     */
     DefaultKitSynth();
 
@@ -84,11 +93,12 @@ public:
     /** Hands the decoded kit to the synthesiser when it is ready, plays the
         queued notes at their frames and adds numSamples frames of the kit,
         times gain, into channels 0 and 1 of output (channel 0 only for a mono
-        buffer), then empties the queue. Audio thread.
+        buffer), then empties the queue. Without the sounds it holds the
+        queued notes instead and leaves output as it is. Audio thread.
     */
     void render (juce::AudioBuffer<float>& output, int numSamples, float gain) noexcept;
 
-    /** Every voice releases (with its release tail); queued notes are dropped. Audio thread. */
+    /** Every voice releases (with its release tail); queued and held notes are dropped. Audio thread. */
     void allNotesOff() noexcept;
 
     /** The sound of a note, nullptr when the kit has none (tests); after finishLoading(). */
@@ -112,10 +122,40 @@ private:
     */
     void tryInstallDecodedSounds() noexcept;
 
+    /** Moves the queued notes of a block rendered without the sounds into heldNotes. */
+    void holdQueuedNotes (int numSamples) noexcept;
+
+    /** Puts the held note-ons at the front of the block's queue and their
+        note-offs at their frames, in this block or a later one. */
+    void releaseHeldNotes (int numSamples) noexcept;
+
     void renderChunk (juce::AudioBuffer<float>& output, int startFrame, int numFrames, int lastFrame, float gain) noexcept;
 
+    struct HeldNote
+    {
+        juce::int64 onFrame = 0; // on heldClock
+        juce::int64 offFrame = -1; // on heldClock; -1 while its note-off has not come
+        int note = 0;
+        int velocity = 0;
+    };
+
+    struct DelayedNoteOff
+    {
+        juce::int64 framesLeft = 0; // from the start of the next block rendered
+        int note = 0;
+    };
+
+    // Audio thread only (and prepare()).
+    std::array<HeldNote, maxHeldNotes> heldNotes;
+    std::array<DelayedNoteOff, maxHeldNotes> delayedNoteOffs;
+    int numHeld = 0;
+    int numDelayedNoteOffs = 0;
+    juce::int64 heldClock = 0; // frames rendered without the sounds
+
     juce::MidiBuffer queuedNotes;
-    juce::MidiBuffer chunkNotes;         // the queued notes of one scratch-sized chunk, shifted to its start
+    // The queued notes of one scratch-sized chunk, shifted to its start; also
+    // where a block's own notes wait while the held notes go in front of them.
+    juce::MidiBuffer chunkNotes;
     juce::AudioBuffer<float> scratch;
     int numQueued = 0;
     bool prepared = false;

@@ -146,15 +146,23 @@ struct Recorder
     float fillValue;
 };
 
-inline SamplePack packWithDamagedEntry (juce::MemoryBlock damagedData)
+/** The kick, the snare and the closed hi-hat of the kit: quick to decode. */
+inline SamplePack smallPack()
 {
     const auto& kit = defaultKit().kitSamples;
     SamplePack pack;
-    pack.packName = "Damaged";
+    pack.packName = "Small";
 
     for (auto note : { 36, 38, 42 })
         pack.kitSamples.push_back (kit[(size_t) (note - 35)]);
 
+    return pack;
+}
+
+inline SamplePack packWithDamagedEntry (juce::MemoryBlock damagedData)
+{
+    auto pack = smallPack();
+    pack.packName = "Damaged";
     pack.kitSamples[1].oggData = std::move (damagedData);
     return pack;
 }

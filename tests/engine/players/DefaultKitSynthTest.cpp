@@ -123,27 +123,22 @@ TEST (DefaultKitSynth, PrepareDoesNotWaitForTheKit)
     EXPECT_EQ (undecoded.synth.getNumSounds(), 0);
 }
 
-TEST (DefaultKitSynth, NotesBeforeTheKitArrivesAreDroppedAndLaterOnesPlayOnTheirFrames)
+TEST (DefaultKitSynth, NotesOfTheBlockThatInstallsTheKitPlayOnTheirFrames)
 {
     DefaultKitSynth kit (defaultKit(), false);
     Recorder recorder (kit, 480);
-
-    kit.queueNote (true, 38, 127, 100);
     recorder.renderSeconds (0.05);
     EXPECT_FALSE (kit.isLoaded());
-    EXPECT_EQ (recorder.peak (0, 0, recorder.recorded.getNumSamples()), 0.0f);
 
-    // Decoded, but handed over only by the next block: the note played before
-    // it does not come late, a note in that block plays on its frame.
+    // Decoded, but handed over only by the next block: a note queued for it
+    // is not one held while the kit decoded, and plays on its own frame.
     kit.waitUntilDecoded();
     EXPECT_FALSE (kit.isLoaded());
-    recorder.renderSeconds (0.05);
-    EXPECT_TRUE (kit.isLoaded());
-    EXPECT_EQ (recorder.peak (0, 0, recorder.recorded.getNumSamples()), 0.0f);
 
     const auto noteFrame = recorder.recorded.getNumSamples() + 200;
     kit.queueNote (true, 38, 127, 200);
     recorder.renderSeconds (0.05);
+    EXPECT_TRUE (kit.isLoaded());
     EXPECT_EQ (recorder.peak (0, 0, noteFrame), 0.0f);
     const auto first = recorder.firstFrameAbove (0, noteFrame, minus60dB);
     ASSERT_GE (first, noteFrame);
@@ -153,8 +148,8 @@ TEST (DefaultKitSynth, NotesBeforeTheKitArrivesAreDroppedAndLaterOnesPlayOnTheir
 TEST (DefaultKitSynth, TheKitArrivesWhilePlayingWithoutAllocatingOrWaitingOnTheAudioThread)
 {
     // The audio thread plays a kick every block while the kit decodes: the
-    // blocks before it arrives are silent, the hand-over and every block after
-    // allocate nothing, and the kick sounds once the kit is there.
+    // blocks before it arrives are silent (the kick is held), the hand-over and
+    // every block after allocate nothing, and the kick sounds once the kit is there.
     DefaultKitSynth kit (defaultKit(), false);
     constexpr int blockSize = 256;
     kit.prepare (sampleRate, blockSize);
