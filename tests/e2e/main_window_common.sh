@@ -161,14 +161,45 @@ recorder_connected() {
     timeout 20 jack_lsp -s "$JACK_DEFAULT_SERVER" -c 2>/dev/null \
         | awk '/^jackrec:/ { port = 1; next } /^[^ \t]/ { port = 0 } port && /Korvani:out/ { n++ } END { exit n < 2 }'
 }
+# The processor time of every thread of processes "$@", with the time it was read.
+thread_times() {
+    local p t
+    echo "at $(date +%s.%N)"
+    for p in "$@"; do
+        for t in /proc/"$p"/task/*; do
+            [ -r "$t/stat" ] && echo "$p $(basename "$t") $(cat "$t/comm" 2>/dev/null) $(cat "$t/wchan" 2>/dev/null) $(awk '{ print $14 + $15 }' "$t/stat" 2>/dev/null)"
+        done
+    done
+}
+# When the JACK server stops answering, keeps what tells a stuck client from
+# a stuck server: every thread's stack of the program, the server and the
+# recorder, and the processor time of each of their threads before and after
+# those stacks were taken (a thread whose time stands still is waiting; the
+# server's driver thread runs every cycle while it works), and the server's
+# log. Says where in kept.
+keep_jack_state() {
+    local p pids=("$jack_pid" "$app_pid") state="$out/$shot_prefix-jack-state.txt"
+    [ -n "${rec_pid:-}" ] && ! process_gone "$rec_pid" && pids+=("$rec_pid")
+    {
+        echo "# processor time (clock ticks) per thread: pid tid name wait-channel ticks"
+        thread_times "${pids[@]}"
+        for p in "${pids[@]}"; do
+            echo "# threads of $(cat /proc/"$p"/comm 2>/dev/null) ($p)"
+            timeout 60 gdb -p "$p" -batch -ex "thread apply all bt" 2>&1 | grep -E '^(Thread|#)'
+        done
+        echo "# processor time per thread again"
+        thread_times "${pids[@]}"
+    } >"$state" 2>&1
+    cp "$work/jack.log" "$out/$shot_prefix-jack.log" 2>/dev/null
+    kept="the threads of the program, the server and the recorder: $(basename "$state"); the server's log: $shot_prefix-jack.log"
+}
 start_recording() {
     ports=()
     if ! poll_until 60 program_ports_listed; then
         # No answer at all (jack_lsp ended by its time-out) points at a
         # stuck server or client: their threads say which.
-        timeout 60 gdb -p "$app_pid" -batch -ex "thread apply all bt" >"$out/$shot_prefix-threads.txt" 2>&1
-        timeout 60 gdb -p "$jack_pid" -batch -ex "thread apply all bt" >"$out/$shot_prefix-jackd-threads.txt" 2>&1
-        fail "the JACK server lists no two output ports of the program: $(tr '\n' ' ' <"$work/ports") (jack_lsp's last status $lsp_status; the JACK log ends: $(tail -n 5 "$work/jack.log" | tr '\n' ' '); threads: $shot_prefix-threads.txt, $shot_prefix-jackd-threads.txt)"
+        keep_jack_state
+        fail "the JACK server lists no two output ports of the program: $(tr '\n' ' ' <"$work/ports") (jack_lsp's last status $lsp_status; the JACK log ends: $(tail -n 5 "$work/jack.log" | tr '\n' ' '); $kept)"
     fi
     jack_log_mark="$(wc -l <"$work/jack.log")"
     # 300 s only ends a recording that nothing stops.
@@ -179,8 +210,8 @@ start_recording() {
     # for the running cycle: slow on a starved machine. When it never comes,
     # the program's threads show whether its audio callback is stuck.
     if ! poll_until 60 recorder_connected; then
-        timeout 60 gdb -p "$app_pid" -batch -ex "thread apply all bt" >"$out/$shot_prefix-threads.txt" 2>&1
-        fail "jack_rec did not connect within 60 s: $(cat "$work/rec.log"); the program's threads: $shot_prefix-threads.txt"
+        keep_jack_state
+        fail "jack_rec did not connect within 60 s: $(cat "$work/rec.log"); the JACK log ends: $(tail -n 5 "$work/jack.log" | tr '\n' ' '); $kept"
     fi
 }
 
@@ -212,10 +243,8 @@ finish_recording() {
 stop_recorder() {
     kill -INT "$rec_pid" 2>/dev/null
     if ! poll_until 30 process_gone "$rec_pid"; then
-        echo "jack_rec did not end within 30 s of its interrupt; threads in $shot_prefix-jackrec-threads.txt, -jackd-threads.txt, -threads.txt"
-        timeout 60 gdb -p "$rec_pid" -batch -ex "thread apply all bt" >"$out/$shot_prefix-jackrec-threads.txt" 2>&1
-        timeout 60 gdb -p "$jack_pid" -batch -ex "thread apply all bt" >"$out/$shot_prefix-jackd-threads.txt" 2>&1
-        timeout 60 gdb -p "$app_pid" -batch -ex "thread apply all bt" >"$out/$shot_prefix-threads.txt" 2>&1
+        keep_jack_state
+        echo "jack_rec did not end within 30 s of its interrupt; $kept"
         kill -9 "$rec_pid" 2>/dev/null
     fi
     wait "$rec_pid" 2>/dev/null
