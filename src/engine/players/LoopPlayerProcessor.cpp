@@ -412,6 +412,8 @@ void LoopPlayerProcessor::schedule (double hostPosition)
 
     if (arrangement && ! timelineHeld)
     {
+        ++arrangementMisses;
+
         if (! arrangementBehind)
         {
             arrangementBehind = true;

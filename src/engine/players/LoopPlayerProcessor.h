@@ -277,6 +277,7 @@ public:
     double blockCounter = 0.0;
     double clockEpsilon = 0.01;
     int pendingBpm = 80;
+    juce::uint64 arrangementMisses = 0; ///< blocks that ran with the arrangement active without reading it
 
 private:
     // The arrangement's steps and its render work on the clock and the
