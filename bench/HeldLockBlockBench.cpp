@@ -1,6 +1,7 @@
-// A block while another thread holds a lock the audio thread only tries: the
-// mix with the slot lock held, the controller's block step with its LED and
-// note locks held, and the arrangement's block with the timeline lock held.
+// A block while another thread holds a lock the audio thread only tries (or,
+// the timeline lock, no longer takes): the mix with the slot lock held, the
+// controller's block step with its LED and note locks held, and the
+// arrangement's block with the timeline lock held.
 // Each runs beside the same block with the lock free (held = 0). A held lock
 // must cost the block nothing it could wait on: the longest block stays far
 // inside its budget (budget_us, the block's own duration).

@@ -6,8 +6,10 @@
 //   under 2 ms, uncached under 10 ms;
 // - updateWarnings (rebuild, focus refresh and the tempo walk) against the
 //   rebuild it starts with; budget 5 ms.
-// A probe thread tries the timeline lock throughout, as the audio thread
-// does, and reports the longest time it found the lock held.
+// A probe thread tries the timeline lock throughout and reports the longest
+// time it found the lock held: what a thread that needs the project data (the
+// sample loader, the loop classification) may wait. The audio thread no
+// longer takes it; ArrangementLiveEditBench.cpp measures what it is kept from.
 #include "ShortPass.h"
 #include "SideBySide.h"
 
@@ -30,9 +32,8 @@ namespace
 {
 namespace ids = projectIdentifiers;
 
-/** Tries the lock in a loop on a thread of its own, as the loop player does
-    once per block, and keeps the longest stretch in which it was held by
-    someone else.
+/** Tries the lock in a loop on a thread of its own and keeps the longest
+    stretch in which it was held by someone else.
 */
 class LockProbe
 {

@@ -1,5 +1,5 @@
-// The rebuild holds timelineLock for its whole run, and the loop player skips
-// every audio block in which it finds the lock taken. This measures a rebuild
+// The rebuild holds timelineLock for its whole run (the loop player reads the
+// timeline it publishes at the end, without the lock). This measures a rebuild
 // of arrangements of growing length with every lane used and about 600 slots
 // (512 box slots, the preview and the copies the arrangement needs); the goal
 // is a 256-bar rebuild shorter than one 256-frame block at 48 kHz (5.33 ms).

@@ -7,7 +7,7 @@
 /** One sample start or stop of the arrangement, as the loop player fires it.
 
     Plain value type; the list of them is built by the timeline rebuild and read
-    by the loop player on the audio thread under the Context's timelineLock.
+    by the loop player on the audio thread from the published PlayedTimeline.
 */
 struct ClipEvent
 {

@@ -512,18 +512,18 @@ void Context::syncTimelineSlots()
     TimelineRebuild::syncTimelineSlots (*this);
 }
 
-void Context::followClipListRebuild (double position) noexcept
+void Context::followClipListRebuild (const PlayedTimeline& played, double position) noexcept
 {
-    if (nextClipRebuild == clipListRebuilds)
+    if (nextClipRebuild == played.generation)
         return;
 
-    nextClipRebuild = clipListRebuilds;
+    nextClipRebuild = played.generation;
 
     // The list is sorted by position; the old index counted another list.
-    const auto end = clipList.begin() + juce::jlimit (0, (int) clipList.size(), clipCount);
-    const auto next = std::lower_bound (clipList.begin(), end, position,
+    const auto& list = played.clipList;
+    const auto next = std::lower_bound (list.begin(), list.end(), position,
                                         [] (const ClipEvent& event, double from) { return event.position < from; });
-    nextClip = (int) (next - clipList.begin());
+    nextClip = (int) (next - list.begin());
 }
 
 //==============================================================================

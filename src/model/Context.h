@@ -12,6 +12,7 @@
 #include "model/SampleSlot.h"
 #include "model/TimelineClip.h"
 #include "model/TimelineModel.h"
+#include "model/TimelinePublisher.h"
 #include "model/BoxAddress.h"
 
 #include <juce_core/juce_core.h>
@@ -44,8 +45,10 @@ struct MouseWheelDetails;
     Locks: slotLock guards slots and loadedSamples (the sample player holds it
     on the audio thread for every block, so other holders only do list and
     index updates under it); timelineLock guards the project data against
-    replacement and the clip arrays during a rebuild (the loop player only
-    tries it). Where both are needed, timelineLock is taken first.
+    replacement and the clip arrays during a rebuild. The audio thread never
+    takes it: the loop player reads the arrangement from the timeline the
+    last rebuild published (playedTimeline). Where both are needed,
+    timelineLock is taken first.
 
     Construction reads and rewrites "config.ini" and starts a thread that loads
     the media database when the application-data folder exists; destruction
@@ -206,8 +209,8 @@ public:
     [[nodiscard]] bool redoHistory();
 
     /** Rebuilds the clip arrays, the clip slots and the clip list from the
-        project under timelineLock. Message or loader thread, never the audio
-        thread.
+        project under timelineLock, then publishes them to the loop player
+        (playedTimeline). Message or loader thread, never the audio thread.
     */
     void rebuildTimeline();
 
@@ -216,13 +219,14 @@ public:
     */
     void syncTimelineSlots();
 
-    /** When a rebuild has replaced clipList since nextClip was last placed,
-        places nextClip on the first event at or after position (the list's
-        end when there is none), so that a shorter or longer list neither
-        skips a due event nor repeats a past one. Otherwise nothing. Needs
-        timelineLock (the audio thread only tries it); never allocates.
+    /** When nextClip indexes the clip list of another timeline than played,
+        places it on the first event of played's list at or after
+        position (the list's end when there is none), so that a shorter or
+        longer list neither skips a due event nor repeats a past one.
+        Otherwise nothing. The thread that plays (see nextClip); never waits,
+        never allocates.
     */
-    void followClipListRebuild (double position) noexcept;
+    void followClipListRebuild (const PlayedTimeline& played, double position) noexcept;
 
     //==============================================================================
     /** Test hook: when set, the media-database thread calls it before it reads
@@ -236,7 +240,7 @@ public:
     std::atomic<int> loaderBusy { 0 };            ///< sample work in progress: each worker (loader job, loop conversion) raises it (++) and lowers it (--) for itself; nothing is released while it is above 0
     std::atomic<bool> mediaDbLoaded { false };    ///< the media database has been read (or there is nothing to read)
     juce::CriticalSection slotLock;               ///< guards slots and loadedSamples (re-entrant)
-    juce::CriticalSection timelineLock;           ///< guards projectData replacement and the clip arrays (re-entrant)
+    juce::CriticalSection timelineLock; ///< guards projectData replacement and the clip arrays (re-entrant); never the audio thread's
 
     // Mirrors of settings for the audio thread; written by the processor only.
     std::atomic<float> sampleOverallVol { 1.0f };   ///< the setting in percent; the processor copies it in
@@ -291,11 +295,12 @@ public:
         arrays, shared rather than copied after every edit.
     */
     TimelineBars& barClips = timeline.barClips;
-    ClipEventList clipList;                       ///< sample starts and stops of the last rebuild, by position
-    int nextClip = 0;                             ///< the loop player's next clipList index
+    ClipEventList clipList; ///< sample starts and stops of the last rebuild, by position; under timelineLock
     int clipCount = 0;                            ///< entries of clipList, written last by a rebuild
     juce::uint32 clipListRebuilds = 0; ///< counts the rebuilds of clipList; under timelineLock
-    juce::uint32 nextClipRebuild = 0; ///< the rebuild whose clipList nextClip indexes; under timelineLock
+    TimelinePublisher playedTimeline; ///< what the last rebuild published for the loop player
+    int nextClip = 0; ///< the loop player's next index in its timeline's clipList; the thread that plays
+    juce::uint64 nextClipRebuild = 0; ///< the generation of the timeline nextClip indexes; the thread that plays
     juce::String signatureKey;                    ///< key mixed into the project-file signature
     AppSettings appSettings;                      ///< "config.ini", prepared, loaded and rewritten at construction
     SampleInfoCache mediaDb;

@@ -9,7 +9,7 @@
     entry with kind 0 is an empty entry of its bar and lane.
 
     A plain value type, copied freely; the loop player reads arrays of it on
-    the audio thread while holding the Context's timelineLock.
+    the audio thread in the published PlayedTimeline.
 */
 struct TimelineClip
 {

@@ -5,6 +5,7 @@
 #include "model/BoxType.h"
 #include "model/Context.h"
 #include "model/Identifiers.h"
+#include "model/PlayedTimeline.h"
 #include "model/ProjectSettingsKeys.h"
 #include "model/TimelineModel.h"
 #include "model/TimelineText.h"
@@ -433,6 +434,40 @@ private:
     }
 };
 
+/** What the loop player reads of the bars; a bar's missing lanes read as empty. */
+void fillPlayedTimeline (PlayedTimeline& played, const TimelineBars& bars)
+{
+    constexpr auto lanes = (size_t) PlayedTimeline::lanesPerBar;
+    played.numBars = bars.size();
+    played.entries.resize ((size_t) bars.size() * lanes);
+
+    for (int b = 0; b < bars.size(); ++b)
+    {
+        const auto& from = bars.getReference (b);
+        auto* to = played.entries.data() + (size_t) b * lanes;
+
+        for (int lane = from.size(); lane < (int) lanes; ++lane)
+            to[lane] = PlayedClip();
+
+        for (int lane = 0; lane < juce::jmin ((int) lanes, from.size()); ++lane)
+        {
+            const auto& entry = from.getReference (lane);
+            auto& clip = to[lane];
+            clip.kind = entry.kind;
+            clip.boxType = entry.boxType;
+            clip.slotId = entry.slotId;
+            clip.velocity = entry.velocity;
+            clip.startBar = entry.startBar;
+            clip.lengthBars = entry.lengthBars;
+            clip.shift = entry.shift;
+            clip.sampleBars = entry.sampleBars;
+            clip.active = entry.active;
+            clip.error = entry.error;
+            clip.overrun = entry.error && entry.message == entryTexts().messageLoopLength;
+        }
+    }
+}
+
 /** The tempo of the rebuild: "bpm", or with the arrangement active the "bpm"
     of the first loop found from the start bar on in the previous arrays.
 */
@@ -506,9 +541,14 @@ void TimelineRebuild::rebuildTimeline (Context& context)
 
     context.clipList = buildClipList (context.barClips, ProjectSettingsKeys::readTimeSigNumerator (context.settings), audible);
     context.clipCount = (int) context.clipList.size();
-
-    // The loop player's index belongs to the old list: it looks for its place again.
     ++context.clipListRebuilds;
+
+    // The loop player's copy, filled into the storage of one it has left. Its
+    // index belongs to the old list: it looks for its place again.
+    auto played = context.playedTimeline.takeSpare();
+    fillPlayedTimeline (*played, context.barClips);
+    played->clipList = context.clipList;
+    context.playedTimeline.publish (std::move (played));
 }
 
 void TimelineRebuild::syncTimelineSlots (Context& context)

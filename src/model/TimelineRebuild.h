@@ -20,7 +20,8 @@ class Context;
     Locks: timelineLock for the whole rebuild, then slotLock (always in that
     order) only to take a snapshot of the slot table and to add and remove copy
     slots. The rebuild allocates and may wait for both locks, so it never runs
-    on the audio thread; the loop player only tries timelineLock.
+    on the audio thread. The loop player takes neither lock for the
+    arrangement: the rebuild ends by publishing a PlayedTimeline for it.
 */
 struct TimelineRebuild
 {
@@ -29,9 +30,10 @@ struct TimelineRebuild
     static constexpr int beatsPerOffStop = 4;
 
     /** Rebuilds context.timeline's barClips (which context.barClips names),
-        laneClips and tempo, then the copy slots, context.clipList and, last,
-        context.clipCount. Takes timelineLock (re-entrant) for its whole run.
-        Message or loader thread.
+        laneClips and tempo, then the copy slots, context.clipList and
+        context.clipCount, and last publishes the bars and the list through
+        context.playedTimeline. Takes timelineLock (re-entrant) for its whole
+        run. Message or loader thread.
     */
     static void rebuildTimeline (Context& context);
 

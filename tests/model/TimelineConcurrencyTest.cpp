@@ -82,6 +82,7 @@ TEST (TimelineConcurrency, RebuildsSlotWalksAndProjectReplacementsDoNotDeadlock)
         }
     }
 
+    context.rebuildTimeline();
     std::atomic<bool> stop { false };
     std::atomic<int> rebuilds { 0 }, blocks { 0 }, playerBlocks { 0 }, replacements { 0 };
 
@@ -92,12 +93,13 @@ TEST (TimelineConcurrency, RebuildsSlotWalksAndProjectReplacementsDoNotDeadlock)
             context.rebuildTimeline();
             ++rebuilds;
 
-            // Back to back rebuilds would leave the try-locking player no block at all.
+            // Other threads want the lock too.
             std::this_thread::sleep_for (std::chrono::microseconds (200));
         }
     });
 
-    // The audio thread: slotLock every block for the mix, timelineLock only tried.
+    // The audio thread: slotLock every block for the mix, the arrangement from
+    // the published timeline without a lock, whole in every block.
     auto audio = std::async (std::launch::async, [&]
     {
         while (! stop)
@@ -113,18 +115,21 @@ TEST (TimelineConcurrency, RebuildsSlotWalksAndProjectReplacementsDoNotDeadlock)
             }
 
             {
-                const juce::ScopedTryLock tl (context.timelineLock);
+                const auto& played = context.playedTimeline.beginRead();
+                const auto& list = played.clipList;
 
-                if (tl.isLocked())
+                for (size_t i = 0; i < list.size(); ++i)
                 {
-                    for (int i = 0; i < context.clipCount; ++i)
-                        EXPECT_GT (context.clipList[(size_t) i].slotId, 0);
-
-                    for (const auto& bar : context.barClips)
-                        EXPECT_EQ (bar.size(), 12);
-
-                    ++playerBlocks;
+                    EXPECT_GT (list[i].slotId, 0);
+                    EXPECT_TRUE (i == 0 || list[i - 1].position <= list[i].position);
                 }
+
+                EXPECT_EQ (played.entries.size(), (size_t) played.numBars * PlayedTimeline::lanesPerBar);
+
+                if (played.numBars == 64 && list.size() == 64 * 4)
+                    ++playerBlocks;
+
+                context.playedTimeline.endRead();
             }
 
             ++blocks;
@@ -166,10 +171,11 @@ TEST (TimelineConcurrency, RebuildsSlotWalksAndProjectReplacementsDoNotDeadlock)
 
     EXPECT_GT (rebuilds.load(), 0);
     EXPECT_GT (blocks.load(), 0);
-    EXPECT_GT (playerBlocks.load(), 0);
+    EXPECT_EQ (playerBlocks.load(), blocks.load()) << "a block found the arrangement partly built";
     EXPECT_GT (replacements.load(), 0);
 
     context.rebuildTimeline();
+    EXPECT_EQ (context.playedTimeline.getNumKept(), 1) << "no block runs: the older timelines are freed";
     EXPECT_EQ (context.barClips.size(), 64);
     EXPECT_EQ (context.clipCount, (int) context.clipList.size());
     EXPECT_EQ (context.clipCount, 64 * 4);

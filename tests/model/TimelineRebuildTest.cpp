@@ -366,6 +366,36 @@ TEST (TimelineRebuild, EntriesClipsAndSlotsByCase)
         EXPECT_EQ (ctx.clipCount, (int) c.clips.size());
         EXPECT_EQ (f.copySlotIds(), c.copySlots);
 
+        // The loop player's copy has every entry as the lanes have it.
+        const auto& played = ctx.playedTimeline.latest();
+        ASSERT_EQ (played.numBars, c.numBars);
+        EXPECT_EQ (played.clipList, ctx.clipList);
+
+        for (int b = 0; b < c.numBars; ++b)
+        {
+            for (int lane = 0; lane < 12; ++lane)
+            {
+                const auto& entry = ctx.barClips[b][lane];
+                const auto* clip = played.findClip (b, lane);
+                const auto where = "bar " + std::to_string (b) + " lane " + std::to_string (lane);
+                ASSERT_NE (clip, nullptr) << where;
+                EXPECT_EQ (clip->kind, entry.kind) << where;
+                EXPECT_EQ (clip->boxType, entry.boxType) << where;
+                EXPECT_EQ (clip->slotId, entry.slotId) << where;
+                EXPECT_EQ (clip->velocity, entry.velocity) << where;
+                EXPECT_EQ (clip->startBar, entry.startBar) << where;
+                EXPECT_EQ (clip->lengthBars, entry.lengthBars) << where;
+                EXPECT_EQ (clip->shift, entry.shift) << where;
+                EXPECT_EQ (clip->sampleBars, entry.sampleBars) << where;
+                EXPECT_EQ (clip->active, entry.active) << where;
+                EXPECT_EQ (clip->error, entry.error) << where;
+                EXPECT_EQ (clip->overrun, entry.message == "Incorrect loop length") << where;
+            }
+        }
+
+        EXPECT_EQ (played.findClip (c.numBars, 0), nullptr);
+        EXPECT_EQ (played.findClip (0, 12), nullptr);
+
         for (const auto& state : ctx.timeline.laneClips)
             EXPECT_FALSE (state.active);
     }
@@ -498,31 +528,42 @@ TEST (TimelineRebuild, BuildClipListSkipsErrorsAndSortsStably)
     EXPECT_EQ (TimelineRebuild::buildClipList (bars, 0, audible), withoutTrack11);
 }
 
-TEST (TimelineRebuild, TheNextClipFindsItsPlaceOnceAfterEachRebuild)
+TEST (TimelineRebuild, EveryRebuildPublishesItsBarsAndListForThePlayer)
 {
     Context context;
     const auto rebuildsBefore = context.clipListRebuilds;
+    const auto generationBefore = context.playedTimeline.latest().generation;
     context.rebuildTimeline();
     EXPECT_EQ (context.clipListRebuilds, rebuildsBefore + 1) << "every rebuild counts";
 
-    // The list of a rebuild, with the index the player had in the list before it.
-    context.clipList = { { 0.0, 20, 127 }, { 4.0, 20, 127 }, { 4.0, 21, 90 }, { 8.0, 21, 0 }, { 12.0, 20, 127 } };
-    context.clipCount = 4; // the last entry is not the rebuild's
-    context.nextClip = 3;
-    ++context.clipListRebuilds;
+    const auto& played = context.playedTimeline.latest();
+    EXPECT_EQ (played.generation, generationBefore + 1);
+    EXPECT_EQ (played.numBars, context.barClips.size());
+    EXPECT_EQ (context.playedTimeline.getNumKept(), 1) << "no block runs: the older ones are gone";
+}
 
-    context.followClipListRebuild (4.0);
+TEST (TimelineRebuild, TheNextClipFindsItsPlaceOnceAfterEachRebuild)
+{
+    Context context;
+
+    // The list of a rebuild, with the index the player had in the list before it.
+    PlayedTimeline played;
+    played.clipList = { { 0.0, 20, 127 }, { 4.0, 20, 127 }, { 4.0, 21, 90 }, { 8.0, 21, 0 } };
+    played.generation = context.nextClipRebuild + 1;
+    context.nextClip = 3;
+
+    context.followClipListRebuild (played, 4.0);
     EXPECT_EQ (context.nextClip, 1) << "both events at the position are still due";
 
     context.nextClip = 3;
-    context.followClipListRebuild (0.0);
+    context.followClipListRebuild (played, 0.0);
     EXPECT_EQ (context.nextClip, 3) << "placed once per rebuild; the player moves it on from there";
 
-    ++context.clipListRebuilds;
-    context.followClipListRebuild (9.0);
+    ++played.generation;
+    context.followClipListRebuild (played, 9.0);
     EXPECT_EQ (context.nextClip, 4) << "past the rebuild's last event: the end of its list";
 
-    ++context.clipListRebuilds;
-    context.followClipListRebuild (-1.0);
+    ++played.generation;
+    context.followClipListRebuild (played, -1.0);
     EXPECT_EQ (context.nextClip, 0);
 }

@@ -9,17 +9,6 @@ namespace
 {
 constexpr int maxSlotId = Context::maxCopySlotId;
 
-// The ended mark of a loop entry: the clip runs past the length of a loop
-// that does not repeat. The rebuild writes this text with error set.
-const char* const endedMessage = "Incorrect loop length";
-
-/** What a missing entry of the clip arrays reads as. */
-const TimelineClip& emptyTimelineClip() noexcept
-{
-    static const TimelineClip empty;
-    return empty;
-}
-
 int roundToInt (double value) noexcept
 {
     // Halves away from zero, as the timing examples count offsets.
@@ -36,23 +25,21 @@ ArrangementPlayback::ArrangementPlayback (LoopPlayerProcessor& p, Context& c, Sa
 //==============================================================================
 void ArrangementPlayback::playHits (double blockEnd)
 {
-    // After a rebuild, from the first hit still due: those of the blocks that
-    // missed the list included.
-    context.followClipListRebuild (player.arrangementBehind ? juce::jmin (player.missedFrom, player.position) : player.position);
+    const auto& timeline = *player.blockTimeline;
 
-    const auto count = juce::jmin (context.clipCount, (int) context.clipList.size());
+    // After a rebuild, from the first hit still due.
+    context.followClipListRebuild (timeline, player.position);
+
+    const auto count = (int) timeline.clipList.size();
 
     while (context.nextClip >= 0 && context.nextClip < count)
     {
-        const auto& hit = context.clipList[(size_t) context.nextClip];
+        const auto& hit = timeline.clipList[(size_t) context.nextClip];
 
         if (hit.position > blockEnd)
             break;
 
-        // Hits of blocks that could not read the list play now, at once.
-        const auto late = player.arrangementBehind && hit.position >= player.missedFrom && hit.position < player.position;
-
-        if (hit.position >= player.position || late)
+        if (hit.position >= player.position)
         {
             if (hit.velocity == 0)
             {
@@ -60,107 +47,27 @@ void ArrangementPlayback::playHits (double blockEnd)
             }
             else
             {
-                const auto offset = late ? 0 : juce::jlimit (0, player.timing.getBlockSize(), roundToInt ((hit.position - player.position) * player.timing.samplesPerBeat()));
+                const auto offset = juce::jlimit (0, player.timing.getBlockSize(), roundToInt ((hit.position - player.position) * player.timing.samplesPerBeat()));
                 samplePlayer.play (hit.slotId, hit.velocity, 0, 0, offset, false);
             }
         }
 
         ++context.nextClip;
     }
-
-    if (player.arrangementBehind && ! player.missedBarLineValid)
-        forgetMissedArrangement();
-}
-
-void ArrangementPlayback::catchUpArrangement()
-{
-    if (player.missedBarLineValid)
-    {
-        const auto currentBoundary = player.nextBoundary;
-        player.nextBoundary = player.missedBarLine;
-        player.lateGroups = 0;
-        player.catchingUp = true;
-        runLanesAtBar();
-        player.catchingUp = false;
-        player.nextBoundary = currentBoundary;
-
-        if (player.transportRestarted || ! player.running)
-        {
-            forgetMissedArrangement();
-            return;
-        }
-
-        player.applyPendingTempo();
-        startLateGroups();
-        player.missedBarLineValid = false;
-    }
-
-    // The hits of the missed window follow in playHits, then the state goes.
-}
-
-void ArrangementPlayback::startLateGroups()
-{
-    for (int g = 0; g < LoopPlayerProcessor::numGroups; ++g)
-    {
-        if ((player.lateGroups & (1u << (unsigned int) g)) == 0)
-            continue;
-
-        auto& queued = player.pending[(size_t) g];
-        auto& playing = player.active[(size_t) g];
-
-        if (queued.state == LoopPlayerProcessor::stateStart)
-        {
-            if (playing.state == LoopPlayerProcessor::stateStart && playing.boxId != queued.boxId)
-                samplePlayer.stop (playing.boxId);
-
-            // In phase: the frame that belongs at the start of the next render.
-            const auto lengthBeats = std::trunc (queued.endBeat - queued.startBeat);
-            const auto endFrame = player.timing.framesIn (lengthBeats);
-            const auto startFrame = player.timing.frameAt (player.position - queued.startBeat);
-
-            if (startFrame < endFrame)
-                samplePlayer.playAt (queued.boxId, startFrame, endFrame, 0, true);
-
-            playing = queued;
-            queued = LoopPlayerProcessor::GroupSlot();
-        }
-        else if (queued.state == LoopPlayerProcessor::stateStop)
-        {
-            if (playing.state == LoopPlayerProcessor::stateStart)
-                samplePlayer.stop (playing.boxId);
-
-            playing = LoopPlayerProcessor::GroupSlot();
-            queued = LoopPlayerProcessor::GroupSlot();
-        }
-    }
-
-    player.lateGroups = 0;
-}
-
-void ArrangementPlayback::forgetMissedArrangement() noexcept
-{
-    player.arrangementBehind = false;
-    player.missedBarLineValid = false;
-    player.missedFrom = 0.0;
-    player.missedBarLine = 0.0;
-    player.lateGroups = 0;
 }
 
 //==============================================================================
-const TimelineClip* ArrangementPlayback::findClip (int bar, int lane) const noexcept
+const PlayedClip* ArrangementPlayback::findClip (int bar, int lane) const noexcept
 {
-    if (bar < 0 || bar >= context.barClips.size())
-        return nullptr;
-
-    const auto& entries = context.barClips.getReference (bar);
-
-    if (lane < 0 || lane >= entries.size())
-        return nullptr;
-
-    return &entries.getReference (lane);
+    return player.blockTimeline != nullptr ? player.blockTimeline->findClip (bar, lane) : nullptr;
 }
 
-bool ArrangementPlayback::holdsLoop (const TimelineClip& clip) noexcept
+int ArrangementPlayback::numBars() const noexcept
+{
+    return player.blockTimeline != nullptr ? player.blockTimeline->numBars : 0;
+}
+
+bool ArrangementPlayback::holdsLoop (const PlayedClip& clip) noexcept
 {
     // Entries of other box types (a sample box in a loop lane, an empty box)
     // count as an empty lane.
@@ -168,44 +75,14 @@ bool ArrangementPlayback::holdsLoop (const TimelineClip& clip) noexcept
         && clip.boxType == TimelineClip::kindLoop;
 }
 
-bool ArrangementPlayback::isEndedAt (const TimelineClip& clip, int bar) noexcept
+bool ArrangementPlayback::isEndedAt (const PlayedClip& clip, int bar) noexcept
 {
-    if (! clip.error || clip.message != endedMessage)
+    if (! clip.overrun)
         return false;
 
     // The rebuild marks every bar of such a clip; only the bars past the
     // loop's own length are ended.
     return (juce::int64) bar - clip.startBar >= juce::jmax (1, clip.lengthBars);
-}
-
-void ArrangementPlayback::storeLaneClip (TimelineClip& target, const TimelineClip& source) noexcept
-{
-    // Field by field: the strings stay empty, so nothing is shared with the
-    // clip arrays and nothing is freed on the audio thread.
-    target.kind = source.kind;
-    target.boxType = source.boxType;
-    target.active = source.active;
-    target.icon = source.icon;
-    target.colour = source.colour;
-    target.slotId = source.slotId;
-    target.loop = source.loop;
-    target.velocity = source.velocity;
-    target.shift = source.shift;
-    target.firstBar = source.firstBar;
-    target.startBar = source.startBar;
-    target.endBar = source.endBar;
-    target.group = source.group;
-    target.lane = source.lane;
-    target.error = source.error;
-    target.lengthBars = source.lengthBars;
-    target.sampleLength = source.sampleLength;
-    target.sampleBars = source.sampleBars;
-    target.off = source.off;
-}
-
-void ArrangementPlayback::clearLaneClip (TimelineClip& target) noexcept
-{
-    storeLaneClip (target, emptyTimelineClip());
 }
 
 void ArrangementPlayback::runLanesAtBar()
@@ -219,7 +96,7 @@ void ArrangementPlayback::runLanesAtBar()
     const auto end = context.timelineEnd.load();
     const auto endValid = context.timelineEndActive.load() && ! player.followingHost && player.startBar < end;
 
-    if (bar >= context.barClips.size() || (player.running && endValid && bar >= end))
+    if (bar >= numBars() || (player.running && endValid && bar >= end))
     {
         player.tempStartUsed = false;
 
@@ -244,7 +121,7 @@ void ArrangementPlayback::runLanesAtBar()
             continue;
 
         const auto* found = findClip (bar, lane);
-        const auto& clip = found != nullptr ? *found : emptyTimelineClip();
+        const auto clip = found != nullptr ? *found : PlayedClip();
         auto& playingClip = player.laneClips[(size_t) lane];
 
         const auto clipHolds = holdsLoop (clip);
@@ -283,7 +160,7 @@ void ArrangementPlayback::runLanesAtBar()
             player.doForceStopGroup (player.laneGroups[(size_t) lane]);
         }
 
-        storeLaneClip (playingClip, clip);
+        playingClip = clip;
     }
 
     player.tempStartUsed = false;
@@ -328,7 +205,7 @@ void ArrangementPlayback::joinMidBar()
     // Samples sounding at this point are joined at their frame. Hits at or
     // after the first block's position are the hit list's, never joined.
     const auto bars = player.position / player.timing.getBeatsPerBar();
-    const auto lastBar = juce::jmin ((int) std::floor (bars), context.barClips.size() - 1);
+    const auto lastBar = juce::jmin ((int) std::floor (bars), numBars() - 1);
 
     for (int b = 0; b <= lastBar; ++b)
     {

@@ -102,7 +102,6 @@ juce::AudioBuffer<float> ArrangementRender::render()
     player.running = true;
     player.timelineActive = true;
     player.resetGroups();
-    player.arrangementPlayback.forgetMissedArrangement();
     player.firstBlockPending = true;
     player.lastBarLine = std::numeric_limits<double>::lowest();
     player.startBar = startBarOfRange;
@@ -125,10 +124,11 @@ juce::AudioBuffer<float> ArrangementRender::render()
         block.clear();
 
         {
+            // The lock keeps the published timeline from being freed under this step.
             const juce::ScopedLock sl (context.timelineLock);
-            player.timelineHeld = true;
+            player.blockTimeline = &context.playedTimeline.latest();
             player.schedule (0.0);
-            player.timelineHeld = false;
+            player.blockTimeline = nullptr;
         }
 
         samplePlayer.render (block);

@@ -52,7 +52,6 @@ void ArrangementRenderScope::restoreTransport()
     context.nextClip = 0;
     player.resyncDone = false;
     player.tempStartUsed = false;
-    player.arrangementPlayback.forgetMissedArrangement();
     player.latencyCompensation = context.latencyCom.load();
     player.timelineActive = savedTimelineActive;
     player.rendering = false;

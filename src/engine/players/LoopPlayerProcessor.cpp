@@ -221,7 +221,20 @@ void LoopPlayerProcessor::process (juce::AudioBuffer<float>& buffer, juce::MidiB
 {
     juce::ignoreUnused (midi);
 
+    // The arrangement of this block, for the calls handed over too: taken
+    // once, without a lock, so that a rebuild running meanwhile delays
+    // nothing. Given back on every return.
+    blockTimeline = &context.playedTimeline.beginRead();
+    const juce::ScopeGuard endOfBlock { [this] {
+        blockTimeline = nullptr;
+        context.playedTimeline.endRead();
+    } };
+
     runHandedOver();
+
+    // A call carried out above may have rebuilt the timeline on this thread
+    // (a start on the message thread does): the block plays that one.
+    blockTimeline = &context.playedTimeline.beginRead();
 
     const auto numSamples = buffer.getNumSamples();
 
@@ -241,11 +254,6 @@ void LoopPlayerProcessor::process (juce::AudioBuffer<float>& buffer, juce::MidiB
         updateTiming();
         clockOffset = lastPosition - (blockCounter - 1.0) * timing.beatsPerBlock();
     }
-
-    // A rebuild in progress only delays the arrangement steps: the clock and
-    // the groups go on without the clips (see schedule).
-    const juce::ScopedTryLock timelineScope (context.timelineLock);
-    timelineHeld = timelineScope.isLocked();
 
     auto hostPlaying = false;
     auto hostPosition = 0.0;
@@ -321,7 +329,6 @@ void LoopPlayerProcessor::process (juce::AudioBuffer<float>& buffer, juce::MidiB
         transportRestarted = false;
     }
 
-    timelineHeld = false;
     publishState();
 }
 
@@ -403,37 +410,15 @@ void LoopPlayerProcessor::schedule (double hostPosition)
     nextBoundary = std::ceil (position / timing.getBeatsPerBar()) * timing.getBeatsPerBar();
 
     const auto arrangement = timelineActive;
-    const auto readsClips = arrangement && timelineHeld;
+    const auto readsClips = arrangement && blockTimeline != nullptr;
     const auto barLineInBlock = position <= nextBoundary && nextBoundary <= blockEnd;
 
     // A bar line exactly on a block boundary is seen by two blocks; the
     // second one must change nothing.
     const auto barLine = barLineInBlock && nextBoundary != lastBarLine;
 
-    if (arrangement && ! timelineHeld)
-    {
-        if (! arrangementBehind)
-        {
-            arrangementBehind = true;
-            missedFrom = position;
-        }
-
-        if (barLine)
-        {
-            missedBarLineValid = true;
-            missedBarLine = nextBoundary;
-        }
-    }
-
-    if (readsClips && arrangementBehind)
-    {
-        arrangementPlayback.catchUpArrangement();
-
-        if (transportRestarted || ! running)
-            return;
-
-        nextBoundary = std::ceil (position / timing.getBeatsPerBar()) * timing.getBeatsPerBar();
-    }
+    if (arrangement && ! readsClips)
+        ++arrangementMisses;
 
     if (readsClips)
         arrangementPlayback.playHits (blockEnd);
@@ -621,9 +606,6 @@ void LoopPlayerProcessor::doToggleLoop (const BoxRecord& box, int group, int slo
     queued.index = address.has_value() ? address->position : 0;
     queued.bpm = tempo > 0 ? tempo : idleTempo;
 
-    if (catchingUp)
-        lateGroups |= 1u << (unsigned int) (loopGroup - 1);
-
     const auto& playing = active[(size_t) (loopGroup - 1)];
 
     if (playing.state == stateStart)
@@ -672,9 +654,6 @@ void LoopPlayerProcessor::doForceStopGroup (int group)
         return;
 
     pending[(size_t) (group - 1)] = stopRecord();
-
-    if (catchingUp)
-        lateGroups |= 1u << (unsigned int) (group - 1);
 
     const auto& playing = active[(size_t) (group - 1)];
 
@@ -943,7 +922,6 @@ void LoopPlayerProcessor::doStopAll()
     context.nextClip = 0;
     resetGroups();
     running = false;
-    arrangementPlayback.forgetMissedArrangement();
 
     PlayerEventBus::emit (PlayerEvent::stopAll, 1, 0, 0, 0);
     PlayerEventBus::emit (PlayerEvent::stopped, 1, 0, 0, 0);
@@ -994,8 +972,7 @@ void LoopPlayerProcessor::resetGroups()
 
 void LoopPlayerProcessor::resetGroupBoxList()
 {
-    for (auto& clip : laneClips)
-        ArrangementPlayback::clearLaneClip (clip);
+    laneClips.fill (PlayedClip());
 
     for (int lane = 0; lane < numLoopLanes; ++lane)
         laneGroups[(size_t) lane] = lane + 1;
@@ -1026,7 +1003,6 @@ void LoopPlayerProcessor::doRebuildTimeline()
     context.nextClip = 0;
     resetGroups();
     resetGroupBoxList();
-    arrangementPlayback.forgetMissedArrangement();
 
     PlayerEventBus::emit (PlayerEvent::play, 1, 0, 0, 0);
 
@@ -1112,27 +1088,30 @@ int LoopPlayerProcessor::currentTempo() const
     if (! context.timelineActive.load())
         return tempo;
 
-    // The message thread may wait for a rebuild; any other thread only tries
-    // (inside process the lock is held already, and it is re-entrant).
+    // The message thread may wait for a rebuild (and sees its own at once);
+    // the thread that plays reads its block's timeline; any other only tries.
     if (onMessageThread())
     {
         const juce::ScopedLock sl (context.timelineLock);
-        return firstLoopClipTempo (tempo);
+        return firstLoopClipTempo (context.playedTimeline.latest(), tempo);
     }
 
+    if (actsHere() && blockTimeline != nullptr)
+        return firstLoopClipTempo (*blockTimeline, tempo);
+
     const juce::ScopedTryLock sl (context.timelineLock);
-    return sl.isLocked() ? firstLoopClipTempo (tempo) : tempo;
+    return sl.isLocked() ? firstLoopClipTempo (context.playedTimeline.latest(), tempo) : tempo;
 }
 
-int LoopPlayerProcessor::firstLoopClipTempo (int fallback) const noexcept
+int LoopPlayerProcessor::firstLoopClipTempo (const PlayedTimeline& timeline, int fallback) const noexcept
 {
     const auto start = context.timelineStartActive.load() ? juce::jmax (0, context.timelineStart.load()) : 0;
 
-    for (int bar = start; bar < context.barClips.size(); ++bar)
+    for (int bar = start; bar < timeline.numBars; ++bar)
     {
         for (int lane = 0; lane < numLoopLanes; ++lane)
         {
-            if (const auto* clip = arrangementPlayback.findClip (bar, lane); clip != nullptr && ArrangementPlayback::holdsLoop (*clip))
+            if (const auto* clip = timeline.findClip (bar, lane); clip != nullptr && ArrangementPlayback::holdsLoop (*clip))
             {
                 const auto boxTempo = lookupBox (clip->slotId).bpm;
                 return boxTempo > 0 ? boxTempo : fallback;

@@ -7,7 +7,7 @@
 
 #include "model/Context.h"
 #include "model/PlayerEvent.h"
-#include "model/TimelineClip.h"
+#include "model/PlayedTimeline.h"
 #include "engine/players/BlockTiming.h"
 #include "model/BoxKeys.h"
 
@@ -34,10 +34,10 @@
     happen on the message thread after an audio-thread tempo start (writing
     "bpm", clearing "timelineTempStartActive", rebuilding the timeline) is
     flagged and done by the context's poll there. Settings are read from the Context's
-    atomic mirrors, boxes from the compiled BoxRecordTable, clips in place
-    under the timeline lock, which process() only tries: a block that finds
-    it held still advances the clock and runs the groups; its arrangement
-    steps follow in the next block. Group stops from the grid (postGroupStop)
+    atomic mirrors, boxes from the compiled BoxRecordTable, clips from the
+    timeline the last rebuild published (Context::playedTimeline), which
+    process() takes once at its start without a lock and reads for the
+    whole block, so that no block misses the arrangement. Group stops from the grid (postGroupStop)
     always wait for the start of the next block, in a ring of their own. The
     transport and the group records are published in atomics at the end of
     every block for the other threads.
@@ -139,7 +139,8 @@ public:
 
     //==============================================================================
     /** One block of the clock and the schedule (audio thread, while
-        "panelType" is 1). Allocation-free; only tries the timeline lock.
+        "panelType" is 1). Allocation-free; reads the arrangement from the
+        timeline the last rebuild published, without a lock.
     */
     void process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, juce::AudioPlayHead* playHead);
 
@@ -264,7 +265,7 @@ public:
     bool timelineActive = false;
     std::array<GroupSlot, numGroups> pending;
     std::array<GroupSlot, numGroups> active;
-    std::array<TimelineClip, numLoopLanes> laneClips;
+    std::array<PlayedClip, numLoopLanes> laneClips; ///< the clip each loop lane plays
     bool tempStartUsed = false;
     bool resyncDone = false;
     double clockOffset = 0.0;
@@ -277,6 +278,7 @@ public:
     double blockCounter = 0.0;
     double clockEpsilon = 0.01;
     int pendingBpm = 80;
+    juce::uint64 arrangementMisses = 0; ///< blocks scheduled with the arrangement active but no timeline to read: never expected
 
 private:
     // The arrangement's steps and its render work on the clock and the
@@ -349,7 +351,7 @@ private:
 
     BoxRecord lookupBox (int slotId) const noexcept;
     int projectTempo() const noexcept;
-    int firstLoopClipTempo (int fallback) const noexcept;
+    int firstLoopClipTempo (const PlayedTimeline& timeline, int fallback) const noexcept;
     double timelineStartBars() noexcept;
     void setTimelineTempStartConsumed();
     [[nodiscard]] bool onMessageThread() const noexcept;
@@ -402,21 +404,13 @@ private:
     bool runningHandOvers = false;
 
     int preparedBlockSize = 64;
-    bool timelineHeld = false;          ///< this block holds the timeline lock: clips may be read
+    const PlayedTimeline* blockTimeline = nullptr; ///< what this block (or render step) reads of the arrangement; owner thread
     bool transportRestarted = false;    ///< the transport started again inside this block's schedule
     bool rendering = false;             ///< inside renderArrangement
     bool firstBlockPending = true;      ///< no block scheduled since the last start
     double startPosition = 0.0;         ///< position of the first block after the last start
     double lastBarLine = std::numeric_limits<double>::lowest(); ///< the bar line handled last
     std::array<int, numLoopLanes> laneGroups {}; ///< the group each lane's loop plays in
-
-    // Arrangement work of blocks that could not read the clips.
-    bool arrangementBehind = false;
-    double missedFrom = 0.0;            ///< position of the first block that missed its arrangement steps
-    bool missedBarLineValid = false;
-    double missedBarLine = 0.0;         ///< the last bar line whose lanes were missed
-    bool catchingUp = false;
-    unsigned int lateGroups = 0;        ///< bit g - 1: group g was queued by the late lane step
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LoopPlayerProcessor)
 };

@@ -360,7 +360,16 @@ struct LockHolder
     std::thread thread;
 };
 
-TEST (ArrangementRealTime, HeldTimelineLockDelaysOnlyTheArrangementSteps)
+/** Runs blocks up to the one whose span holds beat; returns the frame of beat in it. */
+int runToBlockHolding (ArrangementRig& rig, double beat)
+{
+    while (rig.loops.running && rig.loops.position + rig.loops.timing.beatsPerBlock() < beat)
+        rig.runBlock();
+
+    return (int) std::llround ((beat - rig.loops.position) * rig.loops.timing.samplesPerBeat());
+}
+
+TEST (ArrangementRealTime, HeldTimelineLockDelaysNothing)
 {
     ArrangementRig rig;
     rig.addSample (1, barFrames, 0.25f);
@@ -375,38 +384,23 @@ TEST (ArrangementRealTime, HeldTimelineLockDelaysOnlyTheArrangementSteps)
     rig.runUntil (7.0);
     ASSERT_EQ (rig.loops.active[0].boxId, 1);
 
-    // Across the bar line at beat 8: box 1's group keeps its clock, the lane
-    // change and the hit wait for the lock, then follow at once, in phase.
+    // Across the bar line at beat 8 with the lock held: the blocks read the
+    // published timeline, so the lane change and the hit come in the block
+    // that holds the bar line, at its frame.
     LockHolder holder (rig.context.timelineLock);
     holder.hold();
-    auto blocksWhileHeld = 0;
-
-    // Every block here runs while the holder has the lock: one that waited for
-    // it would only return once the holder gave up. How long a block takes
-    // meanwhile is bench/HeldLockBlockBench.cpp's figure.
-    while (rig.loops.position < 8.5)
-    {
-        rig.runBlock();
-        ++blocksWhileHeld;
-    }
+    const auto frame = runToBlockHolding (rig, 8.0);
 
     EXPECT_FALSE (holder.gaveUp.load()) << "a block waited for the held lock";
-    EXPECT_GT (blocksWhileHeld, 1);
-    EXPECT_EQ (rig.loops.active[0].boxId, 1) << "the group restarted box 1 on its own";
+    EXPECT_EQ (rig.loops.arrangementMisses, 0u);
+    EXPECT_EQ (rig.loops.active[0].boxId, 2) << "the lane change";
     EXPECT_DOUBLE_EQ (rig.loops.active[0].startBeat, 8.0);
-    EXPECT_FALSE (rig.samples.findOwnSlot (20)->playing);
+    ASSERT_TRUE (rig.samples.findOwnSlot (20)->playing) << "the hit";
+    EXPECT_EQ (rig.samples.findOwnSlot (20)->startOffset, frame);
+    ASSERT_TRUE (rig.samples.findOwnSlot (2)->playing);
+    EXPECT_EQ (rig.samples.findOwnSlot (2)->startOffset, frame);
 
     holder.release();
-
-    rig.runBlock();
-    const auto position = rig.loops.position;
-
-    EXPECT_EQ (rig.loops.active[0].boxId, 2) << "the late lane change";
-    EXPECT_DOUBLE_EQ (rig.loops.active[0].startBeat, 8.0) << "in phase with the missed bar line";
-    EXPECT_NEAR (rig.samples.findOwnSlot (2)->position, (position - 8.0) * 22050.0, 1.0);
-    EXPECT_EQ (rig.samples.findOwnSlot (2)->startOffset, 0);
-    EXPECT_TRUE (rig.samples.findOwnSlot (20)->playing) << "the missed hit plays, never dropped";
-    EXPECT_EQ (rig.samples.findOwnSlot (20)->startOffset, 0);
 }
 
 TEST (ArrangementRealTime, SteadyStateAllocatesNothing)
@@ -477,7 +471,7 @@ TEST (ArrangementRebuild, RemovingHitsBeforeThePlayPositionKeepsTheDueOnes)
     EXPECT_TRUE (rig.samples.findOwnSlot (21)->playing) << "the hit of bar 2 after a shorter list";
 }
 
-TEST (ArrangementRebuild, AHitDueWhileTheRebuiltListWasLockedPlaysLate)
+TEST (ArrangementRebuild, AHitDueWhileTheRebuiltListIsLockedPlaysOnItsFrame)
 {
     ArrangementRig rig;
     playPastTwoHits (rig);
@@ -486,17 +480,14 @@ TEST (ArrangementRebuild, AHitDueWhileTheRebuiltListWasLockedPlaysLate)
     removeHit (rig, 1);
     rig.context.rebuildTimeline();
 
-    // The blocks across bar 2 find the timeline locked, before any block has read the new list.
+    // The blocks up to bar 2 run while the timeline is locked, before any block has read the new list.
     LockHolder holder (rig.context.timelineLock);
     holder.hold();
-    rig.runUntil (8.5);
+    const auto frame = runToBlockHolding (rig, 8.0);
     EXPECT_FALSE (holder.gaveUp.load()) << "a block waited for the held lock";
-    EXPECT_FALSE (rig.samples.findOwnSlot (21)->playing);
+    ASSERT_TRUE (rig.samples.findOwnSlot (21)->playing) << "the hit of bar 2 after a shorter list";
+    EXPECT_EQ (rig.samples.findOwnSlot (21)->startOffset, frame);
     holder.release();
-
-    rig.runBlock();
-    EXPECT_TRUE (rig.samples.findOwnSlot (21)->playing) << "the missed hit plays, never dropped";
-    EXPECT_EQ (rig.samples.findOwnSlot (21)->startOffset, 0);
 }
 
 //==============================================================================
