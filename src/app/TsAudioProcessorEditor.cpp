@@ -65,6 +65,12 @@ void TsAudioProcessorEditor::constructor()
             editor->themeChanged();
     };
 
+    tsProcessor.modulesInitialisedCallback = [safeThis = juce::Component::SafePointer<TsAudioProcessorEditor> (this)] {
+        if (auto* editor = safeThis.getComponent())
+            if (! editor->startUpDone && ! editor->isTimerRunning())
+                editor->startTimer (startupTimerMs);
+    };
+
     modalsEditor.dialogOverlay = &dialogOverlay;
     addChildComponent (dialogOverlay);
     addChildComponent (widgetOverlay);
@@ -343,6 +349,7 @@ void TsAudioProcessorEditor::timerCallback()
     {
         context.modalEvents.emit (ModalTypes::HideSpinner);
         stopTimer();
+        startUpDone = true;
         tsProcessor.reportLoadErrors();
 
         if (readFlag (local::ids::timelineActive))
@@ -356,6 +363,14 @@ void TsAudioProcessorEditor::timerCallback()
             context.modalEvents.emit (ModalTypes::OpenMediaExplorer);
         }
 
+        return;
+    }
+
+    // Nothing loads and no project has started the modules (a first start
+    // opens none): the timer stands until the processor reports them started.
+    if (! tsProcessor.modulesInitialised && ! loadPending)
+    {
+        stopTimer();
         return;
     }
 
