@@ -9,6 +9,7 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <utility>
 
 namespace tsAudioProcessorEditor
 {
@@ -184,6 +185,13 @@ void TsAudioProcessorEditor::showControllerPanel()
     controllerPanel.grid.activate();
     controllerPanel.leftToolbar.startTimer (LeftToolbarEditor::timerPeriodMs);
 
+    // Stopped while the instrument panel showed; a running one keeps its beat.
+    for (auto [timer, periodMs] : { std::pair<juce::Timer*, int> { &controllerPanel.player, PlayerEditor::timerPeriodMs },
+                                    std::pair<juce::Timer*, int> { &controllerPanel.tempo, TempoEditor::tickPeriodMs },
+                                    std::pair<juce::Timer*, int> { &controllerPanel.masterVolume, MasterVolEditor::timerPeriodMs } })
+        if (! timer->isTimerRunning())
+            timer->startTimer (periodMs);
+
     addAndMakeVisible (controllerPanel);
 }
 
@@ -197,7 +205,11 @@ void TsAudioProcessorEditor::showInstrumentPanel()
     if (tsProcessor.getSampleLoader().isBusy())
         tsProcessor.cancelSampleLoading();
 
+    // Hidden with the panel, its displays need no ticks; showing it starts them again.
     controllerPanel.leftToolbar.stopTimer();
+    controllerPanel.player.stopTimer();
+    controllerPanel.tempo.stopTimer();
+    controllerPanel.masterVolume.stopTimer();
 
     removeAllChildren();
 

@@ -293,6 +293,15 @@ TEST_F (MainEditor, TheInstrumentPanelStopsTheGridAndCancelsTheLoader)
     EXPECT_TRUE (e.controllerPanel.grid.active.load());
     EXPECT_TRUE (e.controllerPanel.leftToolbar.isTimerRunning());
 
+    // The transport, tempo and master-volume displays of the controller panel.
+    const auto panelTimers = [&e] {
+        return std::vector<const juce::Timer*> { &e.controllerPanel.player, &e.controllerPanel.tempo,
+                                                 &e.controllerPanel.masterVolume };
+    };
+
+    for (const auto* timer : panelTimers())
+        EXPECT_TRUE (timer->isTimerRunning());
+
     settings().setProperty (local::ids::groupNo, 0, nullptr);
 
     // Waiting for a device, the job runs until cancelled.
@@ -310,6 +319,11 @@ TEST_F (MainEditor, TheInstrumentPanelStopsTheGridAndCancelsTheLoader)
     EXPECT_FALSE (e.spinner.isVisible());
     EXPECT_FALSE (e.controllerPanel.grid.active.load());
     EXPECT_FALSE (e.controllerPanel.leftToolbar.isTimerRunning());
+
+    // The controller panel's other displays are hidden with it: none polls.
+    for (const auto* timer : panelTimers())
+        EXPECT_FALSE (timer->isTimerRunning());
+
     EXPECT_EQ (e.instrumentPanel.panelSelector.text, "Instruent Panel");
     EXPECT_EQ (e.instrumentPanel.groupSelector.text, "All");
 
@@ -318,6 +332,9 @@ TEST_F (MainEditor, TheInstrumentPanelStopsTheGridAndCancelsTheLoader)
     ASSERT_TRUE (testSupport::deliverPosted());
     EXPECT_TRUE (e.controllerPanel.grid.active.load());
     EXPECT_TRUE (e.controllerPanel.leftToolbar.isTimerRunning());
+
+    for (const auto* timer : panelTimers())
+        EXPECT_TRUE (timer->isTimerRunning());
 
     settings().setProperty (local::ids::panelType, 2, nullptr);
     ASSERT_TRUE (testSupport::deliverPosted());
