@@ -4,13 +4,17 @@
 # virtual display and one JACK dummy server, in pairs that alternate which one
 # goes first, each start with a fresh temporary home. Reports the medians of
 # the time from the start to the mapped window, the CPU time used until then,
-# and the idle CPU (percent of one core, per thread name) over IDLE seconds
-# SETTLE seconds after the window showed.
+# the idle CPU (percent of one core, per thread name) and the wake-ups per
+# second (per thread name) over IDLE seconds SETTLE seconds after the window
+# showed, and the resident memory 5 s after it showed.
 #
 #   taskset -c 2-6 tools/startup-bench.sh [BUILD_DIR] [RUNS] [IDLE] [SETTLE]
 #
 # Both programs must be built: `cmake --build BUILD_DIR --target Korvani_Standalone korvani_bare_peer`.
 # KORVANI_APP=<path> measures another build of the program against the same peer.
+# KORVANI_BEFORE=<path> adds a second build of the program to every round (the
+# three then rotate which goes first), reported in a column of its own: a
+# change's figures before and after, side by side in one run.
 set -u
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$(cd "${1:-$root/build}" && pwd)"
@@ -24,6 +28,8 @@ app="${KORVANI_APP:-$(cat "$build/app-path.txt" 2>/dev/null)}"
 bare="$(cat "$build/bench/bare-peer/bare-peer-path.txt" 2>/dev/null)"
 [ -x "$app" ] || { echo "build the program first (Korvani_Standalone in $build)"; exit 1; }
 [ -x "$bare" ] || { echo "build the peer first (korvani_bare_peer in $build)"; exit 1; }
+before="${KORVANI_BEFORE:-}"
+[ -z "$before" ] || [ -x "$before" ] || { echo "KORVANI_BEFORE is no program: $before"; exit 1; }
 
 work="$(mktemp -d)"
 out="$work"
@@ -44,7 +50,7 @@ for _ in $(seq 50); do
 done
 [ -n "$device" ] || fail "the JACK server lists no physical port: $(cat "$work/jack_lsp.log")"
 
-# One start of $1 ("app" or "bare") in a fresh home; appends its JSON line to $work/$1.jsonl.
+# One start of $1 ("app", "before" or "bare") in a fresh home; appends its JSON line to $work/$1.jsonl.
 run_one() {
     local which="$1" home
     home="$(mktemp -d "$work/home.XXXXXX")"
@@ -60,17 +66,25 @@ run_one() {
 XML
         HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 120 /usr/bin/python3 "$probe" "$idle" "$settle" "$bare" >>"$work/$which.jsonl"
     else
-        HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 120 /usr/bin/python3 "$probe" "$idle" "$settle" "$app" >>"$work/$which.jsonl"
+        local program="$app"
+        [ "$which" = before ] && program="$before"
+        HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 120 /usr/bin/python3 "$probe" "$idle" "$settle" "$program" >>"$work/$which.jsonl"
     fi
     rm -rf "$home"
 }
 
+programs=(app bare)
+[ -n "$before" ] && programs=(app before bare)
 for i in $(seq "$runs"); do
-    if [ $((i % 2)) -eq 1 ]; then run_one app; run_one bare; else run_one bare; run_one app; fi
-    echo "pair $i of $runs done" >&2
+    # Each round starts with the next program in turn.
+    n=${#programs[@]}
+    for k in $(seq 0 $((n - 1))); do
+        run_one "${programs[$(((i + k) % n))]}"
+    done
+    echo "round $i of $runs done" >&2
 done
 
-/usr/bin/python3 - "$work/app.jsonl" "$work/bare.jsonl" "$runs" <<'PY'
+/usr/bin/python3 - "$work" "$runs" "${programs[@]}" <<'PY'
 import json, statistics, sys
 
 def load(path):
@@ -80,18 +94,42 @@ def load(path):
         sys.exit(f"FAIL: {bad[0]['error']}")
     return rows
 
-app, bare = load(sys.argv[1]), load(sys.argv[2])
-runs = sys.argv[3]
+work, runs, names = sys.argv[1], sys.argv[2], sys.argv[3:]
+rows = {n: load(f"{work}/{n}.jsonl") for n in names}
+bare = rows["bare"]
 med = statistics.median
-print(f"medians of {runs} paired starts            program     bare    ratio")
-ratios = [a["map_s"] / b["map_s"] for a, b in zip(app, bare)]
-print(f"start to mapped window (s)          {med(r['map_s'] for r in app):8.3f} {med(r['map_s'] for r in bare):8.3f} {med(ratios):8.2f}  (median of the pairs' ratios)")
-print(f"CPU time to mapped window (s)       {med(r['cpu_map_s'] for r in app):8.3f} {med(r['cpu_map_s'] for r in bare):8.3f}")
-print(f"idle CPU, % of a core               {med(r['idle']['total'] for r in app):8.2f} {med(r['idle']['total'] for r in bare):8.2f}")
-names = sorted({n for r in app + bare for n in r["idle"] if n != "total"})
-for n in names:
-    a = med(r["idle"].get(n, 0.0) for r in app)
-    b = med(r["idle"].get(n, 0.0) for r in bare)
-    if a >= 0.05 or b >= 0.05:
-        print(f"  thread {n[:24]:<24}   {a:8.2f} {b:8.2f}")
+columns = [n for n in names if n != "bare"] + ["bare"]
+label = {"app": "program", "before": "before", "bare": "bare"}
+print(f"medians of {runs} rounds" + " " * 15 + "".join(f"{label[n]:>9}" for n in columns)
+      + "".join(f"  {label[n]}/bare" for n in columns if n != "bare"))
+
+def line(title, value, fmt="8.3f", ratio=True):
+    cells = "".join(" " + format(med(value(r) for r in rows[n]), fmt) for n in columns)
+    # The ratio is the median of each round's own ratio: the rounds share a machine's load.
+    ratios = ""
+    if ratio:
+        for n in columns:
+            if n != "bare":
+                pairs = [value(a) / value(b) for a, b in zip(rows[n], bare) if value(b) > 0]
+                ratios += f"  {med(pairs):12.2f}" if pairs else "             -"
+    print(f"{title:<37}{cells}{ratios}")
+
+line("start to mapped window (s)", lambda r: r["map_s"])
+line("CPU time to mapped window (s)", lambda r: r["cpu_map_s"])
+line("idle CPU, % of a core", lambda r: r["idle"]["total"], "8.2f")
+threads = sorted({t for n in names for r in rows[n] for t in r["idle"] if t != "total"})
+for t in threads:
+    values = [med(r["idle"].get(t, 0.0) for r in rows[n]) for n in columns]
+    if max(values) >= 0.05:
+        print(f"  thread {t[:26]:<26}   " + "".join(f" {v:8.2f}" for v in values))
+line("wake-ups per second", lambda r: r["wakes"]["total"], "8.0f")
+threads = sorted({t for n in names for r in rows[n] for t in r["wakes"] if t != "total"})
+for t in threads:
+    values = [med(r["wakes"].get(t, 0.0) for r in rows[n]) for n in columns]
+    if max(values) >= 1.0:
+        print(f"  thread {t[:26]:<26}   " + "".join(f" {v:8.0f}" for v in values))
+line("resident memory after 5 s (MiB)", lambda r: r["rss_kib"] / 1024, "8.1f")
+line("  anonymous (heap, stacks)", lambda r: r["rss_anon_kib"] / 1024, "8.1f", False)
+line("  file-backed (code, mapped files)", lambda r: r["rss_file_kib"] / 1024, "8.1f", False)
+line("  shared memory (JACK's, X's)", lambda r: r["rss_shmem_kib"] / 1024, "8.1f", False)
 PY

@@ -11,6 +11,13 @@ reports
   cpu_map_s    the process's CPU time (user + system) until then
   idle         per thread name, percent of one core over IDLE_SECONDS, measured
                SETTLE_SECONDS after the window showed; "total" sums them
+  wakes        per thread name, voluntary context switches per second over
+               the same span: each is a sleep that ends in a wake-up
+  rss_kib      resident memory 5 s after the window showed (or at the end of
+               the idle span, if that is sooner), with its anonymous (heap,
+               stacks), file-backed (code, mapped files) and shared-memory
+               (JACK's and the X server's segments, shared with them) parts
+               in rss_anon_kib, rss_file_kib and rss_shmem_kib
 Then it sends the window a close request and waits for the program to end
 (killing it after 30 s).
 """
@@ -36,6 +43,27 @@ def cpu_ticks(stat_path):
     return int(fields[11]) + int(fields[12])  # utime, stime
 
 
+def switches(status_path):
+    count = 0
+    with open(status_path) as f:
+        for line in f:
+            # Involuntary switches are preemptions, which the machine's load decides.
+            if line.startswith("voluntary_ctxt_switches"):
+                count += int(line.split()[1])
+    return count
+
+
+def resident(pid):
+    fields = {}
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            parts = line.split()
+            if len(parts) == 3 and parts[2] == "kB":
+                fields[parts[0].rstrip(":")] = int(parts[1])
+    return {"rss_kib": fields.get("VmRSS", 0), "rss_anon_kib": fields.get("RssAnon", 0),
+            "rss_file_kib": fields.get("RssFile", 0), "rss_shmem_kib": fields.get("RssShmem", 0)}
+
+
 def thread_ticks(pid):
     # The message thread is the process's first; threads that never named
     # themselves (JACK's process thread among them) keep the process's name.
@@ -50,7 +78,8 @@ def thread_ticks(pid):
                 name = "message thread"
             elif name == process_name:
                 name = "unnamed (JACK's)"
-            result[tid] = (name, cpu_ticks(f"/proc/{pid}/task/{tid}/stat"))
+            result[tid] = (name, cpu_ticks(f"/proc/{pid}/task/{tid}/stat"),
+                           switches(f"/proc/{pid}/task/{tid}/status"))
         except OSError:
             continue
     return result
@@ -85,18 +114,24 @@ def main():
         print(json.dumps({"error": f"no window of {argv[0]} appeared"}))
         return 1
 
+    mapped_at = time.monotonic()
     time.sleep(settle_s)
     before = thread_ticks(child.pid)
     t0 = time.monotonic()
-    time.sleep(idle_s)
+    memory_at = max(t0, min(mapped_at + 5.0, t0 + idle_s))
+    time.sleep(memory_at - t0)
+    memory = resident(child.pid)
+    time.sleep(max(0.0, t0 + idle_s - time.monotonic()))
     after = thread_ticks(child.pid)
     elapsed = time.monotonic() - t0
 
-    idle = {}
-    for tid, (name, ticks) in after.items():
-        used = ticks - before.get(tid, (name, 0))[1]
-        idle[name] = idle.get(name, 0.0) + 100.0 * used / TICKS / elapsed
+    idle, wakes = {}, {}
+    for tid, (name, ticks, switched) in after.items():
+        _, ticks_before, switched_before = before.get(tid, (name, 0, 0))
+        idle[name] = idle.get(name, 0.0) + 100.0 * (ticks - ticks_before) / TICKS / elapsed
+        wakes[name] = wakes.get(name, 0.0) + (switched - switched_before) / elapsed
     idle["total"] = sum(idle.values())
+    wakes["total"] = sum(wakes.values())
 
     send_close(d, window)
     try:
@@ -105,7 +140,7 @@ def main():
         child.kill()
         child.wait()
 
-    print(json.dumps({"map_s": map_s, "cpu_map_s": cpu_map_s, "idle": idle}))
+    print(json.dumps({"map_s": map_s, "cpu_map_s": cpu_map_s, "idle": idle, "wakes": wakes, **memory}))
     return 0
 
 

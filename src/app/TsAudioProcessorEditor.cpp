@@ -9,6 +9,7 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <utility>
 
 namespace tsAudioProcessorEditor
 {
@@ -63,6 +64,12 @@ void TsAudioProcessorEditor::constructor()
     tsProcessor.themeChangedCallback = [safeThis = juce::Component::SafePointer<TsAudioProcessorEditor> (this)] {
         if (auto* editor = safeThis.getComponent())
             editor->themeChanged();
+    };
+
+    tsProcessor.modulesInitialisedCallback = [safeThis = juce::Component::SafePointer<TsAudioProcessorEditor> (this)] {
+        if (auto* editor = safeThis.getComponent())
+            if (! editor->startUpDone && ! editor->isTimerRunning())
+                editor->startTimer (startupTimerMs);
     };
 
     modalsEditor.dialogOverlay = &dialogOverlay;
@@ -178,6 +185,13 @@ void TsAudioProcessorEditor::showControllerPanel()
     controllerPanel.grid.activate();
     controllerPanel.leftToolbar.startTimer (LeftToolbarEditor::timerPeriodMs);
 
+    // Stopped while the instrument panel showed; a running one keeps its beat.
+    for (auto [timer, periodMs] : { std::pair<juce::Timer*, int> { &controllerPanel.player, PlayerEditor::timerPeriodMs },
+                                    std::pair<juce::Timer*, int> { &controllerPanel.tempo, TempoEditor::tickPeriodMs },
+                                    std::pair<juce::Timer*, int> { &controllerPanel.masterVolume, MasterVolEditor::timerPeriodMs } })
+        if (! timer->isTimerRunning())
+            timer->startTimer (periodMs);
+
     addAndMakeVisible (controllerPanel);
 }
 
@@ -191,7 +205,11 @@ void TsAudioProcessorEditor::showInstrumentPanel()
     if (tsProcessor.getSampleLoader().isBusy())
         tsProcessor.cancelSampleLoading();
 
+    // Hidden with the panel, its displays need no ticks; showing it starts them again.
     controllerPanel.leftToolbar.stopTimer();
+    controllerPanel.player.stopTimer();
+    controllerPanel.tempo.stopTimer();
+    controllerPanel.masterVolume.stopTimer();
 
     removeAllChildren();
 
@@ -343,6 +361,7 @@ void TsAudioProcessorEditor::timerCallback()
     {
         context.modalEvents.emit (ModalTypes::HideSpinner);
         stopTimer();
+        startUpDone = true;
         tsProcessor.reportLoadErrors();
 
         if (readFlag (local::ids::timelineActive))
@@ -356,6 +375,14 @@ void TsAudioProcessorEditor::timerCallback()
             context.modalEvents.emit (ModalTypes::OpenMediaExplorer);
         }
 
+        return;
+    }
+
+    // Nothing loads and no project has started the modules (a first start
+    // opens none): the timer stands until the processor reports them started.
+    if (! tsProcessor.modulesInitialised && ! loadPending)
+    {
+        stopTimer();
         return;
     }
 

@@ -83,6 +83,12 @@ public:
     static constexpr int defaultFrameTop = 20;
 
     static constexpr int startupTimerMs = 100;
+
+    /** Whether the start-up timer runs: it stands while nothing loads and no
+        project has started the modules, and stops for good once the start-up
+        sequence has run.
+    */
+    [[nodiscard]] bool isStartUpTimerRunning() const noexcept { return isTimerRunning(); }
     static constexpr int titleDelayMs = 500;
     static constexpr int windowRetryMs = 500;
 
@@ -130,6 +136,7 @@ private:
     [[nodiscard]] float readScale() const;
 
     bool firstLayoutDone = false;
+    bool startUpDone = false;
 
     // Owned, so that neither reaches an editor that is gone.
     OneShotTimer titleTimer;

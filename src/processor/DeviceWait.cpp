@@ -42,7 +42,7 @@ void DeviceWait::deviceWaitStep()
         processor.samplePlayer.loader.startLoadAllBoxes();
 
         processor.samplePlayer.loadPending = true;
-        processor.modulesInitialised = true;
+        processor.markModulesInitialised();
 
         LaunchpadEvent event;
         event.type = LaunchpadEvent::reinitialise;
@@ -100,6 +100,6 @@ void DeviceWait::askDeviceQuestion()
                              return;
                          }
 
-                         processor.modulesInitialised = true;
+                         processor.markModulesInitialised();
                      });
 }

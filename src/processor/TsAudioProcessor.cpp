@@ -562,6 +562,15 @@ void TsAudioProcessor::restoreDefaultCallbacks()
     alertCallback = [] (juce::String, juce::String) {};
     confirmCallback = [] (juce::String, juce::String, juce::String, std::function<void (bool)>) {};
     themeChangedCallback = nullptr;
+    modulesInitialisedCallback = nullptr;
+}
+
+void TsAudioProcessor::markModulesInitialised()
+{
+    modulesInitialised = true;
+
+    if (modulesInitialisedCallback)
+        modulesInitialisedCallback();
 }
 
 //==============================================================================

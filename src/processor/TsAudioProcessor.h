@@ -251,9 +251,9 @@ public:
     /** Posts 25 when "pageEdited" is true, then 23 when "boxEdited" is true. */
     void closeEditors();
 
-    /** Puts the alert, confirm and theme-changed callbacks back to their
-        defaults (alert and confirm do nothing, theme-changed empty). Called by
-        the editor's destructor. Message thread.
+    /** Puts the alert, confirm, theme-changed and modules-initialised
+        callbacks back to their defaults (alert and confirm do nothing, the
+        others empty). Called by the editor's destructor. Message thread.
     */
     void restoreDefaultCallbacks();
 
@@ -330,6 +330,17 @@ public:
     bool isStandalone = true;
     std::atomic<bool> audioDeviceReady { false };
     bool modulesInitialised = false;
+
+    /** Sets modulesInitialised, then calls modulesInitialisedCallback when
+        set. Message thread.
+    */
+    void markModulesInitialised();
+
+    /** Called each time modulesInitialised is set: the editor's start-up
+        timer, which stands while nothing is loading and no project started
+        the modules, starts again from here. Message thread.
+    */
+    std::function<void()> modulesInitialisedCallback;
 
     std::function<void (juce::String, juce::String)> alertCallback;
     std::function<void (juce::String, juce::String, juce::String, std::function<void (bool)>)> confirmCallback;

@@ -114,12 +114,14 @@ TEST_F (AppEditor, DestroyingTheEditorRestoresTheDefaultCallbacks)
     {
         std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
         EXPECT_NE (processor.themeChangedCallback, nullptr);
+        EXPECT_NE (processor.modulesInitialisedCallback, nullptr);
         EXPECT_NE (processor.alertCallback, nullptr);
         EXPECT_NE (processor.confirmCallback, nullptr);
         EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), &dynamic_cast<TsAudioProcessorEditor&> (*editor).lookAndFeel);
     }
 
     EXPECT_EQ (processor.themeChangedCallback, nullptr);
+    EXPECT_EQ (processor.modulesInitialisedCallback, nullptr);
     EXPECT_EQ (dynamic_cast<zet::ZETLookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr);
 
     bool answered = false;
@@ -291,6 +293,15 @@ TEST_F (MainEditor, TheInstrumentPanelStopsTheGridAndCancelsTheLoader)
     EXPECT_TRUE (e.controllerPanel.grid.active.load());
     EXPECT_TRUE (e.controllerPanel.leftToolbar.isTimerRunning());
 
+    // The transport, tempo and master-volume displays of the controller panel.
+    const auto panelTimers = [&e] {
+        return std::vector<const juce::Timer*> { &e.controllerPanel.player, &e.controllerPanel.tempo,
+                                                 &e.controllerPanel.masterVolume };
+    };
+
+    for (const auto* timer : panelTimers())
+        EXPECT_TRUE (timer->isTimerRunning());
+
     settings().setProperty (local::ids::groupNo, 0, nullptr);
 
     // Waiting for a device, the job runs until cancelled.
@@ -308,6 +319,11 @@ TEST_F (MainEditor, TheInstrumentPanelStopsTheGridAndCancelsTheLoader)
     EXPECT_FALSE (e.spinner.isVisible());
     EXPECT_FALSE (e.controllerPanel.grid.active.load());
     EXPECT_FALSE (e.controllerPanel.leftToolbar.isTimerRunning());
+
+    // The controller panel's other displays are hidden with it: none polls.
+    for (const auto* timer : panelTimers())
+        EXPECT_FALSE (timer->isTimerRunning());
+
     EXPECT_EQ (e.instrumentPanel.panelSelector.text, "Instruent Panel");
     EXPECT_EQ (e.instrumentPanel.groupSelector.text, "All");
 
@@ -316,6 +332,9 @@ TEST_F (MainEditor, TheInstrumentPanelStopsTheGridAndCancelsTheLoader)
     ASSERT_TRUE (testSupport::deliverPosted());
     EXPECT_TRUE (e.controllerPanel.grid.active.load());
     EXPECT_TRUE (e.controllerPanel.leftToolbar.isTimerRunning());
+
+    for (const auto* timer : panelTimers())
+        EXPECT_TRUE (timer->isTimerRunning());
 
     settings().setProperty (local::ids::panelType, 2, nullptr);
     ASSERT_TRUE (testSupport::deliverPosted());
@@ -639,6 +658,33 @@ TEST_F (MainEditor, StartUpShowsProgressThenHidesReportsAndReopens)
 
         editor.reset();
     }
+}
+
+// A first start opens no project: nothing loads and nothing starts the
+// modules, so the start-up timer stands instead of polling until a project
+// comes, and starts again when the processor reports the modules started.
+TEST_F (MainEditor, TheStartUpTimerStandsUntilTheModulesStart)
+{
+    processor.modulesInitialised = false;
+    processor.samplePlayer.loadPending = false;
+
+    auto& e = makeEditor();
+    EXPECT_TRUE (e.isStartUpTimerRunning());
+    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&e] { return ! e.isStartUpTimerRunning(); }));
+    EXPECT_FALSE (seen (ModalTypes::HideSpinner));
+
+    // The device wait's end: the sequence runs once, and the timer stops.
+    processor.markModulesInitialised();
+    EXPECT_TRUE (e.isStartUpTimerRunning());
+    ASSERT_TRUE (testSupport::runMessageLoopUntil ([this] { return seen (ModalTypes::HideSpinner); }));
+    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&e] { return ! e.isStartUpTimerRunning(); }));
+
+    // A later start of the modules (another project) does not run it again.
+    codes.clear();
+    processor.markModulesInitialised();
+    EXPECT_FALSE (e.isStartUpTimerRunning());
+    testSupport::runMessageLoopUntil ([] { return false; }, 300);
+    EXPECT_FALSE (seen (ModalTypes::HideSpinner));
 }
 
 TEST_F (MainEditor, AnEmptyLoaderTitleShowsNoProgress)

@@ -49,8 +49,9 @@ void AudioBoxForm::initInstrumentTypes (zet::SearchableSelect& select)
     select.maxPopupHeight = 200.0f;
 
     for (const auto& entry : InstrumentCodes::getSelectorOrder())
-        select.addItem (entry.label, entry.code);
+        select.addItem (entry.label, entry.code, false);
 
+    select.layOutItems();
     select.setSelectedId (0);
 }
 

@@ -218,7 +218,9 @@ void EditBoxContent::initChoices()
     durationCombo.setSelectedId (1, false);
 
     for (const auto& entry : InstrumentCodes::getSelectorOrder())
-        instrumentCombo.addItem (entry.label, entry.code);
+        instrumentCombo.addItem (entry.label, entry.code, false);
+
+    instrumentCombo.layOutItems();
 
     for (const auto code : KeyCodes::getSelectorOrder())
         keyCombo.list.addItem (KeyCodes::getName (code), code, false);

@@ -1,5 +1,7 @@
 #include "ui/widgets/MyLookAndFeel.h"
 
+#include "zetgui/components/FocusCaret.h"
+
 MyLookAndFeel::MyLookAndFeel() : textEditor (style.textEditor) {}
 
 void MyLookAndFeel::fillTextEditorBackground (juce::Graphics& g, int width, int height, juce::TextEditor& editor)
@@ -29,6 +31,11 @@ void MyLookAndFeel::fillTextEditorBackground (juce::Graphics& g, int width, int 
 }
 
 void MyLookAndFeel::drawTextEditorOutline (juce::Graphics&, int, int, juce::TextEditor&) {}
+
+juce::CaretComponent* MyLookAndFeel::createCaretComponent (juce::Component* keyFocusOwner)
+{
+    return new zet::FocusCaret (keyFocusOwner);
+}
 
 void MyLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
 {

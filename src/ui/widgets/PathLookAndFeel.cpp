@@ -1,5 +1,7 @@
 #include "ui/widgets/PathLookAndFeel.h"
 
+#include "zetgui/components/FocusCaret.h"
+
 PathLookAndFeel::PathLookAndFeel() : textEditor (style.textEditor) {}
 
 void PathLookAndFeel::fillTextEditorBackground (juce::Graphics& g, int width, int height, juce::TextEditor& editor)
@@ -15,3 +17,8 @@ void PathLookAndFeel::fillTextEditorBackground (juce::Graphics& g, int width, in
 }
 
 void PathLookAndFeel::drawTextEditorOutline (juce::Graphics&, int, int, juce::TextEditor&) {}
+
+juce::CaretComponent* PathLookAndFeel::createCaretComponent (juce::Component* keyFocusOwner)
+{
+    return new zet::FocusCaret (keyFocusOwner);
+}

@@ -16,6 +16,8 @@ public:
 
     void fillTextEditorBackground (juce::Graphics& g, int width, int height, juce::TextEditor& editor) override;
     void drawTextEditorOutline (juce::Graphics& g, int width, int height, juce::TextEditor& editor) override;
+    /** A zet::FocusCaret: it blinks only while its editor has the keyboard focus. */
+    juce::CaretComponent* createCaretComponent (juce::Component* keyFocusOwner) override;
 
     juce::Colour pathColour { 0xff353a3d };
     WidgetStyle style;

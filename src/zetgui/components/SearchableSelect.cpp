@@ -11,14 +11,24 @@ SearchableSelect::SearchableSelect (int variantToUse) : TextDropDown (&Theme::se
 SearchableSelect::~SearchableSelect() = default;
 
 //==============================================================================
-void SearchableSelect::addItem (const juce::String& itemText, int id)
+void SearchableSelect::addItem (const juce::String& itemText, int id, bool layOutNow)
 {
     filter.items.emplace_back (itemText, id);
 
     const auto query = filter.searchField.getText().toLowerCase();
     if (query.isEmpty() || itemText.toLowerCase().contains (query))
-        filter.list.addItem (itemText, id);
+        filter.list.addItem (itemText, id, layOutNow);
 
+    if (layOutNow)
+    {
+        filter.repaint();
+        repaint();
+    }
+}
+
+void SearchableSelect::layOutItems()
+{
+    filter.list.layOut();
     filter.repaint();
     repaint();
 }

@@ -22,9 +22,14 @@ public:
     ~SearchableSelect() override;
 
     /** Appends an item; it shows in the open list at once when it matches
-        the text typed in the search field.
+        the text typed in the search field. With layOutNow false the list's
+        rows are placed only by the next layOutItems(): filling a long list
+        one laid-out item at a time places every row again for each item.
     */
-    void addItem (const juce::String& itemText, int id);
+    void addItem (const juce::String& itemText, int id, bool layOutNow = true);
+
+    /** Places the list's rows after items were added with layOutNow false. */
+    void layOutItems();
 
     /** Selects the item with this id and shows its text, without
         notification; an id no item has shows an empty text.

@@ -2,6 +2,7 @@
 
 #include "resources/EmbeddedFonts.h"
 #include "resources/Icons.h"
+#include "zetgui/components/FocusCaret.h"
 
 namespace zet
 {
@@ -159,6 +160,11 @@ void ZETLookAndFeel::drawScrollbar (juce::Graphics& g, juce::ScrollBar&, int x, 
 
 void ZETLookAndFeel::fillTextEditorBackground (juce::Graphics&, int, int, juce::TextEditor&)
 {
+}
+
+juce::CaretComponent* ZETLookAndFeel::createCaretComponent (juce::Component* keyFocusOwner)
+{
+    return new FocusCaret (keyFocusOwner);
 }
 
 void ZETLookAndFeel::drawTextEditorOutline (juce::Graphics&, int, int, juce::TextEditor&)

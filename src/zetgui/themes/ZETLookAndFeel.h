@@ -72,6 +72,9 @@ public:
     /** Draws nothing: text editors have no outline of their own. */
     void drawTextEditorOutline (juce::Graphics& g, int width, int height, juce::TextEditor& editor) override;
 
+    /** A FocusCaret: it blinks only while its editor has the keyboard focus. */
+    juce::CaretComponent* createCaretComponent (juce::Component* keyFocusOwner) override;
+
     /** A chevron, right for a closed item and down for an open one, in the
         accent colour under the mouse and the text colour otherwise.
     */

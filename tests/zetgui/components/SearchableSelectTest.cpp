@@ -196,3 +196,44 @@ TEST (SearchableSelect, PopupSizeHoldsTheSearchRowAndTheItems)
         EXPECT_EQ (filter.list.scrollbar.isVisible(), c.expectCapped) << c.what;
     }
 }
+
+// Filling a long list without laying out each item, then once, gives the rows,
+// the list and the popup exactly what laying out each item gives.
+TEST (SearchableSelect, ItemsLaidOutOnceMatchItemsLaidOutOneByOne)
+{
+    testSupport::ScopedTheme light ("Light");
+
+    for (const int count : { 1, 5, 61 })
+    {
+        SCOPED_TRACE (count);
+        zet::SearchableSelect eachTime, once;
+
+        for (auto* select : { &eachTime, &once })
+            select->setBounds (0, 0, 170, 21);
+
+        for (int i = 0; i < count; ++i)
+        {
+            const auto text = "Instrument " + juce::String (i * 7 % 13) + juce::String::repeatedString ("w", i % 9);
+            eachTime.addItem (text, i);
+            once.addItem (text, i, false);
+        }
+
+        once.layOutItems();
+
+        const auto& a = eachTime.filter.list;
+        const auto& b = once.filter.list;
+        ASSERT_EQ (a.list.getNumRows(), count);
+        ASSERT_EQ (b.list.getNumRows(), count);
+        EXPECT_EQ (a.list.getContentWidth(), b.list.getContentWidth());
+        EXPECT_EQ (a.list.getContentHeight(), b.list.getContentHeight());
+        EXPECT_EQ (a.list.getBounds(), b.list.getBounds());
+        EXPECT_EQ (a.scrollbar.isVisible(), b.scrollbar.isVisible());
+
+        for (int row = 0; row < count; ++row)
+        {
+            EXPECT_FALSE (b.list.getRow (row)->getBounds().isEmpty()) << row;
+            EXPECT_EQ (a.list.getRow (row)->getBounds(), b.list.getRow (row)->getBounds()) << row;
+            EXPECT_EQ (a.list.getRowId (row), b.list.getRowId (row)) << row;
+        }
+    }
+}
