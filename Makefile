@@ -94,7 +94,7 @@ test: build deps $(ASAN)/build.ninja
 		ctest --test-dir $(BUILD) --output-on-failure -R '^e2e\.'
 	$(ASAN_ENV) ctest --test-dir $(ASAN) --output-on-failure -j $(E2E_JOBS)
 
-# ThreadSanitizer over the model, engine and processor tests; not part of
+# ThreadSanitizer over the model, engine, processor and arranger tests; not part of
 # `make test`. The label filter covers the processor's tests in app/ and in
 # processor/ alike.
 $(TSAN)/build.ninja: | deps
@@ -105,7 +105,7 @@ test-tsan: deps $(TSAN)/build.ninja
 	cmake --build $(TSAN) -j $(JOBS) --target korvani_tsan_tests
 	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tools/tsan.supp \
 	ctest --test-dir $(TSAN) --output-on-failure -j $(JOBS) \
-		-L '^(model|engine_samples|engine_players|processor|app|tsan_selfcheck)$$'
+		-L '^(model|engine_samples|engine_players|processor|app|ui_timeline|tsan_selfcheck)$$'
 
 # libFuzzer over every harness of fuzz/ (or FUZZ=<Name>) with AddressSanitizer
 # and UndefinedBehaviorSanitizer; not part of `make test`, which replays the
