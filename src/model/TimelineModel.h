@@ -23,7 +23,7 @@
 
     Threads: the arranger calls the operations on the message thread; each one
     takes the Context's timelineLock (re-entrant) so that it never meets a
-    rebuild running on the loader or audio thread half way. Nothing here throws.
+    rebuild running on the loader thread half way. Nothing here throws.
 */
 class TimelineModel
 {
