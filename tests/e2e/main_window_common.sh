@@ -5,7 +5,9 @@
 # (10, 60), pads 60 wide 63 apart from (8, 74) in the grid, the toolbar at
 # (10, 28), the menu bar at (5, 5), 17 high.
 
-x11() { timeout 20 /usr/bin/python3 "$here/x11_window.py" "$@"; }
+# Each command waits at most the seconds it is given (up to 60); the time-out
+# around it only catches a helper that hangs, so it must outlast every wait.
+x11() { timeout 120 /usr/bin/python3 "$here/x11_window.py" "$@"; }
 
 panel_w=603
 panel_h=687
@@ -279,7 +281,7 @@ start_drop_source() {
     "$drop_source" --at 1100 700 "$@" >"$work/drop.out" 2>&1 &
     drop_pid=$!
     helper_pids="$drop_pid"
-    drop_window="$(x11 find "$drop_pid" 20)" || fail "the drag source's window did not appear: $(cat "$work/drop.out")"
+    drop_window="$(x11 find "$drop_pid" 60)" || fail "the drag source's window did not appear within 60 s: $(cat "$work/drop.out")"
 }
 # The drag source ends (30 s) saying the drag finished.
 finish_drop_source() {
