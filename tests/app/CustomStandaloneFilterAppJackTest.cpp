@@ -184,11 +184,17 @@ void expectAStartWithoutJack (bool savedJackSetup)
     EXPECT_NE (holder->processor, nullptr);
 
     if (auto* device = holder->deviceManager.getCurrentAudioDevice())
+    {
         EXPECT_NE (device->getTypeName(), "JACK") << device->getName();
+    }
 
     if (! savedJackSetup)
+    {
         if (const auto setup = holder->settings->getXmlValue ("audioSetup"))
+        {
             EXPECT_NE (setup->getStringAttribute ("deviceType"), "JACK") << "a crashed question gave no device to store";
+        }
+    }
 
     holder.reset();
 }
