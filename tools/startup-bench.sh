@@ -116,18 +116,18 @@ def line(title, value, fmt="8.3f", ratio=True):
 
 line("start to mapped window (s)", lambda r: r["map_s"])
 line("CPU time to mapped window (s)", lambda r: r["cpu_map_s"])
+# The medians per thread of figure key, for the threads where any column reaches least.
+def per_thread(key, fmt, least):
+    threads = sorted({t for n in names for r in rows[n] for t in r[key] if t != "total"})
+    for t in threads:
+        values = [med(r[key].get(t, 0.0) for r in rows[n]) for n in columns]
+        if max(values) >= least:
+            print(f"  thread {t[:26]:<26}   " + "".join(f" {v:{fmt}}" for v in values))
+
 line("idle CPU, % of a core", lambda r: r["idle"]["total"], "8.2f")
-threads = sorted({t for n in names for r in rows[n] for t in r["idle"] if t != "total"})
-for t in threads:
-    values = [med(r["idle"].get(t, 0.0) for r in rows[n]) for n in columns]
-    if max(values) >= 0.05:
-        print(f"  thread {t[:26]:<26}   " + "".join(f" {v:8.2f}" for v in values))
+per_thread("idle", "8.2f", 0.05)
 line("wake-ups per second", lambda r: r["wakes"]["total"], "8.0f")
-threads = sorted({t for n in names for r in rows[n] for t in r["wakes"] if t != "total"})
-for t in threads:
-    values = [med(r["wakes"].get(t, 0.0) for r in rows[n]) for n in columns]
-    if max(values) >= 1.0:
-        print(f"  thread {t[:26]:<26}   " + "".join(f" {v:8.0f}" for v in values))
+per_thread("wakes", "8.0f", 1.0)
 line("resident memory after 5 s (MiB)", lambda r: r["rss_kib"] / 1024, "8.1f")
 line("  anonymous (heap, stacks)", lambda r: r["rss_anon_kib"] / 1024, "8.1f", False)
 line("  file-backed (code, mapped files)", lambda r: r["rss_file_kib"] / 1024, "8.1f", False)

@@ -1,8 +1,13 @@
 #pragma once
 
 #include "support/MessageLoop.h"
+#include "zetgui/components/FocusCaret.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
 
 /** What the look-and-feel tests share: the editor background a look paints
     over a backdrop, a window on the display whose editor can take and lose
@@ -15,6 +20,35 @@ inline const juce::Colour backdrop { 0xffff00ff };
 /** The colours an alert window's editor is given, told apart from any look's. */
 inline const juce::Colour alertFill { 0xff102030 };
 inline const juce::Colour alertLine { 0xffa0b0c0 };
+
+/** Checks that an editor in look lf that does not have the keyboard focus
+    gets the program's caret, hidden and not blinking: JUCE's own caret
+    blinks on a timer of its own in every editor, focused or not.
+*/
+inline void expectACaretThatRunsNoTimerWithoutTheFocus (juce::LookAndFeel& lf)
+{
+    juce::TextEditor editor;
+    editor.setLookAndFeel (&lf);
+    editor.setSize (120, 24);
+    editor.setText ("text", false);
+    editor.setCaretPosition (2);
+
+    // The caret sits somewhere below the editor's viewport.
+    zet::FocusCaret* caret = nullptr;
+    std::function<void (juce::Component&)> find = [&] (juce::Component& c) {
+        if (auto* found = dynamic_cast<zet::FocusCaret*> (&c))
+            caret = found;
+
+        for (auto* child : c.getChildren())
+            find (*child);
+    };
+    find (editor);
+
+    ASSERT_NE (caret, nullptr);
+    EXPECT_FALSE (caret->isBlinking());
+    EXPECT_FALSE (caret->isVisible());
+    editor.setLookAndFeel (nullptr);
+}
 
 /** The background the look-and-feel paints for editor at the given size,
     over the backdrop, in a 100 by 24 image.

@@ -2,11 +2,8 @@
 
 #include "support/ComponentDriver.h"
 #include "ui/widgets/LookAndFeelWindowFixture.h"
-#include "zetgui/components/FocusCaret.h"
 
 #include <gtest/gtest.h>
-
-#include <functional>
 
 #include <vector>
 
@@ -190,28 +187,8 @@ TEST (MyLookAndFeelWindow, DefaultRecordIsTheSameBoxFocusedOrNot)
                                                juce::Colour (0xff323e44)));
 }
 
-// JUCE's caret blinks on a timer of its own in every editor, focused or not.
 TEST (MyLookAndFeel, AnEditorWithoutTheFocusHasACaretThatRunsNoTimer)
 {
     MyLookAndFeel lf;
-    juce::TextEditor editor;
-    editor.setLookAndFeel (&lf);
-    editor.setSize (120, 24);
-    editor.setText ("text", false);
-    editor.setCaretPosition (2);
-
-    zet::FocusCaret* caret = nullptr;
-    std::function<void (juce::Component&)> find = [&] (juce::Component& c) {
-        if (auto* found = dynamic_cast<zet::FocusCaret*> (&c))
-            caret = found;
-
-        for (auto* child : c.getChildren())
-            find (*child);
-    };
-    find (editor);
-
-    ASSERT_NE (caret, nullptr);
-    EXPECT_FALSE (caret->isBlinking());
-    EXPECT_FALSE (caret->isVisible());
-    editor.setLookAndFeel (nullptr);
+    lookAndFeelWindowFixture::expectACaretThatRunsNoTimerWithoutTheFocus (lf);
 }

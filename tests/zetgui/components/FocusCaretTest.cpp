@@ -3,6 +3,7 @@
 
 #include "zetgui/components/FocusCaret.h"
 
+#include "support/KeyboardFocus.h"
 #include "support/MessageLoop.h"
 #include "zetgui/themes/ZETLookAndFeel.h"
 
@@ -57,31 +58,7 @@ struct EditorWindow
         window.setVisible (true);
     }
 
-    /** Gives c the keyboard focus and waits until it holds: the window's own
-        focus events, handled late, may hand the focus on to its first child.
-    */
-    bool focus (juce::Component& c)
-    {
-        for (int attempt = 0; attempt < 20; ++attempt)
-        {
-            const auto focused = testSupport::runMessageLoopUntil ([&] {
-                if (! c.hasKeyboardFocus (false))
-                    c.grabKeyboardFocus();
-
-                return c.hasKeyboardFocus (false);
-            });
-
-            if (! focused)
-                return false;
-
-            testSupport::runMessageLoopUntil ([] { return false; }, 150);
-
-            if (c.hasKeyboardFocus (false))
-                return true;
-        }
-
-        return false;
-    }
+    bool focus (juce::Component& c) { return testSupport::takeKeyboardFocus (c); }
 
     zet::ZETLookAndFeel lookAndFeel;
     juce::Component window;

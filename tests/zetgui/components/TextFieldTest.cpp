@@ -1,6 +1,7 @@
 #include "zetgui/components/TextField.h"
 
 #include "support/ComponentDriver.h"
+#include "support/KeyboardFocus.h"
 #include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
@@ -135,31 +136,7 @@ struct FieldWindow
 
     ~FieldWindow() { window.removeFromDesktop(); }
 
-    /** Gives c the keyboard focus and waits until it holds: the window's own
-        focus events, handled late, may hand the focus to its first child.
-    */
-    bool focus (juce::Component& c)
-    {
-        for (int attempt = 0; attempt < 20; ++attempt)
-        {
-            const auto focused = testSupport::runMessageLoopUntil ([&] {
-                if (! c.hasKeyboardFocus (false))
-                    c.grabKeyboardFocus();
-
-                return c.hasKeyboardFocus (false);
-            });
-
-            if (! focused)
-                return false;
-
-            settle (150);
-
-            if (c.hasKeyboardFocus (false))
-                return true;
-        }
-
-        return false;
-    }
+    bool focus (juce::Component& c) { return testSupport::takeKeyboardFocus (c); }
 
     juce::Component window;
     zet::TextField field;
