@@ -1,9 +1,9 @@
 # Shared by the end-to-end scripts: sourced after they set $out, $work and
 # $here and define fail(). Starts a virtual display and JACK's dummy backend,
 # closes the program's window, and stops everything started here on every path.
-# Scripts add the ids of helpers they start (a drag source, a recorder) to
-# $helper_pids; those go first.
-xvfb_pid=""; jack_pid=""; app_pid=""; helper_pids=""; watchdog_pid=""
+# Scripts add the ids of helpers they start (a drag source, a listener) to
+# $helper_pids; those go first, then the recorder (rec_pid).
+xvfb_pid=""; jack_pid=""; app_pid=""; rec_pid=""; helper_pids=""; watchdog_pid=""
 
 # Everything this script starts carries two marks in its environment: the
 # test run's (the build tree CTest names and the ctest process running the
@@ -26,11 +26,11 @@ set -x
 stop() {
     local pid
     # shellcheck disable=SC2086 # a list of ids
-    for pid in $helper_pids "$app_pid" "$jack_pid" "$xvfb_pid"; do
+    for pid in $helper_pids "$rec_pid" "$app_pid" "$jack_pid" "$xvfb_pid"; do
         [ -n "$pid" ] && kill "$pid" 2>/dev/null
     done
     # shellcheck disable=SC2086
-    for pid in $helper_pids "$app_pid" "$jack_pid" "$xvfb_pid"; do
+    for pid in $helper_pids "$rec_pid" "$app_pid" "$jack_pid" "$xvfb_pid"; do
         if [ -n "$pid" ]; then
             # 5 s each, 30 for jackd: a JACK server killed leaves a row of
             # JACK's table of servers behind (start_jack).
@@ -104,6 +104,11 @@ start_display() {
 # every run, the first one no live server answers to. (Under private_shm.sh
 # the table is the run's own and goes with it.) They are short: jack_lsp
 # aborts in malloc with some longer names (24 characters did, 27 did not).
+# The server's cycle: 1024 frames (21 ms at 48 kHz). A starved machine
+# delays a thread by a few milliseconds at a time, which a 256-frame cycle
+# turns into a row of missed cycles, and every cycle is a hand-over between
+# the server and its clients where jackd can lose a wake-up.
+jack_period=1024
 jack_answers_or_ended() { process_gone "$jack_pid" || timeout 10 jack_lsp -s "$JACK_DEFAULT_SERVER" >/dev/null 2>&1; }
 start_jack() {
     export JACK_NO_AUDIO_RESERVATION=1
@@ -113,7 +118,7 @@ start_jack() {
     for slot in 0 1 2 3 4 5 6 7; do
         export JACK_DEFAULT_SERVER="kv-e2e-$slot"
         timeout 10 jack_lsp -s "$JACK_DEFAULT_SERVER" >/dev/null 2>&1 && continue
-        jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 >"$work/jack.log" 2>&1 &
+        jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p "$jack_period" >"$work/jack.log" 2>&1 &
         jack_pid=$!
         # The server is up once it answers a client; 30 s only catches a hang.
         # One that ended at once lost the name to another run: the next name.

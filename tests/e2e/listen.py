@@ -5,7 +5,7 @@ at the loop's 150 Hz, the one-shot's 880 Hz and its octave, 1760 Hz (bins
 50 Hz wide: each tone stays out of the others' measures). A band goes on at
 0.02 (-34 dBFS) and off after two windows below 0.006; it reports
   on BAND T AMPLITUDE | off BAND T PEAK SECONDS | silent BAND T
-(silent: off for 3 s after having been on). It follows a file jack_rec is
+(silent: off for 3 s after having been on). It follows a take the recorder is
 still writing until that stops growing for FOLLOW seconds, or reads a
 finished one once (FOLLOW 0); COPY names a copy to write with its header
 filled in.
@@ -88,7 +88,7 @@ def main(path, follow, copy):
         time.sleep(0.05)
     say(f"length {index * N / (fmt[1] if fmt else 1):.3f}")
     if copy and fmt:
-        # jack_rec leaves its header's lengths unwritten: a copy other tools can read.
+        # A growing take has no lengths in its header: a copy other tools can read.
         channels, rate, start = fmt
         write_wav(copy, channels, rate, bytes(data[start:start + (len(data) - start) // (2 * channels) * 2 * channels]))
     growing.close()

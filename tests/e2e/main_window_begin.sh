@@ -19,6 +19,13 @@ source "$here/e2e_common.sh"
 shot_prefix="$e2e_name"
 source "$here/main_window_common.sh"
 
+# "recorder" asks for the program's sound (start_recording): the build's
+# korvani_e2e_recorder, which CTest names in the environment.
 for tool in "$@"; do
+    if [ "$tool" = recorder ]; then
+        [ -x "${KORVANI_E2E_RECORDER:-}" ] || fail "KORVANI_E2E_RECORDER names no recorder (\"${KORVANI_E2E_RECORDER:-}\"): build korvani_e2e_recorder and run the script through ctest"
+        records=1
+        continue
+    fi
     command -v "$tool" >/dev/null || fail "$tool is missing (tools/packages.txt installs it)"
 done

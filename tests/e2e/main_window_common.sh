@@ -134,6 +134,7 @@ width_is() { read_geometry; [ "$win_w" -eq "$1" ]; }
 program_args=()
 program_title="New Project.krv"
 start_program() {
+    [ -n "$records" ] && [ -z "${rec_pid:-}" ] && start_recorder
     mkdir -p "$work/home/.config"
     HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" "$app" "${program_args[@]}" >"$1" 2>&1 &
     app_pid=$!
@@ -143,26 +144,23 @@ start_program() {
     measure_frame
 }
 
-# Records the program's first two JACK output ports into $work/rec.wav in the
-# background (rec_pid); returns once both its inputs are connected to them
-# (its client shows up before that: a sound right after it may be cut). The program's sound
-# may come at any time after that: finish_recording waits for it. A server
-# starved of processor time may not answer a client at once: the ports are
-# asked for until listed (60 s). The ring buffer holds 10 s, so a writer
-# thread that gets no processor time for a while loses nothing.
-# The program's first two output ports into ports (jack_lsp's status in
-# lsp_status); fails when the server does not list two.
-program_ports_listed() {
-    lsp_status=0
-    timeout 20 jack_lsp -s "$JACK_DEFAULT_SERVER" >"$work/ports" 2>&1 || lsp_status=$?
-    [ "$lsp_status" -eq 0 ] && mapfile -t ports < <(grep '^Korvani:out' "$work/ports" | head -n 2)
-    [ "${#ports[@]}" -eq 2 ]
+# The program's sound, heard by korvani_e2e_recorder ($KORVANI_E2E_RECORDER;
+# rec_pid, its log $work/rec.log): one JACK client for the whole script,
+# started before the program when the script lists "recorder" among its tools,
+# which connects itself to the program's first two outputs once they appear.
+# Each recording is a take of it in $work/rec.wav. No client comes or goes
+# while the program plays: opening, connecting and closing one for every
+# recording is where a starved JACK server (jackd 1.9.21) lost a client's
+# wake-up for good.
+records=""
+start_recorder() {
+    rm -f "$work/rec.log"
+    "$KORVANI_E2E_RECORDER" "$JACK_DEFAULT_SERVER" "$work/rec.wav" "$work/rec.log" 2>>"$work/rec.log" &
+    rec_pid=$!
 }
-# Both of jack_rec's inputs are connected to the program's outputs.
-recorder_connected() {
-    timeout 20 jack_lsp -s "$JACK_DEFAULT_SERVER" -c 2>/dev/null \
-        | awk '/^jackrec:/ { port = 1; next } /^[^ \t]/ { port = 0 } port && /Korvani:out/ { n++ } END { exit n < 2 }'
-}
+# Line $1 of the recorder's log, or the recorder ended saying why.
+recorder_said() { grep -qx "$1" "$work/rec.log" 2>/dev/null || process_gone "$rec_pid"; }
+takes=0
 # The processor time of every thread of processes "$@", with the time it was read.
 thread_times() {
     local p t
@@ -195,61 +193,47 @@ keep_jack_state() {
     cp "$work/jack.log" "$out/$shot_prefix-jack.log" 2>/dev/null
     kept="the threads of the program, the server and the recorder: $(basename "$state"); the server's log: $shot_prefix-jack.log"
 }
+# Starts a take: the recording in $work/rec.wav holds what the program plays
+# from now on, whenever its sound comes (finish_recording waits for it). A
+# server starved of processor time may take a while to connect the recorder:
+# 60 s only catches a hang, and then the threads say who waits.
 start_recording() {
-    ports=()
-    if ! poll_until 60 program_ports_listed; then
-        # No answer at all (jack_lsp ended by its time-out) points at a
-        # stuck server or client: their threads say which.
+    [ -n "$rec_pid" ] || fail "the script starts no recorder: list \"recorder\" among its tools"
+    if ! poll_until 60 recorder_said connected || process_gone "$rec_pid"; then
         keep_jack_state
-        fail "the JACK server lists no two output ports of the program: $(tr '\n' ' ' <"$work/ports") (jack_lsp's last status $lsp_status; the JACK log ends: $(tail -n 5 "$work/jack.log" | tr '\n' ' '); $kept)"
+        fail "the recorder did not connect to the program's outputs within 60 s: $(tr '\n' ' ' <"$work/rec.log"); the JACK log ends: $(tail -n 5 "$work/jack.log" | tr '\n' ' '); $kept"
     fi
     jack_log_mark="$(wc -l <"$work/jack.log")"
-    # 300 s only ends a recording that nothing stops.
-    jack_rec -f "$work/rec.wav" -d 300 -b 16 -B 524288 "${ports[@]}" >"$work/rec.log" 2>&1 &
-    rec_pid=$!
-    helper_pids="$rec_pid"
-    # Every client that comes or goes changes the server's graph, which waits
-    # for the running cycle: slow on a starved machine. When it never comes,
-    # the program's threads show whether its audio callback is stuck.
-    if ! poll_until 60 recorder_connected; then
-        keep_jack_state
-        fail "jack_rec did not connect within 60 s: $(cat "$work/rec.log"); the JACK log ends: $(tail -n 5 "$work/jack.log" | tr '\n' ' '); $kept"
-    fi
+    takes=$(( takes + 1 ))
+    kill -USR1 "$rec_pid"
+    poll_until 30 recorder_said "take $takes started at frame [0-9]*" && ! process_gone "$rec_pid" \
+        || fail "the recorder did not start take $takes: $(tr '\n' ' ' <"$work/rec.log")"
 }
 
 # Waits (60 s) until the recording holds a sample of at least -40 dBFS and $2
-# seconds after it, stops jack_rec and leaves that sound, from 0.1 s before
-# it, in $work/rec.wav and a copy in $1. One with gaps (jack_rec's overruns)
+# seconds after it, ends the take and leaves that sound, from 0.1 s before
+# it, in $work/rec.wav and a copy in $1. One with gaps (the recorder's overruns)
 # measures nothing.
 finish_recording() {
     local heard status=0
     heard="$(timeout 90 /usr/bin/python3 "$here/recording.py" "$work/rec.wav" 0.01 "$2" 60 "$work/heard.wav")" || status=1
     stop_recorder
-    helper_pids=""
     if [ "$status" -ne 0 ]; then
         cp "$work/rec.wav" "$1"
         fail "no sound of at least -40 dBFS and $2 s after it within 60 s: ${heard:-the reader failed} (see $(basename "$1"))"
     fi
     mv "$work/heard.wav" "$work/rec.wav"
     cp "$work/rec.wav" "$1"
-    grep -q 'overruns' "$work/rec.log" && fail "the recording has gaps: $(tr '\n' ' ' <"$work/rec.log")"
+    grep -q "^take $takes: .*overruns" "$work/rec.log" && fail "the recording has gaps: $(tr '\n' ' ' <"$work/rec.log")"
     return 0
 }
 
-# Stops jack_rec (rec_pid) with an interrupt. Its disk thread writes what it
-# hears as it goes, so the file holds the sound up to the interrupt; on a
-# starved machine its exit, which closes its JACK client, once waited on the
-# server for over 30 s. Then the threads of jack_rec, the server and the
-# program are kept (the program's would show an audio callback that hangs
-# the server) and jack_rec is killed: the recording is judged as written.
+# Ends the take: $work/rec.wav holds it whole, its header filled in. The
+# recorder's own thread does that without asking the server anything.
 stop_recorder() {
-    kill -INT "$rec_pid" 2>/dev/null
-    if ! poll_until 30 process_gone "$rec_pid"; then
-        keep_jack_state
-        echo "jack_rec did not end within 30 s of its interrupt; $kept"
-        kill -9 "$rec_pid" 2>/dev/null
-    fi
-    wait "$rec_pid" 2>/dev/null
+    kill -USR2 "$rec_pid"
+    poll_until 30 recorder_said "take $takes ended, [0-9]* frames" && ! process_gone "$rec_pid" \
+        || fail "the recorder did not end take $takes: $(tr '\n' ' ' <"$work/rec.log")"
 }
 
 # The cycles client $1 missed since start_recording, as the JACK server logged

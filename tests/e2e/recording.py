@@ -1,11 +1,11 @@
 #!/usr/bin/python3
-"""Waits until a recording that jack_rec is still writing holds a sound, and
+"""Waits until a recording that the recorder is still writing holds a sound, and
 keeps that sound: what lets a script hear the program whenever its sound comes,
 early or late on a starved machine.
 
   recording.py FILE LEVEL SECONDS TIMEOUT OUT
       Reads FILE (a 16-bit WAV on this little-endian machine; its header's lengths are not filled in until
-      jack_rec closes it, so the data runs to the end of the file) until a
+      the take ends, so the data runs to the end of the file) until a
       sample reaches LEVEL (full scale 1) and SECONDS more have been recorded
       after it, then writes OUT: from 0.1 s before that sample to SECONDS after
       it. Status 0 and prints the sound's start in seconds; status 1 and prints

@@ -3,7 +3,7 @@
 # harness (Xvfb, JACK's dummy backend, xdotool):
 #   1. the box editor on an empty pad; "Beat" shows the template's four tracks;
 #   2. four cells of track 1, one beat apart, then Play: two screenshots
-#      show the playhead at different places, and jack_rec on
+#      show the playhead at different places, and the recorder on
 #      the program's first two output ports hears the hits one beat apart at
 #      the project's 100 bpm (within 20 ms), peaking above -40 dBFS;
 #   3. Stop, then File, "Exit": status 0.
@@ -15,7 +15,7 @@ app="$1"
 out="$2"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
-source "$here/main_window_begin.sh" beat-editor xdotool jack_rec jack_lsp sox convert import
+source "$here/main_window_begin.sh" beat-editor xdotool recorder jack_lsp sox convert import
 
 # The box editor's editors sit at (604, 30) of the wide panel. In the beat
 # editor: rows 12 high from y 82, step cells 12 wide from x 40 (32 steps),
@@ -128,8 +128,8 @@ onsets="$(awk '!/^;/ { w = int($1 / 0.01); s[w] += $2 * $2; n[w]++; v = $2 < 0 ?
                      printf "peak=%.4f", peak }' "$work/rec.dat")"
 peak="${onsets##*peak=}"
 read -ra times <<<"${onsets%peak=*}"
-# One beat at 100 bpm (600 ms) between hits, within 20 ms, and a 256-frame
-# cycle (5.3 ms at 48 kHz) more each way for every cycle the JACK server
+# One beat at 100 bpm (600 ms) between hits, within 20 ms, and a server
+# cycle ($jack_period frames at 48 kHz) more each way for every cycle the JACK server
 # logged the recorder (shorter) or the program (longer) as missing: on a
 # starved machine the recording is only that exact. A recorder that missed
 # cycles may also have lost a hit's attack, which leaves two beats between the
@@ -140,9 +140,9 @@ late="$(missed_cycles Korvani)"
 [ "${#times[@]}" -ge 4 ] || { [ "$early" -gt 0 ] && [ "${#times[@]}" -ge 3 ]; } \
     || fail "the recording holds ${#times[@]} onsets, not four (${onsets}; the recorder missed $early cycles; see beat-editor-2-recording.wav)"
 for (( i = 1; i < ${#times[@]}; i++ )); do
-    read -r gap beats low high <<<"$(awk -v a="${times[i - 1]}" -v b="${times[i]}" -v e="$early" -v l="$late" 'BEGIN {
+    read -r gap beats low high <<<"$(awk -v a="${times[i - 1]}" -v b="${times[i]}" -v e="$early" -v l="$late" -v p="$jack_period" 'BEGIN {
         gap = (b - a) * 1000; beats = int(gap / 600 + 0.5); if (beats < 1) beats = 1
-        printf "%d %d %d %d", gap + 0.5, beats, beats * 600 - 20 - e * 256000 / 48000, beats * 600 + 20 + l * 256000 / 48000 + 0.999 }')"
+        printf "%d %d %d %d", gap + 0.5, beats, beats * 600 - 20 - e * p * 1000 / 48000, beats * 600 + 20 + l * p * 1000 / 48000 + 0.999 }')"
     [ "$gap" -ge "$low" ] && [ "$gap" -le "$high" ] && { [ "$beats" -eq 1 ] || [ "$early" -gt 0 ]; } \
         || fail "onsets ${times[*]}: $gap ms between hits $i and $(( i + 1 )), not one beat at 100 bpm (600 ms; $low to $high ms for $beats beat(s) with the recorder missing $early cycles and the program $late) (see beat-editor-2-recording.wav)"
 done

@@ -33,7 +33,7 @@ drop_source="$2"
 out="$3"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
-source "$here/main_window_begin.sh" first-session xdotool jack_rec jack_lsp sox convert compare import
+source "$here/main_window_begin.sh" first-session xdotool recorder jack_lsp sox convert compare import
 [ -x "$drop_source" ] || fail "build korvani_e2e_drop_source first ($drop_source is missing)"
 
 #==============================================================================
@@ -52,7 +52,7 @@ wait_events() {
     poll_until "$5" events_or_no_listener "$@" && [ "$(events "$1" "$2" "$3")" -ge "$4" ]
 }
 events_or_no_listener() { [ "$(events "$1" "$2" "$3")" -ge "$4" ] || process_gone "$listen_pid"; }
-# Stops jack_rec and the listener; the recording goes to $1 and the report of
+# Ends the take and stops the listener; the recording goes to $1 and the report of
 # the whole of it to $2.
 stop_recording() {
     stop_recorder
@@ -61,7 +61,7 @@ stop_recording() {
     helper_pids=""; listen_pid=""
     timeout 120 /usr/bin/python3 "$here/listen.py" "$work/rec.wav" 0 "$1" >"$2" 2>&1 \
         || fail "the listener could not read the recording: $(tail -n 3 "$2")"
-    grep -q 'overruns' "$work/rec.log" && fail "the recording has gaps: $(tr '\n' ' ' <"$work/rec.log")"
+    grep -q "^take $takes: .*overruns" "$work/rec.log" && fail "the recording has gaps: $(tr '\n' ' ' <"$work/rec.log")"
 }
 # The spectrum of $3 s of the left channel of $1 from $2 s, above 400 Hz:
 # "PEAK_HZ PERCENT" with the share of its power within $4-$5 Hz.
@@ -237,11 +237,11 @@ stop_recording "$out/first-session-2-recording.wav" "$out/first-session-2-heard.
 
 # Exactly three hits at 880 Hz, each 0.3-0.9 s long (the tone is 0.5 s) and
 # peaking above 0.05, none at 1760 Hz; the loop's clicks 600 ms apart (within
-# 50, and a 256-frame cycle more each way for every cycle the JACK server
+# 50, and a server cycle ($jack_period frames) more each way for every cycle the JACK server
 # logged the recorder or the program as missing; a recorder that missed
 # cycles may have lost a whole click, leaving two beats) from before the first
 # hit to after the last, one within 0.7 s before and after each hit's start.
-verdict="$(awk -v early="$(missed_cycles jackrec)" -v late="$(missed_cycles Korvani)" '
+verdict="$(awk -v early="$(missed_cycles jackrec)" -v late="$(missed_cycles Korvani)" -v p="$jack_period" '
     $1 == "on" && $2 == "loop" { loops[++nl] = $3 }
     $1 == "on" && $2 == "shot" { starts[++ns] = $3 }
     $1 == "off" && $2 == "shot" { peaks[++np] = $4; lengths[np] = $5 }
@@ -255,7 +255,7 @@ verdict="$(awk -v early="$(missed_cycles jackrec)" -v late="$(missed_cycles Korv
         if (nl < 6) bad = bad sprintf(" %d clicks of the loop;", nl)
         for (i = 2; i <= nl; i++) {
             gap = loops[i] - loops[i - 1]; beats = int(gap / 0.6 + 0.5); if (beats < 1) beats = 1
-            if (gap < beats * 0.6 - 0.05 - early * 256 / 48000 || gap > beats * 0.6 + 0.05 + late * 256 / 48000 || (beats > 1 && early == 0))
+            if (gap < beats * 0.6 - 0.05 - early * p / 48000 || gap > beats * 0.6 + 0.05 + late * p / 48000 || (beats > 1 && early == 0))
                 bad = bad sprintf(" clicks %.3f s apart at %.3f (recorder missed %d cycles, program %d);", gap, loops[i], early, late)
         }
         for (i = 1; i <= ns; i++) {

@@ -25,7 +25,7 @@ drop_source="$2"
 out="$3"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
-source "$here/main_window_begin.sh" main-window xdotool jack_rec jack_lsp sox convert import
+source "$here/main_window_begin.sh" main-window xdotool recorder jack_lsp sox convert import
 [ -x "$drop_source" ] || fail "build korvani_e2e_drop_source first ($drop_source is missing)"
 
 #==============================================================================

@@ -22,7 +22,7 @@ app="$1"
 out="$2"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
-source "$here/main_window_begin.sh" media-explorer xdotool jack_rec jack_lsp sox convert import
+source "$here/main_window_begin.sh" media-explorer xdotool recorder jack_lsp sox convert import
 
 # The explorer sits at (604, 20) of the wide panel. With one folder the tree
 # has no "All Folders" row: the folder's row is its first, its middle 80 below

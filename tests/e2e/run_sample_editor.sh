@@ -6,7 +6,7 @@
 #      generated 2 s tone;
 #   2. View, "Box Editor", then a click on pad 1: the sample editor shows the
 #      tone's waveform and "Box ID: 1";
-#   3. Play: Stop takes Play's place and jack_rec on the program's first two
+#   3. Play: Stop takes Play's place and the recorder on the program's first two
 #      output ports hears the tone above -30 dBFS;
 #   4. File, "Exit": status 0.
 # Screenshots and the recording land in OUT (sample-editor-*).
@@ -18,7 +18,7 @@ app_tests="$2"
 out="$3"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
-source "$here/main_window_begin.sh" sample-editor xdotool jack_rec jack_lsp sox convert import
+source "$here/main_window_begin.sh" sample-editor xdotool recorder jack_lsp sox convert import
 [ -x "$app_tests" ] || fail "build the app_tests target first ($app_tests is missing)"
 
 # The editors of the box editor sit at (604, 30) of the wide panel. In the
