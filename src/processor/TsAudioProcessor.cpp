@@ -105,6 +105,10 @@ TsAudioProcessor::~TsAudioProcessor()
     settings->removeListener (this);
     context.handOverPoll.remove (pollId);
     DefaultProjectData::releaseInstanceNumber (VarReader::readInt (*settings, ids::instanceId, 0, INT_MIN, INT_MAX));
+
+    // The cache's own teardown gives its thread 2 s and then kills it, which
+    // aborts the process; a starved machine can take longer to wake it.
+    thumbnailCache.getTimeSliceThread().stopThread (-1);
 }
 
 juce::AudioProcessor::BusesProperties TsAudioProcessor::makeBusesProperties()

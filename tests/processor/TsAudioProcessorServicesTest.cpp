@@ -42,6 +42,9 @@ TEST (AppProcessorServices, MirroredKeysReachTheirAtomics)
 
 TEST (AppProcessorServices, OnlyMachineWideKeysRewriteConfigIni)
 {
+    // Defaults, not what earlier tests of this process saved: a value set
+    // again unchanged writes nothing.
+    configFile().deleteFile();
     TsAudioProcessor processor;
     auto& tree = *processor.settings;
     const auto ini = configFile();
@@ -211,6 +214,8 @@ struct InstalledBehaviour
 
 TEST (AppProcessorInterface, HeadlessDefaultsHaveNoEditor)
 {
+    // No theme saved yet (earlier tests of this process may have saved one).
+    AppSettings::userApplicationDataFolder().getChildFile ("Korvani").getChildFile ("config.ini").deleteFile();
     TsAudioProcessor processor;
     EXPECT_FALSE (processor.hasEditor());
     EXPECT_EQ (processor.createEditor(), nullptr);

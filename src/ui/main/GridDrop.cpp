@@ -26,35 +26,6 @@ bool isEmptyBox (const juce::var& box)
     return GridBoxEdits::readKey (box, projectIdentifiers::type, 100) == static_cast<int> (BoxType::empty);
 }
 
-/** Builds a drop's load list on the drop worker and hands it on. */
-class DropListJob final : public juce::ThreadPoolJob
-{
-public:
-    DropListJob (juce::StringArray pathsToScan, bool searchInFolders,
-                 std::function<void (juce::Array<juce::File>)> onListed)
-        : juce::ThreadPoolJob ("Drop list"),
-          paths (std::move (pathsToScan)),
-          searchFolders (searchInFolders),
-          done (std::move (onListed))
-    {
-    }
-
-    JobStatus runJob() override
-    {
-        auto files = GridDrop::collectDropFiles (paths, searchFolders, [this] { return shouldExit(); });
-
-        if (! shouldExit())
-            done (std::move (files));
-
-        return jobHasFinished;
-    }
-
-private:
-    juce::StringArray paths;
-    bool searchFolders;
-    std::function<void (juce::Array<juce::File>)> done;
-};
-
 juce::String skippedMessage (const juce::StringArray& names)
 {
     if (names.size() >= 3)
@@ -77,10 +48,7 @@ GridDrop::GridDrop (LaunchpadEditor& owner) : grid (owner)
 void GridDrop::stopWorker()
 {
     // A list still being built is abandoned; its worker ends before the grid goes.
-    if (dropWorker != nullptr)
-        dropWorker->removeAllJobs (true, -1);
-
-    dropWorker.reset();
+    dropWorker.stop();
 }
 
 bool GridDrop::isAudioPath (const juce::String& path)
@@ -228,17 +196,15 @@ void GridDrop::startDrop (int firstBox, const juce::StringArray& dropPaths, bool
 {
     grid.processor.showSpinner ("Loading samples", {});
 
-    if (dropWorker == nullptr)
-        dropWorker = std::make_unique<juce::ThreadPool> (1);
+    dropWorker.add ([safe = grid.self, firstBox, dropPaths, searchFolders] (const std::function<bool()>& shouldStop) {
+        auto files = collectDropFiles (dropPaths, searchFolders, shouldStop);
 
-    auto listed = [safe = grid.self, firstBox] (juce::Array<juce::File> files) {
-        juce::MessageManager::callAsync ([safe, firstBox, files] {
-            if (auto* g = safe.getComponent())
-                g->drop.loadDropList (firstBox, files);
-        });
-    };
-
-    dropWorker->addJob (new gridDrop::DropListJob (dropPaths, searchFolders, std::move (listed)), true);
+        if (! shouldStop())
+            juce::MessageManager::callAsync ([safe, firstBox, files] {
+                if (auto* g = safe.getComponent())
+                    g->drop.loadDropList (firstBox, files);
+            });
+    });
 }
 
 void GridDrop::loadDropList (int firstBox, const juce::Array<juce::File>& files)

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "ui/main/DropWorker.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
-#include <memory>
 
 class LaunchpadEditor;
 
@@ -69,6 +70,6 @@ private:
 
     LaunchpadEditor& grid;
 
-    /** Builds the drops' load lists off the message thread; made at the first drop, emptied first at destruction. */
-    std::unique_ptr<juce::ThreadPool> dropWorker;
+    /** Builds the drops' load lists off the message thread; stopped before the grid goes. */
+    DropWorker dropWorker;
 };

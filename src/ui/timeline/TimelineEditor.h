@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/MissingSampleReload.h"
+#include "processor/TsAudioProcessor.h"
 #include "resources/Icons.h"
 #include "ui/timeline/EditSampleContent.h"
 #include "ui/timeline/TimelineClipboard.h"
