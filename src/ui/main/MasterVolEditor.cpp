@@ -76,6 +76,16 @@ float MasterVolEditor::nextLevel (float level, float peak) noexcept
     return juce::jlimit (0.0f, maxLevel, next);
 }
 
+int MasterVolEditor::litRows (float level) const noexcept
+{
+    return meterHeight <= 0 ? 0 : static_cast<int> (juce::jlimit (0.0f, 1.0f, level) * (float) meterHeight);
+}
+
+MasterVolEditor::Shown MasterVolEditor::shown() const noexcept
+{
+    return { litRows (levelL), litRows (levelR), clipL, clipR };
+}
+
 //==============================================================================
 void MasterVolEditor::resized()
 {
@@ -97,6 +107,7 @@ void MasterVolEditor::mouseDown (const juce::MouseEvent& e)
 
     clipL = false;
     clipR = false;
+    lastShown = shown();
     repaint();
 }
 
@@ -115,6 +126,15 @@ void MasterVolEditor::timerCallback()
 
     levelL = nextLevel (levelL, peakL);
     levelR = nextLevel (levelR, peakR);
+
+    // The level decays on every tick, but the pixels change only with a row.
+    const auto now = shown();
+
+    if (now == lastShown)
+        return;
+
+    lastShown = now;
+    ++meterRepaints;
     repaint();
 }
 
@@ -153,7 +173,7 @@ void MasterVolEditor::paintBar (juce::Graphics& g, int x, float level) const
     if (meterHeight <= 0)
         return;
 
-    const auto filled = static_cast<int> (juce::jlimit (0.0f, 1.0f, level) * (float) meterHeight);
+    const auto filled = litRows (level);
     const auto bottom = meterTop + meterHeight;
 
     for (int row = bottom - filled; row < bottom; ++row)

@@ -13,8 +13,9 @@ class TsAudioProcessor;
 
     The meter follows the Context's output peaks on a 33 ms timer, which reads
     only the atomics the sample player writes after each block; a stale value
-    delays the meter by one tick. A press on the lamps clears both of them.
-    Message thread.
+    delays the meter by one tick. A tick repaints only when the lit rows of a
+    bar or a lamp change, so a silent meter costs no painting. A press on the
+    lamps clears both of them. Message thread.
 */
 class MasterVolEditor : public juce::Component, public juce::Timer
 {
@@ -71,12 +72,38 @@ public:
     int barWidth = 8;
     int clipTop = 0;
 
+    /** What the meter shows: lit rows of each bar, and the lamps. */
+    struct Shown
+    {
+        int rowsL = 0;
+        int rowsR = 0;
+        bool clipL = false;
+        bool clipR = false;
+
+        bool operator== (const Shown& other) const noexcept
+        {
+            return rowsL == other.rowsL && rowsR == other.rowsR && clipL == other.clipL && clipR == other.clipR;
+        }
+        bool operator!= (const Shown& other) const noexcept { return ! operator== (other); }
+    };
+
+    /** What the last repaint the timer asked for shows. */
+    Shown lastShown;
+    /** The timer's repaints, counted for the tests of a silent meter. */
+    int meterRepaints = 0;
+
     //==============================================================================
     /** Whether a press at p lies on the clip lamps, with a pixel to spare around them. */
     [[nodiscard]] bool isInLampArea (juce::Point<int> p) const noexcept;
 
     /** One channel's smoothed level after a tick with this peak. */
     [[nodiscard]] static float nextLevel (float level, float peak) noexcept;
+
+    /** The lit rows of a bar at this level, as paint draws them. */
+    [[nodiscard]] int litRows (float level) const noexcept;
+
+    /** What paint draws from the levels and lamps as they are. */
+    [[nodiscard]] Shown shown() const noexcept;
 
     //==============================================================================
     void paint (juce::Graphics& g) override;

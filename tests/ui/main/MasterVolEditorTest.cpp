@@ -13,8 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace masterVolEditorTest
@@ -296,6 +298,55 @@ TEST (MasterVolEditor, AFullBarDropsBelowFullOnTheFifthTickAfterThePeaksEnd)
         // The top row is lit only while the bar is full.
         const auto image = testSupport::renderComponent (editor);
         EXPECT_EQ (image.getPixelAt (x, topRow) == juce::Colour (MasterVolEditor::redColour), full);
+    }
+}
+
+// A tick repaints exactly when the pixels change: a silent or steady meter
+// asks for no painting, and no tick that skips its repaint leaves stale pixels.
+TEST (MasterVolEditor, ATickRepaintsOnlyWhenTheBarsOrLampsChange)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<float, int>> peaks; // peak, number of ticks
+        int quietTicksAtEnd; // the last ticks, none of which may repaint
+    };
+
+    for (const auto& c : { Case { "silence", { { 0.0f, 60 } }, 60 },
+                           Case { "a hit, then silence", { { 0.5f, 1 }, { 0.0f, 80 } }, 30 },
+                           // Smoothing swings the level around a steady peak: it may move.
+                           Case { "a steady tone", { { 0.5f, 60 } }, 0 },
+                           Case { "full scale held", { { 1.2f, 40 } }, 20 },
+                           Case { "a clip, then silence", { { 1.0f, 1 }, { 0.0f, 80 } }, 30 } })
+    {
+        SCOPED_TRACE (c.name);
+        masterVolEditorTest::Meter fixture;
+        auto& editor = fixture.editor;
+        auto before = testSupport::renderComponent (editor);
+        std::vector<int> repainted;
+
+        for (const auto& [peak, count] : c.peaks)
+            for (int i = 0; i < count; ++i)
+            {
+                const auto repaints = editor.meterRepaints;
+                fixture.tick (peak, peak);
+                const auto after = testSupport::renderComponent (editor);
+                const auto changed = editor.meterRepaints != repaints;
+                repainted.push_back (changed ? 1 : 0);
+
+                // Repainted exactly when the meter looks different.
+                bool same = true;
+                for (int y = 0; y < after.getHeight() && same; ++y)
+                    for (int x = 0; x < after.getWidth() && same; ++x)
+                        same = after.getPixelAt (x, y) == before.getPixelAt (x, y);
+
+                EXPECT_EQ (changed, ! same) << "tick " << repainted.size();
+                before = after;
+            }
+
+        const auto total = (int) repainted.size();
+        ASSERT_GE (total, c.quietTicksAtEnd);
+        EXPECT_EQ (std::count (repainted.end() - c.quietTicksAtEnd, repainted.end(), 1), 0);
     }
 }
 
