@@ -56,11 +56,33 @@ void MasterVolEditor::constructor()
     volKnob.onChange = [this] (int value) { settings.setProperty (ids::sampleOverallVol, value, nullptr); };
 
     startTimer (timerPeriodMs);
+    wakePollId = context.handOverPoll.add (timerPeriodMs, [this] { wakeOnPeak(); });
 }
 
 MasterVolEditor::~MasterVolEditor()
 {
+    context.handOverPoll.remove (wakePollId);
     stopTimer();
+}
+
+void MasterVolEditor::stopTicking()
+{
+    resting = false;
+    stopTimer();
+}
+
+void MasterVolEditor::wakeOnPeak()
+{
+    if (! resting)
+        return;
+
+    if (context.outputLevelLeft.load (std::memory_order_relaxed) <= 0.0f
+        && context.outputLevelRight.load (std::memory_order_relaxed) <= 0.0f)
+        return;
+
+    resting = false;
+    startTimer (timerPeriodMs);
+    timerCallback();
 }
 
 //==============================================================================
@@ -114,6 +136,7 @@ void MasterVolEditor::mouseDown (const juce::MouseEvent& e)
 void MasterVolEditor::timerCallback()
 {
     JUCE_ASSERT_MESSAGE_THREAD
+    resting = false;
 
     const auto peakL = context.outputLevelLeft.load (std::memory_order_relaxed);
     const auto peakR = context.outputLevelRight.load (std::memory_order_relaxed);
@@ -130,12 +153,19 @@ void MasterVolEditor::timerCallback()
     // The level decays on every tick, but the pixels change only with a row.
     const auto now = shown();
 
-    if (now == lastShown)
-        return;
+    if (now != lastShown)
+    {
+        lastShown = now;
+        ++meterRepaints;
+        repaint();
+    }
 
-    lastShown = now;
-    ++meterRepaints;
-    repaint();
+    // Nothing lit and nothing coming: no tick would change a pixel.
+    if (peakL <= 0.0f && peakR <= 0.0f && now == Shown {})
+    {
+        stopTimer();
+        resting = true;
+    }
 }
 
 //==============================================================================
