@@ -221,6 +221,10 @@ function(korvani_add_core_library sources_root)
         KORVANI_WEBSITE_URL="${KORVANI_WEBSITE_URL}"
         KORVANI_DEVELOPER_MENU=$<BOOL:${KORVANI_DEVELOPER_MENU}>)
     korvani_add_layer(korvani_app SOURCES ${app_sources} DEPENDS korvani_ui)
+    # Xlib's hook on the events it queues (app/XEventQueueWatch); JUCE opens
+    # the same library at run time.
+    find_package(X11 REQUIRED)
+    target_link_libraries(korvani_app PRIVATE X11::X11)
 
     # Compiled alone, outside the unity batches: the key map tables name their
     # drum types kick, snare, ... as the built-in beats name their notes; the
@@ -232,6 +236,11 @@ function(korvani_add_core_library sources_root)
         PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     set_source_files_properties("${sources_root}/processor/SettingsMirrors.cpp" TARGET_DIRECTORY korvani_processor
         PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    # The X event queue watch includes JUCE's X headers, which come only with
+    # the first include of juce_gui_basics (so not the precompiled one), and
+    # Xlib's own, whose macros must reach no other file.
+    set_source_files_properties("${sources_root}/app/XEventQueueWatch.cpp" TARGET_DIRECTORY korvani_app
+        PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
     foreach(file IN ITEMS ThemeDefault ThemeDefaultButtons ThemeDarkButtons ThemeLightButtons)
         set_source_files_properties("${sources_root}/zetgui/themes/${file}.cpp" TARGET_DIRECTORY korvani_zetgui
             PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)

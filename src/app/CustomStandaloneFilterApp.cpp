@@ -198,6 +198,9 @@ void CustomStandaloneFilterApp::initialise (const String&)
 
     if (mainWindow != nullptr)
     {
+        // A window closed from a message would otherwise leave the area it
+        // uncovered unpainted until the next X event.
+        xEventQueueWatch = std::make_unique<XEventQueueWatch>();
         mainWindow->setVisible (true);
 
         if (pendingProjectFile.isNotEmpty())
@@ -286,6 +289,7 @@ void CustomStandaloneFilterApp::shutdown()
 
     pluginHolder = nullptr;
     mainWindow = nullptr;
+    xEventQueueWatch = nullptr;
     appProperties.saveIfNeeded();
 }
 

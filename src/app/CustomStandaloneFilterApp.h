@@ -2,6 +2,7 @@
 
 #include "app/CustomStandaloneFilterWindow.h"
 #include "app/JackServerProbe.h"
+#include "app/XEventQueueWatch.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
@@ -179,6 +180,8 @@ private:
     bool preferredDeviceProbed = false;
 
     ApplicationProperties appProperties;
+    /** Made with the window: see XEventQueueWatch. */
+    std::unique_ptr<XEventQueueWatch> xEventQueueWatch;
     std::unique_ptr<StandaloneFilterWindow> mainWindow;
     String pendingProjectFile;
     std::unique_ptr<StandalonePluginHolder> pluginHolder;

@@ -209,7 +209,7 @@ void TsAudioProcessorEditor::showInstrumentPanel()
     controllerPanel.leftToolbar.stopTimer();
     controllerPanel.player.stopTimer();
     controllerPanel.tempo.stopTimer();
-    controllerPanel.masterVolume.stopTimer();
+    controllerPanel.masterVolume.stopTicking();
 
     removeAllChildren();
 

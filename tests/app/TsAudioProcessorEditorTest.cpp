@@ -299,8 +299,10 @@ TEST_F (MainEditor, TheInstrumentPanelStopsTheGridAndCancelsTheLoader)
                                                  &e.controllerPanel.masterVolume };
     };
 
+    // A silent meter may already rest, waiting for a peak.
     for (const auto* timer : panelTimers())
-        EXPECT_TRUE (timer->isTimerRunning());
+        EXPECT_TRUE (timer->isTimerRunning() || timer == &e.controllerPanel.masterVolume);
+    EXPECT_TRUE (e.controllerPanel.masterVolume.isTimerRunning() || e.controllerPanel.masterVolume.resting);
 
     settings().setProperty (local::ids::groupNo, 0, nullptr);
 
@@ -320,9 +322,11 @@ TEST_F (MainEditor, TheInstrumentPanelStopsTheGridAndCancelsTheLoader)
     EXPECT_FALSE (e.controllerPanel.grid.active.load());
     EXPECT_FALSE (e.controllerPanel.leftToolbar.isTimerRunning());
 
-    // The controller panel's other displays are hidden with it: none polls.
+    // The controller panel's other displays are hidden with it: none polls,
+    // and no peak wakes the meter.
     for (const auto* timer : panelTimers())
         EXPECT_FALSE (timer->isTimerRunning());
+    EXPECT_FALSE (e.controllerPanel.masterVolume.resting);
 
     EXPECT_EQ (e.instrumentPanel.panelSelector.text, "Instruent Panel");
     EXPECT_EQ (e.instrumentPanel.groupSelector.text, "All");

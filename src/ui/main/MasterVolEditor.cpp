@@ -56,11 +56,33 @@ void MasterVolEditor::constructor()
     volKnob.onChange = [this] (int value) { settings.setProperty (ids::sampleOverallVol, value, nullptr); };
 
     startTimer (timerPeriodMs);
+    wakePollId = context.handOverPoll.add (timerPeriodMs, [this] { wakeOnPeak(); });
 }
 
 MasterVolEditor::~MasterVolEditor()
 {
+    context.handOverPoll.remove (wakePollId);
     stopTimer();
+}
+
+void MasterVolEditor::stopTicking()
+{
+    resting = false;
+    stopTimer();
+}
+
+void MasterVolEditor::wakeOnPeak()
+{
+    if (! resting)
+        return;
+
+    if (context.outputLevelLeft.load (std::memory_order_relaxed) <= 0.0f
+        && context.outputLevelRight.load (std::memory_order_relaxed) <= 0.0f)
+        return;
+
+    resting = false;
+    startTimer (timerPeriodMs);
+    timerCallback();
 }
 
 //==============================================================================
@@ -74,6 +96,16 @@ float MasterVolEditor::nextLevel (float level, float peak) noexcept
 {
     const auto next = peak > level ? attack * peak + (1.0f - attack) * level : level * decay;
     return juce::jlimit (0.0f, maxLevel, next);
+}
+
+int MasterVolEditor::litRows (float level) const noexcept
+{
+    return meterHeight <= 0 ? 0 : static_cast<int> (juce::jlimit (0.0f, 1.0f, level) * (float) meterHeight);
+}
+
+MasterVolEditor::Shown MasterVolEditor::shown() const noexcept
+{
+    return { litRows (levelL), litRows (levelR), clipL, clipR };
 }
 
 //==============================================================================
@@ -97,12 +129,14 @@ void MasterVolEditor::mouseDown (const juce::MouseEvent& e)
 
     clipL = false;
     clipR = false;
+    lastShown = shown();
     repaint();
 }
 
 void MasterVolEditor::timerCallback()
 {
     JUCE_ASSERT_MESSAGE_THREAD
+    resting = false;
 
     const auto peakL = context.outputLevelLeft.load (std::memory_order_relaxed);
     const auto peakR = context.outputLevelRight.load (std::memory_order_relaxed);
@@ -115,7 +149,23 @@ void MasterVolEditor::timerCallback()
 
     levelL = nextLevel (levelL, peakL);
     levelR = nextLevel (levelR, peakR);
-    repaint();
+
+    // The level decays on every tick, but the pixels change only with a row.
+    const auto now = shown();
+
+    if (now != lastShown)
+    {
+        lastShown = now;
+        ++meterRepaints;
+        repaint();
+    }
+
+    // Nothing lit and nothing coming: no tick would change a pixel.
+    if (peakL <= 0.0f && peakR <= 0.0f && now == Shown {})
+    {
+        stopTimer();
+        resting = true;
+    }
 }
 
 //==============================================================================
@@ -153,7 +203,7 @@ void MasterVolEditor::paintBar (juce::Graphics& g, int x, float level) const
     if (meterHeight <= 0)
         return;
 
-    const auto filled = static_cast<int> (juce::jlimit (0.0f, 1.0f, level) * (float) meterHeight);
+    const auto filled = litRows (level);
     const auto bottom = meterTop + meterHeight;
 
     for (int row = bottom - filled; row < bottom; ++row)

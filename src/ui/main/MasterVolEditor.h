@@ -13,7 +13,11 @@ class TsAudioProcessor;
 
     The meter follows the Context's output peaks on a 33 ms timer, which reads
     only the atomics the sample player writes after each block; a stale value
-    delays the meter by one tick. A press on the lamps clears both of them.
+    delays the meter by one tick. A tick repaints only when the lit rows of a
+    bar or a lamp change, so a silent meter costs no painting. A silent tick
+    with no lit row and no lamp stops the timer: the meter rests until the
+    Context's hand-over poll, which runs anyway, sees a peak and starts it
+    again with a tick at once. A press on the lamps clears both of them.
     Message thread.
 */
 class MasterVolEditor : public juce::Component, public juce::Timer
@@ -71,12 +75,49 @@ public:
     int barWidth = 8;
     int clipTop = 0;
 
+    /** What the meter shows: lit rows of each bar, and the lamps. */
+    struct Shown
+    {
+        int rowsL = 0;
+        int rowsR = 0;
+        bool clipL = false;
+        bool clipR = false;
+
+        bool operator== (const Shown& other) const noexcept
+        {
+            return rowsL == other.rowsL && rowsR == other.rowsR && clipL == other.clipL && clipR == other.clipR;
+        }
+        bool operator!= (const Shown& other) const noexcept { return ! operator== (other); }
+    };
+
+    /** What the last repaint the timer asked for shows. */
+    Shown lastShown;
+    /** The timer's repaints, counted for the tests of a silent meter. */
+    int meterRepaints = 0;
+
+    /** Whether a silent tick stopped the timer, which a peak starts again. */
+    bool resting = false;
+
+    /** Stops the ticks until the owner starts the timer again; no peak wakes
+        the meter meanwhile (its panel is hidden). */
+    void stopTicking();
+
+    /** The hand-over poll's check: a resting meter that sees a peak ticks
+        at once and runs its timer again. */
+    void wakeOnPeak();
+
     //==============================================================================
     /** Whether a press at p lies on the clip lamps, with a pixel to spare around them. */
     [[nodiscard]] bool isInLampArea (juce::Point<int> p) const noexcept;
 
     /** One channel's smoothed level after a tick with this peak. */
     [[nodiscard]] static float nextLevel (float level, float peak) noexcept;
+
+    /** The lit rows of a bar at this level, as paint draws them. */
+    [[nodiscard]] int litRows (float level) const noexcept;
+
+    /** What paint draws from the levels and lamps as they are. */
+    [[nodiscard]] Shown shown() const noexcept;
 
     //==============================================================================
     void paint (juce::Graphics& g) override;
@@ -86,6 +127,8 @@ public:
 
 private:
     void constructor();
+
+    int wakePollId = 0;
     void paintBar (juce::Graphics& g, int x, float level) const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MasterVolEditor)

@@ -13,8 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace masterVolEditorTest
@@ -297,6 +299,140 @@ TEST (MasterVolEditor, AFullBarDropsBelowFullOnTheFifthTickAfterThePeaksEnd)
         const auto image = testSupport::renderComponent (editor);
         EXPECT_EQ (image.getPixelAt (x, topRow) == juce::Colour (MasterVolEditor::redColour), full);
     }
+}
+
+// A tick repaints exactly when the pixels change: a silent or steady meter
+// asks for no painting, and no tick that skips its repaint leaves stale pixels.
+TEST (MasterVolEditor, ATickRepaintsOnlyWhenTheBarsOrLampsChange)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<float, int>> peaks; // peak, number of ticks
+        int quietTicksAtEnd; // the last ticks, none of which may repaint
+    };
+
+    for (const auto& c : { Case { "silence", { { 0.0f, 60 } }, 60 },
+                           Case { "a hit, then silence", { { 0.5f, 1 }, { 0.0f, 80 } }, 30 },
+                           // Smoothing swings the level around a steady peak: it may move.
+                           Case { "a steady tone", { { 0.5f, 60 } }, 0 },
+                           Case { "full scale held", { { 1.2f, 40 } }, 20 },
+                           Case { "a clip, then silence", { { 1.0f, 1 }, { 0.0f, 80 } }, 30 } })
+    {
+        SCOPED_TRACE (c.name);
+        masterVolEditorTest::Meter fixture;
+        auto& editor = fixture.editor;
+        auto before = testSupport::renderComponent (editor);
+        std::vector<int> repainted;
+
+        for (const auto& [peak, count] : c.peaks)
+            for (int i = 0; i < count; ++i)
+            {
+                const auto repaints = editor.meterRepaints;
+                fixture.tick (peak, peak);
+                const auto after = testSupport::renderComponent (editor);
+                const auto changed = editor.meterRepaints != repaints;
+                repainted.push_back (changed ? 1 : 0);
+
+                // Repainted exactly when the meter looks different.
+                bool same = true;
+                for (int y = 0; y < after.getHeight() && same; ++y)
+                    for (int x = 0; x < after.getWidth() && same; ++x)
+                        same = after.getPixelAt (x, y) == before.getPixelAt (x, y);
+
+                EXPECT_EQ (changed, ! same) << "tick " << repainted.size();
+                before = after;
+            }
+
+        const auto total = (int) repainted.size();
+        ASSERT_GE (total, c.quietTicksAtEnd);
+        EXPECT_EQ (std::count (repainted.end() - c.quietTicksAtEnd, repainted.end(), 1), 0);
+    }
+}
+
+// A tick with no peak, no lit row and no lamp stops the timer; the hand-over
+// poll, which runs anyway, starts it again on the first peak with a tick at
+// once. The lamps and the rows still lit keep it running.
+TEST (MasterVolEditor, ASilentMeterRestsUntilTheHandOverPollSeesAPeak)
+{
+    struct Case
+    {
+        const char* name;
+        float peak; // one tick of it, then silence
+        bool clicksTheLamps; // once the rows are dark
+    };
+
+    for (const auto& c : { Case { "silence", 0.0f, false }, Case { "a hit", 0.5f, false }, Case { "a clip", 1.2f, true } })
+    {
+        SCOPED_TRACE (c.name);
+        masterVolEditorTest::Meter fixture;
+        auto& editor = fixture.editor;
+        auto& poll = fixture.processor.getContext().handOverPoll;
+        ASSERT_TRUE (editor.isTimerRunning());
+
+        fixture.tick (c.peak, c.peak);
+        int ticks = 1;
+
+        while (editor.isTimerRunning() && ticks < 200)
+        {
+            // Running exactly while something is lit.
+            EXPECT_NE (editor.shown(), MasterVolEditor::Shown {}) << "tick " << ticks;
+
+            if (c.clicksTheLamps && editor.shown().rowsL == 0 && editor.shown().rowsR == 0)
+            {
+                EXPECT_TRUE (editor.clipL && editor.clipR);
+                testSupport::MouseDriver mouse (editor);
+                mouse.click ({ (float) editor.meterLeftX + 1.0f, (float) editor.clipTop + 1.0f });
+            }
+
+            fixture.tick (0.0f, 0.0f);
+            ++ticks;
+        }
+
+        EXPECT_FALSE (editor.isTimerRunning());
+        EXPECT_TRUE (editor.resting);
+        EXPECT_EQ (editor.shown(), MasterVolEditor::Shown {});
+
+        // Silent polls leave it resting and ask for no painting.
+        const auto repaints = editor.meterRepaints;
+        for (int i = 0; i < 5; ++i)
+            poll.poll();
+
+        EXPECT_FALSE (editor.isTimerRunning());
+        EXPECT_EQ (editor.meterRepaints, repaints);
+
+        // The first poll with a peak shows it.
+        auto& context = fixture.processor.getContext();
+        context.outputLevelLeft = 0.5f;
+        context.outputLevelRight = 0.0f;
+        poll.poll();
+        EXPECT_TRUE (editor.isTimerRunning());
+        EXPECT_EQ (editor.getTimerInterval(), MasterVolEditor::timerPeriodMs);
+        EXPECT_FALSE (editor.resting);
+        EXPECT_GT (editor.shown().rowsL, 0);
+        EXPECT_EQ (editor.meterRepaints, repaints + 1);
+    }
+}
+
+// Stopped by its owner (the panel hidden), the meter stays stopped whatever
+// the poll sees, until the owner starts it again.
+TEST (MasterVolEditor, StoppedByItsOwnerNoPeakWakesTheMeter)
+{
+    masterVolEditorTest::Meter fixture;
+    auto& editor = fixture.editor;
+    auto& context = fixture.processor.getContext();
+
+    fixture.tick (0.0f, 0.0f);
+    ASSERT_TRUE (editor.resting);
+
+    editor.stopTicking();
+    context.outputLevelLeft = 0.5f;
+    context.outputLevelRight = 0.5f;
+    context.handOverPoll.poll();
+
+    EXPECT_FALSE (editor.isTimerRunning());
+    EXPECT_FALSE (editor.resting);
+    EXPECT_EQ (editor.shown(), MasterVolEditor::Shown {});
 }
 
 TEST (MasterVolEditor, ClipLampLatchesAtFullScaleUntilAClickOnTheLamps)

@@ -1,0 +1,234 @@
+#include "app/CustomStandaloneFilterApp.h"
+#include "app/XEventQueueWatch.h"
+
+#include "processor/TsAudioProcessor.h"
+#include "support/MessageLoop.h"
+#include "support/ScreenReader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+// These need a display; the end-to-end test runs the AppShellWindow suites
+// under its virtual one, which has no window manager and no compositor: an
+// uncovered area shows the old pixels until the window under it paints.
+namespace xEventQueueWatchTest
+{
+namespace
+{
+bool hasDisplay()
+{
+    return ! juce::Desktop::getInstance().getDisplays().displays.isEmpty();
+}
+
+/** A top-level window of one colour. */
+struct SolidWindow : juce::Component
+{
+    SolidWindow (juce::Colour c, juce::Rectangle<int> bounds) : colour (c)
+    {
+        setOpaque (true);
+        setBounds (bounds);
+        addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+        setVisible (true);
+    }
+
+    void paint (juce::Graphics& g) override { g.fillAll (colour); }
+
+    juce::Colour colour;
+};
+
+/** Pixels of image that differ from the colour by more than a rounding. */
+int pixelsOtherThan (const juce::Image& image, juce::Colour colour)
+{
+    int other = 0;
+
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const auto p = image.getPixelAt (x, y);
+            other += std::abs (p.getRed() - colour.getRed()) + std::abs (p.getGreen() - colour.getGreen())
+                               + std::abs (p.getBlue() - colour.getBlue())
+                           > 6
+                       ? 1
+                       : 0;
+        }
+
+    return other;
+}
+
+/** Pixels of two images of one size that differ by more than a rounding. */
+int pixelsDiffering (const juce::Image& a, const juce::Image& b)
+{
+    int differing = 0;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y);
+            const auto q = b.getPixelAt (x, y);
+            differing += std::abs (p.getRed() - q.getRed()) + std::abs (p.getGreen() - q.getGreen())
+                                   + std::abs (p.getBlue() - q.getBlue())
+                               > 6
+                           ? 1
+                           : 0;
+        }
+
+    return differing;
+}
+
+/** Runs the message loop until the screen's pixels in area satisfy the
+    condition, read every 20 ms; the last read is left in last. */
+bool screenBecomes (const testSupport::ScreenReader& screen, juce::Rectangle<int> area,
+                    const std::function<bool (const juce::Image&)>& condition, int timeoutMs, juce::Image& last)
+{
+    auto nextRead = juce::Time::getMillisecondCounter();
+    const auto readAndCheck = [&] {
+        if (juce::Time::getMillisecondCounter() < nextRead)
+            return false;
+
+        nextRead = juce::Time::getMillisecondCounter() + 20;
+        last = screen.read (area);
+        return last.isValid() && condition (last);
+    };
+
+    return testSupport::runMessageLoopUntil (readAndCheck, timeoutMs);
+}
+
+/** Holds for an image of the colour alone. */
+std::function<bool (const juce::Image&)> plain (juce::Colour colour)
+{
+    return [colour] (const juce::Image& image) { return pixelsOtherThan (image, colour) == 0; };
+}
+
+void closeByDeleting (std::unique_ptr<SolidWindow>& window) { window = nullptr; }
+
+// As the file choosers and the dialogs go: deleted by the modal manager's
+// callback once dismissed.
+void closeByDismissing (std::unique_ptr<SolidWindow>& window)
+{
+    window->enterModalState (false, juce::ModalCallbackFunction::create ([&window] (int) { window = nullptr; }));
+    window->exitModalState (0);
+}
+
+const auto under = juce::Colour (200, 40, 40);
+const auto over = juce::Colour (40, 40, 200);
+} // namespace
+} // namespace xEventQueueWatchTest
+
+// A window closed from a message (not from JUCE's X event handler) makes JUCE
+// sync with the server as its peer goes, which reads the Expose of the
+// window under it into Xlib's queue. With the watch the window under it
+// repaints the area without another X event; without it the area keeps the
+// closed window's pixels.
+TEST (AppShellWindowXEventQueueWatch, TheAreaAClosedWindowUncoversIsRepaintedWithoutAnotherEvent)
+{
+    namespace t = xEventQueueWatchTest;
+    const testSupport::ScreenReader screen;
+
+    if (! t::hasDisplay() || ! screen.isOpen())
+        GTEST_SKIP() << "no display";
+
+    struct Case
+    {
+        const char* name;
+        void (*close) (std::unique_ptr<t::SolidWindow>&);
+    };
+
+    for (const auto& c : { Case { "deleted", t::closeByDeleting }, Case { "dismissed from its modal state", t::closeByDismissing } })
+    {
+        SCOPED_TRACE (c.name);
+        t::SolidWindow below (t::under, { 40, 40, 320, 240 });
+        const XEventQueueWatch watch;
+        ASSERT_TRUE (watch.isWatching());
+        ASSERT_NE (below.getPeer(), nullptr);
+        const auto origin = screen.originOf (*below.getPeer());
+        ASSERT_TRUE (origin.has_value());
+
+        juce::Image shown;
+        const auto belowArea = below.getLocalBounds() + *origin;
+        ASSERT_TRUE (t::screenBecomes (screen, belowArea, t::plain (t::under), 30000, shown))
+            << t::pixelsOtherThan (shown, t::under) << " pixels not yet painted";
+
+        auto cover = std::make_unique<t::SolidWindow> (t::over, juce::Rectangle<int> { 100, 90, 200, 120 });
+        ASSERT_NE (cover->getPeer(), nullptr);
+        const auto coverOrigin = screen.originOf (*cover->getPeer());
+        ASSERT_TRUE (coverOrigin.has_value());
+        const auto coverArea = cover->getLocalBounds() + *coverOrigin;
+        ASSERT_TRUE (belowArea.contains (coverArea));
+        ASSERT_TRUE (t::screenBecomes (screen, coverArea, t::plain (t::over), 30000, shown))
+            << t::pixelsOtherThan (shown, t::over) << " pixels of the cover not yet painted";
+        // Whatever the cover's showing queued is handled before it goes.
+        ASSERT_TRUE (testSupport::deliverPosted());
+
+        c.close (cover);
+        ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] { return cover == nullptr; }, 30000));
+
+        // Nothing else moves: only the Expose can bring the repaint.
+        EXPECT_TRUE (t::screenBecomes (screen, coverArea, t::plain (t::under), 10000, shown))
+            << t::pixelsOtherThan (shown, t::under) << " of " << coverArea.getWidth() * coverArea.getHeight()
+            << " pixels of the uncovered area not repainted";
+    }
+}
+
+// The application watches from its window's making to its shutdown: its
+// audio settings window, closed with Escape, leaves the main window as it was.
+TEST (AppShellWindowXEventQueueWatch, TheAudioSettingsWindowClosedWithEscapeLeavesTheMainWindowAsBefore)
+{
+    namespace t = xEventQueueWatchTest;
+    const testSupport::ScreenReader screen;
+
+    if (! t::hasDisplay() || ! screen.isOpen())
+        GTEST_SKIP() << "no display";
+
+    juce::CustomStandaloneFilterApp app;
+    app.initialise ({});
+    auto* window = dynamic_cast<juce::CustomStandaloneFilterWindow*> (app.getMainWindow());
+    ASSERT_NE (window, nullptr);
+    auto* processor = dynamic_cast<TsAudioProcessor*> (app.getPluginHolder()->processor.get());
+    ASSERT_NE (processor, nullptr);
+    ASSERT_NE (window->getPeer(), nullptr);
+    const auto origin = screen.originOf (*window->getPeer());
+    ASSERT_TRUE (origin.has_value());
+    const auto windowArea = window->getLocalBounds() + *origin;
+
+    // The window painted (not plain) and still: ten reads alike.
+    juce::Image before;
+    juce::Image previous;
+    int alike = 0;
+    const auto paintedAndStill = [&] (const juce::Image& image) {
+        const auto painted = t::pixelsOtherThan (image, image.getPixelAt (0, 0)) > image.getWidth() * image.getHeight() / 4;
+        alike = painted && previous.isValid() && t::pixelsDiffering (image, previous) == 0 ? alike + 1 : 0;
+        previous = image.createCopy();
+        return alike >= 10;
+    };
+    ASSERT_TRUE (t::screenBecomes (screen, windowArea, paintedAndStill, 60000, before))
+        << "the main window is not painted or keeps changing";
+
+    processor->showAudioSettings();
+    juce::Component::SafePointer<juce::DialogWindow> dialog (window->getAudioSettingsDialog().getWindow());
+    ASSERT_NE (dialog, nullptr);
+    ASSERT_NE (dialog->getPeer(), nullptr);
+    const auto dialogOrigin = screen.originOf (*dialog->getPeer());
+    ASSERT_TRUE (dialogOrigin.has_value());
+    const auto covered = windowArea.getIntersection (dialog->getLocalBounds() + *dialogOrigin);
+    ASSERT_GT (covered.getWidth() * covered.getHeight(), 10000);
+    const auto beforeCovered = before.getClippedImage (covered - windowArea.getPosition()).createCopy();
+
+    // Shown: the covered area differs from the window in half its pixels.
+    juce::Image shown;
+    const auto pixels = covered.getWidth() * covered.getHeight();
+    const auto differsInHalf = [&] (const juce::Image& image) { return t::pixelsDiffering (image, beforeCovered) >= pixels / 2; };
+    ASSERT_TRUE (t::screenBecomes (screen, covered, differsInHalf, 30000, shown));
+    ASSERT_TRUE (testSupport::deliverPosted());
+
+    ASSERT_TRUE (dialog->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey)));
+    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] { return dialog == nullptr; }, 30000));
+
+    const auto asBefore = [&] (const juce::Image& image) { return t::pixelsDiffering (image, beforeCovered) <= pixels / 200; };
+    EXPECT_TRUE (t::screenBecomes (screen, covered, asBefore, 10000, shown))
+        << t::pixelsDiffering (shown, beforeCovered) << " of " << pixels << " pixels not as before";
+
+    app.shutdown();
+}
