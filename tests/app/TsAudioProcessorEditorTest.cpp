@@ -1,3 +1,5 @@
+// Over 800 lines: the main editor's suites share the AppEditor and MainEditor
+// fixtures below (behaviour, processor, editor and the modal codes it heard).
 #include "app/AppInterfaceBehaviour.h"
 #include "app/TsAudioProcessorEditor.h"
 #include "model/BoxType.h"
