@@ -52,9 +52,8 @@ void TsAudioProcessorEditor::constructor()
     widgetOverlay.setComponentID ("WidgetOverlay");
     widgetOverlay.setName ("WidgetOverlay");
 
-    // JUCE's default too, so that menus, tooltips and windows outside the
-    // editor's tree share the theme.
-    lookAndFeel.installAsDefault();
+    // JUCE's default too (since the members were made), so that menus,
+    // tooltips and windows outside the editor's tree share the theme.
     setLookAndFeel (&lookAndFeel);
 
     updatePanelLayout();

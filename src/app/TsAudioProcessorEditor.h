@@ -111,13 +111,27 @@ public:
     Context& context;
     TsAudioProcessor& tsProcessor; // the base class holds it as a plain AudioProcessor
     juce::ValueTree& settings;
+    zet::ZETLookAndFeel lookAndFeel;
+
+private:
+    /** Makes the look-and-feel JUCE's default on construction. */
+    struct DefaultLookAndFeel
+    {
+        explicit DefaultLookAndFeel (zet::ZETLookAndFeel& lookAndFeelToInstall) { lookAndFeelToInstall.installAsDefault(); }
+    };
+
+    // Before the panels are made: the menu bar measures its items as it is
+    // made, and under JUCE's own default it would load and measure a system
+    // typeface the window never draws with.
+    DefaultLookAndFeel defaultLookAndFeel { lookAndFeel };
+
+public:
     ControllerPanelEditor controllerPanel;
     InstrumentPanelEditor instrumentPanel;
     ModalsOld modalsOld;
     zet::Spinner spinner;
     bool spinnerShown = false;
     ProjectFileHandler projectFileHandler;
-    zet::ZETLookAndFeel lookAndFeel;
     int modalSubscriptionId = -1;
     ModalsEditor modalsEditor;
 

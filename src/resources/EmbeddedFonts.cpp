@@ -68,10 +68,13 @@ struct Constants : private juce::DeletedAtShutdown
     LazyFont robotoMonoBold { res::RobotoMonoBold_ttf, res::RobotoMonoBold_ttfSize, "RobotoMonoBold_ttf" };
     LazyFont digitalDreamFatSkew { res::DIGITALDREAMFATSKEW_ttf, res::DIGITALDREAMFATSKEW_ttfSize, "DIGITALDREAMFATSKEW_ttf" };
 
-    LazyFont* const all[15] { &robotoRegular, &robotoLight, &robotoLightItalic, &robotoItalic, &robotoMedium,
-                              &robotoBold, &robotoBoldItalic, &materialIcons, &latoBold, &latoBlack,
-                              &robotoMonoLight, &robotoMonoRegular, &robotoMonoSemiBold, &robotoMonoBold,
-                              &digitalDreamFatSkew };
+    // The twelve the themes are made of, which the first window draws with.
+    // Material Icons, Lato Black and DSEG7 wait for their first use: the
+    // icons of the grid's boxes and widgets, loop boxes, and the waveform's
+    // and the transport's digits.
+    LazyFont* const themeFonts[12] { &robotoRegular, &robotoLight, &robotoLightItalic, &robotoItalic,
+                                     &robotoMedium, &robotoBold, &robotoBoldItalic, &latoBold,
+                                     &robotoMonoLight, &robotoMonoRegular, &robotoMonoSemiBold, &robotoMonoBold };
 
     /** Returns once no loading thread runs, or at once on that thread itself. */
     void waitWhileLoading()
@@ -172,7 +175,7 @@ void EmbeddedFonts::startLoadingInBackground()
             c.loadingThread = std::this_thread::get_id();
         }
 
-        for (auto* font : c.all)
+        for (auto* font : c.themeFonts)
             font->get();
 
         {

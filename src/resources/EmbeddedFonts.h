@@ -11,7 +11,7 @@
     DSEG7 Classic Bold Italic, under the names the program knows them by.
 
     Each typeface and its font are made together on the first call of either
-    (thread-safe, once), or all of them on a thread of their own
+    (thread-safe, once), or the themes' twelve on a thread of their own
     (startLoadingInBackground()); they are never changed and live until JUCE shuts
     down (copies keep their data alive beyond that). They are not made during
     static initialisation: making a typeface uses JUCE's font code, whose own
@@ -66,9 +66,10 @@ struct EmbeddedFonts
     */
     static juce::Typeface::Ptr makeTypeface (const void* data, size_t numBytes, const juce::String& resourceName);
 
-    /** Starts making all fifteen typefaces on a thread of its own, so that
-        JUCE's scan of the system's font files, which the first typeface
-        sets off, runs while the program starts. Until that thread is done,
+    /** Starts making the twelve typefaces the themes use on a thread of its
+        own, so that JUCE's scan of the system's font files, which the first
+        typeface sets off, runs while the program starts; Material Icons,
+        Lato Black and DSEG7 are made when first asked for. Until that thread is done,
         a font or typeface asked for on any other thread waits for it, so
         that no other JUCE font code runs beside it. Does nothing once
         started. Message thread, before anything draws text.

@@ -1,9 +1,12 @@
+// Over 800 lines: the main editor's suites share the AppEditor and MainEditor
+// fixtures below (behaviour, processor, editor and the modal codes it heard).
 #include "app/AppInterfaceBehaviour.h"
 #include "app/TsAudioProcessorEditor.h"
 #include "model/BoxType.h"
 #include "model/Context.h"
 #include "model/DefaultProjectData.h"
 #include "model/Identifiers.h"
+#include "model/LaunchpadEvent.h"
 #include "processor/TsAudioProcessor.h"
 #include "zetgui/themes/Themes.h"
 
@@ -285,6 +288,34 @@ TEST_F (MainEditor, SwitchingSidePanelsWidensAndNarrowsTheWindow)
         EXPECT_EQ (e.getHeight(), 687);
         EXPECT_EQ (childIds(), local::withPanel ("ControllerPanelEditor"));
     }
+}
+
+TEST_F (MainEditor, HiddenEditorsAndDialogsAreMadeWhenFirstShown)
+{
+    auto& e = makeEditor();
+    auto& boxes = e.controllerPanel.boxEditor;
+    EXPECT_TRUE (boxes.getBuiltEditors().empty());
+    EXPECT_TRUE (e.modalsEditor.getBuiltContents().empty());
+
+    // The open panel shows "NOTHING SELECTED" without an editor; a press opens the empty box's.
+    e.controllerPanel.dispatchControllerPanelEvent (ModalTypes::OpenBoxEditor, {});
+    ASSERT_TRUE (testSupport::deliverPosted());
+    EXPECT_TRUE (boxes.isVisible());
+    EXPECT_TRUE (boxes.getBuiltEditors().empty());
+
+    context().launchpadEvents.emit ({ LaunchpadEvent::padPressed, 12, 127, 0 });
+    ASSERT_EQ (boxes.getBuiltEditors().size(), 1u);
+    EXPECT_EQ (boxes.getBuiltEditors().front(), &boxes.getEmptyEditor()) << "the default project's box 13 is empty";
+    EXPECT_TRUE (boxes.getEmptyEditor().isVisible());
+    EXPECT_EQ (boxes.getEmptyEditor().getParentComponent(), &boxes);
+
+    processor.showEditBoxDialog();
+    ASSERT_EQ (e.modalsEditor.getBuiltContents().size(), 1u);
+    auto& content = e.modalsEditor.getEditBoxContent();
+    EXPECT_EQ (e.modalsEditor.getBuiltContents().front(), &content);
+    EXPECT_EQ (e.modalsEditor.getOpenDialogs(), std::vector<juce::Component*> { &content });
+    EXPECT_EQ (content.getParentComponent(), &e.dialogOverlay);
+    EXPECT_TRUE (e.dialogOverlay.isVisible());
 }
 
 TEST_F (MainEditor, TheInstrumentPanelStopsTheGridAndCancelsTheLoader)
@@ -644,7 +675,7 @@ TEST_F (MainEditor, StartUpShowsProgressThenHidesReportsAndReopens)
         EXPECT_EQ (endCodes(), c.codesAtTheEnd);
         EXPECT_EQ (dialogs, std::vector<juce::String> { "Error loading files" });
         EXPECT_TRUE (e.dialogOverlay.isVisible());
-        EXPECT_EQ (e.dialogOverlay.getContent(), &e.modalsEditor.genericTextContent);
+        EXPECT_EQ (e.dialogOverlay.getContent(), &e.modalsEditor.getGenericTextContent());
         EXPECT_EQ (e.dialogOverlay.getFrame().title, "Error loading files");
         EXPECT_EQ ((bool) settings()[local::ids::timelineEdited], c.timelineEditedAfter);
         EXPECT_FALSE (e.spinner.isVisible());

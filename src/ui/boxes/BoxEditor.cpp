@@ -16,6 +16,8 @@
 #include "ui/NativeFileChooserFactory.h"
 #include "zetgui/themes/Themes.h"
 
+#include <algorithm>
+
 namespace boxEditor
 {
 namespace
@@ -43,26 +45,9 @@ BoxEditor::BoxEditor (TsAudioProcessor& processorToUse)
       settings (processorToUse.getContext().settings),
       pageModel (processorToUse.getContext().pageModel),
       launchpadEvents (processorToUse.getContext().launchpadEvents),
-      emptyEditor (processorToUse),
-      stopEditor (processorToUse),
-      tempoEditor (processorToUse),
-      noteEditor (processorToUse),
-      beatEditor (processorToUse),
-      sampleEditor (processorToUse),
-      loopEditor (processorToUse),
       sampleTools (processorToUse, std::make_unique<NativeFileChooserFactory>())
 {
     setOpaque (true);
-    initEmptyBox();
-
-    for (auto* editor : getEditors())
-        if (editor != &emptyEditor)
-            addChildComponent (editor);
-
-    sampleEditor.onClearBox = [this] { onClearBox(); };
-    sampleEditor.onConvertToLoop = [this] { onConvertToLoop(); };
-    loopEditor.onClearBox = [this] { onClearBox(); };
-    loopEditor.onConvertToSample = [this] { onConvertToSample(); };
 }
 
 BoxEditor::~BoxEditor()
@@ -71,13 +56,65 @@ BoxEditor::~BoxEditor()
     deactivate();
 }
 
-void BoxEditor::initEmptyBox()
+//==============================================================================
+template <typename Editor>
+std::unique_ptr<Editor> BoxEditor::adopt (std::unique_ptr<Editor> editor, int stackingIndex)
 {
-    addChildComponent (emptyEditor);
-    emptyEditor.onAddSample = [this] { addBox (&BoxEditor::createSampleBox); };
-    emptyEditor.onAddLoop = [this] { addBox (&BoxEditor::createLoopBox); };
-    emptyEditor.onAddBeat = [this] { addBox (&BoxEditor::createBeatBox); };
-    emptyEditor.onAddNote = [this] { addBox (&BoxEditor::createNoteBox); };
+    // Above the editors made so far that come earlier in the stacking order, below the later ones.
+    const auto slots = editorSlots();
+    const auto below = (int) std::count_if (slots.begin(), slots.begin() + stackingIndex,
+                                            [] (const juce::Component* c) { return c != nullptr; });
+
+    addChildComponent (*editor, below);
+    editor->setBounds (editorArea());
+
+    // What an editor made with the panel heard when the main editor set its
+    // look-and-feel: widgets take their theme's colours and fonts then.
+    editor->sendLookAndFeelChange();
+    return editor;
+}
+
+std::unique_ptr<EmptyBoxEditor> BoxEditor::makeEmptyEditor()
+{
+    auto editor = adopt (std::make_unique<EmptyBoxEditor> (processor), 0);
+    editor->onAddSample = [this] { addBox (&BoxEditor::createSampleBox); };
+    editor->onAddLoop = [this] { addBox (&BoxEditor::createLoopBox); };
+    editor->onAddBeat = [this] { addBox (&BoxEditor::createBeatBox); };
+    editor->onAddNote = [this] { addBox (&BoxEditor::createNoteBox); };
+    return editor;
+}
+
+std::unique_ptr<SampleBoxEditor> BoxEditor::makeSampleEditor()
+{
+    auto editor = adopt (std::make_unique<SampleBoxEditor> (processor), 5);
+    editor->onClearBox = [this] { onClearBox(); };
+    editor->onConvertToLoop = [this] { onConvertToLoop(); };
+    return editor;
+}
+
+std::unique_ptr<LoopBoxEditor> BoxEditor::makeLoopEditor()
+{
+    auto editor = adopt (std::make_unique<LoopBoxEditor> (processor), 6);
+    editor->onClearBox = [this] { onClearBox(); };
+    editor->onConvertToSample = [this] { onConvertToSample(); };
+    return editor;
+}
+
+std::array<juce::Component*, BoxEditor::numEditors> BoxEditor::editorSlots() const noexcept
+{
+    return { emptyEditor.getIfBuilt(), stopEditor.getIfBuilt(), tempoEditor.getIfBuilt(), noteEditor.getIfBuilt(),
+             beatEditor.getIfBuilt(), sampleEditor.getIfBuilt(), loopEditor.getIfBuilt() };
+}
+
+std::vector<juce::Component*> BoxEditor::getBuiltEditors() const
+{
+    std::vector<juce::Component*> built;
+
+    for (auto* editor : editorSlots())
+        if (editor != nullptr)
+            built.push_back (editor);
+
+    return built;
 }
 
 void BoxEditor::addBox (void (BoxEditor::*build)())
@@ -120,7 +157,7 @@ void BoxEditor::deactivate()
 
     closeCurrentEditor();
 
-    for (auto* editor : getEditors())
+    for (auto* editor : getBuiltEditors())
         editor->setVisible (false);
 
     active = false;
@@ -194,48 +231,66 @@ void BoxEditor::showBoxEditor()
     switch (type)
     {
         case emptyType:
-            emptyEditor.boxIndex = boxIndex;
-            emptyEditor.page = page;
-            emptyEditor.boxId = boxIndex + page * boxEditor::padsPerPage + 1;
-            emptyEditor.setVisible (true);
+        {
+            auto& editor = getEmptyEditor();
+            editor.boxIndex = boxIndex;
+            editor.page = page;
+            editor.boxId = boxIndex + page * boxEditor::padsPerPage + 1;
+            editor.setVisible (true);
             break;
+        }
 
         case noteType:
+        {
             // The next new note box starts from the one opened last.
             juce::ignoreUnused (BoxFactory::copyOpenedBoxIntoTemplate (currentBox, settings[boxEditor::ids::lastNote]));
-            noteEditor.setVisible (true);
-            noteEditor.loadBox (currentBox, page, currentPage);
-            shown = &noteEditor;
+            auto& editor = getNoteEditor();
+            editor.setVisible (true);
+            editor.loadBox (currentBox, page, currentPage);
+            shown = &editor;
             break;
+        }
 
         case beatType:
             openBeatBox (page);
-            shown = &beatEditor;
+            shown = &getBeatEditor();
             break;
 
         case stopType:
-            stopEditor.setVisible (true);
-            stopEditor.loadBox (page, boxIndex, currentPage);
-            shown = &stopEditor;
+        {
+            auto& editor = getStopEditor();
+            editor.setVisible (true);
+            editor.loadBox (page, boxIndex, currentPage);
+            shown = &editor;
             break;
+        }
 
         case sampleType:
-            sampleEditor.setVisible (true);
-            sampleEditor.setBox (currentBox, boxIndex);
-            shown = &sampleEditor;
+        {
+            auto& editor = getSampleEditor();
+            editor.setVisible (true);
+            editor.setBox (currentBox, boxIndex);
+            shown = &editor;
             break;
+        }
 
         case loopType:
-            loopEditor.setVisible (true);
-            loopEditor.setBox (currentBox, boxIndex);
-            shown = &loopEditor;
+        {
+            auto& editor = getLoopEditor();
+            editor.setVisible (true);
+            editor.setBox (currentBox, boxIndex);
+            shown = &editor;
             break;
+        }
 
         case tempoType:
-            tempoEditor.setVisible (true);
-            tempoEditor.loadBox (currentBox, page, currentPage);
-            shown = &tempoEditor;
+        {
+            auto& editor = getTempoEditor();
+            editor.setVisible (true);
+            editor.loadBox (currentBox, page, currentPage);
+            shown = &editor;
             break;
+        }
 
         default:
             // Program boxes have no editor.
@@ -260,19 +315,19 @@ void BoxEditor::closeCurrentEditor()
             return;
 
         case emptyType:
-            emptyEditor.setVisible (false);
+            getEmptyEditor().setVisible (false);
             break;
 
         case stopType:
-            stopEditor.close();
+            getStopEditor().close();
             break;
 
         case noteType:
-            noteEditor.closeBox();
+            getNoteEditor().closeBox();
             break;
 
         case tempoType:
-            tempoEditor.closeBox();
+            getTempoEditor().closeBox();
             break;
 
         case beatType:
@@ -280,16 +335,19 @@ void BoxEditor::closeCurrentEditor()
             break;
 
         case sampleType:
-            sampleEditor.closeBox();
-            sampleEditor.setVisible (false);
+        {
+            auto& editor = getSampleEditor();
+            editor.closeBox();
+            editor.setVisible (false);
             processor.samplePlayer.stopSlot (openBoxId);
             deleteUnusedCacheFiles();
             break;
+        }
 
         case loopType:
             // A loop in a running transport keeps playing until its group stops (the editor decides).
-            loopEditor.closeBox();
-            loopEditor.setVisible (false);
+            getLoopEditor().closeBox();
+            getLoopEditor().setVisible (false);
             deleteUnusedCacheFiles();
             break;
 
@@ -302,7 +360,7 @@ void BoxEditor::closeCurrentEditor()
 
 void BoxEditor::openBeatBox (int page)
 {
-    auto& beat = beatEditor;
+    auto& beat = getBeatEditor();
     auto& preview = processor.beatPreview;
 
     beat.box = currentBox;
@@ -341,7 +399,7 @@ void BoxEditor::openBeatBox (int page)
 
 void BoxEditor::closeBeatBox()
 {
-    auto& beat = beatEditor;
+    auto& beat = getBeatEditor();
     beat.loadPending = false;
     beat.unsubscribeListeners();
 
@@ -595,17 +653,15 @@ void BoxEditor::deleteUnusedCacheFiles()
 }
 
 //==============================================================================
-std::array<juce::Component*, 7> BoxEditor::getEditors() noexcept
+juce::Rectangle<int> BoxEditor::editorArea() const
 {
-    return { &emptyEditor, &stopEditor, &tempoEditor, &noteEditor, &beatEditor, &sampleEditor, &loopEditor };
+    return { 0, 10, getWidth(), getHeight() - 50 };
 }
 
 void BoxEditor::resized()
 {
-    const juce::Rectangle<int> area (0, 10, getWidth(), getHeight() - 50);
-
-    for (auto* editor : getEditors())
-        editor->setBounds (area);
+    for (auto* editor : getBuiltEditors())
+        editor->setBounds (editorArea());
 }
 
 void BoxEditor::paint (juce::Graphics& g)

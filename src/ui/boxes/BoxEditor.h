@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/SampleTools.h"
+#include "ui/BuiltOnFirstUse.h"
 #include "ui/boxes/BeatBoxEditor.h"
 #include "ui/boxes/EmptyBoxEditor.h"
 #include "ui/boxes/NoteBoxEditor.h"
@@ -13,8 +14,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <atomic>
 #include <optional>
+#include <vector>
 
 class Context;
 class LaunchpadEventBus;
@@ -42,6 +45,10 @@ struct LaunchpadEvent;
     thread for device presses. It hands the pad over through an atomic slot
     (no allocation, no lock) that a timer of this panel drains on the
     message thread. Everything else runs on the message thread.
+
+    The editor of each type is made when it is first asked for (a box of
+    that type opens, or a caller asks through its getter), hidden, at its
+    place in the stacking order, and kept until the host goes.
 */
 class BoxEditor : public juce::Component,
                   public ZetGraphics,
@@ -178,14 +185,22 @@ public:
     LaunchpadEventBus& launchpadEvents;
 
     WidgetStyle widgetStyle;
-    EmptyBoxEditor emptyEditor;
-    StopBoxEditor stopEditor;
-    TempoBoxEditor tempoEditor;
-    NoteBoxEditor noteEditor;
-    BeatBoxEditor beatEditor;
-    SampleBoxEditor sampleEditor;
-    LoopBoxEditor loopEditor;
     SampleTools sampleTools;
+
+    //==============================================================================
+    // The editor of each box type, made on the first call. Message thread.
+    EmptyBoxEditor& getEmptyEditor() { return emptyEditor.get(); }
+    StopBoxEditor& getStopEditor() { return stopEditor.get(); }
+    TempoBoxEditor& getTempoEditor() { return tempoEditor.get(); }
+    NoteBoxEditor& getNoteEditor() { return noteEditor.get(); }
+    BeatBoxEditor& getBeatEditor() { return beatEditor.get(); }
+    SampleBoxEditor& getSampleEditor() { return sampleEditor.get(); }
+    LoopBoxEditor& getLoopEditor() { return loopEditor.get(); }
+
+    /** The editors made so far, in their stacking order: empty, stop, tempo,
+        note, beat, sample, loop (a later one lies above an earlier one).
+    */
+    [[nodiscard]] std::vector<juce::Component*> getBuiltEditors() const;
 
     int boxIndex = 0;
     int pageIndex = 0;
@@ -209,10 +224,21 @@ private:
         BoxEditor& owner;
     };
 
-    /** Every editor the panel shows, the empty box's first. */
-    std::array<juce::Component*, 7> getEditors() noexcept;
+    static constexpr int numEditors = 7;
 
-    void initEmptyBox();
+    /** The editors in their stacking order, null where one is not made yet. */
+    [[nodiscard]] std::array<juce::Component*, numEditors> editorSlots() const noexcept;
+
+    /** Where every editor lies in the panel. */
+    [[nodiscard]] juce::Rectangle<int> editorArea() const;
+
+    /** Adds a new editor, hidden and placed, at stackingIndex of editorSlots(). */
+    template <typename Editor>
+    std::unique_ptr<Editor> adopt (std::unique_ptr<Editor> editor, int stackingIndex);
+
+    std::unique_ptr<EmptyBoxEditor> makeEmptyEditor();
+    std::unique_ptr<SampleBoxEditor> makeSampleEditor();
+    std::unique_ptr<LoopBoxEditor> makeLoopEditor();
     void addBox (void (BoxEditor::*build)());
     void timerCallback() override;
     void takeHandedOverPad();
@@ -239,6 +265,15 @@ private:
     /** The box id of the open editor's box: a new selection changes boxIndex before the close. */
     int openBoxId = 0;
     PadPoll padPoll { *this };
+
+    // Declared in their stacking order; getBuiltEditors() lists them so.
+    BuiltOnFirstUse<EmptyBoxEditor> emptyEditor { [this] { return makeEmptyEditor(); } };
+    BuiltOnFirstUse<StopBoxEditor> stopEditor { [this] { return adopt (std::make_unique<StopBoxEditor> (processor), 1); } };
+    BuiltOnFirstUse<TempoBoxEditor> tempoEditor { [this] { return adopt (std::make_unique<TempoBoxEditor> (processor), 2); } };
+    BuiltOnFirstUse<NoteBoxEditor> noteEditor { [this] { return adopt (std::make_unique<NoteBoxEditor> (processor), 3); } };
+    BuiltOnFirstUse<BeatBoxEditor> beatEditor { [this] { return adopt (std::make_unique<BeatBoxEditor> (processor), 4); } };
+    BuiltOnFirstUse<SampleBoxEditor> sampleEditor { [this] { return makeSampleEditor(); } };
+    BuiltOnFirstUse<LoopBoxEditor> loopEditor { [this] { return makeLoopEditor(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BoxEditor)
 };

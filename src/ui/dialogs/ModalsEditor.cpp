@@ -21,26 +21,43 @@ juce::String downloadPage (const juce::String& url)
 
 ModalsEditor::ModalsEditor (TsAudioProcessor& processorToUse)
     : processor (processorToUse),
-      exampleContent (processorToUse),
-      changeTempoContent (processorToUse),
-      editBoxContent (processorToUse),
-      settingsContent (processorToUse),
-      aboutContent (processorToUse),
-      projectInfoContent (processorToUse),
-      renderContent (processorToUse),
       self (this)
 {
     fillOpeners();
-
-    checkForUpdatesContent.webPages.onNotOpened = [this] (const juce::String& address) {
-        if (processor.alertCallback != nullptr)
-            processor.alertCallback (WebPageOpener::notOpenedTitle, WebPageOpener::notOpenedMessage (address));
-    };
 }
 
 ModalsEditor::~ModalsEditor()
 {
     emptyOpeners();
+}
+
+std::unique_ptr<CheckForUpdatesContent> ModalsEditor::makeCheckForUpdatesContent()
+{
+    auto content = std::make_unique<CheckForUpdatesContent>();
+    content->webPages.onNotOpened = [this] (const juce::String& address) {
+        if (processor.alertCallback != nullptr)
+            processor.alertCallback (WebPageOpener::notOpenedTitle, WebPageOpener::notOpenedMessage (address));
+    };
+    return content;
+}
+
+std::vector<juce::Component*> ModalsEditor::getBuiltContents() const
+{
+    std::vector<juce::Component*> built;
+
+    for (auto* content : { static_cast<juce::Component*> (exampleContent.getIfBuilt()),
+                           static_cast<juce::Component*> (genericTextContent.getIfBuilt()),
+                           static_cast<juce::Component*> (changeTempoContent.getIfBuilt()),
+                           static_cast<juce::Component*> (editBoxContent.getIfBuilt()),
+                           static_cast<juce::Component*> (settingsContent.getIfBuilt()),
+                           static_cast<juce::Component*> (aboutContent.getIfBuilt()),
+                           static_cast<juce::Component*> (projectInfoContent.getIfBuilt()),
+                           static_cast<juce::Component*> (renderContent.getIfBuilt()),
+                           static_cast<juce::Component*> (checkForUpdatesContent.getIfBuilt()) })
+        if (content != nullptr)
+            built.push_back (content);
+
+    return built;
 }
 
 //==============================================================================
@@ -168,12 +185,13 @@ std::vector<juce::Component*> ModalsEditor::getOpenDialogs() const
 //==============================================================================
 void ModalsEditor::openExampleDialog()
 {
-    open (exampleContent, "Example Dialog Content", 350, 170, {}, exampleContent.onClose);
+    auto& content = getExampleContent();
+    open (content, "Example Dialog Content", 350, 170, {}, content.onClose);
 }
 
 void ModalsEditor::openGenericTextDialog (juce::String title, juce::String text, int width, int height)
 {
-    auto& content = genericTextContent;
+    auto& content = getGenericTextContent();
 
     // The title and size are the content's as just set.
     if (dialogOverlay != nullptr)
@@ -184,20 +202,21 @@ void ModalsEditor::openGenericTextDialog (juce::String title, juce::String text,
 
 void ModalsEditor::openChangeTempoDialog()
 {
+    auto& content = getChangeTempoContent();
     open (
-        changeTempoContent, "Convert Loop Tempo", 300, 140, [this] { changeTempoContent.refresh(); },
-        changeTempoContent.onClose);
+        content, "Convert Loop Tempo", 300, 140, [&content] { content.refresh(); }, content.onClose);
 }
 
 void ModalsEditor::openEditBoxDialog()
 {
+    auto& content = getEditBoxContent();
     open (
-        editBoxContent, "Edit Box Content", 580, 368,
-        [this] {
-        editBoxContent.reset();
+        content, "Edit Box Content", 580, 368,
+        [this, &content] {
+        content.reset();
         scanSelection();
         },
-        editBoxContent.onClose);
+        content.onClose);
 }
 
 void ModalsEditor::scanSelection()
@@ -231,47 +250,49 @@ void ModalsEditor::scanSelection()
         }
     }
 
-    editBoxContent.enableGroups (loopSelected, sampleSelected);
-    editBoxContent.repaint();
+    getEditBoxContent().enableGroups (loopSelected, sampleSelected);
+    getEditBoxContent().repaint();
 }
 
 void ModalsEditor::openSettingsDialog()
 {
+    auto& content = getSettingsContent();
     open (
-        settingsContent, "Project Settings", 390, 250, [this] { settingsContent.loadSettings(); },
-        settingsContent.onClose);
+        content, "Project Settings", 390, 250, [&content] { content.loadSettings(); }, content.onClose);
 }
 
 void ModalsEditor::openAboutDialog()
 {
+    auto& content = getAboutContent();
     open (
-        aboutContent, "About", 270, 160, [this] { aboutContent.rebuildText(); }, aboutContent.onClose);
+        content, "About", 270, 160, [&content] { content.rebuildText(); }, content.onClose);
 }
 
 void ModalsEditor::openProjectInfoDialog()
 {
+    auto& content = getProjectInfoContent();
     open (
-        projectInfoContent, "Project Notes", 500, 400,
-        [this] {
-        auto& content = projectInfoContent;
+        content, "Project Notes", 500, 400,
+        [&content] {
         content.updateStyle();
         content.notesEditor.setText (content.settings.getProperty (projectIdentifiers::projectNotes, "").toString(),
                                      false);
         content.notesEditor.moveCaretToEnd();
         },
-        projectInfoContent.onClose);
+        content.onClose);
 }
 
 void ModalsEditor::openRenderDialog (std::function<void (juce::String, int)> onRender)
 {
+    auto& content = getRenderContent();
     open (
-        renderContent, "Render Audio", 265, 165, [this, &onRender] { fillRenderContent (std::move (onRender)); },
-        renderContent.onCancel);
+        content, "Render Audio", 265, 165, [this, &onRender] { fillRenderContent (std::move (onRender)); },
+        content.onCancel);
 }
 
 void ModalsEditor::fillRenderContent (std::function<void (juce::String, int)> onRender)
 {
-    auto& content = renderContent;
+    auto& content = getRenderContent();
     auto& settings = processor.getContext().settings;
 
     content.formatSelect.list.clear();
@@ -299,7 +320,7 @@ void ModalsEditor::fillRenderContent (std::function<void (juce::String, int)> on
     content.repaint();
 
     content.onRender = [this, callerOnRender = std::move (onRender)] (juce::String formatText, int kbps) {
-        close (renderContent);
+        close (getRenderContent());
 
         if (callerOnRender)
             callerOnRender (formatText, kbps);
@@ -308,7 +329,7 @@ void ModalsEditor::fillRenderContent (std::function<void (juce::String, int)> on
 
 void ModalsEditor::openCheckForUpdatesDialog (juce::String title, juce::String message, juce::String url)
 {
-    auto& content = checkForUpdatesContent;
+    auto& content = getCheckForUpdatesContent();
 
     if (dialogOverlay != nullptr)
         content.showResult (title, message, modalsEditor::downloadPage (url));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/BuiltOnFirstUse.h"
 #include "ui/dialogs/AboutContent.h"
 #include "ui/dialogs/ChangeTempoContent.h"
 #include "ui/dialogs/EditBoxContent.h"
@@ -13,6 +14,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class TsAudioProcessor;
@@ -33,6 +35,9 @@ class DialogOverlay;
     unsaved edits); the layer hides when the last one closes. Opening the
     dialog already shown refreshes it in place.
 
+    Each content is made when its dialog first opens (or a caller first asks
+    for it) and kept until the host goes.
+
     The main editor builds the host and then hands it its dialog layer; until
     then openers show nothing. The host is never shown itself; it is a
     component so that calls posted from other threads can tell whether it
@@ -45,7 +50,7 @@ class DialogOverlay;
 class ModalsEditor : public juce::Component
 {
 public:
-    /** Builds the contents and fills the processor's dialog openers. */
+    /** Fills the processor's dialog openers; makes no content. */
     explicit ModalsEditor (TsAudioProcessor& processorToUse);
 
     /** Empties the processor's dialog openers before any content goes. */
@@ -120,18 +125,41 @@ public:
     /** The layer the latest opener used; the close callbacks work on it. */
     zet::DialogOverlay* activeOverlay = nullptr;
 
-    // One content per dialog, kept between openings; the openers refresh them.
-    ExampleDialogContent exampleContent;
-    GenericTextContent genericTextContent;
-    ChangeTempoContent changeTempoContent;
-    EditBoxContent editBoxContent;
-    SettingsContent settingsContent;
-    AboutContent aboutContent;
-    ProjectInfoContent projectInfoContent;
-    RenderContent renderContent;
-    CheckForUpdatesContent checkForUpdatesContent;
+    //==============================================================================
+    // One content per dialog, made on the first call and kept between
+    // openings; the openers refresh them. Message thread.
+    ExampleDialogContent& getExampleContent() { return exampleContent.get(); }
+    GenericTextContent& getGenericTextContent() { return genericTextContent.get(); }
+    ChangeTempoContent& getChangeTempoContent() { return changeTempoContent.get(); }
+    EditBoxContent& getEditBoxContent() { return editBoxContent.get(); }
+    SettingsContent& getSettingsContent() { return settingsContent.get(); }
+    AboutContent& getAboutContent() { return aboutContent.get(); }
+    ProjectInfoContent& getProjectInfoContent() { return projectInfoContent.get(); }
+    RenderContent& getRenderContent() { return renderContent.get(); }
+    CheckForUpdatesContent& getCheckForUpdatesContent() { return checkForUpdatesContent.get(); }
+
+    /** The contents made so far, in the order of the getters above. */
+    [[nodiscard]] std::vector<juce::Component*> getBuiltContents() const;
 
 private:
+    std::unique_ptr<CheckForUpdatesContent> makeCheckForUpdatesContent();
+
+    template <typename Content>
+    std::function<std::unique_ptr<Content>()> makerWithProcessor()
+    {
+        return [this] { return std::make_unique<Content> (processor); };
+    }
+
+    BuiltOnFirstUse<ExampleDialogContent> exampleContent { makerWithProcessor<ExampleDialogContent>() };
+    BuiltOnFirstUse<GenericTextContent> genericTextContent { [] { return std::make_unique<GenericTextContent>(); } };
+    BuiltOnFirstUse<ChangeTempoContent> changeTempoContent { makerWithProcessor<ChangeTempoContent>() };
+    BuiltOnFirstUse<EditBoxContent> editBoxContent { makerWithProcessor<EditBoxContent>() };
+    BuiltOnFirstUse<SettingsContent> settingsContent { makerWithProcessor<SettingsContent>() };
+    BuiltOnFirstUse<AboutContent> aboutContent { makerWithProcessor<AboutContent>() };
+    BuiltOnFirstUse<ProjectInfoContent> projectInfoContent { makerWithProcessor<ProjectInfoContent>() };
+    BuiltOnFirstUse<RenderContent> renderContent { makerWithProcessor<RenderContent>() };
+    BuiltOnFirstUse<CheckForUpdatesContent> checkForUpdatesContent { [this] { return makeCheckForUpdatesContent(); } };
+
     std::vector<OpenDialog> openDialogs;
     juce::Component::SafePointer<ModalsEditor> self;
 

@@ -116,7 +116,7 @@ void addSampleOnPad3 (BoxEditor& panel)
 {
     panel.selectBox (2);
     ASSERT_EQ (panel.currentType, BoxEditor::emptyType);
-    click (panel.emptyEditor.sampleBtn);
+    click (panel.getEmptyEditor().sampleBtn);
 }
 
 /** Pad 2's loop box, once loaded, becomes a sample box through the loop editor's button. */
@@ -124,8 +124,8 @@ void turnLoopOnPad2IntoASample (BoxEditor& panel)
 {
     panel.selectBox (1);
     ASSERT_EQ (panel.currentType, BoxEditor::loopType);
-    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&panel] { return ! panel.loopEditor.reloading; }, timeoutMs));
-    click (panel.loopEditor.convertToSampleBtn);
+    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&panel] { return ! panel.getLoopEditor().reloading; }, timeoutMs));
+    click (panel.getLoopEditor().convertToSampleBtn);
 }
 
 /** The box-editor host on the rig's processor, open ("boxEdited"), at its size. */
@@ -143,8 +143,8 @@ struct Host
         auto& loader = panel.processor.getSampleLoader();
         return testSupport::runMessageLoopUntil (
             [&] {
-            return ! loader.isBusy() && ! loader.isThreadRunning() && ! panel.sampleEditor.reloading
-                && ! panel.loopEditor.reloading;
+            return ! loader.isBusy() && ! loader.isThreadRunning() && ! panel.getSampleEditor().reloading
+                && ! panel.getLoopEditor().reloading;
             },
             timeoutMs);
     }
@@ -184,7 +184,7 @@ TEST (AudioBoxEditorSwitch, ANewBoxIgnoresTheLampAimedAtOnTheBoxBefore)
         t::SampleRig rig ({ { 1, t::audioBox (5, 1, "Tone", tone) },
                             { 2, t::audioBox (6, 2, "Loop", tone, R"(, "bpm": 120, "obpm": 120, "length": 1)") } });
         t::Host host (rig.processor);
-        auto& editor = host.panel.sampleEditor;
+        auto& editor = host.panel.getSampleEditor();
         host.panel.selectBox (0);
         ASSERT_TRUE (host.settle());
         ASSERT_FALSE (editor.processing.hiPassKnob.isKnobEnabled());
@@ -241,7 +241,7 @@ TEST (AudioBoxEditorSwitch, TheLoadOfTheBoxBeforeEndingAfterTheSwitchIsNotTakenF
                         { 2, t::audioBox (5, 2, "Second", second) },
                         { 9, t::audioBox (5, 9, "Other", other) } });
     t::Host host (rig.processor);
-    auto& editor = host.panel.sampleEditor;
+    auto& editor = host.panel.getSampleEditor();
 
     // Busy until the message loop takes the job's end.
     ASSERT_TRUE (rig.loader().startLoadBox (rig.box (9), true));

@@ -91,7 +91,7 @@ struct Rig
         processor.releaseResources();
     }
 
-    BeatBoxEditor& beat() { return host->beatEditor; }
+    BeatBoxEditor& beat() { return host->getBeatEditor(); }
     juce::var box() { return processor.getContext().getBoxData (1); }
     juce::var data() { return box()[ids::data]; }
     juce::var track (int i) { return data()[ids::g][i]; }

@@ -65,7 +65,7 @@ struct Rig
         processor.releaseResources();
     }
 
-    BeatBoxEditor& beat() { return host->beatEditor; }
+    BeatBoxEditor& beat() { return host->getBeatEditor(); }
     juce::var box() { return processor.getContext().getBoxData (1); }
     juce::var track (int i) { return box()[ids::data][ids::g][i]; }
     juce::String steps (int i) { return juce::JSON::toString (track (i)[ids::d], true); }
@@ -425,7 +425,7 @@ TEST (BeatBoxEditorGrid, LabelsAndReadOutAreReadableInBothThemes)
 TEST (BeatBoxEditorGrid, TheLoopCheckBoxCaptionIsReadableInBothThemesAndFollowsAThemeChange)
 {
     beatBoxEditorGridTest::Rig rig (R"({"type": 0})");
-    rig.host->emptyEditor.onAddBeat();
+    rig.host->getEmptyEditor().onAddBeat();
     auto& style = rig.beat().widgetStyle.checkbox;
     const auto darkCaption = WidgetStyle().checkbox.normalColour;
 
@@ -456,7 +456,7 @@ TEST (BeatBoxEditorGrid, Screenshots)
 
         {
             beatBoxEditorGridTest::Rig rig (R"({"type": 0})");
-            rig.host->emptyEditor.onAddBeat();
+            rig.host->getEmptyEditor().onAddBeat();
             EXPECT_TRUE (testSupport::writeScreenshot (rig.paint(), "beat-box-editor-template" + suffix));
         }
 

@@ -59,7 +59,7 @@ struct Rig
 
     ~Rig() { host.reset(); }
 
-    BeatBoxEditor& beat() { return host->beatEditor; }
+    BeatBoxEditor& beat() { return host->getBeatEditor(); }
     juce::var box() { return processor.getContext().getBoxData (1); }
 
     TsAudioProcessor processor;
@@ -73,7 +73,7 @@ TEST (BeatBoxEditorLoad, TheTemplateBeatLoadsWithItsDefaults)
 {
     // An empty box filled from the start-up "lastBeat" template.
     beatBoxEditorTest::Rig rig (R"({"type": 0})");
-    rig.host->emptyEditor.onAddBeat();
+    rig.host->getEmptyEditor().onAddBeat();
     auto& beat = rig.beat();
 
     ASSERT_EQ (rig.host->currentType, 2);

@@ -33,7 +33,7 @@ TEST (BoxEditorNewBoxes, TheAddTilesFillTheBoxFromItsTemplate)
         juce::var expected (new juce::DynamicObject());
         ASSERT_TRUE (c.build (expected, rig.context().settings[*c.templateKey], 130));
 
-        auto& empty = rig.editor->emptyEditor;
+        auto& empty = rig.editor->getEmptyEditor();
         zet::Button* const tiles[] { &empty.noteBtn, &empty.sampleBtn, &empty.loopBtn, &empty.beatBtn };
         testSupport::MouseDriver mouse (*tiles[c.tile]);
         mouse.click ({ 5.0f, 5.0f });
@@ -56,13 +56,13 @@ TEST (BoxEditorNewBoxes, InitialTemplatesGiveTheirDocumentedValues)
     namespace ids = boxEditorTest::ids;
     boxEditorTest::Rig rig ({}, 2);
     rig.press (1);
-    rig.editor->emptyEditor.onAddLoop();
+    rig.editor->getEmptyEditor().onAddLoop();
     EXPECT_EQ ((int) rig.box (130)[ids::id], 130);
     EXPECT_EQ ((int) rig.box (130)[ids::bpm], 100);
     EXPECT_EQ ((int) rig.box (130)[ids::obpm], 100);
 
     rig.press (2);
-    rig.editor->emptyEditor.onAddNote();
+    rig.editor->getEmptyEditor().onAddNote();
     const auto& note = rig.box (131);
     EXPECT_EQ (note[ids::name].toString(), "CR 1");
     EXPECT_EQ ((int) note[ids::no], 49);
@@ -80,7 +80,7 @@ TEST (BoxEditorNewBoxes, OpeningANoteBoxMakesItTheNextNoteTemplate)
     boxEditorTest::Rig rig ({ { 1, R"({"type": 1, "name": "KICK", "no": 36, "iconPresent": true, "iconNo": 7, "color": 30, "group": 4, "preset": 2})" } });
     rig.press (0);
     rig.press (1);
-    rig.editor->emptyEditor.onAddNote();
+    rig.editor->getEmptyEditor().onAddNote();
 
     const auto& fresh = rig.box (2);
     EXPECT_EQ (fresh[ids::name].toString(), "KICK");
@@ -100,7 +100,7 @@ TEST (BoxEditorNewBoxes, BeatBoxesNeverShareTheirPatternWithTheTemplate)
     const auto templateBefore = boxEditorTest::json (rig.context().settings[ids::lastBeat]);
 
     rig.press (0);
-    rig.editor->emptyEditor.onAddBeat();
+    rig.editor->getEmptyEditor().onAddBeat();
     ASSERT_EQ ((int) rig.box (1)[ids::type], 2);
     auto tracks = rig.box (1)[ids::data][ids::g];
     ASSERT_TRUE (tracks.isArray());
@@ -111,7 +111,7 @@ TEST (BoxEditorNewBoxes, BeatBoxesNeverShareTheirPatternWithTheTemplate)
     rig.box (1).getDynamicObject()->setProperty (ids::name, "Groove");
     rig.press (1);
     EXPECT_EQ (rig.context().settings[ids::lastBeat][ids::name].toString(), "Groove");
-    rig.editor->emptyEditor.onAddBeat();
+    rig.editor->getEmptyEditor().onAddBeat();
     EXPECT_EQ (rig.box (2)[ids::name].toString(), "Groove");
     EXPECT_EQ ((int) rig.box (2)[ids::data][ids::g][0][ids::n], 99);
     EXPECT_EQ ((int) rig.box (2)[ids::id], 2);
@@ -137,7 +137,7 @@ TEST (BoxEditorNewBoxes, ClearingOpensTheEmptyEditorOnTheSameBox)
     EXPECT_EQ (boxEditorTest::json (rig.box (70)), R"({"type": 0})");
     EXPECT_FALSE (rig.context().hasSlot (70));
     EXPECT_EQ (rig.shownEditor(), "empty");
-    EXPECT_EQ (rig.editor->emptyEditor.boxId, 70);
+    EXPECT_EQ (rig.editor->getEmptyEditor().boxId, 70);
     EXPECT_EQ (rig.editor->currentType, 0);
     EXPECT_EQ (rig.heard, (std::vector<juce::String> { "refresh" }));
     EXPECT_EQ (rig.context().pageModel.getPadState (5).type, 0);

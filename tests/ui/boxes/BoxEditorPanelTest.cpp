@@ -12,8 +12,8 @@ TEST (BoxEditorPanel, StartsWithoutAListenerAndWithNothingOpen)
     EXPECT_FALSE (editor.active);
     EXPECT_FALSE (editor.currentBox.isObject());
 
-    for (auto* child : { static_cast<juce::Component*> (&editor.emptyEditor), static_cast<juce::Component*> (&editor.noteEditor),
-                         static_cast<juce::Component*> (&editor.stopEditor), static_cast<juce::Component*> (&editor.tempoEditor) })
+    for (auto* child : { static_cast<juce::Component*> (&editor.getEmptyEditor()), static_cast<juce::Component*> (&editor.getNoteEditor()),
+                         static_cast<juce::Component*> (&editor.getStopEditor()), static_cast<juce::Component*> (&editor.getTempoEditor()) })
     {
         EXPECT_EQ (child->getParentComponent(), &editor);
         EXPECT_FALSE (child->isVisible());
@@ -78,8 +78,8 @@ TEST (BoxEditorPanel, EditorsFillThePanelBelowItsTopRow)
         BoxEditor editor (processor);
         editor.setBounds (0, 0, c.width, c.height);
 
-        for (auto* child : { static_cast<juce::Component*> (&editor.emptyEditor), static_cast<juce::Component*> (&editor.noteEditor),
-                             static_cast<juce::Component*> (&editor.stopEditor), static_cast<juce::Component*> (&editor.tempoEditor) })
+        for (auto* child : { static_cast<juce::Component*> (&editor.getEmptyEditor()), static_cast<juce::Component*> (&editor.getNoteEditor()),
+                             static_cast<juce::Component*> (&editor.getStopEditor()), static_cast<juce::Component*> (&editor.getTempoEditor()) })
             EXPECT_EQ (child->getBounds(), juce::Rectangle<int> (0, 10, c.width, c.height - 50));
     }
 }

@@ -114,21 +114,27 @@ struct Rig
     /** Which editor is visible: "empty", "note", "stop", "tempo", "beat", "sample", "loop", "none" or "several". */
     juce::String shownEditor() const
     {
+        // Only made editors can show; asking the getters would make the others.
         juce::StringArray shown;
-        const std::pair<const char*, juce::Component*> editors[] { { "empty", &editor->emptyEditor },
-                                                                   { "note", &editor->noteEditor },
-                                                                   { "stop", &editor->stopEditor },
-                                                                   { "tempo", &editor->tempoEditor },
-                                                                   { "beat", &editor->beatEditor },
-                                                                   { "sample", &editor->sampleEditor },
-                                                                   { "loop", &editor->loopEditor } };
 
-        for (const auto& [name, component] : editors)
+        for (auto* component : editor->getBuiltEditors())
             if (component->isVisible())
-                shown.add (name);
+                shown.add (editorName (*component));
 
         return shown.isEmpty() ? juce::String ("none") : shown.size() == 1 ? shown[0]
                                                                            : juce::String ("several");
+    }
+
+    static juce::String editorName (juce::Component& component)
+    {
+        if (dynamic_cast<EmptyBoxEditor*> (&component) != nullptr) return "empty";
+        if (dynamic_cast<NoteBoxEditor*> (&component) != nullptr) return "note";
+        if (dynamic_cast<StopBoxEditor*> (&component) != nullptr) return "stop";
+        if (dynamic_cast<TempoBoxEditor*> (&component) != nullptr) return "tempo";
+        if (dynamic_cast<BeatBoxEditor*> (&component) != nullptr) return "beat";
+        if (dynamic_cast<SampleBoxEditor*> (&component) != nullptr) return "sample";
+        if (dynamic_cast<LoopBoxEditor*> (&component) != nullptr) return "loop";
+        return "unknown";
     }
 
     TsAudioProcessor processor;

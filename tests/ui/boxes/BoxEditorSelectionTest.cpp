@@ -49,35 +49,35 @@ TEST (BoxEditorSelection, EachEditorIsLoadedWithTheSelectedBox)
     auto& editor = *rig.editor;
 
     rig.press (0);
-    EXPECT_TRUE (editor.tempoEditor.loaded);
-    EXPECT_EQ (editor.tempoEditor.tempo, 133);
+    EXPECT_TRUE (editor.getTempoEditor().loaded);
+    EXPECT_EQ (editor.getTempoEditor().tempo, 133);
 
     rig.press (63);
-    EXPECT_FALSE (editor.tempoEditor.loaded) << "closed before the next one opens";
-    EXPECT_TRUE (editor.stopEditor.loaded);
-    EXPECT_EQ (editor.stopEditor.boxIndex, 63);
-    EXPECT_EQ (editor.stopEditor.group, 4);
+    EXPECT_FALSE (editor.getTempoEditor().loaded) << "closed before the next one opens";
+    EXPECT_TRUE (editor.getStopEditor().loaded);
+    EXPECT_EQ (editor.getStopEditor().boxIndex, 63);
+    EXPECT_EQ (editor.getStopEditor().group, 4);
 
     rig.press (1);
-    EXPECT_FALSE (editor.stopEditor.loaded);
-    EXPECT_TRUE (editor.noteEditor.loaded);
-    EXPECT_EQ (editor.noteEditor.note, 60);
-    EXPECT_EQ (editor.noteEditor.group, 3);
+    EXPECT_FALSE (editor.getStopEditor().loaded);
+    EXPECT_TRUE (editor.getNoteEditor().loaded);
+    EXPECT_EQ (editor.getNoteEditor().note, 60);
+    EXPECT_EQ (editor.getNoteEditor().group, 3);
 
     rig.context().settings.setProperty (boxEditorTest::ids::pageNo, 7, nullptr);
     rig.press (63);
-    EXPECT_FALSE (editor.noteEditor.loaded);
+    EXPECT_FALSE (editor.getNoteEditor().loaded);
     EXPECT_EQ (rig.shownEditor(), "empty");
-    EXPECT_EQ (editor.emptyEditor.boxId, 512);
-    EXPECT_EQ (editor.emptyEditor.page, 7);
-    EXPECT_EQ (editor.emptyEditor.boxIndex, 63);
+    EXPECT_EQ (editor.getEmptyEditor().boxId, 512);
+    EXPECT_EQ (editor.getEmptyEditor().page, 7);
+    EXPECT_EQ (editor.getEmptyEditor().boxIndex, 63);
 
     // The same box again closes and reopens it.
     rig.context().settings.setProperty (boxEditorTest::ids::pageNo, 0, nullptr);
     rig.press (0);
     rig.box (1).getDynamicObject()->setProperty (boxEditorTest::ids::bpm, 90);
     rig.press (0);
-    EXPECT_EQ (editor.tempoEditor.tempo, 90);
+    EXPECT_EQ (editor.getTempoEditor().tempo, 90);
     EXPECT_EQ (rig.shownEditor(), "tempo");
 }
 
@@ -151,7 +151,7 @@ TEST (BoxEditorSelection, OtherEventsKeepAnOpenSelection)
         EXPECT_EQ (rig.editor->boxIndex, 0);
         EXPECT_EQ (rig.editor->currentType, 3);
         EXPECT_EQ (rig.shownEditor(), "stop");
-        EXPECT_TRUE (rig.editor->stopEditor.loaded);
+        EXPECT_TRUE (rig.editor->getStopEditor().loaded);
         EXPECT_EQ ((int) rig.context().settings[boxEditorTest::lastBoxNo], 0);
     }
 }
@@ -176,7 +176,7 @@ TEST (BoxEditorSelection, APressFromAnotherThreadIsHandedOverWithoutAllocating)
     ASSERT_TRUE (testSupport::runMessageLoopUntil ([&rig] { return rig.editor->active; }));
     EXPECT_EQ (rig.editor->boxIndex, 5);
     EXPECT_EQ (rig.shownEditor(), "tempo");
-    EXPECT_EQ (rig.editor->tempoEditor.tempo, 140);
+    EXPECT_EQ (rig.editor->getTempoEditor().tempo, 140);
     EXPECT_EQ ((int) rig.context().settings[boxEditorTest::lastBoxNo], 5);
 }
 
@@ -245,7 +245,78 @@ TEST (BoxEditorSelection, DeactivatingClosesTheEditorAndForgetsTheBox)
     EXPECT_FALSE (rig.editor->active);
     EXPECT_EQ (rig.editor->currentType, 100);
     EXPECT_FALSE (rig.editor->currentBox.isObject());
-    EXPECT_FALSE (rig.editor->noteEditor.loaded);
+    EXPECT_FALSE (rig.editor->getNoteEditor().loaded);
     EXPECT_EQ (rig.shownEditor(), "none");
     EXPECT_EQ (rig.editor->launchpadListenerId, -1);
+}
+
+//==============================================================================
+TEST (BoxEditorSelection, EachEditorIsMadeWhenABoxOfItsTypeFirstOpens)
+{
+    boxEditorTest::Rig rig ({ { 1, R"({"type": 4})" },
+                              { 2, R"({"type": 6, "id": 2, "group": 1})" },
+                              { 3, R"({"type": 1, "no": 60, "group": 3, "name": "SD"})" },
+                              { 4, R"({"type": 0})" },
+                              { 5, R"({"type": 7, "bpm": 133})" },
+                              { 6, R"({"type": 1, "no": 62, "group": 3, "name": "HH"})" },
+                              { 7, R"({"type": 3, "group": 2})" },
+                              { 8, R"({"type": 2, "id": 8, "group": 1, "data": {"g": [{"n": 36, "d": []}]}})" },
+                              { 9, R"({"type": 5, "id": 9})" } });
+    auto& editor = *rig.editor;
+
+    const auto builtNames = [&rig] {
+        juce::StringArray names;
+        for (auto* component : rig.editor->getBuiltEditors())
+            names.add (boxEditorTest::Rig::editorName (*component));
+        return names.joinIntoString (" ");
+    };
+
+    EXPECT_EQ (builtNames(), "") << "nothing is made before a box opens";
+    EXPECT_EQ (editor.getNumChildComponents(), 0);
+
+    // Each row: the pad pressed, the editor shown, and every editor made by
+    // then in the stacking order.
+    struct Case
+    {
+        int pad;
+        const char* shown;
+        const char* built;
+    };
+
+    for (const auto& c : { Case { 0, "none", "" },
+                           Case { 1, "loop", "loop" },
+                           Case { 2, "note", "note loop" },
+                           Case { 3, "empty", "empty note loop" },
+                           Case { 4, "tempo", "empty tempo note loop" },
+                           Case { 5, "note", "empty tempo note loop" },
+                           Case { 6, "stop", "empty stop tempo note loop" },
+                           Case { 7, "beat", "empty stop tempo note beat loop" },
+                           Case { 8, "sample", "empty stop tempo note beat sample loop" },
+                           Case { 1, "loop", "empty stop tempo note beat sample loop" } })
+    {
+        SCOPED_TRACE (juce::String (c.pad) + " " + c.shown);
+        rig.press (c.pad);
+        EXPECT_EQ (rig.shownEditor(), c.shown);
+        EXPECT_EQ (builtNames(), c.built);
+
+        // Made editors are the panel's children in the stacking order, each in the editors' area.
+        const auto built = editor.getBuiltEditors();
+        ASSERT_EQ ((size_t) editor.getNumChildComponents(), built.size());
+
+        for (size_t i = 0; i < built.size(); ++i)
+        {
+            EXPECT_EQ (editor.getChildComponent ((int) i), built[i]);
+            EXPECT_EQ (built[i]->getBounds(), juce::Rectangle<int> (0, 10, boxEditorTest::panelWidth,
+                                                                    boxEditorTest::panelHeight - 50));
+        }
+    }
+
+    // A made editor stays, hidden, once the panel closes, and follows the panel's size.
+    editor.deactivate();
+    EXPECT_EQ (rig.shownEditor(), "none");
+    EXPECT_EQ (editor.getBuiltEditors().size(), 7u);
+    editor.setSize (300, 500);
+
+    for (auto* component : editor.getBuiltEditors())
+        EXPECT_EQ (component->getBounds(), juce::Rectangle<int> (0, 10, 300, 450));
 }

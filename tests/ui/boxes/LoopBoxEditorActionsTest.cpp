@@ -129,11 +129,11 @@ TEST (LoopBoxEditorHost, TheHostOpensItForALoopBoxAndItsCloseCancelsAWaitingStar
     host.setBounds (0, 0, 460, 677);
     host.selectBox (0);
 
-    auto& editor = host.loopEditor;
+    auto& editor = host.getLoopEditor();
     EXPECT_EQ (host.currentType, 6);
     EXPECT_TRUE (editor.isVisible());
-    EXPECT_FALSE (host.sampleEditor.isVisible());
-    EXPECT_FALSE (host.emptyEditor.isVisible());
+    EXPECT_FALSE (host.getSampleEditor().isVisible());
+    EXPECT_FALSE (host.getEmptyEditor().isVisible());
     EXPECT_EQ (editor.getBounds(), juce::Rectangle<int> (0, 10, t::editorWidth, t::editorHeight));
     EXPECT_EQ (editor.boxId, 1);
     EXPECT_TRUE (editor.loaded);

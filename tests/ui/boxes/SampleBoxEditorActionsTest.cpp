@@ -185,10 +185,10 @@ TEST (SampleBoxEditorHost, TheHostOpensItForASampleBoxAndItsCloseAppliesWithoutS
     host.setBounds (0, 0, 460, 677);
     host.selectBox (4);
 
-    auto& editor = host.sampleEditor;
+    auto& editor = host.getSampleEditor();
     EXPECT_EQ (host.currentType, 5);
     EXPECT_TRUE (editor.isVisible());
-    EXPECT_FALSE (host.emptyEditor.isVisible());
+    EXPECT_FALSE (host.getEmptyEditor().isVisible());
     EXPECT_EQ (editor.getBounds(), juce::Rectangle<int> (0, 10, t::editorWidth, t::editorHeight));
     EXPECT_EQ (editor.boxId, 69);
     EXPECT_TRUE (editor.loaded);

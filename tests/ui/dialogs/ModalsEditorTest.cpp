@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <ostream>
 #include <thread>
@@ -34,23 +35,23 @@ std::vector<Opener> openers()
 {
     return {
         { "example", [] (TsAudioProcessor& p) { p.showExampleDialog(); },
-          [] (ModalsEditor& h) -> juce::Component& { return h.exampleContent; }, "Example Dialog Content", 350, 170 },
+          [] (ModalsEditor& h) -> juce::Component& { return h.getExampleContent(); }, "Example Dialog Content", 350, 170 },
         { "generic text", [] (TsAudioProcessor& p) { p.showGenericTextDialog ("Error loading files", "missing.wav", 500, 400); },
-          [] (ModalsEditor& h) -> juce::Component& { return h.genericTextContent; }, "Error loading files", 500, 400 },
+          [] (ModalsEditor& h) -> juce::Component& { return h.getGenericTextContent(); }, "Error loading files", 500, 400 },
         { "change tempo", [] (TsAudioProcessor& p) { p.showChangeTempoDialog(); },
-          [] (ModalsEditor& h) -> juce::Component& { return h.changeTempoContent; }, "Convert Loop Tempo", 300, 140 },
+          [] (ModalsEditor& h) -> juce::Component& { return h.getChangeTempoContent(); }, "Convert Loop Tempo", 300, 140 },
         { "edit box", [] (TsAudioProcessor& p) { p.showEditBoxDialog(); },
-          [] (ModalsEditor& h) -> juce::Component& { return h.editBoxContent; }, "Edit Box Content", 580, 368 },
+          [] (ModalsEditor& h) -> juce::Component& { return h.getEditBoxContent(); }, "Edit Box Content", 580, 368 },
         { "settings", [] (TsAudioProcessor& p) { p.showSettingsDialog(); },
-          [] (ModalsEditor& h) -> juce::Component& { return h.settingsContent; }, "Project Settings", 390, 250 },
+          [] (ModalsEditor& h) -> juce::Component& { return h.getSettingsContent(); }, "Project Settings", 390, 250 },
         { "about", [] (TsAudioProcessor& p) { p.showAboutDialog(); },
-          [] (ModalsEditor& h) -> juce::Component& { return h.aboutContent; }, "About", 270, 160 },
+          [] (ModalsEditor& h) -> juce::Component& { return h.getAboutContent(); }, "About", 270, 160 },
         { "project notes", [] (TsAudioProcessor& p) { p.showProjectInfoDialog(); },
-          [] (ModalsEditor& h) -> juce::Component& { return h.projectInfoContent; }, "Project Notes", 500, 400 },
+          [] (ModalsEditor& h) -> juce::Component& { return h.getProjectInfoContent(); }, "Project Notes", 500, 400 },
         { "render", [] (TsAudioProcessor& p) { p.showRenderDialog ({}); },
-          [] (ModalsEditor& h) -> juce::Component& { return h.renderContent; }, "Render Audio", 265, 165 },
+          [] (ModalsEditor& h) -> juce::Component& { return h.getRenderContent(); }, "Render Audio", 265, 165 },
         { "updates", [] (TsAudioProcessor& p) { p.showCheckForUpdatesDialog ("Update Available", "A new version", {}); },
-          [] (ModalsEditor& h) -> juce::Component& { return h.checkForUpdatesContent; }, "Update Available", 300, 120 },
+          [] (ModalsEditor& h) -> juce::Component& { return h.getCheckForUpdatesContent(); }, "Update Available", 300, 120 },
     };
 }
 
@@ -59,26 +60,26 @@ void closeShown (dialogHostRig::HostRig& rig)
 {
     auto* shown = rig.shown();
     ASSERT_NE (shown, nullptr);
-    auto& h = *rig.host;
 
-    if (shown == &h.renderContent)
-        dialogHostRig::click (h.renderContent.cancelButton);
-    else if (shown == &h.projectInfoContent)
-        dialogHostRig::click (h.projectInfoContent.closeBtn);
-    else if (shown == &h.aboutContent)
-        dialogHostRig::click (h.aboutContent.closeBtn);
-    else if (shown == &h.genericTextContent)
-        dialogHostRig::click (h.genericTextContent.closeBtn);
-    else if (shown == &h.exampleContent)
-        dialogHostRig::click (h.exampleContent.closeBtn);
-    else if (shown == &h.checkForUpdatesContent)
-        dialogHostRig::click (h.checkForUpdatesContent.closeButton);
-    else if (shown == &h.changeTempoContent)
-        dialogHostRig::click (h.changeTempoContent.cancelBtn);
-    else if (shown == &h.editBoxContent)
-        dialogHostRig::click (h.editBoxContent.cancelBtn);
-    else if (shown == &h.settingsContent)
-        dialogHostRig::click (h.settingsContent.closeBtn);
+    // By the content's kind: the host's getters would make the contents not made yet.
+    if (auto* render = dynamic_cast<RenderContent*> (shown))
+        dialogHostRig::click (render->cancelButton);
+    else if (auto* notes = dynamic_cast<ProjectInfoContent*> (shown))
+        dialogHostRig::click (notes->closeBtn);
+    else if (auto* about = dynamic_cast<AboutContent*> (shown))
+        dialogHostRig::click (about->closeBtn);
+    else if (auto* text = dynamic_cast<GenericTextContent*> (shown))
+        dialogHostRig::click (text->closeBtn);
+    else if (auto* example = dynamic_cast<ExampleDialogContent*> (shown))
+        dialogHostRig::click (example->closeBtn);
+    else if (auto* updates = dynamic_cast<CheckForUpdatesContent*> (shown))
+        dialogHostRig::click (updates->closeButton);
+    else if (auto* tempo = dynamic_cast<ChangeTempoContent*> (shown))
+        dialogHostRig::click (tempo->cancelBtn);
+    else if (auto* editBox = dynamic_cast<EditBoxContent*> (shown))
+        dialogHostRig::click (editBox->cancelBtn);
+    else if (auto* settings = dynamic_cast<SettingsContent*> (shown))
+        dialogHostRig::click (settings->closeBtn);
     else
         FAIL() << "an unknown content is shown";
 }
@@ -112,6 +113,36 @@ TEST (ModalsEditor, EachOpenerShowsItsContentWithItsTitleAndSize)
     }
 }
 
+TEST (ModalsEditor, EachContentIsMadeWhenItsDialogFirstOpens)
+{
+    dialogHostRig::HostRig rig;
+    auto& host = *rig.host;
+    EXPECT_TRUE (host.getBuiltContents().empty());
+
+    // Opened in turn, each dialog adds its own content and no other; the
+    // second round opens the same contents again.
+    const auto all = modalsEditorTest::openers();
+
+    for (auto round = 0; round < 2; ++round)
+        for (size_t i = 0; i < all.size(); ++i)
+        {
+            const auto& o = all[i];
+            SCOPED_TRACE (juce::String (o.what) + " round " + juce::String (round));
+            o.call (rig.processor);
+
+            const auto built = host.getBuiltContents();
+            ASSERT_EQ (built.size(), round == 0 ? i + 1 : all.size());
+            auto* shown = rig.shown();
+            ASSERT_NE (shown, nullptr);
+            EXPECT_EQ (std::count (built.begin(), built.end(), shown), 1);
+            EXPECT_EQ (shown, &o.content (host));
+            EXPECT_EQ (host.getBuiltContents(), built) << "asking for a made content makes nothing";
+
+            modalsEditorTest::closeShown (rig);
+            EXPECT_FALSE (rig.overlay().isVisible());
+        }
+}
+
 TEST (ModalsEditor, WithoutALayerOpenersShowNothingAndTheirCloseDoesNothing)
 {
     for (const auto& o : modalsEditorTest::openers())
@@ -133,8 +164,8 @@ TEST (ModalsEditor, WithoutALayerOpenersShowNothingAndTheirCloseDoesNothing)
     dialogHostRig::HostRig rig;
     rig.host->dialogOverlay = nullptr;
     rig.processor.showAboutDialog();
-    ASSERT_TRUE (rig.host->aboutContent.onClose);
-    rig.host->aboutContent.onClose();
+    ASSERT_TRUE (rig.host->getAboutContent().onClose);
+    rig.host->getAboutContent().onClose();
     EXPECT_FALSE (rig.overlay().isVisible());
 }
 
@@ -142,15 +173,15 @@ TEST (ModalsEditor, GenericTextReplacesTitleTextAndSize)
 {
     dialogHostRig::HostRig rig;
     rig.processor.showGenericTextDialog ("Error loading files", "missing.wav", 500, 400);
-    ASSERT_EQ (rig.shown(), &rig.host->genericTextContent);
-    EXPECT_EQ (rig.host->genericTextContent.textField.getText(), "missing.wav");
+    ASSERT_EQ (rig.shown(), &rig.host->getGenericTextContent());
+    EXPECT_EQ (rig.host->getGenericTextContent().textField.getText(), "missing.wav");
 
     rig.processor.showGenericTextDialog ("Info", "Two files were replaced.", 320, 180);
-    EXPECT_EQ (rig.shown(), &rig.host->genericTextContent);
+    EXPECT_EQ (rig.shown(), &rig.host->getGenericTextContent());
     EXPECT_EQ (rig.overlay().getFrame().title, "Info");
-    EXPECT_EQ (rig.host->genericTextContent.getBounds().getWidth(), 320);
-    EXPECT_EQ (rig.host->genericTextContent.getBounds().getHeight(), 180);
-    EXPECT_EQ (rig.host->genericTextContent.textField.getText(), "Two files were replaced.");
+    EXPECT_EQ (rig.host->getGenericTextContent().getBounds().getWidth(), 320);
+    EXPECT_EQ (rig.host->getGenericTextContent().getBounds().getHeight(), 180);
+    EXPECT_EQ (rig.host->getGenericTextContent().textField.getText(), "Two files were replaced.");
     EXPECT_EQ (rig.host->getOpenDialogs().size(), 1u); // refreshed in place
 }
 
@@ -162,9 +193,9 @@ TEST (ModalsEditor, AWorkerThreadCallShowsItsDialogOnlyOnceTheMessageLoopRan)
     worker.join();
 
     EXPECT_FALSE (rig.overlay().isVisible());
-    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&rig] { return rig.shown() == &rig.host->genericTextContent; }));
+    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&rig] { return rig.shown() == &rig.host->getGenericTextContent(); }));
     EXPECT_EQ (rig.overlay().getFrame().title, "From a worker");
-    EXPECT_EQ (rig.host->genericTextContent.getWidth(), 300);
+    EXPECT_EQ (rig.host->getGenericTextContent().getWidth(), 300);
 }
 
 TEST (ModalsEditor, AWorkerThreadCallShowsNothingWhenTheHostWentFirst)
@@ -251,7 +282,7 @@ TEST (ModalsEditor, RenderDialogFollowsTheStoredFormatAndBitrate)
         }
 
         rig.processor.showRenderDialog ({});
-        auto& content = rig.host->renderContent;
+        auto& content = rig.host->getRenderContent();
         ASSERT_EQ (rig.shown(), &content);
 
         ASSERT_EQ (content.formatSelect.list.list.getNumRows(), 3);
@@ -287,7 +318,7 @@ TEST (ModalsEditor, RenderDialogShowsThePreparedSampleRate)
         rig.processor.prepareToPlay (c.rate, 512);
 
         rig.processor.showRenderDialog ({});
-        EXPECT_EQ (rig.host->renderContent.sampleRateText, c.text);
+        EXPECT_EQ (rig.host->getRenderContent().sampleRateText, c.text);
         rig.processor.releaseResources();
     }
 }
@@ -316,8 +347,8 @@ TEST (ModalsEditor, RenderClosesTheDialogBeforeCallingTheCaller)
             };
 
         rig.processor.showRenderDialog (onRender);
-        dialogHostRig::pick (rig.host->renderContent.formatSelect, c.format);
-        dialogHostRig::click (rig.host->renderContent.renderButton);
+        dialogHostRig::pick (rig.host->getRenderContent().formatSelect, c.format);
+        dialogHostRig::click (rig.host->getRenderContent().renderButton);
 
         EXPECT_FALSE (rig.overlay().isVisible());
         EXPECT_TRUE (rig.contentsInLayer().empty());
@@ -352,7 +383,7 @@ TEST (ModalsEditor, UpdateDialogOffersDownloadOnlyForASecurePage)
     {
         SCOPED_TRACE (c.url);
         rig.processor.showCheckForUpdatesDialog ("Update Available", "Version 1.3.0 is out.", c.url);
-        auto& content = rig.host->checkForUpdatesContent;
+        auto& content = rig.host->getCheckForUpdatesContent();
         ASSERT_EQ (rig.shown(), &content);
         EXPECT_EQ (content.downloadButton.isVisible(), c.download);
         EXPECT_EQ (content.downloadUrl, c.download ? juce::String (c.url) : juce::String());
@@ -365,7 +396,7 @@ TEST (ModalsEditor, ProjectNotesOpenWithTheStoredTextAndDropUnsavedEdits)
 {
     dialogHostRig::HostRig rig;
     rig.settings().setProperty (projectIdentifiers::projectNotes, "Verse in Am", nullptr);
-    auto& notes = rig.host->projectInfoContent;
+    auto& notes = rig.host->getProjectInfoContent();
 
     rig.processor.showProjectInfoDialog();
     EXPECT_EQ (notes.notesEditor.getText(), "Verse in Am");
@@ -392,34 +423,34 @@ TEST (ModalsEditor, ADialogOpenedOverAnotherHidesItUntilItCloses)
     rig.settings().setProperty (projectIdentifiers::projectNotes, "Verse", nullptr);
 
     rig.processor.showProjectInfoDialog();
-    dialogHostRig::type (h.projectInfoContent.notesEditor, " edited");
+    dialogHostRig::type (h.getProjectInfoContent().notesEditor, " edited");
 
     rig.processor.showAboutDialog();
-    EXPECT_EQ (rig.shown(), &h.aboutContent);
+    EXPECT_EQ (rig.shown(), &h.getAboutContent());
     EXPECT_EQ (rig.overlay().getFrame().title, "About");
-    EXPECT_EQ (rig.contentsInLayer(), std::vector<juce::Component*> { &h.aboutContent });
-    EXPECT_EQ (h.getOpenDialogs(), (std::vector<juce::Component*> { &h.projectInfoContent, &h.aboutContent }));
+    EXPECT_EQ (rig.contentsInLayer(), std::vector<juce::Component*> { &h.getAboutContent() });
+    EXPECT_EQ (h.getOpenDialogs(), (std::vector<juce::Component*> { &h.getProjectInfoContent(), &h.getAboutContent() }));
 
     rig.processor.showGenericTextDialog ("Error loading files", "missing.wav", 400, 300);
-    EXPECT_EQ (rig.contentsInLayer(), std::vector<juce::Component*> { &h.genericTextContent });
+    EXPECT_EQ (rig.contentsInLayer(), std::vector<juce::Component*> { &h.getGenericTextContent() });
 
     // Closing the latest shows the one beneath as it was.
-    dialogHostRig::click (h.genericTextContent.closeBtn);
-    EXPECT_EQ (rig.shown(), &h.aboutContent);
+    dialogHostRig::click (h.getGenericTextContent().closeBtn);
+    EXPECT_EQ (rig.shown(), &h.getAboutContent());
     EXPECT_EQ (rig.overlay().getFrame().title, "About");
-    EXPECT_EQ (h.aboutContent.getBounds().getWidth(), 270);
-    EXPECT_EQ (rig.contentsInLayer(), std::vector<juce::Component*> { &h.aboutContent });
+    EXPECT_EQ (h.getAboutContent().getBounds().getWidth(), 270);
+    EXPECT_EQ (rig.contentsInLayer(), std::vector<juce::Component*> { &h.getAboutContent() });
 
-    dialogHostRig::click (h.aboutContent.closeBtn);
+    dialogHostRig::click (h.getAboutContent().closeBtn);
     EXPECT_TRUE (rig.overlay().isVisible());
-    EXPECT_EQ (rig.shown(), &h.projectInfoContent);
+    EXPECT_EQ (rig.shown(), &h.getProjectInfoContent());
     EXPECT_EQ (rig.overlay().getFrame().title, "Project Notes");
-    EXPECT_EQ (h.projectInfoContent.getBounds(),
+    EXPECT_EQ (h.getProjectInfoContent().getBounds(),
                juce::Rectangle<int> ((dialogHostRig::Window::width - 500) / 2, (dialogHostRig::Window::height - 400) / 2, 500, 400));
-    EXPECT_EQ (h.projectInfoContent.notesEditor.getText(), "Verse edited");
-    EXPECT_EQ (rig.contentsInLayer(), std::vector<juce::Component*> { &h.projectInfoContent });
+    EXPECT_EQ (h.getProjectInfoContent().notesEditor.getText(), "Verse edited");
+    EXPECT_EQ (rig.contentsInLayer(), std::vector<juce::Component*> { &h.getProjectInfoContent() });
 
-    dialogHostRig::click (h.projectInfoContent.closeBtn);
+    dialogHostRig::click (h.getProjectInfoContent().closeBtn);
     EXPECT_FALSE (rig.overlay().isVisible());
     EXPECT_TRUE (rig.contentsInLayer().empty());
     EXPECT_TRUE (h.getOpenDialogs().empty());
@@ -435,15 +466,15 @@ TEST (ModalsEditor, ReopeningADialogBeneathBringsItToTheTop)
     rig.processor.showExampleDialog();
     rig.processor.showAboutDialog();
 
-    EXPECT_EQ (rig.shown(), &h.aboutContent);
-    EXPECT_EQ (h.getOpenDialogs(), (std::vector<juce::Component*> { &h.exampleContent, &h.aboutContent }));
-    EXPECT_EQ (rig.contentsInLayer(), std::vector<juce::Component*> { &h.aboutContent });
+    EXPECT_EQ (rig.shown(), &h.getAboutContent());
+    EXPECT_EQ (h.getOpenDialogs(), (std::vector<juce::Component*> { &h.getExampleContent(), &h.getAboutContent() }));
+    EXPECT_EQ (rig.contentsInLayer(), std::vector<juce::Component*> { &h.getAboutContent() });
 
-    dialogHostRig::click (h.aboutContent.closeBtn);
-    EXPECT_EQ (rig.shown(), &h.exampleContent);
+    dialogHostRig::click (h.getAboutContent().closeBtn);
+    EXPECT_EQ (rig.shown(), &h.getExampleContent());
     EXPECT_EQ (rig.overlay().getFrame().title, "Example Dialog Content");
 
-    dialogHostRig::click (h.exampleContent.closeBtn);
+    dialogHostRig::click (h.getExampleContent().closeBtn);
     EXPECT_FALSE (rig.overlay().isVisible());
     EXPECT_TRUE (rig.contentsInLayer().empty());
 }
@@ -461,7 +492,7 @@ TEST (ModalsEditor, SettingsOpenWithTheStoredSettingsLoaded)
         SCOPED_TRACE (c.theme);
         dialogHostRig::HostRig rig;
         rig.settings().setProperty (projectIdentifiers::theme, c.theme, nullptr);
-        auto& settings = rig.host->settingsContent;
+        auto& settings = rig.host->getSettingsContent();
         settings.strictMode = true;
 
         rig.processor.showSettingsDialog();
@@ -567,9 +598,9 @@ TEST (ModalsEditor, EditBoxDialogEnablesTheGroupsOfTheSelectedBoxKinds)
 
         rig.processor.showEditBoxDialog();
 
-        ASSERT_EQ (rig.shown(), &rig.host->editBoxContent);
-        EXPECT_EQ (modalsEditorTest::enabledGroups (rig.host->editBoxContent), c.expected);
-        EXPECT_TRUE (rig.host->editBoxContent.applyBtn.isDisabled()); // reset before every opening
+        ASSERT_EQ (rig.shown(), &rig.host->getEditBoxContent());
+        EXPECT_EQ (modalsEditorTest::enabledGroups (rig.host->getEditBoxContent()), c.expected);
+        EXPECT_TRUE (rig.host->getEditBoxContent().applyBtn.isDisabled()); // reset before every opening
     }
 }
 
@@ -607,7 +638,7 @@ TEST (ModalsEditor, EditBoxDialogReadsProjectDataOutsideTheGridShape)
 
         rig.processor.showEditBoxDialog();
 
-        ASSERT_EQ (rig.shown(), &rig.host->editBoxContent);
-        EXPECT_EQ (modalsEditorTest::enabledGroups (rig.host->editBoxContent), c.expected);
+        ASSERT_EQ (rig.shown(), &rig.host->getEditBoxContent());
+        EXPECT_EQ (modalsEditorTest::enabledGroups (rig.host->getEditBoxContent()), c.expected);
     }
 }

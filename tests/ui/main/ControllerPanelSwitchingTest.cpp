@@ -536,7 +536,7 @@ TEST (ControllerPanelSwitching, AGridPressSelectsABoxOnlyWhileTheBoxEditorIsOpen
 
         EXPECT_EQ (s.panel.boxEditor.active, c.selects);
         EXPECT_EQ (s.panel.boxEditor.boxIndex, c.selects ? 12 : 0);
-        EXPECT_EQ (s.panel.boxEditor.emptyEditor.isVisible(), c.selects) << "the default project's box 13 is empty";
+        EXPECT_EQ (s.panel.boxEditor.getEmptyEditor().isVisible(), c.selects) << "the default project's box 13 is empty";
     }
 }
 
