@@ -11,6 +11,8 @@
 #include "support/FakeAudioDeviceType.h"
 #include "support/MessageLoop.h"
 
+#include "AppShellRig.h"
+
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -23,10 +25,7 @@ namespace audioSettingsDialogTest
 {
 namespace
 {
-bool hasDisplay()
-{
-    return ! juce::Desktop::getInstance().getDisplays().displays.isEmpty();
-}
+using appShellRig::hasDisplay;
 
 /** Every component below root, depth first. */
 void collect (juce::Component& root, std::vector<juce::Component*>& found)
@@ -120,16 +119,9 @@ juce::Button* findOptionsButton (juce::Component& window)
     return nullptr;
 }
 
-juce::CustomStandaloneFilterWindow* windowOf (juce::CustomStandaloneFilterApp& app)
-{
-    return dynamic_cast<juce::CustomStandaloneFilterWindow*> (app.getMainWindow());
-}
+using appShellRig::windowOf;
 
-TsAudioProcessor* processorOf (juce::CustomStandaloneFilterApp& app)
-{
-    auto* holder = app.getPluginHolder();
-    return holder == nullptr ? nullptr : dynamic_cast<TsAudioProcessor*> (holder->processor.get());
-}
+using appShellRig::processorOf;
 
 void writePng (const juce::Image& image, const juce::String& fileName)
 {

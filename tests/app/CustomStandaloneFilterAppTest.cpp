@@ -8,6 +8,8 @@
 #include "support/ScopedTempFolder.h"
 #include "support/MessageLoop.h"
 
+#include "AppShellRig.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,10 +18,7 @@
 
 namespace
 {
-bool hasDisplay()
-{
-    return ! juce::Desktop::getInstance().getDisplays().displays.isEmpty();
-}
+using appShellRig::hasDisplay;
 
 /** A folder of handed-over candidates: two archives, a folder named like one
     and a file of another type. */
@@ -59,11 +58,7 @@ struct ModalRecorder
     std::vector<ModalTypes> received;
 };
 
-TsAudioProcessor* processorOf (juce::CustomStandaloneFilterApp& app)
-{
-    auto* holder = app.getPluginHolder();
-    return holder == nullptr ? nullptr : dynamic_cast<TsAudioProcessor*> (holder->processor.get());
-}
+using appShellRig::processorOf;
 } // namespace
 
 //==============================================================================

@@ -4,16 +4,15 @@
 #include "processor/TsAudioProcessor.h"
 #include "support/MessageLoop.h"
 
+#include "AppShellRig.h"
+
 #include <gtest/gtest.h>
 
 namespace standaloneWindowThemeTest
 {
 namespace
 {
-bool hasDisplay()
-{
-    return ! juce::Desktop::getInstance().getDisplays().displays.isEmpty();
-}
+using appShellRig::hasDisplay;
 
 /** JUCE's "Options" button in the window's title bar. */
 juce::TextButton* findOptionsButton (juce::Component& window)
@@ -55,9 +54,9 @@ TEST (AppShellWindow, TheOptionsButtonFollowsEveryThemeSwitch)
 
     juce::CustomStandaloneFilterApp app;
     app.initialise ({});
-    auto* window = dynamic_cast<juce::CustomStandaloneFilterWindow*> (app.getMainWindow());
+    auto* window = appShellRig::windowOf (app);
     ASSERT_NE (window, nullptr);
-    auto* processor = dynamic_cast<TsAudioProcessor*> (app.getPluginHolder()->processor.get());
+    auto* processor = appShellRig::processorOf (app);
     ASSERT_NE (processor, nullptr);
     auto* button = t::findOptionsButton (*window);
     ASSERT_NE (button, nullptr);

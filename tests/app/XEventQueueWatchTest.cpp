@@ -5,6 +5,8 @@
 #include "support/MessageLoop.h"
 #include "support/ScreenReader.h"
 
+#include "AppShellRig.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,10 +20,7 @@ namespace xEventQueueWatchTest
 {
 namespace
 {
-bool hasDisplay()
-{
-    return ! juce::Desktop::getInstance().getDisplays().displays.isEmpty();
-}
+using appShellRig::hasDisplay;
 
 /** A top-level window of one colour. */
 struct SolidWindow : juce::Component
@@ -184,9 +183,9 @@ TEST (AppShellWindowXEventQueueWatch, TheAudioSettingsWindowClosedWithEscapeLeav
 
     juce::CustomStandaloneFilterApp app;
     app.initialise ({});
-    auto* window = dynamic_cast<juce::CustomStandaloneFilterWindow*> (app.getMainWindow());
+    auto* window = appShellRig::windowOf (app);
     ASSERT_NE (window, nullptr);
-    auto* processor = dynamic_cast<TsAudioProcessor*> (app.getPluginHolder()->processor.get());
+    auto* processor = appShellRig::processorOf (app);
     ASSERT_NE (processor, nullptr);
     ASSERT_NE (window->getPeer(), nullptr);
     const auto origin = screen.originOf (*window->getPeer());

@@ -208,7 +208,13 @@ start_recording() {
     kill -USR1 "$rec_pid"
     poll_until 30 recorder_said "take $takes started at frame [0-9]*" && ! process_gone "$rec_pid" \
         || fail "the recorder did not start take $takes: $(tr '\n' ' ' <"$work/rec.log")"
+    # A sound is judged with the quiet before it (recording.py keeps 0.1 s,
+    # the onset finders look 60 ms back): the take holds 0.2 s before the
+    # script does anything that sounds.
+    poll_until 30 take_holds 0.2 || fail "take $takes holds less than 0.2 s after 30 s: $(tr '\n' ' ' <"$work/rec.log")"
 }
+# The take in $work/rec.wav holds $1 seconds (16-bit stereo at 48 kHz after a 44-byte header).
+take_holds() { [ "$(stat -c %s "$work/rec.wav" 2>/dev/null || echo 0)" -ge "$(awk -v s="$1" 'BEGIN { printf "%d", 44 + s * 48000 * 4 }')" ]; }
 
 # Waits (60 s) until the recording holds a sample of at least -40 dBFS and $2
 # seconds after it, ends the take and leaves that sound, from 0.1 s before
