@@ -103,7 +103,7 @@ $(TSAN)/build.ninja: | deps
 test-tsan: deps $(TSAN)/build.ninja
 	$(call werror-of,$(TSAN))
 	cmake --build $(TSAN) -j $(JOBS) --target korvani_tsan_tests
-	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tools/tsan.supp \
+	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:history_size=7:suppressions=$(CURDIR)/tools/tsan.supp \
 	ctest --test-dir $(TSAN) --output-on-failure -j $(JOBS) \
 		-L '^(model|engine_samples|engine_players|processor|app|ui_timeline|tsan_selfcheck)$$'
 

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -32,19 +33,33 @@ struct ScopedJackServerName
 };
 
 /** A JACK server on the dummy backend, stopped with SIGTERM so that it
-    removes its shared-memory files. */
+    removes its shared-memory files. It also gets SIGTERM when this process
+    ends without its destructor (a sanitizer's report, a crash): left running,
+    it would outlive the test and hold CTest's output pipe open. */
 struct DummyJackServer
 {
     explicit DummyJackServer (const juce::String& name)
     {
+        // Made before the fork: the child only calls what is safe there.
         juce::StringArray args { "jackd", "--no-realtime", "-n", name, "-d", "dummy", "-r", "48000", "-p", "256" };
         std::vector<char*> argv;
         for (auto& a : args)
             argv.push_back (const_cast<char*> (a.toRawUTF8()));
         argv.push_back (nullptr);
 
-        if (posix_spawnp (&pid, "jackd", nullptr, nullptr, argv.data(), environ) != 0)
-            pid = -1;
+        const auto parent = getpid();
+        pid = fork();
+
+        if (pid == 0)
+        {
+            prctl (PR_SET_PDEATHSIG, SIGTERM);
+
+            // The parent may have gone before the line above.
+            if (getppid() == parent)
+                execvp ("jackd", argv.data());
+
+            _exit (127);
+        }
     }
 
     ~DummyJackServer()
