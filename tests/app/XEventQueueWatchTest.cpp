@@ -38,25 +38,6 @@ struct SolidWindow : juce::Component
     juce::Colour colour;
 };
 
-/** Pixels of image that differ from the colour by more than a rounding. */
-int pixelsOtherThan (const juce::Image& image, juce::Colour colour)
-{
-    int other = 0;
-
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-        {
-            const auto p = image.getPixelAt (x, y);
-            other += std::abs (p.getRed() - colour.getRed()) + std::abs (p.getGreen() - colour.getGreen())
-                               + std::abs (p.getBlue() - colour.getBlue())
-                           > 6
-                       ? 1
-                       : 0;
-        }
-
-    return other;
-}
-
 /** Pixels of two images of one size that differ by more than a rounding. */
 int pixelsDiffering (const juce::Image& a, const juce::Image& b)
 {
@@ -77,22 +58,26 @@ int pixelsDiffering (const juce::Image& a, const juce::Image& b)
     return differing;
 }
 
+/** Pixels of image that differ from the colour by more than a rounding. */
+int pixelsOtherThan (const juce::Image& image, juce::Colour colour)
+{
+    juce::Image plainImage (juce::Image::RGB, image.getWidth(), image.getHeight(), false);
+    plainImage.clear (plainImage.getBounds(), colour);
+    return pixelsDiffering (image, plainImage);
+}
+
 /** Runs the message loop until the screen's pixels in area satisfy the
-    condition, read every 20 ms; the last read is left in last. */
+    condition, read again after every message the loop handles (or its idle
+    pause); the last read is left in last. */
 bool screenBecomes (const testSupport::ScreenReader& screen, juce::Rectangle<int> area,
                     const std::function<bool (const juce::Image&)>& condition, int timeoutMs, juce::Image& last)
 {
-    auto nextRead = juce::Time::getMillisecondCounter();
-    const auto readAndCheck = [&] {
-        if (juce::Time::getMillisecondCounter() < nextRead)
-            return false;
-
-        nextRead = juce::Time::getMillisecondCounter() + 20;
+    return testSupport::runMessageLoopUntil (
+        [&] {
         last = screen.read (area);
         return last.isValid() && condition (last);
-    };
-
-    return testSupport::runMessageLoopUntil (readAndCheck, timeoutMs);
+        },
+        timeoutMs);
 }
 
 /** Holds for an image of the colour alone. */
