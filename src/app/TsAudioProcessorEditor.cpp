@@ -185,9 +185,9 @@ void TsAudioProcessorEditor::showControllerPanel()
     controllerPanel.leftToolbar.startTimer (LeftToolbarEditor::timerPeriodMs);
 
     // Stopped while the instrument panel showed; a running one keeps its beat.
-    for (auto [timer, periodMs] : { std::pair<juce::Timer*, int> { &controllerPanel.player, PlayerEditor::timerPeriodMs },
-                                    std::pair<juce::Timer*, int> { &controllerPanel.tempo, TempoEditor::tickPeriodMs },
-                                    std::pair<juce::Timer*, int> { &controllerPanel.masterVolume, MasterVolEditor::timerPeriodMs } })
+    for (auto [timer, periodMs] : { std::pair<PolledTimer*, int> { &controllerPanel.player, PlayerEditor::timerPeriodMs },
+                                    std::pair<PolledTimer*, int> { &controllerPanel.tempo, TempoEditor::tickPeriodMs },
+                                    std::pair<PolledTimer*, int> { &controllerPanel.masterVolume, MasterVolEditor::timerPeriodMs } })
         if (! timer->isTimerRunning())
             timer->startTimer (periodMs);
 

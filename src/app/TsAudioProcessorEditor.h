@@ -3,6 +3,7 @@
 #include "app/ProjectFileHandler.h"
 #include "model/ModalTypes.h"
 #include "ui/dialogs/ModalsEditor.h"
+#include "ui/HandOverFrameDriver.h"
 #include "ui/OneShotTimer.h"
 #include "ui/dialogs/ModalsOld.h"
 #include "ui/main/ControllerPanelEditor.h"
@@ -158,6 +159,10 @@ private:
 
     /** Codes 20, 21 and 34 posted to the message thread and not yet handled. */
     std::atomic<int> queuedModalEvents { 0 };
+
+    // Last, so the first to go: the poll has its own timer back before the
+    // panels unregister their pollers.
+    HandOverFrameDriver frameDriver { *this, context.handOverPoll };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TsAudioProcessorEditor)
 };

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+HandOverPoll::HandOverPoll (std::function<double()> clockToUse)
+    : clock (clockToUse ? std::move (clockToUse) : [] { return juce::Time::getMillisecondCounterHiRes(); })
+{
+}
+
 HandOverPoll::~HandOverPoll()
 {
     stopTimer();
@@ -10,7 +15,7 @@ HandOverPoll::~HandOverPoll()
 int HandOverPoll::add (int periodMs, std::function<void()> poller)
 {
     const auto id = nextId++;
-    pollers.push_back ({ id, juce::jmax (1, periodMs), std::move (poller) });
+    pollers.push_back ({ id, juce::jmax (1, periodMs), std::move (poller), clock() });
     restart();
     return id;
 }
@@ -26,27 +31,64 @@ void HandOverPoll::remove (int id)
     restart();
 }
 
-void HandOverPoll::poll()
+template <typename Due>
+void HandOverPoll::runPollers (double nowMs, Due due)
 {
     // A poller may add or remove pollers: each step looks up the next id, so
-    // none runs after its removal and none runs twice. The copy keeps the
-    // callback alive should it remove itself.
+    // none runs after its removal and none runs twice, and one added
+    // meanwhile waits for the next round. The copy keeps the callback alive
+    // should it remove itself.
+    const auto lastIdBefore = nextId - 1;
+
     for (int lastId = 0;;)
     {
-        const auto next = std::find_if (pollers.begin(), pollers.end(), [lastId] (const Poller& p) { return p.id > lastId; });
+        const auto next = std::find_if (pollers.begin(), pollers.end(), [lastId, lastIdBefore, &due] (const Poller& p) {
+            return p.id > lastId && p.id <= lastIdBefore && due (p);
+        });
 
         if (next == pollers.end())
             return;
 
         lastId = next->id;
+        next->lastRunMs = nowMs;
         const auto callback = next->callback;
         callback();
     }
 }
 
+void HandOverPoll::poll()
+{
+    runPollers (clock(), [] (const Poller&) { return true; });
+}
+
+void HandOverPoll::tick()
+{
+    const auto nowMs = clock();
+    // The first tick after a start takes the own timer's period for the spacing.
+    const auto spacingMs = lastTickMs < 0.0 ? (double) getPeriodMs() : juce::jmax (0.0, nowMs - lastTickMs);
+    lastTickMs = nowMs;
+
+    // Half a tick of slack, never more than half the poller's own period:
+    // ticks every 10 ms run a 15 ms poller every 10 ms rather than every 20.
+    runPollers (nowMs, [nowMs, spacingMs] (const Poller& p) {
+        const auto slackMs = juce::jmin (spacingMs, (double) p.periodMs) * 0.5;
+        return nowMs - p.lastRunMs + slackMs >= (double) p.periodMs;
+    });
+}
+
+void HandOverPoll::setDrivenExternally (bool shouldBeDriven)
+{
+    if (drivenExternally == shouldBeDriven)
+        return;
+
+    drivenExternally = shouldBeDriven;
+    lastTickMs = -1.0;
+    restart();
+}
+
 void HandOverPoll::restart()
 {
-    if (pollers.empty())
+    if (pollers.empty() || drivenExternally)
     {
         stopTimer();
         return;

@@ -7,35 +7,54 @@
 
 /** The message thread's one poll of what the audio thread hands over to it
     (the audio thread never posts messages, so page switches, LED redraws,
-    part writes, loop follow-ups and buffers to free wait for a poll). Every
-    registered poller runs on each tick of one timer whose period is the
-    shortest any poller asked for: one wake of JUCE's timer thread and of the
-    message thread serves them all, instead of one per poller and period.
+    part writes, loop follow-ups and buffers to free wait for a poll), and of
+    the published state the panels follow. Every registered poller runs at
+    its own period on the ticks of one source: while a window shows, its
+    display refresh, which JUCE runs for every window anyway; otherwise one
+    timer whose period is the shortest any poller asked for. Either way one
+    wake of JUCE's timer thread and of the message thread serves them all,
+    instead of one per poller.
 
-    Message thread only. The timer runs while there are pollers and a message
-    manager exists; without one, poll() runs them by hand.
+    Message thread only. The timer runs while there are pollers, nothing
+    drives the ticks and a message manager exists; without one, poll() runs
+    them by hand.
 */
 class HandOverPoll : private juce::Timer
 {
 public:
-    HandOverPoll() = default;
+    /** clock gives the time in milliseconds the periods are measured in;
+        by default JUCE's high-resolution millisecond counter. */
+    explicit HandOverPoll (std::function<double()> clock = {});
     ~HandOverPoll() override;
 
-    /** Registers a poller that must run at least every periodMs (at least
-        1 ms); returns its id for remove(). */
+    /** Registers a poller that must run every periodMs (at least 1 ms),
+        first one period after now; returns its id for remove(). */
     int add (int periodMs, std::function<void()> poller);
 
     /** Unregisters a poller; unknown ids are ignored. The period follows the
         remaining pollers and the timer stops with the last one. */
     void remove (int id);
 
-    /** Runs every poller once, in the order they were added. A poller
-        removed meanwhile does not run. */
+    /** Runs every poller once, in the order they were added, whatever its
+        period. A poller removed meanwhile does not run; one added meanwhile
+        waits for the next poll or tick. */
     void poll();
+
+    /** One tick: runs, in the order they were added, the pollers whose
+        period has come round. A period counts as come round when the next
+        tick, as far apart as this one from the last, would be later past it
+        than this one is short of it, so no poller waits much more than its
+        period for ticks that do not fall on it. */
+    void tick();
+
+    /** While true, something else calls tick() (a window's display refresh)
+        and the poll's own timer stands; false starts it again. */
+    void setDrivenExternally (bool shouldBeDriven);
+    bool isDrivenExternally() const noexcept { return drivenExternally; }
 
     int getNumPollers() const noexcept { return (int) pollers.size(); }
 
-    /** The timer's period, or 0 while it stands. */
+    /** The own timer's period, or 0 while it stands. */
     int getPeriodMs() const noexcept { return isTimerRunning() ? getTimerInterval() : 0; }
 
 private:
@@ -44,13 +63,22 @@ private:
         int id = 0;
         int periodMs = 0;
         std::function<void()> callback;
+        double lastRunMs = 0.0;
     };
 
-    void timerCallback() override { poll(); }
+    void timerCallback() override { tick(); }
     void restart();
 
+    /** Runs the pollers, in order, that due (given the poller) says are to
+        run; each one's last run becomes nowMs. */
+    template <typename Due>
+    void runPollers (double nowMs, Due due);
+
+    std::function<double()> clock;
     std::vector<Poller> pollers;
     int nextId = 1;
+    double lastTickMs = -1.0;
+    bool drivenExternally = false;
 
     JUCE_DECLARE_NON_COPYABLE (HandOverPoll)
 };

@@ -368,6 +368,30 @@ TEST (AppShellWindow, OpensTheLastArchiveHandedOverBeforeTheWindow500msAfterItSh
     EXPECT_EQ (app.getMainWindow(), nullptr);
 }
 
+// While the main window shows, its display refresh runs the processor's
+// hand-over poll and the panels' polls: the poll's own timer stands.
+TEST (AppShellWindow, TheMainWindowsRefreshRunsTheHandOverPoll)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "no display";
+
+    juce::CustomStandaloneFilterApp app;
+    app.initialise ({});
+    auto* processor = processorOf (app);
+    ASSERT_NE (processor, nullptr);
+    auto& poll = processor->getContext().handOverPoll;
+
+    EXPECT_TRUE (poll.isDrivenExternally());
+    EXPECT_EQ (poll.getPeriodMs(), 0);
+
+    int runs = 0;
+    const auto id = poll.add (30, [&runs] { ++runs; });
+    EXPECT_TRUE (testSupport::runMessageLoopUntil ([&runs] { return runs >= 3; }, 30000)) << runs << " runs";
+    poll.remove (id);
+
+    app.shutdown();
+}
+
 TEST (AppShellWindow, DropsAPendingArchiveThatDisappearedBeforeTheDelay)
 {
     if (! hasDisplay())

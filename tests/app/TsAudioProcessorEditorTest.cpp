@@ -326,7 +326,7 @@ TEST_F (MainEditor, TheInstrumentPanelStopsTheGridAndCancelsTheLoader)
 
     // The transport, tempo and master-volume displays of the controller panel.
     const auto panelTimers = [&e] {
-        return std::vector<const juce::Timer*> { &e.controllerPanel.player, &e.controllerPanel.tempo,
+        return std::vector<const PolledTimer*> { &e.controllerPanel.player, &e.controllerPanel.tempo,
                                                  &e.controllerPanel.masterVolume };
     };
 

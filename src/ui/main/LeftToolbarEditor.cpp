@@ -8,7 +8,8 @@
 #include "zetgui/themes/Themes.h"
 
 LeftToolbarEditor::LeftToolbarEditor (TsAudioProcessor& processorToUse)
-    : processor (processorToUse),
+    : PolledTimer (processorToUse.getContext().handOverPoll),
+      processor (processorToUse),
       settings (processorToUse.getContext().settings)
 {
     constructor();

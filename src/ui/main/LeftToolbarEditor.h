@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/PolledTimer.h"
 #include "model/ModalTypes.h"
 #include "model/SidePanelRules.h"
 #include "zetgui/components/Button.h"
@@ -24,7 +25,7 @@ class TsAudioProcessor;
     Message thread, except the bus listener, which runs on the emitting thread
     and hands any other thread's code over to the message thread.
 */
-class LeftToolbarEditor : public juce::Component, public juce::Timer
+class LeftToolbarEditor : public juce::Component, public PolledTimer
 {
 public:
     explicit LeftToolbarEditor (TsAudioProcessor& processorToUse);

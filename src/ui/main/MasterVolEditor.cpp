@@ -21,7 +21,8 @@ constexpr float cornerSize = 15.0f;
 } // namespace masterVolEditor
 
 MasterVolEditor::MasterVolEditor (TsAudioProcessor& p)
-    : processor (p),
+    : PolledTimer (p.getContext().handOverPoll),
+      processor (p),
       context (p.getContext()),
       settings (p.getContext().settings)
 {

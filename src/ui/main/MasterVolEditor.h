@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/PolledTimer.h"
 #include "zetgui/components/Knob.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -20,7 +21,7 @@ class TsAudioProcessor;
     again with a tick at once. A press on the lamps clears both of them.
     Message thread.
 */
-class MasterVolEditor : public juce::Component, public juce::Timer
+class MasterVolEditor : public juce::Component, public PolledTimer
 {
 public:
     explicit MasterVolEditor (TsAudioProcessor& processor);

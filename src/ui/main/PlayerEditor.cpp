@@ -45,7 +45,8 @@ int styleHeight (const zet::Button& button)
 } // namespace playerEditor
 
 PlayerEditor::PlayerEditor (TsAudioProcessor& owner)
-    : loopPlayer (owner.loopPlayer),
+    : PolledTimer (owner.getContext().handOverPoll),
+      loopPlayer (owner.loopPlayer),
       context (owner.getContext()),
       settings (owner.getContext().settings)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/PolledTimer.h"
 #include "model/PositionEventBus.h"
 #include "zetgui/components/Button.h"
 
@@ -27,7 +28,7 @@ class Context;
     position and the bar length in atomics, reading the time signature from
     the context's mirror, and allocates nothing.
 */
-class PlayerEditor : public juce::Component, public juce::Timer
+class PlayerEditor : public juce::Component, public PolledTimer
 {
 public:
     using PositionInfo = PositionEventBus::PositionInfo;

@@ -40,7 +40,8 @@ int buttonHeight (int variant)
 } // namespace tempoEditor
 
 TempoEditor::TempoEditor (TsAudioProcessor& owner)
-    : processor (owner),
+    : PolledTimer (owner.getContext().handOverPoll),
+      processor (owner),
       loopPlayer (owner.loopPlayer),
       context (owner.getContext()),
       settings (owner.getContext().settings)

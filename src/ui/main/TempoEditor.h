@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/PolledTimer.h"
 #include "processor/TsAudioProcessor.h"
 #include "zetgui/components/Button.h"
 #include "zetgui/components/TextField.h"
@@ -24,7 +25,7 @@
     posted to the message thread and dropped if the editor is gone by then.
 */
 class TempoEditor : public juce::Component,
-                    public juce::Timer
+                    public PolledTimer
 {
 public:
     /** Builds the controls, starts the timer and subscribes to the modal

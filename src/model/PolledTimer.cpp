@@ -1,0 +1,23 @@
+#include "model/PolledTimer.h"
+
+#include <utility>
+
+PolledTimer::~PolledTimer()
+{
+    stopTimer();
+}
+
+void PolledTimer::startTimer (int newPeriodMs)
+{
+    stopTimer();
+    periodMs = juce::jmax (1, newPeriodMs);
+    pollerId = poll.add (periodMs, [this] { timerCallback(); });
+}
+
+void PolledTimer::stopTimer()
+{
+    if (pollerId == 0)
+        return;
+
+    poll.remove (std::exchange (pollerId, 0));
+}
