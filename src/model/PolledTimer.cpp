@@ -11,7 +11,7 @@ void PolledTimer::startTimer (int newPeriodMs)
 {
     stopTimer();
     periodMs = juce::jmax (1, newPeriodMs);
-    pollerId = poll.add (periodMs, [this] { timerCallback(); });
+    pollerId = ridden.add (periodMs, [this] { timerCallback(); });
 }
 
 void PolledTimer::stopTimer()
@@ -19,5 +19,5 @@ void PolledTimer::stopTimer()
     if (pollerId == 0)
         return;
 
-    poll.remove (std::exchange (pollerId, 0));
+    ridden.remove (std::exchange (pollerId, 0));
 }

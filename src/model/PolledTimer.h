@@ -13,7 +13,7 @@
 class PolledTimer
 {
 public:
-    explicit PolledTimer (HandOverPoll& pollToRideOn) : poll (pollToRideOn) {}
+    explicit PolledTimer (HandOverPoll& pollToRideOn) : ridden (pollToRideOn) {}
     virtual ~PolledTimer();
 
     virtual void timerCallback() = 0;
@@ -28,7 +28,7 @@ public:
     int getTimerInterval() const noexcept { return isTimerRunning() ? periodMs : 0; }
 
 private:
-    HandOverPoll& poll;
+    HandOverPoll& ridden;
     int pollerId = 0;
     int periodMs = 0;
 

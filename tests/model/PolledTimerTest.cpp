@@ -10,7 +10,7 @@ namespace
 /** A timer whose callback records the poll's clock and runs an extra step. */
 struct Recorder : PolledTimer
 {
-    Recorder (HandOverPoll& poll, const double& clock) : PolledTimer (poll), now (clock) {}
+    Recorder (HandOverPoll& pollToRideOn, const double& clock) : PolledTimer (pollToRideOn), now (clock) {}
 
     void timerCallback() override
     {
