@@ -3,7 +3,8 @@
 #include <algorithm>
 
 HandOverPoll::HandOverPoll (std::function<double()> clockToUse)
-    : clock (clockToUse ? std::move (clockToUse) : [] { return juce::Time::getMillisecondCounterHiRes(); })
+    : clock (clockToUse ? std::move (clockToUse) : [] { return juce::Time::getMillisecondCounterHiRes(); }),
+      lastTickMs (clock())
 {
 }
 
@@ -63,9 +64,9 @@ void HandOverPoll::poll()
 
 void HandOverPoll::tick()
 {
+    // The first tick after a start counts from the start.
     const auto nowMs = clock();
-    // The first tick after a start takes the own timer's period for the spacing.
-    const auto spacingMs = lastTickMs < 0.0 ? (double) getPeriodMs() : juce::jmax (0.0, nowMs - lastTickMs);
+    const auto spacingMs = juce::jmax (0.0, nowMs - lastTickMs);
     lastTickMs = nowMs;
 
     // Half a tick of slack, never more than half the poller's own period:
@@ -82,7 +83,7 @@ void HandOverPoll::setDrivenExternally (bool shouldBeDriven)
         return;
 
     drivenExternally = shouldBeDriven;
-    lastTickMs = -1.0;
+    lastTickMs = clock();
     restart();
 }
 
@@ -102,5 +103,8 @@ void HandOverPoll::restart()
                                             [] (const Poller& a, const Poller& b) { return a.periodMs < b.periodMs; });
 
     if (! isTimerRunning() || getTimerInterval() != shortest->periodMs)
+    {
+        lastTickMs = clock();
         startTimer (shortest->periodMs);
+    }
 }

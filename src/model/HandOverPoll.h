@@ -77,7 +77,7 @@ private:
     std::function<double()> clock;
     std::vector<Poller> pollers;
     int nextId = 1;
-    double lastTickMs = -1.0;
+    double lastTickMs; ///< the last tick, or the start of the ticks' source
     bool drivenExternally = false;
 
     JUCE_DECLARE_NON_COPYABLE (HandOverPoll)

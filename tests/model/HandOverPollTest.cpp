@@ -64,50 +64,39 @@ TEST (HandOverPoll, RunsEachPollerOnceInOrderAndNoneAfterItsRemoval)
 }
 
 // Ticks as a window's refresh gives them (100 Hz, 60 Hz) or the own timer at
-// the shortest period (15 ms): each poller runs at its own period, never more
-// than half a tick early and less than a tick late, and one at least as fast
-// as the ticks runs on every tick.
-TEST (HandOverPoll, EachPollerRunsAtItsOwnPeriodOnTicksOfAnySpacing)
+// the shortest period (15 ms): each poller runs on the tick nearest its
+// period, and one at least as fast as the ticks on every tick. Counted in
+// ticks of a test clock.
+TEST (HandOverPoll, EachPollerRunsOnTheTickNearestItsPeriod)
 {
-    for (const double spacingMs : { 10.0, 1000.0 / 60.0, 15.0 })
+    struct Case
     {
-        SCOPED_TRACE (spacingMs);
-        double now = 1000.0;
-        HandOverPoll poll ([&now] { return now; });
+        double tickSpacing;
+        int period;
+        int everyNthTick;
+    };
+
+    for (const auto& c : { Case { 10.0, 15, 1 }, Case { 10.0, 30, 3 }, Case { 10.0, 100, 10 }, Case { 10.0, 200, 20 },
+                           Case { 1000.0 / 60.0, 15, 1 }, Case { 1000.0 / 60.0, 30, 2 }, Case { 1000.0 / 60.0, 100, 6 },
+                           Case { 1000.0 / 60.0, 200, 12 }, Case { 15.0, 15, 1 }, Case { 15.0, 30, 2 },
+                           Case { 15.0, 100, 7 }, Case { 15.0, 200, 13 } })
+    {
+        SCOPED_TRACE (juce::String (c.tickSpacing) + " / " + juce::String (c.period));
+        double clock = 0.0;
+        HandOverPoll poll ([&clock] { return clock; });
         poll.setDrivenExternally (true);
 
-        const std::vector<int> periods { 15, 30, 100, 200 };
-        std::vector<std::vector<double>> runs (periods.size());
+        int tick = 0;
+        std::vector<int> runTicks;
+        poll.add (c.period, [&] { runTicks.push_back (tick); });
 
-        for (size_t i = 0; i < periods.size(); ++i)
-            poll.add (periods[i], [&runs, &now, i] { runs[i].push_back (now); });
-
-        const auto started = now;
-
-        while (now < started + 1000.0)
+        for (tick = 1; tick <= 3 * c.everyNthTick; ++tick)
         {
-            now += spacingMs;
+            clock += c.tickSpacing;
             poll.tick();
         }
 
-        for (size_t i = 0; i < periods.size(); ++i)
-        {
-            const auto period = (double) periods[i];
-            SCOPED_TRACE (period);
-            ASSERT_FALSE (runs[i].empty());
-            EXPECT_LT (runs[i].front() - started, period + spacingMs);
-
-            for (size_t k = 1; k < runs[i].size(); ++k)
-            {
-                const auto gap = runs[i][k] - runs[i][k - 1];
-                EXPECT_LT (gap, period + spacingMs - 1e-6) << "run " << k;
-
-                if (period <= spacingMs)
-                    EXPECT_NEAR (gap, spacingMs, 1e-6) << "run " << k;
-                else
-                    EXPECT_GE (gap, period - spacingMs * 0.5 - 1e-6) << "run " << k;
-            }
-        }
+        EXPECT_EQ (runTicks, (std::vector<int> { c.everyNthTick, 2 * c.everyNthTick, 3 * c.everyNthTick }));
     }
 }
 

@@ -7,46 +7,51 @@
 
 namespace
 {
-/** A timer whose callback records the poll's clock and runs an extra step. */
+/** A poll ticked by hand, a tick every 10 ms of a test clock; timers on it
+    record the number of the tick that called them. */
+struct ManualPoll
+{
+    static constexpr double tickSpacing = 10.0;
+
+    ManualPoll() { poll.setDrivenExternally (true); }
+
+    void advance (int ticksToRun)
+    {
+        for (int i = 0; i < ticksToRun; ++i)
+        {
+            ++ticks;
+            clock += tickSpacing;
+            poll.tick();
+        }
+    }
+
+    int ticks = 0;
+    double clock = 0.0;
+    HandOverPoll poll { [this] { return clock; } };
+};
+
+/** A timer whose callback records the tick it came on and runs an extra step. */
 struct Recorder : PolledTimer
 {
-    Recorder (HandOverPoll& pollToRideOn, const double& clock) : PolledTimer (pollToRideOn), now (clock) {}
+    explicit Recorder (ManualPoll& manual) : PolledTimer (manual.poll), fixture (manual) {}
 
     void timerCallback() override
     {
-        calls.push_back (now);
+        calls.push_back (fixture.ticks);
 
         if (onCall)
             onCall();
     }
 
-    const double& now;
-    std::vector<double> calls;
+    ManualPoll& fixture;
+    std::vector<int> calls;
     std::function<void()> onCall;
-};
-
-/** A poll driven by hand on a clock the test moves. */
-struct ManualPoll
-{
-    ManualPoll() { poll.setDrivenExternally (true); }
-
-    void advance (double ms, double tickMs = 10.0)
-    {
-        for (const auto end = now + ms; now + tickMs <= end + 1e-9;)
-        {
-            now += tickMs;
-            poll.tick();
-        }
-    }
-
-    double now = 0.0;
-    HandOverPoll poll { [this] { return now; } };
 };
 
 TEST (PolledTimer, CallsBackAtItsPeriodUntilStopped)
 {
     ManualPoll fixture;
-    Recorder timer (fixture.poll, fixture.now);
+    Recorder timer (fixture);
     EXPECT_FALSE (timer.isTimerRunning());
     EXPECT_EQ (timer.getTimerInterval(), 0);
 
@@ -55,13 +60,13 @@ TEST (PolledTimer, CallsBackAtItsPeriodUntilStopped)
     EXPECT_EQ (timer.getTimerInterval(), 100);
     EXPECT_EQ (fixture.poll.getNumPollers(), 1);
 
-    fixture.advance (350);
-    EXPECT_EQ (timer.calls, (std::vector<double> { 100.0, 200.0, 300.0 }));
+    fixture.advance (35);
+    EXPECT_EQ (timer.calls, (std::vector<int> { 10, 20, 30 }));
 
     timer.stopTimer();
     EXPECT_FALSE (timer.isTimerRunning());
     EXPECT_EQ (fixture.poll.getNumPollers(), 0);
-    fixture.advance (300);
+    fixture.advance (30);
     EXPECT_EQ (timer.calls.size(), 3u);
 }
 
@@ -70,25 +75,25 @@ TEST (PolledTimer, CallsBackAtItsPeriodUntilStopped)
 TEST (PolledTimer, RestartsAfreshAndMayStopOrRestartItselfInItsCallback)
 {
     ManualPoll fixture;
-    Recorder timer (fixture.poll, fixture.now);
+    Recorder timer (fixture);
 
     timer.startTimer (100);
-    fixture.advance (60);
+    fixture.advance (6);
     timer.startTimer (100);
-    fixture.advance (60);
+    fixture.advance (6);
     EXPECT_TRUE (timer.calls.empty());
-    fixture.advance (50);
-    EXPECT_EQ (timer.calls, (std::vector<double> { 160.0 }));
+    fixture.advance (5);
+    EXPECT_EQ (timer.calls, (std::vector<int> { 16 }));
 
     timer.onCall = [&timer] { timer.startTimer (50); };
-    fixture.advance (100);
-    EXPECT_EQ (timer.calls, (std::vector<double> { 160.0, 260.0 }));
+    fixture.advance (10);
+    EXPECT_EQ (timer.calls, (std::vector<int> { 16, 26 }));
     EXPECT_EQ (timer.getTimerInterval(), 50);
     EXPECT_EQ (fixture.poll.getNumPollers(), 1);
 
     timer.onCall = [&timer] { timer.stopTimer(); };
-    fixture.advance (200);
-    EXPECT_EQ (timer.calls, (std::vector<double> { 160.0, 260.0, 310.0 }));
+    fixture.advance (20);
+    EXPECT_EQ (timer.calls, (std::vector<int> { 16, 26, 31 }));
     EXPECT_FALSE (timer.isTimerRunning());
     EXPECT_EQ (fixture.poll.getNumPollers(), 0);
 }
@@ -97,11 +102,11 @@ TEST (PolledTimer, ATimerThatGoesLeavesNothingOnThePoll)
 {
     ManualPoll fixture;
     {
-        Recorder timer (fixture.poll, fixture.now);
+        Recorder timer (fixture);
         timer.startTimer (30);
         EXPECT_EQ (fixture.poll.getNumPollers(), 1);
     }
     EXPECT_EQ (fixture.poll.getNumPollers(), 0);
-    fixture.advance (100);
+    fixture.advance (10);
 }
 } // namespace
