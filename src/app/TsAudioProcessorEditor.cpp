@@ -208,7 +208,7 @@ void TsAudioProcessorEditor::showInstrumentPanel()
     controllerPanel.leftToolbar.stopTimer();
     controllerPanel.player.stopTimer();
     controllerPanel.tempo.stopTimer();
-    controllerPanel.masterVolume.stopTicking();
+    controllerPanel.masterVolume.stopTimer();
 
     removeAllChildren();
 

@@ -330,10 +330,8 @@ TEST_F (MainEditor, TheInstrumentPanelStopsTheGridAndCancelsTheLoader)
                                                  &e.controllerPanel.masterVolume };
     };
 
-    // A silent meter may already rest, waiting for a peak.
     for (const auto* timer : panelTimers())
-        EXPECT_TRUE (timer->isTimerRunning() || timer == &e.controllerPanel.masterVolume);
-    EXPECT_TRUE (e.controllerPanel.masterVolume.isTimerRunning() || e.controllerPanel.masterVolume.resting);
+        EXPECT_TRUE (timer->isTimerRunning());
 
     settings().setProperty (local::ids::groupNo, 0, nullptr);
 
@@ -353,11 +351,9 @@ TEST_F (MainEditor, TheInstrumentPanelStopsTheGridAndCancelsTheLoader)
     EXPECT_FALSE (e.controllerPanel.grid.active.load());
     EXPECT_FALSE (e.controllerPanel.leftToolbar.isTimerRunning());
 
-    // The controller panel's other displays are hidden with it: none polls,
-    // and no peak wakes the meter.
+    // The controller panel's other displays are hidden with it: none polls.
     for (const auto* timer : panelTimers())
         EXPECT_FALSE (timer->isTimerRunning());
-    EXPECT_FALSE (e.controllerPanel.masterVolume.resting);
 
     EXPECT_EQ (e.instrumentPanel.panelSelector.text, "Instruent Panel");
     EXPECT_EQ (e.instrumentPanel.groupSelector.text, "All");

@@ -57,33 +57,6 @@ void MasterVolEditor::constructor()
     volKnob.onChange = [this] (int value) { settings.setProperty (ids::sampleOverallVol, value, nullptr); };
 
     startTimer (timerPeriodMs);
-    wakePollId = context.handOverPoll.add (timerPeriodMs, [this] { wakeOnPeak(); });
-}
-
-MasterVolEditor::~MasterVolEditor()
-{
-    context.handOverPoll.remove (wakePollId);
-    stopTimer();
-}
-
-void MasterVolEditor::stopTicking()
-{
-    resting = false;
-    stopTimer();
-}
-
-void MasterVolEditor::wakeOnPeak()
-{
-    if (! resting)
-        return;
-
-    if (context.outputLevelLeft.load (std::memory_order_relaxed) <= 0.0f
-        && context.outputLevelRight.load (std::memory_order_relaxed) <= 0.0f)
-        return;
-
-    resting = false;
-    startTimer (timerPeriodMs);
-    timerCallback();
 }
 
 //==============================================================================
@@ -137,7 +110,6 @@ void MasterVolEditor::mouseDown (const juce::MouseEvent& e)
 void MasterVolEditor::timerCallback()
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    resting = false;
 
     const auto peakL = context.outputLevelLeft.load (std::memory_order_relaxed);
     const auto peakR = context.outputLevelRight.load (std::memory_order_relaxed);
@@ -159,13 +131,6 @@ void MasterVolEditor::timerCallback()
         lastShown = now;
         ++meterRepaints;
         repaint();
-    }
-
-    // Nothing lit and nothing coming: no tick would change a pixel.
-    if (peakL <= 0.0f && peakR <= 0.0f && now == Shown {})
-    {
-        stopTimer();
-        resting = true;
     }
 }
 

@@ -14,18 +14,16 @@ class TsAudioProcessor;
 
     The meter follows the Context's output peaks on a 33 ms timer, which reads
     only the atomics the sample player writes after each block; a stale value
-    delays the meter by one tick. A tick repaints only when the lit rows of a
-    bar or a lamp change, so a silent meter costs no painting. A silent tick
-    with no lit row and no lamp stops the timer: the meter rests until the
-    Context's hand-over poll, which runs anyway, sees a peak and starts it
-    again with a tick at once. A press on the lamps clears both of them.
+    delays the meter by one tick. The timer rides the hand-over poll, so a
+    tick wakes no thread of its own, and it repaints only when the lit rows
+    of a bar or a lamp change, so a silent meter costs no painting. A press
+    on the lamps clears both of them.
     Message thread.
 */
 class MasterVolEditor : public juce::Component, public PolledTimer
 {
 public:
     explicit MasterVolEditor (TsAudioProcessor& processor);
-    ~MasterVolEditor() override;
 
     //==============================================================================
     static constexpr int timerPeriodMs = 33;
@@ -96,17 +94,6 @@ public:
     /** The timer's repaints, counted for the tests of a silent meter. */
     int meterRepaints = 0;
 
-    /** Whether a silent tick stopped the timer, which a peak starts again. */
-    bool resting = false;
-
-    /** Stops the ticks until the owner starts the timer again; no peak wakes
-        the meter meanwhile (its panel is hidden). */
-    void stopTicking();
-
-    /** The hand-over poll's check: a resting meter that sees a peak ticks
-        at once and runs its timer again. */
-    void wakeOnPeak();
-
     //==============================================================================
     /** Whether a press at p lies on the clip lamps, with a pixel to spare around them. */
     [[nodiscard]] bool isInLampArea (juce::Point<int> p) const noexcept;
@@ -129,7 +116,6 @@ public:
 private:
     void constructor();
 
-    int wakePollId = 0;
     void paintBar (juce::Graphics& g, int x, float level) const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MasterVolEditor)

@@ -350,89 +350,26 @@ TEST (MasterVolEditor, ATickRepaintsOnlyWhenTheBarsOrLampsChange)
     }
 }
 
-// A tick with no peak, no lit row and no lamp stops the timer; the hand-over
-// poll, which runs anyway, starts it again on the first peak with a tick at
-// once. The lamps and the rows still lit keep it running.
-TEST (MasterVolEditor, ASilentMeterRestsUntilTheHandOverPollSeesAPeak)
-{
-    struct Case
-    {
-        const char* name;
-        float peak; // one tick of it, then silence
-        bool clicksTheLamps; // once the rows are dark
-    };
-
-    for (const auto& c : { Case { "silence", 0.0f, false }, Case { "a hit", 0.5f, false }, Case { "a clip", 1.2f, true } })
-    {
-        SCOPED_TRACE (c.name);
-        masterVolEditorTest::Meter fixture;
-        auto& editor = fixture.editor;
-        auto& poll = fixture.processor.getContext().handOverPoll;
-        ASSERT_TRUE (editor.isTimerRunning());
-
-        fixture.tick (c.peak, c.peak);
-        int ticks = 1;
-
-        while (editor.isTimerRunning() && ticks < 200)
-        {
-            // Running exactly while something is lit.
-            EXPECT_NE (editor.shown(), MasterVolEditor::Shown {}) << "tick " << ticks;
-
-            if (c.clicksTheLamps && editor.shown().rowsL == 0 && editor.shown().rowsR == 0)
-            {
-                EXPECT_TRUE (editor.clipL && editor.clipR);
-                testSupport::MouseDriver mouse (editor);
-                mouse.click ({ (float) editor.meterLeftX + 1.0f, (float) editor.clipTop + 1.0f });
-            }
-
-            fixture.tick (0.0f, 0.0f);
-            ++ticks;
-        }
-
-        EXPECT_FALSE (editor.isTimerRunning());
-        EXPECT_TRUE (editor.resting);
-        EXPECT_EQ (editor.shown(), MasterVolEditor::Shown {});
-
-        // Silent polls leave it resting and ask for no painting.
-        const auto repaints = editor.meterRepaints;
-        for (int i = 0; i < 5; ++i)
-            poll.poll();
-
-        EXPECT_FALSE (editor.isTimerRunning());
-        EXPECT_EQ (editor.meterRepaints, repaints);
-
-        // The first poll with a peak shows it.
-        auto& context = fixture.processor.getContext();
-        context.outputLevelLeft = 0.5f;
-        context.outputLevelRight = 0.0f;
-        poll.poll();
-        EXPECT_TRUE (editor.isTimerRunning());
-        EXPECT_EQ (editor.getTimerInterval(), MasterVolEditor::timerPeriodMs);
-        EXPECT_FALSE (editor.resting);
-        EXPECT_GT (editor.shown().rowsL, 0);
-        EXPECT_EQ (editor.meterRepaints, repaints + 1);
-    }
-}
-
-// Stopped by its owner (the panel hidden), the meter stays stopped whatever
-// the poll sees, until the owner starts it again.
-TEST (MasterVolEditor, StoppedByItsOwnerNoPeakWakesTheMeter)
+// Silence does not stop the timer (its ticks ride the hand-over poll and
+// cost no wake-up), and the first peak after it shows at the next tick.
+TEST (MasterVolEditor, ItsTimerRunsThroughSilenceAndTheNextTickShowsAPeak)
 {
     masterVolEditorTest::Meter fixture;
     auto& editor = fixture.editor;
-    auto& context = fixture.processor.getContext();
+    ASSERT_TRUE (editor.isTimerRunning());
+    EXPECT_EQ (editor.getTimerInterval(), MasterVolEditor::timerPeriodMs);
 
-    fixture.tick (0.0f, 0.0f);
-    ASSERT_TRUE (editor.resting);
+    for (int i = 0; i < 50; ++i)
+        fixture.tick (0.0f, 0.0f);
 
-    editor.stopTicking();
-    context.outputLevelLeft = 0.5f;
-    context.outputLevelRight = 0.5f;
-    context.handOverPoll.poll();
-
-    EXPECT_FALSE (editor.isTimerRunning());
-    EXPECT_FALSE (editor.resting);
+    EXPECT_TRUE (editor.isTimerRunning());
     EXPECT_EQ (editor.shown(), MasterVolEditor::Shown {});
+    const auto repaints = editor.meterRepaints;
+
+    fixture.tick (0.5f, 0.0f);
+    EXPECT_GT (editor.shown().rowsL, 0);
+    EXPECT_EQ (editor.shown().rowsR, 0);
+    EXPECT_EQ (editor.meterRepaints, repaints + 1);
 }
 
 TEST (MasterVolEditor, ClipLampLatchesAtFullScaleUntilAClickOnTheLamps)
