@@ -9,7 +9,8 @@ _NET_WM_PID; menus and other override-redirect windows do not count), and
 reports
   map_s        seconds from the start to the window being mapped
   cpu_map_s    the process's CPU time (user + system) until then
-  idle         per thread name, percent of one core over IDLE_SECONDS, measured
+  idle         per thread name, percent of one core (the scheduler's run
+               time, in nanoseconds) over IDLE_SECONDS, measured
                SETTLE_SECONDS after the window showed; "total" sums them
   wakes        per thread name, voluntary context switches per second over
                the same span: each is a sleep that ends in a wake-up
@@ -43,6 +44,13 @@ def cpu_ticks(stat_path):
     return int(fields[11]) + int(fields[12])  # utime, stime
 
 
+def run_ns(schedstat_path):
+    # The scheduler's own account of time on a CPU, in nanoseconds: /proc's
+    # tick counts move in steps of 10 ms, too coarse for an idle thread.
+    with open(schedstat_path) as f:
+        return int(f.read().split()[0])
+
+
 def switches(status_path):
     count = 0
     with open(status_path) as f:
@@ -64,7 +72,7 @@ def resident(pid):
             "rss_file_kib": fields.get("RssFile", 0), "rss_shmem_kib": fields.get("RssShmem", 0)}
 
 
-def thread_ticks(pid):
+def thread_times(pid):
     # The message thread is the process's first; threads that never named
     # themselves (JACK's process thread among them) keep the process's name.
     with open(f"/proc/{pid}/comm") as f:
@@ -78,7 +86,7 @@ def thread_ticks(pid):
                 name = "message thread"
             elif name == process_name:
                 name = "unnamed (JACK's)"
-            result[tid] = (name, cpu_ticks(f"/proc/{pid}/task/{tid}/stat"),
+            result[tid] = (name, run_ns(f"/proc/{pid}/task/{tid}/schedstat"),
                            switches(f"/proc/{pid}/task/{tid}/status"))
         except OSError:
             continue
@@ -116,19 +124,19 @@ def main():
 
     mapped_at = time.monotonic()
     time.sleep(settle_s)
-    before = thread_ticks(child.pid)
+    before = thread_times(child.pid)
     t0 = time.monotonic()
     memory_at = max(t0, min(mapped_at + 5.0, t0 + idle_s))
     time.sleep(memory_at - t0)
     memory = resident(child.pid)
     time.sleep(max(0.0, t0 + idle_s - time.monotonic()))
-    after = thread_ticks(child.pid)
+    after = thread_times(child.pid)
     elapsed = time.monotonic() - t0
 
     idle, wakes = {}, {}
-    for tid, (name, ticks, switched) in after.items():
-        _, ticks_before, switched_before = before.get(tid, (name, 0, 0))
-        idle[name] = idle.get(name, 0.0) + 100.0 * (ticks - ticks_before) / TICKS / elapsed
+    for tid, (name, ran_ns, switched) in after.items():
+        _, ran_before_ns, switched_before = before.get(tid, (name, 0, 0))
+        idle[name] = idle.get(name, 0.0) + 100.0 * (ran_ns - ran_before_ns) / 1e9 / elapsed
         wakes[name] = wakes.get(name, 0.0) + (switched - switched_before) / elapsed
     idle["total"] = sum(idle.values())
     wakes["total"] = sum(wakes.values())
