@@ -324,10 +324,10 @@ TEST_F (MainEditor, TheInstrumentPanelStopsTheGridAndCancelsTheLoader)
     EXPECT_TRUE (e.controllerPanel.grid.active.load());
     EXPECT_TRUE (e.controllerPanel.leftToolbar.isTimerRunning());
 
-    // The transport, tempo and master-volume displays of the controller panel.
+    // The grid, transport, tempo and master-volume displays of the controller panel.
     const auto panelTimers = [&e] {
-        return std::vector<const PolledTimer*> { &e.controllerPanel.player, &e.controllerPanel.tempo,
-                                                 &e.controllerPanel.masterVolume };
+        return std::vector<const PolledTimer*> { &e.controllerPanel.grid, &e.controllerPanel.player,
+                                                 &e.controllerPanel.tempo, &e.controllerPanel.masterVolume };
     };
 
     for (const auto* timer : panelTimers())

@@ -13,7 +13,8 @@
 #include <algorithm>
 
 LaunchpadEditor::LaunchpadEditor (TsAudioProcessor& owner)
-    : width (GridGeometry::size),
+    : PolledTimer (owner.getContext().handOverPoll),
+      width (GridGeometry::size),
       height (width),
       processor (owner),
       context (owner.getContext()),

@@ -2,6 +2,7 @@
 
 #include "model/LaunchpadEvent.h"
 #include "model/ModalTypes.h"
+#include "model/PolledTimer.h"
 #include "processor/SampleTools.h"
 #include "resources/Icons.h"
 #include "ui/main/GridAnimation.h"
@@ -56,7 +57,7 @@ class TsAudioProcessor;
     before the next tick. Everything else runs on the message thread.
 */
 class LaunchpadEditor : public juce::Component,
-                        public juce::Timer,
+                        public PolledTimer,
                         public juce::FileDragAndDropTarget,
                         public juce::DragAndDropTarget,
                         public Shapes,
@@ -102,7 +103,8 @@ public:
     /** Removes every subscribed listener, the modal one included. */
     void unsubscribeEvents();
 
-    /** The grid becomes the shown panel: active, ticking every 50 ms, listening. */
+    /** The grid becomes the shown panel: active, ticking every 50 ms on the
+        hand-over poll (the window's display refresh while it shows), listening. */
     void activate();
 
     /** The grid is no longer shown: not listening, inactive, not ticking. */
