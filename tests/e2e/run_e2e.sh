@@ -97,4 +97,5 @@ run_window_suites "$tests_dir/app_tests" 'AppShellWindow*' "$out/window_tests.lo
 run_window_suites "$tests_dir/zetgui_components_tests" '*Window.*' "$out/widget_window_tests.log" "widget window tests"
 run_window_suites "$tests_dir/ui_widgets_tests" '*Window.*' "$out/older_widget_window_tests.log" "older widget window tests"
 run_window_suites "$tests_dir/ui_tests" '*Window.*' "$out/ui_window_tests.log" "interface window tests"
-echo "PASS: only the editor's window, JACK output ports, screenshot, closed with status 0, settings file kept, media database kept, cut media database survived, window tests, widget window tests, older widget window tests and interface window tests passed"
+run_window_suites "$tests_dir/ui_main_tests" '*Window.*' "$out/main_panel_window_tests.log" "main panel window tests"
+echo "PASS: only the editor's window, JACK output ports, screenshot, closed with status 0, settings file kept, media database kept, cut media database survived, window tests, widget window tests, older widget window tests, interface window tests and main panel window tests passed"

@@ -30,6 +30,7 @@ namespace ids = projectIdentifiers;
 
 ControllerPanelEditor::ControllerPanelEditor (TsAudioProcessor& processorToUse)
     : mainMenu (processorToUse),
+      tooltipWindow (*this, processorToUse.getContext().handOverPoll, tooltipLookAndFeel, tooltipDelayMs),
       leftToolbar (processorToUse),
       context (processorToUse.getContext()),
       settings (processorToUse.getContext().settings),
@@ -49,7 +50,6 @@ ControllerPanelEditor::ControllerPanelEditor (TsAudioProcessor& processorToUse)
     setComponentID ("ControllerPanelEditor");
     setWantsKeyboardFocus (true);
 
-    tooltipWindow.setLookAndFeel (&tooltipLookAndFeel);
     panelHeight = grid.height + controllerPanelEditor::heightAroundGrid;
 
     for (auto* child : { static_cast<juce::Component*> (&mainMenu), static_cast<juce::Component*> (&player), static_cast<juce::Component*> (&tempo),
@@ -76,7 +76,6 @@ ControllerPanelEditor::~ControllerPanelEditor()
         modalSubscriptionId = -1;
     }
 
-    tooltipWindow.setLookAndFeel (nullptr);
     logoImage = {};
 }
 

@@ -7,6 +7,7 @@
 #include "ui/main/LeftToolbarEditor.h"
 #include "ui/main/MainMenu.h"
 #include "ui/main/MasterVolEditor.h"
+#include "ui/main/OnDemandTooltipWindow.h"
 #include "ui/main/PlayerEditor.h"
 #include "ui/main/TempoEditor.h"
 #include "ui/main/TooltipLookAndFeel.h"
@@ -23,8 +24,9 @@ class TsAudioProcessor;
     and master volume above the on-screen grid, and right of the grid the
     area of the four side panels (box editor, page editor, timeline, media
     explorer), all children at fixed positions. It paints the background and
-    the logo, shows tooltips through its own tooltip window and offers keys
-    to the page editor and the timeline.
+    the logo, shows tooltips through its own tooltip window (there while the
+    pointer moves over the panel) and offers keys to the page editor and the
+    timeline.
 
     The side panels are placed from panelWidth (1077), whatever the panel's
     own width: at 603 they lie outside it. The main editor decides the width.
@@ -42,8 +44,7 @@ public:
     */
     explicit ControllerPanelEditor (TsAudioProcessor& processorToUse);
 
-    /** Unsubscribes the handler, detaches the tooltip window's look-and-feel
-        and releases the logo before the members go.
+    /** Unsubscribes the handler and releases the logo before the members go.
     */
     ~ControllerPanelEditor() override;
 
@@ -113,7 +114,9 @@ public:
     int panelHeight = 0;
     MainMenu mainMenu;
     int modalSubscriptionId = -1;
-    juce::TooltipWindow tooltipWindow { this, tooltipDelayMs };
+    /** Declared before the tooltip window, which draws with it until it goes. */
+    TooltipLookAndFeel tooltipLookAndFeel;
+    OnDemandTooltipWindow tooltipWindow;
     LeftToolbarEditor leftToolbar;
     Context& context;
     juce::ValueTree& settings;
@@ -127,7 +130,6 @@ public:
     TempoEditor tempo;
     MasterVolEditor masterVolume;
     MediaExplorer mediaExplorer;
-    TooltipLookAndFeel tooltipLookAndFeel;
     juce::Image logoImage;
     juce::Rectangle<float> logoBounds;
 

@@ -168,19 +168,31 @@ TEST (ControllerPanel, ChildrenStackInTheirOrder)
         { &panel.boxEditor, false },
         { &panel.pageEditor, false },
         { &panel.mediaExplorer, false },
-        { &panel.tooltipWindow, false },
     };
 
-    ASSERT_EQ (panel.getNumChildComponents(), (int) expected.size());
+    const auto expectStack = [&panel] (const std::vector<std::pair<juce::Component*, bool>>& children) {
+        ASSERT_EQ (panel.getNumChildComponents(), (int) children.size());
 
-    for (int i = 0; i < (int) expected.size(); ++i)
-    {
-        SCOPED_TRACE (i);
-        EXPECT_EQ (panel.getChildComponent (i), expected[(size_t) i].first);
-        EXPECT_EQ (panel.getChildComponent (i)->isVisible(), expected[(size_t) i].second);
-    }
+        for (int i = 0; i < (int) children.size(); ++i)
+        {
+            SCOPED_TRACE (i);
+            EXPECT_EQ (panel.getChildComponent (i), children[(size_t) i].first);
+            EXPECT_EQ (panel.getChildComponent (i)->isVisible(), children[(size_t) i].second);
+        }
+    };
 
-    EXPECT_TRUE (panel.tooltipWindow.isAlwaysOnTop());
+    // No tooltip window until the pointer moves over the panel.
+    expectStack (expected);
+    EXPECT_EQ (panel.tooltipWindow.getWindow(), nullptr);
+
+    panel.tooltipWindow.mouseMove (testSupport::MouseDriver (panel.grid).event ({}, {}, false));
+
+    auto* tip = panel.tooltipWindow.getWindow();
+    ASSERT_NE (tip, nullptr);
+    auto withTip = expected;
+    withTip.emplace_back (tip, false);
+    expectStack (withTip);
+    EXPECT_TRUE (tip->isAlwaysOnTop());
 }
 
 TEST (ControllerPanel, PlacesItsChildrenFromTheTable)
@@ -435,7 +447,9 @@ TEST (ControllerPanelTooltip, ThePanelsTooltipWindowUsesIt)
 {
     controllerPanelEditorTest::Panel fixture;
     auto& panel = fixture.panel;
-    auto& tip = panel.tooltipWindow;
+    panel.tooltipWindow.mouseMove (testSupport::MouseDriver (panel).event ({}, {}, false));
+    ASSERT_NE (panel.tooltipWindow.getWindow(), nullptr);
+    auto& tip = *panel.tooltipWindow.getWindow();
 
     EXPECT_EQ (tip.getParentComponent(), &panel);
     EXPECT_EQ (&tip.getLookAndFeel(), &panel.tooltipLookAndFeel);
