@@ -10,12 +10,11 @@
     and dropped once it has rested there, with no tip showing, for the tip's
     delay and half a second more.
 
-    JUCE's tooltip window polls the pointer every 123 ms for as long as it
-    lives, and as a global mouse listener makes the desktop poll it every
-    100 ms too: two timers that would wake the program ten times a second
-    while nobody touches it. Made on demand, a resting pointer costs nothing;
-    a tip still shows after the delay wherever the pointer stops, since the
-    window is there from the pointer's first move until well after that.
+    JUCE's tooltip window polls the pointer on a timer of its own every
+    123 ms for as long as it lives, whether anybody touches the program or
+    not. Made on demand, a resting pointer costs it nothing; a tip still
+    shows after the delay wherever the pointer stops, since the window is
+    there from the pointer's first move until well after that.
 
     The check for the rest rides the hand-over poll (the window's display
     refresh) every checkPeriodMs, only while the window is there. Message
