@@ -117,9 +117,15 @@ function(korvani_add_juce_library)
         PRIVATE
             ${KORVANI_JUCE_MODULES}
         PUBLIC
-            juce::pkgconfig_JUCE_CURL_LINUX_DEPS
             juce::pkgconfig_JUCE_IMG_LINUX_DEPS
-            PkgConfig::KORVANI_CODECS)
+            PkgConfig::KORVANI_CODECS
+            ${CMAKE_DL_LIBS})
+
+    # libcurl's headers only: JUCE opens libcurl when it first needs it, and
+    # so does CurlLibrary. Linked, it and the libraries it needs would load
+    # at every start.
+    target_include_directories(korvani_juce SYSTEM PUBLIC
+        $<TARGET_PROPERTY:juce::pkgconfig_JUCE_CURL_LINUX_DEPS,INTERFACE_INCLUDE_DIRECTORIES>)
 
     # JUCE's module sources are third-party code: their warnings are silenced.
     # Their debug information is line tables only (-g1), which is all a

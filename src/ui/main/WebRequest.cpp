@@ -2,8 +2,7 @@
 
 #include "model/JsonInput.h"
 #include "model/Utf8Text.h"
-
-#include <curl/curl.h>
+#include "ui/main/CurlLibrary.h"
 
 #include <string>
 
@@ -11,13 +10,18 @@ namespace webRequest
 {
 namespace
 {
-/** curl_global_init is not safe against other threads' first use of
-    libcurl: done once, before this file's first handle.
+/** libcurl, or nullptr without one. curl_global_init is not safe against
+    other threads' first use of libcurl: done once, before this file's first
+    handle.
 */
-bool initialiseCurl()
+const CurlLibrary* initialisedCurl()
 {
-    static const bool done = curl_global_init (CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    return done;
+    static const CurlLibrary* const initialised = []() -> const CurlLibrary* {
+        const auto* library = CurlLibrary::get();
+        return library != nullptr && library->global_init (CURL_GLOBAL_DEFAULT) == CURLE_OK ? library : nullptr;
+    }();
+
+    return initialised;
 }
 
 /** The scheme and host libcurl reads from address (lower-case scheme);
@@ -25,34 +29,36 @@ bool initialiseCurl()
 */
 bool splitAddress (const juce::String& address, juce::String& scheme, juce::String& host)
 {
-    if (address.isEmpty() || ! initialiseCurl())
+    const auto* curl = initialisedCurl();
+
+    if (address.isEmpty() || curl == nullptr)
         return false;
 
-    auto* handle = curl_url();
+    auto* handle = curl->url();
 
     if (handle == nullptr)
         return false;
 
     bool parsed = false;
 
-    if (curl_url_set (handle, CURLUPART_URL, address.toRawUTF8(), 0) == CURLUE_OK)
+    if (curl->url_set (handle, CURLUPART_URL, address.toRawUTF8(), 0) == CURLUE_OK)
     {
         char* schemePart = nullptr;
         char* hostPart = nullptr;
 
-        if (curl_url_get (handle, CURLUPART_SCHEME, &schemePart, 0) == CURLUE_OK
-            && curl_url_get (handle, CURLUPART_HOST, &hostPart, 0) == CURLUE_OK)
+        if (curl->url_get (handle, CURLUPART_SCHEME, &schemePart, 0) == CURLUE_OK
+            && curl->url_get (handle, CURLUPART_HOST, &hostPart, 0) == CURLUE_OK)
         {
             scheme = juce::String::fromUTF8 (schemePart).toLowerCase();
             host = juce::String::fromUTF8 (hostPart);
             parsed = host.isNotEmpty();
         }
 
-        curl_free (schemePart);
-        curl_free (hostPart);
+        curl->free (schemePart);
+        curl->free (hostPart);
     }
 
-    curl_url_cleanup (handle);
+    curl->url_cleanup (handle);
     return parsed;
 }
 
@@ -209,7 +215,8 @@ void WebRequest::cancel()
     const std::lock_guard<std::mutex> lock (transferLock);
 
     if (activeTransfer != nullptr)
-        curl_multi_wakeup (static_cast<CURLM*> (activeTransfer));
+        // A transfer runs only on a library that was opened.
+        CurlLibrary::get()->multi_wakeup (static_cast<CURLM*> (activeTransfer));
 }
 
 WebResponse WebRequest::fail()
@@ -301,15 +308,17 @@ bool WebRequest::exchange (Hop& hop, double deadlineMs)
 
     const auto remainingMs = (long) (deadlineMs - juce::Time::getMillisecondCounterHiRes());
 
-    if (remainingMs <= 0 || ! webRequest::initialiseCurl())
+    const auto* curl = webRequest::initialisedCurl();
+
+    if (remainingMs <= 0 || curl == nullptr)
         return false;
 
-    auto* easy = curl_easy_init();
-    auto* multi = curl_multi_init();
+    auto* easy = curl->easy_init();
+    auto* multi = curl->multi_init();
     curl_slist* headerList = nullptr;
     webRequest::Reply reply;
 
-    const auto userAgent = juce::String ("curl/") + curl_version_info (CURLVERSION_NOW)->version;
+    const auto userAgent = juce::String ("curl/") + curl->version_info (CURLVERSION_NOW)->version;
     const auto scheme = hop.scheme.toStdString();
     const auto target = hop.address.toStdString();
 
@@ -319,36 +328,36 @@ bool WebRequest::exchange (Hop& hop, double deadlineMs)
     {
         const auto line = webRequest::withoutLineBreaks (headers.getAllKeys()[i]) + ": "
                         + webRequest::withoutLineBreaks (headers.getAllValues()[i]);
-        headerList = curl_slist_append (headerList, line.toRawUTF8());
+        headerList = curl->slist_append (headerList, line.toRawUTF8());
     }
 
     bool ready = easy != nullptr && multi != nullptr
-              && curl_easy_setopt (easy, CURLOPT_URL, target.c_str()) == CURLE_OK
-              && curl_easy_setopt (easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK
-              && curl_easy_setopt (easy, CURLOPT_PROTOCOLS_STR, scheme.c_str()) == CURLE_OK
+              && curl->easy_setopt (easy, CURLOPT_URL, target.c_str()) == CURLE_OK
+              && curl->easy_setopt (easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK
+              && curl->easy_setopt (easy, CURLOPT_PROTOCOLS_STR, scheme.c_str()) == CURLE_OK
               // A proxy from the environment applies, but never to the loopback service.
-              && curl_easy_setopt (easy, CURLOPT_NOPROXY, "127.0.0.1") == CURLE_OK
-              && curl_easy_setopt (easy, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK
-              && curl_easy_setopt (easy, CURLOPT_CONNECTTIMEOUT_MS, (long) juce::jmax (1, connectionTimeoutMs)) == CURLE_OK
-              && curl_easy_setopt (easy, CURLOPT_TIMEOUT_MS, remainingMs) == CURLE_OK
-              && curl_easy_setopt (easy, CURLOPT_USERAGENT, userAgent.toRawUTF8()) == CURLE_OK
-              && curl_easy_setopt (easy, CURLOPT_HTTPHEADER, headerList) == CURLE_OK
-              && curl_easy_setopt (easy, CURLOPT_WRITEFUNCTION, webRequest::writeBody) == CURLE_OK
-              && curl_easy_setopt (easy, CURLOPT_WRITEDATA, &reply) == CURLE_OK
-              && curl_easy_setopt (easy, CURLOPT_HEADERFUNCTION, webRequest::writeHeader) == CURLE_OK
-              && curl_easy_setopt (easy, CURLOPT_HEADERDATA, &reply) == CURLE_OK;
+              && curl->easy_setopt (easy, CURLOPT_NOPROXY, "127.0.0.1") == CURLE_OK
+              && curl->easy_setopt (easy, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK
+              && curl->easy_setopt (easy, CURLOPT_CONNECTTIMEOUT_MS, (long) juce::jmax (1, connectionTimeoutMs)) == CURLE_OK
+              && curl->easy_setopt (easy, CURLOPT_TIMEOUT_MS, remainingMs) == CURLE_OK
+              && curl->easy_setopt (easy, CURLOPT_USERAGENT, userAgent.toRawUTF8()) == CURLE_OK
+              && curl->easy_setopt (easy, CURLOPT_HTTPHEADER, headerList) == CURLE_OK
+              && curl->easy_setopt (easy, CURLOPT_WRITEFUNCTION, webRequest::writeBody) == CURLE_OK
+              && curl->easy_setopt (easy, CURLOPT_WRITEDATA, &reply) == CURLE_OK
+              && curl->easy_setopt (easy, CURLOPT_HEADERFUNCTION, webRequest::writeHeader) == CURLE_OK
+              && curl->easy_setopt (easy, CURLOPT_HEADERDATA, &reply) == CURLE_OK;
 
     if (ready && hop.postData != nullptr)
-        ready = curl_easy_setopt (easy, CURLOPT_POSTFIELDSIZE_LARGE, (curl_off_t) hop.postData->getSize()) == CURLE_OK
-             && curl_easy_setopt (easy, CURLOPT_POSTFIELDS, hop.postData->getData()) == CURLE_OK;
+        ready = curl->easy_setopt (easy, CURLOPT_POSTFIELDSIZE_LARGE, (curl_off_t) hop.postData->getSize()) == CURLE_OK
+             && curl->easy_setopt (easy, CURLOPT_POSTFIELDS, hop.postData->getData()) == CURLE_OK;
 
     const auto command = hop.command.toStdString();
     const bool plainCommand = hop.command.isEmpty() || hop.command == (hop.postData != nullptr ? "POST" : "GET");
 
     if (ready && ! plainCommand)
-        ready = curl_easy_setopt (easy, CURLOPT_CUSTOMREQUEST, command.c_str()) == CURLE_OK;
+        ready = curl->easy_setopt (easy, CURLOPT_CUSTOMREQUEST, command.c_str()) == CURLE_OK;
 
-    ready = ready && curl_multi_add_handle (multi, easy) == CURLM_OK;
+    ready = ready && curl->multi_add_handle (multi, easy) == CURLM_OK;
 
     if (ready)
     {
@@ -364,21 +373,21 @@ bool WebRequest::exchange (Hop& hop, double deadlineMs)
     {
         int running = 0;
 
-        if (curl_multi_perform (multi, &running) != CURLM_OK)
+        if (curl->multi_perform (multi, &running) != CURLM_OK)
             break;
 
         if (running == 0)
         {
             int queued = 0;
 
-            while (auto* message = curl_multi_info_read (multi, &queued))
+            while (auto* message = curl->multi_info_read (multi, &queued))
                 if (message->msg == CURLMSG_DONE && message->easy_handle == easy)
                     result = message->data.result;
 
             break;
         }
 
-        if (curl_multi_poll (multi, nullptr, 0, 1000, nullptr) != CURLM_OK)
+        if (curl->multi_poll (multi, nullptr, 0, 1000, nullptr) != CURLM_OK)
             break;
     }
 
@@ -391,27 +400,27 @@ bool WebRequest::exchange (Hop& hop, double deadlineMs)
 
         long status = 0;
 
-        if (curl_easy_getinfo (easy, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK)
+        if (curl->easy_getinfo (easy, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK)
             hop.statusCode = (int) status;
 
         char* location = nullptr;
 
-        if (curl_easy_getinfo (easy, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location != nullptr)
+        if (curl->easy_getinfo (easy, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location != nullptr)
             hop.location = juce::String::fromUTF8 (location);
 
-        curl_multi_remove_handle (multi, easy);
+        curl->multi_remove_handle (multi, easy);
     }
 
     hop.rawHeaders = juce::String::fromUTF8 (reply.rawHeaders.data(), (int) reply.rawHeaders.size());
     hop.body = std::move (reply.body);
 
     if (easy != nullptr)
-        curl_easy_cleanup (easy);
+        curl->easy_cleanup (easy);
 
     if (multi != nullptr)
-        curl_multi_cleanup (multi);
+        curl->multi_cleanup (multi);
 
-    curl_slist_free_all (headerList);
+    curl->slist_free_all (headerList);
 
     return result == CURLE_OK && ! reply.tooLarge && ! cancelled;
 }
