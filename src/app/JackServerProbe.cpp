@@ -1,6 +1,7 @@
 #include "app/JackServerProbe.h"
 
 #include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <string>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -17,6 +19,37 @@ extern char** environ;
 
 namespace
 {
+/** A descriptor of a child that becomes readable once the child has ended
+    (none on kernels before 5.3, where waiting falls back to short sleeps).
+*/
+struct EndNotice
+{
+    explicit EndNotice (pid_t child) : descriptor ((int) ::syscall (SYS_pidfd_open, child, 0)) {}
+
+    ~EndNotice()
+    {
+        if (descriptor >= 0)
+            ::close (descriptor);
+    }
+
+    /** Returns when the child ends or after at most timeoutMs. */
+    void wait (double timeoutMs) const
+    {
+        if (descriptor < 0)
+        {
+            juce::Thread::sleep (5);
+            return;
+        }
+
+        pollfd end { descriptor, POLLIN, 0 };
+        ::poll (&end, 1, (int) std::ceil (timeoutMs));
+    }
+
+    const int descriptor;
+
+    JUCE_DECLARE_NON_COPYABLE (EndNotice)
+};
+
 /** Reaps the child, waiting for it until deadlineMs (then killing it). Returns
     whether it ended with status 0; a child the system reaped already (SIGCHLD
     ignored) counts as having ended well.
@@ -25,23 +58,30 @@ bool reap (pid_t child, double deadlineMs)
 {
     int status = 0;
 
-    for (;;)
     {
-        const auto reaped = ::waitpid (child, &status, WNOHANG);
+        // The start waits for the child's end, not for a polling interval.
+        const EndNotice end (child);
 
-        if (reaped == child)
-            return WIFEXITED (status) && WEXITSTATUS (status) == 0;
+        for (;;)
+        {
+            const auto reaped = ::waitpid (child, &status, WNOHANG);
 
-        if (reaped < 0 && errno == ECHILD)
-            return true;
+            if (reaped == child)
+                return WIFEXITED (status) && WEXITSTATUS (status) == 0;
 
-        if (reaped < 0 && errno != EINTR)
-            return false;
+            if (reaped < 0 && errno == ECHILD)
+                return true;
 
-        if (juce::Time::getMillisecondCounterHiRes() >= deadlineMs)
-            break;
+            if (reaped < 0 && errno != EINTR)
+                return false;
 
-        juce::Thread::sleep (5);
+            const auto remainingMs = deadlineMs - juce::Time::getMillisecondCounterHiRes();
+
+            if (remainingMs <= 0)
+                break;
+
+            end.wait (remainingMs);
+        }
     }
 
     ::kill (child, SIGKILL);
