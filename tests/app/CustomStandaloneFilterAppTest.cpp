@@ -346,7 +346,9 @@ TEST (AppShellWindow, OpensTheLastArchiveHandedOverBeforeTheWindow500msAfterItSh
     EXPECT_TRUE (processor->getContext().projectFileToOpen.isEmpty());
     EXPECT_EQ (app.getPendingProjectFile(), files.lower.getFullPathName());
 
-    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] { return ! recorder.received.empty(); }, 30000));
+    // The start may still end its own spinner meanwhile (the first load
+    // settles in an audio callback): only the open counts.
+    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] { return opened() > 0; }, 30000));
     EXPECT_TRUE (app.getPendingProjectFile().isEmpty());
 
     // The open and its error as they come, then a short while in which no second open may follow.
