@@ -13,31 +13,25 @@ OnDemandTooltipWindow::OnDemandTooltipWindow (juce::Component& panelToWatch, Han
 OnDemandTooltipWindow::~OnDemandTooltipWindow()
 {
     panel.removeMouseListener (this);
-    stopTimer();
-
-    if (window)
-        window->setLookAndFeel (nullptr);
 }
 
 void OnDemandTooltipWindow::pointerMoved()
 {
     restingChecks = 0;
 
-    if (! window)
-    {
-        window.emplace (&panel, tipDelayMs);
-        window->setLookAndFeel (&tipLookAndFeel);
-    }
+    // The rest check runs exactly while the window is there.
+    if (window)
+        return;
 
-    // Started once per window, not per move: a restart would re-register with the poll.
-    if (! isTimerRunning())
-        startTimer (checkPeriodMs);
+    window.emplace (&panel, tipDelayMs);
+    window->setLookAndFeel (&tipLookAndFeel);
+    startTimer (checkPeriodMs);
 }
 
 void OnDemandTooltipWindow::timerCallback()
 {
     // A tip that shows stays until the window itself hides it.
-    if (window && window->isVisible())
+    if (window->isVisible())
     {
         restingChecks = 0;
         return;
@@ -47,10 +41,5 @@ void OnDemandTooltipWindow::timerCallback()
         return;
 
     stopTimer();
-
-    if (window)
-    {
-        window->setLookAndFeel (nullptr);
-        window.reset();
-    }
+    window.reset();
 }

@@ -1,5 +1,6 @@
-// Also writes controller-panel-<theme>-603.png and controller-panel-<theme>-1077.png
-// beside the test executable, for a person to look at.
+// Also writes controller-panel-<theme>-603.png, controller-panel-<theme>-1077.png
+// and controller-panel-tooltip.png (the panel with a tip shown) beside the test
+// executable, for a person to look at.
 
 #include "ui/main/ControllerPanelEditor.h"
 
@@ -459,6 +460,7 @@ TEST (ControllerPanelTooltip, ThePanelsTooltipWindowUsesIt)
     ASSERT_TRUE (tip.isVisible());
     EXPECT_TRUE (panel.getLocalBounds().contains (tip.getBounds())) << tip.getBounds().toString();
 
+    ASSERT_TRUE (testSupport::writeScreenshot (testSupport::renderComponent (panel), "controller-panel-tooltip.png"));
     const auto ink = controllerPanelEditorTest::readTooltip (testSupport::renderComponent (tip));
     EXPECT_TRUE (ink.allOpaqueGreysUpToText);
     EXPECT_TRUE (ink.cornersBlack);
