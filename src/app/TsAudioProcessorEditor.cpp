@@ -182,10 +182,10 @@ void TsAudioProcessorEditor::showControllerPanel()
     controllerPanel.setBounds (0, 0, getWidth(), getHeight());
 
     controllerPanel.grid.activate();
-    controllerPanel.leftToolbar.startTimer (LeftToolbarEditor::timerPeriodMs);
 
     // Stopped while the instrument panel showed; a running one keeps its beat.
-    for (auto [timer, periodMs] : { std::pair<PolledTimer*, int> { &controllerPanel.player, PlayerEditor::timerPeriodMs },
+    for (auto [timer, periodMs] : { std::pair<PolledTimer*, int> { &controllerPanel.leftToolbar, LeftToolbarEditor::timerPeriodMs },
+                                    std::pair<PolledTimer*, int> { &controllerPanel.player, PlayerEditor::timerPeriodMs },
                                     std::pair<PolledTimer*, int> { &controllerPanel.tempo, TempoEditor::tickPeriodMs },
                                     std::pair<PolledTimer*, int> { &controllerPanel.masterVolume, MasterVolEditor::timerPeriodMs } })
         if (! timer->isTimerRunning())

@@ -322,12 +322,12 @@ TEST_F (MainEditor, TheInstrumentPanelStopsTheGridAndCancelsTheLoader)
 {
     auto& e = makeEditor();
     EXPECT_TRUE (e.controllerPanel.grid.active.load());
-    EXPECT_TRUE (e.controllerPanel.leftToolbar.isTimerRunning());
 
-    // The grid, transport, tempo and master-volume displays of the controller panel.
+    // The grid, left toolbar, transport, tempo and master-volume displays of the controller panel.
     const auto panelTimers = [&e] {
-        return std::vector<const PolledTimer*> { &e.controllerPanel.grid, &e.controllerPanel.player,
-                                                 &e.controllerPanel.tempo, &e.controllerPanel.masterVolume };
+        return std::vector<const PolledTimer*> { &e.controllerPanel.grid, &e.controllerPanel.leftToolbar,
+                                                 &e.controllerPanel.player, &e.controllerPanel.tempo,
+                                                 &e.controllerPanel.masterVolume };
     };
 
     for (const auto* timer : panelTimers())
@@ -349,7 +349,6 @@ TEST_F (MainEditor, TheInstrumentPanelStopsTheGridAndCancelsTheLoader)
     EXPECT_FALSE (loader.isBusy());
     EXPECT_FALSE (e.spinner.isVisible());
     EXPECT_FALSE (e.controllerPanel.grid.active.load());
-    EXPECT_FALSE (e.controllerPanel.leftToolbar.isTimerRunning());
 
     // The controller panel's other displays are hidden with it: none polls.
     for (const auto* timer : panelTimers())
@@ -362,7 +361,6 @@ TEST_F (MainEditor, TheInstrumentPanelStopsTheGridAndCancelsTheLoader)
     settings().setProperty (local::ids::panelType, 1, nullptr);
     ASSERT_TRUE (testSupport::deliverPosted());
     EXPECT_TRUE (e.controllerPanel.grid.active.load());
-    EXPECT_TRUE (e.controllerPanel.leftToolbar.isTimerRunning());
 
     for (const auto* timer : panelTimers())
         EXPECT_TRUE (timer->isTimerRunning());
