@@ -32,12 +32,23 @@ void HandOverPoll::remove (int id)
     restart();
 }
 
-template <typename Due>
-void HandOverPoll::runPollers (double nowMs, Due due)
+void HandOverPoll::tick()
 {
+    // The first tick after a start counts from the start.
+    const auto nowMs = clock();
+    const auto spacingMs = juce::jmax (0.0, nowMs - lastTickMs);
+    lastTickMs = nowMs;
+
+    // Half a tick of slack, never more than half the poller's own period:
+    // ticks every 10 ms run a 15 ms poller every 10 ms rather than every 20.
+    const auto due = [nowMs, spacingMs] (const Poller& p) {
+        const auto slackMs = juce::jmin (spacingMs, (double) p.periodMs) * 0.5;
+        return nowMs - p.lastRunMs + slackMs >= (double) p.periodMs;
+    };
+
     // A poller may add or remove pollers: each step looks up the next id, so
     // none runs after its removal and none runs twice, and one added
-    // meanwhile waits for the next round. The copy keeps the callback alive
+    // meanwhile waits for the next tick. The copy keeps the callback alive
     // should it remove itself.
     const auto lastIdBefore = nextId - 1;
 
@@ -55,26 +66,6 @@ void HandOverPoll::runPollers (double nowMs, Due due)
         const auto callback = next->callback;
         callback();
     }
-}
-
-void HandOverPoll::poll()
-{
-    runPollers (clock(), [] (const Poller&) { return true; });
-}
-
-void HandOverPoll::tick()
-{
-    // The first tick after a start counts from the start.
-    const auto nowMs = clock();
-    const auto spacingMs = juce::jmax (0.0, nowMs - lastTickMs);
-    lastTickMs = nowMs;
-
-    // Half a tick of slack, never more than half the poller's own period:
-    // ticks every 10 ms run a 15 ms poller every 10 ms rather than every 20.
-    runPollers (nowMs, [nowMs, spacingMs] (const Poller& p) {
-        const auto slackMs = juce::jmin (spacingMs, (double) p.periodMs) * 0.5;
-        return nowMs - p.lastRunMs + slackMs >= (double) p.periodMs;
-    });
 }
 
 void HandOverPoll::setDrivenExternally (bool shouldBeDriven)

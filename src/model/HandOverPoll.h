@@ -16,8 +16,7 @@
     instead of one per poller.
 
     Message thread only. The timer runs while there are pollers, nothing
-    drives the ticks and a message manager exists; without one, poll() runs
-    them by hand.
+    drives the ticks and a message manager exists.
 */
 class HandOverPoll : private juce::Timer
 {
@@ -35,16 +34,12 @@ public:
         remaining pollers and the timer stops with the last one. */
     void remove (int id);
 
-    /** Runs every poller once, in the order they were added, whatever its
-        period. A poller removed meanwhile does not run; one added meanwhile
-        waits for the next poll or tick. */
-    void poll();
-
     /** One tick: runs, in the order they were added, the pollers whose
         period has come round. A period counts as come round when the next
         tick, as far apart as this one from the last, would be later past it
         than this one is short of it, so no poller waits much more than its
-        period for ticks that do not fall on it. */
+        period for ticks that do not fall on it. A poller removed meanwhile
+        does not run; one added meanwhile waits for the next tick. */
     void tick();
 
     /** While true, something else calls tick() (a window's display refresh)
@@ -68,11 +63,6 @@ private:
 
     void timerCallback() override { tick(); }
     void restart();
-
-    /** Runs the pollers, in order, that due (given the poller) says are to
-        run; each one's last run becomes nowMs. */
-    template <typename Due>
-    void runPollers (double nowMs, Due due);
 
     std::function<double()> clock;
     std::vector<Poller> pollers;

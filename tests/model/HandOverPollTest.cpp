@@ -34,9 +34,16 @@ TEST (HandOverPoll, TicksAtTheShortestPeriodAskedForAndStopsWithTheLastPoller)
     }
 }
 
+// A tick a second apart finds every poller due.
 TEST (HandOverPoll, RunsEachPollerOnceInOrderAndNoneAfterItsRemoval)
 {
-    HandOverPoll poll;
+    double clock = 0.0;
+    HandOverPoll poll ([&clock] { return clock; });
+    poll.setDrivenExternally (true);
+    const auto tickAll = [&] {
+        clock += 1000.0;
+        poll.tick();
+    };
     std::vector<int> ran;
     int second = 0, third = 0;
 
@@ -51,12 +58,15 @@ TEST (HandOverPoll, RunsEachPollerOnceInOrderAndNoneAfterItsRemoval)
     });
     poll.add (50, [&] { ran.push_back (4); });
 
-    poll.poll();
+    tickAll();
     EXPECT_EQ (ran, (std::vector<int> { 1, 3, 4 }));
 
     ran.clear();
-    poll.poll();
+    tickAll();
     EXPECT_EQ (ran, (std::vector<int> { 1, 4 }));
+
+    // Released, the own timer takes the shortest period left.
+    poll.setDrivenExternally (false);
     EXPECT_EQ (poll.getPeriodMs(), 15);
 
     poll.remove (first);
@@ -100,11 +110,12 @@ TEST (HandOverPoll, EachPollerRunsOnTheTickNearestItsPeriod)
     }
 }
 
-// poll() runs every poller whatever its period; one added by a poller while
-// they run waits for the next round.
+// One added by a poller while they run waits for the next round.
 TEST (HandOverPoll, APollerAddedWhileThePollersRunWaitsForTheNextRound)
 {
-    HandOverPoll poll ([] { return 0.0; });
+    double clock = 0.0;
+    HandOverPoll poll ([&clock] { return clock; });
+    poll.setDrivenExternally (true);
     std::vector<int> ran;
 
     poll.add (200, [&] {
@@ -114,10 +125,12 @@ TEST (HandOverPoll, APollerAddedWhileThePollersRunWaitsForTheNextRound)
             poll.add (15, [&] { ran.push_back (2); });
     });
 
-    poll.poll();
+    clock += 200.0;
+    poll.tick();
     EXPECT_EQ (ran, (std::vector<int> { 1 }));
 
-    poll.poll();
+    clock += 200.0;
+    poll.tick();
     EXPECT_EQ (ran, (std::vector<int> { 1, 1, 2 }));
 }
 
