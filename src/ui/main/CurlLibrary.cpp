@@ -1,29 +1,34 @@
 #include "ui/main/CurlLibrary.h"
 
+#include <dlfcn.h>
+
 #include <memory>
 #include <type_traits>
 
 const CurlLibrary* CurlLibrary::get()
 {
-    static const std::unique_ptr<const CurlLibrary> loaded = [] {
+    static const std::unique_ptr<const CurlLibrary> library = [] {
         std::unique_ptr<CurlLibrary> opened (new CurlLibrary());
         return opened->open() ? std::unique_ptr<const CurlLibrary> (std::move (opened)) : nullptr;
     }();
 
-    return loaded.get();
+    return library.get();
 }
 
 bool CurlLibrary::open()
 {
     for (const auto* name : sharedObjectNames)
     {
-        if (! library.open (name))
+        // Never closed: see the class comment.
+        auto* handle = ::dlopen (name, RTLD_NOW | RTLD_LOCAL);
+
+        if (handle == nullptr)
             continue;
 
         bool complete = true;
 
-        const auto find = [this, &complete] (auto& function, const char* symbol) {
-            function = reinterpret_cast<std::remove_reference_t<decltype (function)>> (library.getFunction (symbol));
+        const auto find = [handle, &complete] (auto& function, const char* symbol) {
+            function = reinterpret_cast<std::remove_reference_t<decltype (function)>> (::dlsym (handle, symbol));
             complete = complete && function != nullptr;
         };
 
@@ -49,11 +54,12 @@ bool CurlLibrary::open()
         find (slist_append, "curl_slist_append");
         find (slist_free_all, "curl_slist_free_all");
 
-        // A libcurl too old for one of them: the next name may be newer.
         if (complete)
             return true;
+
+        // A libcurl too old for one of them: the next name may be newer.
+        ::dlclose (handle);
     }
 
-    library.close();
     return false;
 }

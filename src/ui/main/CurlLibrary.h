@@ -1,7 +1,5 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
-
 #include <curl/curl.h>
 
 /** The functions of libcurl that WebRequest uses, from a libcurl opened on
@@ -14,8 +12,11 @@
     for requests a musician makes now and then.
 
     get() opens the library once, from any thread (a second caller waits for
-    the first), and keeps it open until the program ends: libcurl is not
-    made to be unloaded after curl_global_init.
+    the first), and keeps it open for the rest of the process: libcurl is
+    not made to be unloaded after curl_global_init. (juce::DynamicLibrary
+    closes what it opened when it goes, at the latest with the statics at
+    exit, where the leak checker then finds libcurl's blocks in a module
+    that is gone: hence dlopen here.)
 */
 class CurlLibrary
 {
@@ -60,6 +61,4 @@ private:
     /** Opens the first of sharedObjectNames that loads and looks up every
         function in it; false when none has them all. */
     bool open();
-
-    juce::DynamicLibrary library;
 };
