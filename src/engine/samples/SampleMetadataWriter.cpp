@@ -81,11 +81,14 @@ juce::File followLinks (const juce::File& file)
 juce::File uniqueTemporary (const juce::File& target, const juce::String& extension)
 {
     static std::atomic<juce::uint32> counter { 0 };
+    // One generator per thread: JUCE's shared system generator is not safe
+    // against two writers at once.
+    thread_local juce::Random random;
 
     for (;;)
     {
         const auto name = SampleMetadataWriter::temporaryStem (target) + "." + juce::String ((int) ::getpid()) + "-"
-                        + juce::String (++counter) + "-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt())
+                        + juce::String (++counter) + "-" + juce::String::toHexString (random.nextInt())
                         + extension;
         const auto candidate = target.getSiblingFile (name);
 
