@@ -25,6 +25,18 @@ juce::File fileFromPath (const juce::String& path)
     return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
 }
 
+/** file, with extension appended unless its name already ends with it in any
+    case; the dots of the name stay ("Gig 12.03" becomes "Gig 12.03.krv"). */
+juce::File withExtension (const juce::File& file, const juce::String& extension)
+{
+    const auto name = file.getFileName();
+
+    if (name.endsWithIgnoreCase (extension))
+        return file;
+
+    return file.getSiblingFile (name + extension);
+}
+
 /** The extension of a path by the project rule: from the last "." after the
     last separator ("/" or "\"); empty when there is none. */
 juce::String extensionOf (const juce::String& path)
@@ -138,6 +150,7 @@ void ProjectFileHandler::newProject()
 
         // The title is the file name, as after start-up, save as and open.
         context.modalEvents.emit (ModalTypes::SetWindowTitle, ProjectSettingsKeys::newProjectBaseName + self.projectExtension());
+        self.markProjectUnchanged();
         context.modalEvents.emit (ModalTypes::ProjectReloaded);
 
         LaunchpadEvent event;
@@ -148,26 +161,40 @@ void ProjectFileHandler::newProject()
 
 void ProjectFileHandler::openProjectConfirmed()
 {
+    // Opening replaces the project as New and Reload do: with work to lose it
+    // asks the same first. Nothing stops while it asks, so "Cancel" leaves the
+    // music playing as it was.
+    if (! processor.projectChanges.hasChanged (processor.context.projectData, *processor.settings))
+    {
+        chooseProjectToOpen();
+        return;
+    }
+
+    afterDiscardConfirmed ([] (ProjectFileHandler& self) { self.chooseProjectToOpen(); });
+}
+
+void ProjectFileHandler::chooseProjectToOpen()
+{
+    sendStopEvent();
+    processor.closeEditors();
+    processor.showSpinner ("Loading the file...", {});
     sendStopEvent();
 
-    // Opening replaces the project as New and Reload do: it asks the same first.
-    afterDiscardConfirmed ([] (ProjectFileHandler& self) {
-        self.processor.closeEditors();
-        self.processor.showSpinner ("Loading the file...", {});
-        self.sendStopEvent();
+    currentFolder = VarReader::readText (*processor.settings, ids::docFolder, {});
 
-        self.currentFolder = VarReader::readText (*self.processor.settings, ids::docFolder, {});
+    juce::Component::SafePointer<ProjectFileHandler> safe (this);
+    chooser->chooseFileToOpen ("Open file", fileFromPath (currentFolder), "*" + projectExtension(), [safe] (juce::File file) {
+        if (safe == nullptr)
+            return;
 
-        juce::Component::SafePointer<ProjectFileHandler> safe (&self);
-        self.chooser->chooseFileToOpen ("Open file", fileFromPath (self.currentFolder), "*" + self.projectExtension(),
-                                        [safe] (juce::File file) {
-            if (safe == nullptr)
-                return;
-
-            safe->projectFile = file;
-            safe->openProjectFile();
-        });
+        safe->projectFile = file;
+        safe->openProjectFile();
     });
+}
+
+void ProjectFileHandler::markProjectUnchanged()
+{
+    processor.projectChanges.markUnchanged (processor.context.projectData, *processor.settings);
 }
 
 void ProjectFileHandler::reopenProject()
@@ -215,7 +242,10 @@ void ProjectFileHandler::saveProject()
     processor.showSpinner ("Saving the file...", {});
 
     if (saveDocumentTo (target, fileName))
+    {
+        markProjectUnchanged();
         processor.hideSpinner();
+    }
 }
 
 bool ProjectFileHandler::saveDocumentTo (const juce::File& target, const juce::String& name)
@@ -247,6 +277,10 @@ void ProjectFileHandler::saveAsProject()
             return;
 
         auto& self = *safe;
+
+        // The native dialogs add the pattern's extension to a name typed
+        // without it; this chooser does not, and Open lists only that extension.
+        chosen = withExtension (chosen, self.projectExtension());
         auto& tree = *self.processor.settings;
         auto& context = self.processor.context;
 
@@ -293,6 +327,7 @@ void ProjectFileHandler::saveAsProject()
             }
 
             handler.processor.updateNewProjectName();
+            handler.markProjectUnchanged();
             handler.processor.context.modalEvents.emit (ModalTypes::ProjectReloaded);
             handler.processor.context.modalEvents.emit (ModalTypes::HideSpinner);
         };
@@ -553,6 +588,8 @@ void ProjectFileHandler::timerCallback()
     }
 
     stopTimer();
+    // Once loaded: the loops the load brought to the project's tempo are the project as opened.
+    markProjectUnchanged();
     processor.context.modalEvents.emit (ModalTypes::HideSpinner);
     processor.context.modalEvents.emit (ModalTypes::ProjectReloaded);
     processor.reportLoadErrors();

@@ -42,7 +42,10 @@ public:
     /** 35: after "OK", closes the panels, unloads the samples and starts the default project. */
     void newProject();
 
-    /** 36: after "OK" to discarding the open project, asks for an archive and opens it. */
+    /** 36: asks for an archive and opens it; when the project has changed
+        since it was last opened, saved or made new, only after "OK" to
+        discarding it. Nothing stops before that answer.
+    */
     void openProjectConfirmed();
 
     /** 37: after "OK", opens the current project's archive again, or reports it missing. */
@@ -51,7 +54,9 @@ public:
     /** 38: writes the current archive, or runs save as for a project never saved. */
     void saveProject();
 
-    /** 39: asks for a file and writes the archive there (after "OK" when it exists). */
+    /** 39: asks for a file and writes the archive there (after "OK" when it
+        exists); a name that does not end with the project extension gets it.
+    */
     void saveAsProject();
 
     /** 41: opens the Context's projectFileToOpen when it names an existing ".krv". */
@@ -123,6 +128,10 @@ private:
     /** Asks whether to discard the current project; runs step only on "OK" and while this exists. */
     void afterDiscardConfirmed (std::function<void (ProjectFileHandler&)> step);
     void unloadSamples();
+    /** Open's steps once the project may go: stops, shows the spinner, asks for the archive. */
+    void chooseProjectToOpen();
+    /** The project as it stands is the one last opened, saved or made new. */
+    void markProjectUnchanged();
     juce::String projectExtension() const;
     [[nodiscard]] bool saveDocumentTo (const juce::File& target, const juce::String& name);
     void saveRenderedAudio (const juce::File& target, const juce::AudioBuffer<float>& audio, double sampleRate, int bitrate);

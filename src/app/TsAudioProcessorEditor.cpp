@@ -361,6 +361,7 @@ void TsAudioProcessorEditor::timerCallback()
         context.modalEvents.emit (ModalTypes::HideSpinner);
         stopTimer();
         startUpDone = true;
+        markStartedProjectUnchanged();
         tsProcessor.reportLoadErrors();
 
         if (readFlag (local::ids::timelineActive))
@@ -382,11 +383,20 @@ void TsAudioProcessorEditor::timerCallback()
     if (! tsProcessor.modulesInitialised && ! loadPending)
     {
         stopTimer();
+        markStartedProjectUnchanged();
         return;
     }
 
     if (loadPending && tsProcessor.getSampleLoader().getStatusTitle().isNotEmpty())
         tsProcessor.showLoaderProgress();
+}
+
+void TsAudioProcessorEditor::markStartedProjectUnchanged()
+{
+    // Only the project the program started with: an editor opened later
+    // (a plug-in's) finds it marked and keeps what was marked since.
+    if (! tsProcessor.projectChanges.isMarked())
+        tsProcessor.projectChanges.markUnchanged (context.projectData, settings);
 }
 
 //==============================================================================

@@ -146,6 +146,8 @@ private:
     void handleModalEvent (ModalTypes type, const juce::var& payload);
     void themeChanged();
     void timerCallback() override;
+    /** The project as started is the one last opened, unless one was marked already. */
+    void markStartedProjectUnchanged();
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
     [[nodiscard]] bool readFlag (const juce::Identifier& key) const;
     [[nodiscard]] float readScale() const;

@@ -15,6 +15,7 @@
 #include "engine/players/MidiMapping.h"
 #include "engine/players/SamplePlayerProcessor.h"
 #include "model/Context.h"
+#include "model/ProjectChangeWatch.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -359,6 +360,12 @@ public:
 
     /** The settings saved with a project, in document order. */
     std::vector<juce::Identifier> projectKeys;
+
+    /** The project as last opened, saved or made new: whether replacing it
+        loses work. Marked by the project commands and by the first editor
+        once start-up has run. Message thread.
+    */
+    ProjectChangeWatch projectChanges;
 
     /** Posts a deferred step: (delay in ms, step). Defaults to
         deferredCalls; tests replace it to drive waits by hand.

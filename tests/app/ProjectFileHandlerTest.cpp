@@ -6,6 +6,7 @@
 #include "model/DefaultProjectData.h"
 #include "model/EventPayloads.h"
 #include "model/Identifiers.h"
+#include "model/PlayerEventBus.h"
 
 #include "support/FileHelpers.h"
 #include "support/MessageLoop.h"
@@ -211,15 +212,24 @@ struct ProjectFileHandlerFixture : public ::testing::Test
         EXPECT_TRUE (testSupport::runMessageLoopUntil ([this] { return ! handler->isShowingProgress(); }, 30000));
     }
 
+    bool projectChanged() { return processor->projectChanges.hasChanged (processor->context.projectData, settings()); }
+
     /** Opens file through the menu command, answering its first question
-        (discard the open project?) with "OK" and leaving that question out
-        of `questions`. */
+        (discard the open project?), which comes when the project changed,
+        with "OK" and leaving that question out of `questions`. */
     void open (const juce::File& file)
     {
         const auto asked = questions.size();
-        confirmAnswers.push_front (true);
+        const auto asks = projectChanged();
+
+        if (asks)
+            confirmAnswers.push_front (true);
+
         chooser->answers.push_back (file);
         processor->context.modalEvents.emit (ModalTypes::OpenProject);
+
+        if (! asks)
+            return;
 
         ASSERT_GT (questions.size(), asked);
         EXPECT_EQ (questions[asked], discardQuestion);
@@ -538,6 +548,165 @@ TEST_F (ProjectFileHandlerFixture, OpenAsksBeforeDiscardingTheProject)
     EXPECT_EQ (chooser->asked, juce::StringArray { "open:Open file:*.krv" });
     EXPECT_EQ (settings()[ids::projectNotes].toString(), juce::String ("other"));
     finishLoading();
+}
+
+TEST_F (ProjectFileHandlerFixture, OpenAsksOnlyWhenTheProjectChanged)
+{
+    const auto archive = writeArchive ("other.krv", makeDocument ({ { "data", juce::JSON::toString (makeProjectData(), true) },
+                                                                    { "projectNotes", "other" } }));
+
+    // Each open is cancelled in its chooser unless it names the archive.
+    const auto openAsks = [this] (const juce::File& answer = {}) {
+        questions.clear();
+        chooser->asked.clear();
+        confirmAnswers.push_back (false);
+        chooser->answers.push_back (answer);
+        processor->context.modalEvents.emit (ModalTypes::OpenProject);
+        const auto asked = ! questions.isEmpty();
+
+        if (! asked)
+            confirmAnswers.pop_back();
+        else
+            EXPECT_EQ (questions, juce::StringArray { discardQuestion });
+
+        // Without the question, or after "Cancel", nothing waits in the chooser's script.
+        if (! chooser->answers.empty())
+            chooser->answers.pop_back();
+
+        return asked;
+    };
+
+    confirmAnswers.push_back (true);
+    processor->context.modalEvents.emit (ModalTypes::NewProject);
+    EXPECT_FALSE (openAsks()) << "right after New";
+    EXPECT_EQ (chooser->asked, juce::StringArray { "open:Open file:*.krv" });
+
+    processor->context.getBoxData (1).getDynamicObject()->setProperty (ids::vol, 50);
+    EXPECT_TRUE (openAsks()) << "after a box was edited";
+    EXPECT_TRUE (chooser->asked.isEmpty()) << "\"Cancel\" opens no chooser";
+
+    chooser->answers.push_back (temp.folder.getChildFile ("saved.krv"));
+    processor->context.modalEvents.emit (ModalTypes::SaveProjectAs);
+    EXPECT_FALSE (openAsks()) << "right after Save As";
+
+    settings().setProperty (ids::bpm, 133.0, nullptr);
+    EXPECT_TRUE (openAsks()) << "after the tempo changed";
+
+    processor->context.modalEvents.emit (ModalTypes::SaveProject);
+    EXPECT_FALSE (openAsks()) << "right after Save";
+
+    processor->context.pushHistorySnapshot();
+    processor->context.getBoxData (2).getDynamicObject()->setProperty (ids::type, 5);
+    EXPECT_TRUE (openAsks()) << "after a grid edit";
+    ASSERT_TRUE (processor->context.undoHistory());
+    EXPECT_FALSE (openAsks()) << "after that edit was undone";
+
+    processor->context.getBoxData (2).getDynamicObject()->setProperty (ids::type, 5);
+    confirmAnswers.push_back (true);
+    chooser->answers.push_back (archive);
+    processor->context.modalEvents.emit (ModalTypes::OpenProject);
+    ASSERT_EQ (settings()[ids::projectNotes].toString(), juce::String ("other"));
+    EXPECT_TRUE (openAsks()) << "while the opened project still loads";
+    finishLoading();
+    EXPECT_FALSE (openAsks()) << "right after the open";
+}
+
+TEST_F (ProjectFileHandlerFixture, OpenStopsNothingUntilTheDiscardIsConfirmed)
+{
+    int stops = 0;
+    const auto playerId = PlayerEventBus::subscribe ([&stops] (PlayerEvent& e) {
+        if (e.type == PlayerEvent::stopAll)
+            ++stops;
+    });
+
+    processor->context.getBoxData (1).getDynamicObject()->setProperty (ids::vol, 50);
+    ASSERT_TRUE (projectChanged());
+
+    // The question is asked with the music playing on; "Cancel" leaves it so.
+    int stopsWhileAsked = -1;
+    processor->confirmCallback = [&stops, &stopsWhileAsked] (juce::String, juce::String, juce::String, std::function<void (bool)> onResult) {
+        stopsWhileAsked = stops;
+        onResult (false);
+    };
+    processor->context.modalEvents.emit (ModalTypes::OpenProject);
+    EXPECT_EQ (stopsWhileAsked, 0);
+    EXPECT_EQ (stops, 0);
+    EXPECT_TRUE (codes().empty()) << "no spinner";
+
+    // "OK" stops it before the chooser comes.
+    processor->confirmCallback = [&stops, &stopsWhileAsked] (juce::String, juce::String, juce::String, std::function<void (bool)> onResult) {
+        stopsWhileAsked = stops;
+        onResult (true);
+    };
+    chooser->answers.push_back (juce::File());
+    processor->context.modalEvents.emit (ModalTypes::OpenProject);
+    PlayerEventBus::unsubscribe (playerId);
+
+    EXPECT_EQ (stopsWhileAsked, 0);
+    EXPECT_GT (stops, 0);
+    EXPECT_EQ (chooser->asked, juce::StringArray { "open:Open file:*.krv" });
+    EXPECT_EQ (codes(), (std::vector<int> { 20, 21 }));
+}
+
+TEST_F (ProjectFileHandlerFixture, SaveAsAddsTheExtensionToANameWithout)
+{
+    struct Case
+    {
+        const char* typed;
+        const char* written;
+        const char* projectName;
+    };
+
+    const Case cases[] = {
+        { "Set B", "Set B.krv", "Set B" },
+        { "Gig 12.03 Rehearsal", "Gig 12.03 Rehearsal.krv", "Gig 12.03 Rehearsal" },
+        { "Mix.krv.old", "Mix.krv.old.krv", "Mix.krv.old" },
+        { "Loud.KRV", "Loud.KRV", "Loud" },
+        { "Quiet.krv", "Quiet.krv", "Quiet" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.typed);
+        events.clear();
+        chooser->answers.push_back (temp.folder.getChildFile (c.typed));
+        processor->context.modalEvents.emit (ModalTypes::SaveProjectAs);
+
+        const auto written = temp.folder.getChildFile (c.written);
+        EXPECT_TRUE (ProjectArchive::readProjectEntry (written).has_value());
+        EXPECT_EQ (temp.folder.getChildFile (c.typed).exists(), juce::String (c.typed) == c.written) << "nothing under the typed name alone";
+        EXPECT_EQ (settings()[ids::fileName].toString(), juce::String (c.written));
+        EXPECT_EQ (settings()[ids::docFolder].toString(), temp.folder.getFullPathName());
+        // The window's title is this name and the extension.
+        EXPECT_EQ (settings()[ids::newProjectName].toString(), juce::String (c.projectName));
+        EXPECT_EQ (codes(), (std::vector<int> { 20, 15, 21 }));
+    }
+
+    EXPECT_TRUE (alerts.isEmpty());
+}
+
+TEST_F (ProjectFileHandlerFixture, SaveAsAsksBeforeOverwritingTheNameWithItsExtension)
+{
+    settings().setProperty (ids::fileName, "current.krv", nullptr);
+    const auto existing = temp.folder.getChildFile ("Set B.krv");
+    ASSERT_TRUE (existing.replaceWithText ("keep me"));
+
+    confirmAnswers.push_back (false);
+    chooser->answers.push_back (temp.folder.getChildFile ("Set B"));
+    processor->context.modalEvents.emit (ModalTypes::SaveProjectAs);
+
+    EXPECT_EQ (questions, juce::StringArray { "Warning|The file 'Set B.krv' already Exists. \nAre you sure you want to overwrite it?|OK" });
+    EXPECT_EQ (existing.loadFileAsString(), juce::String ("keep me"));
+    EXPECT_FALSE (temp.folder.getChildFile ("Set B").exists());
+    EXPECT_EQ (settings()[ids::fileName].toString(), juce::String ("current.krv"));
+
+    confirmAnswers.push_back (true);
+    chooser->answers.push_back (temp.folder.getChildFile ("Set B"));
+    processor->context.modalEvents.emit (ModalTypes::SaveProjectAs);
+
+    EXPECT_TRUE (ProjectArchive::readProjectEntry (existing).has_value());
+    EXPECT_FALSE (temp.folder.getChildFile ("Set B").exists());
+    EXPECT_EQ (settings()[ids::fileName].toString(), juce::String ("Set B.krv"));
 }
 
 TEST_F (ProjectFileHandlerFixture, CancelledOpenOnlyHidesTheSpinner)
