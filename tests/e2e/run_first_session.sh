@@ -12,13 +12,21 @@
 #   3. the sample editor of box 1: the Pitch knob switched on and turned to
 #      +12, "Apply"; its Play sounds an octave up (1760 Hz, nothing at 880);
 #   4. View, "Arranger" with the loop dragged into bar 1 of the first lane,
-#      then File, "Save As" to "First Song.krv" through the file chooser: the
-#      window's title becomes "First Song.krv" and the archive holds both
-#      boxes, the one-shot with its transposition, and the clip;
-#   5. a clip dragged into bar 5, then File, "Open Project": the question "Are
-#      you sure you want to discard your changes?" comes up (its text read by
-#      copying it from the alert); "OK" brings the "Open file" chooser, the
-#      saved file is opened and bar 5 is empty again;
+#      then File, "Save As" with the name "Set B" typed without its extension:
+#      "Set B.krv" is written (no "Set B"), the window's title becomes "Set
+#      B.krv" and the archive holds both boxes, the one-shot with its
+#      transposition, and the clip; "Save As" again as "Gig 12.03 Rehearsal",
+#      its dots kept: "Gig 12.03 Rehearsal.krv" and its title. With nothing
+#      changed since, File, "Open Project" asks nothing: its chooser lists
+#      both files (their names read from its file name box) and nothing else,
+#      and is cancelled;
+#   5. a clip dragged into bar 5, the arranger closed and the loop started,
+#      then File, "Open Project": the question "Are you sure you want to
+#      discard your changes?" comes up while the loop plays on, heard
+#      through JACK;
+#      "Cancel" leaves it playing. Asked again (its text read by copying it
+#      from the alert), "OK" stops the loop and brings the "Open file"
+#      chooser; the saved file is opened and bar 5 is empty again;
 #   6. File, "Render Audio": the render dialog, "Render", the chooser; the WAV
 #      file holds bar 1's four clicks of the loop (the grid's drop makes a
 #      clip one bar long) and nothing else;
@@ -357,11 +365,19 @@ clip_colour="$(cell_colour "$out/first-session-4-clip.png" 1 0)"
 # File: "New Project", "Reload Project", "Open Project", "Save", "Save As", a
 # separator, "Render Audio", "Export Project", a separator, "Exit".
 file_item() { menu_at 10; menu_choose $(( menu_x + menu_w / 2 )) $(( menu_y + 2 + $1 )); }
-song="$work/projects/First Song.krv"
-file_item $(( 18 * 4 + 9 ))
-choose_path "Save project as" "$song" 4-save-as
-x11 wait-title "$window" "First Song.krv" 30 || { shot 4-title; fail "the title did not become \"First Song.krv\" after \"Save As\" (see first-session-4-title.png)"; }
-poll_until 30 test -s "$song" || fail "\"Save As\" wrote no \"First Song.krv\""
+# "Save As" with the name $1 typed (a path in the projects folder, without
+# the extension): the title becomes $1.krv and that file is written, nothing
+# under the typed name. Screenshot $2.
+save_as_typed() {
+    file_item $(( 18 * 4 + 9 ))
+    choose_path "Save project as" "$work/projects/$1" "$2"
+    x11 wait-title "$window" "$1.krv" 30 || { shot "$2-title"; fail "the title is \"$(x11 title "$window")\", not \"$1.krv\", after \"Save As\" typed \"$1\" (see first-session-$2-title.png)"; }
+    poll_until 30 test -s "$work/projects/$1.krv" || fail "\"Save As\" typed \"$1\" wrote no \"$1.krv\": $(ls "$work/projects")"
+    [ -e "$work/projects/$1" ] && fail "\"Save As\" typed \"$1\" wrote a file under that name"
+    return 0
+}
+save_as_typed "Set B" 4-save-as
+song="$work/projects/Set B.krv"
 cat >"$work/archive.py" <<'EOF'
 import json
 import sys
@@ -380,19 +396,66 @@ ok = shot.get("type") == 5 and abs(float(shot.get("transpose") or 0) - 12) < 0.0
 sys.exit(0 if ok else 1)
 EOF
 saved="$(timeout 30 /usr/bin/python3 "$work/archive.py" "$song" 2>&1)" \
-    || fail "\"First Song.krv\" does not hold the session (a one-shot transposed +12, a loop, a clip in bar 1 alone): $saved"
-echo "4. clip in bar 1 ($clip_colour); \"Save As\" through the chooser: title \"First Song.krv\"; the archive holds $saved"
+    || fail "\"Set B.krv\" does not hold the session (a one-shot transposed +12, a loop, a clip in bar 1 alone): $saved"
+echo "4. clip in bar 1 ($clip_colour); \"Save As\" typed \"Set B\": \"Set B.krv\" written, title \"Set B.krv\"; the archive holds $saved"
+save_as_typed "Gig 12.03 Rehearsal" 4-save-as-dotted
+song="$work/projects/Gig 12.03 Rehearsal.krv"
+song_title="Gig 12.03 Rehearsal.krv"
+echo "4. \"Save As\" typed \"Gig 12.03 Rehearsal\": \"$song_title\" written, its title; the folder holds: $(ls "$work/projects" | tr '\n' '|')"
+
+# Nothing changed since: "Open Project" brings its chooser at once. Its file
+# list (rows 22 high, the first 82 px below the window's top) holds the two
+# projects: a click on a row puts its name into the file name box, copied
+# from there. Below them the list is plain.
+file_item $(( 18 * 2 + 9 ))
+wait_window_titled "Open file" 30 || { shot_screen 4-no-chooser; fail "\"Open Project\" with nothing changed brought no chooser (see first-session-4-no-chooser.png)"; }
+chooser="$found_id"; chooser_x="$found_x"; chooser_y="$found_y"; chooser_h="$found_h"
+listed=""
+name=""
+copied_name() { name="$(clipboard)" && [ -n "$name" ] && [ "$name" != "$1" ]; }
+for row in 0 1; do
+    click_screen $(( chooser_x + 200 )) $(( chooser_y + 93 + 22 * row ))
+    click_screen $(( chooser_x + 200 )) $(( chooser_y + chooser_h - 62 ))
+    timeout 20 xdotool windowfocus --sync "$chooser"
+    xdotool key --clearmodifiers ctrl+a ctrl+c
+    poll_until 10 copied_name "$name"
+    listed="$listed|$name"
+done
+timeout 30 import -display "$DISPLAY" -window "$chooser" "$out/first-session-4-open-list.png" || fail "screenshot 4-open-list failed"
+row_spread() { spread "$out/first-session-4-open-list.png" 30 $(( 82 + 22 * $1 + 3 )) 300 16; }
+[ "$listed" = "|Gig 12.03 Rehearsal.krv|Set B.krv" ] && [ "$(row_spread 0)" -ge 10 ] && [ "$(row_spread 1)" -ge 10 ] && [ "$(row_spread 2)" -le 2 ] \
+    || fail "the \"Open file\" chooser lists \"${listed#|}\" (rows' spreads $(row_spread 0), $(row_spread 1), $(row_spread 2)), not \"Gig 12.03 Rehearsal.krv\" and \"Set B.krv\" alone (see first-session-4-open-list.png)"
+# "Cancel": 141 px in from the window's right edge, 24 up from its bottom.
+read -r _ _ chooser_w _ <<<"$(x11 geometry "$chooser")"
+click_screen $(( chooser_x + chooser_w - 141 )) $(( chooser_y + chooser_h - 24 ))
+x11 gone "$chooser" 30 || { shot_screen 4-open-stuck; fail "the \"Open file\" chooser did not close on \"Cancel\" (see first-session-4-open-stuck.png)"; }
+pointer_away
+echo "4. \"Open Project\" with nothing changed asked nothing; its chooser listed ${listed#|} and was cancelled"
 
 #==============================================================================
-# 5. A change (a clip in bar 5), then File, "Open Project": the question.
+# 5. A change (a clip in bar 5), the loop started, then File, "Open Project":
+#    the question, while the loop plays on.
 drag_pad_to_cell 1 1 4
 shot_until 5-changed 'clip_in "$out/first-session-5-changed.png" 4' 20 \
     || fail "no clip in bar 5 of the first lane (see first-session-5-changed.png)"
-changed="$out/first-session-5-changed.png"
+# The arranger closed again (View, "Arranger"), so that the loop's pad plays
+# the loop in the session, on and on.
+menu_at 100
+menu_choose $(( menu_x + menu_w / 2 )) $(( menu_y + 2 + 18 + 10 + 18 * 2 + 9 ))
+pointer_away
+width_becomes "$panel_w" || fail "View, \"Arranger\" left the window $win_w wide, not $panel_w"
+shot_painted 5-session
+changed="$out/first-session-5-session.png"
+start_recording
+start_listening "$work/live-5.txt"
+pad_corner 1
+click_panel $(( pad_x + 30 )) $(( pad_y + 30 ))
+pointer_away
+wait_events "$work/live-5.txt" on loop 2 30 || fail "the loop was not heard within 30 s of its pad's press: $(tr '\n' ' ' <"$work/live-5.txt")"
 file_item $(( 18 * 2 + 9 ))
 alert_box
 # The alert: its OK and Cancel buttons (76 wide, 10 apart about its middle,
-# 8.5 above its bottom) stand where the arranger was, the window dimmed.
+# 8.5 above its bottom) stand over empty pads, the window dimmed.
 button_changed() { to_image $(( alert_x + $2 )) $(( alert_y + 126 )); pixels_differ "$1" "$changed" "$ix" "$iy" 60 12; }
 question_shown() {
     local png="$out/first-session-5-question.png"
@@ -400,6 +463,28 @@ question_shown() {
         && [ "$(colour_distance "$(outside "$png")" "$(outside "$changed")")" -ge 20 ]
 }
 shot_until 5-question question_shown 30 || fail "no question came up after \"Open Project\" (see first-session-5-question.png)"
+# Three more clicks of the loop while the question stands: nothing stopped it.
+clicks="$(events "$work/live-5.txt" on loop)"
+wait_events "$work/live-5.txt" on loop $(( clicks + 3 )) 20 \
+    || { shot 5-silenced; fail "the loop fell silent while the question was open (see first-session-5-silenced.png): $(tr '\n' ' ' <"$work/live-5.txt")"; }
+shot 5-question-playing
+cp "$out/first-session-5-question-playing.png" "$out/first-session-5-question.png"
+question_shown || fail "the question went away by itself (see first-session-5-question-playing.png)"
+asked_clicks="$(( $(events "$work/live-5.txt" on loop) - clicks ))"
+# "Cancel" (the right button, its middle 38 px in): the question goes, the loop plays on.
+click_panel $(( alert_x + 153 + 38 )) $(( alert_y + 132 ))
+pointer_away
+question_gone() { near "$(outside "$out/first-session-5-cancelled.png")" "$(outside "$changed")" 6; }
+shot_until 5-cancelled question_gone 30 || fail "\"Cancel\" did not close the question (see first-session-5-cancelled.png)"
+clicks="$(events "$work/live-5.txt" on loop)"
+wait_events "$work/live-5.txt" on loop $(( clicks + 3 )) 20 \
+    || fail "the loop stopped after \"Cancel\": $(tr '\n' ' ' <"$work/live-5.txt")"
+[ "$(events "$work/live-5.txt" silent loop)" -eq 0 ] || fail "the loop fell silent for 3 s: $(tr '\n' ' ' <"$work/live-5.txt")"
+echo "5. \"Open Project\" after a change asked while the loop played on ($asked_clicks clicks heard under the question); \"Cancel\": 3 more clicks, never silent"
+
+# Asked again: the text, then "OK".
+file_item $(( 18 * 2 + 9 ))
+shot_until 5-question question_shown 30 || fail "no question came up after \"Open Project\" again (see first-session-5-question.png)"
 # Its message is a read-only text box: selected and copied as a person could.
 # The click gives the box the keyboard focus only while the window holds the
 # display's (the chooser that had it is gone).
@@ -407,13 +492,16 @@ timeout 20 xdotool windowfocus --sync "$window"
 click_panel $(( alert_x + 148 )) $(( alert_y + 60 ))
 xdotool key --clearmodifiers ctrl+a ctrl+c
 question=""
-copied_question() { question="$(clipboard)" && [ -n "$question" ]; }
+# (The clipboard held a file name before: the wait is for the question's text.)
+copied_question() { question="$(clipboard)" && [ "$question" = "Are you sure you want to discard your changes?" ]; }
 poll_until 10 copied_question
 [ "$question" = "Are you sure you want to discard your changes?" ] \
     || fail "the question after \"Open Project\" reads \"$question\", not \"Are you sure you want to discard your changes?\" (see first-session-5-question.png)"
-# "OK" (its middle 38 px into the left button) lets the command go on.
+# "OK" (its middle 38 px into the left button) lets the command go on: the loop stops.
 click_panel $(( alert_x + 104 )) $(( alert_y + 132 ))
 pointer_away
+wait_events "$work/live-5.txt" silent loop 1 30 || fail "the loop did not stop after \"OK\": $(tr '\n' ' ' <"$work/live-5.txt")"
+stop_recording "$out/first-session-5-recording.wav" "$out/first-session-5-heard.txt"
 choose_path "Open file" "$song" 5-open
 # The saved session again: bar 5 empty, the clip in bar 1.
 reopened() {
@@ -422,8 +510,8 @@ reopened() {
 }
 shot_until 5-reopened reopened 60 \
     || fail "the reopened project does not show bar 1 alone filled: bar 1 $(cell_colour "$out/first-session-5-reopened.png" 1 0), bar 5 $(cell_colour "$out/first-session-5-reopened.png" 1 4), empty $dark_window (see first-session-5-reopened.png)"
-x11 wait-title "$window" "First Song.krv" 10 || fail "the title is not \"First Song.krv\" after opening it"
-echo "5. \"Open Project\" asked \"$question\"; \"OK\", the chooser, \"First Song.krv\" opened: bar 5 empty again, the clip in bar 1"
+x11 wait-title "$window" "$song_title" 10 || fail "the title is not \"$song_title\" after opening it"
+echo "5. \"Open Project\" asked \"$question\"; \"OK\" stopped the loop, the chooser, \"$song_title\" opened: bar 5 empty again, the clip in bar 1"
 
 #==============================================================================
 # 6. File, "Render Audio": the dialog (265 x 165 in the middle of the panel),
@@ -471,4 +559,4 @@ echo "6. rendered \"First Song.wav\": $(sox --i -D "$rendered") s, $(sox --i -b 
 #==============================================================================
 quit_by_exit
 echo "7. \"Exit\" quit with status 0"
-echo "PASS: a first session: two files dropped into boxes, the loop played with three hits of the one-shot heard, the one-shot transposed and heard an octave up, saved as \"First Song.krv\", the discard question answered and the saved song reopened, rendered to a WAV with the loop in it, exit"
+echo "PASS: a first session: two files dropped into boxes, the loop played with three hits of the one-shot heard, the one-shot transposed and heard an octave up, saved as \"Set B\" and \"Gig 12.03 Rehearsal\" typed without the extension and listed by Open, Open asking nothing with nothing changed, the discard question asked over the playing loop, cancelled, then answered and the saved song reopened, rendered to a WAV with the loop in it, exit"
