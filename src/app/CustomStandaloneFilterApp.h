@@ -76,10 +76,12 @@ public:
     static void installAudioSettingsOpener (CustomStandaloneFilterWindow& window);
 
     /** A new holder on the user settings file of the application's settings
-        (which stays owned by the application). Without a saved "audioSetup"
-        it opens the device getPreferredDeviceName() finds, asked in a child
-        process while the processor is built (see storeProbedDeviceSetup());
-        it opens no MIDI device by itself.
+        (which stays owned by the application), with no preferred device name.
+        The device it opens is the settings' "audioSetup": one the user chose,
+        or, on a first run beside a JACK server, the set-up that
+        storeProbedDeviceSetup() stores from the child process's answer
+        (startPreferredDeviceProbe()) while the processor is built; without
+        either, JUCE's default device. It opens no MIDI device by itself.
     */
     virtual std::unique_ptr<StandalonePluginHolder> createPluginHolder();
 
@@ -112,12 +114,13 @@ public:
     */
     static File projectFileFromCommandLine (const String& commandLine);
 
-    /** The device the holder should prefer when the settings file holds no
-        saved "audioSetup": the first JACK device while a JACK server is
-        running (such a server normally holds the sound card, so the first
-        ALSA device would fail or stay silent). Empty otherwise, which leaves
-        JUCE's own default. Message thread; asks the JACK server, never starts
-        one.
+    /** The device to prefer when the settings file holds no saved
+        "audioSetup": the first JACK device while a JACK server is running
+        (such a server normally holds the sound card, so the first ALSA device
+        would fail or stay silent). Empty otherwise, which leaves JUCE's own
+        default. The holders do not ask it: they open the set-up that
+        storeProbedDeviceSetup() stores from the same question. Message
+        thread; asks the JACK server, never starts one.
     */
     static String getPreferredDeviceName (const PropertySet& settings);
 

@@ -3,10 +3,13 @@
 #include <juce_core/juce_core.h>
 #include <juce_data_structures/juce_data_structures.h>
 
-/** Loads the audio of sample and loop boxes that have no playback slot, as after
-    an undo or redo brings back boxes whose slots were released.
+/** Finds the sample and loop boxes that have no playback slot, as after an
+    undo or redo brings back boxes whose slots were released, and hands each
+    one's file to a Loader. This walk loads nothing itself: its one loader,
+    MissingBoxIds, only collects the box ids for the sample loader's box-list
+    job, which loads the audio later, off the message thread.
 
-    The slot table and the sample loader are reached through the two small
+    The slot table and the loader are reached through the two small
     interfaces below, so the walk does not depend on the engine that owns them.
 */
 struct MissingSampleReloader
@@ -23,29 +26,32 @@ struct MissingSampleReloader
         [[nodiscard]] virtual bool hasSlot (int id) const = 0;
     };
 
-    /** Loads files into slots and releases what no box uses. */
+    /** Takes the boxes the walk finds: an implementation may load each file
+        into its slot at once or, as MissingBoxIds does, only note the box.
+    */
     class Loader
     {
     public:
         virtual ~Loader() = default;
 
-        /** Loads the file at path into the slot of boxId (creating or replacing the
-            slot) and returns the index of the loaded sample, or -1 on failure. A
-            void conversion value and no forced reload let an already loaded buffer
-            be reused. Runs on the calling thread.
+        /** Takes the file at path for the slot of boxId. A loader that loads at
+            once creates or replaces the slot and returns the index of the loaded
+            sample, or -1 on failure (a void conversion value and no forced reload
+            let an already loaded buffer be reused); one that loads nothing returns
+            -1. Runs on the calling thread.
         */
         virtual int loadFileToSlot (const juce::String& path, int boxId, const juce::var& conversion, bool forceReload) = 0;
 
-        /** Drops the slots of boxes that no longer use them and the buffers of
-            dropped slots.
+        /** Called once after the walk: a loader that loaded drops here the slots
+            of boxes that no longer use them and the buffers of dropped slots.
         */
         virtual void releaseUnusedSlots() = 0;
     };
 
     /** Walks box ids 1 to 512 of projectData in order and, for each box of type
-        sample or loop that has no slot and a non-empty "filePath", loads that file
-        into the box's slot (void conversion, no forced reload). Then releases the
-        unused slots once, whatever was loaded.
+        sample or loop that has no slot and a non-empty "filePath", hands that
+        file to loader.loadFileToSlot (void conversion, no forced reload). Then
+        calls loader.releaseUnusedSlots once, whatever was found.
 
         A stored path that is absolute (see StoredPath) is passed unchanged; a
         relative one is resolved against the settings' "docFolder" and passed as

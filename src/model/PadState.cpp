@@ -101,14 +101,13 @@ PadState PadState::fromBox (const juce::var& box)
                          BoxKeys::getLoop (box), BoxKeys::getBpm (box), BoxKeys::getWarning (box) };
             break;
 
-        case BoxType::program:
-            pad.program = { padState::readColour (box), false, BoxKeys::getName (box) };
-            break;
-
         case BoxType::tempo:
             pad.tempoBpm = BoxKeys::getBpm (box);
             break;
 
+        // A program box has no key, editor or pad action of its own: it shows
+        // as an empty pad and stays in the document as it is.
+        case BoxType::program:
         case BoxType::empty:
         default:
             // Shown as nothing at all: no error mark either.

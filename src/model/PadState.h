@@ -68,8 +68,8 @@ struct BeatPadState
     bool operator!= (const BeatPadState& other) const noexcept { return ! operator== (other); }
 };
 
-/** What a program pad shows. A program box has no play mode of its own to
-    show, so loop stays false.
+/** What a program pad shows. Boxes never fill it (a program box shows as an
+    empty pad); painters and the LED output read it for pads set up in code.
 */
 struct ProgramPadState
 {
@@ -100,10 +100,10 @@ struct PadState
 
     /** Builds the pad state that a box object shows.
 
-        Note, beat, stop, program, sample, loop and tempo boxes fill their
-        record and the pad's "error" mark; an unknown or missing "type" and a
-        value that is not an object give an empty pad (whose error mark is
-        never set). Keys are read through BoxKeys, so missing or out-of-range
+        Note, beat, stop, sample, loop and tempo boxes fill their record and
+        the pad's "error" mark; a program box, an unknown or missing "type"
+        and a value that is not an object give an empty pad (whose error mark
+        is never set). Keys are read through BoxKeys, so missing or out-of-range
         values read as those keys' absent values, except "color": a colour
         outside 0 to 52 reads as noColour, so the pad shows none rather than
         the neutral one of position 0. A beat pad also takes the box's

@@ -7,11 +7,14 @@
 
     A stored path is absolute when it begins with a drive ("C:\" or "C:/", any
     letter) or, as this program writes paths on Linux and macOS, with one "/"
-    followed by a name. This is judged on the text as stored: "\" becomes "/"
-    only after it. Anything else is relative to the project's folder
-    "docFolder", one that begins with "\", "//" or "\\" included (Windows paths
-    without a drive, network shares: none names a file here), and "\" and "/"
-    both separate its parts, so paths written on either kind of system resolve
+    followed by a name. A stored "filePath" is judged on the text as stored,
+    as the project's path conversion reads it: "\" becomes "/" only after it.
+    A full path handed to the sample loader to load is judged after its "\"
+    became "/" (withForwardSlashes first), so "\tmp\x.wav" is "/tmp/x.wav"
+    there. Anything else is relative to the project's folder "docFolder",
+    one that begins with "\", "//" or "\\" included (Windows paths without a
+    drive, network shares: none names a file here), and "\" and "/" both
+    separate its parts, so paths written on either kind of system resolve
     on both. A ":" inside a name does not make it absolute.
 
     Every path is normalised here, before any juce::File is made of it: empty

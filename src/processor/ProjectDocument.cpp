@@ -3,6 +3,7 @@
 
 #include "model/BoxAddress.h"
 #include "model/BoxKeys.h"
+#include "model/BoxType.h"
 #include "model/Identifiers.h"
 #include "model/JsonInput.h"
 #include "model/ProjectSettingsKeys.h"
@@ -56,12 +57,37 @@ void dropNonPositive (juce::var& box, const juce::Identifier& key)
         box.getDynamicObject()->removeProperty (key);
 }
 
+/** The lowest "group" a box keeps. Group 0 means something to note boxes
+    (shown "All" on the pad, "Group 0!!!" in the editor's note list, and heard
+    by the instrument panel whatever group it follows), to stop boxes (their
+    editor's "All") and to beat boxes (the same pad label and note list); a
+    loop's group is a loop lane, 1 to 8, and other kinds have none to show.
+*/
+int lowestGroupOf (const juce::var& box) noexcept
+{
+    switch (boxTypeOf (box))
+    {
+        case BoxType::note:
+        case BoxType::beat:
+        case BoxType::stop:
+            return 0;
+
+        case BoxType::empty:
+        case BoxType::program:
+        case BoxType::sample:
+        case BoxType::loop:
+        case BoxType::tempo:
+        default:
+            return BoxKeys::minGroup;
+    }
+}
+
 void sanitiseBox (juce::var& box)
 {
     if (box.getDynamicObject() == nullptr)
         return;
 
-    clampKey (box, ids::group, BoxKeys::minGroup, BoxKeys::maxGroup);
+    clampKey (box, ids::group, lowestGroupOf (box), BoxKeys::maxGroup);
     clampKey (box, ids::color, 0, BoxKeys::maxColour);
     clampKey (box, ids::icon, 0, maxIconNumber);
     clampKey (box, ids::iconNo, 0, maxIconNumber);

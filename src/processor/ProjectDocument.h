@@ -51,7 +51,8 @@ struct ProjectDocument
     /** True for an object whose "pages" holds 8 arrays of 64 objects. */
     [[nodiscard]] static bool isProjectData (const juce::var& data);
 
-    /** Brings the box values of data into range in place: "group" 1-8,
+    /** Brings the box values of data into range in place: "group" 0-8 for
+        note, beat and stop boxes (0 is their "All") and 1-8 for the others,
         "color" 0-52, "icon" and "iconNo" 0-325, "out" 0-15 and "no" 0-127
         clamped; a "length" below 1 becomes 1; a non-positive "tempoRatio",
         "stretch" or "obpm" is removed. Keys that are absent stay absent, and

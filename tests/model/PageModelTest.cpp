@@ -61,10 +61,8 @@ void emptyPad (PadState&) {}
 
 const BoxCase boxCases[] = {
     { "no type", R"({"color": 5, "name": "x", "error": true})", emptyPad, false, false, 0 },
-    { "program box", R"({"type": 4, "color": 9, "name": "P", "loop": true, "error": true})",
-      [] (PadState& p) { p.type = 4; p.program = { 9, false, "P" }; p.error = true; }, false, false, 0 },
-    { "program box with a colour outside the palette", R"({"type": 4, "color": 60})",
-      [] (PadState& p) { p.type = 4; p.program = { PadState::noColour, false, "" }; }, false, false, 0 },
+    { "program box", R"({"type": 4, "color": 9, "name": "P", "loop": true, "error": true})", emptyPad, false, false, 0 },
+    { "program box with a colour outside the palette", R"({"type": 4, "color": 60})", emptyPad, false, false, 0 },
     { "unknown type", R"({"type": 9, "color": 9, "name": "X", "bpm": 90})", emptyPad, false, false, 0 },
     { "error on an empty box", R"({"type": 0, "error": true})", emptyPad, false, false, 0 },
     { "entry that is not an object", "5", emptyPad, false, false, 0 },
@@ -178,11 +176,8 @@ TEST (PageModel, LoadPageReplacesEveryPadWholeButKeepsColoursOfPadsWithoutOne)
     beat.beat.colour = 9;
     beat.pulsing = true;
 
-    PadState program;
-    program.type = 4;
-
     EXPECT_EQ (model.getPadState (0), beat);
-    EXPECT_EQ (model.getPadState (1), program);
+    EXPECT_EQ (model.getPadState (1), PadState()) << "a program box shows as an empty pad";
     EXPECT_EQ (model.getPadColour (0), 7) << "a beat has no pad colour: the sample's stays";
     EXPECT_EQ (model.getPadColour (1), 4) << "a program box keeps the loop's colour";
     EXPECT_EQ (model.getPadColour (2), 2);

@@ -294,10 +294,42 @@ TEST_F (ProjectState, AppliedValuesAreBroughtIntoRange)
     const auto& second = processor->context.getBoxData (2);
     EXPECT_EQ ((int) second[ids::no], 127);
     EXPECT_EQ ((int) second[ids::iconNo], 325);
-    EXPECT_EQ ((int) second[ids::group], 1);
+    EXPECT_EQ ((int) second[ids::group], 0) << "a stop box's group 0 is its \"All\"";
     EXPECT_EQ ((double) second[ids::tempoRatio], 0.75);
     EXPECT_EQ ((int) second[ids::obpm], 90);
     EXPECT_EQ ((int) second[ids::length], 4);
+}
+
+// Group 0 is kept where it means something (note, beat and stop boxes: "All");
+// a loop's group is a lane 1 to 8, and kinds without a group clamp as before.
+TEST_F (ProjectState, GroupZeroStaysOnlyWhereItMeansAll)
+{
+    struct Case
+    {
+        int type;
+        juce::var group;
+        int expected;
+    };
+
+    const Case cases[] { { 1, 0, 0 }, { 2, 0, 0 }, { 3, 0, 0 }, { 1, -4, 0 }, { 1, 12, 8 }, { 3, "0", 0 }, { 1, 5, 5 }, { 6, 0, 1 }, { 5, 0, 1 }, { 7, 0, 1 }, { 4, 0, 1 }, { 6, -2, 1 } };
+
+    const auto data = makeProjectData ([&cases] (int id, juce::DynamicObject& box) {
+        if (id <= (int) std::size (cases))
+        {
+            const auto& c = cases[(size_t) id - 1];
+            box.setProperty (ids::type, c.type);
+            box.setProperty (ids::group, c.group);
+        }
+    });
+
+    setState (makeDocument ({ { "data", jsonOf (data) } }));
+
+    for (size_t i = 0; i < std::size (cases); ++i)
+    {
+        const auto& box = processor->context.getBoxData ((int) i + 1);
+        EXPECT_EQ ((int) box[ids::group], cases[i].expected)
+            << "type " << cases[i].type << ", group " << cases[i].group.toString();
+    }
 }
 
 TEST_F (ProjectState, NullKeysOfNewBoxesSurviveASaveAndAnOpen)

@@ -107,7 +107,12 @@ bool BoxSlotAssigner::loadFileToSlot (juce::String path, int boxId, juce::var bo
         return false;
     }
 
-    // Judged before the separators change: "\\x" is relative, "/x" is not.
+    // The path to load is a full path, written with either separator:
+    // "\tmp\x.wav" names "/tmp/x.wav", so "\" becomes "/" before it is judged.
+    // A drive stays absolute ("C:\x" as "C:/x"); "\\share" becomes "//share",
+    // which names nothing here.
+    path = StoredPath::withForwardSlashes (path);
+
     if (! StoredPath::isAbsolute (path))
         return false;
 

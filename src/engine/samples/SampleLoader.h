@@ -110,7 +110,10 @@ public:
     void loadBoxSample (juce::var box);
 
     /** Finds or loads the converted audio of a file for a box and (re)creates
-        the box's slot. True when the box has playable audio afterwards; on
+        the box's slot. path is a full path: every "\" in it becomes "/" before
+        it must be absolute by StoredPath's rule, so "\tmp\x.wav" loads
+        "/tmp/x.wav" and "C:\x.wav" stays a drive path; anything else loads
+        nothing. True when the box has playable audio afterwards; on
         failure the box has no slot, and failure (when given) gets the reason
         an exception gave, or stays empty.
     */

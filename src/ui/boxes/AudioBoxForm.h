@@ -12,6 +12,8 @@
 #include <functional>
 #include <vector>
 
+class AudioBoxEditor;
+
 /** The look the sample and loop editors' forms share: the sizes the theme
     gives their buttons, fields and knobs, their icon buttons, what their
     property selects offer, where the controls both have sit, the card they
@@ -19,8 +21,6 @@
 
     Stateless; the current theme is read at every call. Message thread.
 */
-class AudioBoxEditor;
-
 struct AudioBoxForm
 {
     // The form's grid: property rows, their labels and the D S P panel.

@@ -1,8 +1,5 @@
 #include "zetgui/components/IconPicker.h"
 
-#include "resources/IconTable.h"
-#include "resources/Icons.h"
-
 namespace zet
 {
 namespace iconPickerDetail
@@ -131,15 +128,10 @@ void IconPicker::setSelectedIcon (int iconIndex)
         text = item.name;
         chosenIconPath = item.path;
     }
-    else if (hasIcon && iconIndex >= 0 && iconIndex < IconTable::count)
-    {
-        // A box may carry an icon this picker does not offer (a note box's
-        // 12, which the audio editors leave out): it is still drawn and named.
-        text = iconTable[static_cast<size_t> (iconIndex)].name;
-        chosenIconPath = Icons::getInstance().getIcon (iconIndex);
-    }
     else
     {
+        // Not in the grid (not offered, or hidden by the search text): the
+        // empty frame, no icon, no name.
         text = {};
         chosenIconPath.clear();
     }

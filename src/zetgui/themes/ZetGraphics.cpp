@@ -55,6 +55,16 @@ void ZetGraphics::fillGradientRoundedRect (juce::Graphics& g, juce::Colour fillT
                                            juce::Colour borderTop, juce::Colour borderBottom, float x, float y,
                                            float w, float h, float borderWidth, float radius) const
 {
+    // Square corners are filled as a rectangle: JUCE's path filling leaves
+    // the last row and column of the image it is clipped to at 255/256 cover
+    // (alpha 0xfd in the corner), where a box fills its whole component.
+    const auto fillBox = [&g, radius] (float bx, float by, float bw, float bh) {
+        if (radius > 0.0f)
+            g.fillRoundedRectangle (bx, by, bw, bh, radius);
+        else
+            g.fillRect (juce::Rectangle<float> (bx, by, bw, bh));
+    };
+
     if (borderWidth > 0.0f)
     {
         if (borderTop == borderBottom)
@@ -62,7 +72,7 @@ void ZetGraphics::fillGradientRoundedRect (juce::Graphics& g, juce::Colour fillT
         else
             g.setGradientFill (juce::ColourGradient (borderTop, x, y, borderBottom, x, y + h, false));
 
-        g.fillRoundedRectangle (x, y, w, h, radius);
+        fillBox (x, y, w, h);
     }
 
     // The fill covers the border's inner part: one border width at top and
@@ -73,8 +83,7 @@ void ZetGraphics::fillGradientRoundedRect (juce::Graphics& g, juce::Colour fillT
         g.setGradientFill (juce::ColourGradient (fillTop, x + borderWidth, y + borderWidth, fillBottom,
                                                  x + borderWidth, y + h - borderWidth, false));
 
-    g.fillRoundedRectangle (x + 1.5f * borderWidth, y + borderWidth, w - 3.0f * borderWidth, h - 2.0f * borderWidth,
-                            radius);
+    fillBox (x + 1.5f * borderWidth, y + borderWidth, w - 3.0f * borderWidth, h - 2.0f * borderWidth);
 }
 
 float ZetGraphics::getTextWidth (const juce::String& text, const juce::Font& font) const

@@ -2,6 +2,7 @@
 
 #include "MidiTestHelpers.h"
 #include "model/Identifiers.h"
+#include "model/NamedColour.h"
 
 #include <gtest/gtest.h>
 
@@ -238,6 +239,46 @@ TEST_F (LaunchpadOutLeds, PadOperationsSendOnlyWhatChanges)
         step.action (out);
         EXPECT_EQ (drain(), step.expected);
     }
+}
+
+// A program box lights nothing: its pad goes dark like an empty one, while a
+// note box of the same colour beside it is lit.
+TEST_F (LaunchpadOutLeds, AProgramBoxLeavesItsPadUnlit)
+{
+    selectDevice (3);
+    constexpr int notePad = 0, programPad = 1;
+    const auto noteNote = out.getPadNote (notePad), programNote = out.getPadNote (programPad);
+
+    // Lit by the page shown before.
+    out.setPadStatic (programPad, 5);
+    drain();
+
+    juce::var page;
+
+    for (int i = 0; i < 64; ++i)
+        page.append (juce::JSON::parse (R"({"type": 0})"));
+
+    page[notePad] = juce::JSON::parse (R"({"type": 1, "color": 9, "no": 60, "group": 1})");
+    page[programPad] = juce::JSON::parse (R"({"type": 4, "color": 9, "name": "Strings"})");
+    context.pageModel.loadPage (page);
+    out.refreshPads();
+
+    std::vector<MidiEvent> noteEvents, programEvents;
+
+    for (const auto& event : drain())
+    {
+        if (event.bytes.size() == 3 && event.bytes[1] == noteNote)
+            noteEvents.push_back (event);
+        else if (event.bytes.size() == 3 && event.bytes[1] == programNote)
+            programEvents.push_back (event);
+    }
+
+    const std::vector<MidiEvent> lit { { { 0x90, noteNote, NamedColour::ledIndexOf (9) }, 0 } };
+    const std::vector<MidiEvent> dark { { { 0x90, programNote, 0 }, 0 } };
+    ASSERT_GT (NamedColour::ledIndexOf (9), 0);
+    EXPECT_EQ (noteEvents, lit);
+    EXPECT_EQ (programEvents, dark);
+    EXPECT_EQ (out.getPadColour (programPad), 5) << "the colour stored for the pad stays; only its light goes";
 }
 
 TEST_F (LaunchpadOutLeds, OtherDevicesKeepTheBookkeepingOnly)

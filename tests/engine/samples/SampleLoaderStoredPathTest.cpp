@@ -119,10 +119,57 @@ TEST_F (SampleLoaderStoredPath, AbsolutePathsAreNormalisedAndNeverClimbAboveTheR
     ASSERT_TRUE (hasSlot (1));
     EXPECT_EQ (context.loadedSamples[(size_t) context.getSlot (1).bufferIndex].filePath, path);
 
-    // A "\" path stays refused: it is no absolute path by the rule, nor a
-    // project-relative one without relative paths on.
-    EXPECT_FALSE (loader->loadFileToSlot (path.replaceCharacter ('/', '\\'), 5, juce::var(), false));
-    EXPECT_FALSE (hasSlot (5));
+    // The same path written with "\" names the same file: it shares the buffer.
+    EXPECT_TRUE (loader->loadFileToSlot (path.replaceCharacter ('/', '\\'), 5, juce::var(), false));
+    ASSERT_TRUE (hasSlot (5));
+    EXPECT_EQ (context.getSlot (5).bufferIndex, context.getSlot (1).bufferIndex);
+}
+
+// A full path handed over to be loaded has its "\" turned into "/" before it
+// is judged: "\tmp\kit\x.wav" loads "/tmp/kit/x.wav". Drive paths (none on
+// this system), shares and relative paths still load nothing.
+TEST_F (SampleLoaderStoredPath, BackslashesBecomeSlashesBeforeThePathIsJudged)
+{
+    const auto file = files.folder.getChildFile ("kit").getChildFile ("x.wav");
+    writeTone (file, 0.1);
+    const auto path = file.getFullPathName();
+    const auto back = path.replaceCharacter ('/', '\\');
+    ASSERT_TRUE (back.startsWithChar ('\\'));
+
+    const struct
+    {
+        juce::String given;
+        bool loads;
+    } cases[] {
+        { back, true },
+        { files.folder.getFullPathName().replaceCharacter ('/', '\\') + "\\other\\..\\kit\\.\\x.wav", true },
+        { files.folder.getFullPathName() + "\\kit/x.wav", true },
+        { "\\.." + back, false }, // above the root
+        { "\\" + back, false }, // "\\..." is a network share
+        { "C:" + back, false }, // a drive names nothing here
+        { "kit\\x.wav", false }, // relative: the loader needs a full path
+    };
+
+    for (int i = 0; i < (int) std::size (cases); ++i)
+    {
+        const auto& c = cases[i];
+        const auto id = 10 + i;
+        SCOPED_TRACE (c.given);
+        EXPECT_EQ (loader->loadFileToSlot (c.given, id, juce::var(), false), c.loads);
+        ASSERT_EQ (hasSlot (id), c.loads);
+
+        if (c.loads)
+        {
+            EXPECT_EQ (context.loadedSamples[(size_t) context.getSlot (id).bufferIndex].filePath, path);
+        }
+    }
+
+    // A box that stores the "\" form loads it too, and is not marked.
+    makeBox (1, back);
+    loadAll();
+    EXPECT_TRUE (hasSlot (1));
+    EXPECT_FALSE (hasError (1));
+    EXPECT_TRUE (loader->getLoadErrors().isEmpty()) << loader->getLoadErrors();
 }
 
 TEST_F (SampleLoaderStoredPath, APathOfTheWrongTypeIsRefusedSayingWhy)

@@ -230,8 +230,7 @@ TEST (LaunchpadEditorPaint, ABoxColourOutsideThePalettePaintsNoBoxColour)
         { 2, R"({"type": 6, "id": 2, "color": -4, "name": "Groove", "group": 1, "bpm": 120})" },
         { 3, R"({"type": 1, "no": 60, "color": 53, "name": "Piano", "group": 1})" },
         { 4, R"({"type": 2, "color": 1000, "name": "Beat 1", "group": 3})" },
-        { 5, R"({"type": 4, "color": 99, "name": "Strings"})" },
-        { 6, R"({"type": 5, "id": 6, "color": 21, "name": "Snare"})" },
+        { 5, R"({"type": 5, "id": 5, "color": 21, "name": "Snare"})" },
     };
 
     for (const auto* name : launchpadEditorPaintTest::themeNames)
@@ -246,20 +245,21 @@ TEST (LaunchpadEditorPaint, ABoxColourOutsideThePalettePaintsNoBoxColour)
         // Left of the centre, below the corner marks and clear of the texts.
         const auto inside = [&image] (int pad) { return image.getPixelAt (centreOf (pad).x - 28, centreOf (pad).y + 10); };
 
-        for (int pad = 0; pad < 5; ++pad)
+        for (int pad = 0; pad < 4; ++pad)
         {
             SCOPED_TRACE (boxes[(size_t) pad].second);
             EXPECT_EQ (inside (pad), t.backgroundColor) << inside (pad).toString();
             EXPECT_NE (inside (pad), t.getBoxColor (0));
         }
 
-        EXPECT_EQ (inside (5), t.getBoxColor (21)) << "a colour of the palette is painted";
+        EXPECT_EQ (inside (4), t.getBoxColor (21)) << "a colour of the palette is painted";
     }
 }
 
-// A program box from the project shows as a program pad: its colour, its name
-// and the "PR" badge, not as an empty pad.
-TEST (LaunchpadEditorPaint, AProgramBoxOfTheProjectShowsItsColourAndBadge)
+// A program box from the project shows as an empty pad: the neutral colour
+// of position 0, no badge, no name, whatever its colour and name; the box
+// stays in the project as it was.
+TEST (LaunchpadEditorPaint, AProgramBoxOfTheProjectShowsAsAnEmptyPad)
 {
     using launchpadEditorPaintTest::centreOf;
 
@@ -268,32 +268,31 @@ TEST (LaunchpadEditorPaint, AProgramBoxOfTheProjectShowsItsColourAndBadge)
         SCOPED_TRACE (name);
         const testSupport::ScopedTheme theme (name);
         const auto& t = *zet::Themes::getInstance().theme;
-        launchpadEditorPaintTest::Grid fixture ({ { 10, R"({"type": 4, "color": 9, "name": "Strings"})" } });
+        const auto* programBox = R"({"type": 4, "color": 9, "name": "Strings"})";
+        launchpadEditorPaintTest::Grid fixture ({ { 10, programBox } });
         fixture.grid.refreshAllPads();
         const auto image = fixture.render();
-        const auto left = centreOf (9).x - 30;
-        const auto top = centreOf (9).y - 30;
+        fixture.write (image, juce::String ("grid-program-box-") + name + ".png");
 
-        EXPECT_EQ (image.getPixelAt (left + 2, top + 40), t.getBoxColor (9));
-        EXPECT_NE (t.getBoxColor (9), t.getBoxColor (0));
+        launchpadEditorPaintTest::Grid emptyFixture ({ { 10, R"({"type": 0})" } });
+        emptyFixture.grid.refreshAllPads();
+        const auto emptyImage = emptyFixture.render();
 
-        // The badge: a text-coloured square at (41, 2), lettered in the box colour.
-        EXPECT_EQ (image.getPixelAt (left + 42, top + 3), t.textColor);
-        auto lettering = 0;
+        ASSERT_NE (t.getBoxColor (9), t.getBoxColor (0));
 
-        for (int y = top + 2; y < top + 15; ++y)
-            for (int x = left + 41; x < left + 58; ++x)
-                lettering += testSupport::coloursNear (image.getPixelAt (x, y), t.getBoxColor (9), 8) ? 1 : 0;
+        // Every pixel of the pad equals those of an empty pad in its place.
+        const auto left = centreOf (9).x - 30, top = centreOf (9).y - 30;
+        auto differing = 0;
 
-        EXPECT_GT (lettering, 5) << "\"PR\" in the box colour";
+        for (int y = top; y < top + 60; ++y)
+            for (int x = left; x < left + 60; ++x)
+                differing += image.getPixelAt (x, y) != emptyImage.getPixelAt (x, y) ? 1 : 0;
 
-        // The name is drawn in dark text over the colour.
-        auto dark = 0;
+        EXPECT_EQ (differing, 0) << "the program pad differs from an empty one";
+        EXPECT_EQ (image.getPixelAt (left + 2, top + 40), t.getBoxColor (0));
+        EXPECT_EQ (image.getPixelAt (left + 42, top + 3), t.getBoxColor (0)) << "no badge";
 
-        for (int y = top + 20; y < top + 40; ++y)
-            for (int x = left + 3; x < left + 57; ++x)
-                dark += image.getPixelAt (x, y) != t.getBoxColor (9) ? 1 : 0;
-
-        EXPECT_GT (dark, 20) << "the name";
+        const auto& kept = fixture.processor.getContext().projectData[projectIdentifiers::pages][0][9];
+        EXPECT_EQ (juce::JSON::toString (kept, true), juce::JSON::toString (juce::JSON::parse (programBox), true));
     }
 }

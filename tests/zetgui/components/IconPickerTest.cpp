@@ -143,24 +143,10 @@ TEST (IconPickerField, ChosenIconNameOrEmptyFrameWithoutNotification)
         EXPECT_GT (countNear (chosen, frameArea.reduced (4), textColour, 40), 10);
         EXPECT_GT (countNear (chosen, nameArea, textColour, 40), 10);
 
-        // Icons of the table the grid does not offer (a note box may carry
-        // icon 12, which the audio editors do not offer): still drawn and
-        // named, with no cell selected.
-        for (const auto icon : { 51, 2, 12 })
-        {
-            SCOPED_TRACE (icon);
-            picker.setSelectedIcon (icon);
-            const auto shown = look (picker);
-            EXPECT_EQ (picker.text, iconTable[(size_t) icon].name);
-            EXPECT_FALSE (picker.getChosenIconPath().isEmpty());
-            EXPECT_EQ (picker.getFilter().grid.getSelected(), -1);
-            EXPECT_GT (countNear (shown, frameArea.reduced (4), textColour, 40), 10);
-            EXPECT_GT (countNear (shown, nameArea, textColour, 40), 10);
-        }
-
-        // Numbers outside the table: the empty frame, no icon, no name.
-        for (const auto icon : { IconTable::count, 1000, -7 })
-        {
+        // Icons the grid does not show: the empty frame, no icon, no name;
+        // icons of the table that are not offered (a note box's 12 among
+        // them) as much as numbers outside it.
+        const auto showsEmptyFrame = [&] (int icon) {
             SCOPED_TRACE (icon);
             picker.setSelectedIcon (icon);
             const auto empty = look (picker);
@@ -171,7 +157,16 @@ TEST (IconPickerField, ChosenIconNameOrEmptyFrameWithoutNotification)
             EXPECT_GT (countNear (empty, frameArea, juce::Colours::red, 40), 20);
             EXPECT_EQ (countNear (empty, frameArea.reduced (4), textColour, 40), 0);
             EXPECT_EQ (countNear (empty, nameArea, textColour, 40), 0);
-        }
+        };
+
+        for (const auto icon : { 51, 2, 12, IconTable::count, 1000, -7 })
+            showsEmptyFrame (icon);
+
+        // An offered icon that the search text hides is not in the grid either.
+        type (picker, "metro");
+        ASSERT_EQ (gridIcons (picker), (std::vector<int> { 40, 41 }));
+        showsEmptyFrame (50);
+        picker.resetFilter();
 
         // -1: only the box and the arrow again.
         picker.setSelectedIcon (-1);

@@ -123,20 +123,22 @@ TEST (PanelLook, ZeroBorderPaintsOnlyTheFillUninset)
 
     const auto image = renderOverWhite (panel);
 
-    // Red to every edge and corner (the renderer's edge coverage leaves a
-    // trace of the white beneath along the right and bottom edges), no blue.
+    // Red to every edge and corner, the last column and row included: no
+    // trace of the white beneath, no blue.
     for (int y = 0; y < panelHeight; ++y)
-    {
         for (int x = 0; x < panelWidth; ++x)
-        {
-            const auto pixel = image.getPixelAt (x, y);
-            ASSERT_EQ (pixel.getRed(), 255) << x << ", " << y;
-            ASSERT_LE (pixel.getGreen(), 3) << x << ", " << y;
-            ASSERT_EQ (pixel.getGreen(), pixel.getBlue()) << x << ", " << y;
-        }
-    }
+            ASSERT_EQ (image.getPixelAt (x, y).getARGB(), 0xffff0000u) << x << ", " << y;
 
-    EXPECT_EQ (image.getPixelAt (0, 0).getARGB(), 0xffff0000u);
+    // With a gradient, over nothing: opaque to the last pixel.
+    flat.backgroundGradient = true;
+    flat.backgroundTopColor = juce::Colour (0xffff0000);
+    flat.backgroundBottomColor = juce::Colour (0xff00ff00);
+    const auto gradient = testSupport::renderComponent (panel);
+
+    for (int y = 0; y < panelHeight; ++y)
+        for (int x = 0; x < panelWidth; ++x)
+            ASSERT_EQ (gradient.getPixelAt (x, y).getAlpha(), 0xff)
+                << x << ", " << y << ": " << gradient.getPixelAt (x, y).toString();
 }
 
 } // namespace panelTest

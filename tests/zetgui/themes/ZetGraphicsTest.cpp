@@ -234,4 +234,41 @@ TEST (ZetGraphicsGradientBox, RadiusZeroIsOpaqueToItsEdges)
                     << x << ", " << y << " border " << c.borderWidth << " gradient " << (c.fillTop != c.fillBottom);
     }
 }
+// A square-cornered box without a border that fills the whole image (as a
+// panel fills its component) is opaque to the image's last column and row.
+TEST (ZetGraphicsGradientBox, RadiusZeroFillsToTheImageEdge)
+{
+    const ZetGraphics graphics;
+    const juce::Colour green (0xff00ff00);
+
+    struct Case
+    {
+        int width, height;
+        juce::Colour fillTop, fillBottom;
+    };
+
+    const Case cases[] { { 40, 20, red, green }, { 40, 20, green, green }, { 7, 3, blue, green }, { 1, 1, red, green } };
+
+    for (const auto& c : cases)
+    {
+        juce::Image image (juce::Image::ARGB, c.width, c.height, true, juce::SoftwareImageType());
+        {
+            juce::Graphics g (image);
+            graphics.fillGradientRoundedRect (g, c.fillTop, c.fillBottom, blue, blue, 0, 0, (float) c.width,
+                                              (float) c.height, 0, 0);
+        }
+
+        auto notOpaque = 0;
+
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                notOpaque += image.getPixelAt (x, y).getAlpha() != 0xff ? 1 : 0;
+
+        const auto corner = image.getPixelAt (c.width - 1, c.height - 1);
+        EXPECT_EQ (notOpaque, 0) << c.width << " x " << c.height << ", last pixel " << corner.toString();
+        EXPECT_EQ (corner.getAlpha(), 0xff) << corner.toString();
+        EXPECT_EQ (image.getPixelAt (c.width - 1, 0).getAlpha(), 0xff);
+        EXPECT_EQ (image.getPixelAt (0, c.height - 1).getAlpha(), 0xff);
+    }
+}
 } // namespace zetGraphicsTest
