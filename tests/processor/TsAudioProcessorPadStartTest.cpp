@@ -3,7 +3,7 @@
 // the arrangement before that block has taken its timeline. Pressed while
 // the message thread holds the timeline lock for an edit or a rebuild, the
 // arrangement must still start on the frame it starts on without the lock,
-// and the audio thread must not wait for the lock meanwhile.
+// and the audio thread must neither wait for the lock nor try it.
 #include "processor/TsAudioProcessor.h"
 #include "model/Identifiers.h"
 #include "support/JsonHelpers.h"
@@ -12,11 +12,86 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <pthread.h>
+
 #include <atomic>
-#include <ostream>
 #include <chrono>
+#include <cstring>
+#include <ostream>
 #include <thread>
 #include <vector>
+
+//==============================================================================
+// The tries of one lock by the threads that ask for it: this binary's own
+// pthread_mutex_trylock, which JUCE's CriticalSection::tryEnter calls, counts
+// them and hands every call on to the C library's. The thread sanitizer
+// brings its own definition, which must not be replaced.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define KORVANI_PAD_START_COUNTS_TRIES 0
+#endif
+#endif
+#ifndef KORVANI_PAD_START_COUNTS_TRIES
+#define KORVANI_PAD_START_COUNTS_TRIES 1
+#endif
+
+namespace tsAudioProcessorPadStartTest
+{
+namespace
+{
+std::atomic<const void*> watchedLock { nullptr };
+std::atomic<int> watchedTries { 0 };
+thread_local bool countsTries = false;
+
+using TryLockFunction = int (*) (pthread_mutex_t*);
+std::atomic<TryLockFunction> libraryTryLock { nullptr };
+
+TryLockFunction findLibraryTryLock() noexcept
+{
+    auto* found = dlsym (RTLD_NEXT, "pthread_mutex_trylock");
+    TryLockFunction function = nullptr;
+    std::memcpy (&function, &found, sizeof (function));
+    return function;
+}
+
+/** Counts, while it lives, the tries of lock by the threads that called countOnThisThread(). */
+struct TryCount
+{
+    explicit TryCount (const juce::CriticalSection& lock)
+    {
+        static_assert (sizeof (juce::CriticalSection) == sizeof (pthread_mutex_t), "the section is its mutex");
+        watchedTries = 0;
+        watchedLock = &lock;
+    }
+
+    ~TryCount() { watchedLock = nullptr; }
+
+    static void countOnThisThread() noexcept { countsTries = true; }
+    static int count() noexcept { return watchedTries.load(); }
+};
+} // namespace
+} // namespace tsAudioProcessorPadStartTest
+
+#if KORVANI_PAD_START_COUNTS_TRIES
+extern "C" int pthread_mutex_trylock (pthread_mutex_t* mutex) noexcept
+{
+    using namespace tsAudioProcessorPadStartTest;
+
+    if (countsTries && static_cast<const void*> (mutex) == watchedLock.load())
+        ++watchedTries;
+
+    auto function = libraryTryLock.load();
+
+    if (function == nullptr)
+    {
+        function = findLibraryTryLock();
+        libraryTryLock = function;
+    }
+
+    return function (mutex);
+}
+#endif
 
 namespace tsAudioProcessorPadStartTest
 {
@@ -81,12 +156,14 @@ struct Run
 {
     std::vector<Onset> onsets;
     bool pressBlockFinished = false;
+    int lockTries = 0; ///< by the audio thread, of the timeline lock
 };
 
 /** Plays numBlocks blocks on an audio thread of its own, pad 0 pressed in
     block pressBlock; with lockHeld the test thread, standing in for the
     message thread, holds the timeline lock from before the first block
-    until the press block has finished.
+    until the press block has finished. Counts the audio thread's tries of
+    the lock.
 */
 Run playWithPress (const char* padBox, bool lockHeld)
 {
@@ -108,10 +185,13 @@ Run playWithPress (const char* padBox, bool lockHeld)
     std::vector<float> output ((size_t) numBlocks * blockSize, 0.0f);
     std::atomic<bool> pressDone { false }, lockReleased { ! lockHeld };
 
+    const TryCount tries (context.timelineLock);
+
     if (lockHeld)
         context.timelineLock.enter();
 
     std::thread audio ([&] {
+        TryCount::countOnThisThread();
         juce::AudioBuffer<float> buffer (2, blockSize);
         juce::MidiBuffer midi;
         midi.ensureSize (1024);
@@ -150,6 +230,7 @@ Run playWithPress (const char* padBox, bool lockHeld)
 
     lockReleased = true;
     audio.join();
+    run.lockTries = TryCount::count();
 
     for (int i = 0; i < (int) output.size(); ++i)
         if (output[(size_t) i] != 0.0f)
@@ -157,6 +238,10 @@ Run playWithPress (const char* padBox, bool lockHeld)
 
     return run;
 }
+
+const char* const beatPadBox = R"({"type": 2, "id": 1, "group": 3, "loop": true,
+                                   "data": {"q": 16, "s": 16, "g": [{"n": 36, "d": [100], "e": 0, "u": 0}]}})";
+const char* const loopPadBox = R"({"type": 6, "id": 1, "group": 3, "bpm": 100, "length": 1})";
 
 struct PadCase
 {
@@ -186,10 +271,34 @@ TEST_P (ProcessorPadStart, ArrangementStartsOnTheSameFrameWhileTheMessageThreadH
     EXPECT_EQ (locked.onsets, unlocked.onsets);
 }
 
+class ProcessorPadStartLock : public ::testing::TestWithParam<PadCase>
+{
+};
+
+TEST_P (ProcessorPadStartLock, AudioThreadNeverTriesTheTimelineLock)
+{
+#if ! KORVANI_PAD_START_COUNTS_TRIES
+    GTEST_SKIP() << "the thread sanitizer's pthread_mutex_trylock cannot be counted";
+#endif
+
+    for (const auto lockHeld : { false, true })
+    {
+        const auto run = playWithPress (GetParam().box, lockHeld);
+        ASSERT_TRUE (run.pressBlockFinished) << "the audio thread waited for the timeline lock";
+        EXPECT_FALSE (run.onsets.empty()) << "the pad started nothing";
+        EXPECT_EQ (run.lockTries, 0) << (lockHeld ? "with" : "without") << " the lock held";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P (PadKinds, ProcessorPadStart,
-                          ::testing::Values (PadCase { "BeatPad", R"({"type": 2, "id": 1, "group": 3, "loop": true,
-                                                           "data": {"q": 16, "s": 16, "g": [{"n": 36, "d": [100], "e": 0, "u": 0}]}})" },
-                                             PadCase { "LoopPadWhileStopped", R"({"type": 6, "id": 1, "group": 3, "bpm": 100, "length": 1})" }),
+                          ::testing::Values (PadCase { "BeatPad", beatPadBox }, PadCase { "LoopPadWhileStopped", loopPadBox }),
+                          [] (const auto& tested) { return std::string (tested.param.name); });
+
+// The tempo pad sets its own tempo right after the start, so where the start
+// read its tempo never shows in the frames; only the tries show it.
+INSTANTIATE_TEST_SUITE_P (PadKinds, ProcessorPadStartLock,
+                          ::testing::Values (PadCase { "BeatPad", beatPadBox }, PadCase { "LoopPadWhileStopped", loopPadBox },
+                                             PadCase { "TempoPad", R"({"type": 7, "id": 1, "bpm": 100})" }),
                           [] (const auto& tested) { return std::string (tested.param.name); });
 } // namespace
 } // namespace tsAudioProcessorPadStartTest
