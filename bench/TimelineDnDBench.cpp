@@ -8,8 +8,9 @@
 //   rebuild it starts with; budget 5 ms.
 // A probe thread tries the timeline lock throughout and reports the longest
 // time it found the lock held: what a thread that needs the project data (the
-// sample loader, the loop classification) may wait. The audio thread no
-// longer takes it; ArrangementLiveEditBench.cpp measures what it is kept from.
+// sample loader, the loop classification) may wait. The audio thread neither
+// takes nor tries it; ArrangementLiveEditBench.cpp measures whether edits
+// move what it plays.
 #include "ShortPass.h"
 #include "SideBySide.h"
 

@@ -14,7 +14,9 @@
 
     The audio thread (whichever thread owns the loop player's voices) takes
     the latest timeline with beginRead() at the start of a block and gives
-    it back with endRead() at its end. A published timeline is never changed;
+    it back with endRead() at its end; a read it makes between blocks (the
+    tempo a pad starts the transport at) takes and gives back one the same
+    way. A published timeline is never changed;
     an older one is freed by a later publish() once the audio thread can no
     longer hold it: when no block is running, or when the block that runs
     has taken a newer one. A timeline left behind thus lives until the next
@@ -44,8 +46,9 @@ public:
     void publish (std::unique_ptr<PlayedTimeline> timeline);
 
     /** The latest timeline, which stays valid and unchanged until endRead().
-        Audio thread, at the start of a block; called again before endRead()
-        it gives the latest once more. Never waits, never allocates.
+        Audio thread, at the start of a block or of a read between blocks;
+        called again before endRead() it gives the latest once more. Never
+        waits, never allocates.
     */
     const PlayedTimeline& beginRead() noexcept;
 

@@ -79,10 +79,11 @@ struct LiveEditArrangement
         return project;
     }
 
-    /** The boxes' slots, the project and its rebuild, with the arrangement
-        on and its end marker at endBar.
+    /** The boxes' slots, the project, its boxes in the rig's box table and
+        its rebuild, with the arrangement on and its end marker at endBar.
     */
-    static void setUp (LoopPlayerRig& rig, int endBar)
+    template <typename Rig>
+    static void setUp (Rig& rig, int endBar)
     {
         auto& context = rig.context;
         context.timelineActive = true;
@@ -95,7 +96,7 @@ struct LiveEditArrangement
                            [impulse = box.impulse] (int i) { return i == 0 ? impulse : 0.0f; });
 
         context.replaceProjectData (makeProject());
-        rig.records.publish (context.projectData);
+        rig.boxTable().publish (context.projectData);
         context.rebuildTimeline();
     }
 

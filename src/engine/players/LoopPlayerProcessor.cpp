@@ -1088,17 +1088,29 @@ int LoopPlayerProcessor::currentTempo() const
     if (! context.timelineActive.load())
         return tempo;
 
-    // The message thread may wait for a rebuild (and sees its own at once);
-    // the thread that plays reads its block's timeline; any other only tries.
+    // The message thread may wait for a rebuild (and sees its own at once).
     if (onMessageThread())
     {
         const juce::ScopedLock sl (context.timelineLock);
         return firstLoopClipTempo (context.playedTimeline.latest(), tempo);
     }
 
-    if (actsHere() && blockTimeline != nullptr)
-        return firstLoopClipTempo (*blockTimeline, tempo);
+    // The thread that plays never touches the lock: inside a block it reads
+    // the block's timeline; before one (a pad that starts the transport is
+    // handled by the controller's MIDI, ahead of the loop player's block) it
+    // takes the latest published one the same way, for this read alone.
+    if (actsHere())
+    {
+        if (blockTimeline != nullptr)
+            return firstLoopClipTempo (*blockTimeline, tempo);
 
+        const auto found = firstLoopClipTempo (context.playedTimeline.beginRead(), tempo);
+        context.playedTimeline.endRead();
+        return found;
+    }
+
+    // Any other thread (one that acts for the player before its first
+    // block) only tries.
     const juce::ScopedTryLock sl (context.timelineLock);
     return sl.isLocked() ? firstLoopClipTempo (context.playedTimeline.latest(), tempo) : tempo;
 }

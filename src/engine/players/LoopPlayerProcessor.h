@@ -213,7 +213,10 @@ public:
     void rebuildTimeline();
 
     /** The tempo in effect for a start: "bpm", or with the arrangement active
-        the "bpm" of the first loop clip from the start bar on.
+        the "bpm" of the first loop clip from the start bar on. The thread
+        that acts for the player reads the published timeline (its block's,
+        or the latest between blocks) and never the lock; the message thread
+        waits for a rebuild under way.
     */
     int currentTempo() const;
 
