@@ -40,11 +40,12 @@ public:
         as far apart as this one from the last, would be later past it than
         this one is short of it. Its next due time is one period on, not
         counted from the tick, so over any stretch it runs at its own mean
-        period whatever the ticks' spacing, never waiting more than a period
-        and a tick. One that fell far behind (a stalled message thread) runs
-        once and then at the next due time still ahead, on its old phase,
-        rather than once for every period missed. A poller removed meanwhile
-        does not run; one added meanwhile waits for the next tick. */
+        period whatever the ticks' spacing (on every tick when they are
+        further apart), never waiting more than a period and a tick. One
+        that fell far behind (a stalled message thread) runs once and then
+        at the next due time still ahead, on its old phase, rather than once
+        for every period missed. A poller removed meanwhile does not run;
+        one added meanwhile waits for the next tick. */
     void tick();
 
     /** While true, something else calls tick() (a window's display refresh)
