@@ -192,6 +192,20 @@ void Context::syncClipSlots()
     }
 }
 
+void Context::publishOutputPeaks (float left, float right) noexcept
+{
+    static_assert (std::atomic<std::uint32_t>::is_always_lock_free, "the audio thread counts overloads without a lock");
+
+    outputLevelLeft.store (left, std::memory_order_relaxed);
+    outputLevelRight.store (right, std::memory_order_relaxed);
+
+    if (left >= outputClipLevel)
+        outputClipsLeft.fetch_add (1, std::memory_order_relaxed);
+
+    if (right >= outputClipLevel)
+        outputClipsRight.fetch_add (1, std::memory_order_relaxed);
+}
+
 //==============================================================================
 juce::var& Context::getBoxData (int id)
 {

@@ -20,6 +20,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <thread>
@@ -106,6 +107,13 @@ public:
         but the audio thread.
     */
     void syncClipSlots();
+
+    /** Publishes the peaks of the block just played for the master meter
+        and counts the block in outputClipsLeft / outputClipsRight when its
+        peak on that side reached outputClipLevel. Audio thread (the sample
+        player is the one writer); never allocates, never locks.
+    */
+    void publishOutputPeaks (float left, float right) noexcept;
 
     /** The box object of a slot id inside projectData: the box itself for
         1 to 512, the source box for a copy id. Writes through it change the
@@ -247,6 +255,13 @@ public:
     std::atomic<int> panelType { 0 };
     std::atomic<float> outputLevelLeft { 0.0f };  ///< peak of the sample player's last block, left
     std::atomic<float> outputLevelRight { 0.0f }; ///< peak of the sample player's last block, right
+    /** A block whose peak reaches this overloads the output. */
+    static constexpr float outputClipLevel = 1.0f;
+    // Overloaded blocks since the start, written by publishOutputPeaks only:
+    // counted where they are measured, so a reader that polls now and then
+    // (the meter, whose timer stops with the controller panel) misses none.
+    std::atomic<std::uint32_t> outputClipsLeft { 0 };
+    std::atomic<std::uint32_t> outputClipsRight { 0 };
     std::atomic<bool> blockControllerInput { false };
     std::atomic<int> timeSigNumerator { 4 };
     std::atomic<int> timeSigDenominator { 4 };

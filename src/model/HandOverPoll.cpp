@@ -1,6 +1,7 @@
 #include "model/HandOverPoll.h"
 
 #include <algorithm>
+#include <cmath>
 
 HandOverPoll::HandOverPoll (std::function<double()> clockToUse)
     : clock (clockToUse ? std::move (clockToUse) : [] { return juce::Time::getMillisecondCounterHiRes(); }),
@@ -16,7 +17,8 @@ HandOverPoll::~HandOverPoll()
 int HandOverPoll::add (int periodMs, std::function<void()> poller)
 {
     const auto id = nextId++;
-    pollers.push_back ({ id, juce::jmax (1, periodMs), std::move (poller), clock() });
+    const auto period = juce::jmax (1, periodMs);
+    pollers.push_back ({ id, period, std::move (poller), clock() + period });
     restart();
     return id;
 }
@@ -39,11 +41,11 @@ void HandOverPoll::tick()
     const auto spacingMs = juce::jmax (0.0, nowMs - lastTickMs);
     lastTickMs = nowMs;
 
-    // Half a tick of slack, never more than half the poller's own period:
-    // ticks every 10 ms run a 15 ms poller every 10 ms rather than every 20.
+    // Half a tick of slack, never more than half the poller's own period, so
+    // a poller runs on the tick nearest its due time.
     const auto due = [nowMs, spacingMs] (const Poller& p) {
         const auto slackMs = juce::jmin (spacingMs, (double) p.periodMs) * 0.5;
-        return nowMs - p.lastRunMs + slackMs >= (double) p.periodMs;
+        return nowMs + slackMs >= p.dueMs;
     };
 
     // A poller may add or remove pollers: each step looks up the next id, so
@@ -62,10 +64,21 @@ void HandOverPoll::tick()
             return;
 
         lastId = next->id;
-        next->lastRunMs = nowMs;
+        next->advancePast (nowMs);
         const auto callback = next->callback;
         callback();
     }
+}
+
+void HandOverPoll::Poller::advancePast (double nowMs) noexcept
+{
+    // From its own due time, not from the tick, so the tick's lateness or
+    // earliness does not add up; whole periods keep the phase.
+    const auto period = (double) periodMs;
+    dueMs += period;
+
+    if (dueMs <= nowMs)
+        dueMs += (std::floor ((nowMs - dueMs) / period) + 1.0) * period;
 }
 
 void HandOverPoll::setDrivenExternally (bool shouldBeDriven)

@@ -34,12 +34,18 @@ public:
         remaining pollers and the timer stops with the last one. */
     void remove (int id);
 
-    /** One tick: runs, in the order they were added, the pollers whose
-        period has come round. A period counts as come round when the next
-        tick, as far apart as this one from the last, would be later past it
-        than this one is short of it, so no poller waits much more than its
-        period for ticks that do not fall on it. A poller removed meanwhile
-        does not run; one added meanwhile waits for the next tick. */
+    /** One tick: runs, in the order they were added, the pollers that are
+        due. A poller is due a whole number of its periods after it was
+        added, and runs on the tick nearest that time: when the next tick,
+        as far apart as this one from the last, would be later past it than
+        this one is short of it. Its next due time is one period on, not
+        counted from the tick, so over any stretch it runs at its own mean
+        period whatever the ticks' spacing (on every tick when they are
+        further apart), never waiting more than a period and a tick. One
+        that fell far behind (a stalled message thread) runs once and then
+        at the next due time still ahead, on its old phase, rather than once
+        for every period missed. A poller removed meanwhile does not run;
+        one added meanwhile waits for the next tick. */
     void tick();
 
     /** While true, something else calls tick() (a window's display refresh)
@@ -58,7 +64,10 @@ private:
         int id = 0;
         int periodMs = 0;
         std::function<void()> callback;
-        double lastRunMs = 0.0;
+        double dueMs = 0.0;
+
+        /** Moves the due time on by whole periods past nowMs. */
+        void advancePast (double nowMs) noexcept;
     };
 
     void timerCallback() override { tick(); }

@@ -247,14 +247,12 @@ void SamplePlayerProcessor::render (juce::AudioBuffer<float>& output)
 
     if (numChannels == 0 || numFrames <= 0 || output.hasBeenCleared())
     {
-        context.outputLevelLeft = 0.0f;
-        context.outputLevelRight = 0.0f;
+        context.publishOutputPeaks (0.0f, 0.0f);
     }
     else
     {
         const auto left = output.getMagnitude (0, 0, numFrames);
-        context.outputLevelLeft = left;
-        context.outputLevelRight = numChannels > 1 ? output.getMagnitude (1, 0, numFrames) : left;
+        context.publishOutputPeaks (left, numChannels > 1 ? output.getMagnitude (1, 0, numFrames) : left);
     }
 
     if (locked)

@@ -120,9 +120,9 @@ public:
     void cutSlotToBars (int boxId, double samplesPerBar);
 
     /** Mixes every sounding slot into output (adding, or copying into a buffer
-        marked clear), sets the Context's peak levels and runs the loading
-        watch. Allocation-free; only tries the slot lock. The calling thread
-        becomes the owner.
+        marked clear), publishes the block's peaks to the Context (which counts
+        overloads) and runs the loading watch. Allocation-free; only tries the
+        slot lock. The calling thread becomes the owner.
     */
     void render (juce::AudioBuffer<float>& output);
 

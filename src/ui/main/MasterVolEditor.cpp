@@ -56,6 +56,10 @@ void MasterVolEditor::constructor()
 
     volKnob.onChange = [this] (int value) { settings.setProperty (ids::sampleOverallVol, value, nullptr); };
 
+    // Overloads before the meter existed are not its to show.
+    clipsSeenL = context.outputClipsLeft.load (std::memory_order_relaxed);
+    clipsSeenR = context.outputClipsRight.load (std::memory_order_relaxed);
+
     startTimer (timerPeriodMs);
 }
 
@@ -114,11 +118,14 @@ void MasterVolEditor::timerCallback()
     const auto peakL = context.outputLevelLeft.load (std::memory_order_relaxed);
     const auto peakR = context.outputLevelRight.load (std::memory_order_relaxed);
 
-    if (peakL >= clipLevel)
-        clipL = true;
-
-    if (peakR >= clipLevel)
-        clipR = true;
+    // Counted by the sample player for every block, so none is missed
+    // between ticks; a count seen once stays seen, so a click clears it.
+    const auto clipsL = context.outputClipsLeft.load (std::memory_order_relaxed);
+    const auto clipsR = context.outputClipsRight.load (std::memory_order_relaxed);
+    clipL = clipL || clipsL != clipsSeenL;
+    clipR = clipR || clipsR != clipsSeenR;
+    clipsSeenL = clipsL;
+    clipsSeenR = clipsR;
 
     levelL = nextLevel (levelL, peakL);
     levelR = nextLevel (levelR, peakR);

@@ -5,6 +5,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdint>
+
 class Context;
 class TsAudioProcessor;
 
@@ -14,10 +16,13 @@ class TsAudioProcessor;
 
     The meter follows the Context's output peaks on a 33 ms timer, which reads
     only the atomics the sample player writes after each block; a stale value
-    delays the meter by one tick. The timer rides the hand-over poll, so a
-    tick wakes no thread of its own, and it repaints only when the lit rows
-    of a bar or a lamp change, so a silent meter costs no painting. A press
-    on the lamps clears both of them.
+    delays the meter by one tick. A lamp lights when the sample player's count
+    of overloaded blocks on its side has moved since the last tick, so an
+    overload between ticks, or while the timer stood with the controller
+    panel hidden, shows at the next tick. The timer rides the hand-over poll,
+    so a tick wakes no thread of its own, and it repaints only when the lit
+    rows of a bar or a lamp change, so a silent meter costs no painting. A
+    press on the lamps clears both of them.
     Message thread.
 */
 class MasterVolEditor : public juce::Component, public PolledTimer
@@ -36,8 +41,6 @@ public:
     static constexpr int barGap = 2;
     static constexpr int lampHeight = 3;
 
-    /** Peaks from here up light the clip lamp. */
-    static constexpr float clipLevel = 1.0f;
     /** A rising peak's weight in the smoothed level. */
     static constexpr float attack = 0.8f;
     /** A falling level's factor per tick. */
@@ -66,6 +69,9 @@ public:
     float levelR = 0.0f;
     bool clipL = false;
     bool clipR = false;
+    /** The Context's counts of overloaded blocks at the last tick. */
+    std::uint32_t clipsSeenL = 0;
+    std::uint32_t clipsSeenR = 0;
 
     int meterLeftX = 0;
     int meterRightX = 0;

@@ -8,6 +8,7 @@
 #include "model/Identifiers.h"
 #include "processor/TsAudioProcessor.h"
 #include "support/ComponentDriver.h"
+#include "support/MessageLoop.h"
 #include "support/ProjectPages.h"
 #include "support/SampleSlots.h"
 
@@ -34,12 +35,10 @@ struct Meter
 {
     Meter() { editor.setSize (panelWidth, panelHeight); }
 
-    /** One timer tick after the sample player reported these peaks. */
+    /** One timer tick after the sample player published a block with these peaks. */
     void tick (float left, float right)
     {
-        auto& context = processor.getContext();
-        context.outputLevelLeft = left;
-        context.outputLevelRight = right;
+        processor.getContext().publishOutputPeaks (left, right);
         editor.timerCallback();
     }
 
@@ -423,6 +422,66 @@ TEST (MasterVolEditor, ClipLampLatchesAtFullScaleUntilAClickOnTheLamps)
         // Cleared lamps light again at the next full-scale block.
         fixture.tick (1.0f, 0.0f);
         EXPECT_TRUE (editor.clipL);
+    }
+}
+
+// The lamps keep what the sample player measured in every block, not the
+// peak a tick happens to read: a full-scale hit between two ticks, or while
+// the timer stood (it stops while the instrument panel shows), lights both
+// lamps once the timer runs, though every block since was silent.
+TEST (MasterVolEditor, AnOverloadBetweenTicksOrWhileTheTimerStoodLightsTheLamps)
+{
+    namespace ids = projectIdentifiers;
+
+    for (const bool timerStood : { false, true })
+    {
+        SCOPED_TRACE (timerStood ? "while the timer stood" : "between two ticks");
+        masterVolEditorTest::Meter fixture;
+        auto& processor = fixture.processor;
+        auto& context = processor.getContext();
+        auto& editor = fixture.editor;
+        processor.setPlayConfigDetails (0, 2, 44100.0, 512);
+        processor.prepareToPlay (44100.0, 512);
+        processor.settings->setProperty (ids::panelType, 1, nullptr);
+        context.replaceProjectData (testSupport::makePagesProject ({ { 1, R"({"type": 5, "id": 1, "filePath": "/audio/hit.wav"})" } }));
+        processor.controllerPanel.compileBoxes();
+        // Shorter than a block, so the block after the hit is silent.
+        testSupport::addSampleSlot (context, 1, 256, 44100.0, [] (int) { return 1.25f; });
+
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+        const auto runBlock = [&] {
+            buffer.clear();
+            processor.processBlock (buffer, midi);
+            return buffer.getMagnitude (0, 0, buffer.getNumSamples());
+        };
+
+        if (timerStood)
+            editor.stopTimer();
+
+        ASSERT_TRUE (processor.samplePlayer.play (1, 127, 0, 0, 0, false));
+        ASSERT_GE (runBlock(), Context::outputClipLevel);
+        ASSERT_EQ (runBlock(), 0.0f);
+        ASSERT_EQ (context.outputLevelLeft.load(), 0.0f);
+        EXPECT_FALSE (editor.clipL);
+
+        if (timerStood)
+            editor.startTimer (MasterVolEditor::timerPeriodMs);
+
+        // The timer's next tick, on the poll it rides.
+        EXPECT_TRUE (testSupport::runMessageLoopUntil ([&editor] { return editor.clipL && editor.clipR; }));
+        const auto image = testSupport::renderComponent (editor);
+        EXPECT_EQ (image.getPixelAt (editor.meterLeftX + 4, editor.clipTop + 1), juce::Colour (MasterVolEditor::clipColour));
+        EXPECT_EQ (image.getPixelAt (editor.meterRightX + 4, editor.clipTop + 1), juce::Colour (MasterVolEditor::clipColour));
+
+        // A click clears them, and silence after it does not light them again.
+        testSupport::MouseDriver mouse (editor);
+        mouse.click ({ 66.0f, 6.0f });
+        runBlock();
+        editor.timerCallback();
+        EXPECT_FALSE (editor.clipL);
+        EXPECT_FALSE (editor.clipR);
+        processor.releaseResources();
     }
 }
 
