@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace ids = projectIdentifiers;
 
@@ -19,6 +20,75 @@ namespace
 constexpr juce::int64 maxDecodedFrames = std::numeric_limits<int>::max();
 
 constexpr int cacheReadChunk = 8192;
+
+// Frames of a compressed stream decoded at a time before its claim is
+// believed: what our readers decode of a stereo stream in one go.
+constexpr int decodeBlock = 8192;
+
+int blockAt (const juce::AudioFormatReader& reader, juce::int64 start)
+{
+    return (int) juce::jmin ((juce::int64) decodeBlock, reader.lengthInSamples - start);
+}
+
+/** Whether a compressed stream decodes to every frame its header claims, read
+    a block at a time into one buffer; false at the first read that comes up
+    short or when the job stops.
+*/
+bool decodesToItsClaim (juce::AudioFormatReader& reader, const std::function<bool()>& shouldStop)
+{
+    juce::AudioBuffer<float> block ((int) reader.numChannels, blockAt (reader, 0));
+
+    for (juce::int64 start = 0; start < reader.lengthInSamples; start += decodeBlock)
+        if (shouldStop() || ! reader.read (&block, 0, blockAt (reader, start), start, true, true))
+            return false;
+
+    return true;
+}
+
+/** The reader's whole claimed length in buffer; false when a read comes up
+    short or the job stops. A compressed stream is decoded into blocks, each
+    made only once the one before it decoded whole, and the buffer is made
+    when they hold every frame: a header that lies costs what the file
+    decodes to, not what it claims.
+*/
+bool decodeWhole (juce::AudioFormatReader& reader, juce::AudioBuffer<float>& buffer, const std::function<bool()>& shouldStop)
+{
+    const auto channels = (int) reader.numChannels;
+    const auto length = (int) reader.lengthInSamples;
+
+    if (SampleDecoder::storesSamplesPlain (reader))
+    {
+        buffer.setSize (channels, length);
+        return reader.read (&buffer, 0, length, 0, true, true);
+    }
+
+    std::vector<juce::AudioBuffer<float>> blocks;
+
+    for (juce::int64 start = 0; start < length; start += decodeBlock)
+    {
+        if (shouldStop())
+            return false;
+
+        auto& block = blocks.emplace_back (channels, blockAt (reader, start));
+
+        if (! reader.read (&block, 0, block.getNumSamples(), start, true, true))
+            return false;
+    }
+
+    buffer.setSize (channels, length, false, false, false);
+    int at = 0;
+
+    for (auto& block : blocks)
+    {
+        for (int channel = 0; channel < channels; ++channel)
+            buffer.copyFrom (channel, at, block, channel, 0, block.getNumSamples());
+
+        at += block.getNumSamples();
+        block = {};
+    }
+
+    return true;
+}
 
 bool hasKey (const juce::var& box, const juce::Identifier& key)
 {
@@ -102,6 +172,12 @@ bool SampleDecoder::isOpenablePath (const juce::String& path)
     return path.isNotEmpty() && StoredPath::isNormalised (path);
 }
 
+bool SampleDecoder::storesSamplesPlain (const juce::AudioFormatReader& reader)
+{
+    const auto name = reader.getFormatName();
+    return name == "WAV file" || name == "AIFF file" || name == "CAF file";
+}
+
 bool SampleDecoder::fitsInFile (const juce::AudioFormatReader& reader, juce::int64 fileBytes)
 {
     if (reader.lengthInSamples <= 0 || reader.numChannels == 0 || fileBytes <= 0)
@@ -109,12 +185,31 @@ bool SampleDecoder::fitsInFile (const juce::AudioFormatReader& reader, juce::int
 
     // In double: the product of two claims must not overflow.
     const auto samples = (double) reader.lengthInSamples * (double) reader.numChannels;
-    const auto name = reader.getFormatName();
 
-    if (name == "WAV file" || name == "AIFF file" || name == "CAF file")
+    if (storesSamplesPlain (reader))
         return samples * (double) juce::jmax (1u, reader.bitsPerSample / 8) <= (double) fileBytes;
 
     return samples <= (double) fileBytes * maxSamplesPerCompressedByte;
+}
+
+juce::String SampleDecoder::headerRefusal (const juce::AudioFormatReader* reader, juce::int64 fileBytes)
+{
+    if (reader == nullptr || reader->numChannels == 0)
+        return unreadableReason;
+
+    if (! (reader->sampleRate > 0.0 && std::isfinite (reader->sampleRate)))
+        return noSampleRateReason;
+
+    if (reader->lengthInSamples <= 0)
+        return noAudioReason;
+
+    if (! fitsInFile (*reader, fileBytes))
+        return overlongClaimReason;
+
+    if (reader->lengthInSamples > maxDecodedFrames)
+        return "it is longer than " + juce::String (maxDecodedFrames) + " frames";
+
+    return {};
 }
 
 std::optional<double> SampleDecoder::lengthInSeconds (const juce::String& path) const
@@ -203,10 +298,11 @@ std::optional<LoadedSample> SampleDecoder::decodeAndConvert (const juce::String&
         reader.reset (formatManager.createReaderFor (source));
 
     // Checked before anything is allocated for the claim.
-    if (reader == nullptr || reader->lengthInSamples <= 0 || reader->lengthInSamples > maxDecodedFrames
-        || reader->numChannels <= 0 || reader->sampleRate <= 0.0
-        || ! fitsInFile (*reader, (fromCache ? cacheFile : source).getSize()))
+    if (const auto why = headerRefusal (reader.get(), (fromCache ? cacheFile : source).getSize()); why.isNotEmpty())
+    {
+        failure = why;
         return std::nullopt;
+    }
 
     if (hooks.shouldStop())
         return std::nullopt;
@@ -241,6 +337,16 @@ std::optional<LoadedSample> SampleDecoder::decodeAndConvert (const juce::String&
             return std::nullopt;
         }
 
+        // The stretcher's result is made at the claimed length: a
+        // compressed stream must first show that it holds it.
+        if (! storesSamplesPlain (*reader) && ! decodesToItsClaim (*reader, hooks.shouldStop))
+        {
+            if (! hooks.shouldStop())
+                failure = overlongClaimReason;
+
+            return std::nullopt;
+        }
+
         // The stretcher reads the file a chunk at a time: decoding it whole
         // first would hold the input and the result in memory together.
         hooks.setStatusTitle ("Converting sample");
@@ -265,10 +371,14 @@ std::optional<LoadedSample> SampleDecoder::decodeAndConvert (const juce::String&
     else
     {
         record.numSamples = (juce::uint32) reader->lengthInSamples;
-        record.buffer.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
 
-        if (! reader->read (&record.buffer, 0, (int) reader->lengthInSamples, 0, true, true))
+        if (! decodeWhole (*reader, record.buffer, hooks.shouldStop))
+        {
+            if (! hooks.shouldStop())
+                failure = overlongClaimReason;
+
             return std::nullopt;
+        }
 
         reader.reset();
 
