@@ -300,6 +300,32 @@ TEST_F (LoaderFixture, EachRefusedFileSaysWhyOnItsOwnLine)
         EXPECT_EQ (slotOf (box), nullptr) << box;
 }
 
+TEST_F (LoaderFixture, ALoadErrorNamesTheBoxByItsPlaceWhateverItsIdSays)
+{
+    std::vector<juce::String> texts;
+    processor->showGenericTextDialog = [&] (juce::String, juce::String text, int, int) { texts.push_back (text); };
+
+    // Page 2, position 5 and page 8, position 64, whose "id" a hostile
+    // project made a list and a number of another box.
+    const auto missing = files.folder.getChildFile ("gone.wav").getFullPathName();
+    makeBox (69, BoxType::sample, missing);
+    makeBox (512, BoxType::loop, missing);
+    processor->context.getBoxData (69).getDynamicObject()->setProperty (ids::id, juce::Array<juce::var> { 69, 70 });
+    processor->context.getBoxData (512).getDynamicObject()->setProperty (ids::id, 3);
+
+    loader().devicePrepared = true;
+    loader().startLoadAllBoxes();
+    ASSERT_TRUE (waitIdle());
+    processor->reportLoadErrors();
+
+    ASSERT_EQ (texts.size(), 1u);
+    EXPECT_EQ (texts[0], "Warning! Some files were not loaded properly. Please check if files exist.\n\n"
+                         "Page: 2, box: 5, file: "
+                             + missing + "\n"
+                                         "Page: 8, box: 64, file: "
+                             + missing + "\n");
+}
+
 TEST_F (LoaderFixture, TempoConversionRunsOnTheLoaderAndCancellingGivesTheSoundBack)
 {
     const auto shortLoop = files.folder.getChildFile ("short.wav");
