@@ -2,6 +2,7 @@
 
 #include "engine/samples/AudioFormats.h"
 #include "support/HeapPeak.h"
+#include "support/VorbisEncoding.h"
 
 #include <cstring>
 
@@ -81,6 +82,47 @@ juce::MemoryBlock lyingFlac (const juce::File& scratch, juce::int64 frames, int 
     return out.getMemoryBlock();
 }
 
+/** A stereo Ogg Vorbis stream of a short tone whose last page's granule
+    position (the stream's length) claims frames, brought near fileBytes by a
+    long comment; the page's checksum is made again, so the page is sound.
+*/
+juce::MemoryBlock lyingOgg (juce::int64 frames, int fileBytes)
+{
+    juce::MemoryOutputStream out;
+    const std::vector<std::string> comments { "PADDING=" + std::string ((size_t) fileBytes, 'x') };
+
+    if (! testSupport::encodeVorbis (out, 2, (int) loaderRate, 0.3f, comments, 7, 3 * (int) loaderRate, 4096, [] (float** buffer, int start, int count) {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < count; ++i)
+                    buffer[c][i] = sine (330.0) (c, start + i);
+        }))
+        return {};
+
+    auto bytes = out.getMemoryBlock();
+    auto* data = static_cast<unsigned char*> (bytes.getData());
+    const auto size = (int) bytes.getSize();
+    int last = -1;
+
+    for (int at = size - 27; at >= 0 && last < 0; --at)
+        if (std::memcmp (data + at, "OggS", 4) == 0)
+            last = at;
+
+    if (last < 0)
+        return {};
+
+    ogg_page page {};
+    page.header = data + last;
+    page.header_len = 27 + data[last + 26];
+    page.body = page.header + page.header_len;
+    page.body_len = size - last - page.header_len;
+
+    for (int i = 0; i < 8; ++i)
+        data[last + 6 + i] = (unsigned char) (frames >> (8 * i));
+
+    ogg_page_checksum_set (&page);
+    return bytes;
+}
+
 //==============================================================================
 TEST_F (SampleLoaderTest, ACompressedStreamClaimingMoreThanItDecodesIsRefusedWithoutTakingTheMemoryItClaims)
 {
@@ -89,17 +131,21 @@ TEST_F (SampleLoaderTest, ACompressedStreamClaimingMoreThanItDecodesIsRefusedWit
         const char* name;
         juce::int64 frames;
         int fileBytes;
+        const char* extension;
         BoxType type;
         Keys keys;
     };
 
     // 2.4 GB and 16 GB of float buffer as claimed, played as they are and
     // converted to a tempo (the stretcher's result is made at the claim).
+    const Keys toATempo { { ids::tempoRatio, 0.9 } };
     const std::vector<Case> cases {
-        { "300 million frames in 14 KiB", 300000000, 14 << 10, BoxType::sample, {} },
-        { "2 billion frames in 64 KiB", 2000000000, 64 << 10, BoxType::sample, {} },
-        { "300 million frames in 14 KiB, to a tempo", 300000000, 14 << 10, BoxType::loop, { { ids::tempoRatio, 0.9 } } },
-        { "2 billion frames in 64 KiB, to a tempo", 2000000000, 64 << 10, BoxType::loop, { { ids::tempoRatio, 0.9 } } },
+        { "FLAC, 300 million frames in 14 KiB", 300000000, 14 << 10, ".flac", BoxType::sample, {} },
+        { "FLAC, 2 billion frames in 64 KiB", 2000000000, 64 << 10, ".flac", BoxType::sample, {} },
+        { "FLAC, 300 million frames in 14 KiB, to a tempo", 300000000, 14 << 10, ".flac", BoxType::loop, toATempo },
+        { "FLAC, 2 billion frames in 64 KiB, to a tempo", 2000000000, 64 << 10, ".flac", BoxType::loop, toATempo },
+        { "Ogg Vorbis, 2 billion frames in 64 KiB", 2000000000, 64 << 10, ".ogg", BoxType::sample, {} },
+        { "Ogg Vorbis, 2 billion frames in 64 KiB, to a tempo", 2000000000, 64 << 10, ".ogg", BoxType::loop, toATempo },
     };
 
     int id = 0;
@@ -108,9 +154,11 @@ TEST_F (SampleLoaderTest, ACompressedStreamClaimingMoreThanItDecodesIsRefusedWit
     {
         SCOPED_TRACE (c.name);
         ++id;
-        const auto file = files.folder.getChildFile ("lying " + juce::String (id) + ".flac");
-        const auto bytes = lyingFlac (files.folder.getChildFile ("honest.flac"), c.frames, c.fileBytes);
-        ASSERT_EQ ((int) bytes.getSize(), c.fileBytes);
+        const auto file = files.folder.getChildFile ("lying " + juce::String (id) + c.extension);
+        const auto isFlac = juce::String (c.extension) == ".flac";
+        const auto bytes = isFlac ? lyingFlac (files.folder.getChildFile ("honest.flac"), c.frames, c.fileBytes)
+                                  : lyingOgg (c.frames, c.fileBytes);
+        ASSERT_GE ((int) bytes.getSize(), isFlac ? c.fileBytes : c.fileBytes - 1024);
         ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
 
         // The header as the loader sees it: the claim passes the size check.
