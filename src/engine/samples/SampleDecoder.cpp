@@ -21,25 +21,31 @@ constexpr juce::int64 maxDecodedFrames = std::numeric_limits<int>::max();
 
 constexpr int cacheReadChunk = 8192;
 
-// Frames of a compressed stream decoded at a time before its claim is
-// believed: what our readers decode of a stereo stream in one go.
-constexpr int decodeBlock = 8192;
+// A compressed stream's claim is believed a block of this many bytes of
+// samples at a time: a claim within one block (a box's longest sample, 32 s,
+// in stereo at 96 kHz) is decoded straight into its buffer, a longer one into
+// blocks first, which costs a copy at the end.
+constexpr juce::int64 decodeBlockBytes = (juce::int64) 32 << 20;
 
-int blockAt (const juce::AudioFormatReader& reader, juce::int64 start)
+// Frames read at a time where a stream is only checked, not kept.
+constexpr int checkChunk = 8192;
+
+juce::int64 framesInBlock (const juce::AudioFormatReader& reader)
 {
-    return (int) juce::jmin ((juce::int64) decodeBlock, reader.lengthInSamples - start);
+    return decodeBlockBytes / ((juce::int64) sizeof (float) * juce::jmax ((juce::int64) 1, (juce::int64) reader.numChannels));
 }
 
 /** Whether a compressed stream decodes to every frame its header claims, read
-    a block at a time into one buffer; false at the first read that comes up
-    short or when the job stops.
+    a chunk at a time into one small buffer; false at the first read that
+    comes up short or when the job stops.
 */
 bool decodesToItsClaim (juce::AudioFormatReader& reader, const std::function<bool()>& shouldStop)
 {
-    juce::AudioBuffer<float> block ((int) reader.numChannels, blockAt (reader, 0));
+    const auto length = reader.lengthInSamples;
+    juce::AudioBuffer<float> chunk ((int) reader.numChannels, (int) juce::jmin ((juce::int64) checkChunk, length));
 
-    for (juce::int64 start = 0; start < reader.lengthInSamples; start += decodeBlock)
-        if (shouldStop() || ! reader.read (&block, 0, blockAt (reader, start), start, true, true))
+    for (juce::int64 start = 0; start < length; start += checkChunk)
+        if (shouldStop() || ! reader.read (&chunk, 0, (int) juce::jmin ((juce::int64) checkChunk, length - start), start, true, true))
             return false;
 
     return true;
@@ -55,8 +61,9 @@ bool decodeWhole (juce::AudioFormatReader& reader, juce::AudioBuffer<float>& buf
 {
     const auto channels = (int) reader.numChannels;
     const auto length = (int) reader.lengthInSamples;
+    const auto blockFrames = framesInBlock (reader);
 
-    if (SampleDecoder::storesSamplesPlain (reader))
+    if (SampleDecoder::storesSamplesPlain (reader) || length <= blockFrames)
     {
         buffer.setSize (channels, length);
         return reader.read (&buffer, 0, length, 0, true, true);
@@ -64,12 +71,12 @@ bool decodeWhole (juce::AudioFormatReader& reader, juce::AudioBuffer<float>& buf
 
     std::vector<juce::AudioBuffer<float>> blocks;
 
-    for (juce::int64 start = 0; start < length; start += decodeBlock)
+    for (juce::int64 start = 0; start < length; start += blockFrames)
     {
         if (shouldStop())
             return false;
 
-        auto& block = blocks.emplace_back (channels, blockAt (reader, start));
+        auto& block = blocks.emplace_back (channels, (int) juce::jmin (blockFrames, length - start));
 
         if (! reader.read (&block, 0, block.getNumSamples(), start, true, true))
             return false;
@@ -338,8 +345,10 @@ std::optional<LoadedSample> SampleDecoder::decodeAndConvert (const juce::String&
         }
 
         // The stretcher's result is made at the claimed length: a
-        // compressed stream must first show that it holds it.
-        if (! storesSamplesPlain (*reader) && ! decodesToItsClaim (*reader, hooks.shouldStop))
+        // compressed stream claiming more than a block must first show that
+        // it holds it.
+        if (! storesSamplesPlain (*reader) && stretched > (double) framesInBlock (*reader)
+            && ! decodesToItsClaim (*reader, hooks.shouldStop))
         {
             if (! hooks.shouldStop())
                 failure = overlongClaimReason;
@@ -354,7 +363,13 @@ std::optional<LoadedSample> SampleDecoder::decodeAndConvert (const juce::String&
         if (! SampleConversion::stretchFromReader (*reader, record, SampleConversion::readTempoRatio (box),
                                                    SampleConversion::readTranspose (box), sampleRate.load(),
                                                    [this] { return hooks.shouldStop(); }))
+        {
+            // Short of a stop, only a read that came up short ends it early.
+            if (! hooks.shouldStop())
+                failure = overlongClaimReason;
+
             return std::nullopt;
+        }
 
         reader.reset();
 
