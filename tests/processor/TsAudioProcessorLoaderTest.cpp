@@ -175,6 +175,157 @@ TEST_F (LoaderFixture, LoadErrorsAreShownOnceAndEmptied)
     EXPECT_EQ (dialogs.size(), 1u);
 }
 
+namespace
+{
+namespace hostileHeaders
+{
+constexpr int frameBytes = 4; // 16-bit stereo
+constexpr int heldFrames = 1000;
+
+/** A 16-bit stereo WAV at 44.1 kHz holding heldFrames frames whose data chunk claims dataBytes. */
+juce::MemoryBlock wav (juce::uint32 dataBytes)
+{
+    juce::MemoryOutputStream out;
+    out.write ("RIFF", 4);
+    out.writeInt ((int) (36 + dataBytes));
+    out.write ("WAVEfmt ", 8);
+    out.writeInt (16);
+    out.writeShort (1);
+    out.writeShort (2);
+    out.writeInt (44100);
+    out.writeInt (44100 * frameBytes);
+    out.writeShort (frameBytes);
+    out.writeShort (16);
+    out.write ("data", 4);
+    out.writeInt ((int) dataBytes);
+    out.writeRepeatedByte (0x11, heldFrames * frameBytes);
+    return out.getMemoryBlock();
+}
+
+/** The same as an RF64 file whose "ds64" chunk claims dataBytes. */
+juce::MemoryBlock rf64 (juce::int64 dataBytes)
+{
+    juce::MemoryOutputStream out;
+    out.write ("RF64", 4);
+    out.writeInt (-1);
+    out.write ("WAVEds64", 8);
+    out.writeInt (28);
+    out.writeInt64 (dataBytes + 72);
+    out.writeInt64 (dataBytes);
+    out.writeInt64 (dataBytes / frameBytes);
+    out.writeInt (0);
+    out.write ("fmt ", 4);
+    out.writeInt (16);
+    out.writeShort (1);
+    out.writeShort (2);
+    out.writeInt (44100);
+    out.writeInt (44100 * frameBytes);
+    out.writeShort (frameBytes);
+    out.writeShort (16);
+    out.write ("data", 4);
+    out.writeInt (-1);
+    out.writeRepeatedByte (0x11, heldFrames * frameBytes);
+    return out.getMemoryBlock();
+}
+
+/** A 16-bit stereo AIFF holding heldFrames frames, its sample rate the 80-bit
+    extended number of sign and exponent and of mantissa, its frame count and
+    sound data length as claimed.
+*/
+juce::MemoryBlock aiff (juce::uint16 signAndExponent, juce::uint64 mantissa, juce::uint32 frames = heldFrames,
+                        juce::uint32 soundBytes = heldFrames * frameBytes)
+{
+    juce::MemoryOutputStream out;
+    out.write ("FORM", 4);
+    out.writeIntBigEndian ((int) (4 + 26 + 16 + soundBytes));
+    out.write ("AIFFCOMM", 8);
+    out.writeIntBigEndian (18);
+    out.writeShortBigEndian (2);
+    out.writeIntBigEndian ((int) frames);
+    out.writeShortBigEndian (16);
+    out.writeShortBigEndian ((short) signAndExponent);
+    out.writeInt64BigEndian ((juce::int64) mantissa);
+    out.write ("SSND", 4);
+    out.writeIntBigEndian ((int) (8 + soundBytes));
+    out.writeIntBigEndian (0);
+    out.writeIntBigEndian (0);
+    out.writeRepeatedByte (0x11, heldFrames * frameBytes);
+    return out.getMemoryBlock();
+}
+
+// 44100 as an 80-bit extended number: 2^15 times 1.3458...
+constexpr juce::uint16 rateExponent = 0x400e;
+constexpr juce::uint64 rateMantissa = 0xac44000000000000ull;
+} // namespace hostileHeaders
+} // namespace
+
+TEST_F (LoaderFixture, EachRefusedFileSaysWhyOnItsOwnLine)
+{
+    using namespace hostileHeaders;
+    std::vector<juce::String> texts;
+    processor->showGenericTextDialog = [&] (juce::String, juce::String text, int, int) { texts.push_back (text); };
+
+    const juce::String claimsMore = "its header claims more audio than the file holds";
+    const juce::String unreadable = "not a readable audio file";
+
+    const std::vector<std::tuple<const char*, juce::MemoryBlock, juce::String>> cases {
+        { "data chunk past the end.wav", wav (1000000), claimsMore },
+        { "rf64 claiming 1 TiB.wav", rf64 ((juce::int64) 1 << 40), claimsMore },
+        { "rate negative.aif", aiff (0x8000 | rateExponent, rateMantissa), unreadable },
+        { "rate NaN.aif", aiff (0x7fff, 0xc000000000000000ull), unreadable },
+        { "rate infinite.aif", aiff (0x7fff, 0x8000000000000000ull), unreadable },
+        { "rate 1e4000.aif", aiff (0x73e6, 0xd1ba8323fe558c61ull), unreadable }, // beyond any double
+        { "rate denormal.aif", aiff (0x0000, 0x0000000000000001ull), unreadable },
+        { "rate 0.aif", aiff (0x0000, 0), unreadable },
+        { "more frames than it holds.aif", aiff (rateExponent, rateMantissa, 10000000, 40000000), claimsMore },
+    };
+
+    juce::String expected = "Warning! Some files were not loaded properly. Please check if files exist.\n\n";
+    int id = 0;
+
+    for (const auto& [name, bytes, reason] : cases)
+    {
+        const auto file = files.folder.getChildFile (name);
+        ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+        makeBox (++id, BoxType::sample, file.getFullPathName());
+        loader().loadBoxSample (processor->context.getBoxData (id));
+        expected << "Page: 1, box: " << id << ", file: " << file.getFullPathName() << " (" << reason << ")\n";
+    }
+
+    processor->reportLoadErrors();
+    ASSERT_EQ (texts.size(), 1u);
+    EXPECT_EQ (texts[0], expected);
+
+    for (int box = 1; box <= id; ++box)
+        EXPECT_EQ (slotOf (box), nullptr) << box;
+}
+
+TEST_F (LoaderFixture, ALoadErrorNamesTheBoxByItsPlaceWhateverItsIdSays)
+{
+    std::vector<juce::String> texts;
+    processor->showGenericTextDialog = [&] (juce::String, juce::String text, int, int) { texts.push_back (text); };
+
+    // Page 2, position 5 and page 8, position 64, whose "id" a hostile
+    // project made a list and a number of another box.
+    const auto missing = files.folder.getChildFile ("gone.wav").getFullPathName();
+    makeBox (69, BoxType::sample, missing);
+    makeBox (512, BoxType::loop, missing);
+    processor->context.getBoxData (69).getDynamicObject()->setProperty (ids::id, juce::Array<juce::var> { 69, 70 });
+    processor->context.getBoxData (512).getDynamicObject()->setProperty (ids::id, 3);
+
+    loader().devicePrepared = true;
+    loader().startLoadAllBoxes();
+    ASSERT_TRUE (waitIdle());
+    processor->reportLoadErrors();
+
+    ASSERT_EQ (texts.size(), 1u);
+    EXPECT_EQ (texts[0], "Warning! Some files were not loaded properly. Please check if files exist.\n\n"
+                         "Page: 2, box: 5, file: "
+                             + missing + "\n"
+                                         "Page: 8, box: 64, file: "
+                             + missing + "\n");
+}
+
 TEST_F (LoaderFixture, TempoConversionRunsOnTheLoaderAndCancellingGivesTheSoundBack)
 {
     const auto shortLoop = files.folder.getChildFile ("short.wav");

@@ -1,4 +1,5 @@
 #include "support/AllocationCounter.h"
+#include "support/HeapPeak.h"
 #include "support/SanitizerBuild.h"
 
 #include <cerrno>
@@ -30,21 +31,33 @@ std::size_t AllocationCounter::totalForThisThread() { return allocationsOnThisTh
 // and operator new alike.
 extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*mallocHook) (const volatile void*, std::size_t),
                                                           void (*freeHook) (const volatile void*));
+extern "C" int __sanitizer_get_ownership (const volatile void* block);
+extern "C" std::size_t __sanitizer_get_allocated_size (const volatile void* block);
 
 namespace
 {
 #if defined(KORVANI_TEST_THREAD_SANITIZER)
 __attribute__ ((no_sanitize ("thread")))
 #endif
-void countSanitizerAllocation (const volatile void*, std::size_t)
+void countSanitizerAllocation (const volatile void*, std::size_t size)
 {
     ++allocationsOnThisThread;
+    HeapPeak::added (size);
 }
 
-void ignoreSanitizerFree (const volatile void*) {}
+// Called while the block is still allocated; a block that is not (a double
+// free) is left to the sanitizer's own report.
+#if defined(KORVANI_TEST_THREAD_SANITIZER)
+__attribute__ ((no_sanitize ("thread")))
+#endif
+void countSanitizerFree (const volatile void* block)
+{
+    if (block != nullptr && __sanitizer_get_ownership (block) != 0)
+        HeapPeak::removed (__sanitizer_get_allocated_size (block));
+}
 
 // Installed before main, before any test runs.
-[[maybe_unused]] const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks (countSanitizerAllocation, ignoreSanitizerFree);
+[[maybe_unused]] const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks (countSanitizerAllocation, countSanitizerFree);
 } // namespace
 
 #else
@@ -61,17 +74,44 @@ extern "C"
     void* __libc_valloc (std::size_t size);
     void* __libc_pvalloc (std::size_t size);
     void __libc_free (void* block);
+}
 
+namespace
+{
+/** A block glibc handed out, counted in the heap HeapPeak watches; an
+    allocation HeapPeak refuses fails as glibc's would, before it is made.
+*/
+void* heldBlock (void* block) noexcept
+{
+    if (block != nullptr)
+        HeapPeak::added (malloc_usable_size (block));
+
+    return block;
+}
+
+bool refusedBlock (std::size_t size) noexcept
+{
+    if (! HeapPeak::refuses (size))
+        return false;
+
+    errno = ENOMEM;
+    return true;
+}
+} // namespace
+
+extern "C"
+{
     void* malloc (std::size_t size) noexcept
     {
         ++allocationsOnThisThread;
-        return __libc_malloc (size);
+        return refusedBlock (size) ? nullptr : heldBlock (__libc_malloc (size));
     }
 
     void* calloc (std::size_t count, std::size_t size) noexcept
     {
         ++allocationsOnThisThread;
-        return __libc_calloc (count, size);
+        const auto total = size != 0 && count > (std::size_t) -1 / size ? (std::size_t) -1 : count * size;
+        return refusedBlock (total) ? nullptr : heldBlock (__libc_calloc (count, size));
     }
 
     void* realloc (void* block, std::size_t size) noexcept
@@ -80,21 +120,36 @@ extern "C"
         if (block == nullptr || size != 0)
             ++allocationsOnThisThread;
 
-        return __libc_realloc (block, size);
+        if (refusedBlock (size))
+            return nullptr;
+
+        const auto before = block != nullptr ? malloc_usable_size (block) : 0;
+        auto* moved = __libc_realloc (block, size);
+
+        if (moved != nullptr || size == 0)
+            HeapPeak::removed (before);
+
+        return heldBlock (moved);
     }
 
-    void free (void* block) noexcept { __libc_free (block); }
+    void free (void* block) noexcept
+    {
+        if (block != nullptr)
+            HeapPeak::removed (malloc_usable_size (block));
+
+        __libc_free (block);
+    }
 
     void* memalign (std::size_t alignment, std::size_t size) noexcept
     {
         ++allocationsOnThisThread;
-        return __libc_memalign (alignment, size);
+        return refusedBlock (size) ? nullptr : heldBlock (__libc_memalign (alignment, size));
     }
 
     void* aligned_alloc (std::size_t alignment, std::size_t size) noexcept
     {
         ++allocationsOnThisThread;
-        return __libc_memalign (alignment, size);
+        return refusedBlock (size) ? nullptr : heldBlock (__libc_memalign (alignment, size));
     }
 
     int posix_memalign (void** result, std::size_t alignment, std::size_t size) noexcept
@@ -104,7 +159,10 @@ extern "C"
         if (alignment % sizeof (void*) != 0 || (alignment & (alignment - 1)) != 0 || alignment == 0)
             return EINVAL;
 
-        if (void* block = __libc_memalign (alignment, size))
+        if (refusedBlock (size))
+            return ENOMEM;
+
+        if (void* block = heldBlock (__libc_memalign (alignment, size)))
         {
             *result = block;
             return 0;
@@ -116,13 +174,13 @@ extern "C"
     void* valloc (std::size_t size) noexcept
     {
         ++allocationsOnThisThread;
-        return __libc_valloc (size);
+        return refusedBlock (size) ? nullptr : heldBlock (__libc_valloc (size));
     }
 
     void* pvalloc (std::size_t size) noexcept
     {
         ++allocationsOnThisThread;
-        return __libc_pvalloc (size);
+        return refusedBlock (size) ? nullptr : heldBlock (__libc_pvalloc (size));
     }
 }
 

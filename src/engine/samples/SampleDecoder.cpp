@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace ids = projectIdentifiers;
 
@@ -19,6 +20,82 @@ namespace
 constexpr juce::int64 maxDecodedFrames = std::numeric_limits<int>::max();
 
 constexpr int cacheReadChunk = 8192;
+
+// A compressed stream's claim is believed a block of this many bytes of
+// samples at a time: a claim within one block (a box's longest sample, 32 s,
+// in stereo at 96 kHz) is decoded straight into its buffer, a longer one into
+// blocks first, which costs a copy at the end.
+constexpr juce::int64 decodeBlockBytes = (juce::int64) 32 << 20;
+
+// Frames read at a time where a stream is only checked, not kept.
+constexpr int checkChunk = 8192;
+
+juce::int64 framesInBlock (const juce::AudioFormatReader& reader)
+{
+    return decodeBlockBytes / ((juce::int64) sizeof (float) * juce::jmax ((juce::int64) 1, (juce::int64) reader.numChannels));
+}
+
+/** Whether a compressed stream decodes to every frame its header claims, read
+    a chunk at a time into one small buffer; false at the first read that
+    comes up short or when the job stops.
+*/
+bool decodesToItsClaim (juce::AudioFormatReader& reader, const std::function<bool()>& shouldStop)
+{
+    const auto length = reader.lengthInSamples;
+    juce::AudioBuffer<float> chunk ((int) reader.numChannels, (int) juce::jmin ((juce::int64) checkChunk, length));
+
+    for (juce::int64 start = 0; start < length; start += checkChunk)
+        if (shouldStop() || ! reader.read (&chunk, 0, (int) juce::jmin ((juce::int64) checkChunk, length - start), start, true, true))
+            return false;
+
+    return true;
+}
+
+/** The reader's whole claimed length in buffer; false when a read comes up
+    short or the job stops. A compressed stream is decoded into blocks, each
+    made only once the one before it decoded whole, and the buffer is made
+    when they hold every frame: a header that lies costs what the file
+    decodes to, not what it claims.
+*/
+bool decodeWhole (juce::AudioFormatReader& reader, juce::AudioBuffer<float>& buffer, const std::function<bool()>& shouldStop)
+{
+    const auto channels = (int) reader.numChannels;
+    const auto length = (int) reader.lengthInSamples;
+    const auto blockFrames = framesInBlock (reader);
+
+    if (SampleDecoder::storesSamplesPlain (reader) || length <= blockFrames)
+    {
+        buffer.setSize (channels, length);
+        return reader.read (&buffer, 0, length, 0, true, true);
+    }
+
+    std::vector<juce::AudioBuffer<float>> blocks;
+
+    for (juce::int64 start = 0; start < length; start += blockFrames)
+    {
+        if (shouldStop())
+            return false;
+
+        auto& block = blocks.emplace_back (channels, (int) juce::jmin (blockFrames, length - start));
+
+        if (! reader.read (&block, 0, block.getNumSamples(), start, true, true))
+            return false;
+    }
+
+    buffer.setSize (channels, length, false, false, false);
+    int at = 0;
+
+    for (auto& block : blocks)
+    {
+        for (int channel = 0; channel < channels; ++channel)
+            buffer.copyFrom (channel, at, block, channel, 0, block.getNumSamples());
+
+        at += block.getNumSamples();
+        block = {};
+    }
+
+    return true;
+}
 
 bool hasKey (const juce::var& box, const juce::Identifier& key)
 {
@@ -102,6 +179,12 @@ bool SampleDecoder::isOpenablePath (const juce::String& path)
     return path.isNotEmpty() && StoredPath::isNormalised (path);
 }
 
+bool SampleDecoder::storesSamplesPlain (const juce::AudioFormatReader& reader)
+{
+    const auto name = reader.getFormatName();
+    return name == "WAV file" || name == "AIFF file" || name == "CAF file";
+}
+
 bool SampleDecoder::fitsInFile (const juce::AudioFormatReader& reader, juce::int64 fileBytes)
 {
     if (reader.lengthInSamples <= 0 || reader.numChannels == 0 || fileBytes <= 0)
@@ -109,12 +192,31 @@ bool SampleDecoder::fitsInFile (const juce::AudioFormatReader& reader, juce::int
 
     // In double: the product of two claims must not overflow.
     const auto samples = (double) reader.lengthInSamples * (double) reader.numChannels;
-    const auto name = reader.getFormatName();
 
-    if (name == "WAV file" || name == "AIFF file" || name == "CAF file")
+    if (storesSamplesPlain (reader))
         return samples * (double) juce::jmax (1u, reader.bitsPerSample / 8) <= (double) fileBytes;
 
     return samples <= (double) fileBytes * maxSamplesPerCompressedByte;
+}
+
+juce::String SampleDecoder::headerRefusal (const juce::AudioFormatReader* reader, juce::int64 fileBytes)
+{
+    if (reader == nullptr || reader->numChannels == 0)
+        return unreadableReason;
+
+    if (! (reader->sampleRate > 0.0 && std::isfinite (reader->sampleRate)))
+        return noSampleRateReason;
+
+    if (reader->lengthInSamples <= 0)
+        return noAudioReason;
+
+    if (! fitsInFile (*reader, fileBytes))
+        return overlongClaimReason;
+
+    if (reader->lengthInSamples > maxDecodedFrames)
+        return "it is longer than " + juce::String (maxDecodedFrames) + " frames";
+
+    return {};
 }
 
 std::optional<double> SampleDecoder::lengthInSeconds (const juce::String& path) const
@@ -203,10 +305,11 @@ std::optional<LoadedSample> SampleDecoder::decodeAndConvert (const juce::String&
         reader.reset (formatManager.createReaderFor (source));
 
     // Checked before anything is allocated for the claim.
-    if (reader == nullptr || reader->lengthInSamples <= 0 || reader->lengthInSamples > maxDecodedFrames
-        || reader->numChannels <= 0 || reader->sampleRate <= 0.0
-        || ! fitsInFile (*reader, (fromCache ? cacheFile : source).getSize()))
+    if (const auto why = headerRefusal (reader.get(), (fromCache ? cacheFile : source).getSize()); why.isNotEmpty())
+    {
+        failure = why;
         return std::nullopt;
+    }
 
     if (hooks.shouldStop())
         return std::nullopt;
@@ -241,6 +344,18 @@ std::optional<LoadedSample> SampleDecoder::decodeAndConvert (const juce::String&
             return std::nullopt;
         }
 
+        // The stretcher's result is made at the claimed length: a
+        // compressed stream claiming more than a block must first show that
+        // it holds it.
+        if (! storesSamplesPlain (*reader) && stretched > (double) framesInBlock (*reader)
+            && ! decodesToItsClaim (*reader, hooks.shouldStop))
+        {
+            if (! hooks.shouldStop())
+                failure = overlongClaimReason;
+
+            return std::nullopt;
+        }
+
         // The stretcher reads the file a chunk at a time: decoding it whole
         // first would hold the input and the result in memory together.
         hooks.setStatusTitle ("Converting sample");
@@ -248,7 +363,13 @@ std::optional<LoadedSample> SampleDecoder::decodeAndConvert (const juce::String&
         if (! SampleConversion::stretchFromReader (*reader, record, SampleConversion::readTempoRatio (box),
                                                    SampleConversion::readTranspose (box), sampleRate.load(),
                                                    [this] { return hooks.shouldStop(); }))
+        {
+            // Short of a stop, only a read that came up short ends it early.
+            if (! hooks.shouldStop())
+                failure = overlongClaimReason;
+
             return std::nullopt;
+        }
 
         reader.reset();
 
@@ -265,10 +386,14 @@ std::optional<LoadedSample> SampleDecoder::decodeAndConvert (const juce::String&
     else
     {
         record.numSamples = (juce::uint32) reader->lengthInSamples;
-        record.buffer.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
 
-        if (! reader->read (&record.buffer, 0, (int) reader->lengthInSamples, 0, true, true))
+        if (! decodeWhole (*reader, record.buffer, hooks.shouldStop))
+        {
+            if (! hooks.shouldStop())
+                failure = overlongClaimReason;
+
             return std::nullopt;
+        }
 
         reader.reset();
 

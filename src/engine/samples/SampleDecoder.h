@@ -39,9 +39,13 @@ public:
 
     /** Decodes and converts one file for a box into a record of its own;
         nothing when the job stops, the path cannot be opened or a step fails.
-        path comes back with "/". Without a record, failure gets the reason an
-        exception gave or the box value ("tempoRatio", "stretch") that would
-        make the sample too long or empty (it stays as it was otherwise).
+        path comes back with "/". Without a record, failure gets why: what the
+        file's header gives (headerRefusal), a stream that decodes to less
+        than its header claims, the reason an exception gave or the box value
+        ("tempoRatio", "stretch") that would make the sample too long or
+        empty (it stays as it was when the file is missing or the job stops).
+        Nothing is allocated for a compressed stream's claimed length before
+        it has decoded: a lying header costs what the file holds.
     */
     [[nodiscard]] std::optional<LoadedSample> prepareSample (juce::String& path, const juce::var& box, bool refreshCache,
                                                              juce::String& failure);
@@ -87,6 +91,23 @@ public:
         its claim decides how much the decoder allocates. Any thread.
     */
     [[nodiscard]] static bool fitsInFile (const juce::AudioFormatReader& reader, juce::int64 fileBytes);
+
+    /** Whether the reader's format stores every sample as it is (WAV, AIFF,
+        CAF): then fitsInFile holds its header's claim to the file's length.
+        A compressed stream's claim is only believed once it has decoded.
+    */
+    [[nodiscard]] static bool storesSamplesPlain (const juce::AudioFormatReader& reader);
+
+    /** Why a reader's header gives no audio the loader can take from a file
+        of fileBytes bytes (one of the reasons below, or the frame limit);
+        empty when it may be decoded. Any thread.
+    */
+    [[nodiscard]] static juce::String headerRefusal (const juce::AudioFormatReader* reader, juce::int64 fileBytes);
+
+    static constexpr const char* unreadableReason = "not a readable audio file";
+    static constexpr const char* overlongClaimReason = "its header claims more audio than the file holds";
+    static constexpr const char* noSampleRateReason = "its header gives no usable sample rate";
+    static constexpr const char* noAudioReason = "it holds no audio";
 
     /** Far above what any codec reaches (FLAC's constant subframes give some
         15,000 samples a byte at most, Vorbis and MP3 fewer), so that only a

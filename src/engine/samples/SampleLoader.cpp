@@ -404,7 +404,7 @@ bool SampleLoader::loadBoxesInOrder()
             break;
         }
 
-        loadBoxInto (jobBox.copy, jobBox.target);
+        loadBoxInto (jobBox.copy, jobBox.target, jobBox.id);
     }
 
     if (ahead != nullptr)
@@ -627,7 +627,7 @@ void SampleLoader::doUpdateBpm()
         if (shouldStop())
             return;
 
-        loadBoxInto (box, target);
+        loadBoxInto (box, target, id);
         ++convertedBoxes;
     }
 
@@ -776,7 +776,7 @@ void SampleLoader::loadBoxSample (juce::var box)
     loadBoxInto (box, box);
 }
 
-void SampleLoader::loadBoxInto (const juce::var& box, const juce::var& target)
+void SampleLoader::loadBoxInto (const juce::var& box, const juce::var& target, int place)
 {
     const auto type = BoxKeys::getType (box);
 
@@ -803,7 +803,7 @@ void SampleLoader::loadBoxInto (const juce::var& box, const juce::var& target)
     applyOnMessageThread ([target, failed = ! ok] { setOrRemoveError (target, failed); });
 
     if (! ok)
-        appendLoadError (makeLoadErrorLine (pageId, path, failure));
+        appendLoadError (makeLoadErrorLine (place > 0 ? place : pageId, path, failure));
 }
 
 juce::String SampleLoader::makeLoadErrorLine (int boxId, const juce::String& path, const juce::String& failure)

@@ -174,9 +174,11 @@ public:
     }
 
     /** loadBoxSample reading box (e.g. a thread's copy) and marking "error"
-        on target, the box itself, on the message thread.
+        on target, the box itself, on the message thread. place, when above
+        0, is where target sits (1-512): the load-error line names it rather
+        than the box's own "id", which a project may give any value.
     */
-    void loadBoxInto (const juce::var& box, const juce::var& target);
+    void loadBoxInto (const juce::var& box, const juce::var& target, int place = 0);
 
     //==============================================================================
     // Reading, conversion and cache; any thread, on a private record. The

@@ -226,23 +226,24 @@ TEST_F (SampleLoaderTest, BadInputMarksOnlyItsOwnBox)
     const auto fifo = files.folder.getChildFile ("pipe.wav");
     ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
 
-    const juce::String paths[] = {
-        files.folder.getChildFile ("missing.wav").getFullPathName(),
-        empty.getFullPathName(),
-        zeroFrames.getFullPathName(),
-        truncated.getFullPathName(),
-        text.getFullPathName(),
-        fifo.getFullPathName(),
-        "relative/good.wav",
+    // A file that is there says why it was refused; the others do not exist for the loader.
+    const std::pair<juce::String, juce::String> paths[] = {
+        { files.folder.getChildFile ("missing.wav").getFullPathName(), {} },
+        { empty.getFullPathName(), " (not a readable audio file)" },
+        { zeroFrames.getFullPathName(), " (it holds no audio)" },
+        { truncated.getFullPathName(), " (not a readable audio file)" },
+        { text.getFullPathName(), " (not a readable audio file)" },
+        { fifo.getFullPathName(), {} },
+        { "relative/good.wav", {} },
     };
 
     juce::String expected;
     int id = 0;
 
-    for (auto& path : paths)
+    for (auto& [path, reason] : paths)
     {
         makeBox (context, ++id, BoxType::sample, path);
-        expected << "Page: 1, box: " << id << ", file: " << path << "\n";
+        expected << "Page: 1, box: " << id << ", file: " << path << reason << "\n";
     }
 
     makeBox (context, 9, BoxType::loop, good.getFullPathName());

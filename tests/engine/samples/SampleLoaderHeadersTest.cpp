@@ -1,11 +1,190 @@
 #include "SampleLoaderRig.h"
 
+#include "engine/samples/AudioFormats.h"
+#include "support/HeapPeak.h"
+#include "support/VorbisEncoding.h"
+
+#include <cstring>
+
 namespace sampleLoaderHeadersTest
 {
 using namespace sampleLoaderRig;
 
 namespace
 {
+/** A stereo FLAC of a short tone, written by JUCE's FLAC writer, whose stream
+    information then claims frames and which a PADDING block brings to
+    fileBytes: big enough for the size check, so only decoding shows the lie.
+*/
+juce::MemoryBlock lyingFlac (const juce::File& scratch, juce::int64 frames, int fileBytes)
+{
+    {
+        juce::AudioBuffer<float> tone (2, 4096);
+
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < tone.getNumSamples(); ++i)
+                tone.setSample (c, i, sine (330.0 + 110.0 * c) (c, i));
+
+        juce::FlacAudioFormat flac;
+        std::unique_ptr<juce::AudioFormatWriter> writer (flac.createWriterFor (scratch.createOutputStream().release(), loaderRate, 2, 16, {}, 0));
+
+        if (writer == nullptr || ! writer->writeFromAudioSampleBuffer (tone, 0, tone.getNumSamples()))
+            return {};
+    }
+
+    juce::MemoryBlock written;
+
+    if (! scratch.loadFileAsData (written) || written.getSize() < 8 || std::memcmp (written.getData(), "fLaC", 4) != 0)
+        return {};
+
+    const auto* in = static_cast<const juce::uint8*> (written.getData());
+    juce::MemoryOutputStream out;
+    out.write ("fLaC", 4);
+    size_t at = 4;
+
+    // Every metadata block as it was, none marked last any more.
+    for (auto last = false; ! last && at + 4 <= written.getSize();)
+    {
+        last = (in[at] & 0x80) != 0;
+        const auto length = (size_t) ((in[at + 1] << 16) | (in[at + 2] << 8) | in[at + 3]);
+
+        if (at + 4 + length > written.getSize())
+            return {};
+
+        juce::MemoryBlock block (in + at, 4 + length);
+        auto* bytes = static_cast<juce::uint8*> (block.getData());
+        bytes[0] &= 0x7f;
+
+        // STREAMINFO: the total frames are its last 36 bits before the MD5 sum.
+        if ((bytes[0] & 0x7f) == 0 && length >= 18)
+        {
+            bytes[4 + 13] = (juce::uint8) ((bytes[4 + 13] & 0xf0) | ((frames >> 32) & 0x0f));
+
+            for (int i = 0; i < 4; ++i)
+                bytes[4 + 14 + i] = (juce::uint8) (frames >> (24 - 8 * i));
+        }
+
+        out.write (block.getData(), block.getSize());
+        at += 4 + length;
+    }
+
+    const auto padding = fileBytes - (int) (out.getDataSize() + 4 + (written.getSize() - at));
+
+    if (padding < 0)
+        return {};
+
+    out.writeByte ((char) 0x81);
+    out.writeByte ((char) (padding >> 16));
+    out.writeByte ((char) (padding >> 8));
+    out.writeByte ((char) padding);
+    out.writeRepeatedByte (0, (size_t) padding);
+    out.write (in + at, written.getSize() - at);
+    return out.getMemoryBlock();
+}
+
+/** A stereo Ogg Vorbis stream of a short tone whose last page's granule
+    position (the stream's length) claims frames, brought near fileBytes by a
+    long comment; the page's checksum is made again, so the page is sound.
+*/
+juce::MemoryBlock lyingOgg (juce::int64 frames, int fileBytes)
+{
+    juce::MemoryOutputStream out;
+    const std::vector<std::string> comments { "PADDING=" + std::string ((size_t) fileBytes, 'x') };
+
+    if (! testSupport::encodeVorbis (out, 2, (int) loaderRate, 0.3f, comments, 7, 3 * (int) loaderRate, 4096, [] (float** buffer, int start, int count) {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < count; ++i)
+                    buffer[c][i] = sine (330.0) (c, start + i);
+        }))
+        return {};
+
+    auto bytes = out.getMemoryBlock();
+    auto* data = static_cast<unsigned char*> (bytes.getData());
+    const auto size = (int) bytes.getSize();
+    int last = -1;
+
+    for (int at = size - 27; at >= 0 && last < 0; --at)
+        if (std::memcmp (data + at, "OggS", 4) == 0)
+            last = at;
+
+    if (last < 0)
+        return {};
+
+    ogg_page page {};
+    page.header = data + last;
+    page.header_len = 27 + data[last + 26];
+    page.body = page.header + page.header_len;
+    page.body_len = size - last - page.header_len;
+
+    for (int i = 0; i < 8; ++i)
+        data[last + 6 + i] = (unsigned char) (frames >> (8 * i));
+
+    ogg_page_checksum_set (&page);
+    return bytes;
+}
+
+//==============================================================================
+TEST_F (SampleLoaderTest, ACompressedStreamClaimingMoreThanItDecodesIsRefusedWithoutTakingTheMemoryItClaims)
+{
+    struct Case
+    {
+        const char* name;
+        juce::int64 frames;
+        int fileBytes;
+        const char* extension;
+        BoxType type;
+        Keys keys;
+    };
+
+    // 2.4 GB and 16 GB of float buffer as claimed, played as they are and
+    // converted to a tempo (the stretcher's result is made at the claim).
+    const Keys toATempo { { ids::tempoRatio, 0.9 } };
+    const std::vector<Case> cases {
+        { "FLAC, 300 million frames in 14 KiB", 300000000, 14 << 10, ".flac", BoxType::sample, {} },
+        { "FLAC, 2 billion frames in 64 KiB", 2000000000, 64 << 10, ".flac", BoxType::sample, {} },
+        { "FLAC, 300 million frames in 14 KiB, to a tempo", 300000000, 14 << 10, ".flac", BoxType::loop, toATempo },
+        { "FLAC, 2 billion frames in 64 KiB, to a tempo", 2000000000, 64 << 10, ".flac", BoxType::loop, toATempo },
+        { "Ogg Vorbis, 2 billion frames in 64 KiB", 2000000000, 64 << 10, ".ogg", BoxType::sample, {} },
+        { "Ogg Vorbis, 2 billion frames in 64 KiB, to a tempo", 2000000000, 64 << 10, ".ogg", BoxType::loop, toATempo },
+    };
+
+    int id = 0;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ++id;
+        const auto file = files.folder.getChildFile ("lying " + juce::String (id) + c.extension);
+        const auto isFlac = juce::String (c.extension) == ".flac";
+        const auto bytes = isFlac ? lyingFlac (files.folder.getChildFile ("honest.flac"), c.frames, c.fileBytes)
+                                  : lyingOgg (c.frames, c.fileBytes);
+        ASSERT_GE ((int) bytes.getSize(), isFlac ? c.fileBytes : c.fileBytes - 1024);
+        ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+
+        // The header as the loader sees it: the claim passes the size check.
+        {
+            juce::AudioFormatManager formats;
+            AudioFormats::registerAll (formats);
+            const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+            ASSERT_NE (reader, nullptr);
+            ASSERT_EQ (reader->lengthInSamples, c.frames);
+            ASSERT_TRUE (SampleDecoder::fitsInFile (*reader, file.getSize()));
+        }
+
+        makeBox (context, id, c.type, file.getFullPathName(), c.keys);
+        loader->takeLoadErrors();
+
+        HeapPeak peak;
+        loader->loadBoxSample (boxOf (context, id));
+        const auto taken = peak.bytesAbove();
+
+        EXPECT_LT (taken, (size_t) 64 << 20);
+        EXPECT_EQ (slotOf (id), nullptr);
+        EXPECT_EQ (loader->takeLoadErrors(), "Page: 1, box: " + juce::String (id) + ", file: " + file.getFullPathName()
+                                                 + " (its header claims more audio than the file holds)\n");
+    }
+}
+
 //==============================================================================
 TEST_F (SampleLoaderTest, AHeaderClaimingMoreThanTheFileHoldsIsRefusedBeforeDecoding)
 {

@@ -107,7 +107,7 @@ TEST (SampleLoaderPool, PooledLoadEqualsOneWorker)
     // Boxes 1 and 64 share one buffer; 2 and 300 another; box 5 converts the same stretch with its own filter.
     EXPECT_EQ (alone.samples.size(), 5u);
     EXPECT_EQ (alone.errors, "Page: 1, box: 3, file: " + missing + "\nPage: 2, box: 1, file: "
-                                 + files.folder.getChildFile ("broken.wav").getFullPathName() + "\n");
+                                 + files.folder.getChildFile ("broken.wav").getFullPathName() + " (not a readable audio file)\n");
 }
 } // namespace
 } // namespace sampleLoaderPoolTest
