@@ -4,6 +4,7 @@
 #include "model/AppSettings.h"
 #include "model/Context.h"
 #include "model/ModalTypes.h"
+#include "model/Utf8Text.h"
 #include "resources/EmbeddedFonts.h"
 
 namespace juce
@@ -89,6 +90,11 @@ void CustomStandaloneFilterApp::storePreferredDeviceSetup (PropertySet& settings
 
 File CustomStandaloneFilterApp::projectFileFromCommandLine (const String& commandLine)
 {
+    // JUCE keeps the arguments' bytes as they are: a path that is not strict
+    // UTF-8 cannot be opened through a juce::String.
+    if (! Utf8Text::isStrict (commandLine))
+        return {};
+
     auto path = commandLine.trim();
 
     if (path.startsWithChar ('"') || path.startsWithChar ('\''))

@@ -1,5 +1,7 @@
 #include "app/JackServerProbe.h"
 
+#include "model/Utf8Text.h"
+
 #include <cerrno>
 #include <cmath>
 #include <csignal>
@@ -227,7 +229,8 @@ void JackServerProbe::collect()
     }
 
     answer.outcome = Outcome::answered;
-    answer.firstOutputDevice = juce::String::fromUTF8 (received.data(), (int) newline);
+    // The device is chosen by this name: one that is not strict UTF-8 counts as none.
+    answer.firstOutputDevice = Utf8Text::strictString (received.data(), newline).value_or (juce::String());
 }
 
 //==============================================================================

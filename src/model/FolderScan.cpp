@@ -27,7 +27,8 @@ juce::Array<juce::File> FolderScan::files (const juce::File& folder, bool recurs
     return folder.findChildFiles (juce::File::findFiles, recursive, wildcard, juce::File::FollowSymlinks::noCycles);
 }
 
-bool FolderScan::walk (const juce::String& folderPath, bool recursive, const EntryVisitor& visit)
+bool FolderScan::walk (const juce::String& folderPath, bool recursive, const EntryVisitor& visit,
+                       const UnreadableVisitor&)
 {
     for (const auto& entry : juce::RangedDirectoryIterator (juce::File (folderPath), recursive, "*",
                                                             juce::File::findFilesAndDirectories,
@@ -50,7 +51,7 @@ using FolderId = std::pair<dev_t, ino_t>;
     folder.
 */
 bool walkFolder (const juce::String& path, bool recursive, std::set<FolderId>& seen,
-                 const FolderScan::EntryVisitor& visit)
+                 const FolderScan::EntryVisitor& visit, const FolderScan::UnreadableVisitor& unreadable)
 {
     auto* dir = ::opendir (path.toRawUTF8());
 
@@ -75,7 +76,9 @@ bool walkFolder (const juce::String& path, bool recursive, std::set<FolderId>& s
         if (entry == nullptr)
             break;
 
-        if (! FolderScan::isUsableName (entry->d_name))
+        const auto* name = entry->d_name;
+
+        if (name[0] == 0 || (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))))
             continue;
 
         auto isFolder = entry->d_type == DT_DIR;
@@ -84,7 +87,7 @@ bool walkFolder (const juce::String& path, bool recursive, std::set<FolderId>& s
         // Follows links, as opening the file would.
         if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)
         {
-            if (::fstatat (::dirfd (dir), entry->d_name, &info, 0) != 0)
+            if (::fstatat (::dirfd (dir), name, &info, 0) != 0)
                 continue;
 
             isFolder = S_ISDIR (info.st_mode);
@@ -94,8 +97,19 @@ bool walkFolder (const juce::String& path, bool recursive, std::set<FolderId>& s
         if (! isFolder && ! isFile)
             continue;
 
-        const auto child = prefix + juce::String::fromUTF8 (entry->d_name);
-        goOn = visit (child, isFolder) && (! isFolder || ! recursive || walkFolder (child, recursive, seen, visit));
+        const auto text = Utf8Text::strictString (name);
+
+        if (! text.has_value())
+        {
+            if (unreadable != nullptr)
+                unreadable (name, isFolder);
+
+            continue;
+        }
+
+        const auto child = prefix + *text;
+        goOn = visit (child, isFolder)
+            && (! isFolder || ! recursive || walkFolder (child, recursive, seen, visit, unreadable));
     }
 
     ::closedir (dir);
@@ -103,10 +117,11 @@ bool walkFolder (const juce::String& path, bool recursive, std::set<FolderId>& s
 }
 } // namespace
 
-bool FolderScan::walk (const juce::String& folderPath, bool recursive, const EntryVisitor& visit)
+bool FolderScan::walk (const juce::String& folderPath, bool recursive, const EntryVisitor& visit,
+                       const UnreadableVisitor& unreadable)
 {
     std::set<FolderId> seen;
-    return walkFolder (folderPath, recursive, seen, visit);
+    return walkFolder (folderPath, recursive, seen, visit, unreadable);
 }
 
 juce::Array<juce::File> FolderScan::files (const juce::File& folder, bool recursive, const juce::String& wildcard)

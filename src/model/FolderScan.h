@@ -27,6 +27,11 @@ public:
     */
     using EntryVisitor = std::function<bool (const juce::String& path, bool isFolder)>;
 
+    /** Called with the bytes of each file's or folder's name that is not
+        strict UTF-8 (and so never visited), and whether it is a folder.
+    */
+    using UnreadableVisitor = std::function<void (const char* name, bool isFolder)>;
+
     /** Visits the regular files and folders in the folder at folderPath,
         hidden ones included, in the order the system lists them; a link counts
         as what it leads to, anything else is passed over. With recursive, a
@@ -36,9 +41,11 @@ public:
         ended the walk.
 
         The paths are folderPath, with one "/" added, and the names: callers
-        see the folder written as they gave it.
+        see the folder written as they gave it. A file or folder whose name
+        is not strict UTF-8 goes to unreadable instead, when given.
     */
-    static bool walk (const juce::String& folderPath, bool recursive, const EntryVisitor& visit);
+    static bool walk (const juce::String& folderPath, bool recursive, const EntryVisitor& visit,
+                      const UnreadableVisitor& unreadable = {});
 
     /** The files in folder whose names match the wildcard (ignoring case; "*"
         and "?"), hidden ones included. With recursive, the files of its

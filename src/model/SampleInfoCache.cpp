@@ -63,10 +63,7 @@ void skipBytes (juce::InputStream& in, juce::uint32 length)
 /** The text of size bytes, or nothing when they are not strict UTF-8. */
 std::optional<juce::String> decodeText (const char* data, size_t size)
 {
-    if (! Utf8Text::isStrict (data, size))
-        return std::nullopt;
-
-    return juce::String::fromUTF8 (data, (int) size);
+    return Utf8Text::strictString (data, size);
 }
 
 /** Reads a length and that many bytes. A length of 0 is the empty text. An

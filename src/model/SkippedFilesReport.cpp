@@ -1,5 +1,14 @@
 #include "model/SkippedFilesReport.h"
 
+juce::String SkippedFilesReport::unreadableNamesLine (int count)
+{
+    if (count <= 0)
+        return {};
+
+    return count == 1 ? juce::String ("1 file with an unreadable name was skipped.")
+                      : juce::String (count) + " files with unreadable names were skipped.";
+}
+
 std::optional<SkippedFilesReport> SkippedFilesReport::make (const juce::StringArray& names, bool loops)
 {
     if (names.isEmpty())

@@ -21,6 +21,15 @@ struct SkippedFilesReport
     */
     static std::optional<SkippedFilesReport> make (const juce::StringArray& names, bool loops);
 
+    /** The line that counts files left out because their names are not
+        strict UTF-8 ("1 file with an unreadable name was skipped."); empty
+        for none.
+    */
+    static juce::String unreadableNamesLine (int count);
+
+    /** The title of a report of such files alone. */
+    static constexpr const char* unreadableNamesTitle = "Files Skipped";
+
     /** Names up to this many are listed one by one. */
     static constexpr int maxListedNames = 2;
 };

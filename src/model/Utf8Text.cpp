@@ -145,6 +145,32 @@ juce::String Utf8Text::stringFromData (const void* data, std::size_t size)
     return juce::String::fromUTF8 (out.data(), (int) out.size());
 }
 
+std::optional<juce::String> Utf8Text::strictString (const char* data, std::size_t size)
+{
+    if (size == 0)
+        return juce::String();
+
+    if (data == nullptr || size > (std::size_t) std::numeric_limits<int>::max() || ! isStrict (data, size))
+        return std::nullopt;
+
+    return juce::String::fromUTF8 (data, (int) size);
+}
+
+std::optional<juce::String> Utf8Text::strictString (const char* text)
+{
+    if (text == nullptr)
+        return std::nullopt;
+
+    return strictString (text, std::strlen (text));
+}
+
+bool Utf8Text::isStrict (const juce::String& text) noexcept
+{
+    // The bytes up to the terminator, as JUCE stored them: no character is decoded.
+    const auto* bytes = text.toRawUTF8();
+    return isStrict (bytes, std::strlen (bytes));
+}
+
 juce::String Utf8Text::safe (const juce::String& text)
 {
     // The bytes up to the terminator, as JUCE stored them: no character is decoded.

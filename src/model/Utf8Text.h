@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 /** The UTF-8 rules the readers of outside text share. */
@@ -26,6 +27,22 @@ public:
         Valid text comes through unchanged.
     */
     static juce::String stringFromData (const void* data, std::size_t size);
+
+    /** The text of size bytes exactly as they are, or nothing when they are
+        not strict UTF-8: for names from outside (a directory listing, a
+        link's target, a drop, a reply's headers) that the program must use
+        unchanged, to open a file by that name or to read a header, and so
+        must refuse rather than mend.
+    */
+    static std::optional<juce::String> strictString (const char* data, std::size_t size);
+
+    /** strictString of the bytes up to the terminating zero. */
+    static std::optional<juce::String> strictString (const char* text);
+
+    /** Whether a juce::String holds strict UTF-8: JUCE keeps the bytes of
+        names it makes itself (directory iteration, drops) unchecked.
+    */
+    static bool isStrict (const juce::String& text) noexcept;
 
     /** The string itself when its bytes are strict UTF-8, otherwise the
         stringFromData of its bytes: for strings JUCE made of outside bytes

@@ -6,6 +6,7 @@
 
 #include "support/FakeAudioDeviceType.h"
 #include "support/ScopedTempFolder.h"
+#include "support/UnreadableNames.h"
 #include "support/MessageLoop.h"
 
 #include "AppShellRig.h"
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 #include <vector>
 
@@ -192,6 +195,22 @@ TEST (AppShellCommandLine, TakesOnlyExistingKrvFilesQuotedOrNot)
     for (const auto& c : cases)
         EXPECT_EQ (juce::CustomStandaloneFilterApp::projectFileFromCommandLine (c.commandLine), c.expected)
             << "command line [" << c.commandLine << "]";
+}
+
+// JUCE keeps the arguments' bytes as they are: a project whose path is not
+// strict UTF-8 cannot be opened through a juce::String, and is not taken.
+TEST (AppShellCommandLine, APathThatIsNotStrictUtf8IsNotTaken)
+{
+    testSupport::ScopedByteNamedFolder temp ("handover-unreadable");
+    const auto path = temp.path() + "/" + testSupport::overLongBytes() + ".krv";
+    std::ofstream (path) << "archive";
+    ASSERT_TRUE (std::filesystem::exists (path));
+
+    for (const auto& quote : { "", "\"" })
+    {
+        const auto commandLine = testSupport::asJuceKeepsThem (quote + path + quote);
+        EXPECT_EQ (juce::CustomStandaloneFilterApp::projectFileFromCommandLine (commandLine), juce::File()) << quote;
+    }
 }
 
 TEST (AppShellCommandLine, KeepsTheLastArchiveHandedOverBeforeThereIsAProcessor)

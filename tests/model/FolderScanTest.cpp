@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -177,6 +178,18 @@ TEST_F (FolderScanTest, SkipsNamesThatAreNotStrictUtf8)
     EXPECT_EQ (namesOf (FolderScan::files (temp.folder, true, "*.wav")),
                juce::StringArray ({ ".hidden.wav", "B.WAV", "a.wav", "c.wav", "d.wav" }));
     EXPECT_TRUE (raw.exists ("caf\xe9.wav"));
+
+    // A walk told of them gets each skipped name's bytes instead.
+    std::vector<std::string> unreadable;
+    int visited = 0;
+    FolderScan::walk (
+        temp.folder.getChildFile ("sub").getFullPathName(), false, [&] (const juce::String&, bool) { return ++visited > 0; },
+        [&] (const char* name, bool isFolder) { unreadable.push_back (std::string (name) + (isFolder ? "/" : "")); });
+
+    EXPECT_EQ (visited, 3); // c.wav, deeper, up
+    std::sort (unreadable.begin(), unreadable.end());
+    EXPECT_EQ (unreadable, (std::vector<std::string> { "bad\xc0\x80" + tail + ".wav", "bad\xc0\xaf" + tail + ".wav",
+                                                       "caf\xe9.wav", "\xff.wav" }));
 }
 
 TEST (FolderScanNames, UsableNames)

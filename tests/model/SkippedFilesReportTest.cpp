@@ -53,6 +53,14 @@ std::vector<ReportCase> reportCases()
 
 INSTANTIATE_TEST_SUITE_P (Texts, SkippedFilesReportTexts, ::testing::ValuesIn (reportCases()));
 
+TEST (SkippedFilesReport, CountsFilesWithUnreadableNames)
+{
+    EXPECT_EQ (SkippedFilesReport::unreadableNamesLine (0), "");
+    EXPECT_EQ (SkippedFilesReport::unreadableNamesLine (1), "1 file with an unreadable name was skipped.");
+    EXPECT_EQ (SkippedFilesReport::unreadableNamesLine (2), "2 files with unreadable names were skipped.");
+    EXPECT_EQ (SkippedFilesReport::unreadableNamesLine (1000), "1000 files with unreadable names were skipped.");
+}
+
 TEST (SkippedFilesReport, NothingSkippedGivesNoReport)
 {
     for (const auto loops : { false, true })

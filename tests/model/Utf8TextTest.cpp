@@ -134,6 +134,45 @@ TEST (Utf8Text, MakesASafeStringOfAnyBytes)
     EXPECT_EQ (std::string (Utf8Text::stringFromData (odd + 1, sizeof (odd) - 2).toRawUTF8()), "A\xc3\xa9");
 }
 
+// Names the program must use unchanged (to open a file by them) are taken
+// exactly as they are, or not at all.
+TEST (Utf8Text, TakesStrictBytesAsTheyAreAndRefusesTheRest)
+{
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        bool taken;
+    } rows[] {
+        { "empty", "", true },
+        { "ASCII", "kick.wav", true },
+        { "a byte-order mark kept", "\xef\xbb\xbfkick", true },
+        { "accents", "M\xc3\xbcsik \xe2\x99\xaf", true },
+        { "an over-long form", "\xe0\x8c\x8c.wav", false },
+        { "a surrogate", "\xed\xa0\x80", false },
+        { "a lone Latin-1 byte", "caf\xe9", false },
+        { "a cut sequence", "caf\xc3", false },
+        { "a zero byte inside", std::string ("a\0b", 3), false },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        const auto text = Utf8Text::strictString (row.bytes.data(), row.bytes.size());
+        ASSERT_EQ (text.has_value(), row.taken);
+
+        if (row.taken)
+        {
+            EXPECT_EQ (text->toStdString(), row.bytes);
+            EXPECT_TRUE (Utf8Text::isStrict (*text));
+        }
+    }
+
+    EXPECT_FALSE (Utf8Text::strictString (nullptr).has_value());
+    EXPECT_EQ (Utf8Text::strictString ("M\xc3\xbcsik").value_or ("?"), juce::String (juce::CharPointer_UTF8 ("M\xc3\xbcsik")));
+    EXPECT_FALSE (Utf8Text::isStrict (juce::String (juce::CharPointer_UTF8 ("\xe0\x8c\x8c"))));
+}
+
 TEST (Utf8Text, MakesAStringJuceTookUncheckedSafe)
 {
     const juce::String valid (juce::CharPointer_UTF8 ("M\xc3\xbcsik"));

@@ -51,11 +51,15 @@ juce::String keyForField (const juce::String& fieldName)
 /** Adds one FIELD=value comment (raw bytes, not terminated) unless its key is there already. */
 void addComment (const char* entry, size_t length, juce::StringPairArray& metadata)
 {
-    if (entry == nullptr || length == 0 || length > (size_t) std::numeric_limits<int>::max()
-        || ! Utf8Text::isStrict (entry, length))
+    if (entry == nullptr || length == 0)
         return;
 
-    const auto text = juce::String::fromUTF8 (entry, (int) length);
+    const auto decoded = Utf8Text::strictString (entry, length);
+
+    if (! decoded.has_value())
+        return;
+
+    const auto& text = *decoded;
     const auto equals = text.indexOfChar ('=');
 
     if (equals <= 0)
@@ -141,11 +145,15 @@ void addAiffApplicationData (const juce::File& file, juce::StringPairArray& meta
         const auto textBytes = (size_t) length - 4;
         juce::MemoryBlock text (textBytes);
 
-        if (textBytes == 0 || stream.read (text.getData(), (int) textBytes) != (int) textBytes
-            || ! Utf8Text::isStrict (static_cast<const char*> (text.getData()), textBytes))
+        if (textBytes == 0 || stream.read (text.getData(), (int) textBytes) != (int) textBytes)
             return true;
 
-        metadata.set (AudioFileMetadata::programData, juce::String::fromUTF8 (static_cast<const char*> (text.getData()), (int) textBytes));
+        const auto decoded = Utf8Text::strictString (static_cast<const char*> (text.getData()), textBytes);
+
+        if (! decoded.has_value())
+            return true;
+
+        metadata.set (AudioFileMetadata::programData, *decoded);
         return false; // the first one counts
     });
 }

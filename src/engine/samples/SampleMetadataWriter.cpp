@@ -12,12 +12,14 @@
 #include "model/Identifiers.h"
 #include "model/LoadedSample.h"
 #include "model/SampleMetadata.h"
+#include "model/Utf8Text.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <array>
 #include <atomic>
 #include <cstdlib>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,17 +62,24 @@ int loopTempo (const juce::var& box)
     return obpm > 0 ? obpm : defaultTempo;
 }
 
-/** The file a link names, all the way down; the file itself otherwise. */
-juce::File followLinks (const juce::File& file)
+/** The file a link names, all the way down; the file itself otherwise.
+    Nothing when that file's path is not strict UTF-8: it cannot be opened
+    through a juce::String.
+*/
+std::optional<juce::File> followLinks (const juce::File& file)
 {
     if (! file.isSymbolicLink())
         return file;
 
     if (auto* resolved = ::realpath (file.getFullPathName().toRawUTF8(), nullptr))
     {
-        const juce::File target (juce::String::fromUTF8 (resolved));
+        const auto path = Utf8Text::strictString (resolved);
         ::free (resolved);
-        return target;
+
+        if (! path.has_value())
+            return std::nullopt;
+
+        return juce::File (*path);
     }
 
     return file;
@@ -173,7 +182,12 @@ juce::String SampleMetadataWriter::writeSampleMetadata (const juce::String& file
     if (! given.existsAsFile())
         return missing;
 
-    const auto target = local::followLinks (given);
+    const auto followed = local::followLinks (given);
+
+    if (! followed.has_value())
+        return "Cannot read audio file: " + filePath;
+
+    const auto target = *followed;
     const auto document = SampleMetadata::toJson (local::boxOfKind (box, isLoop));
 
     juce::AudioFormatManager formats;

@@ -39,7 +39,9 @@ public:
     /** Rewrites the audio file at filePath so that it carries the metadata of
         box, described as a loop when isLoop is true. Returns an empty text on
         success, otherwise what went wrong; the file is then unchanged.
-        A symbolic link is followed: the file it names is rewritten.
+        A symbolic link is followed: the file it names is rewritten; when
+        that file's path is not strict UTF-8 nothing is touched and the
+        answer is that the file cannot be read.
     */
     static juce::String writeSampleMetadata (const juce::String& filePath, const juce::var& box, bool isLoop);
 

@@ -5,9 +5,13 @@
 #include "model/Context.h"
 #include "model/FolderScan.h"
 #include "model/Identifiers.h"
+#include "model/SkippedFilesReport.h"
+#include "model/Utf8Text.h"
 #include "processor/TsAudioProcessor.h"
 #include "ui/main/LaunchpadEditor.h"
 
+#include <algorithm>
+#include <string_view>
 #include <utility>
 
 namespace gridDrop
@@ -38,6 +42,27 @@ juce::String skippedMessage (const juce::StringArray& names)
 
     return message;
 }
+
+/** Whether a name's bytes end in an extension isAudioPath takes, in any case. */
+bool hasAudioExtension (const char* name)
+{
+    const std::string_view bytes (name);
+
+    for (const std::string_view extension : { ".wav", ".aif", ".aiff", ".mp3", ".ogg", ".caf" })
+    {
+        if (bytes.size() < extension.size())
+            continue;
+
+        const auto tail = bytes.substr (bytes.size() - extension.size());
+
+        if (std::equal (tail.begin(), tail.end(), extension.begin(), [] (char a, char b) {
+                return (a >= 'A' && a <= 'Z' ? (char) (a - 'A' + 'a') : a) == b;
+            }))
+            return true;
+    }
+
+    return false;
+}
 } // namespace
 } // namespace gridDrop
 
@@ -63,14 +88,21 @@ bool GridDrop::isAudioPath (const juce::String& path)
 }
 
 juce::Array<juce::File> GridDrop::collectDropFiles (const juce::StringArray& dropPaths, bool searchFolders,
-                                                    const std::function<bool()>& stop)
+                                                    const std::function<bool()>& stop, int* unreadableNames)
 {
     juce::Array<juce::File> files;
+    int unreadable = 0;
 
     for (const auto& path : dropPaths)
     {
         if (stop())
             break;
+
+        if (! Utf8Text::isStrict (path))
+        {
+            ++unreadable;
+            continue;
+        }
 
         if (! gridDrop::isUsablePath (path))
             continue;
@@ -85,14 +117,22 @@ juce::Array<juce::File> GridDrop::collectDropFiles (const juce::StringArray& dro
         }
         else if (searchFolders)
         {
-            FolderScan::walk (path, true, [&] (const juce::String& entry, bool isFolder) {
+            const auto visit = [&] (const juce::String& entry, bool isFolder) {
                 if (! isFolder && isAudioPath (entry))
                     files.add (juce::File (entry));
 
                 return ! stop();
-            });
+            };
+            const auto countUnreadable = [&] (const char* name, bool isFolder) {
+                if (! isFolder && gridDrop::hasAudioExtension (name))
+                    ++unreadable;
+            };
+            FolderScan::walk (path, true, visit, countUnreadable);
         }
     }
+
+    if (unreadableNames != nullptr)
+        *unreadableNames += unreadable;
 
     return files;
 }
@@ -197,21 +237,29 @@ void GridDrop::startDrop (int firstBox, const juce::StringArray& dropPaths, bool
     grid.processor.showSpinner ("Loading samples", {});
 
     dropWorker.add ([safe = grid.self, firstBox, dropPaths, searchFolders] (const std::function<bool()>& shouldStop) {
-        auto files = collectDropFiles (dropPaths, searchFolders, shouldStop);
+        int unreadable = 0;
+        auto files = collectDropFiles (dropPaths, searchFolders, shouldStop, &unreadable);
 
         if (! shouldStop())
-            juce::MessageManager::callAsync ([safe, firstBox, files] {
+            juce::MessageManager::callAsync ([safe, firstBox, files, unreadable] {
                 if (auto* g = safe.getComponent())
-                    g->drop.loadDropList (firstBox, files);
+                    g->drop.loadDropList (firstBox, files, unreadable);
             });
     });
 }
 
-void GridDrop::loadDropList (int firstBox, const juce::Array<juce::File>& files)
+void GridDrop::loadDropList (int firstBox, const juce::Array<juce::File>& files, int unreadable)
 {
+    unreadableNames = unreadable;
+
     if (files.isEmpty())
     {
         grid.processor.hideSpinner();
+
+        if (unreadable > 0 && grid.processor.alertCallback != nullptr)
+            grid.processor.alertCallback (SkippedFilesReport::unreadableNamesTitle,
+                                          SkippedFilesReport::unreadableNamesLine (unreadable));
+
         return;
     }
 
@@ -271,13 +319,20 @@ void GridDrop::reportDrop()
     grid.context.modalEvents.emit (ModalTypes::HideSpinner, {});
     grid.repaint();
 
-    if (! grid.skippedSamples.isEmpty())
+    const auto unreadableLine = SkippedFilesReport::unreadableNamesLine (unreadableNames);
+    unreadableNames = 0;
+
+    if (! grid.skippedSamples.isEmpty() || unreadableLine.isNotEmpty())
     {
-        const auto message = gridDrop::skippedMessage (grid.skippedSamples);
+        const auto longOnes = grid.skippedSamples.isEmpty() ? juce::String() : gridDrop::skippedMessage (grid.skippedSamples);
+        const auto title = longOnes.isEmpty() ? juce::String (SkippedFilesReport::unreadableNamesTitle) : juce::String ("Samples Skipped");
+        const auto message = unreadableLine.isEmpty() ? longOnes
+                           : longOnes.isEmpty()       ? unreadableLine
+                                                      : longOnes.trimEnd() + "\n\n" + unreadableLine;
         grid.skippedSamples.clear();
 
         if (grid.processor.alertCallback != nullptr)
-            grid.processor.alertCallback ("Samples Skipped", message);
+            grid.processor.alertCallback (title, message);
     }
 
     grid.processor.reportLoadErrors();

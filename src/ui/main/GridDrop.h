@@ -37,10 +37,14 @@ public:
         searchFolders the audio files of each folder's tree (links followed,
         each folder once). Without it only existing audio files count and
         folders are skipped. Stops early, with what it has, once stop says so.
-        Any thread.
+        A dropped path that is not strict UTF-8 (JUCE keeps a desktop drop's
+        bytes as they are), and an audio file in a searched folder whose name
+        is not, cannot be opened: each is left out and added to
+        unreadableNames when given. Any thread.
     */
     static juce::Array<juce::File> collectDropFiles (const juce::StringArray& dropPaths, bool searchFolders,
-                                                     const std::function<bool()>& stop);
+                                                     const std::function<bool()>& stop,
+                                                     int* unreadableNames = nullptr);
 
     /** An audio file among paths, or a folder holding one; answers after at
         most interestEntryLimit folder entries. Any thread.
@@ -62,8 +66,9 @@ public:
 private:
     /** Shows the spinner and builds the load list on the drop worker; the list then comes to loadDropList. */
     void startDrop (int firstBox, const juce::StringArray& dropPaths, bool searchFolders);
-    /** Hands the list to the loader (waiting while it is busy); an empty list closes the spinner. */
-    void loadDropList (int firstBox, const juce::Array<juce::File>& files);
+    /** Hands the list to the loader (waiting while it is busy); an empty list closes the spinner
+        (and reports the unreadable names, if any). */
+    void loadDropList (int firstBox, const juce::Array<juce::File>& files, int unreadable);
     void onFilesDroppedLoaded (juce::Array<int> boxNumbers);
     /** The end of a drop: pads refreshed, spinner closed, skipped and failed files reported. */
     void reportDrop();
@@ -72,4 +77,7 @@ private:
 
     /** Builds the drops' load lists off the message thread; stopped before the grid goes. */
     DropWorker dropWorker;
+
+    /** Files the drop being loaded left out for their names; told with its report. */
+    int unreadableNames = 0;
 };

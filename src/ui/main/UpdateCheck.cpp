@@ -1,7 +1,10 @@
 #include "ui/main/UpdateCheck.h"
 
+#include "model/Utf8Text.h"
+
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 #if ! defined(KORVANI_VERSION_MAJOR) || ! defined(KORVANI_UPDATE_SERVICE_URL) || ! defined(KORVANI_WEBSITE_URL)
@@ -109,7 +112,7 @@ juce::String UpdateCheck::serviceUrl()
     juce::String base (KORVANI_UPDATE_SERVICE_URL);
 
     if (const auto* overridden = std::getenv (serviceVariable); overridden != nullptr && *overridden != 0)
-        base = juce::String::fromUTF8 (overridden);
+        base = Utf8Text::stringFromData (overridden, std::strlen (overridden));
 
     while (base.endsWithChar ('/'))
         base = base.dropLastCharacters (1);

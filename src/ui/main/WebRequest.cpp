@@ -49,9 +49,15 @@ bool splitAddress (const juce::String& address, juce::String& scheme, juce::Stri
         if (curl->url_get (handle, CURLUPART_SCHEME, &schemePart, 0) == CURLUE_OK
             && curl->url_get (handle, CURLUPART_HOST, &hostPart, 0) == CURLUE_OK)
         {
-            scheme = juce::String::fromUTF8 (schemePart).toLowerCase();
-            host = juce::String::fromUTF8 (hostPart);
-            parsed = host.isNotEmpty();
+            const auto schemeText = Utf8Text::strictString (schemePart);
+            const auto hostText = Utf8Text::strictString (hostPart);
+
+            if (schemeText.has_value() && hostText.has_value())
+            {
+                scheme = schemeText->toLowerCase();
+                host = *hostText;
+                parsed = host.isNotEmpty();
+            }
         }
 
         curl->free (schemePart);
@@ -111,10 +117,14 @@ size_t writeHeader (char* data, size_t size, size_t count, void* user)
     return bytes;
 }
 
-/** The reply's header fields as JUCE's URL streams report them: the status
-    line left out, a repeated name's values joined with ",".
-*/
-juce::StringPairArray parseHeaders (const juce::String& rawHeaders)
+juce::String withoutLineBreaks (const juce::String& text)
+{
+    return text.removeCharacters ("\r\n");
+}
+} // namespace
+} // namespace webRequest
+
+juce::StringPairArray WebRequest::headerFields (const juce::String& rawHeaders)
 {
     juce::StringPairArray fields;
     const auto lines = juce::StringArray::fromLines (rawHeaders);
@@ -136,12 +146,16 @@ juce::StringPairArray parseHeaders (const juce::String& rawHeaders)
     return fields;
 }
 
-juce::String withoutLineBreaks (const juce::String& text)
+std::optional<WebRequest::ReplyHead> WebRequest::readReplyHead (const std::string& rawHeaders, const char* location)
 {
-    return text.removeCharacters ("\r\n");
+    auto headersText = Utf8Text::strictString (rawHeaders.data(), rawHeaders.size());
+    auto locationText = location != nullptr ? Utf8Text::strictString (location) : std::optional<juce::String> (juce::String());
+
+    if (! headersText.has_value() || ! locationText.has_value())
+        return std::nullopt;
+
+    return ReplyHead { std::move (*headersText), std::move (*locationText) };
 }
-} // namespace
-} // namespace webRequest
 
 /** One step of an exchange: what is sent, and what came back. */
 struct WebRequest::Hop
@@ -253,7 +267,7 @@ WebResponse WebRequest::perform()
         const bool exchanged = exchange (hop, deadline);
 
         response.statusCode = hop.statusCode;
-        response.headers = webRequest::parseHeaders (hop.rawHeaders);
+        response.headers = headerFields (hop.rawHeaders);
 
         if (! exchanged)
             return fail();
@@ -366,6 +380,7 @@ bool WebRequest::exchange (Hop& hop, double deadlineMs)
     }
 
     CURLcode result = CURLE_ABORTED_BY_CALLBACK;
+    const char* location = nullptr;
 
     // A cancel sets the flag, then wakes the poll (under the lock, so the
     // handle it wakes is still alive).
@@ -403,15 +418,25 @@ bool WebRequest::exchange (Hop& hop, double deadlineMs)
         if (curl->easy_getinfo (easy, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK)
             hop.statusCode = (int) status;
 
-        char* location = nullptr;
+        char* redirect = nullptr;
 
-        if (curl->easy_getinfo (easy, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location != nullptr)
-            hop.location = juce::String::fromUTF8 (location);
+        if (curl->easy_getinfo (easy, CURLINFO_REDIRECT_URL, &redirect) == CURLE_OK)
+            location = redirect;
 
         curl->multi_remove_handle (multi, easy);
     }
 
-    hop.rawHeaders = juce::String::fromUTF8 (reply.rawHeaders.data(), (int) reply.rawHeaders.size());
+    // The status line, the headers and the redirect's address are the
+    // server's bytes: a reply with any that are not strict UTF-8 is refused.
+    // The address is libcurl's until the handle is cleaned up.
+    auto head = readReplyHead (reply.rawHeaders, location);
+
+    if (head.has_value())
+    {
+        hop.rawHeaders = std::move (head->rawHeaders);
+        hop.location = std::move (head->location);
+    }
+
     hop.body = std::move (reply.body);
 
     if (easy != nullptr)
@@ -422,5 +447,5 @@ bool WebRequest::exchange (Hop& hop, double deadlineMs)
 
     curl->slist_free_all (headerList);
 
-    return result == CURLE_OK && ! reply.tooLarge && ! cancelled;
+    return result == CURLE_OK && head.has_value() && ! reply.tooLarge && ! cancelled;
 }

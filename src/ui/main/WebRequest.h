@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <mutex>
+#include <optional>
+#include <string>
 
 /** A small synchronous client for JSON web services: one request with its
     method, address, extra headers and optional JSON body, performed once on
@@ -20,8 +22,10 @@
     for tests); any other address fails without connecting. At most
     maxRedirects redirects, each to the same scheme and an allowed address.
     A connection time-out and a time-out for the whole exchange (redirects
-    included). A reply body over maxReplyBytes fails. Every failure gives
-    failureText in the response's error.
+    included). A reply body over maxReplyBytes fails, and so does a reply
+    whose status line, headers or redirect address are not strict UTF-8
+    (the body is read as safe text). Every failure gives failureText in the
+    response's error.
 
     perform never judges the status: a 404 that arrives whole gives an empty
     error. A body is parsed (through JsonInput) only when the reply's
@@ -66,6 +70,23 @@ public:
 
     /** The extra header lines as sent: "key: value\n" per key, in order. */
     static juce::String headerLines (const juce::StringPairArray& headers);
+
+    /** A reply's header block (the status line first) and the address its
+        redirect names (nullptr without one), as the server sent them: their
+        text, or nothing when either is not strict UTF-8 and the reply
+        cannot be read.
+    */
+    struct ReplyHead
+    {
+        juce::String rawHeaders;
+        juce::String location;
+    };
+    static std::optional<ReplyHead> readReplyHead (const std::string& rawHeaders, const char* location);
+
+    /** The fields of a header block as JUCE's URL streams report them: the
+        status line left out, a repeated name's values joined with ",".
+    */
+    static juce::StringPairArray headerFields (const juce::String& rawHeaders);
 
     //==============================================================================
     /** Filled by perform. */

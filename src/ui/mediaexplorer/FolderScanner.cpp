@@ -1,5 +1,7 @@
 #include "ui/mediaexplorer/FolderScanner.h"
 
+#include "model/Utf8Text.h"
+
 #include <algorithm>
 #include <cstring>
 #include <set>
@@ -56,8 +58,8 @@ public:
     static constexpr int entriesPerStopTest = 1024;
 
     Walk (std::vector<juce::File>& filesToFill, const std::function<bool()>& stopTest,
-          const std::function<void()>& onDirectoryListed)
-        : files (filesToFill), shouldStop (stopTest), directoryListed (onDirectoryListed)
+          const std::function<void()>& onDirectoryListed, int* unreadableCount)
+        : files (filesToFill), shouldStop (stopTest), directoryListed (onDirectoryListed), unreadable (unreadableCount)
     {
     }
 
@@ -164,9 +166,15 @@ private:
 
                 if (endsInScannedExtension (name, nameLength))
                 {
+                    // Folders are walked by their bytes; a path that is not
+                    // strict UTF-8 (its name or a folder's) cannot become a
+                    // juce::String safely, so its file is only counted.
                     path.assign (prefix).append (name, nameLength);
-                    files.push_back (juce::File::createFileWithoutCheckingPath (
-                        juce::String::fromUTF8 (path.data(), (int) path.size())));
+
+                    if (auto text = Utf8Text::strictString (path.data(), path.size()))
+                        files.push_back (juce::File::createFileWithoutCheckingPath (*text));
+                    else if (unreadable != nullptr)
+                        ++*unreadable;
                 }
             }
         }
@@ -202,6 +210,7 @@ private:
     std::vector<juce::File>& files;
     const std::function<bool()>& shouldStop;
     const std::function<void()>& directoryListed;
+    int* unreadable;
 
     std::vector<std::string> pending;
     std::vector<std::string> linked;
@@ -240,6 +249,7 @@ void FolderScanner::scanFolders (const std::vector<juce::String>& folderPaths)
     }
 
     foundCount = 0;
+    unreadableNames = 0;
     finished = false;
     scanning = true;
     startThread();
@@ -257,10 +267,11 @@ void FolderScanner::run()
     const std::function<bool()> shouldStop = [this] { return threadShouldExit(); };
     const std::function<void()> directoryListed = [this, &found] { foundCount = (int) found.size(); };
     bool complete = true;
+    int unreadable = 0;
 
     for (const auto& folder : folders)
     {
-        if (threadShouldExit() || ! collectAudioFiles (folder, found, shouldStop, directoryListed))
+        if (threadShouldExit() || ! collectAudioFiles (folder, found, shouldStop, directoryListed, &unreadable))
         {
             complete = false;
             break;
@@ -273,6 +284,7 @@ void FolderScanner::run()
 
         const juce::ScopedLock lock (resultsLock);
         results = std::move (found);
+        unreadableNames = unreadable;
     }
 
     scanning = false;
@@ -281,7 +293,7 @@ void FolderScanner::run()
 
 bool FolderScanner::collectAudioFiles (const juce::String& folder, std::vector<juce::File>& files,
                                        const std::function<bool()>& shouldStop,
-                                       const std::function<void()>& directoryListed)
+                                       const std::function<void()>& directoryListed, int* unreadableNames)
 {
     if (! juce::File::isAbsolutePath (folder))
         return true;
@@ -291,7 +303,7 @@ bool FolderScanner::collectAudioFiles (const juce::String& folder, std::vector<j
     if (! root.isDirectory())
         return true;
 
-    folderScanner::Walk walk (files, shouldStop, directoryListed);
+    folderScanner::Walk walk (files, shouldStop, directoryListed, unreadableNames);
     return walk.run (root.getFullPathName().toStdString());
 }
 

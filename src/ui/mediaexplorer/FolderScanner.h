@@ -61,10 +61,13 @@ public:
         except to a directory this walk has already listed. `shouldStop` is
         asked before each directory and every 1024 entries of one;
         `directoryListed` (when set) is called after each directory. Returns false when it stopped early (`files` then holds
-        what was found up to then). */
+        what was found up to then). A file whose path is not strict UTF-8
+        (its own name or a folder's on the way) is not listed: it is added
+        to `unreadableNames` when given. */
     static bool collectAudioFiles (const juce::String& folder, std::vector<juce::File>& files,
                                    const std::function<bool()>& shouldStop,
-                                   const std::function<void()>& directoryListed = {});
+                                   const std::function<void()>& directoryListed = {},
+                                   int* unreadableNames = nullptr);
 
     /** Full paths of the folders to scan, in the order given; written only
         while the thread is stopped. */
@@ -76,6 +79,10 @@ public:
     /** Files collected so far by the running scan; written by the scanner after
         every directory, read by the panel's progress bar. */
     std::atomic<int> foundCount { 0 };
+
+    /** Files the last completed scan left out because their paths are not
+        strict UTF-8; written with `results`, under resultsLock. */
+    std::atomic<int> unreadableNames { 0 };
 
     /** From the start request until the scan ends. */
     std::atomic<bool> scanning { false };

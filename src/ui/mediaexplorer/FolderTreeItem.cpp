@@ -1,5 +1,6 @@
 #include "ui/mediaexplorer/FolderTreeItem.h"
 
+#include "model/FolderScan.h"
 #include "resources/Icons.h"
 #include "zetgui/themes/Themes.h"
 
@@ -33,8 +34,16 @@ void FolderTreeItem::itemOpennessChanged (bool isNowOpen)
 void FolderTreeItem::addSubFolderRows()
 {
     // One directory, not recursive: the message thread can afford that much
-    // when a person opens a row. Hidden folders are listed as well.
-    auto subFolders = folder.findChildFiles (juce::File::findDirectories, false, "*");
+    // when a person opens a row. Hidden folders are listed as well; a folder
+    // whose name is not strict UTF-8 cannot be opened through its row.
+    juce::Array<juce::File> subFolders;
+
+    FolderScan::walk (folder.getFullPathName(), false, [&subFolders] (const juce::String& path, bool isFolder) {
+        if (isFolder)
+            subFolders.add (juce::File (path));
+
+        return true;
+    });
 
     // Case-insensitive order; the exact comparison only settles names that
     // differ in case alone, so the order never depends on the directory's.

@@ -71,7 +71,7 @@ MediaExplorer::MediaExplorer (TsAudioProcessor& processorToUse, std::unique_ptr<
           [this] { repaint(); }),
       listing (context, fileList, filter, folderList, scanCache, counts, stopParseBtn, [this] { return projectTempo(); },
                { [this] { updateFilesTitle(); }, [this] { updateButtonStates(); }, [this] { updateTimer(); },
-                 [this] { repaint(); } }),
+                 [this] { repaint(); }, [this] (const juce::String& title, const juce::String& message) { alert (title, message); } }),
       folderDrag (*this, folderList, fileList, scanCache)
 {
     namespace local = mediaExplorer;
@@ -441,6 +441,12 @@ void MediaExplorer::toggleSection (zet::Button& toggle)
 }
 
 //==============================================================================
+void MediaExplorer::alert (const juce::String& title, const juce::String& message)
+{
+    if (processor.alertCallback)
+        processor.alertCallback (title, message);
+}
+
 void MediaExplorer::updateTimer()
 {
     if (preview.isPreviewing())

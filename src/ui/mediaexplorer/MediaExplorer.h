@@ -123,6 +123,9 @@ public:
     */
     void selectFolder (const juce::String& path);
 
+    /** Shows an alert through the processor, when it has a way to. */
+    void alert (const juce::String& title, const juce::String& message);
+
     // The scan and parse of the shown list: see MediaExplorerListing.
     void startParsing();
     void handleParseReport (const MediaExplorerParser::Report& report);

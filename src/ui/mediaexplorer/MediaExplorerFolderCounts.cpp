@@ -1,6 +1,7 @@
 #include "ui/mediaexplorer/MediaExplorerFolderCounts.h"
 
 #include "model/Context.h"
+#include "model/Utf8Text.h"
 #include "ui/mediaexplorer/AllFoldersTreeItem.h"
 #include "ui/mediaexplorer/MediaExplorerFolderList.h"
 #include "ui/mediaexplorer/MediaExplorerScanCache.h"
@@ -201,7 +202,8 @@ std::unordered_map<juce::String, int> MediaExplorerFolderCounts::countPerFolder 
 
     for (const auto& [directoryBytes, count] : perDirectory)
     {
-        auto path = juce::String::fromUTF8 (directoryBytes.data(), (int) directoryBytes.size());
+        // Cut at a separator byte, a strict path stays strict.
+        auto path = Utf8Text::strictString (directoryBytes.data(), directoryBytes.size()).value_or (juce::String());
 
         // Up to a target, or to the root when the path never meets one.
         while (path.isNotEmpty())

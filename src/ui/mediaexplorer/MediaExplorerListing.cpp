@@ -1,6 +1,7 @@
 #include "ui/mediaexplorer/MediaExplorerListing.h"
 
 #include "model/Context.h"
+#include "model/SkippedFilesReport.h"
 #include "ui/mediaexplorer/AllFoldersTreeItem.h"
 #include "ui/mediaexplorer/FolderScanner.h"
 #include "ui/mediaexplorer/MediaExplorerFileList.h"
@@ -137,12 +138,17 @@ void MediaExplorerListing::mergeScanResults()
 {
     scanner->finished = false;
     std::vector<juce::File> files;
+    int unreadable = 0;
 
     {
         // Taken, not copied: the scanner fills a fresh list on its next start.
         const juce::ScopedLock lock (scanner->resultsLock);
         files.swap (scanner->results);
+        unreadable = scanner->unreadableNames.load();
     }
+
+    if (unreadable > 0 && panel.alert != nullptr)
+        panel.alert (SkippedFilesReport::unreadableNamesTitle, SkippedFilesReport::unreadableNamesLine (unreadable));
 
     scanCache.store (scanTarget, files, folderList.folders);
     counts.takeScan (scanTarget, files, scanCache);

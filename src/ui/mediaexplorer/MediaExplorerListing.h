@@ -46,6 +46,7 @@ public:
         std::function<void()> updateButtonStates; ///< the toolbar follows the selection and the parse
         std::function<void()> updateTimer; ///< what the timer waits for may have changed
         std::function<void()> repaint; ///< the panel shows something new
+        std::function<void (const juce::String& title, const juce::String& message)> alert; ///< tells the user
     };
 
     /** Every reference outlives the listing; tempo gives the project tempo,

@@ -13,9 +13,11 @@
 #include "support/FailingStream.h"
 #include "support/Mp3Encoding.h"
 #include "support/ScopedTempFolder.h"
+#include "support/UnreadableNames.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -404,6 +406,25 @@ TEST_F (SampleMetadataWriterFiles, LinksAreFollowedAndPermissionsKept)
     ASSERT_EQ (::stat (real.getFullPathName().toRawUTF8(), &info), 0);
     EXPECT_EQ (info.st_mode & 07777, 0640u);
     EXPECT_EQ (t::namesIn (files.folder), (juce::StringArray { "link.wav", "real.wav" }));
+}
+
+// The file a link names is opened by the name realpath gives; one that is
+// not strict UTF-8 cannot be, and the file is left as it is.
+TEST_F (SampleMetadataWriterFiles, ALinkToANameThatIsNotStrictUtf8IsNotFollowed)
+{
+    namespace t = sampleMetadataWriterTest;
+    testSupport::ScopedByteNamedFolder temp ("meta-unreadable");
+    const auto real = t::audioFile (temp.folder(), "real.wav");
+    const auto unreadable = temp.path() + "/" + testSupport::overLongBytes() + ".wav";
+    ASSERT_EQ (::rename (real.getFullPathName().toRawUTF8(), unreadable.c_str()), 0);
+    const auto link = temp.folder().getChildFile ("link.wav");
+    ASSERT_EQ (::symlink (unreadable.c_str(), link.getFullPathName().toRawUTF8()), 0);
+    const auto before = std::filesystem::file_size (unreadable);
+
+    EXPECT_EQ (SampleMetadataWriter::writeSampleMetadata (link.getFullPathName(), t::theSample(), false),
+               "Cannot read audio file: " + link.getFullPathName());
+    EXPECT_EQ (std::filesystem::file_size (unreadable), before);
+    EXPECT_TRUE (link.isSymbolicLink());
 }
 
 TEST_F (SampleMetadataWriterFiles, TwoThreadsTaggingOneFileLeaveOneCompleteVersion)

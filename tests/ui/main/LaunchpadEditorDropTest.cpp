@@ -11,6 +11,7 @@
 #include "support/MessageLoop.h"
 #include "support/ProjectPages.h"
 #include "support/ScopedTempFolder.h"
+#include "support/UnreadableNames.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -635,6 +637,32 @@ TEST (LaunchpadEditorDrop, AFileThatFailsToLoadIsReported)
     EXPECT_TRUE (rig.dialogs[0].second.contains ("Page: 1, box: 10, file: " + bad.getFullPathName()))
         << rig.dialogs[0].second;
     EXPECT_TRUE (rig.loader().getLoadErrors().isEmpty());
+}
+
+// JUCE's desktop drop keeps a name's bytes as they are. A file whose path is
+// not strict UTF-8 cannot be opened through a juce::String: it is skipped,
+// and the others load.
+TEST (LaunchpadEditorDrop, APathThatIsNotStrictUtf8IsSkipped)
+{
+    testSupport::ScopedByteNamedFolder temp ("drop-unreadable");
+    const auto c = writeTone (temp.folder(), "c.wav", 0.5);
+    const auto unreadable = temp.path() + "/" + testSupport::overLongBytes() + ".wav";
+    std::filesystem::copy_file (c.getFullPathName().toStdString(), unreadable);
+
+    DropGrid rig;
+    // Added, not built from a list: a StringRef copy of such a string is itself the fault.
+    juce::StringArray dropped;
+    dropped.add (testSupport::asJuceKeepsThem (unreadable));
+    dropped.add (c.getFullPathName());
+    rig.grid->filesDropped (dropped, padNineX, padNineY);
+    ASSERT_TRUE (rig.waitForReport());
+
+    EXPECT_EQ (rig.nameOf (10), "c");
+    EXPECT_EQ (rig.typeOf (12), 0);
+    EXPECT_TRUE (rig.dialogs.empty());
+    ASSERT_EQ (rig.alerts.size(), 1u);
+    EXPECT_EQ (rig.alerts[0].first, "Files Skipped");
+    EXPECT_EQ (rig.alerts[0].second, "1 file with an unreadable name was skipped.");
 }
 
 TEST (LaunchpadEditorDrop, AGridDestroyedMidDropIsLeftAlone)

@@ -4,11 +4,13 @@
 #include "support/HangGuard.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/ScopedEnvironmentVariable.h"
+#include "support/UnreadableNames.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -391,6 +393,45 @@ TEST (UpdateCheck, VerdictsThroughTheService)
         ASSERT_EQ (received.size(), 1u);
         EXPECT_EQ (received[0].requestLine, "GET /api/app/version?uid=korvani HTTP/1.1");
         EXPECT_EQ (received[0].body, "");
+    }
+}
+
+// A reply's status line and headers are bytes from the server: one that is
+// not strict UTF-8 where a header or the redirect's address should be text
+// fails the check, as a reply that cannot be read.
+TEST (UpdateCheck, AReplyWhoseHeadersAreNotStrictUtf8FailsTheCheck)
+{
+    TsAudioProcessor processor;
+    const UpdateCheck::Job job { 1, "1.2.0", processor };
+    const auto bad = testSupport::overLongBytes();
+    const std::string body = R"({"versionNo": 1, "version": "1.2.0"})";
+
+    const struct
+    {
+        const char* name;
+        std::function<updateCheckTest::Server::Reply (const std::string& base)> reply;
+    } rows[] {
+        { "in Location", [&] (const std::string& base) { return updateCheckTest::Server::redirect (base + "/" + bad); } },
+        { "in a header",
+          [&] (const std::string&) {
+        auto reply = updateCheckTest::Server::json (body);
+        reply.headers.push_back ({ "X-Name", bad });
+        return reply;
+         } },
+        { "in Content-Type", [&] (const std::string&) { return updateCheckTest::Server::json (body, 200, "application/json; name=" + bad); } },
+        };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        updateCheckTest::Server server;
+        ASSERT_TRUE (server.isListening());
+        server.addReply (row.reply (server.getBaseUrl().toStdString()));
+        server.addReply (updateCheckTest::Server::json (body));
+        const testSupport::ScopedEnvironmentVariable service (UpdateCheck::serviceVariable, server.getBaseUrl().toStdString());
+
+        WebRequest request;
+        updateCheckTest::expectVerdict (UpdateCheck::runUpdateCheck (job, request), updateCheckTest::failed);
     }
 }
 

@@ -302,6 +302,49 @@ TEST (WebRequest, AReplyThatIsNoStrictUtf8IsReadAsSafeText)
     }
 }
 
+// The reply's head is the server's bytes: read as it is when it is strict
+// UTF-8, refused whole otherwise (perform then fails).
+TEST (WebRequest, ReadsAReplyHeadOnlyWhenItIsStrictUtf8)
+{
+    const std::string overLong = "\xe0\x8c\x8c";
+    const std::string ok = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n\r\n";
+
+    const struct
+    {
+        const char* name;
+        std::string headers;
+        const char* location;
+        bool read;
+    } rows[] {
+        { "plain", ok, nullptr, true },
+        { "a redirect", "HTTP/1.1 302 Found\r\nLocation: /next\r\n\r\n", "http://127.0.0.1/next", true },
+        { "accents", "HTTP/1.1 200 OK\r\nX-Caf\xc3\xa9: \xe2\x99\xaf\r\n\r\n", nullptr, true },
+        { "the status line", "HTTP/1.1 200 O" + overLong + "K\r\n\r\n", nullptr, false },
+        { "a header", "HTTP/1.1 200 OK\r\nX-Name: " + overLong + "\r\n\r\n", nullptr, false },
+        { "the content type", "HTTP/1.1 200 OK\r\nContent-Type: application/json; x=\xff\r\n\r\n", nullptr, false },
+        { "a zero byte", "HTTP/1.1 200 OK\r\nX-A: " + std::string (1, '\0') + "\r\n\r\n", nullptr, false },
+        { "the location", ok, "http://127.0.0.1/\xe0\x8c\x8c", false },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        const auto head = WebRequest::readReplyHead (row.headers, row.location);
+        ASSERT_EQ (head.has_value(), row.read);
+
+        if (row.read)
+        {
+            EXPECT_EQ (head->rawHeaders.toStdString(), row.headers);
+            EXPECT_EQ (head->location.toStdString(), row.location != nullptr ? row.location : "");
+        }
+    }
+
+    const auto fields = WebRequest::headerFields (juce::String (ok) + "X-Twice: a\r\nx-twice: b\r\nno colon\r\n");
+    EXPECT_EQ (fields["content-type"], "application/json");
+    EXPECT_EQ (fields["X-Twice"], "a,b");
+    EXPECT_EQ (fields.size(), 2);
+}
+
 TEST (WebRequest, ReportsTheReplyHeadersAndSendsTheAddressWhole)
 {
     webRequestTest::Server server;

@@ -2,6 +2,7 @@
 
 #include "support/MessageLoop.h"
 #include "support/ScopedTempFolder.h"
+#include "support/UnreadableNames.h"
 
 #include <gtest/gtest.h>
 
@@ -293,6 +294,36 @@ TEST (MediaExplorerFolderScanner, SortsByFileNameOnUpperCasedCharacters)
         Scanner::sortByFileName (files);
         EXPECT_EQ (files, expected) << (testCase.paths.empty() ? "" : testCase.paths.front());
     }
+}
+
+// A path that is not strict UTF-8, by its own name or a folder's on the
+// way, cannot become a juce::String safely: its file is counted, not listed.
+TEST (MediaExplorerFolderScanner, CountsTheAudioFilesWhosePathsAreNotStrictUtf8)
+{
+    testSupport::ScopedByteNamedFolder temp ("scan-unreadable");
+    const auto bad = testSupport::overLongBytes();
+    const auto root = temp.path();
+    ASSERT_EQ (::mkdir ((root + "/" + bad).c_str(), 0755), 0);
+
+    for (const auto& relative : { bad + ".wav", bad + ".txt", bad + "/inner.aiff", bad + "/notes.txt", std::string ("good.wav") })
+        createEmptyFile (root + "/" + relative);
+
+    std::vector<juce::File> files;
+    int unreadable = 0;
+    EXPECT_TRUE (Scanner::collectAudioFiles (temp.folder().getFullPathName(), files, {}, {}, &unreadable));
+    EXPECT_EQ (relativePaths (files, temp.folder()), std::vector<std::string> { "good.wav" });
+    EXPECT_EQ (unreadable, 2);
+
+    Scanner scanner;
+    scanner.scanFolder (temp.folder().getFullPathName());
+    ASSERT_TRUE (waitForEnd (scanner));
+    EXPECT_EQ (relativePaths (takeResults (scanner), temp.folder()), std::vector<std::string> { "good.wav" });
+    EXPECT_EQ (scanner.unreadableNames.load(), 2);
+
+    // A new scan counts afresh.
+    scanner.scanFolder (temp.folder().getChildFile ("none").getFullPathName());
+    ASSERT_TRUE (waitForEnd (scanner));
+    EXPECT_EQ (scanner.unreadableNames.load(), 0);
 }
 
 TEST (MediaExplorerFolderScanner, FollowsDirectoryLinksButListsEachDirectoryOnce)

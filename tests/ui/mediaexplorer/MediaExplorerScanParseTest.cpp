@@ -4,12 +4,14 @@
 #include "ui/mediaexplorer/FolderScanner.h"
 
 #include "support/AudioHelpers.h"
+#include "support/UnreadableNames.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -476,6 +478,47 @@ TEST_F (MediaExplorerScanParse, ProgressBarsWhileScanningAndParsing)
     }
 
     e.listing.parser.running = false;
+}
+
+// A name on disk is bytes; one that is not strict UTF-8 cannot be opened
+// through a juce::String, so the file it names, or every file below the
+// folder it names, is skipped (and counted) by the scan, and the parser
+// never sees it.
+TEST_F (MediaExplorerScanParse, NamesThatAreNotStrictUtf8AreSkippedAndCounted)
+{
+    const auto bad = testSupport::overLongBytes();
+
+    const struct
+    {
+        const char* name;
+        std::string unreadable;
+    } rows[] {
+        { "a file's name", bad + ".wav" },
+        { "a sub-folder's name", bad + "/hat.wav" },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        testSupport::ScopedByteNamedFolder temp ("media-unreadable");
+        const auto folder = temp.folder().getChildFile ("Kit");
+        ASSERT_TRUE (writeOneShot (folder.getChildFile ("kick.wav"), 0.3));
+        const auto unreadable = folder.getFullPathName().toStdString() + "/" + row.unreadable;
+        std::filesystem::create_directories (std::filesystem::path (unreadable).parent_path());
+        std::filesystem::copy_file (folder.getChildFile ("kick.wav").getFullPathName().toStdString(), unreadable);
+
+        startFresh (folder.getFullPathName());
+        Panel panel;
+        auto& e = panel.explorer;
+        ASSERT_TRUE (panel.clickRow (panel.rowOf (folder)));
+
+        ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] { return parsedAndIdle (e, 1); }, 20000));
+        EXPECT_EQ (namesOf (e.fileList.files), std::vector<juce::String> { "kick.wav" });
+        EXPECT_EQ (e.folderList.fileCounts[folder.getFullPathName()], 1);
+        ASSERT_EQ (panel.alerts.size(), 1u);
+        EXPECT_EQ (panel.alerts[0].title, "Files Skipped");
+        EXPECT_EQ (panel.alerts[0].text, "1 file with an unreadable name was skipped.");
+    }
 }
 } // namespace
 } // namespace mediaExplorerScanParseTest
