@@ -604,7 +604,9 @@ juce::File TsAudioProcessor::findCommandLineArchive (const juce::StringArray& pa
 {
     for (const auto& parameter : parameters)
     {
-        if (parameter.isEmpty() || ! juce::File::isAbsolutePath (parameter))
+        // JUCE keeps the command line's bytes as they are; a copy of a
+        // path that is not strict UTF-8 writes past its buffer.
+        if (parameter.isEmpty() || ! Utf8Text::isStrict (parameter) || ! juce::File::isAbsolutePath (parameter))
             continue;
 
         const juce::File file (parameter);

@@ -6,8 +6,12 @@
 #include "model/Identifiers.h"
 
 #include "support/ScopedTempFolder.h"
+#include "support/UnreadableNames.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace
 {
@@ -509,6 +513,27 @@ TEST_F (ProjectState, CommandLineArchiveAtTheFirstRestoreOnly)
     TsAudioProcessor::commandLineArchiveTaken = false;
     setState (makeDocument ({ { "projectNotes", "fallback" } }));
     EXPECT_EQ (settings()[ids::projectNotes].toString(), juce::String ("fallback"));
+}
+
+TEST (ProjectStateCommandLine, AnArchivePathThatIsNotStrictUtf8IsNotTaken)
+{
+    // The command line is bytes from outside: JUCE keeps an over-long form as
+    // it is, and making a juce::File of it wrote past the copy's buffer.
+    testSupport::ScopedByteNamedFolder temp ("command-line-unreadable");
+    const auto path = temp.path() + "/" + testSupport::overLongBytes() + ".krv";
+    std::ofstream (path) << "archive";
+    ASSERT_TRUE (std::filesystem::exists (path));
+
+    const auto readable = temp.folder().getChildFile ("readable.krv");
+    ASSERT_TRUE (readable.replaceWithText ("archive"));
+
+    // Added one by one: a list built from references copies its texts anew.
+    juce::StringArray parameters;
+    parameters.add (testSupport::asJuceKeepsThem (path));
+    EXPECT_EQ (TsAudioProcessor::findCommandLineArchive (parameters), juce::File());
+
+    parameters.add (readable.getFullPathName());
+    EXPECT_EQ (TsAudioProcessor::findCommandLineArchive (parameters), readable);
 }
 
 TEST_F (ProjectState, AFilePathThatIsANumberIsSavedBackAsANumber)
