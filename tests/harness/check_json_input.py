@@ -10,32 +10,10 @@ import os
 import re
 import sys
 
+from source_lines import code_lines
+
 CALL = re.compile(r"\bJSON\s*::\s*(parse|fromString|parseQuotedString)\b")
 ALLOWED = {"model/JsonInput.h", "model/JsonInput.cpp"}
-
-
-def code_lines(text):
-    """(line number, line) pairs with // and /* */ comments blanked out."""
-    in_block = False
-    for number, line in enumerate(text.splitlines(), 1):
-        out = []
-        i = 0
-        while i < len(line):
-            if in_block:
-                end = line.find("*/", i)
-                if end < 0:
-                    break
-                in_block = False
-                i = end + 2
-            elif line.startswith("//", i):
-                break
-            elif line.startswith("/*", i):
-                in_block = True
-                i += 2
-            else:
-                out.append(line[i])
-                i += 1
-        yield number, "".join(out)
 
 
 def main():

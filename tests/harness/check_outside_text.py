@@ -21,6 +21,8 @@ import os
 import re
 import sys
 
+from source_lines import code_lines
+
 RULES = [
     ("fromUTF8", re.compile(r"\bfromUTF8\s*\("),
      "make the text with Utf8Text::strictString or Utf8Text::stringFromData"),
@@ -45,30 +47,6 @@ ALLOWED = {
         "the Windows walk: names there are UTF-16, which JUCE turns into valid UTF-8",
     ("ui/dialogs/SettingsContent.cpp", "directory iteration"): "the Windows size sum: names are UTF-16, none is kept",
 }
-
-
-def code_lines(text):
-    """(line number, line) pairs with // and /* */ comments blanked out."""
-    in_block = False
-    for number, line in enumerate(text.splitlines(), 1):
-        out = []
-        i = 0
-        while i < len(line):
-            if in_block:
-                end = line.find("*/", i)
-                if end < 0:
-                    break
-                in_block = False
-                i = end + 2
-            elif line.startswith("//", i):
-                break
-            elif line.startswith("/*", i):
-                in_block = True
-                i += 2
-            else:
-                out.append(line[i])
-                i += 1
-        yield number, "".join(out)
 
 
 def main():
