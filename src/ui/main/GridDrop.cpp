@@ -43,25 +43,25 @@ juce::String skippedMessage (const juce::StringArray& names)
     return message;
 }
 
-/** Whether a name's bytes end in an extension isAudioPath takes, in any case. */
+/** Whether a name's bytes end in an extension isAudioPath takes, in any case.
+    Only the part after the last "." is made a string, and only when it is
+    plain ASCII: the rest of the name is not strict UTF-8.
+*/
 bool hasAudioExtension (const char* name)
 {
     const std::string_view bytes (name);
+    const auto dot = bytes.rfind ('.');
 
-    for (const std::string_view extension : { ".wav", ".aif", ".aiff", ".mp3", ".ogg", ".caf" })
-    {
-        if (bytes.size() < extension.size())
-            continue;
+    if (dot == std::string_view::npos)
+        return false;
 
-        const auto tail = bytes.substr (bytes.size() - extension.size());
+    const auto extension = bytes.substr (dot);
 
-        if (std::equal (tail.begin(), tail.end(), extension.begin(), [] (char a, char b) {
-                return (a >= 'A' && a <= 'Z' ? (char) (a - 'A' + 'a') : a) == b;
-            }))
-            return true;
-    }
+    if (! std::all_of (extension.begin(), extension.end(), [] (char c) { return c > 0 && c < 0x7f; }))
+        return false;
 
-    return false;
+    // The tail of a terminated name, so it ends where the name does.
+    return GridDrop::isAudioPath (juce::String (juce::CharPointer_ASCII (extension.data())));
 }
 } // namespace
 } // namespace gridDrop

@@ -665,6 +665,27 @@ TEST (LaunchpadEditorDrop, APathThatIsNotStrictUtf8IsSkipped)
     EXPECT_EQ (rig.alerts[0].second, "1 file with an unreadable name was skipped.");
 }
 
+// In a dropped folder the walk counts the audio files it cannot name, by
+// their extension alone, and passes over other files it cannot name.
+TEST (LaunchpadEditorDrop, AudioFilesWithUnreadableNamesInADroppedFolderAreCounted)
+{
+    testSupport::ScopedByteNamedFolder temp ("drop-folder-unreadable");
+    const auto c = writeTone (temp.folder(), "c.wav", 0.5);
+
+    for (const auto* extension : { ".wav", ".AIFF", ".txt", "" })
+        std::filesystem::copy_file (c.getFullPathName().toStdString(),
+                                    temp.path() + "/" + testSupport::overLongBytes() + extension);
+
+    DropGrid rig;
+    rig.grid->filesDropped ({ temp.folder().getFullPathName() }, padNineX, padNineY);
+    ASSERT_TRUE (rig.waitForReport());
+
+    EXPECT_EQ (rig.nameOf (10), "c");
+    EXPECT_EQ (rig.typeOf (12), 0) << rig.nameOf (12);
+    ASSERT_EQ (rig.alerts.size(), 1u);
+    EXPECT_EQ (rig.alerts[0].second, "2 files with unreadable names were skipped.");
+}
+
 TEST (LaunchpadEditorDrop, AGridDestroyedMidDropIsLeftAlone)
 {
     struct Case
