@@ -6,6 +6,7 @@
 // and the audio thread must neither wait for the lock nor try it.
 #include "processor/TsAudioProcessor.h"
 #include "model/Identifiers.h"
+#include "support/HangGuard.h"
 #include "support/JsonHelpers.h"
 #include "support/ProjectPages.h"
 #include "support/SampleSlots.h"
@@ -159,7 +160,6 @@ struct Onset
 struct Run
 {
     std::vector<Onset> onsets;
-    bool pressBlockFinished = false;
     int lockTries = 0; ///< by the audio thread, of the timeline lock
 };
 
@@ -220,14 +220,17 @@ Run playWithPress (const char* padBox, bool lockHeld)
         }
     });
 
-    // Only a hang ends the wait: the audio thread blocked on the lock.
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds (60);
+    // The press block ends while the lock is still held; an audio thread
+    // that waited for the lock would never end it, and the guard ends the
+    // tests instead of leaving them hanging.
+    {
+        const testSupport::HangGuard guard ("the press block with the timeline lock held", std::chrono::seconds (60));
 
-    while (! pressDone.load() && std::chrono::steady_clock::now() < limit)
-        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        while (! pressDone.load())
+            std::this_thread::yield();
+    }
 
     Run run;
-    run.pressBlockFinished = pressDone.load();
 
     if (lockHeld)
         context.timelineLock.exit();
@@ -262,14 +265,12 @@ class ProcessorPadStart : public ::testing::TestWithParam<PadCase>
 TEST_P (ProcessorPadStart, ArrangementStartsOnTheSameFrameWhileTheMessageThreadHoldsTheTimelineLock)
 {
     const auto unlocked = playWithPress (GetParam().box, false);
-    ASSERT_TRUE (unlocked.pressBlockFinished);
 
     // Three bars of the loop and the four hits of every bar.
     ASSERT_EQ (unlocked.onsets.size(), (size_t) 3 * 5);
     EXPECT_FLOAT_EQ (unlocked.onsets.front().value, 0.9f) << "the loop starts with the first bar";
 
     const auto locked = playWithPress (GetParam().box, true);
-    ASSERT_TRUE (locked.pressBlockFinished) << "the audio thread waited for the timeline lock";
     ASSERT_FALSE (locked.onsets.empty());
     EXPECT_EQ (locked.onsets.front().frame, unlocked.onsets.front().frame) << "the arrangement started late";
     EXPECT_EQ (locked.onsets, unlocked.onsets);
@@ -288,7 +289,6 @@ TEST_P (ProcessorPadStartLock, AudioThreadNeverTriesTheTimelineLock)
     for (const auto lockHeld : { false, true })
     {
         const auto run = playWithPress (GetParam().box, lockHeld);
-        ASSERT_TRUE (run.pressBlockFinished) << "the audio thread waited for the timeline lock";
         EXPECT_FALSE (run.onsets.empty()) << "the pad started nothing";
         EXPECT_EQ (run.lockTries, 0) << (lockHeld ? "with" : "without") << " the lock held";
     }
