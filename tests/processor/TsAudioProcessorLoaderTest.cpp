@@ -6,6 +6,7 @@
 #include "model/Identifiers.h"
 
 #include "support/AudioHelpers.h"
+#include "support/ClaimedWav.h"
 #include "support/MessageLoop.h"
 #include "support/ScopedTempFolder.h"
 
@@ -186,18 +187,7 @@ constexpr int heldFrames = 1000;
 juce::MemoryBlock wav (juce::uint32 dataBytes)
 {
     juce::MemoryOutputStream out;
-    out.write ("RIFF", 4);
-    out.writeInt ((int) (36 + dataBytes));
-    out.write ("WAVEfmt ", 8);
-    out.writeInt (16);
-    out.writeShort (1);
-    out.writeShort (2);
-    out.writeInt (44100);
-    out.writeInt (44100 * frameBytes);
-    out.writeShort (frameBytes);
-    out.writeShort (16);
-    out.write ("data", 4);
-    out.writeInt ((int) dataBytes);
+    testSupport::writeWavHeader (out, 44100, dataBytes);
     out.writeRepeatedByte (0x11, heldFrames * frameBytes);
     return out.getMemoryBlock();
 }
@@ -214,14 +204,7 @@ juce::MemoryBlock rf64 (juce::int64 dataBytes)
     out.writeInt64 (dataBytes);
     out.writeInt64 (dataBytes / frameBytes);
     out.writeInt (0);
-    out.write ("fmt ", 4);
-    out.writeInt (16);
-    out.writeShort (1);
-    out.writeShort (2);
-    out.writeInt (44100);
-    out.writeInt (44100 * frameBytes);
-    out.writeShort (frameBytes);
-    out.writeShort (16);
+    testSupport::writeWavFormatChunk (out, 44100);
     out.write ("data", 4);
     out.writeInt (-1);
     out.writeRepeatedByte (0x11, heldFrames * frameBytes);

@@ -8,6 +8,32 @@
 
 namespace testSupport
 {
+/** The "fmt " chunk of 16-bit stereo PCM at rate, with its id and size. */
+inline void writeWavFormatChunk (juce::OutputStream& out, int rate)
+{
+    out.write ("fmt ", 4);
+    out.writeInt (16);
+    out.writeShort (1);
+    out.writeShort (2);
+    out.writeInt (rate);
+    out.writeInt (rate * 4);
+    out.writeShort (4);
+    out.writeShort (16);
+}
+
+/** The 44 bytes before a 16-bit stereo WAV's samples, its data chunk
+    claiming dataBytes whatever follows.
+*/
+inline void writeWavHeader (juce::OutputStream& out, int rate, juce::uint32 dataBytes)
+{
+    out.write ("RIFF", 4);
+    out.writeInt ((int) (dataBytes + 36));
+    out.write ("WAVE", 4);
+    writeWavFormatChunk (out, rate);
+    out.write ("data", 4);
+    out.writeInt ((int) dataBytes);
+}
+
 /** Writes a WAV header of 16-bit stereo PCM claiming seconds at rate; with
     extend the file is grown to that size without writing it (sparse where the
     file system allows), so a ten-minute file costs no disk and no time to
@@ -24,18 +50,7 @@ inline bool writeClaimedWav (const juce::File& file, int seconds, int rate, bool
         if (! out.openedOk())
             return false;
 
-        out.write ("RIFF", 4);
-        out.writeInt ((int) (dataBytes + 36));
-        out.write ("WAVEfmt ", 8);
-        out.writeInt (16);
-        out.writeShort (1);
-        out.writeShort (2);
-        out.writeInt (rate);
-        out.writeInt (rate * 4);
-        out.writeShort (4);
-        out.writeShort (16);
-        out.write ("data", 4);
-        out.writeInt ((int) dataBytes);
+        writeWavHeader (out, rate, dataBytes);
 
         if (! out.getStatus().wasOk())
             return false;
