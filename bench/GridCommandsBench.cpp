@@ -132,7 +132,7 @@ void gridPaste (benchmark::State& state)
     auto jobsStarted = 0;
     const auto paste = [&] {
         rig.processor.sendGridCommand (4);
-        jobsStarted += rig.grid.pasteLoadRunning ? 1 : 0;
+        jobsStarted += rig.grid.loaderWait.isPasteLoadRunning() ? 1 : 0;
     };
 
     // The boxes written as the paste writes them, each sample loaded here.

@@ -4,6 +4,7 @@
 #include "model/Context.h"
 #include "model/Identifiers.h"
 #include "processor/TsAudioProcessor.h"
+#include "ui/main/GridLoaderState.h"
 #include "ui/main/LaunchpadEditor.h"
 
 #include <utility>
@@ -13,7 +14,7 @@ namespace gridClipboard
 namespace ids = projectIdentifiers;
 } // namespace gridClipboard
 
-GridClipboard::GridClipboard (LaunchpadEditor& owner) : grid (owner)
+GridClipboard::GridClipboard (LaunchpadEditor& owner, GridLoaderState& wait) : grid (owner), loaderWait (wait)
 {
 }
 
@@ -209,7 +210,5 @@ void GridClipboard::loadPastedSamples()
     }
 
     loader.startLoadBoxList (std::exchange (pendingSampleLoads, {}));
-    grid.pasteLoadRunning = true;
-    grid.loaderWaiting = true;
-    grid.loaderFinished = false;
+    loaderWait.pasteLoadStarted();
 }

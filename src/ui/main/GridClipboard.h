@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+class GridLoaderState;
 class LaunchpadEditor;
 
 /** The grid's block commands on the context's clipboard: copy and delete the
@@ -16,7 +17,7 @@ class LaunchpadEditor;
 class GridClipboard
 {
 public:
-    explicit GridClipboard (LaunchpadEditor& grid);
+    GridClipboard (LaunchpadEditor& grid, GridLoaderState& loaderWait);
 
     /** Copies the selected block into the clipboard, column by column; then
         clears the selection when deselectAfter is set. Nothing without a
@@ -43,6 +44,7 @@ private:
     void loadPastedSamples();
 
     LaunchpadEditor& grid;
+    GridLoaderState& loaderWait;
 
     /** Pasted boxes whose samples wait for the loader. */
     juce::Array<int> pendingSampleLoads;

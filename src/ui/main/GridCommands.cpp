@@ -2,9 +2,10 @@
 
 #include "model/Context.h"
 #include "processor/TsAudioProcessor.h"
+#include "ui/main/GridLoaderState.h"
 #include "ui/main/LaunchpadEditor.h"
 
-GridCommands::GridCommands (LaunchpadEditor& owner) : grid (owner)
+GridCommands::GridCommands (LaunchpadEditor& owner, GridLoaderState& wait) : grid (owner), loaderWait (wait)
 {
 }
 
@@ -73,30 +74,20 @@ void GridCommands::pollLoader()
 {
     auto& loader = grid.processor.getSampleLoader();
 
-    // A paste's samples are in: the spinner closes below.
-    if (grid.pasteLoadRunning && ! loader.isBusy())
+    switch (loaderWait.poll (loader.isBusy(), grid.tempo.wasAbandoned()))
     {
-        grid.pasteLoadRunning = false;
-        grid.loaderWaiting = grid.loaderFinished = true;
-    }
-
-    // A cancelled conversion never reports: its spinner must not show progress forever.
-    if (grid.loaderWaiting && grid.tempo.wasAbandoned())
-        grid.loaderFinished = true;
-
-    if (grid.loaderWaiting)
-    {
-        if (grid.loaderFinished)
-        {
-            grid.loaderWaiting = grid.loaderFinished = false;
+        case GridLoaderState::Step::close:
             grid.tempo.endWait();
             grid.context.modalEvents.emit (ModalTypes::HideSpinner, {});
             loaderStopPending = loader.isBusy();
-        }
-        else
-        {
+            break;
+
+        case GridLoaderState::Step::showProgress:
             grid.processor.showLoaderProgress();
-        }
+            break;
+
+        case GridLoaderState::Step::none:
+            break;
     }
 
     // The job has ended: its thread is let go once it has run out, never waited for here.

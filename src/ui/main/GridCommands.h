@@ -1,5 +1,6 @@
 #pragma once
 
+class GridLoaderState;
 class LaunchpadEditor;
 
 /** The grid's commands (modal code 28 with {"msg": n}): 1 deselect, 2 copy,
@@ -10,13 +11,13 @@ class LaunchpadEditor;
     closes through pollLoader once the job is done.
 
     Owns the record of a finished job whose thread has not yet run out; the
-    loader flags (loaderWaiting, loaderFinished, pasteLoadRunning) are the
-    grid's live state. Message thread.
+    wait itself is GridLoaderState's, which the clipboard and the tempo
+    conversion start. Message thread.
 */
 class GridCommands
 {
 public:
-    explicit GridCommands (LaunchpadEditor& grid);
+    GridCommands (LaunchpadEditor& grid, GridLoaderState& loaderWait);
 
     /** Runs command code; other codes are ignored. */
     void run (int code);
@@ -32,6 +33,7 @@ public:
 
 private:
     LaunchpadEditor& grid;
+    GridLoaderState& loaderWait;
 
     /** The loader job ended but its thread had not yet: stopped on a later tick. */
     bool loaderStopPending = false;

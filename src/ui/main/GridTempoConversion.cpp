@@ -7,6 +7,7 @@
 #include "model/Identifiers.h"
 #include "model/PlayerEventBus.h"
 #include "processor/TsAudioProcessor.h"
+#include "ui/main/GridLoaderState.h"
 #include "ui/main/LaunchpadEditor.h"
 
 #include <utility>
@@ -32,7 +33,7 @@ bool needsConversion (const juce::var& box, int target)
 } // namespace
 } // namespace gridTempoConversion
 
-GridTempoConversion::GridTempoConversion (LaunchpadEditor& owner) : grid (owner)
+GridTempoConversion::GridTempoConversion (LaunchpadEditor& owner, GridLoaderState& wait) : grid (owner), loaderWait (wait)
 {
 }
 
@@ -108,7 +109,7 @@ void GridTempoConversion::start (juce::Array<int> boxIds, int tempo)
         // No file could be assigned again: the spinner closes, nothing else is sent.
         if (g->processor.getSampleLoader().getConvertedBoxCount() == 0)
         {
-            g->loaderWaiting = g->loaderFinished = true;
+            g->loaderWait.finish();
             return;
         }
 
@@ -123,8 +124,7 @@ void GridTempoConversion::start (juce::Array<int> boxIds, int tempo)
 
     conversionCompletion = completion;
     conversionAwaited = true;
-    grid.loaderWaiting = true;
-    grid.loaderFinished = false;
+    loaderWait.startWaiting();
     grid.processor.showSpinner ("Converting sample BPM", {});
 }
 
@@ -134,7 +134,7 @@ void GridTempoConversion::finish()
     context.syncClipSlots();
     context.rebuildTimeline();
     context.modalEvents.emit (ModalTypes::ProjectReloaded, {});
-    grid.loaderWaiting = grid.loaderFinished = true;
+    loaderWait.finish();
     grid.send (LaunchpadEvent::refreshAfterHistory, 0, 0);
 }
 

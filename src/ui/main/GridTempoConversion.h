@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class GridLoaderState;
 class LaunchpadEditor;
 
 /** Converting loop boxes to another tempo: the selected ones to the tempo in
@@ -18,7 +19,7 @@ class LaunchpadEditor;
 class GridTempoConversion
 {
 public:
-    explicit GridTempoConversion (LaunchpadEditor& grid);
+    GridTempoConversion (LaunchpadEditor& grid, GridLoaderState& loaderWait);
 
     void convertSelected();
     void convertAll();
@@ -36,6 +37,7 @@ private:
     void start (juce::Array<int> boxIds, int tempo);
 
     LaunchpadEditor& grid;
+    GridLoaderState& loaderWait;
 
     bool conversionAwaited = false;
     std::weak_ptr<int> conversionCompletion;

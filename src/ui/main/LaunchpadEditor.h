@@ -11,6 +11,7 @@
 #include "ui/main/GridCommands.h"
 #include "ui/main/GridDrop.h"
 #include "ui/main/GridGeometry.h"
+#include "ui/main/GridLoaderState.h"
 #include "ui/main/GridPainter.h"
 #include "ui/main/GridPointer.h"
 #include "ui/main/GridSelection.h"
@@ -284,12 +285,10 @@ public:
     std::vector<int> pulsingPads;
     std::vector<int> playingPads;
     std::array<int, 8> topRowStates {};
-    bool loaderWaiting = false;
-    bool loaderFinished = false;
+    /** The wait for a loader job a command started; the tick closes its spinner. */
+    GridLoaderState loaderWait;
     /** A paste preview is shown: its frames are drawn without a drag. */
     bool pastePreviewShown = false;
-    /** The loader's box-list job of a paste runs; the tick ends it when the loader is idle. */
-    bool pasteLoadRunning = false;
     bool focusRequested = false;
 
     /** Names the last drop's loading job skipped as too long, until its report. */
@@ -340,9 +339,9 @@ private:
     GridPointer pointer { *this };
     GridPainter painter { *this };
     GridAnimation animation { *this };
-    GridClipboard clipboard { *this };
-    GridTempoConversion tempo { *this };
-    GridCommands commands { *this };
+    GridClipboard clipboard { *this, loaderWait };
+    GridTempoConversion tempo { *this, loaderWait };
+    GridCommands commands { *this, loaderWait };
     GridDrop drop { *this };
 
 public:

@@ -397,12 +397,12 @@ TEST (LaunchpadEditorCommands, TempoCommandsAndTheirRefusals)
         EXPECT_EQ (g.player, c.stopSent ? std::vector<int> { PlayerEvent::stopAll } : std::vector<int>());
         EXPECT_EQ (g.count ((int) ModalTypes::ShowSpinner), c.spinner ? 1 : 0);
         EXPECT_EQ (g.processor.getSampleLoader().isBusy(), c.spinner);
-        EXPECT_EQ (g.grid->loaderWaiting, c.spinner);
+        EXPECT_EQ (g.grid->loaderWait.isWaiting(), c.spinner);
 
         if (! c.spinner)
             continue;
 
-        ASSERT_TRUE (testSupport::runMessageLoopUntil ([&g] { return g.grid->loaderFinished; }, 30000));
+        ASSERT_TRUE (testSupport::runMessageLoopUntil ([&g] { return g.grid->loaderWait.isFinished(); }, 30000));
         ASSERT_TRUE (testSupport::deliverPosted());
         EXPECT_EQ (g.count ((int) ModalTypes::ProjectReloaded), c.converted.empty() ? 0 : 1);
 
@@ -417,7 +417,7 @@ TEST (LaunchpadEditorCommands, TempoCommandsAndTheirRefusals)
         g.grid->timerCallback();
         g.grid->timerCallback();
         EXPECT_EQ (g.count ((int) ModalTypes::HideSpinner), 1);
-        EXPECT_FALSE (g.grid->loaderWaiting);
+        EXPECT_FALSE (g.grid->loaderWait.isWaiting());
     }
 }
 
@@ -449,7 +449,7 @@ TEST (LaunchpadEditorCommands, ACancelledConversionEndsTheWaitAndShowsNoMoreProg
     };
 
     g.command (11);
-    ASSERT_TRUE (g.grid->loaderWaiting);
+    ASSERT_TRUE (g.grid->loaderWait.isWaiting());
     ASSERT_TRUE (testSupport::runMessageLoopUntil ([&held] { return held.load(); }, 30000));
 
     g.processor.cancelSampleLoading();
@@ -463,21 +463,21 @@ TEST (LaunchpadEditorCommands, ACancelledConversionEndsTheWaitAndShowsNoMoreProg
     for (int tick = 0; tick < 4; ++tick)
         g.grid->timerCallback();
 
-    EXPECT_FALSE (g.grid->loaderWaiting);
-    EXPECT_FALSE (g.grid->loaderFinished);
+    EXPECT_FALSE (g.grid->loaderWait.isWaiting());
+    EXPECT_FALSE (g.grid->loaderWait.isFinished());
     EXPECT_EQ (g.count ((int) ModalTypes::ShowSpinner), shown) << "no progress after the cancel";
     EXPECT_EQ (g.count ((int) ModalTypes::HideSpinner), hidden + 1) << "the wait ends as a finished one does";
     EXPECT_EQ (g.count ((int) ModalTypes::ProjectReloaded), 0);
 
     // A later conversion is awaited and reported as before.
     g.command (11);
-    ASSERT_TRUE (g.grid->loaderWaiting);
-    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&g] { return g.grid->loaderFinished; }, 30000));
+    ASSERT_TRUE (g.grid->loaderWait.isWaiting());
+    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&g] { return g.grid->loaderWait.isFinished(); }, 30000));
     ASSERT_TRUE (testSupport::deliverPosted());
     EXPECT_EQ ((int) g.box (2)[ids::bpm], 120);
     g.grid->timerCallback();
     g.grid->timerCallback();
-    EXPECT_FALSE (g.grid->loaderWaiting);
+    EXPECT_FALSE (g.grid->loaderWait.isWaiting());
 }
 
 TEST (LaunchpadEditorCommands, ACompletionAfterTheGridIsGoneDoesNothing)
@@ -553,9 +553,9 @@ TEST (LaunchpadEditorCommands, PastedSamplesPlayOnceTheLoaderIsDone)
     g.command (4);
     EXPECT_EQ ((int) g.box (20)[ids::id], 20);
     EXPECT_EQ (g.count ((int) ModalTypes::ShowSpinner), 1);
-    EXPECT_FALSE (g.grid->pasteLoadRunning);
+    EXPECT_FALSE (g.grid->loaderWait.isPasteLoadRunning());
 
-    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&g] { return g.grid->pasteLoadRunning; }, 30000));
+    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&g] { return g.grid->loaderWait.isPasteLoadRunning(); }, 30000));
 
     // The list job for the pasted box, or already over: on a busy machine a
     // short file can be loaded before the message loop looks. What it did is
@@ -566,7 +566,7 @@ TEST (LaunchpadEditorCommands, PastedSamplesPlayOnceTheLoaderIsDone)
     g.grid->timerCallback();
     g.grid->timerCallback();
     EXPECT_EQ (g.count ((int) ModalTypes::HideSpinner), 1);
-    EXPECT_FALSE (g.grid->pasteLoadRunning);
+    EXPECT_FALSE (g.grid->loaderWait.isPasteLoadRunning());
 
     const juce::ScopedLock lock (context.slotLock);
     ASSERT_TRUE (context.hasSlot (20));

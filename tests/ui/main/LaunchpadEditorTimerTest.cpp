@@ -120,12 +120,11 @@ TEST (LaunchpadEditorTimer, AFinishedConversionHidesTheSpinnerOnce)
 {
     launchpadEditorTimerTest::Grid fixture;
     auto& grid = fixture.grid;
-    grid.loaderWaiting = true;
-    grid.loaderFinished = true;
+    grid.loaderWait.finish();
 
     grid.timerCallback();
-    EXPECT_FALSE (grid.loaderWaiting);
-    EXPECT_FALSE (grid.loaderFinished);
+    EXPECT_FALSE (grid.loaderWait.isWaiting());
+    EXPECT_FALSE (grid.loaderWait.isFinished());
     grid.timerCallback();
 
     const auto hides = std::count (fixture.modals.begin(), fixture.modals.end(), (int) ModalTypes::HideSpinner);
