@@ -53,7 +53,7 @@ void GridPainter::paintTopRow (juce::Graphics& g) const
 
 void GridPainter::paintDragImages (juce::Graphics& g) const
 {
-    if (! grid.dragActive && ! grid.pastePreviewShown)
+    if (! grid.pointer.isDragging() && ! grid.pastePreviewShown)
         return;
 
     const auto& theme = *zet::Themes::getInstance().theme;
@@ -61,7 +61,7 @@ void GridPainter::paintDragImages (juce::Graphics& g) const
     const auto launchpadType = (int) grid.settings.getProperty (projectIdentifiers::launchpadType);
     const auto offset = grid.pointer.getDragOffset();
     // A paste preview draws only the frames of its landing pads.
-    const auto& imagePads = grid.dragActive ? grid.draggedPads : std::vector<int>();
+    const auto& imagePads = grid.pointer.isDragging() ? grid.pointer.draggedPads() : std::vector<int>();
 
     for (auto p : imagePads)
     {
@@ -74,7 +74,7 @@ void GridPainter::paintDragImages (juce::Graphics& g) const
         paintContext.x = origin.x + (float) offset.x;
         paintContext.y = origin.y + (float) offset.y;
         paintContext.index = p;
-        paintContext.hovered = p == grid.hoveredPad;
+        paintContext.hovered = p == grid.pointer.hoveredPad();
         paintContext.selected = grid.boxEditedFlag;
         paintContext.ghost = true;
         paintContext.pressed = LaunchpadEditor::contains (grid.heldPads, p);
@@ -98,7 +98,7 @@ void GridPainter::paintDragImages (juce::Graphics& g) const
         // A kind without a painter stays where it is.
         BoxPainters::drawErrorBox (g, origin.x, origin.y);
 
-        if (p == grid.hoveredPad)
+        if (p == grid.pointer.hoveredPad())
         {
             g.setFont (g.getCurrentFont().withHeight (14.0f));
             g.drawText (juce::String (p + 1), juce::Rectangle<float> (origin.x, origin.y, 57.0f, 60.0f),

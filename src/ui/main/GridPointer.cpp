@@ -35,8 +35,8 @@ bool GridPointer::isPageBox (const juce::Component* c) const
 
 void GridPointer::clearHover()
 {
-    const auto previous = grid.hoveredPad;
-    grid.hoveredTop = grid.hoveredSide = grid.hoveredPad = -1;
+    const auto previous = hoveredPadIndex;
+    hoveredTopButton = hoveredSideButton = hoveredPadIndex = -1;
     grid.refreshPad (previous);
 }
 
@@ -50,12 +50,12 @@ void GridPointer::mouseMove (const juce::MouseEvent& e)
 
     const auto hit = GridGeometry::hitAt (e.getPosition());
 
-    if (hit.top != grid.hoveredTop || hit.side != grid.hoveredSide || hit.pad != grid.hoveredPad)
+    if (hit.top != hoveredTopButton || hit.side != hoveredSideButton || hit.pad != hoveredPadIndex)
     {
-        const auto previousPad = grid.hoveredPad;
-        grid.hoveredTop = hit.top;
-        grid.hoveredSide = hit.side;
-        grid.hoveredPad = hit.pad;
+        const auto previousPad = hoveredPadIndex;
+        hoveredTopButton = hit.top;
+        hoveredSideButton = hit.side;
+        hoveredPadIndex = hit.pad;
 
         if (hit.pad != previousPad)
         {
@@ -66,22 +66,22 @@ void GridPointer::mouseMove (const juce::MouseEvent& e)
 
     // Off the pads the last pad's answer stands.
     if (hit.pad != -1)
-        grid.stopHotspot = hit.stopHotspot;
+        overStopHotspot = hit.stopHotspot;
 }
 
 void GridPointer::mouseEnter (const juce::MouseEvent& e)
 {
-    if (isPageBox (e.originalComponent) && grid.hoveredPad != -1)
+    if (isPageBox (e.originalComponent) && hoveredPadIndex != -1)
         clearHover();
 }
 
 void GridPointer::mouseExit()
 {
-    if (grid.hoveredTop == -1 && grid.hoveredSide == -1 && grid.hoveredPad == -1)
+    if (hoveredTopButton == -1 && hoveredSideButton == -1 && hoveredPadIndex == -1)
         return;
 
-    const auto previous = grid.hoveredPad;
-    grid.hoveredTop = grid.hoveredSide = grid.hoveredPad = -1;
+    const auto previous = hoveredPadIndex;
+    hoveredTopButton = hoveredSideButton = hoveredPadIndex = -1;
 
     if (previous >= 0 && previous <= 63)
         grid.refreshPad (previous);
@@ -94,23 +94,23 @@ void GridPointer::mouseDown (const juce::MouseEvent& e)
     if (isPageBox (e.originalComponent))
         return;
 
-    if (grid.hoveredTop != -1)
+    if (hoveredTopButton != -1)
     {
-        grid.lastPressKind = LaunchpadEvent::topButtonPressed;
-        lastPressIndex = grid.hoveredTop;
-        grid.send (LaunchpadEvent::topButtonPressed, grid.hoveredTop, 127);
+        lastPressKind = LaunchpadEvent::topButtonPressed;
+        lastPressIndex = hoveredTopButton;
+        grid.send (LaunchpadEvent::topButtonPressed, hoveredTopButton, 127);
         return;
     }
 
-    if (grid.hoveredSide != -1)
+    if (hoveredSideButton != -1)
     {
-        grid.lastPressKind = LaunchpadEvent::sideButtonPressed;
-        lastPressIndex = grid.hoveredSide;
-        grid.send (LaunchpadEvent::sideButtonPressed, grid.hoveredSide, 127);
+        lastPressKind = LaunchpadEvent::sideButtonPressed;
+        lastPressIndex = hoveredSideButton;
+        grid.send (LaunchpadEvent::sideButtonPressed, hoveredSideButton, 127);
         return;
     }
 
-    const auto pad = grid.hoveredPad;
+    const auto pad = hoveredPadIndex;
 
     if (pad == -1)
         return;
@@ -126,7 +126,7 @@ void GridPointer::mouseDown (const juce::MouseEvent& e)
     switch (modes.mode())
     {
         case PressMode::boxEditor:
-            grid.lastPressKind = LaunchpadEvent::padPressed;
+            lastPressKind = LaunchpadEvent::padPressed;
             lastPressIndex = pad;
             grid.send (LaunchpadEvent::padPressed, pad, 127);
             break;
@@ -142,8 +142,8 @@ void GridPointer::mouseDown (const juce::MouseEvent& e)
 
             // Edits send nothing to the controller, so nothing is released later.
             dragOriginPad = pad;
-            grid.draggedPads = { pad };
-            grid.dragActive = true;
+            dragged = { pad };
+            dragActive = true;
             grid.editedBox = -1;
             dragOffset = {};
 
@@ -161,7 +161,7 @@ void GridPointer::mouseDown (const juce::MouseEvent& e)
             const auto boxId = grid.boxes.boxId (pad);
             auto playing = false;
 
-            if (grid.stopHotspot && (padState.type == 5 || padState.type == 6))
+            if (overStopHotspot && (padState.type == 5 || padState.type == 6))
             {
                 const juce::ScopedLock lock (grid.context.slotLock);
                 playing = grid.context.hasSlot (boxId) && grid.context.getSlot (boxId).playing;
@@ -173,7 +173,7 @@ void GridPointer::mouseDown (const juce::MouseEvent& e)
                 break;
             }
 
-            grid.lastPressKind = LaunchpadEvent::padPressed;
+            lastPressKind = LaunchpadEvent::padPressed;
             lastPressIndex = pad;
             grid.send (LaunchpadEvent::padPressed, pad, 127);
             break;
@@ -228,14 +228,14 @@ void GridPointer::pageEditPress (const juce::MouseEvent& e, int pad)
         mouseDownPosition = e.getPosition();
     }
 
-    grid.draggedPads.clear();
+    dragged.clear();
 
     for (auto p : selection.padsByColumn())
         if (grid.boxes.typeAt (p, 100) != 0)
-            grid.draggedPads.push_back (p);
+            dragged.push_back (p);
 
-    grid.heldPads = grid.draggedPads;
-    grid.dragActive = true;
+    grid.heldPads = dragged;
+    dragActive = true;
     dragOffset = {};
     grid.refreshAllPads();
     grid.repaint();
@@ -245,7 +245,7 @@ void GridPointer::mouseDrag (const juce::MouseEvent& e)
 {
     if (modes.pageEdited)
     {
-        if (grid.dragActive)
+        if (dragActive)
             pageEditDrag (e);
         else
             rubberBand (e);
@@ -253,7 +253,7 @@ void GridPointer::mouseDrag (const juce::MouseEvent& e)
         return;
     }
 
-    if (modes.timelineDragMode && grid.dragActive)
+    if (modes.timelineDragMode && dragActive)
     {
         const auto oldLeft = GridGeometry::padOrigin (dragOriginPad).x + dragOffset.x;
         updateDragOffset (e);
@@ -297,7 +297,7 @@ void GridPointer::pageEditDrag (const juce::MouseEvent& e)
                     std::vector<int> shifted;
                     auto leaves = false;
 
-                    for (auto p : grid.draggedPads)
+                    for (auto p : dragged)
                     {
                         const auto c = p % 8 + dc;
                         const auto r = p / 8 + dr;
@@ -307,7 +307,7 @@ void GridPointer::pageEditDrag (const juce::MouseEvent& e)
 
                     const auto targets = leaves ? grid.heldPads : shifted;
                     grid.targetsFree = std::all_of (targets.begin(), targets.end(), [this] (int t) {
-                        return LaunchpadEditor::contains (grid.draggedPads, t) || grid.boxes.typeAt (t, 100) == 0;
+                        return LaunchpadEditor::contains (dragged, t) || grid.boxes.typeAt (t, 100) == 0;
                     });
                     grid.heldPads = targets;
                 }
@@ -344,14 +344,14 @@ void GridPointer::rubberBand (const juce::MouseEvent& e)
 
 void GridPointer::mouseUp (const juce::MouseEvent& e)
 {
-    if (modes.pageEdited && grid.dragActive)
+    if (modes.pageEdited && dragActive)
         pageEditRelease (e);
-    else if (modes.timelineDragMode && grid.dragActive)
+    else if (modes.timelineDragMode && dragActive)
     {
         if (grid.context.onGridDragEnd)
             grid.context.onGridDragEnd();
 
-        grid.dragActive = false;
+        dragActive = false;
     }
 
     releaseStep (e);
@@ -359,7 +359,7 @@ void GridPointer::mouseUp (const juce::MouseEvent& e)
 
 void GridPointer::pageEditRelease (const juce::MouseEvent& e)
 {
-    grid.dragActive = false;
+    dragActive = false;
 
     if (const auto pad = GridGeometry::padAt (e.getPosition()); pad != -1)
         dragTargetPad = pad;
@@ -390,23 +390,23 @@ void GridPointer::pageEditRelease (const juce::MouseEvent& e)
 
 void GridPointer::moveSelectedBoxes()
 {
-    if (! grid.targetsFree || grid.draggedPads.empty() || grid.heldPads.size() != grid.draggedPads.size())
+    if (! grid.targetsFree || dragged.empty() || grid.heldPads.size() != dragged.size())
     {
         grid.heldPads.clear();
         return;
     }
 
-    grid.boxes.move (grid.draggedPads, grid.heldPads);
+    grid.boxes.move (dragged, grid.heldPads);
     grid.clearSelection();
     grid.send (LaunchpadEvent::refreshAfterHistory, 0, 0);
 }
 
 void GridPointer::swapBoxes()
 {
-    if (grid.draggedPads.empty())
+    if (dragged.empty())
         return;
 
-    const auto source = grid.draggedPads.front();
+    const auto source = dragged.front();
 
     if (grid.boxes.typeAt (source, 100) == 0)
     {
@@ -427,17 +427,17 @@ void GridPointer::releaseStep (const juce::MouseEvent& e)
 {
     tidySelection (e);
 
-    if (grid.lastPressKind == 100)
+    if (lastPressKind == 100)
         return;
 
-    const auto kind = grid.lastPressKind == LaunchpadEvent::topButtonPressed  ? LaunchpadEvent::topButtonReleased
-                    : grid.lastPressKind == LaunchpadEvent::sideButtonPressed ? LaunchpadEvent::sideButtonReleased
-                                                                              : LaunchpadEvent::padReleased;
+    const auto kind = lastPressKind == LaunchpadEvent::topButtonPressed  ? LaunchpadEvent::topButtonReleased
+                    : lastPressKind == LaunchpadEvent::sideButtonPressed ? LaunchpadEvent::sideButtonReleased
+                                                                         : LaunchpadEvent::padReleased;
 
     if (const auto pad = GridGeometry::padAt (e.getPosition()); pad != -1)
-        grid.hoveredPad = pad;
+        hoveredPadIndex = pad;
 
-    grid.lastPressKind = 100;
+    lastPressKind = 100;
     grid.send (kind, lastPressIndex, 0);
 }
 
@@ -458,7 +458,7 @@ void GridPointer::tidySelection (const juce::MouseEvent& e)
         return;
     }
 
-    grid.hoveredPad = GridGeometry::padAt (e.getPosition());
+    hoveredPadIndex = GridGeometry::padAt (e.getPosition());
 
     if (before != grid.selection.bounds())
         grid.repaint();

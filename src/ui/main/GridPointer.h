@@ -2,6 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
+#include <vector>
+
 class LaunchpadEditor;
 
 /** The grid's mouse: hovering, and what a press on a pad, a top button or a
@@ -10,10 +13,14 @@ class LaunchpadEditor;
     (moved or swapped boxes), or a box dragged onto the timeline; at the
     release the selection is tidied and the press released.
 
-    Owns the record of the gesture in progress (the settings read at the
-    press, where it started, where it would land); the hover, the held pads
-    and the drag images' pads are the grid's live state, which this writes.
-    Message thread.
+    Owns the hover (the top button, page-column button or pad under the
+    pointer, and whether it is over a pad's stop hotspot), the record of the
+    press to release, and the gesture in progress (the settings read at the
+    press, the drag and its pads, where it started, where it would land).
+    The hover changes only with the pointer's moves and releases; the drag
+    starts at a press in the page editor or the timeline mode and ends at the
+    release. The held pads (the drag's targets) are the grid's live state,
+    which this writes. Message thread.
 */
 class GridPointer
 {
@@ -51,6 +58,21 @@ public:
     /** How far the drag images are drawn from their pads. */
     juce::Point<int> getDragOffset() const noexcept { return dragOffset; }
 
+    /** The pad under the pointer, or -1. */
+    int hoveredPad() const noexcept { return hoveredPadIndex; }
+
+    /** A drag of boxes runs (page editor or timeline mode). */
+    bool isDragging() const noexcept { return dragActive; }
+
+    /** The pads whose boxes the drag takes along, column by column; meaningful while isDragging. */
+    const std::vector<int>& draggedPads() const noexcept { return dragged; }
+
+    /** Whether pad shows as dragged. Inline: every pad's refresh asks it. */
+    bool isDragged (int pad) const noexcept
+    {
+        return dragActive && std::find (dragged.begin(), dragged.end(), pad) != dragged.end();
+    }
+
 private:
     bool isPageBox (const juce::Component* c) const;
     void clearHover();
@@ -67,7 +89,18 @@ private:
 
     LaunchpadEditor& grid;
 
+    int hoveredTopButton = -1;
+    int hoveredSideButton = -1;
+    int hoveredPadIndex = -1;
+    /** Over the last hovered pad's stop hotspot; off the pads the last pad's answer stands. */
+    bool overStopHotspot = false;
+
+    /** The kind of the press to release; 100: none. */
+    int lastPressKind = 100;
     int lastPressIndex = 0;
+    bool dragActive = false;
+    /** The pads whose boxes the drag takes along, column by column. */
+    std::vector<int> dragged;
     ModeSnapshot modes;
     bool pressInsideSelection = false;
     int dragOriginPad = -1;

@@ -266,7 +266,7 @@ void LaunchpadEditor::send (int kind, int index, int velocity)
 LaunchpadMediaBox::State LaunchpadEditor::stateOfPad (int index, bool dragged) const
 {
     LaunchpadMediaBox::State state;
-    state.hovered = index == hoveredPad;
+    state.hovered = index == pointer.hoveredPad();
     state.held = contains (heldPads, index);
     state.selected = isBoxSelected (index);
     state.flashOn = pageModel.isFlashing (index) && blinkOn;
@@ -283,8 +283,7 @@ void LaunchpadEditor::refreshPad (int index)
     if (index < 0 || index > 63)
         return;
 
-    const auto dragged = dragActive && contains (draggedPads, index);
-    mediaBoxes[(size_t) index]->setState (stateOfPad (index, dragged));
+    mediaBoxes[(size_t) index]->setState (stateOfPad (index, pointer.isDragged (index)));
 }
 
 void LaunchpadEditor::refreshAllPads()

@@ -246,22 +246,11 @@ public:
     std::vector<std::unique_ptr<LaunchpadPageBox>> pageBoxes;
     std::vector<std::unique_ptr<LaunchpadMediaBox>> mediaBoxes;
 
-    // The live state the parts share. Hover and press record
-    int hoveredTop = -1;
-    int hoveredSide = -1;
-    int hoveredPad = -1;
-    bool stopHotspot = false;
-    /** 100: no press recorded. */
-    int lastPressKind = 100;
-
-    // Drag and selection
-    bool dragActive = false;
+    // The live state the parts share. Drag and paste targets
     /** No box in the way of the drag or the paste preview. */
     bool targetsFree = true;
     /** The paste preview's block runs off the grid. */
     bool pasteOverflow = false;
-    /** The pads whose boxes a drag takes along, column by column. */
-    std::vector<int> draggedPads;
 
     // Live state
     std::vector<int> heldPads;

@@ -136,7 +136,10 @@ TEST (LaunchpadEditorMouse, ClicksInNormalModeSendWhatTheDeviceSends)
         launchpadEditorMouseTest::Grid fixture;
         fixture.click (c.at);
         EXPECT_EQ (fixture.sent, c.sent);
-        EXPECT_EQ (fixture.grid.lastPressKind, 100);
+
+        // No press is left to release: a further release sends nothing.
+        fixture.mouse.release (c.at);
+        EXPECT_EQ (fixture.sent, c.sent);
     }
 }
 
@@ -153,13 +156,20 @@ TEST (LaunchpadEditorMouse, PageButtonsSendSideButtonEventsThemselves)
 
     using launchpadEditorMouseTest::Sent;
     EXPECT_EQ (fixture.sent, (std::vector<Sent> { { 6, 5, 127, 0 }, { 7, 5, 0, 0 } }));
-    EXPECT_EQ (fixture.grid.hoveredSide, -1);
+
+    // The grid hovers no button of its own meanwhile: a press on it there sends nothing.
+    fixture.sent.clear();
+    fixture.mouse.click ({ 545.0f, 419.0f });
+    EXPECT_TRUE (fixture.sent.empty());
 }
 
 TEST (LaunchpadEditorMouse, HoverFollowsThePointerAndTheStopHotspot)
 {
-    launchpadEditorMouseTest::Grid fixture;
+    // Pad 9 holds a playing sample: a press in its stop hotspot stops it and sends nothing.
+    launchpadEditorMouseTest::Grid fixture ({ { 10, R"({"type": 5, "id": 10, "name": "Shot"})" } });
     auto& grid = fixture.grid;
+    auto& context = fixture.processor.getContext();
+    testSupport::addSampleSlot (context, 10, 1000, 48000.0, [] (int) { return 0.0f; });
 
     struct Case
     {
@@ -167,6 +177,8 @@ TEST (LaunchpadEditorMouse, HoverFollowsThePointerAndTheStopHotspot)
         int top, side, pad;
         bool hotspot;
     };
+
+    using launchpadEditorMouseTest::Sent;
 
     // Pad 9 starts at (71, 137): its hotspot is (74, 140) to (82, 148).
     for (const auto& c : std::vector<Case> { { { 74.0f, 140.0f }, -1, -1, 9, true },
@@ -180,22 +192,43 @@ TEST (LaunchpadEditorMouse, HoverFollowsThePointerAndTheStopHotspot)
                                              { { 575.0f, 100.0f }, -1, 0, -1, false } })
     {
         SCOPED_TRACE (c.at.toString());
+        {
+            const juce::ScopedLock lock (context.slotLock);
+            context.getSlot (10).playing = true;
+        }
+
+        // A press acts on what the pointer hovers: the top button, the side
+        // button or the pad, and on pad 9 only outside its hotspot.
         fixture.mouse.move (c.at);
-        EXPECT_EQ (grid.hoveredTop, c.top);
-        EXPECT_EQ (grid.hoveredSide, c.side);
-        EXPECT_EQ (grid.hoveredPad, c.pad);
+        fixture.sent.clear();
+        fixture.mouse.press (c.at);
+        std::vector<Sent> expected;
+
+        if (c.top != -1)
+            expected.push_back ({ 4, c.top, 127, 0 });
+        else if (c.side != -1)
+            expected.push_back ({ 6, c.side, 127, 0 });
+        else if (c.pad != -1 && ! c.hotspot)
+            expected.push_back ({ 2, c.pad, 127, 0 });
+
+        EXPECT_EQ (fixture.sent, expected);
+        fixture.mouse.release (c.at);
 
         if (c.pad != -1)
         {
-            EXPECT_EQ (grid.stopHotspot, c.hotspot);
+            EXPECT_TRUE (grid.mediaBoxes[(size_t) c.pad]->getState().hovered);
         }
     }
 
     fixture.mouse.move (launchpadEditorMouseTest::padCentre (20));
     EXPECT_TRUE (grid.mediaBoxes[20]->getState().hovered);
     fixture.mouse.exit ({ 600.0f, 600.0f });
-    EXPECT_EQ (grid.hoveredPad, -1);
     EXPECT_FALSE (grid.mediaBoxes[20]->getState().hovered);
+
+    // Nothing is hovered any more: a press without a move sends nothing.
+    fixture.sent.clear();
+    fixture.mouse.click (launchpadEditorMouseTest::padCentre (20));
+    EXPECT_TRUE (fixture.sent.empty());
 }
 
 TEST (LaunchpadEditorMouse, PageEditSelectionGestures)
@@ -322,7 +355,10 @@ TEST (LaunchpadEditorMouse, MovingTwoBoxesOneColumnRight)
         fixture.sent.clear();
         fixture.drag (padCentre (0), { padCentre (1) });
 
-        EXPECT_FALSE (fixture.grid.dragActive);
+        // The drag is over: no pad shows as dragged.
+        for (const auto& pad : fixture.grid.mediaBoxes)
+            EXPECT_FALSE (pad->getState().dragged);
+
         EXPECT_TRUE (fixture.grid.heldPads.empty());
         EXPECT_TRUE (context.history.canUndo());
 
@@ -375,7 +411,14 @@ TEST (LaunchpadEditorMouse, TimelineModeDragsABoxOut)
     EXPECT_NE (started.getDynamicObject(), fixture.box (9).getDynamicObject());
     EXPECT_EQ (moves, (std::vector<juce::Point<int>> { { 200, 150 }, { 700, 160 } }));
     EXPECT_EQ (ends, 1);
-    EXPECT_FALSE (fixture.grid.dragActive);
+
+    // The drag is over: the pad no longer shows as dragged once refreshed.
+    EXPECT_TRUE (fixture.grid.mediaBoxes[9]->getState().dragged);
+    fixture.grid.refreshAllPads();
+
+    for (const auto& pad : fixture.grid.mediaBoxes)
+        EXPECT_FALSE (pad->getState().dragged);
+
     EXPECT_TRUE (fixture.sent.empty());
 
     context.onGridDragStart = nullptr;

@@ -133,7 +133,7 @@ TEST (LaunchpadEditorPaint, TopButtonsPageButtonsAndPadsInBothThemes)
         EXPECT_EQ (topButton (0), t.controlButtonActiveColor);
 
         grid.blinkOn = true;
-        grid.hoveredPad = 19;
+        testSupport::MouseDriver (grid).move (centreOf (19).toFloat());
         grid.refreshAllPads();
         fixture.write (fixture.render(), "grid-" + juce::String (name).toLowerCase() + ".png");
         pageModel.setGroupState (1, 0);
@@ -195,7 +195,7 @@ TEST (LaunchpadEditorPaint, DragImagesAndTargetFrames)
             mouse.press (from);
             mouse.drag (to);
             grid.pasteOverflow = c.pasteOverflow;
-            ASSERT_TRUE (grid.dragActive);
+            ASSERT_TRUE (grid.mediaBoxes[0]->getState().dragged);
 
             const auto image = fixture.render();
             // The dragged pad is a hole in its place...
@@ -214,7 +214,7 @@ TEST (LaunchpadEditorPaint, DragImagesAndTargetFrames)
                 fixture.write (image, "grid-drag-" + juce::String (themeName).toLowerCase() + ".png");
 
             mouse.release (to);
-            EXPECT_FALSE (grid.dragActive);
+            EXPECT_FALSE (grid.mediaBoxes[0]->getState().dragged);
         }
 }
 

@@ -4,11 +4,14 @@
 #include "model/PlayerEventBus.h"
 #include "model/PositionEventBus.h"
 #include "processor/TsAudioProcessor.h"
+#include "support/ComponentDriver.h"
 #include "support/GridSelection.h"
 #include "support/MessageLoop.h"
+#include "support/ProjectPages.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -175,21 +178,32 @@ TEST (LaunchpadEditor, APulseStepOfAtMostOneHundredthRepaintsNothing)
 
 TEST (LaunchpadEditor, RefreshComputesThePadsDisplayState)
 {
+    namespace ids = projectIdentifiers;
     TsAudioProcessor processor;
+    auto& context = processor.getContext();
+    context.projectData = testSupport::makePagesProject ({ { 6, R"({"type": 5, "id": 6, "name": "Shot"})" } });
+    context.pageModel.loadPage (context.projectData[ids::pages][0]);
     LaunchpadEditor grid (processor);
-    auto& pageModel = processor.getContext().pageModel;
+    auto& pageModel = context.pageModel;
 
-    grid.hoveredPad = 3;
+    // A press in the page editor selects pad 5 and drags its box; the pointer then hovers pad 3.
+    context.settings.setProperty (ids::pageEdited, true, nullptr);
+    testSupport::MouseDriver mouse (grid);
+    const auto centre = [] (int p) { return juce::Point<float> ((float) (8 + 63 * (p % 8) + 30), (float) (74 + 63 * (p / 8) + 30)); };
+    mouse.move (centre (5));
+    mouse.press (centre (5));
+    mouse.move (centre (3));
+    ASSERT_TRUE (context.selectionActive);
+    ASSERT_EQ ((std::array<int, 4> { context.selectionLeft, context.selectionTop, context.selectionRight, context.selectionBottom }),
+               (std::array<int, 4> { 5, 0, 5, 0 }));
+
     grid.heldPads = { 3, 5 };
     grid.blinkOn = true;
     grid.pulseAmount = 0.3f;
     grid.transportActive = true;
     grid.projectTempo = 96;
-    grid.dragActive = true;
-    grid.draggedPads = { 5 };
     pageModel.setFlashing (3, true);
     pageModel.setPulsing (5, true);
-    testSupport::selectBoxes (processor.getContext(), 5, 0, 5, 0);
     grid.refreshAllPads();
 
     const auto& three = grid.mediaBoxes[3]->getState();

@@ -72,14 +72,16 @@ TEST (LaunchpadEditorTimer, ADirtyTickRefreshesEverythingAndAnimatesNothing)
 
     const auto pulse = grid.pulseAmount;
     const auto counter = grid.blinkCounter;
-    grid.hoveredPad = 12;
+    // A change the pads have not been shown yet.
+    fixture.processor.getContext().pageModel.setPulsing (12, true);
     grid.dirty = true;
     grid.timerCallback();
 
     EXPECT_FALSE (grid.dirty.load());
     EXPECT_EQ (grid.pulseAmount, pulse);
     EXPECT_EQ (grid.blinkCounter, counter);
-    EXPECT_TRUE (grid.mediaBoxes[12]->getState().hovered);
+    EXPECT_TRUE (grid.mediaBoxes[12]->getState().pulsing);
+    fixture.processor.getContext().pageModel.clearFlags();
 
     // A listener marks the grid dirty; only the tick clears it.
     fixture.processor.getContext().pageModel.notifyListeners();
