@@ -4,6 +4,7 @@
 #include "model/Context.h"
 #include "model/Identifiers.h"
 #include "processor/TsAudioProcessor.h"
+#include "ui/main/GridDragTargets.h"
 #include "ui/main/GridLoaderState.h"
 #include "ui/main/LaunchpadEditor.h"
 
@@ -14,7 +15,8 @@ namespace gridClipboard
 namespace ids = projectIdentifiers;
 } // namespace gridClipboard
 
-GridClipboard::GridClipboard (LaunchpadEditor& owner, GridLoaderState& wait) : grid (owner), loaderWait (wait)
+GridClipboard::GridClipboard (LaunchpadEditor& owner, GridDragTargets& dragTargets, GridLoaderState& wait)
+    : grid (owner), targets (dragTargets), loaderWait (wait)
 {
 }
 
@@ -65,8 +67,8 @@ void GridClipboard::showPastePreview()
     if (context.clipboardBoxes.empty() || ! grid.selection.isUsable())
         return;
 
-    grid.targetsFree = true;
-    grid.pasteOverflow = false;
+    auto free = true;
+    auto overflow = false;
     size_t k = 0;
 
     for (int dc = 0; dc <= context.clipboardWidth; ++dc)
@@ -83,7 +85,7 @@ void GridClipboard::showPastePreview()
 
             if (column > 7 || row > 7)
             {
-                grid.pasteOverflow = true;
+                overflow = true;
                 continue;
             }
 
@@ -94,11 +96,11 @@ void GridClipboard::showPastePreview()
             grid.heldPads.push_back (pad);
 
             if (grid.boxes.typeAt (pad, 100) != 0)
-                grid.targetsFree = false;
+                free = false;
         }
     }
 
-    grid.pastePreviewShown = true;
+    targets.showPastePreview (free, overflow);
     grid.refreshAllPads();
     grid.repaint();
 }
@@ -106,8 +108,7 @@ void GridClipboard::showPastePreview()
 void GridClipboard::hidePastePreview()
 {
     grid.heldPads.clear();
-    grid.targetsFree = true;
-    grid.pastePreviewShown = false;
+    targets.hidePastePreview();
     grid.refreshAllPads();
     grid.repaint();
 }
@@ -117,14 +118,14 @@ void GridClipboard::paste()
     namespace ids = gridClipboard::ids;
     auto& context = grid.context;
 
-    if (grid.targetsFree)
+    if (targets.areFree())
         context.pushHistorySnapshot();
 
     // Refused without a selection, and while the last preview found an occupied pad.
-    if (! grid.selection.isUsable() || ! grid.targetsFree)
+    if (! grid.selection.isUsable() || ! targets.areFree())
         return;
 
-    grid.pastePreviewShown = false;
+    targets.pasted();
     const auto columnSpan = context.clipboardWidth;
     const auto rowSpan = context.clipboardHeight;
     const auto expected = columnSpan >= 0 && rowSpan >= 0 ? (juce::int64) (columnSpan + 1) * (rowSpan + 1) : -1;

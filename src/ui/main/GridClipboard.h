@@ -2,12 +2,13 @@
 
 #include <juce_core/juce_core.h>
 
+class GridDragTargets;
 class GridLoaderState;
 class LaunchpadEditor;
 
 /** The grid's block commands on the context's clipboard: copy and delete the
     selected block, show and hide where a paste would land (the held pads as
-    frames, with the grid's targetsFree and pasteOverflow), and paste it at
+    frames, judged in GridDragTargets), and paste it at
     the selection's top left, after which the loader loads the pasted
     samples.
 
@@ -17,7 +18,7 @@ class LaunchpadEditor;
 class GridClipboard
 {
 public:
-    GridClipboard (LaunchpadEditor& grid, GridLoaderState& loaderWait);
+    GridClipboard (LaunchpadEditor& grid, GridDragTargets& targets, GridLoaderState& loaderWait);
 
     /** Copies the selected block into the clipboard, column by column; then
         clears the selection when deselectAfter is set. Nothing without a
@@ -44,6 +45,7 @@ private:
     void loadPastedSamples();
 
     LaunchpadEditor& grid;
+    GridDragTargets& targets;
     GridLoaderState& loaderWait;
 
     /** Pasted boxes whose samples wait for the loader. */

@@ -3,12 +3,13 @@
 #include "model/Identifiers.h"
 #include "model/PageModel.h"
 #include "resources/EmbeddedFonts.h"
+#include "ui/main/GridDragTargets.h"
 #include "ui/main/LaunchpadEditor.h"
 #include "zetgui/themes/Themes.h"
 
 #include <algorithm>
 
-GridPainter::GridPainter (const LaunchpadEditor& owner) : grid (owner)
+GridPainter::GridPainter (const LaunchpadEditor& owner, const GridDragTargets& dragTargets) : grid (owner), targets (dragTargets)
 {
 }
 
@@ -53,7 +54,7 @@ void GridPainter::paintTopRow (juce::Graphics& g) const
 
 void GridPainter::paintDragImages (juce::Graphics& g) const
 {
-    if (! grid.pointer.isDragging() && ! grid.pastePreviewShown)
+    if (! grid.pointer.isDragging() && ! targets.isPreviewShown())
         return;
 
     const auto& theme = *zet::Themes::getInstance().theme;
@@ -106,9 +107,9 @@ void GridPainter::paintDragImages (juce::Graphics& g) const
         }
     }
 
-    const auto frame = ! grid.targetsFree ? juce::Colour (0xfff01c00)
-                     : grid.pasteOverflow ? juce::Colour (0xffffea8a)
-                                          : juce::Colours::white;
+    const auto frame = ! targets.areFree() ? juce::Colour (0xfff01c00)
+                     : targets.overflows() ? juce::Colour (0xffffea8a)
+                                           : juce::Colours::white;
     g.setColour (frame);
 
     for (auto h : grid.heldPads)

@@ -4,6 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+class GridDragTargets;
 class LaunchpadEditor;
 
 /** Draws what the grid itself shows around and over its pads: the background,
@@ -18,7 +19,7 @@ class LaunchpadEditor;
 class GridPainter
 {
 public:
-    explicit GridPainter (const LaunchpadEditor& grid);
+    GridPainter (const LaunchpadEditor& grid, const GridDragTargets& targets);
 
     /** The background, the top buttons and the page column's label. */
     void paintTopRow (juce::Graphics& g) const;
@@ -28,5 +29,6 @@ public:
 
 private:
     const LaunchpadEditor& grid;
+    const GridDragTargets& targets;
     BoxPainters painters;
 };

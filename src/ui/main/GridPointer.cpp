@@ -4,13 +4,14 @@
 #include "model/Identifiers.h"
 #include "model/PageModel.h"
 #include "processor/TsAudioProcessor.h"
+#include "ui/main/GridDragTargets.h"
 #include "ui/main/LaunchpadEditor.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 
-GridPointer::GridPointer (LaunchpadEditor& owner) : grid (owner)
+GridPointer::GridPointer (LaunchpadEditor& owner, GridDragTargets& dragTargets) : grid (owner), targets (dragTargets)
 {
 }
 
@@ -305,11 +306,11 @@ void GridPointer::pageEditDrag (const juce::MouseEvent& e)
                         shifted.push_back (c + 8 * r);
                     }
 
-                    const auto targets = leaves ? grid.heldPads : shifted;
-                    grid.targetsFree = std::all_of (targets.begin(), targets.end(), [this] (int t) {
+                    const auto landing = leaves ? grid.heldPads : shifted;
+                    targets.dragChecked (std::all_of (landing.begin(), landing.end(), [this] (int t) {
                         return LaunchpadEditor::contains (dragged, t) || grid.boxes.typeAt (t, 100) == 0;
-                    });
-                    grid.heldPads = targets;
+                    }));
+                    grid.heldPads = landing;
                 }
             }
         }
@@ -390,7 +391,7 @@ void GridPointer::pageEditRelease (const juce::MouseEvent& e)
 
 void GridPointer::moveSelectedBoxes()
 {
-    if (! grid.targetsFree || dragged.empty() || grid.heldPads.size() != dragged.size())
+    if (! targets.areFree() || dragged.empty() || grid.heldPads.size() != dragged.size())
     {
         grid.heldPads.clear();
         return;

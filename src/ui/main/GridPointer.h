@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+class GridDragTargets;
 class LaunchpadEditor;
 
 /** The grid's mouse: hovering, and what a press on a pad, a top button or a
@@ -25,7 +26,7 @@ class LaunchpadEditor;
 class GridPointer
 {
 public:
-    explicit GridPointer (LaunchpadEditor& grid);
+    GridPointer (LaunchpadEditor& grid, GridDragTargets& targets);
 
     /** What a press on a pad does, from the side panels open at the press. */
     enum class PressMode
@@ -88,6 +89,7 @@ private:
     void tidySelection (const juce::MouseEvent& e);
 
     LaunchpadEditor& grid;
+    GridDragTargets& targets;
 
     int hoveredTopButton = -1;
     int hoveredSideButton = -1;

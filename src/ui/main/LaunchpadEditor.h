@@ -9,6 +9,7 @@
 #include "ui/main/GridBoxEdits.h"
 #include "ui/main/GridClipboard.h"
 #include "ui/main/GridCommands.h"
+#include "ui/main/GridDragTargets.h"
 #include "ui/main/GridDrop.h"
 #include "ui/main/GridGeometry.h"
 #include "ui/main/GridLoaderState.h"
@@ -246,13 +247,7 @@ public:
     std::vector<std::unique_ptr<LaunchpadPageBox>> pageBoxes;
     std::vector<std::unique_ptr<LaunchpadMediaBox>> mediaBoxes;
 
-    // The live state the parts share. Drag and paste targets
-    /** No box in the way of the drag or the paste preview. */
-    bool targetsFree = true;
-    /** The paste preview's block runs off the grid. */
-    bool pasteOverflow = false;
-
-    // Live state
+    // The live state the parts share.
     std::vector<int> heldPads;
     std::vector<int> heldTopButtons;
     std::vector<int> heldSideButtons;
@@ -276,8 +271,6 @@ public:
     std::array<int, 8> topRowStates {};
     /** The wait for a loader job a command started; the tick closes its spinner. */
     GridLoaderState loaderWait;
-    /** A paste preview is shown: its frames are drawn without a drag. */
-    bool pastePreviewShown = false;
     bool focusRequested = false;
 
     /** Names the last drop's loading job skipped as too long, until its report. */
@@ -325,10 +318,11 @@ private:
     // The parts; they work on the state above.
     GridBoxEdits boxes;
     GridSelection selection;
-    GridPointer pointer { *this };
-    GridPainter painter { *this };
+    GridDragTargets dragTargets;
+    GridPointer pointer { *this, dragTargets };
+    GridPainter painter { *this, dragTargets };
     GridAnimation animation { *this };
-    GridClipboard clipboard { *this, loaderWait };
+    GridClipboard clipboard { *this, dragTargets, loaderWait };
     GridTempoConversion tempo { *this, loaderWait };
     GridCommands commands { *this, loaderWait };
     GridDrop drop { *this };

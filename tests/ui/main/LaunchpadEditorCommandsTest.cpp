@@ -89,6 +89,13 @@ struct Grid
 
     int count (int code) const { return (int) std::count (modal.begin(), modal.end(), code); }
 
+    /** The colour drawn just above pad, where a landing pad's frame runs. */
+    juce::Colour frameAbove (int pad)
+    {
+        const auto image = testSupport::renderComponent (*grid);
+        return image.getPixelAt (8 + 63 * (pad % 8) + 30, 74 + 63 * (pad / 8) - 1);
+    }
+
     TsAudioProcessor processor;
     std::unique_ptr<LaunchpadEditor> grid = std::make_unique<LaunchpadEditor> (processor);
     std::vector<int> modal;
@@ -183,8 +190,8 @@ TEST (LaunchpadEditorCommands, CopyCutAndPasteOverTheFixtureProject)
                    g.command (2);
                    g.select (6, 3, 6, 3);
                    g.command (6);
-                   EXPECT_TRUE (g.grid->pasteOverflow);
-                   EXPECT_TRUE (g.grid->targetsFree);
+                   // Free targets, but the block runs off the grid: yellow frames.
+                   EXPECT_TRUE (testSupport::coloursNear (g.frameAbove (30), juce::Colour (0xffffea8a), 8));
                    EXPECT_EQ (g.grid->heldPads, (std::vector<int> { 30, 31, 39 }));
                    g.command (4); }, [&] (Grid& g) {
                    EXPECT_EQ ((int) g.box (31)[ids::id], 31);
@@ -203,7 +210,8 @@ TEST (LaunchpadEditorCommands, CopyCutAndPasteOverTheFixtureProject)
                    g.command (2);
                    g.select (1, 0, 1, 0);
                    g.command (6);
-                   EXPECT_FALSE (g.grid->targetsFree);
+                   // A box in the way: a red frame.
+                   EXPECT_TRUE (testSupport::coloursNear (g.frameAbove (1), juce::Colour (0xfff01c00), 8));
                    EXPECT_EQ (g.grid->heldPads, (std::vector<int> { 1 }));
                    const auto before = g.snapshots();
                    g.command (4);
@@ -211,8 +219,9 @@ TEST (LaunchpadEditorCommands, CopyCutAndPasteOverTheFixtureProject)
                    EXPECT_EQ ((int) g.box (2)[ids::type], 6);
                    EXPECT_TRUE (g.processor.getContext().selectionActive);
                    g.command (7);
-                   EXPECT_TRUE (g.grid->targetsFree);
+                   EXPECT_FALSE (testSupport::coloursNear (g.frameAbove (1), juce::Colour (0xfff01c00), 8));
                    EXPECT_TRUE (g.grid->heldPads.empty());
+                   // The targets count as free again: the paste is taken.
                    g.command (4);
                    EXPECT_EQ (g.snapshots(), before + 1); }, [] (Grid& g) {
                    EXPECT_EQ ((int) g.box (2)[ids::type], 5);
@@ -599,17 +608,15 @@ TEST (LaunchpadEditorCommands, PastePreviewFramesInBothThemes)
             g.command (2);
             g.select (column, row, column, row);
             g.command (6);
-            ASSERT_TRUE (g.grid->pastePreviewShown);
             auto image = testSupport::renderComponent (*g.grid);
             const auto pad = column + 8 * row;
-            // The frame's top edge, just above the landing pad.
+            // The frame's top edge, just above the landing pad: the preview shows without a drag.
             const auto at = juce::Point<int> (8 + 63 * (pad % 8) + 30, 74 + 63 * (pad / 8) - 1);
-            EXPECT_TRUE (testSupport::coloursNear (image.getPixelAt (at.x, at.y), colour, 8))
+            ASSERT_TRUE (testSupport::coloursNear (image.getPixelAt (at.x, at.y), colour, 8))
                 << image.getPixelAt (at.x, at.y).toString();
             images.push_back (image);
 
             g.command (7);
-            EXPECT_FALSE (g.grid->pastePreviewShown);
             const auto after = testSupport::renderComponent (*g.grid);
             EXPECT_FALSE (testSupport::coloursNear (after.getPixelAt (at.x, at.y), colour, 8));
         }

@@ -3,9 +3,11 @@
 // beside the test executable as grid-<theme>.png and grid-drag-<theme>.png.
 #include "ui/main/LaunchpadEditor.h"
 
+#include "model/EventPayloads.h"
 #include "model/Identifiers.h"
 #include "processor/TsAudioProcessor.h"
 #include "support/ComponentDriver.h"
+#include "support/GridSelection.h"
 #include "support/ProjectPages.h"
 #include "support/SampleSlots.h"
 #include "zetgui/themes/Themes.h"
@@ -188,13 +190,26 @@ TEST (LaunchpadEditorPaint, DragImagesAndTargetFrames)
             auto& grid = fixture.grid;
             fixture.processor.getContext().settings.setProperty (projectIdentifiers::pageEdited, true, nullptr);
 
+            // A paste preview that ran off the grid leaves its verdict to the drag's frames.
+            if (c.pasteOverflow)
+            {
+                const auto command = [&grid] (int code) {
+                    grid.handleModalEvent (ModalTypes::GridCommand, EventPayloads::makeGridCommandPayload (code));
+                };
+                testSupport::selectBoxes (fixture.processor.getContext(), 0, 0, 1, 0);
+                command (2);
+                testSupport::selectBoxes (fixture.processor.getContext(), 7, 5, 7, 5);
+                command (6);
+                command (7);
+                command (1);
+            }
+
             testSupport::MouseDriver mouse (grid);
             const auto from = centreOf (0).toFloat();
             const auto to = centreOf (c.target).toFloat();
             mouse.move (from);
             mouse.press (from);
             mouse.drag (to);
-            grid.pasteOverflow = c.pasteOverflow;
             ASSERT_TRUE (grid.mediaBoxes[0]->getState().dragged);
 
             const auto image = fixture.render();
