@@ -294,17 +294,15 @@ void GridDrop::loadDropList (int firstBox, const juce::Array<juce::File>& files,
 
             juce::MessageManager::callAsync ([safe, names, boxes] {
                 if (auto* later = safe.getComponent())
-                {
-                    later->skippedSamples = names;
-                    later->drop.onFilesDroppedLoaded (boxes);
-                }
+                    later->drop.onFilesDroppedLoaded (boxes, names);
             });
         });
     });
 }
 
-void GridDrop::onFilesDroppedLoaded (juce::Array<int> boxNumbers)
+void GridDrop::onFilesDroppedLoaded (juce::Array<int> boxNumbers, const juce::StringArray& skipped)
 {
+    skippedSamples = skipped;
     grid.processor.showSpinner ("Analyzing samples...", {});
 
     grid.sampleTools.autoConvertToLoopsAsync (std::move (boxNumbers), [safe = grid.self] {
@@ -322,14 +320,14 @@ void GridDrop::reportDrop()
     const auto unreadableLine = SkippedFilesReport::unreadableNamesLine (unreadableNames);
     unreadableNames = 0;
 
-    if (! grid.skippedSamples.isEmpty() || unreadableLine.isNotEmpty())
+    if (! skippedSamples.isEmpty() || unreadableLine.isNotEmpty())
     {
-        const auto longOnes = grid.skippedSamples.isEmpty() ? juce::String() : gridDrop::skippedMessage (grid.skippedSamples);
+        const auto longOnes = skippedSamples.isEmpty() ? juce::String() : gridDrop::skippedMessage (skippedSamples);
         const auto title = longOnes.isEmpty() ? juce::String (SkippedFilesReport::unreadableNamesTitle) : juce::String ("Samples Skipped");
         const auto message = unreadableLine.isEmpty() ? longOnes
                            : longOnes.isEmpty()       ? unreadableLine
                                                       : longOnes.trimEnd() + "\n\n" + unreadableLine;
-        grid.skippedSamples.clear();
+        skippedSamples.clear();
 
         if (grid.processor.alertCallback != nullptr)
             grid.processor.alertCallback (title, message);

@@ -15,9 +15,10 @@ class LaunchpadEditor;
     it, as sample boxes; loops among them become loop boxes), and the one
     alert that names files over the length limit.
 
-    Owns the drop worker, the thread that builds a drop's load list;
-    everything else runs on the message thread. The hovered pad, the skipped
-    names and the sample tools are the grid's live state.
+    Owns the drop worker, the thread that builds a drop's load list, and the
+    names the last drop's loading job skipped, until their report; everything
+    else runs on the message thread. The hovered pad and the sample tools are
+    the grid's live state.
 */
 class GridDrop
 {
@@ -69,7 +70,8 @@ private:
     /** Hands the list to the loader (waiting while it is busy); an empty list closes the spinner
         (and reports the unreadable names, if any). */
     void loadDropList (int firstBox, const juce::Array<juce::File>& files, int unreadable);
-    void onFilesDroppedLoaded (juce::Array<int> boxNumbers);
+    /** The loader filled the boxes; skipped are the names it left out as too long. */
+    void onFilesDroppedLoaded (juce::Array<int> boxNumbers, const juce::StringArray& skipped);
     /** The end of a drop: pads refreshed, spinner closed, skipped and failed files reported. */
     void reportDrop();
 
@@ -80,4 +82,7 @@ private:
 
     /** Files the drop being loaded left out for their names; told with its report. */
     int unreadableNames = 0;
+
+    /** Names the last drop's loading job skipped as too long, until its report. */
+    juce::StringArray skippedSamples;
 };

@@ -273,8 +273,6 @@ public:
     GridLoaderState loaderWait;
     bool focusRequested = false;
 
-    /** Names the last drop's loading job skipped as too long, until its report. */
-    juce::StringArray skippedSamples;
     /** The pad under an in-application drag, or -1. */
     int dropHoverPad = -1;
     /** The drops' file loading and loop analysis. */

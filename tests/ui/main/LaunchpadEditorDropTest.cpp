@@ -190,11 +190,18 @@ TEST (LaunchpadEditorDrop, FilesFillTheEmptyBoxesAndTheLongOneIsNamed)
     EXPECT_EQ (rig.alerts[0].first, "Samples Skipped");
     EXPECT_EQ (rig.alerts[0].second, listHeading + "- b\n");
     EXPECT_TRUE (rig.dialogs.empty());
-    EXPECT_TRUE (rig.grid->skippedSamples.isEmpty());
 
     const std::vector<juce::String> expectedSpinner { "Loading samples", "Analyzing samples...", "(closed)" };
     EXPECT_EQ (rig.spinner, expectedSpinner);
     EXPECT_EQ (rig.processor.getContext().history.getUndoStack().size(), snapshots);
+
+    // The report forgot the skipped names: a later drop without long files names none.
+    const auto d = writeTone (temp.folder, "d.wav", 1.0);
+    rig.refreshes = 0;
+    rig.grid->filesDropped (DropGrid::pathsOf ({ d }), padNineX + 3 * 63, padNineY);
+    ASSERT_TRUE (rig.waitForReport());
+    EXPECT_EQ (rig.nameOf (13), "d");
+    EXPECT_EQ (rig.alerts.size(), 1u);
 }
 
 TEST (LaunchpadEditorDrop, LongFilesAreNamedUpToTwoAndCountedFromThree)
