@@ -60,9 +60,6 @@ public:
             context.pageModel.setPulsing (pad, true);
 
         grid.setSize (grid.width, grid.height);
-        grid.transportActive = true;
-        grid.projectTempo = 120;
-        grid.pulseAmount = 0.45f;
 
         for (int pad = 0; pad < 64; ++pad)
         {
@@ -127,8 +124,17 @@ void gridTick (benchmark::State& state)
     for (auto _ : state)
         busy.grid.timerCallback();
 
-    state.counters["playingPads"] = (double) busy.grid.playingPads.size();
-    state.counters["pulsingPads"] = (double) busy.grid.pulsingPads.size();
+    auto& context = busy.processor.getContext();
+    auto playing = 0;
+    {
+        const juce::ScopedLock lock (context.slotLock);
+
+        for (const auto& slot : context.slots)
+            playing += slot.playing && slot.boxId >= 1 && slot.boxId <= 64 ? 1 : 0;
+    }
+
+    state.counters["playingPads"] = (double) playing;
+    state.counters["pulsingPads"] = (double) context.pageModel.getPulsingPads().size();
 }
 } // namespace
 

@@ -3,39 +3,45 @@
 #include "model/Context.h"
 #include "model/PageModel.h"
 #include "processor/TsAudioProcessor.h"
-#include "ui/main/LaunchpadEditor.h"
+#include "ui/main/LaunchpadPageBox.h"
 
 #include <algorithm>
 #include <utility>
 
-GridAnimation::GridAnimation (LaunchpadEditor& owner) : grid (owner)
+GridAnimation::GridAnimation (TsAudioProcessor& owner, Pads& padsToRefresh,
+                              std::vector<std::unique_ptr<LaunchpadPageBox>>& buttons, std::atomic<bool>& refresh,
+                              const std::vector<int>& heldButtons)
+    : processor (owner),
+      pads (padsToRefresh),
+      pageBoxes (buttons),
+      refreshAsked (refresh),
+      heldSideButtons (heldButtons)
 {
 }
 
-bool GridAnimation::tick()
+bool GridAnimation::tick (int page)
 {
-    const auto page = grid.boxes.page();
     updatePageButtons (page);
     updateTransport();
 
     // Only this tick clears the request, so a refresh asked for meanwhile is not lost.
-    if (grid.dirty.exchange (false))
+    if (refreshAsked.exchange (false))
     {
-        grid.forceRefreshAllPads();
-        grid.repaintTopRow();
+        pads.forceRefreshAllPads();
+        pads.repaintTopRow();
         return false;
     }
 
     updateTopRow();
     auto blinkInverted = false;
 
-    if (++grid.blinkCounter % 5 == 0)
+    if (++blinkCounter % 5 == 0)
     {
-        grid.blinkOn = ! grid.blinkOn;
+        blinkOn = ! blinkOn;
         blinkInverted = true;
 
-        if (std::any_of (grid.topRowStates.begin(), grid.topRowStates.end(), [] (int s) { return s == 2; }))
-            grid.repaintTopRow();
+        if (std::any_of (topRowStates.begin(), topRowStates.end(), [] (int s) { return s == 2; }))
+            pads.repaintTopRow();
     }
 
     advancePulse();
@@ -45,12 +51,14 @@ bool GridAnimation::tick()
 
 void GridAnimation::updatePageButtons (int page)
 {
-    for (int i = 0; i < 8; ++i)
+    auto& pageModel = processor.getContext().pageModel;
+
+    for (size_t i = 0; i < pageBoxes.size(); ++i)
     {
-        auto& box = *grid.pageBoxes[(size_t) i];
-        const auto current = page == i;
-        const auto colour = grid.pageModel.getPageButtonColour (i);
-        const auto held = LaunchpadEditor::contains (grid.heldSideButtons, i);
+        auto& box = *pageBoxes[i];
+        const auto current = page == (int) i;
+        const auto colour = pageModel.getPageButtonColour ((int) i);
+        const auto held = std::find (heldSideButtons.begin(), heldSideButtons.end(), (int) i) != heldSideButtons.end();
 
         if (box.current != current || box.colour != colour || box.held != held)
         {
@@ -64,93 +72,95 @@ void GridAnimation::updatePageButtons (int page)
 
 void GridAnimation::updateTransport()
 {
-    const auto transport = grid.processor.loopPlayer.getPublishedTransport();
+    const auto transport = processor.loopPlayer.getPublishedTransport();
     const auto nowActive = transport.loopsRun();
     const auto nowTempo = transport.bpm;
 
-    if (nowActive != grid.transportActive || nowTempo != grid.projectTempo)
+    if (nowActive != transportActive || nowTempo != projectTempo)
     {
-        grid.transportActive = nowActive;
-        grid.projectTempo = nowTempo;
-        grid.forceRefreshAllPads();
-        grid.repaintTopRow();
+        transportActive = nowActive;
+        projectTempo = nowTempo;
+        pads.forceRefreshAllPads();
+        pads.repaintTopRow();
     }
 }
 
 void GridAnimation::updateTopRow()
 {
+    auto& pageModel = processor.getContext().pageModel;
     auto changed = false;
 
     for (int i = 0; i < 8; ++i)
     {
-        const auto state = grid.pageModel.getGroupState (i + 1);
+        const auto state = pageModel.getGroupState (i + 1);
 
-        if (grid.topRowStates[(size_t) i] != state)
+        if (topRowStates[(size_t) i] != state)
         {
-            grid.topRowStates[(size_t) i] = state;
+            topRowStates[(size_t) i] = state;
             changed = true;
         }
     }
 
     if (changed)
-        grid.repaintTopRow();
+        pads.repaintTopRow();
 }
 
 void GridAnimation::advancePulse()
 {
-    if (grid.pulseRising)
+    if (pulseRising)
     {
-        grid.pulseAmount += 0.075f;
+        pulseAmount += 0.075f;
 
-        if (grid.pulseAmount >= 0.75f)
-            grid.pulseRising = false;
+        if (pulseAmount >= 0.75f)
+            pulseRising = false;
     }
     else
     {
-        grid.pulseAmount -= 0.15f;
+        pulseAmount -= 0.15f;
 
-        if (grid.pulseAmount <= 0.0f)
-            grid.pulseRising = true;
+        if (pulseAmount <= 0.0f)
+            pulseRising = true;
     }
 }
 
 void GridAnimation::refreshLeavers (const std::vector<int>& previous, const std::vector<int>& now)
 {
+    leavers.clear();
+
     for (auto pad : previous)
-        if (! LaunchpadEditor::contains (now, pad))
-            grid.forceRefreshPad (pad);
+        if (std::find (now.begin(), now.end(), pad) == now.end())
+            leavers.push_back (pad);
+
+    if (! leavers.empty())
+        pads.forceRefreshPads (leavers);
 }
 
 void GridAnimation::refreshMovingPads (int page, bool blinkInverted)
 {
-    auto nowFlashing = grid.pageModel.getFlashingPads();
-    refreshLeavers (grid.flashingPads, nowFlashing);
-    grid.flashingPads = std::move (nowFlashing);
+    auto& context = processor.getContext();
+    auto nowFlashing = context.pageModel.getFlashingPads();
+    refreshLeavers (flashing, nowFlashing);
+    flashing = std::move (nowFlashing);
 
     if (blinkInverted)
-        for (auto pad : grid.flashingPads)
-            grid.refreshPad (pad);
+        pads.refreshPads (flashing);
 
-    auto nowPulsing = grid.pageModel.getPulsingPads();
-    refreshLeavers (grid.pulsingPads, nowPulsing);
-    grid.pulsingPads = std::move (nowPulsing);
-
-    for (auto pad : grid.pulsingPads)
-        grid.forceRefreshPad (pad);
+    auto nowPulsing = context.pageModel.getPulsingPads();
+    refreshLeavers (pulsing, nowPulsing);
+    pulsing = std::move (nowPulsing);
+    pads.forceRefreshPads (pulsing);
 
     std::vector<int> nowPlaying;
     {
         const auto first = 64 * page + 1;
-        const juce::ScopedLock lock (grid.context.slotLock);
+        const juce::ScopedLock lock (context.slotLock);
 
-        for (const auto& slot : grid.context.slots)
+        for (const auto& slot : context.slots)
             if (slot.playing && slot.boxId >= first && slot.boxId - first <= 63)
                 nowPlaying.push_back (slot.boxId - first);
     }
 
-    for (auto pad : nowPlaying)
-        grid.forceRefreshPad (pad);
-
-    refreshLeavers (grid.playingPads, nowPlaying);
-    grid.playingPads = std::move (nowPlaying);
+    pads.forceRefreshPads (nowPlaying);
+    refreshLeavers (playing, nowPlaying);
+    playing = std::move (nowPlaying);
 }

@@ -28,7 +28,7 @@ void GridPainter::paintTopRow (juce::Graphics& g) const
     {
         const auto x = G::padOrigin (i).x;
         const auto state = grid.pageModel.getGroupState (i + 1);
-        const auto lit = state == 1 || (state == 2 && grid.blinkOn);
+        const auto lit = state == 1 || (state == 2 && grid.animation.isBlinkOn());
 
         g.setColour (lit ? theme.controlButtonActiveColor : theme.controlButtonColor);
         g.fillRoundedRectangle ((float) x, (float) G::topButtonTop, G::padSize, G::padSize, G::cornerRadius);
@@ -84,13 +84,13 @@ void GridPainter::paintDragImages (juce::Graphics& g) const
         BoxPainters::LiveValues values;
         values.launchpadType = launchpadType;
         values.noteName = pageModel.getPadNoteName (p);
-        values.animation.flashOn = pageModel.isFlashing (p) && grid.blinkOn;
+        values.animation.flashOn = pageModel.isFlashing (p) && grid.animation.isBlinkOn();
         values.animation.pulsing = pageModel.isPulsing (p);
-        values.animation.pulse = grid.pulseAmount;
-        values.transportActive = grid.transportActive;
-        values.projectTempo = grid.projectTempo;
+        values.animation.pulse = grid.animation.pulse();
+        values.transportActive = grid.animation.isTransportActive();
+        values.projectTempo = grid.animation.shownTempo();
         values.stopGroup.groupState = pageModel.getGroupState (pad.stopGroup);
-        values.stopGroup.flashOn = grid.blinkOn;
+        values.stopGroup.flashOn = grid.animation.isBlinkOn();
         values.playback = slot.playback;
 
         if (painters.draw (paintContext, pad, values))

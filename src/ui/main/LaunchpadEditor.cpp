@@ -269,11 +269,11 @@ LaunchpadMediaBox::State LaunchpadEditor::stateOfPad (int index, bool dragged) c
     state.hovered = index == pointer.hoveredPad();
     state.held = contains (heldPads, index);
     state.selected = isBoxSelected (index);
-    state.flashOn = pageModel.isFlashing (index) && blinkOn;
+    state.flashOn = pageModel.isFlashing (index) && animation.isBlinkOn();
     state.pulsing = pageModel.isPulsing (index);
-    state.pulse = state.pulsing ? pulseAmount : 0.0f;
-    state.transportActive = transportActive;
-    state.projectTempo = projectTempo;
+    state.pulse = state.pulsing ? animation.pulse() : 0.0f;
+    state.transportActive = animation.isTransportActive();
+    state.projectTempo = animation.shownTempo();
     state.dragged = dragged;
     return state;
 }
@@ -309,6 +309,28 @@ void LaunchpadEditor::forceRefreshAllPads()
         forceRefreshPad (i);
 }
 
+void LaunchpadEditor::AnimatedPads::refreshPads (const std::vector<int>& pads)
+{
+    for (auto pad : pads)
+        grid.refreshPad (pad);
+}
+
+void LaunchpadEditor::AnimatedPads::forceRefreshPads (const std::vector<int>& pads)
+{
+    for (auto pad : pads)
+        grid.forceRefreshPad (pad);
+}
+
+void LaunchpadEditor::AnimatedPads::forceRefreshAllPads()
+{
+    grid.forceRefreshAllPads();
+}
+
+void LaunchpadEditor::AnimatedPads::repaintTopRow()
+{
+    grid.repaintTopRow();
+}
+
 juce::Rectangle<int> LaunchpadEditor::getTopRowArea() const
 {
     return GridGeometry::topRowArea (getWidth(), getHeight());
@@ -335,7 +357,7 @@ void LaunchpadEditor::timerCallback()
 {
     handleDeviceEvents();
 
-    if (! animation.tick())
+    if (! animation.tick (boxes.page()))
         return;
 
     commands.pollLoader();

@@ -259,16 +259,6 @@ public:
     int keyboardPart = 0;
     /** The grid is the shown panel; the Launchpad listener ignores events otherwise. */
     std::atomic<bool> active { false };
-    bool transportActive = false;
-    int projectTempo = 120;
-    int blinkCounter = 0;
-    bool blinkOn = false;
-    bool pulseRising = true;
-    float pulseAmount = 0.0f;
-    std::vector<int> flashingPads;
-    std::vector<int> pulsingPads;
-    std::vector<int> playingPads;
-    std::array<int, 8> topRowStates {};
     /** The wait for a loader job a command started; the tick closes its spinner. */
     GridLoaderState loaderWait;
     bool focusRequested = false;
@@ -279,7 +269,6 @@ public:
     SampleTools sampleTools;
 
 private:
-    friend class GridAnimation;
     friend class GridClipboard;
     friend class GridCommands;
     friend class GridDrop;
@@ -319,7 +308,19 @@ private:
     GridDragTargets dragTargets;
     GridPointer pointer { *this, dragTargets };
     GridPainter painter { *this, dragTargets };
-    GridAnimation animation { *this };
+    /** The animation's view of the pads. */
+    struct AnimatedPads final : GridAnimation::Pads
+    {
+        explicit AnimatedPads (LaunchpadEditor& owner) : grid (owner) {}
+        void refreshPads (const std::vector<int>& pads) override;
+        void forceRefreshPads (const std::vector<int>& pads) override;
+        void forceRefreshAllPads() override;
+        void repaintTopRow() override;
+        LaunchpadEditor& grid;
+    };
+
+    AnimatedPads animatedPads { *this };
+    GridAnimation animation { processor, animatedPads, pageBoxes, dirty, heldSideButtons };
     GridClipboard clipboard { *this, dragTargets, loaderWait };
     GridTempoConversion tempo { *this, loaderWait };
     GridCommands commands { *this, loaderWait };

@@ -104,10 +104,9 @@ TEST (LaunchpadEditorPaint, TopButtonsPageButtonsAndPadsInBothThemes)
             context.getSlot (4).position = 400;
         }
 
-        for (int tick = 0; tick < 3; ++tick)
+        // The fifth tick lights the blink.
+        for (int tick = 0; tick < 5; ++tick)
             grid.timerCallback();
-
-        grid.blinkOn = true;
 
         auto image = fixture.render();
         const auto topButton = [&image] (int i) { return image.getPixelAt (8 + 63 * i + 30, 12); };
@@ -128,13 +127,17 @@ TEST (LaunchpadEditorPaint, TopButtonsPageButtonsAndPadsInBothThemes)
         EXPECT_EQ (image.getPixelAt (centreOf (40).x, centreOf (40).y - 25), t.getBoxColor (0));
         EXPECT_EQ (image.getPixelAt (centreOf (5).x - 25, centreOf (5).y), t.getBoxColor (17));
 
-        // In the unlit phase the stopping group's button goes dark again.
-        grid.blinkOn = false;
+        // In the unlit phase (from the tenth tick) the stopping group's button goes dark again.
+        for (int tick = 0; tick < 5; ++tick)
+            grid.timerCallback();
+
         image = fixture.render();
         EXPECT_EQ (topButton (1), t.controlButtonColor);
         EXPECT_EQ (topButton (0), t.controlButtonActiveColor);
 
-        grid.blinkOn = true;
+        for (int tick = 0; tick < 5; ++tick)
+            grid.timerCallback();
+
         testSupport::MouseDriver (grid).move (centreOf (19).toFloat());
         grid.refreshAllPads();
         fixture.write (fixture.render(), "grid-" + juce::String (name).toLowerCase() + ".png");

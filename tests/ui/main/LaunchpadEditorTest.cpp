@@ -198,12 +198,19 @@ TEST (LaunchpadEditor, RefreshComputesThePadsDisplayState)
                (std::array<int, 4> { 5, 0, 5, 0 }));
 
     grid.heldPads = { 3, 5 };
-    grid.blinkOn = true;
-    grid.pulseAmount = 0.3f;
-    grid.transportActive = true;
-    grid.projectTempo = 96;
     pageModel.setFlashing (3, true);
     pageModel.setPulsing (5, true);
+
+    // Loops run at 96 as a block published it; five ticks light the blink and pulse to 0.375.
+    processor.loopPlayer.running = true;
+    processor.loopPlayer.bpm = 96;
+    juce::AudioBuffer<float> noSamples;
+    juce::MidiBuffer midi;
+    processor.loopPlayer.process (noSamples, midi, nullptr);
+
+    for (int tick = 0; tick < 5; ++tick)
+        grid.timerCallback();
+
     grid.refreshAllPads();
 
     const auto& three = grid.mediaBoxes[3]->getState();
@@ -214,11 +221,13 @@ TEST (LaunchpadEditor, RefreshComputesThePadsDisplayState)
     const auto& five = grid.mediaBoxes[5]->getState();
     EXPECT_TRUE (five.held && five.pulsing && five.selected && five.dragged && five.transportActive);
     EXPECT_FALSE (five.hovered || five.flashOn);
-    EXPECT_FLOAT_EQ (five.pulse, 0.3f);
+    EXPECT_FLOAT_EQ (five.pulse, 0.375f);
     EXPECT_EQ (five.projectTempo, 96);
 
-    // Flashing shows only in the lit blink phase.
-    grid.blinkOn = false;
+    // Flashing shows only in the lit blink phase, which ends at the tenth tick.
+    for (int tick = 0; tick < 5; ++tick)
+        grid.timerCallback();
+
     grid.refreshPad (3);
     EXPECT_FALSE (grid.mediaBoxes[3]->getState().flashOn);
 

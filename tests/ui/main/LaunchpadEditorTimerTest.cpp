@@ -3,9 +3,13 @@
 #include "model/Identifiers.h"
 #include "processor/TsAudioProcessor.h"
 #include "support/SampleSlots.h"
+#include "ui/main/GridAnimation.h"
+#include "ui/main/LaunchpadPageBox.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
 #include <vector>
 
 namespace launchpadEditorTimerTest
@@ -36,50 +40,96 @@ struct Grid
     std::vector<int> modals;
     int modalId = -1;
 };
+
+/** The animation alone, on its own processor and page buttons, recording what it refreshes. */
+struct Animation : GridAnimation::Pads
+{
+    Animation()
+    {
+        for (int i = 0; i < 8; ++i)
+            pageBoxes.push_back (std::make_unique<LaunchpadPageBox> (processor, i));
+    }
+
+    ~Animation() override { processor.getContext().pageModel.clearFlags(); }
+
+    void refreshPads (const std::vector<int>& pads) override { refreshed.insert (refreshed.end(), pads.begin(), pads.end()); }
+    void forceRefreshPads (const std::vector<int>& pads) override { forced.insert (forced.end(), pads.begin(), pads.end()); }
+    void forceRefreshAllPads() override { ++allRefreshes; }
+    void repaintTopRow() override { ++topRowRepaints; }
+
+    TsAudioProcessor processor;
+    std::vector<std::unique_ptr<LaunchpadPageBox>> pageBoxes;
+    std::atomic<bool> refreshAsked { false };
+    std::vector<int> heldSideButtons;
+    std::vector<int> refreshed;
+    std::vector<int> forced;
+    int allRefreshes = 0;
+    int topRowRepaints = 0;
+    GridAnimation animation { processor, *this, pageBoxes, refreshAsked, heldSideButtons };
+};
 } // namespace
 } // namespace launchpadEditorTimerTest
 
 TEST (LaunchpadEditorTimer, PulseAndBlinkOverEighteenTicks)
 {
-    launchpadEditorTimerTest::Grid fixture;
-    auto& grid = fixture.grid;
+    launchpadEditorTimerTest::Animation fixture;
+    auto& animation = fixture.animation;
     const std::vector<float> pulses { 0.075f, 0.15f, 0.225f, 0.3f, 0.375f, 0.45f, 0.525f, 0.6f, 0.675f,
                                       0.75f, 0.825f, 0.675f, 0.525f, 0.375f, 0.225f, 0.075f, -0.075f, 0.0f };
-    auto blink = grid.blinkOn;
+    auto blink = animation.isBlinkOn();
 
     for (int tick = 1; tick <= 18; ++tick)
     {
         SCOPED_TRACE (tick);
-        grid.timerCallback();
-        EXPECT_NEAR (grid.pulseAmount, pulses[(size_t) tick - 1], 1e-5);
+        EXPECT_TRUE (animation.tick (0));
+        EXPECT_NEAR (animation.pulse(), pulses[(size_t) tick - 1], 1e-5);
 
-        const auto inverted = grid.blinkOn != blink;
+        const auto inverted = animation.isBlinkOn() != blink;
         EXPECT_EQ (inverted, tick % 5 == 0);
-        blink = grid.blinkOn;
+        blink = animation.isBlinkOn();
     }
 
     // The tenth value stays just below 0.75, so the rise goes on once more.
-    EXPECT_TRUE (grid.pulseRising);
+    EXPECT_TRUE (animation.isPulseRising());
 }
 
 TEST (LaunchpadEditorTimer, ADirtyTickRefreshesEverythingAndAnimatesNothing)
 {
+    {
+        // The animation alone: a refresh asked for takes the tick, which
+        // advances neither the pulse nor the blink's count.
+        launchpadEditorTimerTest::Animation alone;
+        auto& animation = alone.animation;
+
+        for (int tick = 0; tick < 4; ++tick)
+            animation.tick (0);
+
+        const auto pulse = animation.pulse();
+        const auto blink = animation.isBlinkOn();
+        alone.refreshAsked = true;
+        EXPECT_FALSE (animation.tick (0));
+        EXPECT_FALSE (alone.refreshAsked.load());
+        EXPECT_EQ (alone.allRefreshes, 1);
+        EXPECT_EQ (animation.pulse(), pulse);
+        EXPECT_EQ (animation.isBlinkOn(), blink);
+
+        // The count stood still: the next tick is the fifth and inverts the blink.
+        EXPECT_TRUE (animation.tick (0));
+        EXPECT_NE (animation.isBlinkOn(), blink);
+    }
+
     launchpadEditorTimerTest::Grid fixture;
     auto& grid = fixture.grid;
 
     for (int tick = 0; tick < 4; ++tick)
         grid.timerCallback();
 
-    const auto pulse = grid.pulseAmount;
-    const auto counter = grid.blinkCounter;
     // A change the pads have not been shown yet.
     fixture.processor.getContext().pageModel.setPulsing (12, true);
     grid.dirty = true;
     grid.timerCallback();
 
     EXPECT_FALSE (grid.dirty.load());
-    EXPECT_EQ (grid.pulseAmount, pulse);
-    EXPECT_EQ (grid.blinkCounter, counter);
     EXPECT_TRUE (grid.mediaBoxes[12]->getState().pulsing);
     fixture.processor.getContext().pageModel.clearFlags();
 
@@ -90,8 +140,7 @@ TEST (LaunchpadEditorTimer, ADirtyTickRefreshesEverythingAndAnimatesNothing)
 
 TEST (LaunchpadEditorTimer, PlayingSlotsRefreshOnlyTheShownPage)
 {
-    launchpadEditorTimerTest::Grid fixture;
-    auto& grid = fixture.grid;
+    launchpadEditorTimerTest::Animation fixture;
     auto& context = fixture.processor.getContext();
 
     struct Case
@@ -113,8 +162,8 @@ TEST (LaunchpadEditorTimer, PlayingSlotsRefreshOnlyTheShownPage)
             context.getSlot (c.slotId).playing = true;
         }
 
-        grid.timerCallback();
-        EXPECT_EQ (grid.playingPads, c.pads);
+        fixture.animation.tick (0);
+        EXPECT_EQ (fixture.animation.playingPads(), c.pads);
     }
 }
 
@@ -153,8 +202,15 @@ TEST (LaunchpadEditorTimer, PageButtonsAndTopRowFollowTheModel)
         EXPECT_EQ (grid.pageBoxes[(size_t) i]->held, i == 1);
     }
 
-    EXPECT_EQ (grid.topRowStates[1], 2);
     context.pageModel.setGroupState (2, 0);
+
+    // The animation alone keeps the group's state and repaints the top row for the change.
+    launchpadEditorTimerTest::Animation alone;
+    alone.processor.getContext().pageModel.setGroupState (2, 2);
+    alone.animation.tick (3);
+    EXPECT_EQ (alone.animation.topRowState (1), 2);
+    EXPECT_EQ (alone.topRowRepaints, 1);
+    alone.processor.getContext().pageModel.setGroupState (2, 0);
 }
 
 TEST (LaunchpadEditorTimer, FlashingPadsFollowTheBlink)
@@ -173,11 +229,23 @@ TEST (LaunchpadEditorTimer, FlashingPadsFollowTheBlink)
 
     EXPECT_EQ (shown, (std::vector<bool> { false, false, false, false, true, true, true, true, true, false }));
 
-    // A pad that stops flashing is refreshed at the next tick.
-    grid.blinkOn = true;
-    grid.refreshPad (7);
+    // A pad that stops flashing is refreshed at the next tick: in the lit phase again (tick 15) it shows lit first.
+    for (int tick = 11; tick <= 15; ++tick)
+        grid.timerCallback();
+
+    ASSERT_TRUE (grid.mediaBoxes[7]->getState().flashOn);
     pageModel.setFlashing (7, false);
     grid.timerCallback();
     EXPECT_FALSE (grid.mediaBoxes[7]->getState().flashOn);
-    EXPECT_TRUE (grid.flashingPads.empty());
+
+    // The animation alone forgets the pad and refreshes it once more.
+    launchpadEditorTimerTest::Animation alone;
+    alone.processor.getContext().pageModel.setFlashing (7, true);
+    alone.animation.tick (0);
+    EXPECT_EQ (alone.animation.flashingPads(), std::vector<int> { 7 });
+    alone.processor.getContext().pageModel.setFlashing (7, false);
+    alone.forced.clear();
+    alone.animation.tick (0);
+    EXPECT_TRUE (alone.animation.flashingPads().empty());
+    EXPECT_EQ (alone.forced, std::vector<int> { 7 });
 }
