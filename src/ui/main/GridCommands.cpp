@@ -2,16 +2,20 @@
 
 #include "model/Context.h"
 #include "processor/TsAudioProcessor.h"
+#include "ui/main/GridClipboard.h"
 #include "ui/main/GridLoaderState.h"
-#include "ui/main/LaunchpadEditor.h"
+#include "ui/main/GridTempoConversion.h"
+#include "ui/main/GridView.h"
 
-GridCommands::GridCommands (LaunchpadEditor& owner, GridLoaderState& wait) : grid (owner), loaderWait (wait)
+GridCommands::GridCommands (TsAudioProcessor& owner, GridView& gridView, GridClipboard& blockCommands,
+                            GridTempoConversion& tempoConversion, GridLoaderState& wait)
+    : processor (owner), view (gridView), clipboard (blockCommands), tempo (tempoConversion), loaderWait (wait)
 {
 }
 
 void GridCommands::run (int code)
 {
-    auto& context = grid.context;
+    auto& context = processor.getContext();
 
     switch (code)
     {
@@ -21,41 +25,41 @@ void GridCommands::run (int code)
 
         case 2:
             context.clipboardFromCut = false;
-            grid.clipboard.copySelection (true);
+            clipboard.copySelection (true);
             break;
 
         case 3:
             context.pushHistorySnapshot();
             context.clipboardFromCut = true;
-            grid.clipboard.copySelection (false);
-            grid.clipboard.deleteSelection();
+            clipboard.copySelection (false);
+            clipboard.deleteSelection();
             break;
 
         case 4:
-            grid.clipboard.paste();
+            clipboard.paste();
             break;
 
         case 5:
             context.clipboardFromCut = false;
             context.pushHistorySnapshot();
-            grid.clipboard.deleteSelection();
+            clipboard.deleteSelection();
             break;
 
         case 6:
-            grid.clipboard.showPastePreview();
+            clipboard.showPastePreview();
             break;
 
         case 7:
-            grid.clipboard.hidePastePreview();
+            clipboard.hidePastePreview();
             break;
 
         case 10:
-            grid.tempo.convertSelected();
+            tempo.convertSelected();
             break;
 
         case 11:
             context.pushHistorySnapshot();
-            grid.tempo.convertAll();
+            tempo.convertAll();
             break;
 
         default:
@@ -65,25 +69,25 @@ void GridCommands::run (int code)
 
 void GridCommands::deselect()
 {
-    grid.clearSelection();
-    grid.refreshAllPads();
-    grid.repaint();
+    view.clearSelection();
+    view.refreshAllPads();
+    view.repaintGrid();
 }
 
 void GridCommands::pollLoader()
 {
-    auto& loader = grid.processor.getSampleLoader();
+    auto& loader = processor.getSampleLoader();
 
-    switch (loaderWait.poll (loader.isBusy(), grid.tempo.wasAbandoned()))
+    switch (loaderWait.poll (loader.isBusy(), tempo.wasAbandoned()))
     {
         case GridLoaderState::Step::close:
-            grid.tempo.endWait();
-            grid.context.modalEvents.emit (ModalTypes::HideSpinner, {});
+            tempo.endWait();
+            processor.getContext().modalEvents.emit (ModalTypes::HideSpinner, {});
             loaderStopPending = loader.isBusy();
             break;
 
         case GridLoaderState::Step::showProgress:
-            grid.processor.showLoaderProgress();
+            processor.showLoaderProgress();
             break;
 
         case GridLoaderState::Step::none:

@@ -1,7 +1,10 @@
 #pragma once
 
+class GridClipboard;
 class GridLoaderState;
-class LaunchpadEditor;
+class GridTempoConversion;
+class GridView;
+class TsAudioProcessor;
 
 /** The grid's commands (modal code 28 with {"msg": n}): 1 deselect, 2 copy,
     3 cut, 4 paste, 5 delete, 6 and 7 show and hide the paste preview (the
@@ -17,7 +20,8 @@ class LaunchpadEditor;
 class GridCommands
 {
 public:
-    GridCommands (LaunchpadEditor& grid, GridLoaderState& loaderWait);
+    GridCommands (TsAudioProcessor& processor, GridView& view, GridClipboard& clipboard, GridTempoConversion& tempo,
+                  GridLoaderState& loaderWait);
 
     /** Runs command code; other codes are ignored. */
     void run (int code);
@@ -32,7 +36,10 @@ public:
     void pollLoader();
 
 private:
-    LaunchpadEditor& grid;
+    TsAudioProcessor& processor;
+    GridView& view;
+    GridClipboard& clipboard;
+    GridTempoConversion& tempo;
     GridLoaderState& loaderWait;
 
     /** The loader job ended but its thread had not yet: stopped on a later tick. */

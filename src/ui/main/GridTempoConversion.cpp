@@ -7,8 +7,10 @@
 #include "model/Identifiers.h"
 #include "model/PlayerEventBus.h"
 #include "processor/TsAudioProcessor.h"
+#include "ui/main/GridBoxEdits.h"
 #include "ui/main/GridLoaderState.h"
-#include "ui/main/LaunchpadEditor.h"
+#include "ui/main/GridSelection.h"
+#include "ui/main/GridView.h"
 
 #include <utility>
 
@@ -33,7 +35,22 @@ bool needsConversion (const juce::var& box, int target)
 } // namespace
 } // namespace gridTempoConversion
 
-GridTempoConversion::GridTempoConversion (LaunchpadEditor& owner, GridLoaderState& wait) : grid (owner), loaderWait (wait)
+void GridTempoConversion::Grid::refreshAllPads()
+{
+    view.refreshAllPads();
+}
+
+void GridTempoConversion::Grid::repaint()
+{
+    view.repaintGrid();
+}
+
+void GridTempoConversion::Grid::send (int kind, int index, int velocity)
+{
+    context.launchpadEvents.emit ({ kind, index, (juce::uint8) velocity, 0 });
+}
+
+GridTempoConversion::GridTempoConversion (Grid reach, GridLoaderState& wait) : grid (reach), loaderWait (wait)
 {
 }
 
@@ -100,22 +117,22 @@ void GridTempoConversion::start (juce::Array<int> boxIds, int tempo)
     const auto completion = std::make_shared<int> (0);
 
     // The loader posts this to the message thread; it posts the end once more.
-    const auto started = loader.startUpdateBpm (std::move (boxIds), tempo, [safe = grid.self, completion] {
-        auto* g = safe.getComponent();
+    const auto started = loader.startUpdateBpm (std::move (boxIds), tempo, [weak = juce::WeakReference<GridTempoConversion> (this), completion] {
+        auto* conversion = weak.get();
 
-        if (g == nullptr)
+        if (conversion == nullptr)
             return;
 
         // No file could be assigned again: the spinner closes, nothing else is sent.
-        if (g->processor.getSampleLoader().getConvertedBoxCount() == 0)
+        if (conversion->grid.processor.getSampleLoader().getConvertedBoxCount() == 0)
         {
-            g->loaderWait.finish();
+            conversion->loaderWait.finish();
             return;
         }
 
-        juce::MessageManager::callAsync ([safe, completion] {
-            if (auto* later = safe.getComponent())
-                later->finishTempoConversion();
+        juce::MessageManager::callAsync ([weak, completion] {
+            if (auto* later = weak.get())
+                later->finish();
         });
     });
 

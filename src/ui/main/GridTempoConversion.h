@@ -1,11 +1,15 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <juce_data_structures/juce_data_structures.h>
 
 #include <memory>
 
+class Context;
+class GridBoxEdits;
 class GridLoaderState;
-class LaunchpadEditor;
+class GridSelection;
+class GridView;
+class TsAudioProcessor;
 
 /** Converting loop boxes to another tempo: the selected ones to the tempo in
     "tmp" (command 10) or every one of the project to "bpm" (command 11),
@@ -19,7 +23,25 @@ class LaunchpadEditor;
 class GridTempoConversion
 {
 public:
-    GridTempoConversion (LaunchpadEditor& grid, GridLoaderState& loaderWait);
+    /** What a conversion reaches of the grid: the project, the selection,
+        the shown page's boxes, and the redraws.
+    */
+    struct Grid
+    {
+        TsAudioProcessor& processor;
+        Context& context;
+        juce::ValueTree& settings;
+        GridSelection& selection;
+        GridBoxEdits& boxes;
+        GridView& view;
+
+        void refreshAllPads();
+        void repaint();
+        /** Emits a button event as the controller would. */
+        void send (int kind, int index, int velocity);
+    };
+
+    GridTempoConversion (Grid grid, GridLoaderState& loaderWait);
 
     void convertSelected();
     void convertAll();
@@ -36,9 +58,11 @@ public:
 private:
     void start (juce::Array<int> boxIds, int tempo);
 
-    LaunchpadEditor& grid;
+    Grid grid;
     GridLoaderState& loaderWait;
 
     bool conversionAwaited = false;
     std::weak_ptr<int> conversionCompletion;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (GridTempoConversion)
 };

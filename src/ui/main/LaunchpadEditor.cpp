@@ -309,6 +309,26 @@ void LaunchpadEditor::forceRefreshAllPads()
         forceRefreshPad (i);
 }
 
+void LaunchpadEditor::PartsView::refreshPad (int index)
+{
+    grid.refreshPad (index);
+}
+
+void LaunchpadEditor::PartsView::refreshAllPads()
+{
+    grid.refreshAllPads();
+}
+
+void LaunchpadEditor::PartsView::repaintGrid()
+{
+    grid.repaint();
+}
+
+void LaunchpadEditor::PartsView::clearSelection()
+{
+    grid.clearSelection();
+}
+
 void LaunchpadEditor::AnimatedPads::refreshPads (const std::vector<int>& pads)
 {
     for (auto pad : pads)
@@ -428,21 +448,6 @@ void LaunchpadEditor::copySelection (bool deselectAfter)
 void LaunchpadEditor::deleteSelection()
 {
     clipboard.deleteSelection();
-}
-
-void LaunchpadEditor::convertSelectedTempo()
-{
-    tempo.convertSelected();
-}
-
-void LaunchpadEditor::convertTempoAll()
-{
-    tempo.convertAll();
-}
-
-void LaunchpadEditor::finishTempoConversion()
-{
-    tempo.finish();
 }
 
 void LaunchpadEditor::addLogLine (Context& target, const juce::String& line)

@@ -17,6 +17,7 @@
 #include "ui/main/GridPointer.h"
 #include "ui/main/GridSelection.h"
 #include "ui/main/GridTempoConversion.h"
+#include "ui/main/GridView.h"
 #include "ui/main/LaunchpadEventHandOver.h"
 #include "ui/main/LaunchpadMediaBox.h"
 #include "ui/main/LaunchpadPageBox.h"
@@ -175,15 +176,6 @@ public:
     */
     void deleteSelection();
 
-    /** Command 10: converts the selected loop boxes to the tempo in "tmp". */
-    void convertSelectedTempo();
-
-    /** Command 11: converts every loop box of the project to "bpm". */
-    void convertTempoAll();
-
-    /** The message-thread end of a tempo conversion that converted boxes. */
-    void finishTempoConversion();
-
     /** Appends one line to the context's text log. Message thread. */
     static void addLogLine (Context& context, const juce::String& line);
 
@@ -270,11 +262,9 @@ public:
 
 private:
     friend class GridClipboard;
-    friend class GridCommands;
     friend class GridDrop;
     friend class GridPainter;
     friend class GridPointer;
-    friend class GridTempoConversion;
 
     /** Whether a list of pads or buttons holds value. Inline: the tick asks it hundreds of times. */
     static bool contains (const std::vector<int>& list, int value)
@@ -322,8 +312,20 @@ private:
     AnimatedPads animatedPads { *this };
     GridAnimation animation { processor, animatedPads, pageBoxes, dirty, heldSideButtons };
     GridClipboard clipboard { *this, dragTargets, loaderWait };
-    GridTempoConversion tempo { *this, loaderWait };
-    GridCommands commands { *this, loaderWait };
+    /** The parts' view of the grid. */
+    struct PartsView final : GridView
+    {
+        explicit PartsView (LaunchpadEditor& owner) : grid (owner) {}
+        void refreshPad (int index) override;
+        void refreshAllPads() override;
+        void repaintGrid() override;
+        void clearSelection() override;
+        LaunchpadEditor& grid;
+    };
+
+    PartsView view { *this };
+    GridTempoConversion tempo { { processor, context, settings, selection, boxes, view }, loaderWait };
+    GridCommands commands { processor, view, clipboard, tempo, loaderWait };
     GridDrop drop { *this };
 
 public:
