@@ -93,7 +93,7 @@ void GridClipboard::showPastePreview()
                 continue;
 
             const auto pad = column + 8 * row;
-            grid.heldPads.push_back (pad);
+            grid.held.addTarget (pad);
 
             if (grid.boxes.typeAt (pad, 100) != 0)
                 free = false;
@@ -107,7 +107,7 @@ void GridClipboard::showPastePreview()
 
 void GridClipboard::hidePastePreview()
 {
-    grid.heldPads.clear();
+    grid.held.clearPads();
     targets.hidePastePreview();
     grid.refreshAllPads();
     grid.repaint();

@@ -222,14 +222,16 @@ void GridDrop::itemDropped (const juce::var& description, juce::Point<int> posit
 
 bool GridDrop::isEmptyBoxAt (int x, int y)
 {
-    grid.editedBox = GridGeometry::padAt ({ x, y });
-    return grid.editedBox != -1 && gridDrop::isEmptyBox (grid.boxes.box (grid.editedBox));
+    const auto pad = GridGeometry::padAt ({ x, y });
+    grid.held.editBox (pad);
+    return pad != -1 && gridDrop::isEmptyBox (grid.boxes.box (pad));
 }
 
 int GridDrop::boxNumberAt (int x, int y)
 {
-    grid.editedBox = GridGeometry::padAt ({ x, y });
-    return grid.editedBox == -1 ? -1 : grid.boxes.boxId (grid.editedBox);
+    const auto pad = GridGeometry::padAt ({ x, y });
+    grid.held.editBox (pad);
+    return pad == -1 ? -1 : grid.boxes.boxId (pad);
 }
 
 void GridDrop::startDrop (int firstBox, const juce::StringArray& dropPaths, bool searchFolders)

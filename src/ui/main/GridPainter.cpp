@@ -40,7 +40,7 @@ void GridPainter::paintTopRow (juce::Graphics& g) const
         g.setFont (20.0f);
         g.drawText (juce::String (i + 1), x, 8, 60, 50, juce::Justification::centred, false);
 
-        if (LaunchpadEditor::contains (grid.heldTopButtons, i))
+        if (GridHeld::contains (grid.held.topButtons(), i))
         {
             g.setColour (juce::Colours::white);
             g.drawRoundedRectangle ((float) x + 1.5f, 9.5f, 57.0f, 57.0f, G::cornerRadius, 3.0f);
@@ -76,9 +76,9 @@ void GridPainter::paintDragImages (juce::Graphics& g) const
         paintContext.y = origin.y + (float) offset.y;
         paintContext.index = p;
         paintContext.hovered = p == grid.pointer.hoveredPad();
-        paintContext.selected = grid.boxEditedFlag;
+        paintContext.selected = grid.held.boxEdited();
         paintContext.ghost = true;
-        paintContext.pressed = LaunchpadEditor::contains (grid.heldPads, p);
+        paintContext.pressed = grid.held.isPadHeld (p);
         paintContext.outputAvailable = slot.outputAvailable;
 
         BoxPainters::LiveValues values;
@@ -112,8 +112,8 @@ void GridPainter::paintDragImages (juce::Graphics& g) const
                                            : juce::Colours::white;
     g.setColour (frame);
 
-    for (auto h : grid.heldPads)
-        if (! LaunchpadEditor::contains (imagePads, h) && h >= 0 && h <= 63)
+    for (auto h : grid.held.pads())
+        if (! GridHeld::contains (imagePads, h) && h >= 0 && h <= 63)
         {
             const auto origin = GridGeometry::padOrigin (h).toFloat();
             g.drawRoundedRectangle (origin.x - 1.5f, origin.y - 1.5f, 63.0f, 63.0f, GridGeometry::cornerRadius, 3.0f);

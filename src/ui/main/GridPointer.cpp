@@ -145,7 +145,7 @@ void GridPointer::mouseDown (const juce::MouseEvent& e)
             dragOriginPad = pad;
             dragged = { pad };
             dragActive = true;
-            grid.editedBox = -1;
+            grid.held.editBox (-1);
             dragOffset = {};
 
             if (grid.context.onGridDragStart)
@@ -235,7 +235,7 @@ void GridPointer::pageEditPress (const juce::MouseEvent& e, int pad)
         if (grid.boxes.typeAt (p, 100) != 0)
             dragged.push_back (p);
 
-    grid.heldPads = dragged;
+    grid.held.showTargets (dragged);
     dragActive = true;
     dragOffset = {};
     grid.refreshAllPads();
@@ -306,11 +306,11 @@ void GridPointer::pageEditDrag (const juce::MouseEvent& e)
                         shifted.push_back (c + 8 * r);
                     }
 
-                    const auto landing = leaves ? grid.heldPads : shifted;
+                    const auto landing = leaves ? grid.held.pads() : shifted;
                     targets.dragChecked (std::all_of (landing.begin(), landing.end(), [this] (int t) {
-                        return LaunchpadEditor::contains (dragged, t) || grid.boxes.typeAt (t, 100) == 0;
+                        return GridHeld::contains (dragged, t) || grid.boxes.typeAt (t, 100) == 0;
                     }));
-                    grid.heldPads = landing;
+                    grid.held.showTargets (landing);
                 }
             }
         }
@@ -321,14 +321,14 @@ void GridPointer::pageEditDrag (const juce::MouseEvent& e)
 
         if (target == -1)
         {
-            grid.heldPads.clear();
+            grid.held.clearPads();
             return;
         }
 
         if (target != dragTargetPad)
         {
             dragTargetPad = target;
-            grid.heldPads = { target };
+            grid.held.showTargets ({ target });
         }
     }
 
@@ -367,7 +367,7 @@ void GridPointer::pageEditRelease (const juce::MouseEvent& e)
 
     if (dragTargetPad == dragOriginPad)
     {
-        grid.heldPads.clear();
+        grid.held.clearPads();
 
         if (pressInsideSelection)
             grid.clearSelection();
@@ -391,13 +391,13 @@ void GridPointer::pageEditRelease (const juce::MouseEvent& e)
 
 void GridPointer::moveSelectedBoxes()
 {
-    if (! targets.areFree() || dragged.empty() || grid.heldPads.size() != dragged.size())
+    if (! targets.areFree() || dragged.empty() || grid.held.pads().size() != dragged.size())
     {
-        grid.heldPads.clear();
+        grid.held.clearPads();
         return;
     }
 
-    grid.boxes.move (dragged, grid.heldPads);
+    grid.boxes.move (dragged, grid.held.pads());
     grid.clearSelection();
     grid.send (LaunchpadEvent::refreshAfterHistory, 0, 0);
 }
@@ -411,16 +411,16 @@ void GridPointer::swapBoxes()
 
     if (grid.boxes.typeAt (source, 100) == 0)
     {
-        grid.heldPads.clear();
+        grid.held.clearPads();
         return;
     }
 
     grid.boxes.stopPlayback (grid.boxes.box (source));
 
-    if (! grid.heldPads.empty() && grid.heldPads.front() != -1)
-        grid.boxes.swap (source, grid.heldPads.front());
+    if (! grid.held.pads().empty() && grid.held.pads().front() != -1)
+        grid.boxes.swap (source, grid.held.pads().front());
 
-    grid.heldPads.clear();
+    grid.held.clearPads();
     grid.send (LaunchpadEvent::refreshAfterHistory, 0, 0);
 }
 

@@ -60,17 +60,6 @@ LaunchpadEditor::~LaunchpadEditor()
     pageBoxes.clear();
 }
 
-void LaunchpadEditor::addValue (std::vector<int>& list, int value)
-{
-    if (! contains (list, value))
-        list.push_back (value);
-}
-
-void LaunchpadEditor::removeValue (std::vector<int>& list, int value)
-{
-    list.erase (std::remove (list.begin(), list.end(), value), list.end());
-}
-
 //==============================================================================
 void LaunchpadEditor::subscribeEvents()
 {
@@ -164,61 +153,17 @@ void LaunchpadEditor::handleDeviceEvents()
     // Releases were lost: the held lists cannot be trusted any more.
     if (lost)
     {
-        heldPads.clear();
-        heldTopButtons.clear();
-        heldSideButtons.clear();
+        held.releasesLost();
         dirty = true;
     }
 }
 
 void LaunchpadEditor::handleLaunchpadEvent (const LaunchpadEvent& event)
 {
-    boxEditedFlag = (bool) settings.getProperty (projectIdentifiers::boxEdited);
+    held.apply (event, (bool) settings.getProperty (projectIdentifiers::boxEdited));
 
-    switch (event.type)
-    {
-        case LaunchpadEvent::padPressed:
-            addValue (heldPads, event.index);
-            editedBox = boxEditedFlag ? event.index : -1;
-            break;
-
-        case LaunchpadEvent::padReleased:
-            removeValue (heldPads, event.index);
-            editedBox = boxEditedFlag ? event.index : -1;
-            break;
-
-        case LaunchpadEvent::topButtonPressed:
-            addValue (heldTopButtons, event.index);
-            break;
-
-        case LaunchpadEvent::topButtonReleased:
-            removeValue (heldTopButtons, event.index);
-            break;
-
-        case LaunchpadEvent::sideButtonPressed:
-            addValue (heldSideButtons, event.index);
-            clearSelection();
-            break;
-
-        case LaunchpadEvent::sideButtonReleased:
-            removeValue (heldSideButtons, event.index);
-            break;
-
-        case LaunchpadEvent::keyboardPart:
-            if (event.index != keyboardPart)
-            {
-                keyboardPart = event.index;
-                heldPads.clear();
-            }
-            break;
-
-        case LaunchpadEvent::editorToggled:
-            editedBox = -1;
-            break;
-
-        default:
-            break;
-    }
+    if (event.type == LaunchpadEvent::sideButtonPressed)
+        clearSelection();
 
     dirty = true;
 }
@@ -226,8 +171,7 @@ void LaunchpadEditor::handleLaunchpadEvent (const LaunchpadEvent& event)
 void LaunchpadEditor::clearSelection()
 {
     selection.clear();
-    editedBox = -1;
-    heldPads.clear();
+    held.selectionEnded();
     context.modalEvents.emit (ModalTypes::SelectionChanged, {});
 }
 
@@ -244,7 +188,7 @@ int LaunchpadEditor::rowAt (int y) noexcept
 
 bool LaunchpadEditor::isBoxSelected (int index) const
 {
-    return (boxEditedFlag && index == editedBox) || selection.shows (index);
+    return (held.boxEdited() && index == held.editedBox()) || selection.shows (index);
 }
 
 juce::var& LaunchpadEditor::getBoxVar (int index)
@@ -267,7 +211,7 @@ LaunchpadMediaBox::State LaunchpadEditor::stateOfPad (int index, bool dragged) c
 {
     LaunchpadMediaBox::State state;
     state.hovered = index == pointer.hoveredPad();
-    state.held = contains (heldPads, index);
+    state.held = held.isPadHeld (index);
     state.selected = isBoxSelected (index);
     state.flashOn = pageModel.isFlashing (index) && animation.isBlinkOn();
     state.pulsing = pageModel.isPulsing (index);

@@ -12,6 +12,7 @@
 #include "ui/main/GridDragTargets.h"
 #include "ui/main/GridDrop.h"
 #include "ui/main/GridGeometry.h"
+#include "ui/main/GridHeld.h"
 #include "ui/main/GridLoaderState.h"
 #include "ui/main/GridPainter.h"
 #include "ui/main/GridPointer.h"
@@ -240,15 +241,11 @@ public:
     std::vector<std::unique_ptr<LaunchpadMediaBox>> mediaBoxes;
 
     // The live state the parts share.
-    std::vector<int> heldPads;
-    std::vector<int> heldTopButtons;
-    std::vector<int> heldSideButtons;
-    int editedBox = -1;
-    bool boxEditedFlag = false;
+    /** Held pads and buttons, the edited box, the keyboard part. */
+    GridHeld held;
     /** Set by every listener; the next tick refreshes all pads. */
     std::atomic<bool> dirty { false };
     std::atomic<bool> hostPlaying { false };
-    int keyboardPart = 0;
     /** The grid is the shown panel; the Launchpad listener ignores events otherwise. */
     std::atomic<bool> active { false };
     /** The wait for a loader job a command started; the tick closes its spinner. */
@@ -265,14 +262,6 @@ private:
     friend class GridDrop;
     friend class GridPainter;
     friend class GridPointer;
-
-    /** Whether a list of pads or buttons holds value. Inline: the tick asks it hundreds of times. */
-    static bool contains (const std::vector<int>& list, int value)
-    {
-        return std::find (list.begin(), list.end(), value) != list.end();
-    }
-    static void addValue (std::vector<int>& list, int value);
-    static void removeValue (std::vector<int>& list, int value);
 
     void handleLaunchpadEvent (const LaunchpadEvent& event);
     /** Emits a button event as the controller would. */
@@ -310,7 +299,7 @@ private:
     };
 
     AnimatedPads animatedPads { *this };
-    GridAnimation animation { processor, animatedPads, pageBoxes, dirty, heldSideButtons };
+    GridAnimation animation { processor, animatedPads, pageBoxes, dirty, held.sideButtons() };
     GridClipboard clipboard { *this, dragTargets, loaderWait };
     /** The parts' view of the grid. */
     struct PartsView final : GridView

@@ -192,7 +192,7 @@ TEST (LaunchpadEditorCommands, CopyCutAndPasteOverTheFixtureProject)
                    g.command (6);
                    // Free targets, but the block runs off the grid: yellow frames.
                    EXPECT_TRUE (testSupport::coloursNear (g.frameAbove (30), juce::Colour (0xffffea8a), 8));
-                   EXPECT_EQ (g.grid->heldPads, (std::vector<int> { 30, 31, 39 }));
+                   EXPECT_EQ (g.grid->held.pads(), (std::vector<int> { 30, 31, 39 }));
                    g.command (4); }, [&] (Grid& g) {
                    EXPECT_EQ ((int) g.box (31)[ids::id], 31);
                    EXPECT_EQ (g.box (31)[ids::name].toString(), "Kick");
@@ -212,7 +212,7 @@ TEST (LaunchpadEditorCommands, CopyCutAndPasteOverTheFixtureProject)
                    g.command (6);
                    // A box in the way: a red frame.
                    EXPECT_TRUE (testSupport::coloursNear (g.frameAbove (1), juce::Colour (0xfff01c00), 8));
-                   EXPECT_EQ (g.grid->heldPads, (std::vector<int> { 1 }));
+                   EXPECT_EQ (g.grid->held.pads(), (std::vector<int> { 1 }));
                    const auto before = g.snapshots();
                    g.command (4);
                    EXPECT_EQ (g.snapshots(), before);
@@ -220,7 +220,7 @@ TEST (LaunchpadEditorCommands, CopyCutAndPasteOverTheFixtureProject)
                    EXPECT_TRUE (g.processor.getContext().selectionActive);
                    g.command (7);
                    EXPECT_FALSE (testSupport::coloursNear (g.frameAbove (1), juce::Colour (0xfff01c00), 8));
-                   EXPECT_TRUE (g.grid->heldPads.empty());
+                   EXPECT_TRUE (g.grid->held.pads().empty());
                    // The targets count as free again: the paste is taken.
                    g.command (4);
                    EXPECT_EQ (g.snapshots(), before + 1); }, [] (Grid& g) {
@@ -297,7 +297,7 @@ TEST (LaunchpadEditorCommands, DeselectDeleteAndOutsidePayloads)
         g.command (2);
         g.command (6);
         EXPECT_TRUE (g.processor.getContext().clipboardBoxes.empty());
-        EXPECT_TRUE (g.grid->heldPads.empty());
+        EXPECT_TRUE (g.grid->held.pads().empty());
         // Paste pushes its snapshot before it looks at the selection.
         g.command (4);
         EXPECT_EQ (g.snapshots(), 1);

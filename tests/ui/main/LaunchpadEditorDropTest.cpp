@@ -471,12 +471,12 @@ TEST (LaunchpadEditorDrop, BoxTestsReadThePadUnderThePoint)
     {
         SCOPED_TRACE (testCase.name);
         rig.processor.settings->setProperty (ids::pageNo, testCase.page, nullptr);
-        rig.grid->editedBox = 42;
+        rig.grid->held.editBox (42);
         EXPECT_EQ (rig.grid->isEmptyBoxAt (testCase.x, testCase.y), testCase.empty);
-        EXPECT_EQ (rig.grid->editedBox, testCase.editedBox);
-        rig.grid->editedBox = 42;
+        EXPECT_EQ (rig.grid->held.editedBox(), testCase.editedBox);
+        rig.grid->held.editBox (42);
         EXPECT_EQ (rig.grid->boxNumberAt (testCase.x, testCase.y), testCase.boxNumber);
-        EXPECT_EQ (rig.grid->editedBox, testCase.editedBox);
+        EXPECT_EQ (rig.grid->held.editedBox(), testCase.editedBox);
     }
 }
 

@@ -359,7 +359,7 @@ TEST (LaunchpadEditorMouse, MovingTwoBoxesOneColumnRight)
         for (const auto& pad : fixture.grid.mediaBoxes)
             EXPECT_FALSE (pad->getState().dragged);
 
-        EXPECT_TRUE (fixture.grid.heldPads.empty());
+        EXPECT_TRUE (fixture.grid.held.pads().empty());
         EXPECT_TRUE (context.history.canUndo());
 
         if (c.moved)
@@ -608,7 +608,7 @@ TEST (LaunchpadEditorMouse, ThePanelsOpenAtThePressDecideWhatItDoes)
         EXPECT_EQ (fixture.sent, c.sent);
         EXPECT_EQ (fixture.grid.isBoxSelected (9), c.selected);
         EXPECT_EQ (dragStarts, c.dragStarts);
-        EXPECT_EQ (fixture.grid.editedBox, c.editedBox);
+        EXPECT_EQ (fixture.grid.held.editedBox(), c.editedBox);
         context.onGridDragStart = nullptr;
     }
 }

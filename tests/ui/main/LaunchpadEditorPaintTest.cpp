@@ -89,7 +89,7 @@ TEST (LaunchpadEditorPaint, TopButtonsPageButtonsAndPadsInBothThemes)
         // sample plays, the loop "Groove" pulses, pad 7 is a program box.
         pageModel.setGroupState (1, 1);
         pageModel.setGroupState (2, 2);
-        grid.heldTopButtons = { 3 };
+        grid.held.apply ({ LaunchpadEvent::topButtonPressed, 3, 127, 0 }, false);
         pageModel.setPageButtonColour (6, 6);
         pageModel.setPulsing (4, true);
         PadState program;

@@ -131,7 +131,7 @@ TEST (LaunchpadEditorStress, DevicePressesWhileTheMessageThreadClicksTicksAndPai
 
     EXPECT_GT (round, 0);
     // Every press was released, so nothing is left held unless events were dropped (then all were forgotten).
-    EXPECT_TRUE (grid.heldPads.empty());
+    EXPECT_TRUE (grid.held.pads().empty());
 }
 
 TEST (LaunchpadEditorStress, ListenersOnTheAudioThreadAllocateNothing)

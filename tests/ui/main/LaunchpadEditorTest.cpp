@@ -135,8 +135,9 @@ TEST (LaunchpadEditor, SelectionCoversTheRectangleOrTheEditedBox)
         auto& context = processor.getContext();
         testSupport::selectBoxes (context, c.left, c.top, c.right, c.bottom);
         context.selectionActive = c.active;
-        grid.boxEditedFlag = c.boxEdited;
-        grid.editedBox = c.editedBox;
+        // An event seen while the box editor was open (or not), then the edited box.
+        grid.held.apply ({ LaunchpadEvent::editorToggled, 0, 0, 0 }, c.boxEdited);
+        grid.held.editBox (c.editedBox);
 
         std::vector<int> selected;
         for (int i = 0; i < 64; ++i)
@@ -197,7 +198,7 @@ TEST (LaunchpadEditor, RefreshComputesThePadsDisplayState)
     ASSERT_EQ ((std::array<int, 4> { context.selectionLeft, context.selectionTop, context.selectionRight, context.selectionBottom }),
                (std::array<int, 4> { 5, 0, 5, 0 }));
 
-    grid.heldPads = { 3, 5 };
+    grid.held.showTargets ({ 3, 5 });
     pageModel.setFlashing (3, true);
     pageModel.setPulsing (5, true);
 
@@ -300,15 +301,15 @@ TEST (LaunchpadEditor, DeviceEventsChangeTheStateOnTheMessageThreadInOrder)
         device.join();
 
         EXPECT_TRUE (grid.dirty.load());
-        EXPECT_TRUE (grid.heldPads.empty() && grid.heldTopButtons.empty() && grid.heldSideButtons.empty());
+        EXPECT_TRUE (grid.held.pads().empty() && grid.held.topButtons().empty() && grid.held.sideButtons().empty());
         EXPECT_EQ (fixture.selectionChanges, 0);
 
         grid.handleDeviceEvents();
-        EXPECT_EQ (grid.heldPads, c.heldPads);
-        EXPECT_EQ (grid.heldTopButtons, c.heldTop);
-        EXPECT_EQ (grid.heldSideButtons, c.heldSide);
-        EXPECT_EQ (grid.editedBox, c.editedBox);
-        EXPECT_EQ (grid.keyboardPart, c.keyboardPart);
+        EXPECT_EQ (grid.held.pads(), c.heldPads);
+        EXPECT_EQ (grid.held.topButtons(), c.heldTop);
+        EXPECT_EQ (grid.held.sideButtons(), c.heldSide);
+        EXPECT_EQ (grid.held.editedBox(), c.editedBox);
+        EXPECT_EQ (grid.held.keyboardPart(), c.keyboardPart);
         EXPECT_EQ (fixture.selectionChanges, c.selectionChanges);
     }
 }
@@ -328,10 +329,10 @@ TEST (LaunchpadEditor, TheTickTakesOverWhatADeviceThreadSent)
     device.join();
 
     // Nothing changed on the device's thread; the 50 ms tick takes the events over, in order.
-    EXPECT_TRUE (grid.heldTopButtons.empty());
-    EXPECT_TRUE (testSupport::runMessageLoopUntil ([&grid] { return ! grid.heldTopButtons.empty(); }, 30000));
-    EXPECT_EQ (grid.heldTopButtons, (std::vector<int> { 6 }));
-    EXPECT_TRUE (grid.heldPads.empty());
+    EXPECT_TRUE (grid.held.topButtons().empty());
+    EXPECT_TRUE (testSupport::runMessageLoopUntil ([&grid] { return ! grid.held.topButtons().empty(); }, 30000));
+    EXPECT_EQ (grid.held.topButtons(), (std::vector<int> { 6 }));
+    EXPECT_TRUE (grid.held.pads().empty());
     grid.deactivate();
 }
 
@@ -344,9 +345,9 @@ TEST (LaunchpadEditor, MessageThreadEventsAreHandledAtOnceAfterTheOnesHandedOver
     device.join();
     fixture.emit (LaunchpadEvent::padReleased, 7, 0);
 
-    EXPECT_TRUE (grid.heldPads.empty());
+    EXPECT_TRUE (grid.held.pads().empty());
     fixture.emit (LaunchpadEvent::padPressed, 12);
-    EXPECT_EQ (grid.heldPads, (std::vector<int> { 12 }));
+    EXPECT_EQ (grid.held.pads(), (std::vector<int> { 12 }));
 }
 
 TEST (LaunchpadEditor, ASideButtonClearsTheSelectionAndTheHeldPads)
@@ -361,8 +362,8 @@ TEST (LaunchpadEditor, ASideButtonClearsTheSelectionAndTheHeldPads)
     grid.extendSelection = true;
 
     fixture.emit (LaunchpadEvent::sideButtonPressed, 2);
-    EXPECT_EQ (grid.heldSideButtons, (std::vector<int> { 2 }));
-    EXPECT_TRUE (grid.heldPads.empty());
+    EXPECT_EQ (grid.held.sideButtons(), (std::vector<int> { 2 }));
+    EXPECT_TRUE (grid.held.pads().empty());
     EXPECT_FALSE (context.selectionActive);
     EXPECT_EQ (context.selectionLeft, -1);
     EXPECT_EQ (context.selectionBottom, -1);
@@ -370,7 +371,7 @@ TEST (LaunchpadEditor, ASideButtonClearsTheSelectionAndTheHeldPads)
     EXPECT_EQ (fixture.selectionChanges, 1);
 
     fixture.emit (LaunchpadEvent::sideButtonReleased, 2, 0);
-    EXPECT_TRUE (grid.heldSideButtons.empty());
+    EXPECT_TRUE (grid.held.sideButtons().empty());
 }
 
 TEST (LaunchpadEditor, InactiveGridIgnoresEvents)
@@ -385,7 +386,7 @@ TEST (LaunchpadEditor, InactiveGridIgnoresEvents)
     device.join();
     grid.handleDeviceEvents();
 
-    EXPECT_TRUE (grid.heldPads.empty());
+    EXPECT_TRUE (grid.held.pads().empty());
     EXPECT_FALSE (grid.dirty.load());
 }
 
@@ -400,7 +401,7 @@ TEST (LaunchpadEditor, SubscribingTwiceAddsNothing)
     fixture.grid.unsubscribeEvents();
     fixture.emit (LaunchpadEvent::sideButtonPressed, 2);
     EXPECT_EQ (fixture.selectionChanges, 1);
-    EXPECT_EQ (fixture.grid.heldSideButtons, (std::vector<int> { 1 }));
+    EXPECT_EQ (fixture.grid.held.sideButtons(), (std::vector<int> { 1 }));
 }
 
 TEST (LaunchpadEditor, OtherBusesAndThePageModelMarkTheGridDirty)
@@ -437,7 +438,7 @@ TEST (LaunchpadEditor, AnOverflowForgetsWhatWasHeld)
     launchpadEditorTest::Grid fixture;
     auto& grid = fixture.grid;
     fixture.emit (LaunchpadEvent::topButtonPressed, 2);
-    ASSERT_EQ (grid.heldTopButtons, (std::vector<int> { 2 }));
+    ASSERT_EQ (grid.held.topButtons(), (std::vector<int> { 2 }));
 
     std::thread device ([&fixture] {
         for (int i = 0; i < LaunchpadEventHandOver::capacity + 10; ++i)
@@ -447,8 +448,8 @@ TEST (LaunchpadEditor, AnOverflowForgetsWhatWasHeld)
 
     grid.dirty = false;
     grid.handleDeviceEvents();
-    EXPECT_TRUE (grid.heldPads.empty());
-    EXPECT_TRUE (grid.heldTopButtons.empty());
+    EXPECT_TRUE (grid.held.pads().empty());
+    EXPECT_TRUE (grid.held.topButtons().empty());
     EXPECT_TRUE (grid.dirty.load());
 }
 
@@ -503,8 +504,8 @@ TEST (LaunchpadEditor, APressWhoseReleaseWasDroppedDuringADrainIsForgotten)
     context.modalEvents.unsubscribe (id);
     processor.releaseResources();
 
-    EXPECT_TRUE (grid.heldPads.empty());
-    EXPECT_TRUE (grid.heldSideButtons.empty());
+    EXPECT_TRUE (grid.held.pads().empty());
+    EXPECT_TRUE (grid.held.sideButtons().empty());
 }
 
 TEST (LaunchpadEditor, ActivationStartsTheTimerAndListening)
@@ -517,11 +518,11 @@ TEST (LaunchpadEditor, ActivationStartsTheTimerAndListening)
     EXPECT_TRUE (grid.isTimerRunning());
     EXPECT_EQ (grid.getTimerInterval(), 50);
     processor.getContext().launchpadEvents.emit ({ LaunchpadEvent::padPressed, 3, 127, 0 });
-    EXPECT_EQ (grid.heldPads, (std::vector<int> { 3 }));
+    EXPECT_EQ (grid.held.pads(), (std::vector<int> { 3 }));
 
     grid.deactivate();
     EXPECT_FALSE (grid.active.load());
     EXPECT_FALSE (grid.isTimerRunning());
     processor.getContext().launchpadEvents.emit ({ LaunchpadEvent::padPressed, 4, 127, 0 });
-    EXPECT_EQ (grid.heldPads, (std::vector<int> { 3 }));
+    EXPECT_EQ (grid.held.pads(), (std::vector<int> { 3 }));
 }

@@ -190,7 +190,7 @@ TEST (LaunchpadEditorTimer, PageButtonsAndTopRowFollowTheModel)
     context.settings.setProperty (projectIdentifiers::pageNo, 3, nullptr);
     context.pageModel.setPageButtonColour (5, 6);
     context.pageModel.setGroupState (2, 2);
-    grid.heldSideButtons = { 1 };
+    grid.held.apply ({ LaunchpadEvent::sideButtonPressed, 1, 127, 0 }, false);
 
     grid.timerCallback();
 
