@@ -4,12 +4,17 @@
 #include "model/PageModel.h"
 #include "resources/EmbeddedFonts.h"
 #include "ui/main/GridDragTargets.h"
-#include "ui/main/LaunchpadEditor.h"
+#include "processor/TsAudioProcessor.h"
+#include "ui/main/GridAnimation.h"
+#include "ui/main/GridHeld.h"
+#include "ui/main/GridPointer.h"
 #include "zetgui/themes/Themes.h"
 
 #include <algorithm>
 
-GridPainter::GridPainter (const LaunchpadEditor& owner, const GridDragTargets& dragTargets) : grid (owner), targets (dragTargets)
+GridPainter::GridPainter (TsAudioProcessor& owner, const GridHeld& heldState, const GridPointer& mouse,
+                          const GridAnimation& moving, const GridDragTargets& dragTargets)
+    : processor (owner), held (heldState), pointer (mouse), animation (moving), targets (dragTargets)
 {
 }
 
@@ -17,18 +22,19 @@ void GridPainter::paintTopRow (juce::Graphics& g) const
 {
     using G = GridGeometry;
     const auto& theme = *zet::Themes::getInstance().theme;
+    const auto& pageModel = processor.getContext().pageModel;
     const juce::Colour label (0xffdddddd);
 
     g.fillAll (theme.backgroundColor);
 
     g.setColour (theme.gridBackgroundColor);
-    g.fillRoundedRectangle (0.0f, 0.0f, (float) grid.width, (float) grid.height, G::backgroundRadius);
+    g.fillRoundedRectangle (0.0f, 0.0f, (float) G::size, (float) G::size, G::backgroundRadius);
 
     for (int i = 0; i < 8; ++i)
     {
         const auto x = G::padOrigin (i).x;
-        const auto state = grid.pageModel.getGroupState (i + 1);
-        const auto lit = state == 1 || (state == 2 && grid.animation.isBlinkOn());
+        const auto state = pageModel.getGroupState (i + 1);
+        const auto lit = state == 1 || (state == 2 && animation.isBlinkOn());
 
         g.setColour (lit ? theme.controlButtonActiveColor : theme.controlButtonColor);
         g.fillRoundedRectangle ((float) x, (float) G::topButtonTop, G::padSize, G::padSize, G::cornerRadius);
@@ -40,7 +46,7 @@ void GridPainter::paintTopRow (juce::Graphics& g) const
         g.setFont (20.0f);
         g.drawText (juce::String (i + 1), x, 8, 60, 50, juce::Justification::centred, false);
 
-        if (GridHeld::contains (grid.held.topButtons(), i))
+        if (GridHeld::contains (held.topButtons(), i))
         {
             g.setColour (juce::Colours::white);
             g.drawRoundedRectangle ((float) x + 1.5f, 9.5f, 57.0f, 57.0f, G::cornerRadius, 3.0f);
@@ -54,15 +60,15 @@ void GridPainter::paintTopRow (juce::Graphics& g) const
 
 void GridPainter::paintDragImages (juce::Graphics& g) const
 {
-    if (! grid.pointer.isDragging() && ! targets.isPreviewShown())
+    if (! pointer.isDragging() && ! targets.isPreviewShown())
         return;
 
     const auto& theme = *zet::Themes::getInstance().theme;
-    const auto& pageModel = grid.pageModel;
-    const auto launchpadType = (int) grid.settings.getProperty (projectIdentifiers::launchpadType);
-    const auto offset = grid.pointer.getDragOffset();
+    const auto& pageModel = processor.getContext().pageModel;
+    const auto launchpadType = (int) processor.getContext().settings.getProperty (projectIdentifiers::launchpadType);
+    const auto offset = pointer.getDragOffset();
     // A paste preview draws only the frames of its landing pads.
-    const auto& imagePads = grid.pointer.isDragging() ? grid.pointer.draggedPads() : std::vector<int>();
+    const auto& imagePads = pointer.isDragging() ? pointer.draggedPads() : std::vector<int>();
 
     for (auto p : imagePads)
     {
@@ -70,27 +76,27 @@ void GridPainter::paintDragImages (juce::Graphics& g) const
         const auto origin = GridGeometry::padOrigin (p).toFloat();
         g.setFont (EmbeddedFonts::robotoMediumFont().withHeight (14.0f));
 
-        const auto slot = LaunchpadMediaBox::viewOfSlot (grid.processor, p, pad.type);
+        const auto slot = LaunchpadMediaBox::viewOfSlot (processor, p, pad.type);
         auto paintContext = BoxPaintContext::fromTheme (g, theme);
         paintContext.x = origin.x + (float) offset.x;
         paintContext.y = origin.y + (float) offset.y;
         paintContext.index = p;
-        paintContext.hovered = p == grid.pointer.hoveredPad();
-        paintContext.selected = grid.held.boxEdited();
+        paintContext.hovered = p == pointer.hoveredPad();
+        paintContext.selected = held.boxEdited();
         paintContext.ghost = true;
-        paintContext.pressed = grid.held.isPadHeld (p);
+        paintContext.pressed = held.isPadHeld (p);
         paintContext.outputAvailable = slot.outputAvailable;
 
         BoxPainters::LiveValues values;
         values.launchpadType = launchpadType;
         values.noteName = pageModel.getPadNoteName (p);
-        values.animation.flashOn = pageModel.isFlashing (p) && grid.animation.isBlinkOn();
+        values.animation.flashOn = pageModel.isFlashing (p) && animation.isBlinkOn();
         values.animation.pulsing = pageModel.isPulsing (p);
-        values.animation.pulse = grid.animation.pulse();
-        values.transportActive = grid.animation.isTransportActive();
-        values.projectTempo = grid.animation.shownTempo();
+        values.animation.pulse = animation.pulse();
+        values.transportActive = animation.isTransportActive();
+        values.projectTempo = animation.shownTempo();
         values.stopGroup.groupState = pageModel.getGroupState (pad.stopGroup);
-        values.stopGroup.flashOn = grid.animation.isBlinkOn();
+        values.stopGroup.flashOn = animation.isBlinkOn();
         values.playback = slot.playback;
 
         if (painters.draw (paintContext, pad, values))
@@ -99,7 +105,7 @@ void GridPainter::paintDragImages (juce::Graphics& g) const
         // A kind without a painter stays where it is.
         BoxPainters::drawErrorBox (g, origin.x, origin.y);
 
-        if (p == grid.pointer.hoveredPad())
+        if (p == pointer.hoveredPad())
         {
             g.setFont (g.getCurrentFont().withHeight (14.0f));
             g.drawText (juce::String (p + 1), juce::Rectangle<float> (origin.x, origin.y, 57.0f, 60.0f),
@@ -112,7 +118,7 @@ void GridPainter::paintDragImages (juce::Graphics& g) const
                                            : juce::Colours::white;
     g.setColour (frame);
 
-    for (auto h : grid.held.pads())
+    for (auto h : held.pads())
         if (! GridHeld::contains (imagePads, h) && h >= 0 && h <= 63)
         {
             const auto origin = GridGeometry::padOrigin (h).toFloat();

@@ -4,8 +4,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+class GridAnimation;
 class GridDragTargets;
-class LaunchpadEditor;
+class GridHeld;
+class GridPointer;
+class TsAudioProcessor;
 
 /** Draws what the grid itself shows around and over its pads: the background,
     the row of group stop buttons with their states and the "pages" label, and
@@ -13,13 +16,15 @@ class LaunchpadEditor;
     the frames of the pads they would land on (white, yellow where a pasted
     block runs off the grid, red where a box is in the way).
 
-    Reads the grid's live state; owns only the box painters of the drag
-    images. Message thread.
+    Reads the held pads and buttons, the pointer's hover and drag, the
+    animation and the drag targets' verdict; owns only the box painters of
+    the drag images. Message thread.
 */
 class GridPainter
 {
 public:
-    GridPainter (const LaunchpadEditor& grid, const GridDragTargets& targets);
+    GridPainter (TsAudioProcessor& processor, const GridHeld& held, const GridPointer& pointer,
+                 const GridAnimation& animation, const GridDragTargets& targets);
 
     /** The background, the top buttons and the page column's label. */
     void paintTopRow (juce::Graphics& g) const;
@@ -28,7 +33,10 @@ public:
     void paintDragImages (juce::Graphics& g) const;
 
 private:
-    const LaunchpadEditor& grid;
+    TsAudioProcessor& processor;
+    const GridHeld& held;
+    const GridPointer& pointer;
+    const GridAnimation& animation;
     const GridDragTargets& targets;
     BoxPainters painters;
 };

@@ -260,7 +260,6 @@ public:
 private:
     friend class GridClipboard;
     friend class GridDrop;
-    friend class GridPainter;
     friend class GridPointer;
 
     void handleLaunchpadEvent (const LaunchpadEvent& event);
@@ -286,7 +285,6 @@ private:
     GridSelection selection;
     GridDragTargets dragTargets;
     GridPointer pointer { *this, dragTargets };
-    GridPainter painter { *this, dragTargets };
     /** The animation's view of the pads. */
     struct AnimatedPads final : GridAnimation::Pads
     {
@@ -300,6 +298,7 @@ private:
 
     AnimatedPads animatedPads { *this };
     GridAnimation animation { processor, animatedPads, pageBoxes, dirty, held.sideButtons() };
+    GridPainter painter { processor, held, pointer, animation, dragTargets };
     GridClipboard clipboard { *this, dragTargets, loaderWait };
     /** The parts' view of the grid. */
     struct PartsView final : GridView
