@@ -6,7 +6,9 @@
 #include "processor/TsAudioProcessor.h"
 #include "ui/main/GridDragTargets.h"
 #include "ui/main/GridLoaderState.h"
-#include "ui/main/LaunchpadEditor.h"
+#include "ui/main/GridBoxEdits.h"
+#include "ui/main/GridHeld.h"
+#include "ui/main/GridSelection.h"
 
 #include <utility>
 
@@ -15,8 +17,8 @@ namespace gridClipboard
 namespace ids = projectIdentifiers;
 } // namespace gridClipboard
 
-GridClipboard::GridClipboard (LaunchpadEditor& owner, GridDragTargets& dragTargets, GridLoaderState& wait)
-    : grid (owner), targets (dragTargets), loaderWait (wait)
+GridClipboard::GridClipboard (GridReach reach, GridDragTargets& dragTargets, GridLoaderState& wait)
+    : grid (reach), targets (dragTargets), loaderWait (wait)
 {
 }
 
@@ -178,7 +180,7 @@ void GridClipboard::paste()
 
     for (const auto& b : loadList)
     {
-        LaunchpadEditor::addLogLine (context, "Pasting, type: " + juce::String (GridBoxEdits::readKey (b, ids::type, 100)));
+        context.textLog.add ("Pasting, type: " + juce::String (GridBoxEdits::readKey (b, ids::type, 100)));
         pendingSampleLoads.addIfNotAlreadyThere ((int) b[ids::id]);
     }
 
@@ -203,9 +205,9 @@ void GridClipboard::loadPastedSamples()
 
     if (loader.isBusy())
     {
-        juce::Timer::callAfterDelay (100, [safe = grid.self] {
-            if (auto* g = safe.getComponent())
-                g->clipboard.loadPastedSamples();
+        juce::Timer::callAfterDelay (100, [weak = juce::WeakReference<GridClipboard> (this)] {
+            if (auto* clipboard = weak.get())
+                clipboard->loadPastedSamples();
         });
         return;
     }

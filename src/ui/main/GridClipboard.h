@@ -1,10 +1,11 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "ui/main/GridReach.h"
+
+#include <juce_events/juce_events.h>
 
 class GridDragTargets;
 class GridLoaderState;
-class LaunchpadEditor;
 
 /** The grid's block commands on the context's clipboard: copy and delete the
     selected block, show and hide where a paste would land (the held pads as
@@ -18,7 +19,7 @@ class LaunchpadEditor;
 class GridClipboard
 {
 public:
-    GridClipboard (LaunchpadEditor& grid, GridDragTargets& targets, GridLoaderState& loaderWait);
+    GridClipboard (GridReach grid, GridDragTargets& targets, GridLoaderState& loaderWait);
 
     /** Copies the selected block into the clipboard, column by column; then
         clears the selection when deselectAfter is set. Nothing without a
@@ -44,10 +45,12 @@ private:
     /** Starts the box-list job of the pasted boxes, or tries again in 100 ms while the loader is busy. */
     void loadPastedSamples();
 
-    LaunchpadEditor& grid;
+    GridReach grid;
     GridDragTargets& targets;
     GridLoaderState& loaderWait;
 
     /** Pasted boxes whose samples wait for the loader. */
     juce::Array<int> pendingSampleLoads;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (GridClipboard)
 };

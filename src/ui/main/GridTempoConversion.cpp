@@ -10,7 +10,6 @@
 #include "ui/main/GridBoxEdits.h"
 #include "ui/main/GridLoaderState.h"
 #include "ui/main/GridSelection.h"
-#include "ui/main/GridView.h"
 
 #include <utility>
 
@@ -35,22 +34,7 @@ bool needsConversion (const juce::var& box, int target)
 } // namespace
 } // namespace gridTempoConversion
 
-void GridTempoConversion::Grid::refreshAllPads()
-{
-    view.refreshAllPads();
-}
-
-void GridTempoConversion::Grid::repaint()
-{
-    view.repaintGrid();
-}
-
-void GridTempoConversion::Grid::send (int kind, int index, int velocity)
-{
-    context.launchpadEvents.emit ({ kind, index, (juce::uint8) velocity, 0 });
-}
-
-GridTempoConversion::GridTempoConversion (Grid reach, GridLoaderState& wait) : grid (reach), loaderWait (wait)
+GridTempoConversion::GridTempoConversion (GridReach reach, GridLoaderState& wait) : grid (reach), loaderWait (wait)
 {
 }
 

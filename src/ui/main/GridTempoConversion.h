@@ -1,15 +1,10 @@
 #pragma once
 
-#include <juce_data_structures/juce_data_structures.h>
+#include "ui/main/GridReach.h"
 
 #include <memory>
 
-class Context;
-class GridBoxEdits;
 class GridLoaderState;
-class GridSelection;
-class GridView;
-class TsAudioProcessor;
 
 /** Converting loop boxes to another tempo: the selected ones to the tempo in
     "tmp" (command 10) or every one of the project to "bpm" (command 11),
@@ -23,25 +18,7 @@ class TsAudioProcessor;
 class GridTempoConversion
 {
 public:
-    /** What a conversion reaches of the grid: the project, the selection,
-        the shown page's boxes, and the redraws.
-    */
-    struct Grid
-    {
-        TsAudioProcessor& processor;
-        Context& context;
-        juce::ValueTree& settings;
-        GridSelection& selection;
-        GridBoxEdits& boxes;
-        GridView& view;
-
-        void refreshAllPads();
-        void repaint();
-        /** Emits a button event as the controller would. */
-        void send (int kind, int index, int velocity);
-    };
-
-    GridTempoConversion (Grid grid, GridLoaderState& loaderWait);
+    GridTempoConversion (GridReach grid, GridLoaderState& loaderWait);
 
     void convertSelected();
     void convertAll();
@@ -58,7 +35,7 @@ public:
 private:
     void start (juce::Array<int> boxIds, int tempo);
 
-    Grid grid;
+    GridReach grid;
     GridLoaderState& loaderWait;
 
     bool conversionAwaited = false;

@@ -394,11 +394,6 @@ void LaunchpadEditor::deleteSelection()
     clipboard.deleteSelection();
 }
 
-void LaunchpadEditor::addLogLine (Context& target, const juce::String& line)
-{
-    target.textLog.add (line);
-}
-
 //==============================================================================
 bool LaunchpadEditor::isAudioPath (const juce::String& path)
 {

@@ -16,6 +16,7 @@
 #include "ui/main/GridLoaderState.h"
 #include "ui/main/GridPainter.h"
 #include "ui/main/GridPointer.h"
+#include "ui/main/GridReach.h"
 #include "ui/main/GridSelection.h"
 #include "ui/main/GridTempoConversion.h"
 #include "ui/main/GridView.h"
@@ -177,9 +178,6 @@ public:
     */
     void deleteSelection();
 
-    /** Appends one line to the context's text log. Message thread. */
-    static void addLogLine (Context& context, const juce::String& line);
-
     /** Whether the selection is active with all four bounds set. */
     bool hasUsableSelection() const noexcept;
 
@@ -258,7 +256,6 @@ public:
     SampleTools sampleTools;
 
 private:
-    friend class GridClipboard;
     friend class GridDrop;
     friend class GridPointer;
 
@@ -284,6 +281,22 @@ private:
     GridBoxEdits boxes;
     GridSelection selection;
     GridDragTargets dragTargets;
+    /** The parts' view of the grid. */
+    struct PartsView final : GridView
+    {
+        explicit PartsView (LaunchpadEditor& owner) : grid (owner) {}
+        void refreshPad (int index) override;
+        void refreshAllPads() override;
+        void repaintGrid() override;
+        void clearSelection() override;
+        LaunchpadEditor& grid;
+    };
+
+    PartsView view { *this };
+
+    /** What the editing parts reach of the grid. */
+    GridReach reach() noexcept { return { processor, context, settings, selection, boxes, held, view }; }
+
     GridPointer pointer { *this, dragTargets };
     /** The animation's view of the pads. */
     struct AnimatedPads final : GridAnimation::Pads
@@ -299,20 +312,8 @@ private:
     AnimatedPads animatedPads { *this };
     GridAnimation animation { processor, animatedPads, pageBoxes, dirty, held.sideButtons() };
     GridPainter painter { processor, held, pointer, animation, dragTargets };
-    GridClipboard clipboard { *this, dragTargets, loaderWait };
-    /** The parts' view of the grid. */
-    struct PartsView final : GridView
-    {
-        explicit PartsView (LaunchpadEditor& owner) : grid (owner) {}
-        void refreshPad (int index) override;
-        void refreshAllPads() override;
-        void repaintGrid() override;
-        void clearSelection() override;
-        LaunchpadEditor& grid;
-    };
-
-    PartsView view { *this };
-    GridTempoConversion tempo { { processor, context, settings, selection, boxes, view }, loaderWait };
+    GridClipboard clipboard { reach(), dragTargets, loaderWait };
+    GridTempoConversion tempo { reach(), loaderWait };
     GridCommands commands { processor, view, clipboard, tempo, loaderWait };
     GridDrop drop { *this };
 
