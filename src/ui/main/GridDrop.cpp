@@ -8,7 +8,10 @@
 #include "model/SkippedFilesReport.h"
 #include "model/Utf8Text.h"
 #include "processor/TsAudioProcessor.h"
-#include "ui/main/LaunchpadEditor.h"
+#include "processor/SampleTools.h"
+#include "ui/main/GridBoxEdits.h"
+#include "ui/main/GridGeometry.h"
+#include "ui/main/GridHeld.h"
 
 #include <algorithm>
 #include <string_view>
@@ -66,7 +69,7 @@ bool hasAudioExtension (const char* name)
 } // namespace
 } // namespace gridDrop
 
-GridDrop::GridDrop (LaunchpadEditor& owner) : grid (owner)
+GridDrop::GridDrop (GridReach reach, SampleTools& tools) : grid (reach), sampleTools (tools)
 {
 }
 
@@ -180,22 +183,22 @@ void GridDrop::filesDropped (const juce::StringArray& files, int x, int y)
 
 void GridDrop::itemDragEnter()
 {
-    grid.dropHoverPad = -1;
+    hoverPad = -1;
     grid.repaint();
 }
 
 void GridDrop::itemDragMove (juce::Point<int> position)
 {
-    if (const auto pad = GridGeometry::padAt (position); pad != grid.dropHoverPad)
+    if (const auto pad = GridGeometry::padAt (position); pad != hoverPad)
     {
-        grid.dropHoverPad = pad;
+        hoverPad = pad;
         grid.repaint();
     }
 }
 
 void GridDrop::itemDragExit()
 {
-    grid.dropHoverPad = -1;
+    hoverPad = -1;
     grid.repaint();
 }
 
@@ -238,14 +241,14 @@ void GridDrop::startDrop (int firstBox, const juce::StringArray& dropPaths, bool
 {
     grid.processor.showSpinner ("Loading samples", {});
 
-    dropWorker.add ([safe = grid.self, firstBox, dropPaths, searchFolders] (const std::function<bool()>& shouldStop) {
+    dropWorker.add ([weak = juce::WeakReference<GridDrop> (this), firstBox, dropPaths, searchFolders] (const std::function<bool()>& shouldStop) {
         int unreadable = 0;
         auto files = collectDropFiles (dropPaths, searchFolders, shouldStop, &unreadable);
 
         if (! shouldStop())
-            juce::MessageManager::callAsync ([safe, firstBox, files, unreadable] {
-                if (auto* g = safe.getComponent())
-                    g->drop.loadDropList (firstBox, files, unreadable);
+            juce::MessageManager::callAsync ([weak, firstBox, files, unreadable] {
+                if (auto* later = weak.get())
+                    later->loadDropList (firstBox, files, unreadable);
             });
     });
 }
@@ -265,8 +268,8 @@ void GridDrop::loadDropList (int firstBox, const juce::Array<juce::File>& files,
         return;
     }
 
-    grid.sampleTools.handOver ([safe = grid.self, firstBox, files] {
-        auto* g = safe.getComponent();
+    sampleTools.handOver ([weak = juce::WeakReference<GridDrop> (this), firstBox, files] {
+        auto* g = weak.get();
 
         if (g == nullptr)
             return;
@@ -274,29 +277,29 @@ void GridDrop::loadDropList (int firstBox, const juce::Array<juce::File>& files,
         // The loader may have been busy filling boxes meanwhile: start at the
         // first box that is still empty.
         auto start = firstBox;
-        BoxTools tools (g->context);
+        BoxTools tools (g->grid.context);
 
-        if (! gridDrop::isEmptyBox (g->context.getBoxData (start)))
+        if (! gridDrop::isEmptyBox (g->grid.context.getBoxData (start)))
             start = tools.nextBoxNumber (start);
 
         if (start <= 0)
         {
-            g->processor.hideSpinner();
+            g->grid.processor.hideSpinner();
             return;
         }
 
-        g->processor.getSampleLoader().openSampleWithProgress (start, files, [safe] (SampleFile, juce::Array<int> boxes) {
-            auto* loaded = safe.getComponent();
+        g->grid.processor.getSampleLoader().openSampleWithProgress (start, files, [weak] (SampleFile, juce::Array<int> boxes) {
+            auto* loaded = weak.get();
 
             if (loaded == nullptr)
                 return;
 
             // Read now: the job has ended, and the next one would clear them.
-            auto names = loaded->processor.getSampleLoader().getSkippedNames();
+            auto names = loaded->grid.processor.getSampleLoader().getSkippedNames();
 
-            juce::MessageManager::callAsync ([safe, names, boxes] {
-                if (auto* later = safe.getComponent())
-                    later->drop.onFilesDroppedLoaded (boxes, names);
+            juce::MessageManager::callAsync ([weak, names, boxes] {
+                if (auto* later = weak.get())
+                    later->onFilesDroppedLoaded (boxes, names);
             });
         });
     });
@@ -307,9 +310,9 @@ void GridDrop::onFilesDroppedLoaded (juce::Array<int> boxNumbers, const juce::St
     skippedSamples = skipped;
     grid.processor.showSpinner ("Analyzing samples...", {});
 
-    grid.sampleTools.autoConvertToLoopsAsync (std::move (boxNumbers), [safe = grid.self] {
-        if (auto* g = safe.getComponent())
-            g->drop.reportDrop();
+    sampleTools.autoConvertToLoopsAsync (std::move (boxNumbers), [weak = juce::WeakReference<GridDrop> (this)] {
+        if (auto* later = weak.get())
+            later->reportDrop();
     });
 }
 

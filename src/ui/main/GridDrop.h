@@ -1,12 +1,13 @@
 #pragma once
 
 #include "ui/main/DropWorker.h"
+#include "ui/main/GridReach.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 
-class LaunchpadEditor;
+class SampleTools;
 
 /** Audio files dropped onto the grid, from the desktop or as the media
     explorer's path lists: which drags the grid takes, the load list (a
@@ -15,15 +16,16 @@ class LaunchpadEditor;
     it, as sample boxes; loops among them become loop boxes), and the one
     alert that names files over the length limit.
 
-    Owns the drop worker, the thread that builds a drop's load list, and the
-    names the last drop's loading job skipped, until their report; everything
-    else runs on the message thread. The hovered pad and the sample tools are
-    the grid's live state.
+    Owns the drop worker (the thread that builds a drop's load list), the
+    names the last drop's loading job skipped until their report, and the pad
+    under an in-application drag; everything but the worker runs on the
+    message thread. The sample tools are the grid's.
 */
 class GridDrop
 {
 public:
-    explicit GridDrop (LaunchpadEditor& grid);
+    /** tools load the files and analyse the loops; they outlive this. */
+    GridDrop (GridReach grid, SampleTools& tools);
 
     /** Abandons a list still being built and ends the worker. */
     void stopWorker();
@@ -58,7 +60,10 @@ public:
     void itemDragExit();
     void itemDropped (const juce::var& description, juce::Point<int> position);
 
-    /** Whether the pad under the point shows an empty box; sets the grid's editedBox to the pad, or -1. */
+    /** The pad under an in-application drag, or -1. */
+    int hoveredPad() const noexcept { return hoverPad; }
+
+    /** Whether the pad under the point shows an empty box; makes the pad (or -1) the edited box. */
     bool isEmptyBoxAt (int x, int y);
 
     /** The box number (1-512) under the point, or -1 off the pads; sets editedBox likewise. */
@@ -75,7 +80,8 @@ private:
     /** The end of a drop: pads refreshed, spinner closed, skipped and failed files reported. */
     void reportDrop();
 
-    LaunchpadEditor& grid;
+    GridReach grid;
+    SampleTools& sampleTools;
 
     /** Builds the drops' load lists off the message thread; stopped before the grid goes. */
     DropWorker dropWorker;
@@ -85,4 +91,9 @@ private:
 
     /** Names the last drop's loading job skipped as too long, until its report. */
     juce::StringArray skippedSamples;
+
+    /** The pad under an in-application drag, or -1. */
+    int hoverPad = -1;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (GridDrop)
 };

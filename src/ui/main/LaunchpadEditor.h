@@ -250,13 +250,10 @@ public:
     GridLoaderState loaderWait;
     bool focusRequested = false;
 
-    /** The pad under an in-application drag, or -1. */
-    int dropHoverPad = -1;
     /** The drops' file loading and loop analysis. */
     SampleTools sampleTools;
 
 private:
-    friend class GridDrop;
     friend class GridPointer;
 
     void handleLaunchpadEvent (const LaunchpadEvent& event);
@@ -315,7 +312,7 @@ private:
     GridClipboard clipboard { reach(), dragTargets, loaderWait };
     GridTempoConversion tempo { reach(), loaderWait };
     GridCommands commands { processor, view, clipboard, tempo, loaderWait };
-    GridDrop drop { *this };
+    GridDrop drop { reach(), sampleTools };
 
 public:
     /** Set by a Shift press that grew the selection (GridSelection::extending). */

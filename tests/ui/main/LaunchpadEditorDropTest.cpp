@@ -6,12 +6,19 @@
 
 #include "model/EventPayloads.h"
 #include "model/Identifiers.h"
+#include "processor/SampleTools.h"
 #include "processor/TsAudioProcessor.h"
 #include "support/AudioHelpers.h"
 #include "support/MessageLoop.h"
 #include "support/ProjectPages.h"
 #include "support/ScopedTempFolder.h"
 #include "support/UnreadableNames.h"
+#include "ui/NativeFileChooserFactory.h"
+#include "ui/main/GridBoxEdits.h"
+#include "ui/main/GridDrop.h"
+#include "ui/main/GridHeld.h"
+#include "ui/main/GridSelection.h"
+#include "ui/main/GridView.h"
 
 #include <gtest/gtest.h>
 
@@ -150,6 +157,17 @@ struct DropGrid
     int refreshes = 0;
     int modalId = -1;
     int launchpadId = -1;
+};
+
+/** A grid view that counts the repaints asked of it. */
+struct RecordingView : GridView
+{
+    void refreshPad (int) override {}
+    void refreshAllPads() override {}
+    void repaintGrid() override { ++repaints; }
+    void clearSelection() override {}
+
+    int repaints = 0;
 };
 
 /** The centre of pad 9 (box 10 on page 0), of pad 10 and of the first page button. */
@@ -567,9 +585,25 @@ TEST (LaunchpadEditorDrop, MediaExplorerDropSkipsVanishedPathsAndFolders)
 
     rig.grid->itemDragEnter ({ juce::var (paths), nullptr, { padNineX, padNineY } });
     rig.grid->itemDragMove ({ juce::var (paths), nullptr, { padNineX, padNineY } });
-    EXPECT_EQ (rig.grid->dropHoverPad, 9);
     rig.grid->itemDropped ({ juce::var (paths), nullptr, { padNineX, padNineY } });
-    EXPECT_EQ (rig.grid->dropHoverPad, -1);
+
+    // The drop part alone follows the pad under the drag and forgets it at the drop.
+    {
+        TsAudioProcessor alone;
+        auto& context = alone.getContext();
+        GridSelection selection (context);
+        GridBoxEdits boxes (alone);
+        GridHeld held;
+        RecordingView view;
+        SampleTools tools (alone, std::make_unique<NativeFileChooserFactory>());
+        GridDrop drop ({ alone, context, context.settings, selection, boxes, held, view }, tools);
+        drop.itemDragEnter();
+        drop.itemDragMove ({ padNineX, padNineY });
+        EXPECT_EQ (drop.hoveredPad(), 9);
+        drop.itemDropped (juce::var(), { 600, 600 });
+        EXPECT_EQ (drop.hoveredPad(), -1);
+        EXPECT_EQ (view.repaints, 3);
+    }
 
     ASSERT_TRUE (rig.waitForReport());
     EXPECT_EQ (rig.nameOf (10), "a");
