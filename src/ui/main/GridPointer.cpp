@@ -5,13 +5,17 @@
 #include "model/PageModel.h"
 #include "processor/TsAudioProcessor.h"
 #include "ui/main/GridDragTargets.h"
-#include "ui/main/LaunchpadEditor.h"
+#include "ui/main/GridBoxEdits.h"
+#include "ui/main/GridHeld.h"
+#include "ui/main/GridSelection.h"
+#include "ui/main/LaunchpadPageBox.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 
-GridPointer::GridPointer (LaunchpadEditor& owner, GridDragTargets& dragTargets) : grid (owner), targets (dragTargets)
+GridPointer::GridPointer (GridReach reach, const std::vector<std::unique_ptr<LaunchpadPageBox>>& pageButtons, GridDragTargets& dragTargets)
+    : grid (reach), pageBoxes (pageButtons), targets (dragTargets)
 {
 }
 
@@ -31,7 +35,7 @@ GridPointer::PressMode GridPointer::ModeSnapshot::mode() const noexcept
 
 bool GridPointer::isPageBox (const juce::Component* c) const
 {
-    return std::any_of (grid.pageBoxes.begin(), grid.pageBoxes.end(), [c] (const auto& box) { return box.get() == c; });
+    return std::any_of (pageBoxes.begin(), pageBoxes.end(), [c] (const auto& box) { return box.get() == c; });
 }
 
 void GridPointer::clearHover()
@@ -158,7 +162,7 @@ void GridPointer::mouseDown (const juce::MouseEvent& e)
 
         case PressMode::normal:
         {
-            const auto& padState = grid.pageModel.getPadState (pad);
+            const auto& padState = grid.context.pageModel.getPadState (pad);
             const auto boxId = grid.boxes.boxId (pad);
             auto playing = false;
 
@@ -184,7 +188,7 @@ void GridPointer::mouseDown (const juce::MouseEvent& e)
 
 void GridPointer::stopAtHotspot (int pad)
 {
-    const auto& padState = grid.pageModel.getPadState (pad);
+    const auto& padState = grid.context.pageModel.getPadState (pad);
 
     if (padState.type == 6)
         juce::ignoreUnused (grid.processor.loopPlayer.postGroupStop (
@@ -447,7 +451,7 @@ void GridPointer::tidySelection (const juce::MouseEvent& e)
     const auto before = grid.selection.bounds();
     const auto tidied = grid.selection.shrinkToBoxes (
         [this] (int c, int r) { return grid.boxes.typeAt (c + 8 * r, 0) == 0; },
-        [this] (int c, int r) { return grid.pageModel.getPadState (c + 8 * r).type == 0; });
+        [this] (int c, int r) { return grid.context.pageModel.getPadState (c + 8 * r).type == 0; });
 
     if (tidied == GridSelection::Tidied::notUsable)
         return;

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "ui/main/GridReach.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 class GridDragTargets;
-class LaunchpadEditor;
+class LaunchpadPageBox;
 
 /** The grid's mouse: hovering, and what a press on a pad, a top button or a
     page button does, by the side panels open at the press: a button event to
@@ -26,7 +29,8 @@ class LaunchpadEditor;
 class GridPointer
 {
 public:
-    GridPointer (LaunchpadEditor& grid, GridDragTargets& targets);
+    /** pageBoxes are the grid's page buttons, whose own mouse events the grid passes on. */
+    GridPointer (GridReach grid, const std::vector<std::unique_ptr<LaunchpadPageBox>>& pageBoxes, GridDragTargets& targets);
 
     /** What a press on a pad does, from the side panels open at the press. */
     enum class PressMode
@@ -88,7 +92,8 @@ private:
     void releaseStep (const juce::MouseEvent& e);
     void tidySelection (const juce::MouseEvent& e);
 
-    LaunchpadEditor& grid;
+    GridReach grid;
+    const std::vector<std::unique_ptr<LaunchpadPageBox>>& pageBoxes;
     GridDragTargets& targets;
 
     int hoveredTopButton = -1;

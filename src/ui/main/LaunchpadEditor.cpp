@@ -21,7 +21,6 @@ LaunchpadEditor::LaunchpadEditor (TsAudioProcessor& owner)
       settings (owner.getContext().settings),
       pageModel (owner.getContext().pageModel),
       sampleTools (owner, std::make_unique<NativeFileChooserFactory>()),
-      self (this),
       boxes (owner),
       selection (owner.getContext())
 {
@@ -199,11 +198,6 @@ juce::var& LaunchpadEditor::getBoxVar (int index)
 void LaunchpadEditor::stopBoxPlayback (const juce::var& box)
 {
     boxes.stopPlayback (box);
-}
-
-void LaunchpadEditor::send (int kind, int index, int velocity)
-{
-    context.launchpadEvents.emit ({ kind, index, (juce::uint8) velocity, 0 });
 }
 
 //==============================================================================

@@ -254,18 +254,11 @@ public:
     SampleTools sampleTools;
 
 private:
-    friend class GridPointer;
-
     void handleLaunchpadEvent (const LaunchpadEvent& event);
-    /** Emits a button event as the controller would. */
-    void send (int kind, int index, int velocity);
     LaunchpadMediaBox::State stateOfPad (int index, bool dragged) const;
     /** Like refreshPad, but repaints the pad even when its state is the same. */
     void forceRefreshPad (int index);
     void forceRefreshAllPads();
-
-    /** Copied into the posted continuations: empty once the grid is gone. */
-    juce::Component::SafePointer<LaunchpadEditor> self;
 
     LaunchpadEventHandOver deviceEvents;
     int launchpadListenerId = -1;
@@ -294,7 +287,7 @@ private:
     /** What the editing parts reach of the grid. */
     GridReach reach() noexcept { return { processor, context, settings, selection, boxes, held, view }; }
 
-    GridPointer pointer { *this, dragTargets };
+    GridPointer pointer { reach(), pageBoxes, dragTargets };
     /** The animation's view of the pads. */
     struct AnimatedPads final : GridAnimation::Pads
     {
