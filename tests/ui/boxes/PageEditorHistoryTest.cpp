@@ -215,3 +215,77 @@ TEST (PageEditorHistory, AReloadGivesTheArrangementTheSampleThatCameBack)
         EXPECT_EQ (clip.bufferIndex, boxBuffer) << "the clip plays the audio that came back";
     }
 }
+
+TEST (PageEditorHistory, AnUndoThatLeavesNothingMissingReleasesTheSlotsNoBoxUses)
+{
+    const testSupport::ScopedTempFolder folder ("PageEditorUndoRelease");
+    const auto kick = pageEditorTest::writeAudio (folder.folder, "kick.wav");
+    const auto snare = pageEditorTest::writeAudio (folder.folder, "snare.wav");
+    pageEditorTest::Rig rig ({ { 1, pageEditorTest::boxJson (5, 1, kick).toRawUTF8() } });
+    auto& context = rig.context;
+    auto& loader = rig.processor.getSampleLoader();
+    loader.loadBoxSample (context.getBoxData (1));
+    ASSERT_TRUE (context.hasSlot (1));
+    rig.editor.activate();
+
+    // An edit fills box 7 and loads it; the undo empties the box again.
+    context.pushHistorySnapshot();
+    auto* box = context.getBoxData (7).getDynamicObject();
+    box->setProperty (pageEditorTest::ids::type, 5);
+    box->setProperty (pageEditorTest::ids::id, 7);
+    box->setProperty (pageEditorTest::ids::filePath, snare);
+    loader.loadBoxSample (context.getBoxData (7));
+    ASSERT_TRUE (context.hasSlot (7));
+
+    rig.editor.updateButtons();
+    rig.modalCodes.clear();
+    rig.click (rig.editor.undoBtn);
+
+    EXPECT_EQ ((int) context.getBoxData (7)[pageEditorTest::ids::type], 0);
+    EXPECT_FALSE (context.hasSlot (7)) << "the emptied box's slot goes with the undo";
+    EXPECT_TRUE (context.hasSlot (1));
+    EXPECT_FALSE (loader.isBusy()) << "no job for nothing";
+    EXPECT_TRUE (rig.spinnerTitles.isEmpty());
+    EXPECT_EQ (rig.gridCommands, std::vector<int> { 1 });
+}
+
+TEST (PageEditorHistory, AnUndoDuringAReloadIsLoadedByItAndAnnouncedOnce)
+{
+    const testSupport::ScopedTempFolder folder ("PageEditorUndoTwice");
+    const auto kick = pageEditorTest::writeAudio (folder.folder, "kick.wav");
+    const auto snare = pageEditorTest::writeAudio (folder.folder, "snare.wav");
+    pageEditorTest::Rig rig ({ { 1, pageEditorTest::boxJson (5, 1, kick).toRawUTF8() },
+                               { 2, pageEditorTest::boxJson (5, 2, snare).toRawUTF8() } });
+    auto& context = rig.context;
+    auto& loader = rig.processor.getSampleLoader();
+    rig.editor.activate();
+
+    // Two deletes, each after its snapshot: box 1, then box 2.
+    for (const int id : { 1, 2 })
+    {
+        context.pushHistorySnapshot();
+        auto* box = context.getBoxData (id).getDynamicObject();
+        box->clear();
+        box->setProperty (pageEditorTest::ids::type, 0);
+    }
+
+    context.releaseUnusedSlots();
+    rig.editor.updateButtons();
+
+    // The second undo comes while the first one's load still runs.
+    rig.click (rig.editor.undoBtn);
+    ASSERT_TRUE (loader.isBusy());
+    rig.click (rig.editor.undoBtn);
+    EXPECT_EQ ((int) context.getBoxData (1)[pageEditorTest::ids::type], 5);
+    EXPECT_EQ ((int) context.getBoxData (2)[pageEditorTest::ids::type], 5);
+
+    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&rig] { return rig.count (rig.modalCodes, 33) >= 1; }, 20000));
+    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&loader] { return ! loader.isBusy(); }, 20000));
+    EXPECT_TRUE (testSupport::deliverPosted());
+
+    EXPECT_TRUE (context.hasSlot (1)) << "the second undo's box is loaded too";
+    EXPECT_TRUE (context.hasSlot (2));
+    EXPECT_EQ (rig.spinnerTitles, juce::StringArray { "Loading samples" });
+    EXPECT_EQ (rig.modalCodes, (std::vector<int> { 20, 21, 33 })) << "one spinner and one announcement for both";
+    EXPECT_EQ (rig.gridCommands, (std::vector<int> { 1, 1 }));
+}
