@@ -1,5 +1,6 @@
 #include "ui/widgets/MyColourGrid.h"
 
+#include "ui/widgets/CellLookColours.h"
 #include "model/NamedColour.h"
 #include "support/ComponentDriver.h"
 
@@ -149,9 +150,9 @@ TEST (MyColourGrid, HoverPressAndSelectionOutlineTheCellsTheMouseReached)
     auto theme = style.colourGrid;
     theme.cellBorderWidth = 2.0f;
     theme.cellHeight = 22;
-    theme.cellBorderColour = juce::Colour (0xff102030);
-    theme.hoverBorderColour = juce::Colour (0xff405060);
-    theme.selectedBorderColour = juce::Colour (0xff708090);
+    theme.cellBorderColour = cellLookColours::normal;
+    theme.hoverBorderColour = cellLookColours::hover;
+    theme.selectedBorderColour = cellLookColours::selected;
     MyColourGrid grid (theme);
     myColourGridTest::fill (grid, { 1, 2, 3, 4, 5, 6 });
     testSupport::MouseDriver mouse (grid);

@@ -1,5 +1,6 @@
 #include "ui/widgets/MyGridList.h"
 
+#include "ui/widgets/CellLookColours.h"
 #include "support/ComponentDriver.h"
 
 #include <gtest/gtest.h>
@@ -178,10 +179,7 @@ TEST (MyGridList, ALongTextEndsInAnEllipsisInsideItsCell)
 TEST (MyGridList, HoverPressAndSelectionFillTheCellsTheMouseReached)
 {
     WidgetStyle style;
-    auto theme = style.gridListAlt;
-    theme.normalFill = juce::Colour (0xff102030);
-    theme.hoverFill = juce::Colour (0xff405060);
-    theme.selectedFill = juce::Colour (0xff708090);
+    auto theme = cellLookColours::withDistinctFills (style.gridListAlt);
     myGridListTest::FiveCells cells (theme);
     auto& grid = cells.grid;
     testSupport::MouseDriver mouse (grid);

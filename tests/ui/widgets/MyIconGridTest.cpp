@@ -1,5 +1,6 @@
 #include "ui/widgets/MyIconGrid.h"
 
+#include "ui/widgets/CellLookColours.h"
 #include "support/ComponentDriver.h"
 
 #include <gtest/gtest.h>
@@ -172,10 +173,7 @@ TEST (MyIconGrid, ThemeSwitchChangesNoPixel)
 TEST (MyIconGrid, HoverPressAndSelectionFillTheCellsTheMouseReached)
 {
     auto style = WidgetStyle();
-    auto theme = style.iconGrid;
-    theme.normalFill = juce::Colour (0xff102030);
-    theme.hoverFill = juce::Colour (0xff405060);
-    theme.selectedFill = juce::Colour (0xff708090);
+    auto theme = cellLookColours::withDistinctFills (style.iconGrid);
     theme.iconPadding = 5;
     myIconGridTest::Grid fixture (theme);
     auto& grid = fixture.grid;

@@ -1,5 +1,6 @@
 #include "ui/widgets/MyList.h"
 
+#include "ui/widgets/CellLookColours.h"
 #include "support/ComponentDriver.h"
 
 #include <gtest/gtest.h>
@@ -280,10 +281,7 @@ TEST (MyList, ALongTextEndsInAnEllipsisInsideItsBox)
 TEST (MyList, HoverPressAndSelectionFillTheRowsTheMouseReached)
 {
     WidgetStyle style;
-    auto theme = style.plainList;
-    theme.normalFill = juce::Colour (0xff102030);
-    theme.hoverFill = juce::Colour (0xff405060);
-    theme.selectedFill = juce::Colour (0xff708090);
+    auto theme = cellLookColours::withDistinctFills (style.plainList);
     theme.normalShowIcon = theme.hoverShowIcon = theme.selectedShowIcon = false;
     myListTest::ThreeRows rows (theme);
     rows.list.addItem ("Clap", 40);
