@@ -1,5 +1,6 @@
 #include "ui/main/GridDrop.h"
 
+#include "engine/samples/AudioFormats.h"
 #include "engine/samples/BoxTools.h"
 #include "model/BoxType.h"
 #include "model/Context.h"
@@ -78,13 +79,7 @@ void GridDrop::stopWorker()
 
 bool GridDrop::isAudioPath (const juce::String& path)
 {
-    static const juce::StringArray extensions { ".wav", ".aif", ".aiff", ".mp3", ".ogg", ".caf" };
-
-    for (const auto& extension : extensions)
-        if (path.endsWithIgnoreCase (extension))
-            return true;
-
-    return false;
+    return AudioFormats::hasLoadableExtension (path);
 }
 
 juce::Array<juce::File> GridDrop::collectDropFiles (const juce::StringArray& dropPaths, bool searchFolders,
