@@ -8,6 +8,7 @@
 #include "model/Identifiers.h"
 #include "model/SkippedFilesReport.h"
 #include "model/Utf8Text.h"
+#include "model/VarReader.h"
 #include "processor/TsAudioProcessor.h"
 #include "ui/main/LaunchpadEditor.h"
 
@@ -28,7 +29,7 @@ bool isUsablePath (const juce::String& path)
 /** Whether the box is empty; a box without a type is not. */
 bool isEmptyBox (const juce::var& box)
 {
-    return GridBoxEdits::readKey (box, projectIdentifiers::type, 100) == static_cast<int> (BoxType::empty);
+    return VarReader::readInt (box, projectIdentifiers::type, 100) == static_cast<int> (BoxType::empty);
 }
 
 juce::String skippedMessage (const juce::StringArray& names)

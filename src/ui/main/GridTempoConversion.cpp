@@ -5,6 +5,7 @@
 #include "model/EventPayloads.h"
 #include "model/Identifiers.h"
 #include "model/PlayerEventBus.h"
+#include "model/VarReader.h"
 #include "processor/TsAudioProcessor.h"
 #include "ui/main/LaunchpadEditor.h"
 
@@ -41,7 +42,7 @@ void GridTempoConversion::convertSelected()
     for (auto pad : grid.selection.padsByColumn())
     {
         const auto& box = grid.boxes.box (pad);
-        const auto id = GridBoxEdits::readKey (box, gridTempoConversion::ids::id, 0);
+        const auto id = VarReader::readInt (box, gridTempoConversion::ids::id, 0);
 
         if (id != 0 && TempoConversionChoice::needsConversion (box, *target))
             boxIds.add (id);
