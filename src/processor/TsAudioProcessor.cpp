@@ -241,7 +241,7 @@ void TsAudioProcessor::convertTempoAllAsync()
 {
     KORVANI_ASSERT_MESSAGE_THREAD
 
-    const auto tempo = toInt (settings->getProperty (ids::bpm));
+    const auto tempo = TempoConversionChoice::projectTempo (*settings);
 
     // Out of range: nothing converts, and a pending flag left set would keep
     // a playing host silent for good.

@@ -4,6 +4,16 @@
 #include "model/BoxAddress.h"
 #include "model/BoxKeys.h"
 #include "model/BoxType.h"
+#include "model/Identifiers.h"
+#include "model/VarReader.h"
+
+#include <limits>
+
+int TempoConversionChoice::projectTempo (const juce::ValueTree& settings) noexcept
+{
+    return VarReader::readInt (settings, projectIdentifiers::bpm, 0, std::numeric_limits<int>::min(),
+                               std::numeric_limits<int>::max());
+}
 
 bool TempoConversionChoice::isConvertibleTempo (int tempo) noexcept
 {

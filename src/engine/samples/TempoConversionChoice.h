@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include <juce_data_structures/juce_data_structures.h>
 
 /** Which boxes a conversion to a tempo takes, chosen from the box data alone
     (the loader's job reads the files): the loop boxes that have a file and a
@@ -14,6 +15,12 @@
 struct TempoConversionChoice
 {
     TempoConversionChoice() = delete;
+
+    /** The project tempo that converting every box aims at: the settings'
+        "bpm" in whole beats per minute (a host's 120.5 is 120); 0, which
+        converts nothing, when it is missing or a number beyond an int.
+    */
+    [[nodiscard]] static int projectTempo (const juce::ValueTree& settings) noexcept;
 
     /** True for a tempo that loop boxes are converted to. */
     [[nodiscard]] static bool isConvertibleTempo (int tempo) noexcept;

@@ -56,9 +56,8 @@ void GridTempoConversion::convertSelected()
 
 void GridTempoConversion::convertAll()
 {
-    namespace ids = gridTempoConversion::ids;
     PlayerEventBus::emit (PlayerEvent::stopAll, 1, 0, 0, 0);
-    const auto target = grid.settings.getProperty (ids::bpm).isVoid() ? 0 : (int) grid.settings.getProperty (ids::bpm);
+    const auto target = TempoConversionChoice::projectTempo (grid.settings);
 
     auto boxIds = TempoConversionChoice::boxesToConvert (grid.context.projectData, target);
 

@@ -3,12 +3,44 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <limits>
 
 namespace
 {
 juce::var parse (const juce::String& json)
 {
     return juce::JSON::parse (json);
+}
+
+TEST (TempoConversionChoice, TheProjectTempoIsTheSettingsBpmInWholeBeats)
+{
+    const juce::Identifier bpm ("bpm");
+    const struct
+    {
+        const char* label;
+        juce::var value;
+        int expected;
+    } cases[] = {
+        { "int", 120, 120 },
+        { "a host's fraction", 120.5, 120 },
+        { "text", "140", 140 },
+        { "void", juce::var(), 0 },
+        { "negative", -90, -90 },
+        { "int64 beyond an int", (juce::int64) 1 << 40, 0 },
+        { "huge double", 1.0e300, 0 },
+        { "huge negative double", -1.0e300, 0 },
+        { "NaN", std::numeric_limits<double>::quiet_NaN(), 0 },
+        { "infinity", std::numeric_limits<double>::infinity(), 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::ValueTree settings ("settings");
+        settings.setProperty (bpm, c.value, nullptr);
+        EXPECT_EQ (TempoConversionChoice::projectTempo (settings), c.expected) << c.label;
+    }
+
+    EXPECT_EQ (TempoConversionChoice::projectTempo (juce::ValueTree ("settings")), 0); // missing
 }
 
 TEST (TempoConversionChoice, TargetsFrom40To200Convert)
