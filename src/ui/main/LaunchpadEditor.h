@@ -46,14 +46,16 @@ class TsAudioProcessor;
     buttons are children; the grid itself takes every click on a pad (the pads
     ignore the mouse) and listens to its page buttons.
 
-    The grid holds the pads, the subscriptions, the device events' hand-over
-    and the live state its parts share, and delegates the rest to them:
-    GridGeometry (where things are), GridSelection (the selected block),
-    GridPointer (the mouse), GridPainter (the top row and the drag images),
+    The grid holds the pads, the subscriptions and the device events'
+    hand-over, and wires its parts, which own their state: GridGeometry (where
+    things are), GridSelection (the selected block), GridHeld (held pads and
+    buttons, the edited box), GridPointer (the mouse), GridDragTargets (the
+    landing pads' verdict), GridPainter (the top row and the drag images),
     GridAnimation (the tick's blink, pulse and moving pads), GridCommands
-    (the commands and the wait for their loader jobs) with GridClipboard
-    (copy, cut, paste, delete) and GridTempoConversion, GridDrop (audio files
-    dropped onto the pads) and GridBoxEdits (the shown page's boxes).
+    (the commands) with GridLoaderState (the wait for their loader jobs),
+    GridClipboard (copy, cut, paste, delete) and GridTempoConversion, GridDrop
+    (audio files dropped onto the pads) and GridBoxEdits (the shown page's
+    boxes). The parts reach the grid only through GridView and GridReach.
 
     Threads: device events reach the Launchpad listener on the audio thread.
     There it only hands the event over to the message thread (a bounded ring)
@@ -229,12 +231,13 @@ public:
     void paintOverChildren (juce::Graphics& g) override;
     void timerCallback() override;
 
-    //==============================================================================
+private:
     TsAudioProcessor& processor;
     Context& context;
     juce::ValueTree& settings;
     PageModel& pageModel;
 
+public:
     std::vector<std::unique_ptr<LaunchpadPageBox>> pageBoxes;
     std::vector<std::unique_ptr<LaunchpadMediaBox>> mediaBoxes;
 
