@@ -2,7 +2,7 @@
 
 #include "ui/main/GridReach.h"
 
-#include <juce_events/juce_events.h>
+#include <juce_core/juce_core.h>
 
 class GridDragTargets;
 class GridLoaderState;
