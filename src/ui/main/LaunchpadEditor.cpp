@@ -195,11 +195,6 @@ juce::var& LaunchpadEditor::getBoxVar (int index)
     return boxes.box (index);
 }
 
-void LaunchpadEditor::stopBoxPlayback (const juce::var& box)
-{
-    boxes.stopPlayback (box);
-}
-
 //==============================================================================
 LaunchpadMediaBox::State LaunchpadEditor::stateOfPad (int index, bool dragged) const
 {
@@ -365,11 +360,6 @@ void LaunchpadEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::Mou
 }
 
 //==============================================================================
-bool LaunchpadEditor::hasUsableSelection() const noexcept
-{
-    return selection.isUsable();
-}
-
 void LaunchpadEditor::handleModalEvent (ModalTypes type, const juce::var& payload)
 {
     if (type == ModalTypes::ClosePageEditor)
@@ -383,17 +373,7 @@ void LaunchpadEditor::copySelection (bool deselectAfter)
     clipboard.copySelection (deselectAfter);
 }
 
-void LaunchpadEditor::deleteSelection()
-{
-    clipboard.deleteSelection();
-}
-
 //==============================================================================
-bool LaunchpadEditor::isAudioPath (const juce::String& path)
-{
-    return GridDrop::isAudioPath (path);
-}
-
 juce::Array<juce::File> LaunchpadEditor::collectDropFiles (const juce::StringArray& dropPaths, bool searchFolders,
                                                            const std::function<bool()>& stop)
 {

@@ -155,12 +155,6 @@ public:
     */
     void clearSelection();
 
-    /** Stops what a sample or loop box plays, before it is moved, swapped or
-        deleted: its slot at once, and its loop group at the next block when
-        the group still plays this box.
-    */
-    void stopBoxPlayback (const juce::var& box);
-
     //==============================================================================
     // Grid commands (modal code 28 with {"msg": n}, code 25 as deselect).
     // Message thread; a command emitted elsewhere is posted there.
@@ -173,15 +167,6 @@ public:
         Nothing without a usable selection.
     */
     void copySelection (bool deselectAfter);
-
-    /** Stops the selected sample and loop boxes and empties their positions;
-        the selection ends. Nothing without a usable selection. Pushes no
-        history snapshot of its own.
-    */
-    void deleteSelection();
-
-    /** Whether the selection is active with all four bounds set. */
-    bool hasUsableSelection() const noexcept;
 
     //==============================================================================
     void mouseMove (const juce::MouseEvent& e) override;
@@ -200,9 +185,6 @@ public:
 
     /** Entries a folder search of isInterestedInFileDrag looks at before it says yes anyway. */
     static constexpr int interestEntryLimit = GridDrop::interestEntryLimit;
-
-    /** GridDrop::isAudioPath. */
-    static bool isAudioPath (const juce::String& path);
 
     /** A drop's load list (GridDrop::collectDropFiles). Any thread. */
     static juce::Array<juce::File> collectDropFiles (const juce::StringArray& dropPaths, bool searchFolders,
