@@ -131,8 +131,6 @@ struct Rig
 
         lanes = std::make_unique<TimelineDnD> (processor);
         lanes->setSize (455, 531);
-        lanes->barPitch = 33.0f;
-        lanes->lanesHeight = 526;
         lanes->timelineActive = true;
         lanes->wheelEnabled = true;
         lanes->updateWarnings (true);

@@ -82,7 +82,6 @@ void TimelineClipDrag::press (int column, int row, int y)
 
     lanes.dragging = true;
     lanes.dragStartScroll = lanes.firstVisibleBar;
-    lanes.loopDropZoneX = lanes.loopZoneX (lanes.draggedClip.group);
 
     if (lanes.resizeMode != 0)
         measureResizeLimit();
@@ -143,7 +142,6 @@ void TimelineClipDrag::edgeGrace (int column, int y)
     lanes.dragStartBar = upper.startBar;
     lanes.dragging = true;
     lanes.dragStartScroll = lanes.firstVisibleBar;
-    lanes.loopDropZoneX = lanes.loopZoneX (lanes.draggedClip.group);
     lanes.repaintLayer();
 }
 

@@ -29,7 +29,6 @@ constexpr int iconRedo = 304;
 constexpr int iconFault = 16;
 
 constexpr int toolbarY = 8;
-constexpr int firstSampleLane = TimelineModel::firstSampleLane;
 
 juce::Font font (const juce::Font& typeface, float height)
 {
@@ -274,20 +273,7 @@ void TimelineEditor::reinitializeProject()
     context.timelineClipboard.clear();
     context.history.clearHistory();
 
-    // The lanes' play line and drag geometry from their cell size.
     auto& lanes = timelineDnD;
-    lanes.barPitch = lanes.cellHeight + lanes.gap;
-    lanes.lanesHeight = juce::roundToInt ((float) (lanes.visibleBars - 1) * lanes.gap
-                                          + (float) lanes.visibleBars * lanes.cellHeight + (float) lanes.topMargin);
-    lanes.clipTopLimit = lanes.topMargin - 2;
-    lanes.clipBottomLimit = lanes.lanesHeight + 2;
-    lanes.dropZoneTop = -2;
-    lanes.dropZoneHeight = lanes.lanesHeight + 5;
-    // The sample lanes start in column 9, after the bar numbers and eight loop lanes.
-    lanes.sampleDropZoneX = juce::roundToInt ((lanes.cellWidth + lanes.gap) * (float) (timelineEditor::firstSampleLane + 1)
-                                              + (float) lanes.leftMargin - lanes.gap);
-    lanes.sampleDropZoneWidth = juce::roundToInt ((lanes.cellWidth + lanes.gap) * 4.0f + lanes.gap);
-    lanes.loopDropZoneWidth = juce::roundToInt (lanes.cellWidth + 2.0f * lanes.gap);
 
     // Pointer state of a gesture the last project left behind.
     lanes.dragging = lanes.draggingSelection = lanes.draggingFromGrid = false;

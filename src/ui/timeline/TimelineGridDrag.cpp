@@ -68,9 +68,6 @@ void TimelineGridDrag::started (const juce::var& box)
     lanes.draggingFromGrid = true;
     lanes.dragDeltaX = lanes.dragDeltaY = 0;
 
-    if (lanes.draggedClip.kind == TimelineClip::kindLoop)
-        lanes.loopDropZoneX = lanes.loopZoneX (lanes.draggedClip.group);
-
     lanes.dropValid = lanes.dropTargetVisible = false;
     lanes.dropTargetHidden = false;
     lanes.pointerX = gridDrag::gridPreviewHidden;

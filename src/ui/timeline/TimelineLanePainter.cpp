@@ -140,7 +140,7 @@ void TimelineLanePainter::paintDropZone (juce::Graphics& g, const zet::Theme& th
             g.fillRoundedRectangle ((float) lanes.sampleDropZoneX, (float) lanes.dropZoneTop, (float) lanes.sampleDropZoneWidth,
                                     (float) lanes.dropZoneHeight, painterStyle::cornerRadius);
         else if (lanes.draggedClip.kind == TimelineClip::kindLoop && lanes.draggedClip.group >= 1)
-            g.fillRoundedRectangle ((float) lanes.loopDropZoneX, (float) lanes.dropZoneTop, (float) lanes.loopDropZoneWidth,
+            g.fillRoundedRectangle ((float) lanes.loopZoneX (lanes.draggedClip.group), (float) lanes.dropZoneTop, (float) lanes.loopDropZoneWidth,
                                     (float) lanes.dropZoneHeight, painterStyle::cornerRadius);
     }
 }

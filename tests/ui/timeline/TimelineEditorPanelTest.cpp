@@ -204,7 +204,7 @@ TEST (TimelineEditorPanel, HeadingBoxesFollowTheLaneCells)
         EXPECT_EQ (panel.headingBounds (index), bounds) << "heading " << index;
 }
 
-TEST (TimelineEditorPanel, ReinitialisingSetsTheLanesGeometry)
+TEST (TimelineEditorPanel, OpenedLanesHaveTheArrangersGeometryAndFollow)
 {
     timelinePanelRig::PanelRig rig (16);
     const auto& lanes = rig.lanes();

@@ -100,8 +100,6 @@ struct Rig
         lanes = std::make_unique<TimelineDnD> (processor);
         lanes->setSize (455, 531);
         // As the arranger panel sets them.
-        lanes->barPitch = 33.0f;
-        lanes->lanesHeight = 526;
         lanes->timelineActive = true;
         lanes->wheelEnabled = true;
         lanes->updateWarnings (true);
