@@ -204,11 +204,11 @@ void updateWarnings (benchmark::State& state)
         state, pause, [&lanes] { lanes.updateWarnings (false); }, pause, [&rig] { rig.context().rebuildTimeline(); },
         "updateWarnings_ms", "rebuild_ms", 1.0e3);
 
-    state.counters["bars"] = (double) lanes.barCount;
+    state.counters["bars"] = (double) lanes.barCount();
     state.counters["longest_lock_hold_ms"] = probe.longestHoldMs();
     state.counters["long_holds"] = (double) probe.longHolds();
 
-    if (lanes.barCount != numBars || lanes.warning.message.isEmpty())
+    if (lanes.barCount() != numBars || lanes.warning.message.isEmpty())
         state.SkipWithError ("the arrangement was not read");
 }
 } // namespace

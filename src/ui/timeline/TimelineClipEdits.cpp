@@ -2,12 +2,14 @@
 
 #include "model/Context.h"
 #include "ui/timeline/TimelineDnD.h"
+#include "ui/timeline/TimelineDragState.h"
 #include "ui/timeline/TimelineLaneSelection.h"
 
 #include <vector>
 
-TimelineClipEdits::TimelineClipEdits (TimelineDnD& lanesToEdit, Context& contextToUse)
+TimelineClipEdits::TimelineClipEdits (TimelineDnD& lanesToEdit, TimelineDragState& dragToUse, Context& contextToUse)
     : lanes (lanesToEdit),
+      drag (dragToUse),
       context (contextToUse)
 {
 }
@@ -22,9 +24,9 @@ void TimelineClipEdits::beginEdit()
 
 void TimelineClipEdits::dropDraggedClip()
 {
-    const auto clip = lanes.draggedClip;
+    const auto clip = drag.draggedClip();
 
-    if (lanes.dropBar == clip.startBar && lanes.dropLane == clip.lane)
+    if (drag.dropBar() == clip.startBar && drag.dropLane() == clip.lane)
         return;
 
     auto& model = context.timeline;
@@ -41,9 +43,9 @@ void TimelineClipEdits::dropDraggedClip()
             {
                 const juce::ScopedLock sl (context.timelineLock);
 
-                if (auto* samples = model.getBarSamples (lanes.dropBar))
+                if (auto* samples = model.getBarSamples (drag.dropBar()))
                 {
-                    const auto index = lanes.dropLane - TimelineModel::firstSampleLane;
+                    const auto index = drag.dropLane() - TimelineModel::firstSampleLane;
 
                     if (index < samples->size())
                         samples->set (index, item);
@@ -56,7 +58,7 @@ void TimelineClipEdits::dropDraggedClip()
     else if (clip.kind == TimelineClip::kindLoop)
     {
         beginEdit();
-        juce::ignoreUnused (model.moveLoopClip (clip.startBar, lanes.dropBar, clip.lane, lanes.dropLane));
+        juce::ignoreUnused (model.moveLoopClip (clip.startBar, drag.dropBar(), clip.lane, drag.dropLane()));
     }
     else
     {
@@ -68,7 +70,7 @@ void TimelineClipEdits::dropDraggedClip()
 
 void TimelineClipEdits::dropSelectedClips()
 {
-    if (lanes.selectionBarOffset == 0 && lanes.selectionLaneOffset == 0)
+    if (drag.selectionBarOffset() == 0 && drag.selectionLaneOffset() == 0)
         return;
 
     beginEdit();
@@ -85,7 +87,7 @@ void TimelineClipEdits::dropSelectedClips()
 
     for (const auto& clip : lanes.selectedClips)
     {
-        Move move { clip.startBar, clip.lane, clip.startBar + lanes.selectionBarOffset, clip.lane + lanes.selectionLaneOffset,
+        Move move { clip.startBar, clip.lane, clip.startBar + drag.selectionBarOffset(), clip.lane + drag.selectionLaneOffset(),
                     clip.kind, TimelineLaneGeometry::barsOf (clip), -1, juce::var() };
 
         if (clip.kind == TimelineClip::kindLoop)
@@ -144,9 +146,9 @@ void TimelineClipEdits::dropSelectedClips()
 
     for (auto& clip : lanes.selectedClips)
     {
-        clip.startBar += lanes.selectionBarOffset;
-        clip.endBar += lanes.selectionBarOffset;
-        clip.lane += lanes.selectionLaneOffset;
+        clip.startBar += drag.selectionBarOffset();
+        clip.endBar += drag.selectionBarOffset();
+        clip.lane += drag.selectionLaneOffset();
     }
 
     lanes.focusClip = lanes.selectedClips.front();
@@ -158,17 +160,17 @@ void TimelineClipEdits::applyResize()
 {
     beginEdit(); // also when the edge has not moved
 
-    const auto clip = lanes.draggedClip;
-    const auto scrolled = lanes.firstVisibleBar - lanes.dragStartScroll;
+    const auto clip = drag.draggedClip();
+    const auto scrolled = lanes.firstVisibleBar - drag.startScroll();
     const auto n = TimelineLaneGeometry::barsOf (clip);
     const auto length = clip.lengthBars;
     auto newLength = n;
     auto newStart = clip.startBar;
 
-    if (lanes.resizeMode == 1)
+    if (drag.resizeMode() == TimelineDragState::resizeStart)
     {
-        auto d = TimelineLaneGeometry::roundAway ((float) -lanes.dragDeltaY / lanes.rowPitch) - scrolled;
-        d = juce::jmax (juce::jmin (d, lanes.resizeLimit), 1 - n);
+        auto d = TimelineLaneGeometry::roundAway ((float) -drag.deltaY() / lanes.rowPitch) - scrolled;
+        d = juce::jmax (juce::jmin (d, drag.resizeLimit()), 1 - n);
         newLength = n + d;
         newStart = clip.startBar - d;
 
@@ -178,10 +180,10 @@ void TimelineClipEdits::applyResize()
             newStart = clip.startBar + n - length; // the last bar stays
         }
     }
-    else if (lanes.resizeMode == 2)
+    else if (drag.resizeMode() == TimelineDragState::resizeEnd)
     {
-        auto d = TimelineLaneGeometry::roundAway ((float) lanes.dragDeltaY / lanes.rowPitch) + scrolled;
-        d = juce::jmax (juce::jmin (d, lanes.resizeLimit), 1 - n);
+        auto d = TimelineLaneGeometry::roundAway ((float) drag.deltaY() / lanes.rowPitch) + scrolled;
+        d = juce::jmax (juce::jmin (d, drag.resizeLimit()), 1 - n);
         newLength = n + d;
 
         if (! clip.loop)
@@ -201,24 +203,22 @@ void TimelineClipEdits::applyResize()
     lanes.updateWarnings (true);
 
     lanes.setMouseCursor (juce::MouseCursor::NormalCursor);
-    lanes.resizeMode = 0;
-    lanes.dragDeltaX = lanes.dragDeltaY = 0;
-    lanes.draggedClip = TimelineClip();
+    drag.finishResize();
     lanes.repaintLayer();
 }
 
 void TimelineClipEdits::placeGridBox()
 {
-    if (lanes.draggedClip.kind == TimelineClip::kindLoop)
+    if (drag.draggedClip().kind == TimelineClip::kindLoop)
     {
         beginEdit();
-        juce::ignoreUnused (context.timeline.setLoopCell (lanes.dropBar, lanes.dropLane, lanes.draggedClip.slotId, 1));
+        juce::ignoreUnused (context.timeline.setLoopCell (drag.dropBar(), drag.dropLane(), drag.draggedClip().slotId, 1));
         lanes.updateWarnings (true);
     }
-    else if (lanes.draggedClip.kind == TimelineClip::kindSample)
+    else if (drag.draggedClip().kind == TimelineClip::kindSample)
     {
         beginEdit();
-        juce::ignoreUnused (context.timeline.setTimelineItem (lanes.dropBar, lanes.dropLane, lanes.draggedClip.slotId, 0, 0.0f));
+        juce::ignoreUnused (context.timeline.setTimelineItem (drag.dropBar(), drag.dropLane(), drag.draggedClip().slotId, 0, 0.0f));
         lanes.updateWarnings (true);
     }
 }

@@ -2,6 +2,7 @@
 
 class Context;
 class TimelineDnD;
+class TimelineDragState;
 
 /** The lanes' writes to the arrangement: a dragged clip moved, a selection
     moved together, a loop clip's edge moved, a box from the grid placed.
@@ -9,14 +10,14 @@ class TimelineDnD;
     Each write pushes an undo snapshot and calls the lanes' onTimelineChanged
     first, writes the project's "timeline" through the TimelineModel (holding
     timelineLock where it edits the bar arrays in place) and ends with the
-    lanes' updateWarnings (true). It reads where to from the lanes' drag
-    members and moves focus and selection with the clips. Message thread.
+    lanes' updateWarnings (true). It reads where to from the drag state
+    (TimelineDragState), clears it after an edge drag, and moves focus and selection with the clips. Message thread.
 */
 class TimelineClipEdits
 {
 public:
-    /** Both outlive this object. */
-    TimelineClipEdits (TimelineDnD& lanes, Context& context);
+    /** All outlive this object. */
+    TimelineClipEdits (TimelineDnD& lanes, TimelineDragState& drag, Context& context);
 
     /** Moves draggedClip to (dropBar, dropLane). */
     void dropDraggedClip();
@@ -32,6 +33,7 @@ public:
 
 private:
     TimelineDnD& lanes;
+    TimelineDragState& drag;
     Context& context;
 
     /** The undo snapshot and onTimelineChanged, before a write. */

@@ -4,6 +4,7 @@
 #include "model/NamedColour.h"
 #include "resources/EmbeddedFonts.h"
 #include "ui/timeline/TimelineDnD.h"
+#include "ui/timeline/TimelineDragState.h"
 #include "zetgui/themes/Themes.h"
 
 namespace clipPainter
@@ -32,8 +33,9 @@ void drawLabel (juce::Graphics& g, const juce::String& text, juce::Rectangle<int
 } // namespace
 } // namespace clipPainter
 
-TimelineClipPainter::TimelineClipPainter (TimelineDnD& lanesToPaint, Context& contextToUse)
+TimelineClipPainter::TimelineClipPainter (TimelineDnD& lanesToPaint, const TimelineDragState& dragToPaint, Context& contextToUse)
     : lanes (lanesToPaint),
+      drag (dragToPaint),
       context (contextToUse)
 {
 }
@@ -75,7 +77,7 @@ void TimelineClipPainter::paintLoopClip (juce::Graphics& g, int x, int y, const 
     }
     else
     {
-        if (lanes.overDeleteColumn)
+        if (drag.overDeleteColumn())
             return;
 
         n = clip.endBar - clip.startBar + 1;
@@ -86,7 +88,7 @@ void TimelineClipPainter::paintLoopClip (juce::Graphics& g, int x, int y, const 
         return;
 
     const auto fill = clipFill (clip, audible, theme);
-    const auto fadedPreview = preview && lanes.resizeMode == 0;
+    const auto fadedPreview = preview && drag.resizeMode() == 0;
     g.setColour (fadedPreview ? fill.withMultipliedAlpha (clipPainter::previewOpacity) : fill);
 
     const auto h = (float) lanes.spanHeight (n);
@@ -142,13 +144,13 @@ void TimelineClipPainter::paintSampleClip (juce::Graphics& g, int x, int y, cons
 
     if (preview)
     {
-        if (lanes.overDeleteColumn)
+        if (drag.overDeleteColumn())
             return;
 
-        if (lanes.dragging)
+        if (drag.isDragging())
         {
-            x = juce::jlimit (0, 406, x + lanes.dragDeltaX);
-            y = juce::jmin (y + lanes.dragDeltaY, 500);
+            x = juce::jlimit (0, 406, x + drag.deltaX());
+            y = juce::jmin (y + drag.deltaY(), 500);
 
             if (y <= 4)
                 y = 5;
@@ -188,8 +190,8 @@ void TimelineClipPainter::paintDraggedSelection (juce::Graphics& g)
 
     for (const auto& clip : lanes.selectedClips)
     {
-        const auto x = juce::jlimit (0, 450, lanes.columnX (clip.lane + 1) + lanes.dragDeltaX);
-        const auto y = lanes.rowY (clip.startBar - lanes.dragStartScroll) + lanes.dragDeltaY;
+        const auto x = juce::jlimit (0, 450, lanes.columnX (clip.lane + 1) + drag.deltaX());
+        const auto y = lanes.rowY (clip.startBar - drag.startScroll()) + drag.deltaY();
         const auto fill = clipFill (clip, trackAudible (clip.lane), theme);
         const auto icon = clipPainter::shownIcon (clip);
         g.setColour (fill.withMultipliedAlpha (clipPainter::previewOpacity));
@@ -218,12 +220,12 @@ void TimelineClipPainter::placeLoopPreview (int& x, int& y, int& n) const noexce
 {
     x = TimelineLaneGeometry::roundAway (lanes.gap + (float) x);
 
-    if (lanes.resizeMode == 0 && lanes.dragging)
+    if (drag.resizeMode() == 0 && drag.isDragging())
     {
-        x = juce::jlimit (0, 275, x + lanes.dragDeltaX);
-        y = TimelineLaneGeometry::roundAway ((float) y + (float) lanes.dragDeltaY);
+        x = juce::jlimit (0, 275, x + drag.deltaX());
+        y = TimelineLaneGeometry::roundAway ((float) y + (float) drag.deltaY());
     }
-    else if (lanes.resizeMode == 0)
+    else if (drag.resizeMode() == 0)
     {
         if (x > 273)
             x = 275;
@@ -232,20 +234,20 @@ void TimelineClipPainter::placeLoopPreview (int& x, int& y, int& n) const noexce
     }
     else
     {
-        const auto scrolled = lanes.firstVisibleBar - lanes.dragStartScroll;
+        const auto scrolled = lanes.firstVisibleBar - drag.startScroll();
         y = TimelineLaneGeometry::roundAway ((float) y - (float) scrolled * lanes.rowPitch);
-        auto d = TimelineLaneGeometry::roundAway ((float) lanes.dragDeltaY / lanes.rowPitch) + scrolled;
+        auto d = TimelineLaneGeometry::roundAway ((float) drag.deltaY() / lanes.rowPitch) + scrolled;
 
-        if (lanes.resizeMode == 1)
+        if (drag.resizeMode() == 1)
         {
-            d = juce::jmax (d, -lanes.resizeLimit);
+            d = juce::jmax (d, -drag.resizeLimit());
             const auto shift = n - d > 0 ? -d : 1 - n;
             n += shift;
             y = TimelineLaneGeometry::roundAway ((float) y - (float) shift * lanes.rowPitch);
         }
         else
         {
-            d = juce::jmin (d, lanes.resizeLimit);
+            d = juce::jmin (d, drag.resizeLimit());
 
             if (d + n < 1)
                 d = 1 - n;

@@ -6,6 +6,7 @@
 
 class Context;
 class TimelineDnD;
+class TimelineDragState;
 
 namespace zet
 {
@@ -19,7 +20,7 @@ struct Theme;
     stretched by an edge drag, or the dragged selection.
 
     Fills by the clip's colour number, grey on a track that is not heard.
-    Reads the lanes' view and drag members; writes nothing. Message thread,
+    Reads the lanes' view and the drag state; writes nothing. Message thread,
     from the lanes' paint.
 */
 class TimelineClipPainter
@@ -27,8 +28,8 @@ class TimelineClipPainter
 public:
     static constexpr float cornerRadius = 4.0f;
 
-    /** Both outlive this object. */
-    TimelineClipPainter (TimelineDnD& lanes, Context& context);
+    /** All outlive this object. */
+    TimelineClipPainter (TimelineDnD& lanes, const TimelineDragState& drag, Context& context);
 
     /** A loop clip at (x, y) of the row of cellBar, painted from bar on. */
     void paintLoopClip (juce::Graphics& g, int x, int y, const TimelineClip& clip, int cellBar, int bar, bool audible,
@@ -46,6 +47,7 @@ public:
 
 private:
     TimelineDnD& lanes;
+    const TimelineDragState& drag;
     Context& context;
 
     /** Where a loop clip's preview lies and how many bars it shows, from the drag. */

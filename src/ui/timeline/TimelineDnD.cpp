@@ -18,13 +18,15 @@ TimelineDnD::TimelineDnD (TsAudioProcessor& processorToUse)
     : context (processorToUse.getContext()),
       settings (processorToUse.getContext().settings),
       loopPlayer (processorToUse.loopPlayer),
-      clipPainter (*this, context),
-      painter (*this, context, clipPainter),
-      selection (*this, context),
-      edits (*this, context),
-      clipDrag (*this, context, selection, edits),
+      cells (context),
+      drag (cells, settings),
+      clipPainter (*this, drag, context),
+      painter (*this, drag, context, clipPainter),
+      selection (*this, drag, context),
+      edits (*this, drag, context),
+      clipDrag (*this, drag, selection, edits),
       markerStrip (*this, context),
-      gridDrag (*this, context, edits)
+      gridDrag (*this, drag, context, edits)
 {
     setWantsKeyboardFocus (true);
     setOpaque (true);
@@ -48,22 +50,17 @@ TimelineDnD::~TimelineDnD()
 //==============================================================================
 int TimelineDnD::maxFirstBar() const noexcept
 {
-    return juce::jmax (barCount - visibleBars, 0);
+    return juce::jmax (barCount() - visibleBars, 0);
 }
 
 TimelineClip TimelineDnD::clipAt (int bar, int lane) const
 {
-    const juce::ScopedLock sl (context.timelineLock);
+    return cells.clipAt (bar, lane);
+}
 
-    if (bar >= 0 && bar < context.barClips.size() && lane >= 0)
-    {
-        const auto& entries = context.barClips.getReference (bar);
-
-        if (lane < entries.size())
-            return entries.getReference (lane);
-    }
-
-    return TimelineClip (bar, lane);
+void TimelineDnD::cancelDrag() noexcept
+{
+    drag.reset();
 }
 
 //==============================================================================
@@ -80,7 +77,7 @@ void TimelineDnD::updateWarnings (bool repaintLanes)
     {
         const juce::ScopedLock sl (context.timelineLock);
         const auto& bars = context.barClips;
-        barCount = bars.size();
+        cells.setBarCount (bars.size());
 
         if (firstVisibleBar > maxFirstBar())
             firstVisibleBar = maxFirstBar();
@@ -113,7 +110,7 @@ void TimelineDnD::updateWarnings (bool repaintLanes)
 void TimelineDnD::updateScrollbar()
 {
     // A short arrangement still fills the view: its content is one view long.
-    const auto rows = barCount > 0 ? juce::jmax (barCount, visibleBars) : visibleBars;
+    const auto rows = barCount() > 0 ? juce::jmax (barCount(), visibleBars) : visibleBars;
     scrollbarV.contentSize = (float) rows * rowPitch - gap;
     scrollbarV.viewSize = (float) visibleBars * rowPitch - gap;
     scrollbarV.scrollOffset = (float) firstVisibleBar * rowPitch;
@@ -193,7 +190,7 @@ void TimelineDnD::timerCallback()
             rubberBandEndBar = firstVisibleBar + visibleBars - 1;
         }
 
-        rubberBandEndBar = juce::jlimit (0, juce::jmax (0, barCount - 1), rubberBandEndBar);
+        rubberBandEndBar = juce::jlimit (0, juce::jmax (0, barCount() - 1), rubberBandEndBar);
         repaintLayer();
     }
 
@@ -346,12 +343,12 @@ void TimelineDnD::mouseUp (const juce::MouseEvent& e)
 
     // A drag taken up by the edge grace has its pressed bar above the view
     // (pressRow -1); its release still ends it.
-    if (pressColumn == -1 || (pressRow == -1 && ! dragging))
+    if (pressColumn == -1 || (pressRow == -1 && ! drag.isDragging()))
         return;
 
     if (pressColumn == 0)
         markerStrip.release (e.x, barUnderPointer);
-    else if (! dragging)
+    else if (! drag.isDragging())
         selection.clickOn (clipAt (barUnderPointer, pressColumn - 1), e.mods);
     else
         clipDrag.release (e);
@@ -386,36 +383,6 @@ void TimelineDnD::showClipOnGrid (const TimelineClip& clip)
 int TimelineDnD::indexOfSelected (const TimelineClip& clip) const
 {
     return selection.indexOfSelected (clip);
-}
-
-bool TimelineDnD::canDrop() const
-{
-    return clipDrag.canDrop();
-}
-
-bool TimelineDnD::laneAcceptsDraggedClip() const noexcept
-{
-    return clipDrag.laneAcceptsDraggedClip();
-}
-
-bool TimelineDnD::canDropSelection() const
-{
-    return clipDrag.canDropSelection();
-}
-
-void TimelineDnD::dropDraggedClip()
-{
-    edits.dropDraggedClip();
-}
-
-void TimelineDnD::dropSelectedClips()
-{
-    edits.dropSelectedClips();
-}
-
-void TimelineDnD::applyResize()
-{
-    edits.applyResize();
 }
 
 void TimelineDnD::setOnEdit (std::function<void()> callback)

@@ -5,7 +5,9 @@
 #include "ui/timeline/TimelineClipDrag.h"
 #include "ui/timeline/TimelineClipEdits.h"
 #include "ui/timeline/TimelineClipPainter.h"
+#include "ui/timeline/TimelineDragState.h"
 #include "ui/timeline/TimelineGridDrag.h"
+#include "ui/timeline/TimelineLaneCells.h"
 #include "ui/timeline/TimelineLaneGeometry.h"
 #include "ui/timeline/TimelineLanePainter.h"
 #include "ui/timeline/TimelineLaneSelection.h"
@@ -76,7 +78,6 @@ public:
     int firstVisibleBar = 0;
     float wheelPosition = 0.0f; ///< fractional first bar kept by the wheel
     bool wheelEnabled = false; ///< set by the panel when it loads a project
-    int barCount = 99; ///< bars of the last rebuild, read by updateWarnings
     int beatsPerBar = 4;
     double playPosition = 0.0; ///< in bars
     double lastPlayPosition = 0.0;
@@ -103,26 +104,6 @@ public:
     bool hasFocus = false;
     TimelineClip focusClip; ///< may be an empty cell: the paste target
     std::vector<TimelineClip> selectedClips; ///< in the order added; the first is the shift-click anchor
-    TimelineClip draggedClip; ///< the pressed clip or the box dragged from the grid
-    int draggedClipBar = 0; ///< the bar draggedClip was read from
-    bool dragging = false;
-    bool draggingSelection = false;
-    bool draggingFromGrid = false;
-    int resizeMode = 0; ///< 0 none, 1 start edge, 2 end edge
-    int resizeLimit = 0;
-    int dragStartBar = 0;
-    int dragStartScroll = 0;
-    int dragDeltaX = 0;
-    int dragDeltaY = 0;
-    int dropBar = 0;
-    int dropLane = 0;
-    bool dropValid = false;
-    bool dropTargetVisible = false;
-    bool dropTargetHidden = false;
-    bool overDeleteColumn = false;
-    juce::Rectangle<int> dropTarget;
-    int selectionBarOffset = 0;
-    int selectionLaneOffset = 0;
     bool rubberBandActive = false;
     int rubberBandStartBar = -1;
     int rubberBandStartLane = -1;
@@ -181,23 +162,11 @@ public:
     /** Index in selectedClips of the clip with the same box id, start bar and lane; -1. */
     int indexOfSelected (const TimelineClip& clip) const;
 
-    /** Whether draggedClip may land with its first bar at (dropBar, dropLane). */
-    bool canDrop() const;
+    /** What is dragged and where it may land. */
+    const TimelineDragState& dragState() const noexcept { return drag; }
 
-    /** Whether dropLane is a lane of draggedClip's kind. */
-    bool laneAcceptsDraggedClip() const noexcept;
-
-    /** Whether the selection may move by the selection offsets. */
-    bool canDropSelection() const;
-
-    /** Moves draggedClip to (dropBar, dropLane). */
-    void dropDraggedClip();
-
-    /** Moves every selected clip by the selection offsets. */
-    void dropSelectedClips();
-
-    /** Ends an edge drag: draggedClip's new start or length. */
-    void applyResize();
+    /** Drops a drag the last project left behind. */
+    void cancelDrag() noexcept;
 
     void setOnEdit (std::function<void()> callback);
 
@@ -215,6 +184,9 @@ public:
         timelineLock; an empty clip of that cell outside the arrays.
     */
     TimelineClip clipAt (int bar, int lane) const;
+
+    /** Bars of the last rebuild. */
+    int barCount() const noexcept { return cells.barCount(); }
 
     //==============================================================================
     void paint (juce::Graphics& g) override;
@@ -239,6 +211,8 @@ private:
     juce::ValueTree settings;
     LoopPlayerProcessor& loopPlayer;
 
+    TimelineLaneCells cells;
+    TimelineDragState drag;
     TimelineClipPainter clipPainter;
     TimelineLanePainter painter;
     TimelineLaneSelection selection;

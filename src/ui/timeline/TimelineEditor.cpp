@@ -276,10 +276,8 @@ void TimelineEditor::reinitializeProject()
     auto& lanes = timelineDnD;
 
     // Pointer state of a gesture the last project left behind.
-    lanes.dragging = lanes.draggingSelection = lanes.draggingFromGrid = false;
-    lanes.resizeMode = 0;
+    lanes.cancelDrag();
     lanes.rubberBandActive = false;
-    lanes.dropValid = lanes.dropTargetVisible = lanes.dropTargetHidden = lanes.overDeleteColumn = false;
     lanes.rightButtonDown = false;
     lanes.hoverStartHandle = lanes.hoverEndHandle = false;
     lanes.pointerX = lanes.pointerY = lanes.pressColumn = lanes.pressRow = lanes.barUnderPointer = -1;
@@ -420,7 +418,7 @@ void TimelineEditor::deleteDraggedClip()
         return;
     }
 
-    clipboard.removeClip (lanes.draggedClip);
+    clipboard.removeClip (lanes.dragState().draggedClip());
     lanes.updateWarnings (true);
     updateButtons();
     lenEdit.refresh();

@@ -7,6 +7,7 @@
 #include "model/VarReader.h"
 #include "ui/timeline/TimelineClipEdits.h"
 #include "ui/timeline/TimelineDnD.h"
+#include "ui/timeline/TimelineDragState.h"
 
 #include <limits>
 
@@ -21,8 +22,10 @@ constexpr int gridPreviewHalf = 15;
 } // namespace
 } // namespace gridDrag
 
-TimelineGridDrag::TimelineGridDrag (TimelineDnD& lanesToDropOn, Context& contextToUse, TimelineClipEdits& editsToUse)
+TimelineGridDrag::TimelineGridDrag (TimelineDnD& lanesToDropOn, TimelineDragState& dragToUse, Context& contextToUse,
+                                    TimelineClipEdits& editsToUse)
     : lanes (lanesToDropOn),
+      drag (dragToUse),
       context (contextToUse),
       edits (editsToUse)
 {
@@ -50,32 +53,27 @@ void TimelineGridDrag::started (const juce::var& box)
 {
     lanes.clearSelection();
 
-    lanes.draggedClip = TimelineClip();
-    lanes.draggedClip.slotId = VarReader::readInt (box, projectIdentifiers::id, -1, 1, BoxAddress::maxBoxId);
-    lanes.draggedClip.colour = VarReader::readInt (box, projectIdentifiers::color, 0, std::numeric_limits<int>::min(),
-                                                   std::numeric_limits<int>::max());
-    lanes.draggedClip.icon = VarReader::readInt (box, projectIdentifiers::icon, 0, std::numeric_limits<int>::min(),
-                                                 std::numeric_limits<int>::max());
-    lanes.draggedClip.kind = lanes.draggedClip.boxType = VarReader::readInt (box, projectIdentifiers::type, 0, 0, 7);
-    lanes.draggedClip.group = VarReader::readInt (box, projectIdentifiers::group, 1, 1, TimelineModel::numLoopLanes);
-    lanes.draggedClip.lengthBars = VarReader::readInt (box, projectIdentifiers::length, 1, 1, std::numeric_limits<int>::max());
-    lanes.draggedClip.loop = VarReader::readBool (box, projectIdentifiers::loop, true);
-    lanes.draggedClip.name = VarReader::readText (box, projectIdentifiers::name, {});
-    lanes.draggedClip.label = TimelineText::wrapLabelText (lanes.draggedClip.name);
-    lanes.draggedClip.active = true;
-    lanes.draggedClipBar = 0;
+    TimelineClip clip;
+    clip.slotId = VarReader::readInt (box, projectIdentifiers::id, -1, 1, BoxAddress::maxBoxId);
+    clip.colour = VarReader::readInt (box, projectIdentifiers::color, 0, std::numeric_limits<int>::min(),
+                                      std::numeric_limits<int>::max());
+    clip.icon = VarReader::readInt (box, projectIdentifiers::icon, 0, std::numeric_limits<int>::min(),
+                                    std::numeric_limits<int>::max());
+    clip.kind = clip.boxType = VarReader::readInt (box, projectIdentifiers::type, 0, 0, 7);
+    clip.group = VarReader::readInt (box, projectIdentifiers::group, 1, 1, TimelineModel::numLoopLanes);
+    clip.lengthBars = VarReader::readInt (box, projectIdentifiers::length, 1, 1, std::numeric_limits<int>::max());
+    clip.loop = VarReader::readBool (box, projectIdentifiers::loop, true);
+    clip.name = VarReader::readText (box, projectIdentifiers::name, {});
+    clip.label = TimelineText::wrapLabelText (clip.name);
+    clip.active = true;
 
-    lanes.draggingFromGrid = true;
-    lanes.dragDeltaX = lanes.dragDeltaY = 0;
-
-    lanes.dropValid = lanes.dropTargetVisible = false;
-    lanes.dropTargetHidden = false;
+    drag.startFromGrid (clip);
     lanes.pointerX = gridDrag::gridPreviewHidden;
 }
 
 void TimelineGridDrag::moved (int x, int y)
 {
-    if (! lanes.draggingFromGrid)
+    if (! drag.isDraggingFromGrid())
         return;
 
     lanes.pointerX = x - gridDrag::gridOffsetX;
@@ -86,40 +84,25 @@ void TimelineGridDrag::moved (int x, int y)
 
     if (row >= 0 && column >= 0)
     {
-        lanes.dropLane = column - 1;
-        lanes.dropTarget = { lanes.columnX (column), lanes.rowY (row), TimelineLaneGeometry::roundAway (lanes.cellWidth), TimelineLaneGeometry::roundAway (lanes.cellHeight) };
-        lanes.dropBar = lanes.firstVisibleBar + row;
-        lanes.dropValid = lanes.canDrop();
-        lanes.dropTargetVisible = lanes.laneAcceptsDraggedClip();
+        drag.aimAt (lanes.firstVisibleBar + row, column - 1,
+                    { lanes.columnX (column), lanes.rowY (row), TimelineLaneGeometry::roundAway (lanes.cellWidth), TimelineLaneGeometry::roundAway (lanes.cellHeight) });
+        drag.judgeClip();
     }
     else
     {
         // Outside the lanes nothing is placed.
-        lanes.dropValid = false;
-        lanes.dropTargetVisible = false;
+        drag.leaveLanes();
     }
 
-    if (lanes.pointerX > -32)
-    {
+    if (drag.showGridTarget (lanes.pointerX > -32))
         lanes.repaint();
-        lanes.dropTargetHidden = false;
-    }
-    else if (! lanes.dropTargetHidden)
-    {
-        lanes.dropTargetHidden = true;
-        lanes.dropTarget.setX (-50);
-        lanes.repaint();
-    }
 }
 
 void TimelineGridDrag::ended()
 {
-    if (lanes.draggingFromGrid && lanes.dropValid)
+    if (drag.isDraggingFromGrid() && drag.dropValid())
         edits.placeGridBox();
 
-    lanes.draggingFromGrid = false;
-    lanes.dropValid = false;
-    lanes.dropTargetVisible = false;
-    lanes.draggedClip = TimelineClip();
+    drag.endGridDrag();
     lanes.repaint();
 }

@@ -6,6 +6,7 @@
 #include "model/VarReader.h"
 #include "resources/EmbeddedFonts.h"
 #include "ui/timeline/TimelineDnD.h"
+#include "ui/timeline/TimelineDragState.h"
 #include "zetgui/themes/Themes.h"
 
 #include <vector>
@@ -25,8 +26,10 @@ const zet::Theme& currentTheme()
 } // namespace painterStyle
 
 //==============================================================================
-TimelineLanePainter::TimelineLanePainter (TimelineDnD& lanesToPaint, Context& contextToUse, TimelineClipPainter& clipPainter)
+TimelineLanePainter::TimelineLanePainter (TimelineDnD& lanesToPaint, const TimelineDragState& dragToPaint, Context& contextToUse,
+                                          TimelineClipPainter& clipPainter)
     : lanes (lanesToPaint),
+      drag (dragToPaint),
       context (contextToUse),
       settings (contextToUse.settings),
       clips (clipPainter)
@@ -47,7 +50,7 @@ void TimelineLanePainter::paint (juce::Graphics& g)
         lanes.cacheDirty = true;
     }
 
-    const auto interacting = lanes.dragging || lanes.draggingFromGrid || lanes.resizeMode != 0 || lanes.hoverStartHandle || lanes.hoverEndHandle;
+    const auto interacting = drag.isInteracting() || lanes.hoverStartHandle || lanes.hoverEndHandle;
 
     if (lanes.rolling && ! interacting)
     {
@@ -130,17 +133,17 @@ void TimelineLanePainter::paintLanes (juce::Graphics& g)
 void TimelineLanePainter::paintDropZone (juce::Graphics& g, const zet::Theme& theme)
 {
     // Drop zone of the clip being moved.
-    const auto movingOne = lanes.dragging && ! lanes.draggingSelection && lanes.resizeMode == 0 && (lanes.dragDeltaX != 0 || lanes.dragDeltaY != 0);
+    const auto movingOne = drag.isDragging() && ! drag.isDraggingSelection() && drag.resizeMode() == 0 && drag.hasMoved();
 
-    if (movingOne || lanes.draggingFromGrid)
+    if (movingOne || drag.isDraggingFromGrid())
     {
         g.setColour (theme.dropPreviewColor);
 
-        if (lanes.draggedClip.kind == TimelineClip::kindSample)
+        if (drag.draggedClip().kind == TimelineClip::kindSample)
             g.fillRoundedRectangle ((float) lanes.sampleDropZoneX, (float) lanes.dropZoneTop, (float) lanes.sampleDropZoneWidth,
                                     (float) lanes.dropZoneHeight, painterStyle::cornerRadius);
-        else if (lanes.draggedClip.kind == TimelineClip::kindLoop && lanes.draggedClip.group >= 1)
-            g.fillRoundedRectangle ((float) lanes.loopZoneX (lanes.draggedClip.group), (float) lanes.dropZoneTop, (float) lanes.loopDropZoneWidth,
+        else if (drag.draggedClip().kind == TimelineClip::kindLoop && drag.draggedClip().group >= 1)
+            g.fillRoundedRectangle ((float) lanes.loopZoneX (drag.draggedClip().group), (float) lanes.dropZoneTop, (float) lanes.loopDropZoneWidth,
                                     (float) lanes.dropZoneHeight, painterStyle::cornerRadius);
     }
 }
@@ -148,19 +151,19 @@ void TimelineLanePainter::paintDropZone (juce::Graphics& g, const zet::Theme& th
 void TimelineLanePainter::paintDropTarget (juce::Graphics& g, const zet::Theme& theme)
 {
     // Drop target.
-    if ((lanes.dragging || lanes.draggingFromGrid) && lanes.resizeMode == 0 && lanes.dropTargetVisible)
+    if ((drag.isDragging() || drag.isDraggingFromGrid()) && drag.resizeMode() == 0 && drag.dropTargetVisible())
     {
-        g.setColour (lanes.dropValid ? theme.dropAllowedColor : theme.errorColor);
+        g.setColour (drag.dropValid() ? theme.dropAllowedColor : theme.errorColor);
 
-        if (! lanes.draggingSelection)
+        if (! drag.isDraggingSelection())
         {
-            g.fillRoundedRectangle (lanes.dropTarget.toFloat(), painterStyle::cornerRadius);
+            g.fillRoundedRectangle (drag.dropTarget().toFloat(), painterStyle::cornerRadius);
         }
         else
         {
             for (const auto& clip : lanes.selectedClips)
-                g.fillRoundedRectangle ((float) lanes.columnX (clip.lane + lanes.selectionLaneOffset + 1),
-                                        (float) lanes.rowY (clip.startBar - lanes.firstVisibleBar + lanes.selectionBarOffset),
+                g.fillRoundedRectangle ((float) lanes.columnX (clip.lane + drag.selectionLaneOffset() + 1),
+                                        (float) lanes.rowY (clip.startBar - lanes.firstVisibleBar + drag.selectionBarOffset()),
                                         (float) TimelineLaneGeometry::roundAway (lanes.cellWidth),
                                         (float) lanes.spanHeight (clip.endBar - clip.startBar + 1), painterStyle::cornerRadius);
         }
@@ -179,7 +182,7 @@ void TimelineLanePainter::paintClips (juce::Graphics& g)
         {
             const auto b = lanes.firstVisibleBar + i;
 
-            if (b >= 0 && b < lanes.barCount && b < context.barClips.size())
+            if (b >= 0 && b < lanes.barCount() && b < context.barClips.size())
                 rows[(size_t) i] = context.barClips.getReference (b);
         }
     }
@@ -196,10 +199,10 @@ void TimelineLanePainter::paintClips (juce::Graphics& g)
             if (! clip.active)
                 continue;
 
-            if (lanes.dragging && clip.startBar == lanes.dragStartBar && clip.lane == lanes.draggedClip.lane)
+            if (drag.isDragging() && clip.startBar == drag.startBar() && clip.lane == drag.draggedClip().lane)
                 continue;
 
-            if (lanes.draggingSelection && (lanes.dragDeltaX != 0 || lanes.dragDeltaY != 0) && lanes.indexOfSelected (clip) >= 0)
+            if (drag.isDraggingSelection() && drag.hasMoved() && lanes.indexOfSelected (clip) >= 0)
                 continue;
 
             const auto audible = clips.trackAudible (j - 1);
@@ -252,7 +255,7 @@ void TimelineLanePainter::paintMarkers (juce::Graphics& g, const zet::Theme& the
         {
             const auto y = (lanes.endMarkerBar - (float) lanes.firstVisibleBar) * 33.0f + (float) lanes.topMargin;
             g.setColour (theme.timelineOutsideColor);
-            g.fillRect (spanX, y, spanWidth, ((float) lanes.barCount - lanes.endMarkerBar) * 33.0f - lanes.gap);
+            g.fillRect (spanX, y, spanWidth, ((float) lanes.barCount() - lanes.endMarkerBar) * 33.0f - lanes.gap);
             g.setColour (theme.timelineEndColor);
             g.drawDashedLine ({ spanX, y, spanX + spanWidth, y }, dashes, 2, 1.0f);
         }
@@ -300,33 +303,33 @@ void TimelineLanePainter::paintSelectionOutline (juce::Graphics& g, const Timeli
 
 void TimelineLanePainter::paintOverlay (juce::Graphics& g)
 {
-    if (lanes.dragging)
+    if (drag.isDragging())
     {
-        if (! lanes.draggingSelection)
+        if (! drag.isDraggingSelection())
         {
-            const auto& clip = lanes.draggedClip;
+            const auto& clip = drag.draggedClip();
             const auto x = TimelineLaneGeometry::roundAway ((float) (clip.lane + 1) * lanes.cellWidth + (float) lanes.leftMargin + (float) clip.lane * lanes.gap);
-            const auto k = clip.startBar - lanes.dragStartScroll;
+            const auto k = clip.startBar - drag.startScroll();
             const auto y = TimelineLaneGeometry::roundAway (lanes.cellHeight * (float) k + (float) lanes.topMargin + lanes.gap * (float) k);
             const auto audible = clips.trackAudible (clip.lane);
 
             if (clip.kind == TimelineClip::kindLoop)
-                clips.paintLoopClip (g, x, y, clip, lanes.draggedClipBar, clip.startBar, audible, true);
+                clips.paintLoopClip (g, x, y, clip, drag.draggedClipBar(), clip.startBar, audible, true);
             else if (clip.kind == TimelineClip::kindSample)
                 clips.paintSampleClip (g, x, y, clip, audible, true);
         }
-        else if (! lanes.overDeleteColumn)
+        else if (! drag.overDeleteColumn())
         {
             clips.paintDraggedSelection (g);
         }
     }
 
-    if (lanes.draggingFromGrid)
+    if (drag.isDraggingFromGrid())
     {
-        if (lanes.draggedClip.kind == TimelineClip::kindLoop)
-            clips.paintLoopClip (g, lanes.pointerX, lanes.pointerY, lanes.draggedClip, 0, 0, true, true);
-        else if (lanes.draggedClip.kind == TimelineClip::kindSample)
-            clips.paintSampleClip (g, lanes.pointerX, lanes.pointerY, lanes.draggedClip, true, true);
+        if (drag.draggedClip().kind == TimelineClip::kindLoop)
+            clips.paintLoopClip (g, lanes.pointerX, lanes.pointerY, drag.draggedClip(), 0, 0, true, true);
+        else if (drag.draggedClip().kind == TimelineClip::kindSample)
+            clips.paintSampleClip (g, lanes.pointerX, lanes.pointerY, drag.draggedClip(), true, true);
     }
 
     if (lanes.timelineActive)

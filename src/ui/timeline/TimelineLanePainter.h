@@ -6,6 +6,7 @@
 
 class Context;
 class TimelineDnD;
+class TimelineDragState;
 
 namespace zet
 {
@@ -22,7 +23,7 @@ struct Theme;
 
     Single clips and the drag's previews are TimelineClipPainter's.
 
-    Reads the lanes' state and writes only the cache members and the marker
+    Reads the lanes' state and the drag state (TimelineDragState) and writes only the cache members and the marker
     fields it reads from the settings as it paints them (startMarkerOn ...
     endMarkerVisible), which the marker strip then reads. Message thread; it
     holds the Context's timelineLock only while it copies the visible rows.
@@ -31,7 +32,7 @@ class TimelineLanePainter
 {
 public:
     /** All outlive this object. */
-    TimelineLanePainter (TimelineDnD& lanes, Context& context, TimelineClipPainter& clips);
+    TimelineLanePainter (TimelineDnD& lanes, const TimelineDragState& drag, Context& context, TimelineClipPainter& clips);
 
     /** Everything: the static layer (cached while rolling), then the overlay. */
     void paint (juce::Graphics& g);
@@ -46,6 +47,7 @@ public:
 
 private:
     TimelineDnD& lanes;
+    const TimelineDragState& drag;
     Context& context;
     juce::ValueTree settings;
     TimelineClipPainter& clips;

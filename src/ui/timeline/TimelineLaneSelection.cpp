@@ -6,13 +6,15 @@
 #include "model/LaunchpadEvent.h"
 #include "model/ProjectSettingsKeys.h"
 #include "ui/timeline/TimelineDnD.h"
+#include "ui/timeline/TimelineDragState.h"
 
 #include <algorithm>
 #include <set>
 #include <utility>
 
-TimelineLaneSelection::TimelineLaneSelection (TimelineDnD& lanesToSelectIn, Context& contextToUse)
+TimelineLaneSelection::TimelineLaneSelection (TimelineDnD& lanesToSelectIn, TimelineDragState& dragToUse, Context& contextToUse)
     : lanes (lanesToSelectIn),
+      drag (dragToUse),
       context (contextToUse),
       settings (contextToUse.settings)
 {
@@ -34,13 +36,6 @@ void TimelineLaneSelection::clickOn (const TimelineClip& clip, const juce::Modif
         selectClip (clip, mods.isCtrlDown());
     else
         extendSelection (clip);
-}
-
-bool TimelineLaneSelection::holdsCell (int bar, int lane) const
-{
-    return std::any_of (lanes.selectedClips.begin(), lanes.selectedClips.end(), [bar, lane] (const TimelineClip& c) {
-        return c.lane == lane && c.startBar <= bar && bar <= c.endBar;
-    });
 }
 
 void TimelineLaneSelection::refreshFrom (const TimelineBars& bars)
@@ -96,7 +91,7 @@ void TimelineLaneSelection::releaseRubberBand()
 void TimelineLaneSelection::selectRectangle (int bar1, int bar2, int lane1, int lane2)
 {
     lanes.selectedClips.clear();
-    const auto lastBar = juce::jmin (bar2, lanes.barCount - 1);
+    const auto lastBar = juce::jmin (bar2, lanes.barCount() - 1);
 
     const juce::ScopedLock sl (context.timelineLock);
 
@@ -221,7 +216,7 @@ void TimelineLaneSelection::extendSelection (const TimelineClip& clip)
 
     const auto anchor = lanes.selectedClips.front();
     selectRectangle (juce::jmin (anchor.startBar, clip.startBar),
-                     juce::jmin (juce::jmax (anchor.endBar, clip.endBar), lanes.barCount - 1),
+                     juce::jmin (juce::jmax (anchor.endBar, clip.endBar), lanes.barCount() - 1),
                      juce::jmin (anchor.lane, clip.lane), juce::jmax (anchor.lane, clip.lane));
     finishRectangleSelection();
 }
@@ -230,8 +225,7 @@ void TimelineLaneSelection::clearSelection()
 {
     lanes.hasFocus = false;
     lanes.selectedClips.clear();
-    lanes.selectionBarOffset = lanes.selectionLaneOffset = 0;
-    lanes.draggingSelection = false;
+    drag.forgetSelection();
     lanes.rubberBandStartBar = lanes.rubberBandStartLane = lanes.rubberBandEndBar = lanes.rubberBandEndLane = -1;
     lanes.rubberBandActive = false;
 

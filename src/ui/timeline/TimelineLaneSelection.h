@@ -6,6 +6,7 @@
 
 class Context;
 class TimelineDnD;
+class TimelineDragState;
 
 /** The lanes' focus and selection: clicks (plain, ctrl to toggle, shift for
     the rectangle from the first selected clip), the rubber band of a right
@@ -13,15 +14,16 @@ class TimelineDnD;
     highlight of the selected clip's box (with its page turned to and the
     Launchpad refresh sent).
 
-    Writes the lanes' hasFocus, focusClip, selectedClips, the rubber band and
-    the selection offsets, and the Context's grid selection; calls the
+    Writes the lanes' hasFocus, focusClip, selectedClips and the rubber band,
+    ends a selection drag of the drag state when the selection goes, and
+    writes the Context's grid selection; calls the
     lanes' onSelectionChanged and onSelectionCleared. Message thread.
 */
 class TimelineLaneSelection
 {
 public:
-    /** Both outlive this object. */
-    TimelineLaneSelection (TimelineDnD& lanes, Context& context);
+    /** All outlive this object. */
+    TimelineLaneSelection (TimelineDnD& lanes, TimelineDragState& drag, Context& context);
 
     /** A clip, not an empty cell nor an inactive entry. */
     static bool isClip (const TimelineClip& clip) noexcept;
@@ -41,9 +43,6 @@ public:
     void showClipOnGrid (const TimelineClip& clip);
     int indexOfSelected (const TimelineClip& clip) const;
 
-    /** Whether a selected clip covers (bar, lane). */
-    bool holdsCell (int bar, int lane) const;
-
     /** Focus and selection as the rebuilt bars hold them; the selection
         loses cells that hold no clip any more. The caller holds timelineLock.
     */
@@ -60,6 +59,7 @@ public:
 
 private:
     TimelineDnD& lanes;
+    TimelineDragState& drag;
     Context& context;
     juce::ValueTree settings;
 

@@ -80,7 +80,7 @@ void TimelineMarkerStrip::releaseMarkerStrip (int bar)
     }
     else if (lanes.hoverEndHandle)
     {
-        if (bar == lanes.barCount - 1)
+        if (bar == lanes.barCount() - 1)
         {
             settings.setProperty (projectIdentifiers::timelineEndActive, false, nullptr);
         }

@@ -63,7 +63,7 @@ TEST (TimelineLanesScrolling, TheViewStopsAtTheLastFullPage)
         SCOPED_TRACE (c.bars);
         Rig rig (c.bars);
         auto& lanes = *rig.lanes;
-        EXPECT_EQ (lanes.barCount, c.bars);
+        EXPECT_EQ (lanes.barCount(), c.bars);
         EXPECT_FLOAT_EQ (lanes.scrollbarV.contentSize, c.contentRows * 33.0f - 3.0f);
         EXPECT_FLOAT_EQ (lanes.scrollbarV.viewSize, 16.0f * 33.0f - 3.0f);
         EXPECT_EQ (lanes.scrollbarV.isScrollable(), c.scrollable);

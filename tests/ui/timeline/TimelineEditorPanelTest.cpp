@@ -263,15 +263,19 @@ TEST (TimelineEditorPanel, ReinitialisingEmptiesClipboardHistoryAndSelection)
     rig.loop (0, 0, 1, 1);
     rig.focus (0, 0);
     rig.panel().copyClips();
-    rig.lanes().dragging = true;
-    rig.lanes().rubberBandActive = true;
+    // A clip pressed and, with the left button still down, a rubber band begun.
+    testSupport::MouseDriver mouse (rig.lanes());
+    mouse.press (timelinePanelRig::PanelRig::cell (0, 0));
+    mouse.pressWith (timelinePanelRig::PanelRig::cell (3, 2), juce::ModifierKeys::rightButtonModifier);
+    ASSERT_TRUE (rig.lanes().dragState().isDragging());
+    ASSERT_TRUE (rig.lanes().rubberBandActive);
     ASSERT_EQ (rig.undoDepth(), 1);
 
     rig.panel().reinitializeProject();
     EXPECT_TRUE (rig.context().timelineClipboard.empty());
     EXPECT_EQ (rig.undoDepth(), 0);
     EXPECT_FALSE (rig.lanes().hasFocus);
-    EXPECT_FALSE (rig.lanes().dragging);
+    EXPECT_FALSE (rig.lanes().dragState().isDragging());
     EXPECT_FALSE (rig.lanes().rubberBandActive);
     EXPECT_TRUE (rig.panel().undoBtn.isDisabled());
     EXPECT_TRUE (rig.panel().copyBtn.isDisabled());
@@ -454,7 +458,7 @@ TEST (TimelineEditorPanel, LengthChangesUndoAndProjectLoadsRefreshTheLengthEdito
 
     panel.lenEdit.resizeTimeline (20);
     EXPECT_EQ (rig.model().getNumBars(), 20);
-    EXPECT_EQ (rig.lanes().barCount, 20) << "the lanes rebuilt";
+    EXPECT_EQ (rig.lanes().barCount(), 20) << "the lanes rebuilt";
     EXPECT_EQ (panel.lenEdit.lengthField.getText(), "20");
     EXPECT_FALSE (panel.undoBtn.isDisabled());
 

@@ -36,7 +36,7 @@ TEST (TimelineLanesGridDrags, BoxesDraggedOutOfTheGrid)
         ASSERT_TRUE (context.onGridDragStart && context.onGridDragMove && context.onGridDragEnd && context.onGridMouseWheel);
 
         context.onGridDragStart (timelineLanesRig::box (c.box));
-        EXPECT_TRUE (lanes.draggingFromGrid);
+        EXPECT_TRUE (lanes.dragState().isDraggingFromGrid());
         EXPECT_EQ (lanes.pointerX, -60);
 
         // The preview's top left corner, in grid coordinates.
@@ -44,18 +44,18 @@ TEST (TimelineLanesGridDrags, BoxesDraggedOutOfTheGrid)
         const auto y = 33 * c.row + 1 + 60;
         context.onGridDragMove (x - 300, y);
         context.onGridDragMove (x, y);
-        EXPECT_EQ (lanes.dropBar, c.row);
-        EXPECT_EQ (lanes.dropLane, c.column - 1);
+        EXPECT_EQ (lanes.dragState().dropBar(), c.row);
+        EXPECT_EQ (lanes.dragState().dropLane(), c.column - 1);
 
         if (juce::String (c.name).startsWith ("released outside"))
         {
-            EXPECT_TRUE (lanes.dropValid);
+            EXPECT_TRUE (lanes.dragState().dropValid());
             context.onGridDragMove (x, y + 600);
-            EXPECT_FALSE (lanes.dropTargetVisible);
+            EXPECT_FALSE (lanes.dragState().dropTargetVisible());
         }
 
         context.onGridDragEnd();
-        EXPECT_FALSE (lanes.draggingFromGrid);
+        EXPECT_FALSE (lanes.dragState().isDraggingFromGrid());
 
         if (c.written)
         {

@@ -165,16 +165,17 @@ TEST (TimelineLanesScreenshots, LanesInBothThemes)
         for (const auto valid : { true, false })
         {
             mouse.press (rig.cell (2, 3)); // box 3's clip at bar 4
-            ASSERT_TRUE (lanes.dragging);
+            ASSERT_TRUE (lanes.dragState().isDragging());
             // Off the cell's centre, so that the preview does not hide the target.
             mouse.drag (rig.cell (valid ? 8 : 4, valid ? 5 : 4).translated (10.0f, 12.0f)); // invalid: half on the one-shot clip
-            EXPECT_EQ (lanes.dropValid, valid);
-            EXPECT_TRUE (lanes.dropTargetVisible);
+            EXPECT_EQ (lanes.dragState().dropValid(), valid);
+            EXPECT_TRUE (lanes.dragState().dropTargetVisible());
             EXPECT_TRUE (testSupport::writeScreenshot (testSupport::renderEnlarged (lanes, 2),
                                                        "timeline-lanes-drop-" + juce::String (valid ? "valid-" : "invalid-")
                                                            + lower + ".png"));
-            lanes.dropValid = false; // released without an edit
-            mouse.release (rig.cell (2, 3));
+            mouse.drag ({ 80.0f, 600.0f }); // out of the lanes: released without an edit
+            ASSERT_FALSE (lanes.dragState().dropValid());
+            mouse.release ({ 80.0f, 600.0f });
         }
     }
 }

@@ -89,7 +89,7 @@ TEST (TimelineWarningCheck, EachRowOfTheTableAndItsPrecedence)
         { "no bars", [] (Rig& r) {
              r.context().projectData.getDynamicObject()->setProperty (projectIdentifiers::timeline, juce::Array<juce::var>());
              r.lanes->updateWarnings (true);
-             ASSERT_EQ (r.lanes->barCount, 0);
+             ASSERT_EQ (r.lanes->barCount(), 0);
          },
           "", false, false, true, false },
     };
