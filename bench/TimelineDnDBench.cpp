@@ -17,6 +17,7 @@
 #include "model/Context.h"
 #include "model/Identifiers.h"
 #include "processor/TsAudioProcessor.h"
+#include "support/ComponentDriver.h"
 #include "support/LargeProject.h"
 #include "ui/timeline/TimelineDnD.h"
 
@@ -136,12 +137,17 @@ struct Rig
         lanes->updateWarnings (true);
         lanes->scrollbarV.onScroll ((float) (numBars / 2) * 33.0f);
 
-        // A selection of a few clips, so that the outlines are drawn too.
-        for (int lane = 0; lane < 12; lane += 3)
-            lanes->selectedClips.push_back (lanes->clipAt (numBars / 2 + 3, lane));
+        // A selection of a few clips, so that the outlines are drawn too:
+        // ctrl-clicks on row 3 (bar numBars / 2 + 3) of every third lane.
+        testSupport::MouseDriver mouse (*lanes);
+        const juce::ModifierKeys ctrlClick { juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier };
 
-        lanes->hasFocus = true;
-        lanes->focusClip = lanes->selectedClips.back();
+        for (int lane = 0; lane < 12; lane += 3)
+        {
+            const juce::Point<float> cell { (float) (33 * (lane + 1) + 8 + 15), (float) (33 * 3 + 1 + 15) };
+            mouse.pressWith (cell, ctrlClick);
+            mouse.release (cell);
+        }
     }
 
     ~Rig() { lanes.reset(); }
@@ -186,6 +192,9 @@ void playingTick (benchmark::State& state)
 
     state.counters["cache_width"] = (double) cacheWidth;
     state.counters["longest_lock_hold_ms"] = probe.longestHoldMs();
+
+    if (lanes.selection().clips().size() != 4 || ! lanes.selection().hasFocus())
+        state.SkipWithError ("the selection was not made");
 
     if (cacheWidth != scale * lanes.getWidth())
         state.SkipWithError ("the cache is not drawn at the display's pixel scale");

@@ -68,7 +68,7 @@ void TimelineClipDrag::press (int column, int row, int y)
         return;
 
     // A press on an edge resizes that clip, also inside a selection.
-    const auto wholeSelection = lanes.selectedClips.size() >= 2 && selection.indexOfSelected (state.draggedClip()) >= 0
+    const auto wholeSelection = selection.clips().size() >= 2 && selection.indexOfSelected (state.draggedClip()) >= 0
                              && state.resizeMode() == TimelineDragState::noResize;
     state.begin (lanes.firstVisibleBar, wholeSelection);
 
@@ -144,8 +144,8 @@ void TimelineClipDrag::drag (const juce::MouseEvent& e, int column, int row)
     const auto dy = TimelineLaneGeometry::roundEven (e.position.y - e.mouseDownPosition.y);
     state.moveBy (dx, dy, e.x < clipDrag::deleteColumnX);
 
-    if (lanes.hasFocus && (std::abs (dx) > clipDrag::clickSlop || std::abs (dy) > clipDrag::clickSlop))
-        lanes.hasFocus = false;
+    if (std::abs (dx) > clipDrag::clickSlop || std::abs (dy) > clipDrag::clickSlop)
+        selection.hideFocusWhileDragging();
 
     if (row == -1 || column == -1)
     {
@@ -161,7 +161,7 @@ void TimelineClipDrag::drag (const juce::MouseEvent& e, int column, int row)
                    lanes.spanHeight (TimelineLaneGeometry::barsOf (state.draggedClip())) });
 
     if (state.isDraggingSelection())
-        state.judgeSelection (lanes.selectedClips);
+        state.judgeSelection (selection.clips());
     else
         state.judgeClip();
 
@@ -205,16 +205,14 @@ void TimelineClipDrag::release (const juce::MouseEvent& e)
 
         state.finishMove();
 
-        if (! lanes.selectedClips.empty())
-            lanes.hasFocus = true;
+        selection.focusSelectionAgain();
 
         lanes.repaintLayer();
     }
     else
     {
         // A resize inside a selection keeps the selection, which the rebuild refreshes.
-        if (! lanes.selectedClips.empty())
-            lanes.hasFocus = true;
+        selection.focusSelectionAgain();
 
         edits.applyResize();
     }

@@ -7,9 +7,11 @@
 
 #include <vector>
 
-TimelineClipEdits::TimelineClipEdits (TimelineDnD& lanesToEdit, TimelineDragState& dragToUse, Context& contextToUse)
+TimelineClipEdits::TimelineClipEdits (TimelineDnD& lanesToEdit, TimelineDragState& dragToUse, TimelineLaneSelection& selectionToUse,
+                                      Context& contextToUse)
     : lanes (lanesToEdit),
       drag (dragToUse),
+      selection (selectionToUse),
       context (contextToUse)
 {
 }
@@ -85,7 +87,7 @@ void TimelineClipEdits::dropSelectedClips()
     auto& model = context.timeline;
     std::vector<Move> moves;
 
-    for (const auto& clip : lanes.selectedClips)
+    for (const auto& clip : selection.clips())
     {
         Move move { clip.startBar, clip.lane, clip.startBar + drag.selectionBarOffset(), clip.lane + drag.selectionLaneOffset(),
                     clip.kind, TimelineLaneGeometry::barsOf (clip), -1, juce::var() };
@@ -144,15 +146,7 @@ void TimelineClipEdits::dropSelectedClips()
         }
     }
 
-    for (auto& clip : lanes.selectedClips)
-    {
-        clip.startBar += drag.selectionBarOffset();
-        clip.endBar += drag.selectionBarOffset();
-        clip.lane += drag.selectionLaneOffset();
-    }
-
-    lanes.focusClip = lanes.selectedClips.front();
-    lanes.hasFocus = true;
+    selection.moveSelectionBy (drag.selectionBarOffset(), drag.selectionLaneOffset());
     lanes.updateWarnings (true);
 }
 
@@ -193,12 +187,7 @@ void TimelineClipEdits::applyResize()
     juce::ignoreUnused (context.timeline.moveLoopClipInLane (clip.startBar, newStart, clip.lane, newLength));
 
     // Focus and selection follow the clip's new start.
-    for (auto& selected : lanes.selectedClips)
-        if (TimelineLaneSelection::sameClip (selected, clip))
-            selected.startBar = newStart;
-
-    if (TimelineLaneSelection::sameClip (lanes.focusClip, clip))
-        lanes.focusClip.startBar = newStart;
+    selection.followResize (clip, newStart);
 
     lanes.updateWarnings (true);
 

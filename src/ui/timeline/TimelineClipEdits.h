@@ -3,6 +3,7 @@
 class Context;
 class TimelineDnD;
 class TimelineDragState;
+class TimelineLaneSelection;
 
 /** The lanes' writes to the arrangement: a dragged clip moved, a selection
     moved together, a loop clip's edge moved, a box from the grid placed.
@@ -11,13 +12,13 @@ class TimelineDragState;
     first, writes the project's "timeline" through the TimelineModel (holding
     timelineLock where it edits the bar arrays in place) and ends with the
     lanes' updateWarnings (true). It reads where to from the drag state
-    (TimelineDragState), clears it after an edge drag, and moves focus and selection with the clips. Message thread.
+    (TimelineDragState), clears it after an edge drag, and moves focus and selection (TimelineLaneSelection) with the clips. Message thread.
 */
 class TimelineClipEdits
 {
 public:
     /** All outlive this object. */
-    TimelineClipEdits (TimelineDnD& lanes, TimelineDragState& drag, Context& context);
+    TimelineClipEdits (TimelineDnD& lanes, TimelineDragState& drag, TimelineLaneSelection& selection, Context& context);
 
     /** Moves draggedClip to (dropBar, dropLane). */
     void dropDraggedClip();
@@ -34,6 +35,7 @@ public:
 private:
     TimelineDnD& lanes;
     TimelineDragState& drag;
+    TimelineLaneSelection& selection;
     Context& context;
 
     /** The undo snapshot and onTimelineChanged, before a write. */

@@ -5,6 +5,7 @@
 #include "resources/EmbeddedFonts.h"
 #include "ui/timeline/TimelineDnD.h"
 #include "ui/timeline/TimelineDragState.h"
+#include "ui/timeline/TimelineLaneSelection.h"
 #include "zetgui/themes/Themes.h"
 
 namespace clipPainter
@@ -33,9 +34,11 @@ void drawLabel (juce::Graphics& g, const juce::String& text, juce::Rectangle<int
 } // namespace
 } // namespace clipPainter
 
-TimelineClipPainter::TimelineClipPainter (TimelineDnD& lanesToPaint, const TimelineDragState& dragToPaint, Context& contextToUse)
+TimelineClipPainter::TimelineClipPainter (TimelineDnD& lanesToPaint, const TimelineDragState& dragToPaint,
+                                          const TimelineLaneSelection& selectionToPaint, Context& contextToUse)
     : lanes (lanesToPaint),
       drag (dragToPaint),
+      selection (selectionToPaint),
       context (contextToUse)
 {
 }
@@ -188,7 +191,7 @@ void TimelineClipPainter::paintDraggedSelection (juce::Graphics& g)
 {
     const auto& theme = clipPainter::currentTheme();
 
-    for (const auto& clip : lanes.selectedClips)
+    for (const auto& clip : selection.clips())
     {
         const auto x = juce::jlimit (0, 450, lanes.columnX (clip.lane + 1) + drag.deltaX());
         const auto y = lanes.rowY (clip.startBar - drag.startScroll()) + drag.deltaY();

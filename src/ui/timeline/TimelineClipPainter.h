@@ -7,6 +7,7 @@
 class Context;
 class TimelineDnD;
 class TimelineDragState;
+class TimelineLaneSelection;
 
 namespace zet
 {
@@ -20,7 +21,7 @@ struct Theme;
     stretched by an edge drag, or the dragged selection.
 
     Fills by the clip's colour number, grey on a track that is not heard.
-    Reads the lanes' view and the drag state; writes nothing. Message thread,
+    Reads the lanes' view, the drag state and the selection; writes nothing. Message thread,
     from the lanes' paint.
 */
 class TimelineClipPainter
@@ -29,7 +30,7 @@ public:
     static constexpr float cornerRadius = 4.0f;
 
     /** All outlive this object. */
-    TimelineClipPainter (TimelineDnD& lanes, const TimelineDragState& drag, Context& context);
+    TimelineClipPainter (TimelineDnD& lanes, const TimelineDragState& drag, const TimelineLaneSelection& selection, Context& context);
 
     /** A loop clip at (x, y) of the row of cellBar, painted from bar on. */
     void paintLoopClip (juce::Graphics& g, int x, int y, const TimelineClip& clip, int cellBar, int bar, bool audible,
@@ -48,6 +49,7 @@ public:
 private:
     TimelineDnD& lanes;
     const TimelineDragState& drag;
+    const TimelineLaneSelection& selection;
     Context& context;
 
     /** Where a loop clip's preview lies and how many bars it shows, from the drag. */

@@ -31,7 +31,7 @@ TimelineClipboard::TimelineClipboard (TimelineDnD& lanesToUse, Context& contextT
 
 const TimelineClip& TimelineClipboard::focused() const noexcept
 {
-    return lanes.focusClip;
+    return lanes.selection().focusClip();
 }
 
 bool TimelineClipboard::cellTaken (int bar, int lane) const
@@ -44,7 +44,7 @@ bool TimelineClipboard::canPaste() const
 {
     const auto& clipboard = context.timelineClipboard;
 
-    if (clipboard.empty() || ! lanes.hasFocus || focused().slotId != 0)
+    if (clipboard.empty() || ! lanes.selection().hasFocus() || focused().slotId != 0)
         return false;
 
     const auto& entry = clipboard.front();
@@ -91,7 +91,7 @@ bool TimelineClipboard::canPasteMultiple() const
 {
     const auto& clipboard = context.timelineClipboard;
 
-    if (clipboard.empty() || ! lanes.hasFocus || focused().slotId != 0)
+    if (clipboard.empty() || ! lanes.selection().hasFocus() || focused().slotId != 0)
         return false;
 
     const auto numBars = context.timeline.getNumBars();
@@ -137,12 +137,12 @@ bool TimelineClipboard::canPasteMultiple() const
 //==============================================================================
 void TimelineClipboard::copySelection()
 {
-    if (! lanes.hasFocus)
+    if (! lanes.selection().hasFocus())
         return;
 
     auto& clipboard = context.timelineClipboard;
 
-    if (lanes.selectedClips.size() < 2)
+    if (lanes.selection().clips().size() < 2)
     {
         const auto record = TimelineModel::makeClipboardRecord (focused(), focused().startBar, focused().lane);
 
@@ -153,9 +153,9 @@ void TimelineClipboard::copySelection()
     }
 
     clipboard.clear();
-    const auto& first = lanes.selectedClips.front();
+    const auto& first = lanes.selection().clips().front();
 
-    for (const auto& clip : lanes.selectedClips)
+    for (const auto& clip : lanes.selection().clips())
     {
         if (clip.kind == TimelineClip::kindNone)
             continue;
@@ -169,10 +169,10 @@ void TimelineClipboard::copySelection()
 
 void TimelineClipboard::deleteSelection()
 {
-    if (! lanes.hasFocus)
+    if (! lanes.selection().hasFocus())
         return;
 
-    if (lanes.selectedClips.size() >= 2)
+    if (lanes.selection().clips().size() >= 2)
     {
         deleteSelectedClips();
         return;
@@ -185,7 +185,7 @@ void TimelineClipboard::deleteSelection()
 
 void TimelineClipboard::deleteSelectedClips()
 {
-    const auto clips = lanes.selectedClips;
+    const auto clips = lanes.selection().clips();
 
     for (auto it = clips.rbegin(); it != clips.rend(); ++it)
     {
@@ -214,7 +214,7 @@ bool TimelineClipboard::paste()
 {
     const auto& clipboard = context.timelineClipboard;
 
-    if (clipboard.empty() || ! lanes.hasFocus)
+    if (clipboard.empty() || ! lanes.selection().hasFocus())
         return false;
 
     const auto bar = focused().startBar;

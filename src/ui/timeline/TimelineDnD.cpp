@@ -20,11 +20,11 @@ TimelineDnD::TimelineDnD (TsAudioProcessor& processorToUse)
       loopPlayer (processorToUse.loopPlayer),
       cells (context),
       drag (cells, settings),
-      clipPainter (*this, drag, context),
-      painter (*this, drag, context, clipPainter),
-      selection (*this, drag, context),
-      edits (*this, drag, context),
-      clipDrag (*this, drag, selection, edits),
+      laneSelection (*this, drag, context),
+      clipPainter (*this, drag, laneSelection, context),
+      painter (*this, drag, laneSelection, context, clipPainter),
+      edits (*this, drag, laneSelection, context),
+      clipDrag (*this, drag, laneSelection, edits),
       markerStrip (*this, context),
       gridDrag (*this, drag, context, edits)
 {
@@ -37,7 +37,7 @@ TimelineDnD::TimelineDnD (TsAudioProcessor& processorToUse)
                           roundAway ((float) visibleBars * rowPitch - gap));
     updateScrollbar();
     initializeScrollbarV();
-    initLaunchpadDnD();
+    gridDrag.connect();
     settings.addListener (this);
 }
 
@@ -58,9 +58,10 @@ TimelineClip TimelineDnD::clipAt (int bar, int lane) const
     return cells.clipAt (bar, lane);
 }
 
-void TimelineDnD::cancelDrag() noexcept
+void TimelineDnD::cancelGestures() noexcept
 {
     drag.reset();
+    laneSelection.cancelRubberBand();
 }
 
 //==============================================================================
@@ -85,8 +86,8 @@ void TimelineDnD::updateWarnings (bool repaintLanes)
         firstVisibleBar = juce::jmax (0, firstVisibleBar);
         wheelPosition = (float) firstVisibleBar;
 
-        if (hasFocus)
-            selection.refreshFrom (bars);
+        if (laneSelection.hasFocus())
+            laneSelection.refreshFrom (bars);
 
         result = TimelineWarningCheck::check (bars, context.timeline, projectTempo);
     }
@@ -177,20 +178,20 @@ void TimelineDnD::timerCallback()
     if (! timelineActive)
         return;
 
-    if (rubberBandActive)
+    if (laneSelection.rubberBand().active)
     {
         if (pointerY < topMargin + (int) cellHeight && firstVisibleBar > 0)
         {
             showFromBar (firstVisibleBar - 1);
-            rubberBandEndBar = firstVisibleBar;
+            laneSelection.scrollRubberBandTo (firstVisibleBar);
         }
         else if (pointerY > clipBottomLimit - (int) cellHeight && firstVisibleBar < maxFirstBar())
         {
             showFromBar (firstVisibleBar + 1);
-            rubberBandEndBar = firstVisibleBar + visibleBars - 1;
+            laneSelection.scrollRubberBandTo (firstVisibleBar + visibleBars - 1);
         }
 
-        rubberBandEndBar = juce::jlimit (0, juce::jmax (0, barCount() - 1), rubberBandEndBar);
+        laneSelection.keepRubberBandIn (barCount());
         repaintLayer();
     }
 
@@ -253,32 +254,6 @@ void TimelineDnD::paint (juce::Graphics& g)
     painter.paint (g);
 }
 
-void TimelineDnD::paintLanes (juce::Graphics& g)
-{
-    painter.paintLanes (g);
-}
-
-void TimelineDnD::paintOverlay (juce::Graphics& g)
-{
-    painter.paintOverlay (g);
-}
-
-void TimelineDnD::paintLoopClip (juce::Graphics& g, int x, int y, const TimelineClip& clip, int cellBar, int bar, bool audible,
-                                 bool preview)
-{
-    clipPainter.paintLoopClip (g, x, y, clip, cellBar, bar, audible, preview);
-}
-
-void TimelineDnD::paintSampleClip (juce::Graphics& g, int x, int y, const TimelineClip& clip, bool audible, bool preview)
-{
-    clipPainter.paintSampleClip (g, x, y, clip, audible, preview);
-}
-
-void TimelineDnD::paintSelectionOutline (juce::Graphics& g, const TimelineClip& clip)
-{
-    painter.paintSelectionOutline (g, clip);
-}
-
 //==============================================================================
 std::pair<int, int> TimelineDnD::pointAt (const juce::MouseEvent& e)
 {
@@ -315,7 +290,7 @@ void TimelineDnD::mouseDown (const juce::MouseEvent& e)
         return; // the selection is made at the release
 
     if (rightButtonDown)
-        selection.beginRubberBand (column, row);
+        laneSelection.beginRubberBand (column, row);
     else
         clipDrag.press (column, row, e.y);
 }
@@ -325,7 +300,7 @@ void TimelineDnD::mouseDrag (const juce::MouseEvent& e)
     const auto [column, row] = pointAt (e);
 
     if (rightButtonDown)
-        selection.extendRubberBand (column, row);
+        laneSelection.extendRubberBand (column, row);
     else
         clipDrag.drag (e, column, row);
 }
@@ -335,9 +310,9 @@ void TimelineDnD::mouseUp (const juce::MouseEvent& e)
     pointerX = e.x;
     pointerY = e.y;
 
-    if (rubberBandActive)
+    if (laneSelection.rubberBand().active)
     {
-        selection.releaseRubberBand();
+        laneSelection.releaseRubberBand();
         return;
     }
 
@@ -349,7 +324,7 @@ void TimelineDnD::mouseUp (const juce::MouseEvent& e)
     if (pressColumn == 0)
         markerStrip.release (e.x, barUnderPointer);
     else if (! drag.isDragging())
-        selection.clickOn (clipAt (barUnderPointer, pressColumn - 1), e.mods);
+        laneSelection.clickOn (clipAt (barUnderPointer, pressColumn - 1), e.mods);
     else
         clipDrag.release (e);
 }
@@ -357,57 +332,17 @@ void TimelineDnD::mouseUp (const juce::MouseEvent& e)
 //==============================================================================
 void TimelineDnD::clearSelection()
 {
-    selection.clearSelection();
+    laneSelection.clearSelection();
 }
 
 void TimelineDnD::selectAll()
 {
-    selection.selectAll();
-}
-
-void TimelineDnD::selectClip (const TimelineClip& clip, bool toggle)
-{
-    selection.selectClip (clip, toggle);
-}
-
-void TimelineDnD::extendSelection (const TimelineClip& clip)
-{
-    selection.extendSelection (clip);
-}
-
-void TimelineDnD::showClipOnGrid (const TimelineClip& clip)
-{
-    selection.showClipOnGrid (clip);
-}
-
-int TimelineDnD::indexOfSelected (const TimelineClip& clip) const
-{
-    return selection.indexOfSelected (clip);
+    laneSelection.selectAll();
 }
 
 void TimelineDnD::setOnEdit (std::function<void()> callback)
 {
     onEdit = std::move (callback);
-}
-
-void TimelineDnD::initLaunchpadDnD()
-{
-    gridDrag.connect();
-}
-
-void TimelineDnD::gridDragStarted (const juce::var& box)
-{
-    gridDrag.started (box);
-}
-
-void TimelineDnD::gridDragMoved (int x, int y)
-{
-    gridDrag.moved (x, y);
-}
-
-void TimelineDnD::gridDragEnded()
-{
-    gridDrag.ended();
 }
 
 void TimelineDnD::repaintLayer()

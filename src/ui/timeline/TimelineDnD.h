@@ -101,14 +101,6 @@ public:
 
     //==============================================================================
     // Interaction
-    bool hasFocus = false;
-    TimelineClip focusClip; ///< may be an empty cell: the paste target
-    std::vector<TimelineClip> selectedClips; ///< in the order added; the first is the shift-click anchor
-    bool rubberBandActive = false;
-    int rubberBandStartBar = -1;
-    int rubberBandStartLane = -1;
-    int rubberBandEndBar = -1;
-    int rubberBandEndLane = -1;
     int pointerX = -1;
     int pointerY = -1;
     int pressColumn = -1;
@@ -150,35 +142,16 @@ public:
     /** Selects every clip of the arrangement once (Ctrl+A), the grid's highlight off. */
     void selectAll();
 
-    /** A plain click (toggle false) or a ctrl-click on a clip or an empty cell. */
-    void selectClip (const TimelineClip& clip, bool toggle);
-
-    /** A shift-click: every clip between the first selected clip and clip. */
-    void extendSelection (const TimelineClip& clip);
-
-    /** Highlights the clip's box on the grid and turns the grid to its page. */
-    void showClipOnGrid (const TimelineClip& clip);
-
-    /** Index in selectedClips of the clip with the same box id, start bar and lane; -1. */
-    int indexOfSelected (const TimelineClip& clip) const;
+    /** Focus, selected clips and rubber band. */
+    const TimelineLaneSelection& selection() const noexcept { return laneSelection; }
 
     /** What is dragged and where it may land. */
     const TimelineDragState& dragState() const noexcept { return drag; }
 
-    /** Drops a drag the last project left behind. */
-    void cancelDrag() noexcept;
+    /** Drops a drag or a rubber band the last project left behind. */
+    void cancelGestures() noexcept;
 
     void setOnEdit (std::function<void()> callback);
-
-    /** Fills the Context's four drag slots with the grid-drag handlers. */
-    void initLaunchpadDnD();
-
-    /** The grid-drag handlers behind the Context's slots. x and y are in grid
-        coordinates.
-    */
-    void gridDragStarted (const juce::var& box);
-    void gridDragMoved (int x, int y);
-    void gridDragEnded();
 
     /** A copy of the clip of (bar, lane) from the last rebuild, taken under
         timelineLock; an empty clip of that cell outside the arrays.
@@ -190,12 +163,6 @@ public:
 
     //==============================================================================
     void paint (juce::Graphics& g) override;
-    void paintLanes (juce::Graphics& g);
-    void paintOverlay (juce::Graphics& g);
-    void paintLoopClip (juce::Graphics& g, int x, int y, const TimelineClip& clip, int cellBar, int bar, bool audible,
-                        bool preview);
-    void paintSampleClip (juce::Graphics& g, int x, int y, const TimelineClip& clip, bool audible, bool preview);
-    void paintSelectionOutline (juce::Graphics& g, const TimelineClip& clip);
 
     void mouseMove (const juce::MouseEvent& e) override;
     void mouseDown (const juce::MouseEvent& e) override;
@@ -213,9 +180,9 @@ private:
 
     TimelineLaneCells cells;
     TimelineDragState drag;
+    TimelineLaneSelection laneSelection;
     TimelineClipPainter clipPainter;
     TimelineLanePainter painter;
-    TimelineLaneSelection selection;
     TimelineClipEdits edits;
     TimelineClipDrag clipDrag;
     TimelineMarkerStrip markerStrip;

@@ -276,8 +276,7 @@ void TimelineEditor::reinitializeProject()
     auto& lanes = timelineDnD;
 
     // Pointer state of a gesture the last project left behind.
-    lanes.cancelDrag();
-    lanes.rubberBandActive = false;
+    lanes.cancelGestures();
     lanes.rightButtonDown = false;
     lanes.hoverStartHandle = lanes.hoverEndHandle = false;
     lanes.pointerX = lanes.pointerY = lanes.pressColumn = lanes.pressRow = lanes.barUnderPointer = -1;
@@ -313,7 +312,7 @@ void TimelineEditor::updateButtons()
     undoBtn.setDisabled (context.history.getUndoStack().empty());
     redoBtn.setDisabled (context.history.getRedoStack().empty());
 
-    const auto noTarget = lanes.selectedClips.size() < 2 && (! lanes.hasFocus || focused().slotId == 0);
+    const auto noTarget = lanes.selection().clips().size() < 2 && (! lanes.selection().hasFocus() || focused().slotId == 0);
 
     for (auto* button : { &copyBtn, &cutBtn, &delBtn })
         button->setDisabled (noTarget);
@@ -412,7 +411,7 @@ void TimelineEditor::deleteDraggedClip()
     auto& lanes = timelineDnD;
     context.pushHistorySnapshot();
 
-    if (lanes.selectedClips.size() >= 2)
+    if (lanes.selection().clips().size() >= 2)
     {
         deleteSelectedClips();
         return;
@@ -539,7 +538,7 @@ void TimelineEditor::paintOverChildren (juce::Graphics& g)
     g.drawText ("Loops", 42, 50, 264, 20, juce::Justification::centred, false);
     g.drawText ("Samples", 306, 50, 129, 20, juce::Justification::centred, false);
 
-    if (lanes.hasFocus && lanes.focusClip.error)
+    if (lanes.selection().hasFocus() && lanes.selection().focusClip().error)
     {
         const auto box = clipErrorBounds();
         g.setColour (theme.cardColor);
@@ -548,7 +547,7 @@ void TimelineEditor::paintOverChildren (juce::Graphics& g)
         g.fillPath (getIconFitted (timelineEditor::iconFault, box.getX() + 10.0f, box.getCentreY() - 5.0f, 10.0f, 10.0f));
         g.setColour (theme.textColor);
         g.setFont (timelineEditor::font (EmbeddedFonts::robotoRegularFont(), 12.0f));
-        g.drawText (lanes.focusClip.message, box.withTrimmedLeft (25.0f).withTrimmedRight (4.0f),
+        g.drawText (lanes.selection().focusClip().message, box.withTrimmedLeft (25.0f).withTrimmedRight (4.0f),
                     juce::Justification::centredLeft, true);
     }
 

@@ -216,7 +216,7 @@ private:
     static bool press (zet::Button& button);
 
     /** The focused cell's clip as the lanes hold it. */
-    const TimelineClip& focused() const noexcept { return timelineDnD.focusClip; }
+    const TimelineClip& focused() const noexcept { return timelineDnD.selection().focusClip(); }
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TimelineEditor)
 };

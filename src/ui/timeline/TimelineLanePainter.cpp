@@ -7,6 +7,7 @@
 #include "resources/EmbeddedFonts.h"
 #include "ui/timeline/TimelineDnD.h"
 #include "ui/timeline/TimelineDragState.h"
+#include "ui/timeline/TimelineLaneSelection.h"
 #include "zetgui/themes/Themes.h"
 
 #include <vector>
@@ -26,10 +27,12 @@ const zet::Theme& currentTheme()
 } // namespace painterStyle
 
 //==============================================================================
-TimelineLanePainter::TimelineLanePainter (TimelineDnD& lanesToPaint, const TimelineDragState& dragToPaint, Context& contextToUse,
+TimelineLanePainter::TimelineLanePainter (TimelineDnD& lanesToPaint, const TimelineDragState& dragToPaint,
+                                          const TimelineLaneSelection& selectionToPaint, Context& contextToUse,
                                           TimelineClipPainter& clipPainter)
     : lanes (lanesToPaint),
       drag (dragToPaint),
+      selection (selectionToPaint),
       context (contextToUse),
       settings (contextToUse.settings),
       clips (clipPainter)
@@ -112,14 +115,14 @@ void TimelineLanePainter::paintLanes (juce::Graphics& g)
                     juce::Justification::centred, true);
 
     // Selection outlines.
-    if (lanes.hasFocus)
+    if (selection.hasFocus())
     {
         g.setColour (painterStyle::orange);
 
-        if (lanes.selectedClips.empty())
-            paintSelectionOutline (g, lanes.focusClip);
+        if (selection.clips().empty())
+            paintSelectionOutline (g, selection.focusClip());
         else
-            for (const auto& clip : lanes.selectedClips)
+            for (const auto& clip : selection.clips())
                 paintSelectionOutline (g, clip);
     }
 
@@ -161,7 +164,7 @@ void TimelineLanePainter::paintDropTarget (juce::Graphics& g, const zet::Theme& 
         }
         else
         {
-            for (const auto& clip : lanes.selectedClips)
+            for (const auto& clip : selection.clips())
                 g.fillRoundedRectangle ((float) lanes.columnX (clip.lane + drag.selectionLaneOffset() + 1),
                                         (float) lanes.rowY (clip.startBar - lanes.firstVisibleBar + drag.selectionBarOffset()),
                                         (float) TimelineLaneGeometry::roundAway (lanes.cellWidth),
@@ -202,7 +205,7 @@ void TimelineLanePainter::paintClips (juce::Graphics& g)
             if (drag.isDragging() && clip.startBar == drag.startBar() && clip.lane == drag.draggedClip().lane)
                 continue;
 
-            if (drag.isDraggingSelection() && drag.hasMoved() && lanes.indexOfSelected (clip) >= 0)
+            if (drag.isDraggingSelection() && drag.hasMoved() && selection.indexOfSelected (clip) >= 0)
                 continue;
 
             const auto audible = clips.trackAudible (j - 1);
@@ -335,7 +338,7 @@ void TimelineLanePainter::paintOverlay (juce::Graphics& g)
     if (lanes.timelineActive)
         paintPlayLine (g);
 
-    if (lanes.rubberBandActive)
+    if (selection.rubberBand().active)
         paintRubberBand (g);
 }
 
@@ -355,10 +358,10 @@ void TimelineLanePainter::paintPlayLine (juce::Graphics& g)
 
 void TimelineLanePainter::paintRubberBand (juce::Graphics& g)
 {
-    const auto bar1 = juce::jmin (lanes.rubberBandStartBar, lanes.rubberBandEndBar);
-    const auto bar2 = juce::jmax (lanes.rubberBandStartBar, lanes.rubberBandEndBar);
-    const auto lane1 = juce::jmin (lanes.rubberBandStartLane, lanes.rubberBandEndLane);
-    const auto lane2 = juce::jmax (lanes.rubberBandStartLane, lanes.rubberBandEndLane);
+    const auto bar1 = juce::jmin (selection.rubberBand().startBar, selection.rubberBand().endBar);
+    const auto bar2 = juce::jmax (selection.rubberBand().startBar, selection.rubberBand().endBar);
+    const auto lane1 = juce::jmin (selection.rubberBand().startLane, selection.rubberBand().endLane);
+    const auto lane2 = juce::jmax (selection.rubberBand().startLane, selection.rubberBand().endLane);
     const auto firstRow = juce::jmax (bar1 - lanes.firstVisibleBar, 0);
     const auto lastRow = juce::jmin (bar2 - lanes.firstVisibleBar, lanes.visibleBars - 1);
 

@@ -7,6 +7,7 @@
 class Context;
 class TimelineDnD;
 class TimelineDragState;
+class TimelineLaneSelection;
 
 namespace zet
 {
@@ -23,7 +24,7 @@ struct Theme;
 
     Single clips and the drag's previews are TimelineClipPainter's.
 
-    Reads the lanes' state and the drag state (TimelineDragState) and writes only the cache members and the marker
+    Reads the lanes' state, the drag state and the selection, and writes only the cache members and the marker
     fields it reads from the settings as it paints them (startMarkerOn ...
     endMarkerVisible), which the marker strip then reads. Message thread; it
     holds the Context's timelineLock only while it copies the visible rows.
@@ -32,7 +33,8 @@ class TimelineLanePainter
 {
 public:
     /** All outlive this object. */
-    TimelineLanePainter (TimelineDnD& lanes, const TimelineDragState& drag, Context& context, TimelineClipPainter& clips);
+    TimelineLanePainter (TimelineDnD& lanes, const TimelineDragState& drag, const TimelineLaneSelection& selection, Context& context,
+                         TimelineClipPainter& clips);
 
     /** Everything: the static layer (cached while rolling), then the overlay. */
     void paint (juce::Graphics& g);
@@ -48,6 +50,7 @@ public:
 private:
     TimelineDnD& lanes;
     const TimelineDragState& drag;
+    const TimelineLaneSelection& selection;
     Context& context;
     juce::ValueTree settings;
     TimelineClipPainter& clips;

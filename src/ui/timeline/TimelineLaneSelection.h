@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <vector>
+
 class Context;
 class TimelineDnD;
 class TimelineDragState;
@@ -14,14 +16,25 @@ class TimelineDragState;
     highlight of the selected clip's box (with its page turned to and the
     Launchpad refresh sent).
 
-    Writes the lanes' hasFocus, focusClip, selectedClips and the rubber band,
-    ends a selection drag of the drag state when the selection goes, and
-    writes the Context's grid selection; calls the
+    Owns the focus (focusClip may be an empty cell: the paste target), the
+    selected clips in the order added (the first is the shift-click anchor)
+    and the rubber band; ends a selection drag of the drag state when the
+    selection goes, and writes the Context's grid selection; calls the
     lanes' onSelectionChanged and onSelectionCleared. Message thread.
 */
 class TimelineLaneSelection
 {
 public:
+    /** The cells a right drag spans: bar and lane where it began and where it is. */
+    struct RubberBand
+    {
+        bool active = false;
+        int startBar = -1;
+        int startLane = -1;
+        int endBar = -1;
+        int endLane = -1;
+    };
+
     /** All outlive this object. */
     TimelineLaneSelection (TimelineDnD& lanes, TimelineDragState& drag, Context& context);
 
@@ -30,6 +43,23 @@ public:
 
     /** The same clip for the selection: box id, start bar and lane. */
     static bool sameClip (const TimelineClip& a, const TimelineClip& b) noexcept;
+
+    bool hasFocus() const noexcept { return focused; }
+    const TimelineClip& focusClip() const noexcept { return focus; }
+    const std::vector<TimelineClip>& clips() const noexcept { return selected; }
+    const RubberBand& rubberBand() const noexcept { return band; }
+
+    /** A clip dragged beyond a click loses the focus outline while it moves. */
+    void hideFocusWhileDragging() noexcept;
+
+    /** After a drag the selection, if any, has the focus again. */
+    void focusSelectionAgain() noexcept;
+
+    /** The selection moved together by bars and lanes; the first clip takes the focus. */
+    void moveSelectionBy (int bars, int lanes);
+
+    /** A clip's edge drag moved its start: the selection and focus follow. */
+    void followResize (const TimelineClip& clip, int newStart) noexcept;
 
     /** A release that selects: shift extends a selection there is, ctrl toggles. */
     void clickOn (const TimelineClip& clip, const juce::ModifierKeys& mods);
@@ -57,11 +87,25 @@ public:
     /** The release: the clips in the band become the selection. */
     void releaseRubberBand();
 
+    /** The view scrolled under the band: its far corner moves to bar. */
+    void scrollRubberBandTo (int bar) noexcept;
+
+    /** The band's far corner within the arrangement's bars. */
+    void keepRubberBandIn (int barCount) noexcept;
+
+    /** A band the last project left behind is dropped. */
+    void cancelRubberBand() noexcept;
+
 private:
     TimelineDnD& lanes;
     TimelineDragState& drag;
     Context& context;
     juce::ValueTree settings;
+
+    bool focused = false;
+    TimelineClip focus;
+    std::vector<TimelineClip> selected;
+    RubberBand band;
 
     void selectRectangle (int bar1, int bar2, int lane1, int lane2);
     void finishRectangleSelection();

@@ -273,7 +273,7 @@ TEST (TimelineSampleDialog, AClickOutsideClosesItAndClearsTheSelection)
     EXPECT_FALSE (d.host.overlay().isVisible());
     EXPECT_EQ (d.host.overlay().getContent(), nullptr);
     EXPECT_EQ (d.rig.selection(), "");
-    EXPECT_FALSE (d.rig.lanes->hasFocus);
+    EXPECT_FALSE (d.rig.lanes->selection().hasFocus());
 }
 
 //==============================================================================

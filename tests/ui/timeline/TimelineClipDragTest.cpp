@@ -200,7 +200,7 @@ TEST (TimelineLanesDrops, TheSelectionMovesAllOrNothing)
         TimelineLaneCells cells (rig.context());
         cells.setBarCount (lanes.barCount());
         TimelineDragState drag (cells, rig.settings());
-        const auto& selected = lanes.selectedClips;
+        const auto& selected = lanes.selection().clips();
         drag.take (selected.front(), selected.front().startBar);
         drag.begin (0, true);
         drag.aimAt (selected.front().startBar + c.bars, selected.front().lane + c.lanes, {});
@@ -275,7 +275,7 @@ TEST (TimelineLanesDrops, TheSelectionMovesTogetherIntoItsOwnCells)
     EXPECT_EQ (rig.loops (2), "0,0,0,2,0,9,-1,0,0,0,0,0,0,0,0,0");
     EXPECT_EQ (rig.samples (9), "0,0,0,10,0,0,0,0,0,0,0,0,0,0,0,0");
     EXPECT_EQ (rig.selection(), "3:2 5:2 3:9") << "the selection follows";
-    EXPECT_TRUE (lanes.hasFocus);
+    EXPECT_TRUE (lanes.selection().hasFocus());
 
     // A press on a selected clip that does not move changes nothing.
     mouse.move (rig.cell (5, 3));
@@ -411,7 +411,7 @@ TEST (TimelineLanesResize, AnEdgeInsideASelectionResizesThatClipAndKeepsTheSelec
     EXPECT_EQ (rig.model().getLoopClipLength (2, 0), 3);
     EXPECT_EQ (rig.loops (1), "0,0,2,0,-1,0,0,0,0,0,0,0,0,0,0,0") << "the other clip stays";
     EXPECT_EQ (rig.selection(), "2:0 2:1");
-    EXPECT_EQ (lanes.selectedClips.front().endBar, 4);
-    EXPECT_TRUE (lanes.hasFocus);
+    EXPECT_EQ (lanes.selection().clips().front().endBar, 4);
+    EXPECT_TRUE (lanes.selection().hasFocus());
     EXPECT_EQ (rig.undoDepth(), 1);
 }

@@ -208,13 +208,13 @@ TEST (TimelineLanesTimer, TheRubberBandScrollsTheViewAtTheEdges)
     ASSERT_EQ (lanes.firstVisibleBar, 5);
 
     mouse.pressWith (rig.cell (3, 2), juce::ModifierKeys::rightButtonModifier);
-    ASSERT_TRUE (lanes.rubberBandActive);
-    EXPECT_EQ (lanes.rubberBandStartBar, 8);
+    ASSERT_TRUE (lanes.selection().rubberBand().active);
+    EXPECT_EQ (lanes.selection().rubberBand().startBar, 8);
 
     mouse.drag ({ 80.0f, 5.0f }); // top row, near the top edge
     lanes.timerCallback();
     EXPECT_EQ (lanes.firstVisibleBar, 4);
-    EXPECT_EQ (lanes.rubberBandEndBar, 4);
+    EXPECT_EQ (lanes.selection().rubberBand().endBar, 4);
     lanes.timerCallback();
     EXPECT_EQ (lanes.firstVisibleBar, 3);
     EXPECT_EQ (lanes.scrollbarV.scrollOffset, 3.0f * 33.0f);
@@ -222,12 +222,12 @@ TEST (TimelineLanesTimer, TheRubberBandScrollsTheViewAtTheEdges)
     mouse.drag ({ 80.0f, 520.0f }); // bottom row, near the bottom edge
     lanes.timerCallback();
     EXPECT_EQ (lanes.firstVisibleBar, 4);
-    EXPECT_EQ (lanes.rubberBandEndBar, 19);
+    EXPECT_EQ (lanes.selection().rubberBand().endBar, 19);
 
     mouse.drag ({ 80.0f, 200.0f }); // middle: no scrolling
     lanes.timerCallback();
     EXPECT_EQ (lanes.firstVisibleBar, 4);
 
     mouse.release ({ 80.0f, 200.0f });
-    EXPECT_FALSE (lanes.rubberBandActive);
+    EXPECT_FALSE (lanes.selection().rubberBand().active);
 }

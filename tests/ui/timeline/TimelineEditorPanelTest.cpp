@@ -268,15 +268,15 @@ TEST (TimelineEditorPanel, ReinitialisingEmptiesClipboardHistoryAndSelection)
     mouse.press (timelinePanelRig::PanelRig::cell (0, 0));
     mouse.pressWith (timelinePanelRig::PanelRig::cell (3, 2), juce::ModifierKeys::rightButtonModifier);
     ASSERT_TRUE (rig.lanes().dragState().isDragging());
-    ASSERT_TRUE (rig.lanes().rubberBandActive);
+    ASSERT_TRUE (rig.lanes().selection().rubberBand().active);
     ASSERT_EQ (rig.undoDepth(), 1);
 
     rig.panel().reinitializeProject();
     EXPECT_TRUE (rig.context().timelineClipboard.empty());
     EXPECT_EQ (rig.undoDepth(), 0);
-    EXPECT_FALSE (rig.lanes().hasFocus);
+    EXPECT_FALSE (rig.lanes().selection().hasFocus());
     EXPECT_FALSE (rig.lanes().dragState().isDragging());
-    EXPECT_FALSE (rig.lanes().rubberBandActive);
+    EXPECT_FALSE (rig.lanes().selection().rubberBand().active);
     EXPECT_TRUE (rig.panel().undoBtn.isDisabled());
     EXPECT_TRUE (rig.panel().copyBtn.isDisabled());
 }
@@ -422,7 +422,7 @@ TEST (TimelineEditorPanel, ARightClickOnOneSampleClipOpensItsDialogInTheWidgetOv
     EXPECT_FALSE (panel.delBtn.isDisabled()) << "the buttons follow the selection";
 
     overlay.close();
-    EXPECT_FALSE (rig.lanes().hasFocus) << "closing clears the selection";
+    EXPECT_FALSE (rig.lanes().selection().hasFocus()) << "closing clears the selection";
     EXPECT_TRUE (panel.delBtn.isDisabled());
 }
 
