@@ -21,11 +21,11 @@ TimelineDnD::TimelineDnD (TsAudioProcessor& processorToUse)
       cells (context),
       drag (cells, settings),
       laneSelection (*this, drag, context),
+      markerStrip (*this, markers, context),
       clipPainter (*this, drag, laneSelection, context),
-      painter (*this, drag, laneSelection, context, clipPainter),
+      painter (*this, drag, laneSelection, context, markers, markerStrip, clipPainter),
       edits (*this, drag, laneSelection, context),
       clipDrag (*this, drag, laneSelection, edits),
-      markerStrip (*this, context),
       gridDrag (*this, drag, context, edits)
 {
     setWantsKeyboardFocus (true);
@@ -62,6 +62,7 @@ void TimelineDnD::cancelGestures() noexcept
 {
     drag.reset();
     laneSelection.cancelRubberBand();
+    markerStrip.leave();
 }
 
 //==============================================================================

@@ -12,6 +12,7 @@
 #include "ui/timeline/TimelineLanePainter.h"
 #include "ui/timeline/TimelineLaneSelection.h"
 #include "ui/timeline/TimelineMarkerStrip.h"
+#include "ui/timeline/TimelineMarkers.h"
 #include "ui/timeline/TimelineWarning.h"
 #include "zetgui/components/Scrollbar.h"
 
@@ -85,12 +86,6 @@ public:
     bool hostPlaying = false;
     bool transportPlaying = false;
     bool rolling = false;
-    bool startMarkerOn = false;
-    float startMarkerBar = 0.0f;
-    bool startMarkerVisible = false;
-    bool endMarkerOn = false;
-    float endMarkerBar = 0.0f;
-    bool endMarkerVisible = false;
     TimelineWarning warning;
     juce::String lastWarningMessage;
     std::function<void()> onWarningChanged;
@@ -107,8 +102,6 @@ public:
     int pressRow = -1;
     int barUnderPointer = -1;
     bool rightButtonDown = false;
-    bool hoverStartHandle = false;
-    bool hoverEndHandle = false;
 
     // Callbacks the panel installs; an empty one is skipped.
     std::function<void()> onSelectionChanged;
@@ -148,7 +141,7 @@ public:
     /** What is dragged and where it may land. */
     const TimelineDragState& dragState() const noexcept { return drag; }
 
-    /** Drops a drag or a rubber band the last project left behind. */
+    /** Drops a drag, a rubber band or a marker handle's hover the last project left behind. */
     void cancelGestures() noexcept;
 
     void setOnEdit (std::function<void()> callback);
@@ -181,11 +174,12 @@ private:
     TimelineLaneCells cells;
     TimelineDragState drag;
     TimelineLaneSelection laneSelection;
+    TimelineMarkers markers;
+    TimelineMarkerStrip markerStrip;
     TimelineClipPainter clipPainter;
     TimelineLanePainter painter;
     TimelineClipEdits edits;
     TimelineClipDrag clipDrag;
-    TimelineMarkerStrip markerStrip;
     TimelineGridDrag gridDrag;
 
     void initializeScrollbarV();

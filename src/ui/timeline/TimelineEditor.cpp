@@ -278,7 +278,6 @@ void TimelineEditor::reinitializeProject()
     // Pointer state of a gesture the last project left behind.
     lanes.cancelGestures();
     lanes.rightButtonDown = false;
-    lanes.hoverStartHandle = lanes.hoverEndHandle = false;
     lanes.pointerX = lanes.pointerY = lanes.pressColumn = lanes.pressRow = lanes.barUnderPointer = -1;
 
     const auto startActive = VarReader::readBool (*settings, timelineEditor::ids::timelineStartActive, false);

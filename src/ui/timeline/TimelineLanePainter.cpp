@@ -8,6 +8,8 @@
 #include "ui/timeline/TimelineDnD.h"
 #include "ui/timeline/TimelineDragState.h"
 #include "ui/timeline/TimelineLaneSelection.h"
+#include "ui/timeline/TimelineMarkerStrip.h"
+#include "ui/timeline/TimelineMarkers.h"
 #include "zetgui/themes/Themes.h"
 
 #include <vector>
@@ -29,10 +31,13 @@ const zet::Theme& currentTheme()
 //==============================================================================
 TimelineLanePainter::TimelineLanePainter (TimelineDnD& lanesToPaint, const TimelineDragState& dragToPaint,
                                           const TimelineLaneSelection& selectionToPaint, Context& contextToUse,
+                                          TimelineMarkers& markersToPaint, const TimelineMarkerStrip& markerStripToUse,
                                           TimelineClipPainter& clipPainter)
     : lanes (lanesToPaint),
       drag (dragToPaint),
       selection (selectionToPaint),
+      markers (markersToPaint),
+      markerStrip (markerStripToUse),
       context (contextToUse),
       settings (contextToUse.settings),
       clips (clipPainter)
@@ -53,7 +58,7 @@ void TimelineLanePainter::paint (juce::Graphics& g)
         lanes.cacheDirty = true;
     }
 
-    const auto interacting = drag.isInteracting() || lanes.hoverStartHandle || lanes.hoverEndHandle;
+    const auto interacting = drag.isInteracting() || markerStrip.isOverHandle();
 
     if (lanes.rolling && ! interacting)
     {
@@ -229,54 +234,40 @@ void TimelineLanePainter::paintMarkers (juce::Graphics& g, const zet::Theme& the
     const auto spanWidth = lanes.columnPitch * 12.0f - lanes.gap + 4.0f;
     const float dashes[] = { 2.0f, 2.0f };
 
-    lanes.startMarkerOn = VarReader::readBool (settings, projectIdentifiers::timelineStartActive, false);
+    markers.read (settings, lanes.firstVisibleBar);
 
-    if (lanes.startMarkerOn)
+    if (markers.startOn() && markers.startVisible())
     {
-        lanes.startMarkerBar = (float) ProjectSettingsKeys::readTimelineStart (settings);
-        lanes.startMarkerVisible = (float) lanes.firstVisibleBar <= lanes.startMarkerBar;
-
-        if (lanes.startMarkerVisible)
-        {
-            const auto rowsAbove = lanes.startMarkerBar - (float) lanes.firstVisibleBar;
-            g.setColour (theme.timelineOutsideColor);
-            g.fillRect (spanX, (float) lanes.topMargin - 2.0f, spanWidth, rowsAbove * lanes.columnPitch + 2.0f);
-            const auto y = rowsAbove * 33.0f + (float) lanes.topMargin;
-            g.setColour (theme.timelineEndColor);
-            g.drawDashedLine ({ spanX, y, spanX + spanWidth, y }, dashes, 2, 1.0f);
-        }
+        const auto rowsAbove = markers.startBar() - (float) lanes.firstVisibleBar;
+        g.setColour (theme.timelineOutsideColor);
+        g.fillRect (spanX, (float) lanes.topMargin - 2.0f, spanWidth, rowsAbove * lanes.columnPitch + 2.0f);
+        const auto y = rowsAbove * 33.0f + (float) lanes.topMargin;
+        g.setColour (theme.timelineEndColor);
+        g.drawDashedLine ({ spanX, y, spanX + spanWidth, y }, dashes, 2, 1.0f);
     }
 
-    lanes.endMarkerOn = VarReader::readBool (settings, projectIdentifiers::timelineEndActive, false);
-
-    if (lanes.endMarkerOn)
+    if (markers.endOn() && markers.endVisible())
     {
-        lanes.endMarkerBar = (float) ProjectSettingsKeys::readTimelineEnd (settings);
-        lanes.endMarkerVisible = lanes.endMarkerBar < (float) (lanes.firstVisibleBar + 16);
-
-        if (lanes.endMarkerVisible)
-        {
-            const auto y = (lanes.endMarkerBar - (float) lanes.firstVisibleBar) * 33.0f + (float) lanes.topMargin;
-            g.setColour (theme.timelineOutsideColor);
-            g.fillRect (spanX, y, spanWidth, ((float) lanes.barCount() - lanes.endMarkerBar) * 33.0f - lanes.gap);
-            g.setColour (theme.timelineEndColor);
-            g.drawDashedLine ({ spanX, y, spanX + spanWidth, y }, dashes, 2, 1.0f);
-        }
+        const auto y = (markers.endBar() - (float) lanes.firstVisibleBar) * 33.0f + (float) lanes.topMargin;
+        g.setColour (theme.timelineOutsideColor);
+        g.fillRect (spanX, y, spanWidth, ((float) lanes.barCount() - markers.endBar()) * 33.0f - lanes.gap);
+        g.setColour (theme.timelineEndColor);
+        g.drawDashedLine ({ spanX, y, spanX + spanWidth, y }, dashes, 2, 1.0f);
     }
 
     g.setColour (painterStyle::orange);
 
-    if (lanes.startMarkerOn && lanes.startMarkerVisible)
+    if (markers.startOn() && markers.startVisible())
     {
-        const auto y = (float) TimelineLaneGeometry::roundAway ((lanes.startMarkerBar - (float) lanes.firstVisibleBar) * 33.0f + (float) lanes.topMargin);
+        const auto y = (float) TimelineLaneGeometry::roundAway ((markers.startBar() - (float) lanes.firstVisibleBar) * 33.0f + (float) lanes.topMargin);
         juce::Path handle;
         handle.addTriangle ((float) lanes.leftMargin, y, (float) lanes.leftMargin + 10.0f, y, (float) lanes.leftMargin, y + 10.0f);
         g.fillPath (handle);
     }
 
-    if (lanes.endMarkerOn && lanes.endMarkerVisible)
+    if (markers.endOn() && markers.endVisible())
     {
-        const auto y = (float) TimelineLaneGeometry::roundAway ((lanes.endMarkerBar - (float) lanes.firstVisibleBar) * 33.0f + (float) lanes.topMargin - lanes.gap);
+        const auto y = (float) TimelineLaneGeometry::roundAway ((markers.endBar() - (float) lanes.firstVisibleBar) * 33.0f + (float) lanes.topMargin - lanes.gap);
         juce::Path handle;
         handle.addTriangle ((float) lanes.leftMargin, y, (float) lanes.leftMargin + 10.0f, y, (float) lanes.leftMargin, y - 10.0f);
         g.fillPath (handle);

@@ -8,6 +8,8 @@ class Context;
 class TimelineDnD;
 class TimelineDragState;
 class TimelineLaneSelection;
+class TimelineMarkerStrip;
+class TimelineMarkers;
 
 namespace zet
 {
@@ -24,9 +26,10 @@ struct Theme;
 
     Single clips and the drag's previews are TimelineClipPainter's.
 
-    Reads the lanes' state, the drag state and the selection, and writes only the cache members and the marker
-    fields it reads from the settings as it paints them (startMarkerOn ...
-    endMarkerVisible), which the marker strip then reads. Message thread; it
+    Reads the lanes' state, the drag state, the selection and the marker
+    strip's hover; writes only its cache and the markers (TimelineMarkers),
+    read from the settings as it paints them, which the marker strip then
+    reads. Message thread; it
     holds the Context's timelineLock only while it copies the visible rows.
 */
 class TimelineLanePainter
@@ -34,7 +37,7 @@ class TimelineLanePainter
 public:
     /** All outlive this object. */
     TimelineLanePainter (TimelineDnD& lanes, const TimelineDragState& drag, const TimelineLaneSelection& selection, Context& context,
-                         TimelineClipPainter& clips);
+                         TimelineMarkers& markers, const TimelineMarkerStrip& markerStrip, TimelineClipPainter& clips);
 
     /** Everything: the static layer (cached while rolling), then the overlay. */
     void paint (juce::Graphics& g);
@@ -51,6 +54,8 @@ private:
     TimelineDnD& lanes;
     const TimelineDragState& drag;
     const TimelineLaneSelection& selection;
+    TimelineMarkers& markers;
+    const TimelineMarkerStrip& markerStrip;
     Context& context;
     juce::ValueTree settings;
     TimelineClipPainter& clips;

@@ -5,6 +5,7 @@
 #include "model/PlayerEvent.h"
 #include "model/PlayerEventBus.h"
 #include "ui/timeline/TimelineDnD.h"
+#include "ui/timeline/TimelineMarkers.h"
 
 namespace markerStrip
 {
@@ -14,8 +15,9 @@ constexpr int markerStripWidth = 17;
 } // namespace
 } // namespace markerStrip
 
-TimelineMarkerStrip::TimelineMarkerStrip (TimelineDnD& lanesToMark, Context& context)
+TimelineMarkerStrip::TimelineMarkerStrip (TimelineDnD& lanesToMark, const TimelineMarkers& markersToRead, Context& context)
     : lanes (lanesToMark),
+      markers (markersToRead),
       settings (context.settings)
 {
 }
@@ -26,26 +28,31 @@ void TimelineMarkerStrip::hover (int column, int row, int y)
     if (column == 0 && row >= 0)
     {
         const auto offset = TimelineLaneGeometry::roundAway ((float) (y - lanes.topMargin) - lanes.rowPitch * (float) row);
-        lanes.hoverStartHandle = offset < 15;
-        lanes.hoverEndHandle = offset > 16;
+        overStartHandle = offset < 15;
+        overEndHandle = offset > 16;
 
-        if (lanes.startMarkerOn && (float) lanes.barUnderPointer < lanes.startMarkerBar)
+        if (markers.startOn() && (float) lanes.barUnderPointer < markers.startBar())
         {
-            lanes.hoverStartHandle = true;
-            lanes.hoverEndHandle = false;
+            overStartHandle = true;
+            overEndHandle = false;
         }
 
-        if (lanes.endMarkerOn && lanes.endMarkerBar <= (float) lanes.barUnderPointer)
+        if (markers.endOn() && markers.endBar() <= (float) lanes.barUnderPointer)
         {
-            lanes.hoverEndHandle = true;
-            lanes.hoverStartHandle = false;
+            overEndHandle = true;
+            overStartHandle = false;
         }
     }
     else
     {
-        lanes.hoverStartHandle = false;
-        lanes.hoverEndHandle = false;
+        overStartHandle = false;
+        overEndHandle = false;
     }
+}
+
+void TimelineMarkerStrip::leave() noexcept
+{
+    overStartHandle = overEndHandle = false;
 }
 
 void TimelineMarkerStrip::release (int x, int bar)
@@ -58,18 +65,18 @@ void TimelineMarkerStrip::release (int x, int bar)
 
 void TimelineMarkerStrip::releaseMarkerStrip (int bar)
 {
-    if (lanes.hoverStartHandle)
+    if (overStartHandle)
     {
         if (bar == 0)
         {
             settings.setProperty (projectIdentifiers::timelineStartActive, false, nullptr);
         }
-        else if (! lanes.startMarkerOn)
+        else if (! markers.startOn())
         {
             settings.setProperty (projectIdentifiers::timelineStartActive, true, nullptr);
             settings.setProperty (projectIdentifiers::timelineStart, bar, nullptr);
         }
-        else if ((int) lanes.startMarkerBar == bar)
+        else if ((int) markers.startBar() == bar)
         {
             settings.setProperty (projectIdentifiers::timelineStartActive, false, nullptr);
         }
@@ -78,18 +85,18 @@ void TimelineMarkerStrip::releaseMarkerStrip (int bar)
             settings.setProperty (projectIdentifiers::timelineStart, bar, nullptr);
         }
     }
-    else if (lanes.hoverEndHandle)
+    else if (overEndHandle)
     {
         if (bar == lanes.barCount() - 1)
         {
             settings.setProperty (projectIdentifiers::timelineEndActive, false, nullptr);
         }
-        else if (! lanes.endMarkerOn)
+        else if (! markers.endOn())
         {
             settings.setProperty (projectIdentifiers::timelineEndActive, true, nullptr);
             settings.setProperty (projectIdentifiers::timelineEnd, bar + 1, nullptr);
         }
-        else if ((int) lanes.endMarkerBar == bar + 1)
+        else if ((int) markers.endBar() == bar + 1)
         {
             settings.setProperty (projectIdentifiers::timelineEndActive, false, nullptr);
         }

@@ -4,31 +4,41 @@
 
 class Context;
 class TimelineDnD;
+class TimelineMarkers;
 
 /** The bar-number column: its left strip sets, moves and clears the start
     and end markers ("timelineStart", "timelineEnd" and their switches), the
     rest of it picks the cue point the playback starts from
     ("timelineTempStart"), restarting the own transport there when it runs.
 
-    Writes the lanes' marker handle hover (hoverStartHandle,
-    hoverEndHandle), the settings and, when stopped, playPosition; reads the
-    markers as the painter last read them. Message thread.
+    Owns which marker handle the pointer is over; writes the settings and,
+    when stopped, the lanes' playPosition; reads the markers
+    (TimelineMarkers) as the painter last read them. Message thread.
 */
 class TimelineMarkerStrip
 {
 public:
-    /** Both outlive this object. */
-    TimelineMarkerStrip (TimelineDnD& lanes, Context& context);
+    /** All outlive this object. */
+    TimelineMarkerStrip (TimelineDnD& lanes, const TimelineMarkers& markers, Context& context);
 
     /** The pointer at y over (column, row): which marker handle a release would take. */
     void hover (int column, int row, int y);
+
+    /** Whether a release would take the start or the end marker's handle. */
+    bool isOverHandle() const noexcept { return overStartHandle || overEndHandle; }
+
+    /** The pointer is over no handle (a gesture the last project left behind is dropped). */
+    void leave() noexcept;
 
     /** A release at x over the bar-number column, in bar. */
     void release (int x, int bar);
 
 private:
     TimelineDnD& lanes;
+    const TimelineMarkers& markers;
     juce::ValueTree settings;
+    bool overStartHandle = false;
+    bool overEndHandle = false;
 
     void releaseMarkerStrip (int bar);
     void releaseCueStrip (int bar);
