@@ -185,7 +185,7 @@ void playingTick (benchmark::State& state)
     };
 
     tick (true); // the cache is built once, as at the first tick after a start
-    const auto cacheWidth = lanes.cacheImage.getWidth();
+    const auto cacheWidth = lanes.cachedLayer().getWidth();
 
     bench::runSideBySide (
         state, [&tick] { tick (true); }, [&tick] { tick (false); }, "cached_ms", "uncached_ms", 1.0e3);

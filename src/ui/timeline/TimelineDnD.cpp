@@ -232,7 +232,7 @@ void TimelineDnD::timerCallback()
         if (first != firstVisibleBar)
         {
             showFromBar (first);
-            cacheDirty = true;
+            painter.markLayerStale();
         }
     }
 
@@ -348,6 +348,6 @@ void TimelineDnD::setOnEdit (std::function<void()> callback)
 
 void TimelineDnD::repaintLayer()
 {
-    cacheDirty = true;
+    painter.markLayerStale();
     repaint();
 }

@@ -89,9 +89,6 @@ public:
     TimelineWarning warning;
     juce::String lastWarningMessage;
     std::function<void()> onWarningChanged;
-    juce::Image cacheImage;
-    bool cacheDirty = true;
-    int cachedThemeId = 0;
     zet::Scrollbar scrollbarV { 0 };
 
     //==============================================================================
@@ -120,6 +117,10 @@ public:
 
     /** The static layer changed: the cached image is stale and the lanes repaint. */
     void repaintLayer();
+
+    /** Whether the static layer's cache waits to be redrawn, and the cache itself. */
+    bool isLayerStale() const noexcept { return painter.isLayerStale(); }
+    const juce::Image& cachedLayer() const noexcept { return painter.cachedLayer(); }
 
     /** The scrollbar's lengths and position from barCount and
         firstVisibleBar, without its scroll callback.

@@ -45,6 +45,12 @@ TimelineLanePainter::TimelineLanePainter (TimelineDnD& lanesToPaint, const Timel
 }
 
 //==============================================================================
+void TimelineLanePainter::markLayerStale() noexcept
+{
+    layerStale = true;
+}
+
+//==============================================================================
 void TimelineLanePainter::paint (juce::Graphics& g)
 {
     if (lanes.getWidth() <= 0 || lanes.getHeight() <= 0)
@@ -52,10 +58,10 @@ void TimelineLanePainter::paint (juce::Graphics& g)
 
     const auto& theme = painterStyle::currentTheme();
 
-    if (theme.id != lanes.cachedThemeId)
+    if (theme.id != cachedThemeId)
     {
-        lanes.cachedThemeId = theme.id;
-        lanes.cacheDirty = true;
+        cachedThemeId = theme.id;
+        layerStale = true;
     }
 
     const auto interacting = drag.isInteracting() || markerStrip.isOverHandle();
@@ -66,24 +72,24 @@ void TimelineLanePainter::paint (juce::Graphics& g)
         const auto width = juce::jmax (1, juce::roundToInt ((float) lanes.getWidth() * scale));
         const auto height = juce::jmax (1, juce::roundToInt ((float) lanes.getHeight() * scale));
 
-        if (! lanes.cacheImage.isValid() || lanes.cacheImage.getWidth() != width || lanes.cacheImage.getHeight() != height || lanes.cacheDirty)
+        if (! cacheImage.isValid() || cacheImage.getWidth() != width || cacheImage.getHeight() != height || layerStale)
         {
-            if (lanes.cacheImage.isValid() && lanes.cacheImage.getWidth() == width && lanes.cacheImage.getHeight() == height)
-                lanes.cacheImage.clear (lanes.cacheImage.getBounds());
+            if (cacheImage.isValid() && cacheImage.getWidth() == width && cacheImage.getHeight() == height)
+                cacheImage.clear (cacheImage.getBounds());
             else
-                lanes.cacheImage = juce::Image (juce::Image::RGB, width, height, true);
+                cacheImage = juce::Image (juce::Image::RGB, width, height, true);
 
-            juce::Graphics cached (lanes.cacheImage);
+            juce::Graphics cached (cacheImage);
             cached.addTransform (juce::AffineTransform::scale ((float) width / (float) lanes.getWidth(),
                                                                (float) height / (float) lanes.getHeight()));
             cached.fillAll (theme.timelineBackgroundColor);
             paintLanes (cached);
-            lanes.cacheDirty = false;
+            layerStale = false;
         }
 
         // The cache is opaque (it holds the background too), so it replaces the fill.
         g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-        g.drawImage (lanes.cacheImage, lanes.getLocalBounds().toFloat());
+        g.drawImage (cacheImage, lanes.getLocalBounds().toFloat());
     }
     else
     {

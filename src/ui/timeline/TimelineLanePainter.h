@@ -21,13 +21,13 @@ struct Theme;
     it the overlay (the dragged clips, the play line, the rubber band).
 
     While the arrangement rolls and nothing is dragged or hovered, the static
-    layer comes from the lanes' cached image (cacheImage), redrawn only when
-    cacheDirty is set, the theme changed or the size changed.
+    layer comes from its cached image, redrawn only when the layer was marked
+    stale, the theme changed or the size changed.
 
     Single clips and the drag's previews are TimelineClipPainter's.
 
     Reads the lanes' state, the drag state, the selection and the marker
-    strip's hover; writes only its cache and the markers (TimelineMarkers),
+    strip's hover; writes only its own cache and the markers (TimelineMarkers),
     read from the settings as it paints them, which the marker strip then
     reads. Message thread; it
     holds the Context's timelineLock only while it copies the visible rows.
@@ -38,6 +38,15 @@ public:
     /** All outlive this object. */
     TimelineLanePainter (TimelineDnD& lanes, const TimelineDragState& drag, const TimelineLaneSelection& selection, Context& context,
                          TimelineMarkers& markers, const TimelineMarkerStrip& markerStrip, TimelineClipPainter& clips);
+
+    /** The static layer changed: the cache is redrawn at the next rolling paint. */
+    void markLayerStale() noexcept;
+
+    /** Whether the cached static layer waits to be redrawn. */
+    bool isLayerStale() const noexcept { return layerStale; }
+
+    /** The cached static layer at the display's pixel scale (invalid before the first rolling paint). */
+    const juce::Image& cachedLayer() const noexcept { return cacheImage; }
 
     /** Everything: the static layer (cached while rolling), then the overlay. */
     void paint (juce::Graphics& g);
@@ -59,6 +68,10 @@ private:
     Context& context;
     juce::ValueTree settings;
     TimelineClipPainter& clips;
+
+    juce::Image cacheImage;
+    bool layerStale = true;
+    int cachedThemeId = 0;
 
     void paintDropZone (juce::Graphics& g, const zet::Theme& theme);
     void paintDropTarget (juce::Graphics& g, const zet::Theme& theme);

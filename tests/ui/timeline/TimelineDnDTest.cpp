@@ -4,6 +4,22 @@
 
 using timelineLanesRig::Rig;
 
+namespace timelineDnDTest
+{
+namespace
+{
+/** A paint while rolling redraws a stale cache of the static layer: afterwards it is fresh. */
+void paintLayerFresh (TimelineDnD& lanes)
+{
+    const auto wasRolling = lanes.rolling;
+    lanes.rolling = true;
+    juce::ignoreUnused (testSupport::renderComponent (lanes));
+    lanes.rolling = wasRolling;
+    ASSERT_FALSE (lanes.isLayerStale());
+}
+} // namespace
+} // namespace timelineDnDTest
+
 //==============================================================================
 TEST (TimelineLanesGeometry, TheScrollbarStandsRightOfTheLanes)
 {
@@ -28,21 +44,21 @@ TEST (TimelineLanesWarnings, AnnouncesOnlyAChangedTextAndRepaintsOnlyWhenAsked)
     EXPECT_EQ (announced, 1);
     EXPECT_EQ (lanes.lastWarningMessage, "BPM Mismatch");
 
-    lanes.cacheDirty = false;
+    timelineDnDTest::paintLayerFresh (lanes);
     lanes.updateWarnings (false);
     EXPECT_EQ (announced, 1) << "same text";
-    EXPECT_FALSE (lanes.cacheDirty) << "nothing repainted";
+    EXPECT_FALSE (lanes.isLayerStale()) << "nothing repainted";
 
     lanes.updateWarnings (true);
     EXPECT_EQ (announced, 1);
-    EXPECT_TRUE (lanes.cacheDirty);
+    EXPECT_TRUE (lanes.isLayerStale());
 
     ASSERT_TRUE (rig.model().clearLoopCell (0, 1));
-    lanes.cacheDirty = false;
+    timelineDnDTest::paintLayerFresh (lanes);
     lanes.updateWarnings (true);
     EXPECT_EQ (announced, 2);
     EXPECT_EQ (lanes.warning.message, "");
-    EXPECT_FALSE (lanes.cacheDirty) << "a changed text leaves the repaint to the panel";
+    EXPECT_FALSE (lanes.isLayerStale()) << "a changed text leaves the repaint to the panel";
 }
 
 //==============================================================================
@@ -171,12 +187,12 @@ TEST (TimelineLanesTimer, FollowsTheOwnTransportAndMirrorsIt)
     ASSERT_GE (beats, 80.0);
     ASSERT_LT (beats, 84.0);
 
-    lanes.cacheDirty = false;
+    timelineDnDTest::paintLayerFresh (lanes);
     lanes.timerCallback();
     EXPECT_TRUE (lanes.transportPlaying);
     EXPECT_FALSE (lanes.hostPlaying);
     EXPECT_TRUE (lanes.rolling);
-    EXPECT_TRUE (lanes.cacheDirty);
+    EXPECT_TRUE (lanes.isLayerStale());
     EXPECT_NEAR (lanes.playPosition, beats / 4.0, 1.0e-9);
     EXPECT_EQ (lanes.firstVisibleBar, 20) << "the playing bar was below the view";
     EXPECT_EQ (lanes.scrollbarV.scrollOffset, 20.0f * 33.0f);

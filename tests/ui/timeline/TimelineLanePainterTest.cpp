@@ -77,7 +77,7 @@ TEST (TimelineLanesPixels, AMutedTrackTurnsItsClipsGreyAtOnceAlsoFromTheCache)
 
         lanes.rolling = true; // the static layer comes from the cache
         auto image = timelineLanePainterTest::paintLanes (rig);
-        EXPECT_TRUE (lanes.cacheImage.isValid());
+        EXPECT_TRUE (lanes.cachedLayer().isValid());
         EXPECT_EQ (image.getPixelAt (inside.x, inside.y), boxColour);
 
         // A silent change of the flags is not seen while the cache holds.
@@ -87,7 +87,7 @@ TEST (TimelineLanesPixels, AMutedTrackTurnsItsClipsGreyAtOnceAlsoFromTheCache)
 
         // The mute key marks the cache dirty.
         rig.settings().setProperty (projectIdentifiers::muteGroup1, true, nullptr);
-        EXPECT_TRUE (lanes.cacheDirty);
+        EXPECT_TRUE (lanes.isLayerStale());
         image = timelineLanePainterTest::paintLanes (rig);
         EXPECT_EQ (image.getPixelAt (inside.x, inside.y), theme.clipMutedColor);
 
