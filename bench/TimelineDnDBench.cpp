@@ -16,6 +16,8 @@
 
 #include "model/Context.h"
 #include "model/Identifiers.h"
+#include "model/PlayerEvent.h"
+#include "model/PlayerEventBus.h"
 #include "processor/TsAudioProcessor.h"
 #include "support/ComponentDriver.h"
 #include "support/LargeProject.h"
@@ -100,7 +102,8 @@ private:
 */
 struct Rig
 {
-    explicit Rig (int numBars)
+    /** rolling: the own transport plays from the start marker and the lanes follow it. */
+    explicit Rig (int numBars, bool rolling = false)
     {
         auto project = testSupport::makeLargeProject (numBars);
 
@@ -132,10 +135,12 @@ struct Rig
 
         lanes = std::make_unique<TimelineDnD> (processor);
         lanes->setSize (455, 531);
-        lanes->timelineActive = true;
-        lanes->wheelEnabled = true;
-        lanes->updateWarnings (true);
+        lanes->resetForProject (0.0, numBars, true);
+        lanes->stopTimer(); // the benchmark ticks itself
         lanes->scrollbarV.onScroll ((float) (numBars / 2) * 33.0f);
+
+        if (rolling)
+            roll (numBars / 2 + 2);
 
         // A selection of a few clips, so that the outlines are drawn too:
         // ctrl-clicks on row 3 (bar numBars / 2 + 3) of every third lane.
@@ -150,7 +155,28 @@ struct Rig
         }
     }
 
-    ~Rig() { lanes.reset(); }
+    ~Rig()
+    {
+        lanes.reset();
+        processor.releaseResources();
+    }
+
+    /** Starts the own transport at bar and lets the lanes follow it, as their timer does. */
+    void roll (int bar)
+    {
+        processor.prepareToPlay (44100.0, 512);
+        context().settings.setProperty (ids::panelType, 1, nullptr);
+        context().settings.setProperty (ids::timelineTempStartActive, true, nullptr);
+        context().settings.setProperty (ids::timelineTempStart, bar, nullptr);
+        PlayerEventBus::emit (PlayerEvent::play, 1, 0, 0, 0);
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+
+        for (int i = 0; i < 200 && ! processor.loopPlayer.getPublishedTransport().running; ++i)
+            processor.processBlock (buffer, midi);
+
+        lanes->timerCallback();
+    }
 
     Context& context() { return processor.getContext(); }
 
@@ -162,41 +188,50 @@ void playingTick (benchmark::State& state)
 {
     const auto scale = (int) state.range (0);
     const auto numBars = bench::sizeFor (999, 40);
-    Rig rig (numBars);
-    auto& lanes = *rig.lanes;
-    const LockProbe probe (rig.context().timelineLock);
 
-    juce::Image image (juce::Image::ARGB, scale * lanes.getWidth(), scale * lanes.getHeight(), true,
+    // The same lanes twice: one following the running transport (the static
+    // layer from the cache), one standing (drawn anew).
+    Rig rollingRig (numBars, true);
+    Rig standingRig (numBars);
+    auto& rolling = *rollingRig.lanes;
+    auto& standing = *standingRig.lanes;
+    const LockProbe rollingProbe (rollingRig.context().timelineLock);
+    const LockProbe standingProbe (standingRig.context().timelineLock);
+
+    juce::Image image (juce::Image::ARGB, scale * rolling.getWidth(), scale * rolling.getHeight(), true,
                        juce::SoftwareImageType());
     double position = numBars / 2.0;
 
-    const auto tick = [&] (bool rolling) {
+    const auto tick = [&] (TimelineDnD& lanes) {
         // The play line moves by a tenth of a bar, as ten ticks a second at 150 BPM do.
         position += 0.1;
 
         if (position > numBars / 2.0 + 15.0)
             position = numBars / 2.0;
 
-        lanes.rolling = rolling;
-        lanes.playPosition = position;
+        lanes.setPlayPosition (position);
         juce::Graphics g (image);
         g.addTransform (juce::AffineTransform::scale ((float) scale));
         lanes.paintEntireComponent (g, true);
     };
 
-    tick (true); // the cache is built once, as at the first tick after a start
-    const auto cacheWidth = lanes.cachedLayer().getWidth();
+    tick (rolling); // the cache is built once, as at the first tick after a start
+    const auto cacheWidth = rolling.cachedLayer().getWidth();
 
     bench::runSideBySide (
-        state, [&tick] { tick (true); }, [&tick] { tick (false); }, "cached_ms", "uncached_ms", 1.0e3);
+        state, [&] { tick (rolling); }, [&] { tick (standing); }, "cached_ms", "uncached_ms", 1.0e3);
 
     state.counters["cache_width"] = (double) cacheWidth;
-    state.counters["longest_lock_hold_ms"] = probe.longestHoldMs();
+    state.counters["longest_lock_hold_ms"] = juce::jmax (rollingProbe.longestHoldMs(), standingProbe.longestHoldMs());
 
-    if (lanes.selection().clips().size() != 4 || ! lanes.selection().hasFocus())
-        state.SkipWithError ("the selection was not made");
+    if (! rolling.view().isRolling() || standing.view().isRolling() || rolling.view().firstVisibleBar() != numBars / 2)
+        state.SkipWithError ("the lanes do not roll and stand as meant");
 
-    if (cacheWidth != scale * lanes.getWidth())
+    for (auto* lanes : { &rolling, &standing })
+        if (lanes->selection().clips().size() != 4 || ! lanes->selection().hasFocus())
+            state.SkipWithError ("the selection was not made");
+
+    if (cacheWidth != scale * rolling.getWidth())
         state.SkipWithError ("the cache is not drawn at the display's pixel scale");
 }
 
@@ -217,7 +252,7 @@ void updateWarnings (benchmark::State& state)
     state.counters["longest_lock_hold_ms"] = probe.longestHoldMs();
     state.counters["long_holds"] = (double) probe.longHolds();
 
-    if (lanes.barCount() != numBars || lanes.warning.message.isEmpty())
+    if (lanes.barCount() != numBars || lanes.warning().message.isEmpty())
         state.SkipWithError ("the arrangement was not read");
 }
 } // namespace

@@ -145,7 +145,7 @@ zet::WidgetOverlay* EditSampleContent::openFor (juce::Component& panel, Timeline
     const auto& focus = lanes.selection().focusClip();
 
     if (lanes.selection().clips().size() >= 2 || ! lanes.selection().hasFocus() || focus.kind != TimelineClip::kindSample || focus.error
-        || ! lanes.rightButtonDown || panel.getWidth() == 0 || panel.getHeight() == 0)
+        || ! lanes.view().isRightButtonDown() || panel.getWidth() == 0 || panel.getHeight() == 0)
         return nullptr;
 
     auto* overlay = zet::WidgetOverlay::findFor (panel);

@@ -2,6 +2,7 @@
 
 #include "ui/timeline/TimelineClipEdits.h"
 #include "ui/timeline/TimelineDnD.h"
+#include "ui/timeline/TimelineLaneView.h"
 #include "ui/timeline/TimelineDragState.h"
 #include "ui/timeline/TimelineLaneSelection.h"
 
@@ -15,9 +16,10 @@ constexpr int edgeZone = 5; // the edge zones are edgeZone + 1 pixels high
 } // namespace
 } // namespace clipDrag
 
-TimelineClipDrag::TimelineClipDrag (TimelineDnD& lanesToDragIn, TimelineDragState& stateToUse, TimelineLaneSelection& selectionToUse,
+TimelineClipDrag::TimelineClipDrag (TimelineDnD& lanesToDragIn, TimelineLaneView& viewToUse, TimelineDragState& stateToUse, TimelineLaneSelection& selectionToUse,
                                     TimelineClipEdits& editsToUse)
     : lanes (lanesToDragIn),
+      view (viewToUse),
       state (stateToUse),
       selection (selectionToUse),
       edits (editsToUse)
@@ -32,7 +34,7 @@ void TimelineClipDrag::hover (int column, int row, int y)
 
     if (column >= 1 && column <= 8 && row >= 0)
     {
-        const auto bar = lanes.firstVisibleBar + row;
+        const auto bar = view.firstVisibleBar() + row;
         const auto clip = lanes.clipAt (bar, column - 1);
 
         if (TimelineLaneSelection::isClip (clip) && (bar == clip.startBar || bar == clip.endBar))
@@ -62,7 +64,7 @@ void TimelineClipDrag::press (int column, int row, int y)
         return;
     }
 
-    state.take (lanes.clipAt (lanes.barUnderPointer, column - 1), lanes.barUnderPointer);
+    state.take (lanes.clipAt (view.barUnderPointer(), column - 1), view.barUnderPointer());
 
     if (! TimelineLaneSelection::isClip (state.draggedClip()))
         return;
@@ -70,7 +72,7 @@ void TimelineClipDrag::press (int column, int row, int y)
     // A press on an edge resizes that clip, also inside a selection.
     const auto wholeSelection = selection.clips().size() >= 2 && selection.indexOfSelected (state.draggedClip()) >= 0
                              && state.resizeMode() == TimelineDragState::noResize;
-    state.begin (lanes.firstVisibleBar, wholeSelection);
+    state.begin (view.firstVisibleBar(), wholeSelection);
 
     if (! wholeSelection && state.resizeMode() != TimelineDragState::noResize)
         measureResizeLimit();
@@ -111,7 +113,7 @@ void TimelineClipDrag::edgeGrace (int column, int y)
 
     const auto barAt = [this] (int pointY) {
         const auto r = lanes.rowAt (pointY);
-        return lanes.firstVisibleBar + (r == -1 ? -1 : r);
+        return view.firstVisibleBar() + (r == -1 ? -1 : r);
     };
 
     const auto upperBar = barAt (y - TimelineLaneGeometry::roundAway (lanes.gap));
@@ -127,10 +129,9 @@ void TimelineClipDrag::edgeGrace (int column, int y)
         || upper.startBar != lower.startBar || upper.endBar != lower.endBar)
         return;
 
-    lanes.barUnderPointer = upperBar;
-    lanes.pressRow = upperBar - lanes.firstVisibleBar;
+    view.pressBar (upperBar);
     state.take (upper, upperBar);
-    state.begin (lanes.firstVisibleBar, false);
+    state.begin (view.firstVisibleBar(), false);
     lanes.repaintLayer();
 }
 
@@ -155,9 +156,9 @@ void TimelineClipDrag::drag (const juce::MouseEvent& e, int column, int row)
         return;
     }
 
-    const auto dropBar = state.startBar() + (lanes.firstVisibleBar + row) - (state.startScroll() + lanes.pressRow);
+    const auto dropBar = state.startBar() + (view.firstVisibleBar() + row) - (state.startScroll() + view.pressRow());
     state.aimAt (dropBar, column - 1,
-                 { lanes.columnX (column), lanes.rowY (dropBar - lanes.firstVisibleBar), TimelineLaneGeometry::roundAway (lanes.cellWidth),
+                 { lanes.columnX (column), lanes.rowY (dropBar - view.firstVisibleBar()), TimelineLaneGeometry::roundAway (lanes.cellWidth),
                    lanes.spanHeight (TimelineLaneGeometry::barsOf (state.draggedClip())) });
 
     if (state.isDraggingSelection())

@@ -4,6 +4,7 @@
 
 class TimelineClipEdits;
 class TimelineDnD;
+class TimelineLaneView;
 class TimelineDragState;
 class TimelineLaneSelection;
 
@@ -21,7 +22,7 @@ class TimelineClipDrag
 {
 public:
     /** All outlive this object. */
-    TimelineClipDrag (TimelineDnD& lanes, TimelineDragState& state, TimelineLaneSelection& selection, TimelineClipEdits& edits);
+    TimelineClipDrag (TimelineDnD& lanes, TimelineLaneView& view, TimelineDragState& state, TimelineLaneSelection& selection, TimelineClipEdits& edits);
 
     /** The pointer at y over (column, row), no button down: the resize
         cursor over the top of a loop clip's first bar or the bottom of its last.
@@ -39,6 +40,7 @@ public:
 
 private:
     TimelineDnD& lanes;
+    TimelineLaneView& view;
     TimelineDragState& state;
     TimelineLaneSelection& selection;
     TimelineClipEdits& edits;

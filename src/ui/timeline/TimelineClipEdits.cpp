@@ -2,14 +2,16 @@
 
 #include "model/Context.h"
 #include "ui/timeline/TimelineDnD.h"
+#include "ui/timeline/TimelineLaneView.h"
 #include "ui/timeline/TimelineDragState.h"
 #include "ui/timeline/TimelineLaneSelection.h"
 
 #include <vector>
 
-TimelineClipEdits::TimelineClipEdits (TimelineDnD& lanesToEdit, TimelineDragState& dragToUse, TimelineLaneSelection& selectionToUse,
+TimelineClipEdits::TimelineClipEdits (TimelineDnD& lanesToEdit, const TimelineLaneView& viewToUse, TimelineDragState& dragToUse, TimelineLaneSelection& selectionToUse,
                                       Context& contextToUse)
     : lanes (lanesToEdit),
+      view (viewToUse),
       drag (dragToUse),
       selection (selectionToUse),
       context (contextToUse)
@@ -155,7 +157,7 @@ void TimelineClipEdits::applyResize()
     beginEdit(); // also when the edge has not moved
 
     const auto clip = drag.draggedClip();
-    const auto scrolled = lanes.firstVisibleBar - drag.startScroll();
+    const auto scrolled = view.firstVisibleBar() - drag.startScroll();
     const auto n = TimelineLaneGeometry::barsOf (clip);
     const auto length = clip.lengthBars;
     auto newLength = n;

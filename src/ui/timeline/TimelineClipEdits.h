@@ -2,6 +2,7 @@
 
 class Context;
 class TimelineDnD;
+class TimelineLaneView;
 class TimelineDragState;
 class TimelineLaneSelection;
 
@@ -18,7 +19,7 @@ class TimelineClipEdits
 {
 public:
     /** All outlive this object. */
-    TimelineClipEdits (TimelineDnD& lanes, TimelineDragState& drag, TimelineLaneSelection& selection, Context& context);
+    TimelineClipEdits (TimelineDnD& lanes, const TimelineLaneView& view, TimelineDragState& drag, TimelineLaneSelection& selection, Context& context);
 
     /** Moves draggedClip to (dropBar, dropLane). */
     void dropDraggedClip();
@@ -34,6 +35,7 @@ public:
 
 private:
     TimelineDnD& lanes;
+    const TimelineLaneView& view;
     TimelineDragState& drag;
     TimelineLaneSelection& selection;
     Context& context;

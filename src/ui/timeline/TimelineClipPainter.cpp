@@ -4,6 +4,7 @@
 #include "model/NamedColour.h"
 #include "resources/EmbeddedFonts.h"
 #include "ui/timeline/TimelineDnD.h"
+#include "ui/timeline/TimelineLaneView.h"
 #include "ui/timeline/TimelineDragState.h"
 #include "ui/timeline/TimelineLaneSelection.h"
 #include "zetgui/themes/Themes.h"
@@ -34,9 +35,10 @@ void drawLabel (juce::Graphics& g, const juce::String& text, juce::Rectangle<int
 } // namespace
 } // namespace clipPainter
 
-TimelineClipPainter::TimelineClipPainter (TimelineDnD& lanesToPaint, const TimelineDragState& dragToPaint,
+TimelineClipPainter::TimelineClipPainter (TimelineDnD& lanesToPaint, const TimelineLaneView& viewToUse, const TimelineDragState& dragToPaint,
                                           const TimelineLaneSelection& selectionToPaint, Context& contextToUse)
     : lanes (lanesToPaint),
+      view (viewToUse),
       drag (dragToPaint),
       selection (selectionToPaint),
       context (contextToUse)
@@ -76,7 +78,7 @@ void TimelineClipPainter::paintLoopClip (juce::Graphics& g, int x, int y, const 
 
     if (! preview)
     {
-        n = juce::jmin (clip.endBar, lanes.firstVisibleBar + lanes.visibleBars - 1) - bar + 1;
+        n = juce::jmin (clip.endBar, view.firstVisibleBar() + lanes.visibleBars - 1) - bar + 1;
     }
     else
     {
@@ -96,8 +98,8 @@ void TimelineClipPainter::paintLoopClip (juce::Graphics& g, int x, int y, const 
 
     const auto h = (float) lanes.spanHeight (n);
     const auto w = lanes.cellWidth;
-    const auto startsAbove = ! preview && clip.startBar < lanes.firstVisibleBar;
-    const auto endsBelow = ! preview && ! startsAbove && clip.endBar > lanes.firstVisibleBar + lanes.visibleBars - 1;
+    const auto startsAbove = ! preview && clip.startBar < view.firstVisibleBar();
+    const auto endsBelow = ! preview && ! startsAbove && clip.endBar > view.firstVisibleBar() + lanes.visibleBars - 1;
     g.fillPath (clipShape ((float) x, (float) y, w, h, startsAbove, endsBelow));
 
     const auto icon = clipPainter::shownIcon (clip);
@@ -126,7 +128,7 @@ void TimelineClipPainter::paintLoopClip (juce::Graphics& g, int x, int y, const 
         clipPainter::drawLabel (g, clip.label, { x, y, cellW, cellH }, juce::Justification::centredTop);
 
     // Where the audio of a one-shot box ends while its clip goes on.
-    const auto offset = juce::jmax (lanes.firstVisibleBar - clip.startBar, 0);
+    const auto offset = juce::jmax (view.firstVisibleBar() - clip.startBar, 0);
 
     if (! clip.loop && clip.lengthBars <= offset + n)
     {
@@ -237,7 +239,7 @@ void TimelineClipPainter::placeLoopPreview (int& x, int& y, int& n) const noexce
     }
     else
     {
-        const auto scrolled = lanes.firstVisibleBar - drag.startScroll();
+        const auto scrolled = view.firstVisibleBar() - drag.startScroll();
         y = TimelineLaneGeometry::roundAway ((float) y - (float) scrolled * lanes.rowPitch);
         auto d = TimelineLaneGeometry::roundAway ((float) drag.deltaY() / lanes.rowPitch) + scrolled;
 

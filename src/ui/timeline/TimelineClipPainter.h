@@ -6,6 +6,7 @@
 
 class Context;
 class TimelineDnD;
+class TimelineLaneView;
 class TimelineDragState;
 class TimelineLaneSelection;
 
@@ -30,7 +31,7 @@ public:
     static constexpr float cornerRadius = 4.0f;
 
     /** All outlive this object. */
-    TimelineClipPainter (TimelineDnD& lanes, const TimelineDragState& drag, const TimelineLaneSelection& selection, Context& context);
+    TimelineClipPainter (TimelineDnD& lanes, const TimelineLaneView& view, const TimelineDragState& drag, const TimelineLaneSelection& selection, Context& context);
 
     /** A loop clip at (x, y) of the row of cellBar, painted from bar on. */
     void paintLoopClip (juce::Graphics& g, int x, int y, const TimelineClip& clip, int cellBar, int bar, bool audible,
@@ -48,6 +49,7 @@ public:
 
 private:
     TimelineDnD& lanes;
+    const TimelineLaneView& view;
     const TimelineDragState& drag;
     const TimelineLaneSelection& selection;
     Context& context;

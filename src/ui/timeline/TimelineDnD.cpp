@@ -20,13 +20,13 @@ TimelineDnD::TimelineDnD (TsAudioProcessor& processorToUse)
       loopPlayer (processorToUse.loopPlayer),
       cells (context),
       drag (cells, settings),
-      laneSelection (*this, drag, context),
-      markerStrip (*this, markers, context),
-      clipPainter (*this, drag, laneSelection, context),
-      painter (*this, drag, laneSelection, context, markers, markerStrip, clipPainter),
-      edits (*this, drag, laneSelection, context),
-      clipDrag (*this, drag, laneSelection, edits),
-      gridDrag (*this, drag, context, edits)
+      laneSelection (*this, laneView, drag, context),
+      markerStrip (*this, laneView, markers, context, [this] (int bar) { cuePicked (bar); }),
+      clipPainter (*this, laneView, drag, laneSelection, context),
+      painter (*this, laneView, drag, laneSelection, context, markers, markerStrip, clipPainter),
+      edits (*this, laneView, drag, laneSelection, context),
+      clipDrag (*this, laneView, drag, laneSelection, edits),
+      gridDrag (*this, laneView, drag, context, edits)
 {
     setWantsKeyboardFocus (true);
     setOpaque (true);
@@ -58,11 +58,44 @@ TimelineClip TimelineDnD::clipAt (int bar, int lane) const
     return cells.clipAt (bar, lane);
 }
 
-void TimelineDnD::cancelGestures() noexcept
+void TimelineDnD::resetForProject (double playPosition, int numBars, bool timelineActive)
 {
+    // A gesture the last project left behind.
     drag.reset();
     laneSelection.cancelRubberBand();
     markerStrip.leave();
+    laneView.forgetPointer();
+
+    laneView.setPlayPosition (playPosition);
+    laneView.showFromBar (juce::jlimit (0, juce::jmax (numBars - visibleBars, 0), (int) std::round (playPosition)));
+
+    updateWarnings (true);
+    startTimer (timerIntervalMs);
+    laneView.setWheelEnabled (true);
+    clearSelection();
+    updateWarnings (true);
+    laneView.setTimelineActive (timelineActive);
+}
+
+void TimelineDnD::setWheelEnabled (bool enabled) noexcept
+{
+    laneView.setWheelEnabled (enabled);
+}
+
+void TimelineDnD::setPlayPosition (double bar)
+{
+    laneView.setPlayPosition (bar);
+    repaint();
+}
+
+void TimelineDnD::cuePicked (int bar)
+{
+    laneView.setPlayPosition (bar);
+
+    if (onCuePicked)
+        onCuePicked ((double) bar);
+
+    repaint();
 }
 
 //==============================================================================
@@ -81,11 +114,7 @@ void TimelineDnD::updateWarnings (bool repaintLanes)
         const auto& bars = context.barClips;
         cells.setBarCount (bars.size());
 
-        if (firstVisibleBar > maxFirstBar())
-            firstVisibleBar = maxFirstBar();
-
-        firstVisibleBar = juce::jmax (0, firstVisibleBar);
-        wheelPosition = (float) firstVisibleBar;
+        laneView.keepWithin (maxFirstBar());
 
         if (laneSelection.hasFocus())
             laneSelection.refreshFrom (bars);
@@ -94,12 +123,11 @@ void TimelineDnD::updateWarnings (bool repaintLanes)
     }
 
     updateScrollbar();
-    warning = result;
+    const auto changed = result.message != currentWarning.message;
+    currentWarning = result;
 
-    if (warning.message != lastWarningMessage)
+    if (changed)
     {
-        lastWarningMessage = warning.message;
-
         if (onWarningChanged)
             onWarningChanged();
     }
@@ -115,7 +143,7 @@ void TimelineDnD::updateScrollbar()
     const auto rows = barCount() > 0 ? juce::jmax (barCount(), visibleBars) : visibleBars;
     scrollbarV.contentSize = (float) rows * rowPitch - gap;
     scrollbarV.viewSize = (float) visibleBars * rowPitch - gap;
-    scrollbarV.scrollOffset = (float) firstVisibleBar * rowPitch;
+    scrollbarV.scrollOffset = (float) laneView.firstVisibleBar() * rowPitch;
     scrollbarV.updateThumb();
     scrollbarV.setScrollPosition (scrollbarV.scrollOffset, false);
     scrollbarV.repaint();
@@ -128,68 +156,70 @@ void TimelineDnD::initializeScrollbarV()
 
 void TimelineDnD::showFromBar (int bar)
 {
-    firstVisibleBar = bar;
-    wheelPosition = (float) firstVisibleBar;
-    scrollbarV.setScrollPosition ((float) firstVisibleBar * rowPitch, false);
+    laneView.showFromBar (bar);
+    scrollbarV.setScrollPosition ((float) laneView.firstVisibleBar() * rowPitch, false);
 }
 
 void TimelineDnD::scrolledTo (float position)
 {
     const auto bar = juce::jlimit (0, maxFirstBar(), roundAway (position / rowPitch));
 
-    if (bar == firstVisibleBar)
+    if (bar == laneView.firstVisibleBar())
         return;
 
-    firstVisibleBar = bar;
-    wheelPosition = (float) bar; // the wheel goes on from here
-    scrollbarV.setScrollPosition ((float) firstVisibleBar * rowPitch, false);
-    barUnderPointer = pressRow == -1 ? -1 : firstVisibleBar + pressRow;
+    laneView.showFromBar (bar); // the wheel goes on from here
+    scrollbarV.setScrollPosition ((float) bar * rowPitch, false);
+    laneView.followScroll();
     repaintLayer();
 }
 
 void TimelineDnD::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
-    if (wheel.deltaY == 0.0f || ! wheelEnabled || e.eventComponent != this)
+    if (wheel.deltaY == 0.0f || ! laneView.isWheelEnabled() || e.eventComponent != this)
         return;
 
-    wheelPosition = juce::jlimit (0.0f, (float) maxFirstBar(), wheelPosition - wheel.deltaY * 16.0f);
-    const auto bar = roundAway (wheelPosition);
+    laneView.setWheelPosition (juce::jlimit (0.0f, (float) maxFirstBar(), laneView.wheelPosition() - wheel.deltaY * 16.0f));
+    const auto bar = roundAway (laneView.wheelPosition());
 
-    if (bar == firstVisibleBar)
+    if (bar == laneView.firstVisibleBar())
         return;
 
-    // While playing, the playing bar must stay in view.
-    if (rolling && ! (playPosition - visibleBars <= bar && bar <= playPosition))
+    // While playing, the playing bar must stay in laneView.
+    const auto play = laneView.playPosition();
+
+    if (laneView.isRolling() && ! (play - visibleBars <= bar && bar <= play))
     {
-        wheelPosition = (float) firstVisibleBar;
+        laneView.setWheelPosition ((float) laneView.firstVisibleBar());
         return;
     }
 
-    firstVisibleBar = bar;
-    scrollbarV.setScrollPosition ((float) firstVisibleBar * rowPitch, false);
-    barUnderPointer = pressRow == -1 ? -1 : firstVisibleBar + pressRow;
+    laneView.scrollTo (bar);
+    scrollbarV.setScrollPosition ((float) bar * rowPitch, false);
+    laneView.followScroll();
     repaintLayer();
 }
 
 //==============================================================================
 void TimelineDnD::timerCallback()
 {
-    timelineActive = VarReader::readBool (settings, projectIdentifiers::timelineActive, true);
+    laneView.setTimelineActive (VarReader::readBool (settings, projectIdentifiers::timelineActive, true));
 
-    if (! timelineActive)
+    if (! laneView.isTimelineActive())
         return;
 
     if (laneSelection.rubberBand().active)
     {
-        if (pointerY < topMargin + (int) cellHeight && firstVisibleBar > 0)
+        const auto first = laneView.firstVisibleBar();
+
+        if (laneView.pointerY() < topMargin + (int) cellHeight && first > 0)
         {
-            showFromBar (firstVisibleBar - 1);
-            laneSelection.scrollRubberBandTo (firstVisibleBar);
+            showFromBar (first - 1);
+            laneSelection.scrollRubberBandTo (laneView.firstVisibleBar());
         }
-        else if (pointerY > clipBottomLimit - (int) cellHeight && firstVisibleBar < maxFirstBar())
+        else if (laneView.pointerY() > clipBottomLimit - (int) cellHeight && first < maxFirstBar())
         {
-            showFromBar (firstVisibleBar + 1);
-            laneSelection.scrollRubberBandTo (firstVisibleBar + visibleBars - 1);
+            showFromBar (first + 1);
+            laneSelection.scrollRubberBandTo (laneView.firstVisibleBar() + visibleBars - 1);
         }
 
         laneSelection.keepRubberBandIn (barCount());
@@ -198,38 +228,32 @@ void TimelineDnD::timerCallback()
 
     const auto transport = loopPlayer.getPublishedTransport();
 
-    if (transport.followingHost != hostPlaying || transport.running != transportPlaying)
-    {
-        hostPlaying = transport.followingHost;
-        transportPlaying = transport.running;
-        rolling = hostPlaying || transportPlaying;
+    if (laneView.followTransport (transport.followingHost, transport.running))
         repaintLayer();
-    }
 
-    auto position = transport.position / juce::jmax (1, beatsPerBar);
+    auto position = transport.position / juce::jmax (1, laneView.beatsPerBar());
 
     if (VarReader::readBool (settings, projectIdentifiers::timelineStartActive, false) && position <= 0.0)
         position = ProjectSettingsKeys::readTimelineStart (settings);
 
-    beatsPerBar = ProjectSettingsKeys::readTimeSigNumerator (settings);
+    laneView.setBeatsPerBar (ProjectSettingsKeys::readTimeSigNumerator (settings));
 
-    if (position == lastPlayPosition)
+    if (position == laneView.lastPlayPosition())
         return;
 
-    lastPlayPosition = playPosition;
-    playPosition = position;
+    laneView.playTo (position);
 
-    if (rolling)
+    if (laneView.isRolling())
     {
         const auto bar = juce::jmax ((int) position, 0);
-        auto first = firstVisibleBar;
+        auto first = laneView.firstVisibleBar();
 
-        if (bar < firstVisibleBar)
+        if (bar < first)
             first = bar;
-        else if (bar >= firstVisibleBar + visibleBars)
+        else if (bar >= first + visibleBars)
             first = juce::jmin (bar, maxFirstBar());
 
-        if (first != firstVisibleBar)
+        if (first != laneView.firstVisibleBar())
         {
             showFromBar (first);
             painter.markLayerStale();
@@ -258,24 +282,16 @@ void TimelineDnD::paint (juce::Graphics& g)
 //==============================================================================
 std::pair<int, int> TimelineDnD::pointAt (const juce::MouseEvent& e)
 {
-    pointerX = e.x;
-    pointerY = e.y;
+    laneView.pointTo (e.x, e.y);
     return { columnAt (e.x), rowAt (e.y) };
-}
-
-void TimelineDnD::pressAt (int column, int row)
-{
-    pressColumn = column;
-    pressRow = row;
-    barUnderPointer = row == -1 ? -1 : firstVisibleBar + row;
 }
 
 void TimelineDnD::mouseMove (const juce::MouseEvent& e)
 {
     const auto [column, row] = pointAt (e);
 
-    if (column != pressColumn || row != pressRow)
-        pressAt (column, row);
+    if (column != laneView.pressColumn() || row != laneView.pressRow())
+        laneView.pressAt (column, row);
 
     clipDrag.hover (column, row, e.y);
     markerStrip.hover (column, row, e.y);
@@ -284,13 +300,13 @@ void TimelineDnD::mouseMove (const juce::MouseEvent& e)
 void TimelineDnD::mouseDown (const juce::MouseEvent& e)
 {
     const auto [column, row] = pointAt (e);
-    pressAt (column, row);
-    rightButtonDown = e.mods.isRightButtonDown();
+    laneView.pressAt (column, row);
+    laneView.setRightButtonDown (e.mods.isRightButtonDown());
 
-    if (! rightButtonDown && (e.mods.isShiftDown() || e.mods.isCtrlDown()))
+    if (! laneView.isRightButtonDown() && (e.mods.isShiftDown() || e.mods.isCtrlDown()))
         return; // the selection is made at the release
 
-    if (rightButtonDown)
+    if (laneView.isRightButtonDown())
         laneSelection.beginRubberBand (column, row);
     else
         clipDrag.press (column, row, e.y);
@@ -300,7 +316,7 @@ void TimelineDnD::mouseDrag (const juce::MouseEvent& e)
 {
     const auto [column, row] = pointAt (e);
 
-    if (rightButtonDown)
+    if (laneView.isRightButtonDown())
         laneSelection.extendRubberBand (column, row);
     else
         clipDrag.drag (e, column, row);
@@ -308,8 +324,7 @@ void TimelineDnD::mouseDrag (const juce::MouseEvent& e)
 
 void TimelineDnD::mouseUp (const juce::MouseEvent& e)
 {
-    pointerX = e.x;
-    pointerY = e.y;
+    laneView.pointTo (e.x, e.y);
 
     if (laneSelection.rubberBand().active)
     {
@@ -319,13 +334,15 @@ void TimelineDnD::mouseUp (const juce::MouseEvent& e)
 
     // A drag taken up by the edge grace has its pressed bar above the view
     // (pressRow -1); its release still ends it.
-    if (pressColumn == -1 || (pressRow == -1 && ! drag.isDragging()))
+    const auto pressColumn = laneView.pressColumn();
+
+    if (pressColumn == -1 || (laneView.pressRow() == -1 && ! drag.isDragging()))
         return;
 
     if (pressColumn == 0)
-        markerStrip.release (e.x, barUnderPointer);
+        markerStrip.release (e.x, laneView.barUnderPointer());
     else if (! drag.isDragging())
-        laneSelection.clickOn (clipAt (barUnderPointer, pressColumn - 1), e.mods);
+        laneSelection.clickOn (clipAt (laneView.barUnderPointer(), pressColumn - 1), e.mods);
     else
         clipDrag.release (e);
 }

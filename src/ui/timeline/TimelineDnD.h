@@ -11,6 +11,7 @@
 #include "ui/timeline/TimelineLaneGeometry.h"
 #include "ui/timeline/TimelineLanePainter.h"
 #include "ui/timeline/TimelineLaneSelection.h"
+#include "ui/timeline/TimelineLaneView.h"
 #include "ui/timeline/TimelineMarkerStrip.h"
 #include "ui/timeline/TimelineMarkers.h"
 #include "ui/timeline/TimelineWarning.h"
@@ -75,30 +76,8 @@ public:
     ~TimelineDnD() override;
 
     //==============================================================================
-    // View and state
-    int firstVisibleBar = 0;
-    float wheelPosition = 0.0f; ///< fractional first bar kept by the wheel
-    bool wheelEnabled = false; ///< set by the panel when it loads a project
-    int beatsPerBar = 4;
-    double playPosition = 0.0; ///< in bars
-    double lastPlayPosition = 0.0;
-    bool timelineActive = false;
-    bool hostPlaying = false;
-    bool transportPlaying = false;
-    bool rolling = false;
-    TimelineWarning warning;
-    juce::String lastWarningMessage;
     std::function<void()> onWarningChanged;
     zet::Scrollbar scrollbarV { 0 };
-
-    //==============================================================================
-    // Interaction
-    int pointerX = -1;
-    int pointerY = -1;
-    int pressColumn = -1;
-    int pressRow = -1;
-    int barUnderPointer = -1;
-    bool rightButtonDown = false;
 
     // Callbacks the panel installs; an empty one is skipped.
     std::function<void()> onSelectionChanged;
@@ -142,8 +121,25 @@ public:
     /** What is dragged and where it may land. */
     const TimelineDragState& dragState() const noexcept { return drag; }
 
-    /** Drops a drag, a rubber band or a marker handle's hover the last project left behind. */
-    void cancelGestures() noexcept;
+    /** The lanes for a project just loaded: a gesture the last one left
+        behind dropped, the play line at playPosition (in bars) with the view
+        from its bar (within numBars), the rebuild, the timer following
+        playback and the wheel on, the selection cleared, and whether the
+        arrangement is on.
+    */
+    void resetForProject (double playPosition, int numBars, bool timelineActive);
+
+    /** The wheel scrolls the lanes (and the grid's wheel through the Context) only while enabled. */
+    void setWheelEnabled (bool enabled) noexcept;
+
+    /** The play line moves to bar (a stop rewinds it). */
+    void setPlayPosition (double bar);
+
+    /** The view, the play position, the transport flags and the pointer. */
+    const TimelineLaneView& view() const noexcept { return laneView; }
+
+    /** The arrangement's warning from the last rebuild. */
+    const TimelineWarning& warning() const noexcept { return currentWarning; }
 
     void setOnEdit (std::function<void()> callback);
 
@@ -172,6 +168,8 @@ private:
     juce::ValueTree settings;
     LoopPlayerProcessor& loopPlayer;
 
+    TimelineLaneView laneView;
+    TimelineWarning currentWarning;
     TimelineLaneCells cells;
     TimelineDragState drag;
     TimelineLaneSelection laneSelection;
@@ -195,8 +193,8 @@ private:
     /** Keeps the pointer of e; its column and row (-1 outside). */
     std::pair<int, int> pointAt (const juce::MouseEvent& e);
 
-    /** The cell under the pointer becomes the pressed one. */
-    void pressAt (int column, int row);
+    /** The cue strip picked bar: the play line goes there, the panel hears of it. */
+    void cuePicked (int bar);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TimelineDnD)
 };

@@ -101,11 +101,8 @@ void TimelineEditor::initTimelinePlayer()
 {
     addAndMakeVisible (timelinePlayer);
     timelinePlayer.onPlay = [this] { timelinePlayer.startArrangement(); };
-    timelinePlayer.onPause = [this] { timelinePlayer.pauseArrangement (timelineDnD.playPosition); };
-    timelinePlayer.onStop = [this] {
-        timelineDnD.playPosition = timelinePlayer.stopArrangement();
-        timelineDnD.repaint();
-    };
+    timelinePlayer.onPause = [this] { timelinePlayer.pauseArrangement (timelineDnD.view().playPosition()); };
+    timelinePlayer.onStop = [this] { timelineDnD.setPlayPosition (timelinePlayer.stopArrangement()); };
 }
 
 void TimelineEditor::initLenEdit()
@@ -218,7 +215,7 @@ void TimelineEditor::deactivate()
     unsubscribeEvents();
 
     // The lanes have no position listener of their own to drop.
-    timelineDnD.wheelEnabled = false;
+    timelineDnD.setWheelEnabled (false);
     timelineDnD.stopTimer();
 
     if (editBtn.isSelected())
@@ -273,26 +270,11 @@ void TimelineEditor::reinitializeProject()
     context.timelineClipboard.clear();
     context.history.clearHistory();
 
-    auto& lanes = timelineDnD;
-
-    // Pointer state of a gesture the last project left behind.
-    lanes.cancelGestures();
-    lanes.rightButtonDown = false;
-    lanes.pointerX = lanes.pointerY = lanes.pressColumn = lanes.pressRow = lanes.barUnderPointer = -1;
-
     const auto startActive = VarReader::readBool (*settings, timelineEditor::ids::timelineStartActive, false);
-    lanes.playPosition = startActive ? VarReader::readNumber (*settings, timelineEditor::ids::timelineStart).value_or (0.0)
-                                     : 0.0;
-    const auto maxFirst = juce::jmax (timelineModel->getNumBars() - lanes.visibleBars, 0);
-    lanes.firstVisibleBar = juce::jlimit (0, maxFirst, (int) std::round (lanes.playPosition));
-    lanes.wheelPosition = (float) lanes.firstVisibleBar;
-
-    lanes.updateWarnings (true);
-    lanes.startTimer (TimelineDnD::timerIntervalMs);
-    lanes.wheelEnabled = true;
-    lanes.clearSelection();
-    lanes.updateWarnings (true);
-    lanes.timelineActive = VarReader::readBool (*settings, timelineEditor::ids::timelineActive, false);
+    const auto playPosition = startActive ? VarReader::readNumber (*settings, timelineEditor::ids::timelineStart).value_or (0.0) : 0.0;
+    auto& lanes = timelineDnD;
+    lanes.resetForProject (playPosition, timelineModel->getNumBars(),
+                           VarReader::readBool (*settings, timelineEditor::ids::timelineActive, false));
 
     updateButtons();
     lanes.onTimelineChanged = [this] {
@@ -550,10 +532,12 @@ void TimelineEditor::paintOverChildren (juce::Graphics& g)
                     juce::Justification::centredLeft, true);
     }
 
-    if (lanes.warning.isError)
-        drawWarning (g, lanes.warning.message, true, lanes.warning.longMessage);
-    else if (lanes.warning.isWarning)
-        drawWarning (g, lanes.warning.message, false, lanes.warning.longMessage);
+    const auto& warning = lanes.warning();
+
+    if (warning.isError)
+        drawWarning (g, warning.message, true, warning.longMessage);
+    else if (warning.isWarning)
+        drawWarning (g, warning.message, false, warning.longMessage);
 }
 
 juce::Rectangle<float> TimelineEditor::clipErrorBounds() const noexcept

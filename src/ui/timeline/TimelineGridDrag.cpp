@@ -7,6 +7,7 @@
 #include "model/VarReader.h"
 #include "ui/timeline/TimelineClipEdits.h"
 #include "ui/timeline/TimelineDnD.h"
+#include "ui/timeline/TimelineLaneView.h"
 #include "ui/timeline/TimelineDragState.h"
 
 #include <limits>
@@ -22,9 +23,10 @@ constexpr int gridPreviewHalf = 15;
 } // namespace
 } // namespace gridDrag
 
-TimelineGridDrag::TimelineGridDrag (TimelineDnD& lanesToDropOn, TimelineDragState& dragToUse, Context& contextToUse,
+TimelineGridDrag::TimelineGridDrag (TimelineDnD& lanesToDropOn, TimelineLaneView& viewToUse, TimelineDragState& dragToUse, Context& contextToUse,
                                     TimelineClipEdits& editsToUse)
     : lanes (lanesToDropOn),
+      view (viewToUse),
       drag (dragToUse),
       context (contextToUse),
       edits (editsToUse)
@@ -68,7 +70,7 @@ void TimelineGridDrag::started (const juce::var& box)
     clip.active = true;
 
     drag.startFromGrid (clip);
-    lanes.pointerX = gridDrag::gridPreviewHidden;
+    view.pointTo (gridDrag::gridPreviewHidden, view.pointerY());
 }
 
 void TimelineGridDrag::moved (int x, int y)
@@ -76,15 +78,14 @@ void TimelineGridDrag::moved (int x, int y)
     if (! drag.isDraggingFromGrid())
         return;
 
-    lanes.pointerX = x - gridDrag::gridOffsetX;
-    lanes.pointerY = y - gridDrag::gridOffsetY;
+    view.pointTo (x - gridDrag::gridOffsetX, y - gridDrag::gridOffsetY);
 
-    const auto row = lanes.rowAt (lanes.pointerY + gridDrag::gridPreviewHalf);
-    const auto column = lanes.columnAt (lanes.pointerX + gridDrag::gridPreviewHalf);
+    const auto row = lanes.rowAt (view.pointerY() + gridDrag::gridPreviewHalf);
+    const auto column = lanes.columnAt (view.pointerX() + gridDrag::gridPreviewHalf);
 
     if (row >= 0 && column >= 0)
     {
-        drag.aimAt (lanes.firstVisibleBar + row, column - 1,
+        drag.aimAt (view.firstVisibleBar() + row, column - 1,
                     { lanes.columnX (column), lanes.rowY (row), TimelineLaneGeometry::roundAway (lanes.cellWidth), TimelineLaneGeometry::roundAway (lanes.cellHeight) });
         drag.judgeClip();
     }
@@ -94,7 +95,7 @@ void TimelineGridDrag::moved (int x, int y)
         drag.leaveLanes();
     }
 
-    if (drag.showGridTarget (lanes.pointerX > -32))
+    if (drag.showGridTarget (view.pointerX() > -32))
         lanes.repaint();
 }
 

@@ -5,6 +5,7 @@
 class Context;
 class TimelineClipEdits;
 class TimelineDnD;
+class TimelineLaneView;
 class TimelineDragState;
 
 /** Boxes dragged out of the grid onto the lanes. The grid calls through the
@@ -21,7 +22,7 @@ class TimelineGridDrag
 {
 public:
     /** All outlive this object. */
-    TimelineGridDrag (TimelineDnD& lanes, TimelineDragState& drag, Context& context, TimelineClipEdits& edits);
+    TimelineGridDrag (TimelineDnD& lanes, TimelineLaneView& view, TimelineDragState& drag, Context& context, TimelineClipEdits& edits);
 
     /** Fills the Context's four drag slots with the handlers below and the lanes' wheel. */
     void connect();
@@ -36,6 +37,7 @@ public:
 
 private:
     TimelineDnD& lanes;
+    TimelineLaneView& view;
     TimelineDragState& drag;
     Context& context;
     TimelineClipEdits& edits;

@@ -6,6 +6,7 @@
 #include "model/VarReader.h"
 #include "resources/EmbeddedFonts.h"
 #include "ui/timeline/TimelineDnD.h"
+#include "ui/timeline/TimelineLaneView.h"
 #include "ui/timeline/TimelineDragState.h"
 #include "ui/timeline/TimelineLaneSelection.h"
 #include "ui/timeline/TimelineMarkerStrip.h"
@@ -29,11 +30,12 @@ const zet::Theme& currentTheme()
 } // namespace painterStyle
 
 //==============================================================================
-TimelineLanePainter::TimelineLanePainter (TimelineDnD& lanesToPaint, const TimelineDragState& dragToPaint,
+TimelineLanePainter::TimelineLanePainter (TimelineDnD& lanesToPaint, const TimelineLaneView& viewToUse, const TimelineDragState& dragToPaint,
                                           const TimelineLaneSelection& selectionToPaint, Context& contextToUse,
                                           TimelineMarkers& markersToPaint, const TimelineMarkerStrip& markerStripToUse,
                                           TimelineClipPainter& clipPainter)
     : lanes (lanesToPaint),
+      view (viewToUse),
       drag (dragToPaint),
       selection (selectionToPaint),
       markers (markersToPaint),
@@ -66,7 +68,7 @@ void TimelineLanePainter::paint (juce::Graphics& g)
 
     const auto interacting = drag.isInteracting() || markerStrip.isOverHandle();
 
-    if (lanes.rolling && ! interacting)
+    if (view.isRolling() && ! interacting)
     {
         const auto scale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
         const auto width = juce::jmax (1, juce::roundToInt ((float) lanes.getWidth() * scale));
@@ -122,7 +124,7 @@ void TimelineLanePainter::paintLanes (juce::Graphics& g)
     g.setFont (EmbeddedFonts::robotoMediumFont().withHeight (15.0f));
 
     for (int i = 0; i < lanes.visibleBars; ++i)
-        g.drawText (juce::String (lanes.firstVisibleBar + i + 1), lanes.columnX (0), lanes.rowY (i), cellW, cellH,
+        g.drawText (juce::String (view.firstVisibleBar() + i + 1), lanes.columnX (0), lanes.rowY (i), cellW, cellH,
                     juce::Justification::centred, true);
 
     // Selection outlines.
@@ -140,7 +142,7 @@ void TimelineLanePainter::paintLanes (juce::Graphics& g)
     paintDropTarget (g, theme);
     paintClips (g);
 
-    if (lanes.timelineActive || ! lanes.rolling)
+    if (view.isTimelineActive() || ! view.isRolling())
         paintMarkers (g, theme);
 }
 
@@ -177,7 +179,7 @@ void TimelineLanePainter::paintDropTarget (juce::Graphics& g, const zet::Theme& 
         {
             for (const auto& clip : selection.clips())
                 g.fillRoundedRectangle ((float) lanes.columnX (clip.lane + drag.selectionLaneOffset() + 1),
-                                        (float) lanes.rowY (clip.startBar - lanes.firstVisibleBar + drag.selectionBarOffset()),
+                                        (float) lanes.rowY (clip.startBar - view.firstVisibleBar() + drag.selectionBarOffset()),
                                         (float) TimelineLaneGeometry::roundAway (lanes.cellWidth),
                                         (float) lanes.spanHeight (clip.endBar - clip.startBar + 1), painterStyle::cornerRadius);
         }
@@ -194,7 +196,7 @@ void TimelineLanePainter::paintClips (juce::Graphics& g)
 
         for (int i = 0; i < lanes.visibleBars; ++i)
         {
-            const auto b = lanes.firstVisibleBar + i;
+            const auto b = view.firstVisibleBar() + i;
 
             if (b >= 0 && b < lanes.barCount() && b < context.barClips.size())
                 rows[(size_t) i] = context.barClips.getReference (b);
@@ -203,7 +205,7 @@ void TimelineLanePainter::paintClips (juce::Graphics& g)
 
     for (int i = 0; i < lanes.visibleBars; ++i)
     {
-        const auto b = lanes.firstVisibleBar + i;
+        const auto b = view.firstVisibleBar() + i;
         const auto& entries = rows[(size_t) i];
 
         for (int j = 1; j < lanes.columnCount && j - 1 < entries.size(); ++j)
@@ -240,11 +242,11 @@ void TimelineLanePainter::paintMarkers (juce::Graphics& g, const zet::Theme& the
     const auto spanWidth = lanes.columnPitch * 12.0f - lanes.gap + 4.0f;
     const float dashes[] = { 2.0f, 2.0f };
 
-    markers.read (settings, lanes.firstVisibleBar);
+    markers.read (settings, view.firstVisibleBar());
 
     if (markers.startOn() && markers.startVisible())
     {
-        const auto rowsAbove = markers.startBar() - (float) lanes.firstVisibleBar;
+        const auto rowsAbove = markers.startBar() - (float) view.firstVisibleBar();
         g.setColour (theme.timelineOutsideColor);
         g.fillRect (spanX, (float) lanes.topMargin - 2.0f, spanWidth, rowsAbove * lanes.columnPitch + 2.0f);
         const auto y = rowsAbove * 33.0f + (float) lanes.topMargin;
@@ -254,7 +256,7 @@ void TimelineLanePainter::paintMarkers (juce::Graphics& g, const zet::Theme& the
 
     if (markers.endOn() && markers.endVisible())
     {
-        const auto y = (markers.endBar() - (float) lanes.firstVisibleBar) * 33.0f + (float) lanes.topMargin;
+        const auto y = (markers.endBar() - (float) view.firstVisibleBar()) * 33.0f + (float) lanes.topMargin;
         g.setColour (theme.timelineOutsideColor);
         g.fillRect (spanX, y, spanWidth, ((float) lanes.barCount() - markers.endBar()) * 33.0f - lanes.gap);
         g.setColour (theme.timelineEndColor);
@@ -265,7 +267,7 @@ void TimelineLanePainter::paintMarkers (juce::Graphics& g, const zet::Theme& the
 
     if (markers.startOn() && markers.startVisible())
     {
-        const auto y = (float) TimelineLaneGeometry::roundAway ((markers.startBar() - (float) lanes.firstVisibleBar) * 33.0f + (float) lanes.topMargin);
+        const auto y = (float) TimelineLaneGeometry::roundAway ((markers.startBar() - (float) view.firstVisibleBar()) * 33.0f + (float) lanes.topMargin);
         juce::Path handle;
         handle.addTriangle ((float) lanes.leftMargin, y, (float) lanes.leftMargin + 10.0f, y, (float) lanes.leftMargin, y + 10.0f);
         g.fillPath (handle);
@@ -273,7 +275,7 @@ void TimelineLanePainter::paintMarkers (juce::Graphics& g, const zet::Theme& the
 
     if (markers.endOn() && markers.endVisible())
     {
-        const auto y = (float) TimelineLaneGeometry::roundAway ((markers.endBar() - (float) lanes.firstVisibleBar) * 33.0f + (float) lanes.topMargin - lanes.gap);
+        const auto y = (float) TimelineLaneGeometry::roundAway ((markers.endBar() - (float) view.firstVisibleBar()) * 33.0f + (float) lanes.topMargin - lanes.gap);
         juce::Path handle;
         handle.addTriangle ((float) lanes.leftMargin, y, (float) lanes.leftMargin + 10.0f, y, (float) lanes.leftMargin, y - 10.0f);
         g.fillPath (handle);
@@ -282,10 +284,10 @@ void TimelineLanePainter::paintMarkers (juce::Graphics& g, const zet::Theme& the
 
 void TimelineLanePainter::paintSelectionOutline (juce::Graphics& g, const TimelineClip& clip)
 {
-    const auto top = juce::jmax (TimelineLaneGeometry::roundAway ((float) (clip.startBar - lanes.firstVisibleBar) * (lanes.cellHeight + lanes.gap) + (float) lanes.topMargin - 2.0f),
+    const auto top = juce::jmax (TimelineLaneGeometry::roundAway ((float) (clip.startBar - view.firstVisibleBar()) * (lanes.cellHeight + lanes.gap) + (float) lanes.topMargin - 2.0f),
                                  lanes.clipTopLimit);
-    const auto bottom = juce::jmin (TimelineLaneGeometry::roundAway ((float) (clip.endBar - lanes.firstVisibleBar + 1) * lanes.cellHeight + (float) lanes.topMargin
-                                                                     + (float) (clip.endBar - lanes.firstVisibleBar) * lanes.gap + 2.0f),
+    const auto bottom = juce::jmin (TimelineLaneGeometry::roundAway ((float) (clip.endBar - view.firstVisibleBar() + 1) * lanes.cellHeight + (float) lanes.topMargin
+                                                                     + (float) (clip.endBar - view.firstVisibleBar()) * lanes.gap + 2.0f),
                                     lanes.clipBottomLimit);
 
     if ((float) (bottom - top) <= lanes.cellHeight)
@@ -293,8 +295,8 @@ void TimelineLanePainter::paintSelectionOutline (juce::Graphics& g, const Timeli
 
     const auto x = TimelineLaneGeometry::roundAway ((float) (clip.lane + 1) * (lanes.cellWidth + lanes.gap) - 2.0f + (float) lanes.leftMargin);
     const auto width = TimelineLaneGeometry::roundAway (lanes.cellWidth + 4);
-    const auto startsAbove = clip.startBar < lanes.firstVisibleBar;
-    const auto endsBelow = ! startsAbove && clip.endBar > lanes.firstVisibleBar + 15;
+    const auto startsAbove = clip.startBar < view.firstVisibleBar();
+    const auto endsBelow = ! startsAbove && clip.endBar > view.firstVisibleBar() + 15;
 
     const auto outline = TimelineClipPainter::clipShape ((float) x, (float) top, (float) width, (float) (bottom - top), startsAbove,
                                                          endsBelow);
@@ -327,12 +329,12 @@ void TimelineLanePainter::paintOverlay (juce::Graphics& g)
     if (drag.isDraggingFromGrid())
     {
         if (drag.draggedClip().kind == TimelineClip::kindLoop)
-            clips.paintLoopClip (g, lanes.pointerX, lanes.pointerY, drag.draggedClip(), 0, 0, true, true);
+            clips.paintLoopClip (g, view.pointerX(), view.pointerY(), drag.draggedClip(), 0, 0, true, true);
         else if (drag.draggedClip().kind == TimelineClip::kindSample)
-            clips.paintSampleClip (g, lanes.pointerX, lanes.pointerY, drag.draggedClip(), true, true);
+            clips.paintSampleClip (g, view.pointerX(), view.pointerY(), drag.draggedClip(), true, true);
     }
 
-    if (lanes.timelineActive)
+    if (view.isTimelineActive())
         paintPlayLine (g);
 
     if (selection.rubberBand().active)
@@ -341,7 +343,7 @@ void TimelineLanePainter::paintOverlay (juce::Graphics& g)
 
 void TimelineLanePainter::paintPlayLine (juce::Graphics& g)
 {
-    const auto y = lanes.topMargin + TimelineLaneGeometry::roundAway ((lanes.playPosition - lanes.firstVisibleBar) * lanes.barPitch);
+    const auto y = lanes.topMargin + TimelineLaneGeometry::roundAway ((view.playPosition() - view.firstVisibleBar()) * lanes.barPitch);
 
     if (lanes.topMargin <= y && y <= lanes.lanesHeight)
     {
@@ -359,8 +361,8 @@ void TimelineLanePainter::paintRubberBand (juce::Graphics& g)
     const auto bar2 = juce::jmax (selection.rubberBand().startBar, selection.rubberBand().endBar);
     const auto lane1 = juce::jmin (selection.rubberBand().startLane, selection.rubberBand().endLane);
     const auto lane2 = juce::jmax (selection.rubberBand().startLane, selection.rubberBand().endLane);
-    const auto firstRow = juce::jmax (bar1 - lanes.firstVisibleBar, 0);
-    const auto lastRow = juce::jmin (bar2 - lanes.firstVisibleBar, lanes.visibleBars - 1);
+    const auto firstRow = juce::jmax (bar1 - view.firstVisibleBar(), 0);
+    const auto lastRow = juce::jmin (bar2 - view.firstVisibleBar(), lanes.visibleBars - 1);
 
     if (firstRow <= lastRow)
     {

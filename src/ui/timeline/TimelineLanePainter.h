@@ -6,6 +6,7 @@
 
 class Context;
 class TimelineDnD;
+class TimelineLaneView;
 class TimelineDragState;
 class TimelineLaneSelection;
 class TimelineMarkerStrip;
@@ -36,7 +37,7 @@ class TimelineLanePainter
 {
 public:
     /** All outlive this object. */
-    TimelineLanePainter (TimelineDnD& lanes, const TimelineDragState& drag, const TimelineLaneSelection& selection, Context& context,
+    TimelineLanePainter (TimelineDnD& lanes, const TimelineLaneView& view, const TimelineDragState& drag, const TimelineLaneSelection& selection, Context& context,
                          TimelineMarkers& markers, const TimelineMarkerStrip& markerStrip, TimelineClipPainter& clips);
 
     /** The static layer changed: the cache is redrawn at the next rolling paint. */
@@ -61,6 +62,7 @@ public:
 
 private:
     TimelineDnD& lanes;
+    const TimelineLaneView& view;
     const TimelineDragState& drag;
     const TimelineLaneSelection& selection;
     TimelineMarkers& markers;

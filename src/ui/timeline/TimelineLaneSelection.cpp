@@ -6,14 +6,16 @@
 #include "model/LaunchpadEvent.h"
 #include "model/ProjectSettingsKeys.h"
 #include "ui/timeline/TimelineDnD.h"
+#include "ui/timeline/TimelineLaneView.h"
 #include "ui/timeline/TimelineDragState.h"
 
 #include <algorithm>
 #include <set>
 #include <utility>
 
-TimelineLaneSelection::TimelineLaneSelection (TimelineDnD& lanesToSelectIn, TimelineDragState& dragToUse, Context& contextToUse)
+TimelineLaneSelection::TimelineLaneSelection (TimelineDnD& lanesToSelectIn, const TimelineLaneView& viewToUse, TimelineDragState& dragToUse, Context& contextToUse)
     : lanes (lanesToSelectIn),
+      view (viewToUse),
       drag (dragToUse),
       context (contextToUse),
       settings (contextToUse.settings)
@@ -99,7 +101,7 @@ void TimelineLaneSelection::beginRubberBand (int column, int row)
     if (column >= 1 && row >= 0)
     {
         band.active = true;
-        band.startBar = band.endBar = lanes.barUnderPointer;
+        band.startBar = band.endBar = view.barUnderPointer();
         band.startLane = band.endLane = column - 1;
     }
 }
@@ -108,7 +110,7 @@ void TimelineLaneSelection::extendRubberBand (int column, int row)
 {
     if (band.active && row >= 0 && column >= 1)
     {
-        band.endBar = lanes.firstVisibleBar + row;
+        band.endBar = view.firstVisibleBar() + row;
         band.endLane = column - 1;
         lanes.repaint();
     }
@@ -210,15 +212,15 @@ void TimelineLaneSelection::selectClip (const TimelineClip& clip, bool toggle)
 
         focused = true;
         auto chosen = clip;
-        const auto column = lanes.columnAt (lanes.pointerX);
-        const auto row = lanes.rowAt (lanes.pointerY);
+        const auto column = lanes.columnAt (view.pointerX());
+        const auto row = lanes.rowAt (view.pointerY());
 
-        if (column != lanes.pressColumn || row != lanes.pressRow)
+        if (column != view.pressColumn() || row != view.pressRow())
         {
             if (row == -1)
                 return;
 
-            chosen = lanes.clipAt (lanes.firstVisibleBar + row, column - 1);
+            chosen = lanes.clipAt (view.firstVisibleBar() + row, column - 1);
         }
 
         focus = chosen;

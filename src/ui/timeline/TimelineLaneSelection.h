@@ -8,6 +8,7 @@
 
 class Context;
 class TimelineDnD;
+class TimelineLaneView;
 class TimelineDragState;
 
 /** The lanes' focus and selection: clicks (plain, ctrl to toggle, shift for
@@ -36,7 +37,7 @@ public:
     };
 
     /** All outlive this object. */
-    TimelineLaneSelection (TimelineDnD& lanes, TimelineDragState& drag, Context& context);
+    TimelineLaneSelection (TimelineDnD& lanes, const TimelineLaneView& view, TimelineDragState& drag, Context& context);
 
     /** A clip, not an empty cell nor an inactive entry. */
     static bool isClip (const TimelineClip& clip) noexcept;
@@ -98,6 +99,7 @@ public:
 
 private:
     TimelineDnD& lanes;
+    const TimelineLaneView& view;
     TimelineDragState& drag;
     Context& context;
     juce::ValueTree settings;

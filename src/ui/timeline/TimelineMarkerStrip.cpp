@@ -5,6 +5,7 @@
 #include "model/PlayerEvent.h"
 #include "model/PlayerEventBus.h"
 #include "ui/timeline/TimelineDnD.h"
+#include "ui/timeline/TimelineLaneView.h"
 #include "ui/timeline/TimelineMarkers.h"
 
 namespace markerStrip
@@ -15,10 +16,13 @@ constexpr int markerStripWidth = 17;
 } // namespace
 } // namespace markerStrip
 
-TimelineMarkerStrip::TimelineMarkerStrip (TimelineDnD& lanesToMark, const TimelineMarkers& markersToRead, Context& context)
+TimelineMarkerStrip::TimelineMarkerStrip (TimelineDnD& lanesToMark, const TimelineLaneView& viewToUse, const TimelineMarkers& markersToRead, Context& context,
+                                          std::function<void (int)> onCue)
     : lanes (lanesToMark),
+      view (viewToUse),
       markers (markersToRead),
-      settings (context.settings)
+      settings (context.settings),
+      cuePicked (std::move (onCue))
 {
 }
 
@@ -31,13 +35,13 @@ void TimelineMarkerStrip::hover (int column, int row, int y)
         overStartHandle = offset < 15;
         overEndHandle = offset > 16;
 
-        if (markers.startOn() && (float) lanes.barUnderPointer < markers.startBar())
+        if (markers.startOn() && (float) view.barUnderPointer() < markers.startBar())
         {
             overStartHandle = true;
             overEndHandle = false;
         }
 
-        if (markers.endOn() && markers.endBar() <= (float) lanes.barUnderPointer)
+        if (markers.endOn() && markers.endBar() <= (float) view.barUnderPointer())
         {
             overEndHandle = true;
             overStartHandle = false;
@@ -111,7 +115,7 @@ void TimelineMarkerStrip::releaseMarkerStrip (int bar)
 
 void TimelineMarkerStrip::releaseCueStrip (int bar)
 {
-    if (lanes.transportPlaying)
+    if (view.isTransportPlaying())
     {
         // The own transport runs: stop, move the start, start again from there.
         PlayerEventBus::emit (PlayerEvent::stopAll, 1, 0, 0, 0);
@@ -119,15 +123,10 @@ void TimelineMarkerStrip::releaseCueStrip (int bar)
         settings.setProperty (projectIdentifiers::timelineTempStart, bar, nullptr);
         PlayerEventBus::emit (PlayerEvent::play, 1, 0, 0, 0);
     }
-    else if (! lanes.rolling)
+    else if (! view.isRolling())
     {
-        lanes.playPosition = bar;
         settings.setProperty (projectIdentifiers::timelineTempStartActive, true, nullptr);
         settings.setProperty (projectIdentifiers::timelineTempStart, (double) bar, nullptr);
-
-        if (lanes.onCuePicked)
-            lanes.onCuePicked ((double) bar);
-
-        lanes.repaint();
+        cuePicked (bar);
     }
 }

@@ -2,8 +2,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 class Context;
 class TimelineDnD;
+class TimelineLaneView;
 class TimelineMarkers;
 
 /** The bar-number column: its left strip sets, moves and clears the start
@@ -12,14 +15,16 @@ class TimelineMarkers;
     ("timelineTempStart"), restarting the own transport there when it runs.
 
     Owns which marker handle the pointer is over; writes the settings and,
-    when stopped, the lanes' playPosition; reads the markers
+    when stopped, hands the picked bar to cuePicked (the lanes move the play
+    line there); reads the markers
     (TimelineMarkers) as the painter last read them. Message thread.
 */
 class TimelineMarkerStrip
 {
 public:
     /** All outlive this object. */
-    TimelineMarkerStrip (TimelineDnD& lanes, const TimelineMarkers& markers, Context& context);
+    TimelineMarkerStrip (TimelineDnD& lanes, const TimelineLaneView& view, const TimelineMarkers& markers, Context& context,
+                         std::function<void (int)> cuePicked);
 
     /** The pointer at y over (column, row): which marker handle a release would take. */
     void hover (int column, int row, int y);
@@ -35,8 +40,10 @@ public:
 
 private:
     TimelineDnD& lanes;
+    const TimelineLaneView& view;
     const TimelineMarkers& markers;
     juce::ValueTree settings;
+    std::function<void (int)> cuePicked;
     bool overStartHandle = false;
     bool overEndHandle = false;
 

@@ -74,7 +74,7 @@ TEST (TimelineLanesMouse, APressOnTheTopPixelRowTakesTheClipRunningThroughIt)
     mouse.release ({ 50.0f, 0.0f });
 
     lanes.scrollbarV.onScroll (5.0f * 33.0f);
-    ASSERT_EQ (lanes.firstVisibleBar, 5);
+    ASSERT_EQ (lanes.view().firstVisibleBar(), 5);
     mouse.press ({ 120.0f, 0.0f });
     EXPECT_FALSE (lanes.dragState().isDragging()) << "an empty lane";
     mouse.release ({ 120.0f, 0.0f });
@@ -82,8 +82,8 @@ TEST (TimelineLanesMouse, APressOnTheTopPixelRowTakesTheClipRunningThroughIt)
     mouse.press ({ 50.0f, 0.0f });
     ASSERT_TRUE (lanes.dragState().isDragging());
     EXPECT_EQ (lanes.dragState().draggedClip().startBar, 3);
-    EXPECT_EQ (lanes.barUnderPointer, 4);
-    EXPECT_EQ (lanes.pressRow, -1);
+    EXPECT_EQ (lanes.view().barUnderPointer(), 4);
+    EXPECT_EQ (lanes.view().pressRow(), -1);
     mouse.drag ({ 50.0f, 33.0f * 5 + 10 });
     EXPECT_EQ (lanes.dragState().dropBar(), 9) << "six bars below the bar above the view";
     EXPECT_TRUE (lanes.dragState().dropValid());
@@ -296,7 +296,7 @@ TEST (TimelineLanesDrops, ADragWhileTheViewScrollsCountsTheScrolledBars)
     mouse.move (rig.cell (3, 1));
     mouse.press (rig.cell (3, 1));
     lanes.scrollbarV.onScroll (33.0f);
-    ASSERT_EQ (lanes.firstVisibleBar, 1);
+    ASSERT_EQ (lanes.view().firstVisibleBar(), 1);
     mouse.drag (rig.cell (5, 1));
     EXPECT_EQ (lanes.dragState().dropBar(), 6);
     mouse.release (rig.cell (5, 1));

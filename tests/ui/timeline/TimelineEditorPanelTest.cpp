@@ -218,9 +218,9 @@ TEST (TimelineEditorPanel, OpenedLanesHaveTheArrangersGeometryAndFollow)
     EXPECT_EQ (lanes.sampleDropZoneX, 302);
     EXPECT_EQ (lanes.sampleDropZoneWidth, 135);
     EXPECT_EQ (lanes.loopDropZoneWidth, 36);
-    EXPECT_TRUE (lanes.wheelEnabled);
+    EXPECT_TRUE (lanes.view().isWheelEnabled());
     EXPECT_TRUE (lanes.isTimerRunning());
-    EXPECT_TRUE (lanes.timelineActive);
+    EXPECT_TRUE (lanes.view().isTimelineActive());
 }
 
 TEST (TimelineEditorPanel, ReinitialisingPutsThePlayPositionOnTheStartMarker)
@@ -249,11 +249,11 @@ TEST (TimelineEditorPanel, ReinitialisingPutsThePlayPositionOnTheStartMarker)
         timelinePanelRig::PanelRig rig (c.bars);
         rig.settings().setProperty (timelineEditorTest::ids::timelineStartActive, c.startActive, nullptr);
         rig.settings().setProperty (timelineEditorTest::ids::timelineStart, c.start, nullptr);
-        rig.lanes().firstVisibleBar = 3;
+        rig.lanes().scrollbarV.onScroll (3.0f * 33.0f); // where the last project left the view
 
         rig.panel().reinitializeProject();
-        EXPECT_DOUBLE_EQ (rig.lanes().playPosition, c.playPosition);
-        EXPECT_EQ (rig.lanes().firstVisibleBar, c.firstVisibleBar);
+        EXPECT_DOUBLE_EQ (rig.lanes().view().playPosition(), c.playPosition);
+        EXPECT_EQ (rig.lanes().view().firstVisibleBar(), c.firstVisibleBar);
     }
 }
 
@@ -328,7 +328,7 @@ TEST (TimelineEditorPanel, OpeningAndClosingDriveTheLanesAndTheStrip)
     panel.deactivate();
     EXPECT_EQ (panel.soloMuteButtons.positionSubscriptionId, -1);
     EXPECT_FALSE (rig.lanes().isTimerRunning());
-    EXPECT_FALSE (rig.lanes().wheelEnabled);
+    EXPECT_FALSE (rig.lanes().view().isWheelEnabled());
     EXPECT_TRUE (rig.lanes().onEdit == nullptr);
     rig.context().trackAudible[1] = true;
 
@@ -492,7 +492,7 @@ TEST (TimelineEditorPanel, TransportActionsDriveThePlayerAndTheLanes)
     EXPECT_TRUE (sent ("1 1 0 0 0"));
 
     log.events.clear();
-    rig.lanes().playPosition = 3.5;
+    rig.lanes().setPlayPosition (3.5);
     panel.timelinePlayer.onPause();
     EXPECT_TRUE (sent ("3 1 0 0 0"));
     EXPECT_FALSE (sent ("1 1 0 0 0"));
@@ -504,7 +504,7 @@ TEST (TimelineEditorPanel, TransportActionsDriveThePlayerAndTheLanes)
     settings.setProperty (timelineEditorTest::ids::timelineStart, 6, nullptr);
     panel.timelinePlayer.onStop();
     EXPECT_TRUE (sent ("3 1 0 0 0"));
-    EXPECT_DOUBLE_EQ (rig.lanes().playPosition, 6.0);
+    EXPECT_DOUBLE_EQ (rig.lanes().view().playPosition(), 6.0);
     EXPECT_FALSE ((bool) settings[timelineEditorTest::ids::timelineTempStartActive]);
 
     // A bar picked in the lanes' cue strip shows in the read-out.

@@ -82,8 +82,8 @@ TEST (TimelineEditorPixels, WarningBoxTakesTheSeverityColourOverTheNoticeFill)
             SCOPED_TRACE (juce::String (themeName) + " " + c.name);
             timelinePanelRig::PanelRig rig (16, timelineEditorTest::pixelBoxes(), { 1 });
             rig.loop (0, c.boxId == 1 ? 0 : 2, c.boxId, 1);
-            ASSERT_EQ (rig.lanes().warning.message, c.message);
-            ASSERT_EQ (rig.lanes().warning.isError, c.isError);
+            ASSERT_EQ (rig.lanes().warning().message, c.message);
+            ASSERT_EQ (rig.lanes().warning().isError, c.isError);
 
             const auto image = timelineEditorTest::render (rig.panel());
             const auto& colours = *zet::Themes::getInstance().theme;
@@ -147,7 +147,7 @@ TEST (TimelineEditorPixels, ClipErrorBoxLeavesTheLengthLabelAndTheBannerClear)
         SCOPED_TRACE (themeName);
         timelinePanelRig::PanelRig rig (16, timelineEditorTest::pixelBoxes(), { 1 });
         rig.loop (0, 0, 1, 1);
-        ASSERT_TRUE (rig.lanes().warning.isError);
+        ASSERT_TRUE (rig.lanes().warning().isError);
         ASSERT_FALSE (rig.panel().lenEdit.applyBtn.isVisible());
 
         const auto unfocused = timelineEditorTest::render (rig.panel());

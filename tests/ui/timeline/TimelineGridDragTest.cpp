@@ -37,7 +37,7 @@ TEST (TimelineLanesGridDrags, BoxesDraggedOutOfTheGrid)
 
         context.onGridDragStart (timelineLanesRig::box (c.box));
         EXPECT_TRUE (lanes.dragState().isDraggingFromGrid());
-        EXPECT_EQ (lanes.pointerX, -60);
+        EXPECT_EQ (lanes.view().pointerX(), -60);
 
         // The preview's top left corner, in grid coordinates.
         const auto x = 33 * c.column + 8 + 608;
@@ -91,10 +91,10 @@ TEST (TimelineLanesGridDrags, TheWheelSlotReachesTheLanesWheel)
     juce::Component grid;
     testSupport::MouseDriver gridMouse (grid);
     rig.context().onGridMouseWheel (gridMouse.event ({ 5.0f, 5.0f }, {}, false), wheel);
-    EXPECT_EQ (lanes.firstVisibleBar, 0) << "the grid's own wheel events do not scroll the lanes";
+    EXPECT_EQ (lanes.view().firstVisibleBar(), 0) << "the grid's own wheel events do not scroll the lanes";
 
     rig.context().onGridMouseWheel (mouse.event ({ 5.0f, 5.0f }, {}, false), wheel);
-    EXPECT_EQ (lanes.firstVisibleBar, 8);
+    EXPECT_EQ (lanes.view().firstVisibleBar(), 8);
 }
 
 TEST (TimelineLanesGridDrags, TheSlotsAreEmptiedWithTheLanes)

@@ -45,7 +45,7 @@ TEST (TimelineLanesPixels, ThePlayLineRestsOnTheStartMarkersBar)
     rig.settings().setProperty (projectIdentifiers::timelineStart, 4, nullptr);
 
     lanes.timerCallback();
-    ASSERT_EQ (lanes.playPosition, 4.0);
+    ASSERT_EQ (lanes.view().playPosition(), 4.0);
 
     const auto image = timelineLanePainterTest::paintLanes (rig);
     const auto top = lanes.rowY (4);
@@ -75,7 +75,7 @@ TEST (TimelineLanesPixels, AMutedTrackTurnsItsClipsGreyAtOnceAlsoFromTheCache)
         const juce::Point<int> inside { 45, 5 };
         const juce::Colour boxColour (namedColourTable[5].argb);
 
-        lanes.rolling = true; // the static layer comes from the cache
+        rig.startOwnTransport (0.0); // the static layer comes from the cache
         auto image = timelineLanePainterTest::paintLanes (rig);
         EXPECT_TRUE (lanes.cachedLayer().isValid());
         EXPECT_EQ (image.getPixelAt (inside.x, inside.y), boxColour);
@@ -91,7 +91,7 @@ TEST (TimelineLanesPixels, AMutedTrackTurnsItsClipsGreyAtOnceAlsoFromTheCache)
         image = timelineLanePainterTest::paintLanes (rig);
         EXPECT_EQ (image.getPixelAt (inside.x, inside.y), theme.clipMutedColor);
 
-        lanes.rolling = false;
+        rig.stopOwnTransport();
         rig.context().trackAudible[0] = true;
         image = timelineLanePainterTest::paintLanes (rig);
         EXPECT_EQ (image.getPixelAt (inside.x, inside.y), boxColour) << "painted directly";
@@ -151,8 +151,8 @@ TEST (TimelineLanesScreenshots, LanesInBothThemes)
         rig.settings().setProperty (projectIdentifiers::timelineEnd, 15, nullptr);
         rig.context().trackAudible[1] = false;
         lanes.scrollbarV.onScroll (2.0f * 33.0f);
-        ASSERT_EQ (lanes.firstVisibleBar, 2);
-        lanes.playPosition = 6.5;
+        ASSERT_EQ (lanes.view().firstVisibleBar(), 2);
+        lanes.setPlayPosition (6.5);
 
         // A rubber band over two lanes.
         testSupport::MouseDriver mouse (lanes);

@@ -115,6 +115,6 @@ TEST (TimelineLanesSelection, TheRubberBand)
 
     timelineLanesRig::clickWith (mouse, rig.cell (3, 10), timelineLanesRig::right);
     EXPECT_EQ (rig.selection(), "3:9");
-    EXPECT_TRUE (lanes.rightButtonDown);
+    EXPECT_TRUE (lanes.view().isRightButtonDown());
     EXPECT_EQ (rig.highlight(), "1,1");
 }

@@ -74,7 +74,7 @@ TEST (TimelineLanesMarkers, TheCueStripStoppedAndRunning)
     EXPECT_TRUE ((bool) settings[projectIdentifiers::timelineTempStartActive]);
     EXPECT_TRUE (settings[projectIdentifiers::timelineTempStart].isDouble());
     EXPECT_EQ ((double) settings[projectIdentifiers::timelineTempStart], 6.0);
-    EXPECT_EQ (lanes.playPosition, 6.0);
+    EXPECT_EQ (lanes.view().playPosition(), 6.0);
     EXPECT_EQ (picked, 6.0);
 
     // The own transport runs: stop, write, start again.
@@ -87,7 +87,7 @@ TEST (TimelineLanesMarkers, TheCueStripStoppedAndRunning)
     processor.processBlock (buffer, midi);
     ASSERT_TRUE (processor.loopPlayer.getPublishedTransport().running);
     lanes.timerCallback();
-    ASSERT_TRUE (lanes.transportPlaying);
+    ASSERT_TRUE (lanes.view().isTransportPlaying());
 
     std::vector<std::string> seen;
     const auto id = PlayerEventBus::subscribe ([&] (PlayerEvent& e) {
