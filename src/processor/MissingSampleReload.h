@@ -50,8 +50,8 @@ public:
     bool start (std::function<void()> onDone);
 
     /** The sample and loop boxes of the project that have no slot, in box
-        order: the walk this reload and any editor that reloads in its own
-        way share. Message thread (reads the slot table under the slot lock).
+        order: the walk start makes. Message thread (reads the slot table
+        under the slot lock).
     */
     static juce::Array<int> collectMissing (Context& context);
 

@@ -13,7 +13,6 @@
 #include "model/ProjectSettingsKeys.h"
 #include "model/ThreadChecks.h"
 #include "model/VarReader.h"
-#include "processor/MissingSampleReload.h"
 #include "processor/TsAudioProcessor.h"
 #include "ui/MessageThreadCall.h"
 #include "ui/NativeFileChooserFactory.h"
@@ -380,29 +379,36 @@ void PageEditor::restoreHistory (bool undo)
 
 void PageEditor::reloadMissingBoxSamples()
 {
-    // The walk MissingSampleReload makes; the wait, the spinner and the refresh are this editor's own.
-    const auto missing = MissingSampleReload::collectMissing (context);
-
-    if (missing.isEmpty())
+    // The arranger's reload (the walk, the load, the arrangement's copies and
+    // the release of unused slots); the spinner and the refresh are this
+    // editor's own. A restore during a reload is taken into the running one,
+    // which ends with one refresh for both.
+    if (missingSamples.isPending())
+    {
+        missingSamples.start (nullptr);
         return;
+    }
 
-    processor.showSpinner ("Loading samples", {});
-    reloadStartPending = true;
-
-    // handOver drops the start when this editor's SampleTools is gone.
-    sampleTools.handOver ([this, boxIds = missing] {
-        reloadStartPending = false;
-        processor.getSampleLoader().startLoadBoxList (boxIds);
+    const auto loading = missingSamples.start ([safe = self] {
+        if (auto* editor = dynamic_cast<PageEditor*> (safe.getComponent()))
+            editor->announceLoaded();
     });
 
-    startTimer (loaderPollMs);
+    if (loading)
+        processor.showSpinner ("Loading samples", {});
 }
 
 void PageEditor::timerCallback()
 {
-    if (reloadStartPending || processor.getSampleLoader().isBusy())
+    // A reload still running announces when it ends.
+    if (missingSamples.isPending() || processor.getSampleLoader().isBusy())
         return;
 
+    announceLoaded();
+}
+
+void PageEditor::announceLoaded()
+{
     stopTimer();
     context.modalEvents.emit (ModalTypes::HideSpinner, {});
 

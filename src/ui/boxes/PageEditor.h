@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/samples/BoxTools.h"
+#include "processor/MissingSampleReload.h"
 #include "processor/SampleTools.h"
 #include "ui/OneShotTimer.h"
 #include "zetgui/components/Button.h"
@@ -22,8 +23,8 @@ class TsAudioProcessor;
 
     Twelve buttons in four sections. Copy, Cut, Paste, Delete and Deselect
     are grid commands; Undo and Redo restore the edit history and reload the
-    samples the restored boxes lack through the loader's box-list job behind
-    the spinner; Sample and Loop convert the selection (SampleTools); Edit
+    samples the restored boxes lack behind the spinner, as the arranger does
+    (MissingSampleReload); Sample and Loop convert the selection (SampleTools); Edit
     and Tempo open the processor's dialogs; Save Meta tags the selection's
     audio files on a worker behind the spinner. Which buttons work follows
     the selection, the clipboard and the history (updateButtons), refreshed
@@ -180,10 +181,14 @@ private:
     /** Undo (or redo), the missing samples, the timeline, then deselect. */
     void restoreHistory (bool undo);
 
-    /** Hands the sample and loop boxes without a slot to the loader's
-        box-list job (once it is idle) behind the spinner, then waits for it.
+    /** Reloads the sample and loop boxes without a slot (MissingSampleReload)
+        behind the spinner, then announces the boxes' audio; with nothing
+        missing it only releases the slots no box uses.
     */
     void reloadMissingBoxSamples();
+
+    /** The spinner goes and the grid and box contents are announced. */
+    void announceLoaded();
 
     /** Presses button for a key: its click only when it is enabled. */
     void pressForKey (zet::Button& button);
@@ -202,14 +207,12 @@ private:
     void startMetadataRun();
     void finishMetadataRun();
 
-    /** Waits for the loader: the spinner goes and the grid and box contents
-        are announced once it is idle.
-    */
+    /** Waits for the loader after a conversion, then announceLoaded. */
     void timerCallback() override;
 
     BoxTools boxTools;
     OneShotTimer buttonRefresh;
-    bool reloadStartPending = false; // a reload waits for the loader to finish another job
+    MissingSampleReload missingSamples { processor };
     juce::Component::SafePointer<juce::Component> self { this };
     std::unique_ptr<MetadataRun> metadataRun;
 
