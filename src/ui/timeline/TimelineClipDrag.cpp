@@ -1,10 +1,12 @@
 #include "ui/timeline/TimelineClipDrag.h"
 
 #include "ui/timeline/TimelineClipEdits.h"
-#include "ui/timeline/TimelineDnD.h"
-#include "ui/timeline/TimelineLaneView.h"
 #include "ui/timeline/TimelineDragState.h"
+#include "ui/timeline/TimelineLaneCells.h"
+#include "ui/timeline/TimelineLaneGeometry.h"
+#include "ui/timeline/TimelineLaneHost.h"
 #include "ui/timeline/TimelineLaneSelection.h"
+#include "ui/timeline/TimelineLaneView.h"
 
 namespace clipDrag
 {
@@ -16,9 +18,11 @@ constexpr int edgeZone = 5; // the edge zones are edgeZone + 1 pixels high
 } // namespace
 } // namespace clipDrag
 
-TimelineClipDrag::TimelineClipDrag (TimelineDnD& lanesToDragIn, TimelineLaneView& viewToUse, TimelineDragState& stateToUse, TimelineLaneSelection& selectionToUse,
+TimelineClipDrag::TimelineClipDrag (TimelineLaneHost& hostToUse, const TimelineLaneGeometry& geometryToUse, const TimelineLaneCells& cellsToUse, TimelineLaneView& viewToUse, TimelineDragState& stateToUse, TimelineLaneSelection& selectionToUse,
                                     TimelineClipEdits& editsToUse)
-    : lanes (lanesToDragIn),
+    : host (hostToUse),
+      geometry (geometryToUse),
+      cells (cellsToUse),
       view (viewToUse),
       state (stateToUse),
       selection (selectionToUse),
@@ -35,12 +39,12 @@ void TimelineClipDrag::hover (int column, int row, int y)
     if (column >= 1 && column <= 8 && row >= 0)
     {
         const auto bar = view.firstVisibleBar() + row;
-        const auto clip = lanes.clipAt (bar, column - 1);
+        const auto clip = cells.clipAt (bar, column - 1);
 
         if (TimelineLaneSelection::isClip (clip) && (bar == clip.startBar || bar == clip.endBar))
         {
-            const auto top = lanes.rowY (row);
-            const auto bottom = lanes.rowBottom (row);
+            const auto top = geometry.rowY (row);
+            const auto bottom = geometry.rowBottom (row);
 
             if (bar == clip.startBar && top <= y && y <= top + clipDrag::edgeZone)
                 mode = TimelineDragState::resizeStart;
@@ -51,7 +55,7 @@ void TimelineClipDrag::hover (int column, int row, int y)
 
     if (mode != state.resizeMode())
     {
-        lanes.setMouseCursor (mode != 0 ? juce::MouseCursor::UpDownResizeCursor : juce::MouseCursor::NormalCursor);
+        host.showResizeCursor (mode != 0);
         state.hoverEdge (mode);
     }
 }
@@ -64,7 +68,7 @@ void TimelineClipDrag::press (int column, int row, int y)
         return;
     }
 
-    state.take (lanes.clipAt (view.barUnderPointer(), column - 1), view.barUnderPointer());
+    state.take (cells.clipAt (view.barUnderPointer(), column - 1), view.barUnderPointer());
 
     if (! TimelineLaneSelection::isClip (state.draggedClip()))
         return;
@@ -77,7 +81,7 @@ void TimelineClipDrag::press (int column, int row, int y)
     if (! wholeSelection && state.resizeMode() != TimelineDragState::noResize)
         measureResizeLimit();
 
-    lanes.repaintLayer();
+    host.repaintLayer();
 }
 
 void TimelineClipDrag::measureResizeLimit()
@@ -88,12 +92,12 @@ void TimelineClipDrag::measureResizeLimit()
 
     if (state.resizeMode() == TimelineDragState::resizeStart)
     {
-        for (int b = state.startBar() - 1; b >= 0 && ! lanes.clipAt (b, lane).active; --b)
+        for (int b = state.startBar() - 1; b >= 0 && ! cells.clipAt (b, lane).active; --b)
             ++limit;
     }
     else
     {
-        for (int b = clip.endBar + 1; b < lanes.barCount() && ! lanes.clipAt (b, lane).active; ++b)
+        for (int b = clip.endBar + 1; b < cells.barCount() && ! cells.clipAt (b, lane).active; ++b)
             ++limit;
     }
 
@@ -112,18 +116,18 @@ void TimelineClipDrag::edgeGrace (int column, int y)
         return;
 
     const auto barAt = [this] (int pointY) {
-        const auto r = lanes.rowAt (pointY);
+        const auto r = geometry.rowAt (pointY);
         return view.firstVisibleBar() + (r == -1 ? -1 : r);
     };
 
-    const auto upperBar = barAt (y - TimelineLaneGeometry::roundAway (lanes.gap));
-    const auto lowerBar = barAt (y + TimelineLaneGeometry::roundAway (lanes.gap));
+    const auto upperBar = barAt (y - TimelineLaneGeometry::roundAway (geometry.gap));
+    const auto lowerBar = barAt (y + TimelineLaneGeometry::roundAway (geometry.gap));
 
     if (upperBar == -1 || lowerBar == -1)
         return;
 
-    const auto upper = lanes.clipAt (upperBar, column - 1);
-    const auto lower = lanes.clipAt (lowerBar, column - 1);
+    const auto upper = cells.clipAt (upperBar, column - 1);
+    const auto lower = cells.clipAt (lowerBar, column - 1);
 
     if (upper.kind != TimelineClip::kindLoop || lower.kind != TimelineClip::kindLoop || ! upper.active || ! lower.active
         || upper.startBar != lower.startBar || upper.endBar != lower.endBar)
@@ -132,7 +136,7 @@ void TimelineClipDrag::edgeGrace (int column, int y)
     view.pressBar (upperBar);
     state.take (upper, upperBar);
     state.begin (view.firstVisibleBar(), false);
-    lanes.repaintLayer();
+    host.repaintLayer();
 }
 
 //==============================================================================
@@ -152,21 +156,21 @@ void TimelineClipDrag::drag (const juce::MouseEvent& e, int column, int row)
     {
         // Outside the lanes nothing is placed: the target goes until the pointer returns.
         state.leaveLanes();
-        lanes.repaint();
+        host.repaintOverlay();
         return;
     }
 
     const auto dropBar = state.startBar() + (view.firstVisibleBar() + row) - (state.startScroll() + view.pressRow());
     state.aimAt (dropBar, column - 1,
-                 { lanes.columnX (column), lanes.rowY (dropBar - view.firstVisibleBar()), TimelineLaneGeometry::roundAway (lanes.cellWidth),
-                   lanes.spanHeight (TimelineLaneGeometry::barsOf (state.draggedClip())) });
+                 { geometry.columnX (column), geometry.rowY (dropBar - view.firstVisibleBar()), TimelineLaneGeometry::roundAway (geometry.cellWidth),
+                   geometry.spanHeight (TimelineLaneGeometry::barsOf (state.draggedClip())) });
 
     if (state.isDraggingSelection())
         state.judgeSelection (selection.clips());
     else
         state.judgeClip();
 
-    lanes.repaint();
+    host.repaintOverlay();
 }
 
 void TimelineClipDrag::release (const juce::MouseEvent& e)
@@ -178,9 +182,8 @@ void TimelineClipDrag::release (const juce::MouseEvent& e)
     {
         const auto isClick = std::abs (state.deltaX()) <= clipDrag::clickSlop && std::abs (state.deltaY()) <= clipDrag::clickSlop;
 
-        if (state.overDeleteColumn() && lanes.onEdit)
+        if (state.overDeleteColumn() && host.takeDraggedOutClip())
         {
-            lanes.onEdit();
             state.clearDrop();
         }
         else if (isClick)
@@ -208,7 +211,7 @@ void TimelineClipDrag::release (const juce::MouseEvent& e)
 
         selection.focusSelectionAgain();
 
-        lanes.repaintLayer();
+        host.repaintLayer();
     }
     else
     {

@@ -3,7 +3,9 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class TimelineClipEdits;
-class TimelineDnD;
+class TimelineLaneHost;
+struct TimelineLaneGeometry;
+class TimelineLaneCells;
 class TimelineLaneView;
 class TimelineDragState;
 class TimelineLaneSelection;
@@ -22,7 +24,7 @@ class TimelineClipDrag
 {
 public:
     /** All outlive this object. */
-    TimelineClipDrag (TimelineDnD& lanes, TimelineLaneView& view, TimelineDragState& state, TimelineLaneSelection& selection, TimelineClipEdits& edits);
+    TimelineClipDrag (TimelineLaneHost& host, const TimelineLaneGeometry& geometry, const TimelineLaneCells& cells, TimelineLaneView& view, TimelineDragState& state, TimelineLaneSelection& selection, TimelineClipEdits& edits);
 
     /** The pointer at y over (column, row), no button down: the resize
         cursor over the top of a loop clip's first bar or the bottom of its last.
@@ -39,7 +41,9 @@ public:
     void release (const juce::MouseEvent& e);
 
 private:
-    TimelineDnD& lanes;
+    TimelineLaneHost& host;
+    const TimelineLaneGeometry& geometry;
+    const TimelineLaneCells& cells;
     TimelineLaneView& view;
     TimelineDragState& state;
     TimelineLaneSelection& selection;

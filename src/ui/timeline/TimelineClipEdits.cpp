@@ -1,16 +1,18 @@
 #include "ui/timeline/TimelineClipEdits.h"
 
 #include "model/Context.h"
-#include "ui/timeline/TimelineDnD.h"
-#include "ui/timeline/TimelineLaneView.h"
 #include "ui/timeline/TimelineDragState.h"
+#include "ui/timeline/TimelineLaneGeometry.h"
+#include "ui/timeline/TimelineLaneHost.h"
 #include "ui/timeline/TimelineLaneSelection.h"
+#include "ui/timeline/TimelineLaneView.h"
 
 #include <vector>
 
-TimelineClipEdits::TimelineClipEdits (TimelineDnD& lanesToEdit, const TimelineLaneView& viewToUse, TimelineDragState& dragToUse, TimelineLaneSelection& selectionToUse,
+TimelineClipEdits::TimelineClipEdits (TimelineLaneHost& hostToUse, const TimelineLaneGeometry& geometryToUse, const TimelineLaneView& viewToUse, TimelineDragState& dragToUse, TimelineLaneSelection& selectionToUse,
                                       Context& contextToUse)
-    : lanes (lanesToEdit),
+    : host (hostToUse),
+      geometry (geometryToUse),
       view (viewToUse),
       drag (dragToUse),
       selection (selectionToUse),
@@ -22,8 +24,7 @@ void TimelineClipEdits::beginEdit()
 {
     context.pushHistorySnapshot();
 
-    if (lanes.onTimelineChanged)
-        lanes.onTimelineChanged();
+    host.timelineChanging();
 }
 
 void TimelineClipEdits::dropDraggedClip()
@@ -69,7 +70,7 @@ void TimelineClipEdits::dropDraggedClip()
         return;
     }
 
-    lanes.updateWarnings (true);
+    host.rebuild (true);
 }
 
 void TimelineClipEdits::dropSelectedClips()
@@ -149,7 +150,7 @@ void TimelineClipEdits::dropSelectedClips()
     }
 
     selection.moveSelectionBy (drag.selectionBarOffset(), drag.selectionLaneOffset());
-    lanes.updateWarnings (true);
+    host.rebuild (true);
 }
 
 void TimelineClipEdits::applyResize()
@@ -165,7 +166,7 @@ void TimelineClipEdits::applyResize()
 
     if (drag.resizeMode() == TimelineDragState::resizeStart)
     {
-        auto d = TimelineLaneGeometry::roundAway ((float) -drag.deltaY() / lanes.rowPitch) - scrolled;
+        auto d = TimelineLaneGeometry::roundAway ((float) -drag.deltaY() / geometry.rowPitch) - scrolled;
         d = juce::jmax (juce::jmin (d, drag.resizeLimit()), 1 - n);
         newLength = n + d;
         newStart = clip.startBar - d;
@@ -178,7 +179,7 @@ void TimelineClipEdits::applyResize()
     }
     else if (drag.resizeMode() == TimelineDragState::resizeEnd)
     {
-        auto d = TimelineLaneGeometry::roundAway ((float) drag.deltaY() / lanes.rowPitch) + scrolled;
+        auto d = TimelineLaneGeometry::roundAway ((float) drag.deltaY() / geometry.rowPitch) + scrolled;
         d = juce::jmax (juce::jmin (d, drag.resizeLimit()), 1 - n);
         newLength = n + d;
 
@@ -191,11 +192,11 @@ void TimelineClipEdits::applyResize()
     // Focus and selection follow the clip's new start.
     selection.followResize (clip, newStart);
 
-    lanes.updateWarnings (true);
+    host.rebuild (true);
 
-    lanes.setMouseCursor (juce::MouseCursor::NormalCursor);
+    host.showResizeCursor (false);
     drag.finishResize();
-    lanes.repaintLayer();
+    host.repaintLayer();
 }
 
 void TimelineClipEdits::placeGridBox()
@@ -204,12 +205,12 @@ void TimelineClipEdits::placeGridBox()
     {
         beginEdit();
         juce::ignoreUnused (context.timeline.setLoopCell (drag.dropBar(), drag.dropLane(), drag.draggedClip().slotId, 1));
-        lanes.updateWarnings (true);
+        host.rebuild (true);
     }
     else if (drag.draggedClip().kind == TimelineClip::kindSample)
     {
         beginEdit();
         juce::ignoreUnused (context.timeline.setTimelineItem (drag.dropBar(), drag.dropLane(), drag.draggedClip().slotId, 0, 0.0f));
-        lanes.updateWarnings (true);
+        host.rebuild (true);
     }
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 class Context;
-class TimelineDnD;
+class TimelineLaneHost;
+struct TimelineLaneGeometry;
 class TimelineLaneView;
 class TimelineDragState;
 class TimelineLaneSelection;
@@ -19,7 +20,7 @@ class TimelineClipEdits
 {
 public:
     /** All outlive this object. */
-    TimelineClipEdits (TimelineDnD& lanes, const TimelineLaneView& view, TimelineDragState& drag, TimelineLaneSelection& selection, Context& context);
+    TimelineClipEdits (TimelineLaneHost& host, const TimelineLaneGeometry& geometry, const TimelineLaneView& view, TimelineDragState& drag, TimelineLaneSelection& selection, Context& context);
 
     /** Moves draggedClip to (dropBar, dropLane). */
     void dropDraggedClip();
@@ -34,7 +35,8 @@ public:
     void placeGridBox();
 
 private:
-    TimelineDnD& lanes;
+    TimelineLaneHost& host;
+    const TimelineLaneGeometry& geometry;
     const TimelineLaneView& view;
     TimelineDragState& drag;
     TimelineLaneSelection& selection;

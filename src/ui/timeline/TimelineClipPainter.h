@@ -5,15 +5,16 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class Context;
-class TimelineDnD;
+struct TimelineLaneGeometry;
 class TimelineLaneView;
 class TimelineDragState;
 class TimelineLaneSelection;
 
 namespace zet
 {
+struct Icons;
 struct Theme;
-}
+} // namespace zet
 
 /** Paints single clips of the lanes: a loop clip over its bars (square
     corners where it runs on above or below the view, its label and icon,
@@ -31,7 +32,7 @@ public:
     static constexpr float cornerRadius = 4.0f;
 
     /** All outlive this object. */
-    TimelineClipPainter (TimelineDnD& lanes, const TimelineLaneView& view, const TimelineDragState& drag, const TimelineLaneSelection& selection, Context& context);
+    TimelineClipPainter (const zet::Icons& icons, const TimelineLaneGeometry& geometry, const TimelineLaneView& view, const TimelineDragState& drag, const TimelineLaneSelection& selection, Context& context);
 
     /** A loop clip at (x, y) of the row of cellBar, painted from bar on. */
     void paintLoopClip (juce::Graphics& g, int x, int y, const TimelineClip& clip, int cellBar, int bar, bool audible,
@@ -48,7 +49,8 @@ public:
     static juce::Path clipShape (float x, float y, float w, float h, bool squareTop, bool squareBottom);
 
 private:
-    TimelineDnD& lanes;
+    const zet::Icons& icons;
+    const TimelineLaneGeometry& geometry;
     const TimelineLaneView& view;
     const TimelineDragState& drag;
     const TimelineLaneSelection& selection;

@@ -20,13 +20,13 @@ TimelineDnD::TimelineDnD (TsAudioProcessor& processorToUse)
       loopPlayer (processorToUse.loopPlayer),
       cells (context),
       drag (cells, settings),
-      laneSelection (*this, laneView, drag, context),
-      markerStrip (*this, laneView, markers, context, [this] (int bar) { cuePicked (bar); }),
-      clipPainter (*this, laneView, drag, laneSelection, context),
-      painter (*this, laneView, drag, laneSelection, context, markers, markerStrip, clipPainter),
-      edits (*this, laneView, drag, laneSelection, context),
-      clipDrag (*this, laneView, drag, laneSelection, edits),
-      gridDrag (*this, laneView, drag, context, edits)
+      laneSelection (*this, *this, cells, laneView, drag, context),
+      markerStrip (*this, *this, cells, laneView, markers, context, [this] (int bar) { cuePicked (bar); }),
+      clipPainter (*this, *this, laneView, drag, laneSelection, context),
+      painter (*this, *this, cells, laneView, drag, laneSelection, context, markers, markerStrip, clipPainter),
+      edits (*this, *this, laneView, drag, laneSelection, context),
+      clipDrag (*this, *this, cells, laneView, drag, laneSelection, edits),
+      gridDrag (*this, *this, laneView, drag, laneSelection, context, edits)
 {
     setWantsKeyboardFocus (true);
     setOpaque (true);
@@ -367,4 +367,52 @@ void TimelineDnD::repaintLayer()
 {
     painter.markLayerStale();
     repaint();
+}
+
+//==============================================================================
+void TimelineDnD::repaintOverlay()
+{
+    repaint();
+}
+
+void TimelineDnD::showResizeCursor (bool overEdge)
+{
+    setMouseCursor (overEdge ? juce::MouseCursor::UpDownResizeCursor : juce::MouseCursor::NormalCursor);
+}
+
+void TimelineDnD::rebuild (bool repaintLanes)
+{
+    updateWarnings (repaintLanes);
+}
+
+void TimelineDnD::timelineChanging()
+{
+    if (onTimelineChanged)
+        onTimelineChanged();
+}
+
+void TimelineDnD::selectionChanged()
+{
+    if (onSelectionChanged)
+        onSelectionChanged();
+}
+
+void TimelineDnD::selectionCleared()
+{
+    if (onSelectionCleared)
+        onSelectionCleared();
+}
+
+bool TimelineDnD::takeDraggedOutClip()
+{
+    if (! onEdit)
+        return false;
+
+    onEdit();
+    return true;
+}
+
+void TimelineDnD::wheelFromGrid (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    mouseWheelMove (e, wheel);
 }

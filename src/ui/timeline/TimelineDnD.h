@@ -9,6 +9,7 @@
 #include "ui/timeline/TimelineGridDrag.h"
 #include "ui/timeline/TimelineLaneCells.h"
 #include "ui/timeline/TimelineLaneGeometry.h"
+#include "ui/timeline/TimelineLaneHost.h"
 #include "ui/timeline/TimelineLanePainter.h"
 #include "ui/timeline/TimelineLaneSelection.h"
 #include "ui/timeline/TimelineLaneView.h"
@@ -62,7 +63,8 @@ class TimelineDnD : public juce::Component,
                     public zet::Icons,
                     public juce::Timer,
                     public juce::ValueTree::Listener,
-                    public TimelineLaneGeometry
+                    public TimelineLaneGeometry,
+                    private TimelineLaneHost
 {
 public:
     static constexpr int timerIntervalMs = 100;
@@ -95,7 +97,7 @@ public:
     void updateWarnings (bool repaint);
 
     /** The static layer changed: the cached image is stale and the lanes repaint. */
-    void repaintLayer();
+    void repaintLayer() override;
 
     /** Whether the static layer's cache waits to be redrawn, and the cache itself. */
     bool isLayerStale() const noexcept { return painter.isLayerStale(); }
@@ -180,6 +182,16 @@ private:
     TimelineClipEdits edits;
     TimelineClipDrag clipDrag;
     TimelineGridDrag gridDrag;
+
+    // What the parts ask of the lanes.
+    void repaintOverlay() override;
+    void showResizeCursor (bool overEdge) override;
+    void rebuild (bool repaint) override;
+    void timelineChanging() override;
+    void selectionChanged() override;
+    void selectionCleared() override;
+    bool takeDraggedOutClip() override;
+    void wheelFromGrid (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
 
     void initializeScrollbarV();
     void scrolledTo (float position);

@@ -193,7 +193,11 @@ private:
     MissingSampleReload missingSamples { processor };
 
     /** Copy, paste and delete against the lanes' focus and selection. */
-    TimelineClipboard clipboard { timelineDnD, processor.getContext() };
+    TimelineClipboard clipboard { timelineDnD.selection(),
+                                  { [this] (int bar, int lane) { return timelineDnD.clipAt (bar, lane); },
+                                    [this] { timelineDnD.clearSelection(); },
+                                    [this] { timelineDnD.updateWarnings (true); } },
+                                  processor.getContext() };
 
     void initTimelineDnD();
     void initSoloMuteButtons();

@@ -6,9 +6,11 @@
 #include "model/TimelineText.h"
 #include "model/VarReader.h"
 #include "ui/timeline/TimelineClipEdits.h"
-#include "ui/timeline/TimelineDnD.h"
-#include "ui/timeline/TimelineLaneView.h"
 #include "ui/timeline/TimelineDragState.h"
+#include "ui/timeline/TimelineLaneGeometry.h"
+#include "ui/timeline/TimelineLaneHost.h"
+#include "ui/timeline/TimelineLaneSelection.h"
+#include "ui/timeline/TimelineLaneView.h"
 
 #include <limits>
 
@@ -23,11 +25,13 @@ constexpr int gridPreviewHalf = 15;
 } // namespace
 } // namespace gridDrag
 
-TimelineGridDrag::TimelineGridDrag (TimelineDnD& lanesToDropOn, TimelineLaneView& viewToUse, TimelineDragState& dragToUse, Context& contextToUse,
+TimelineGridDrag::TimelineGridDrag (TimelineLaneHost& hostToUse, const TimelineLaneGeometry& geometryToUse, TimelineLaneView& viewToUse, TimelineDragState& dragToUse, TimelineLaneSelection& selectionToUse, Context& contextToUse,
                                     TimelineClipEdits& editsToUse)
-    : lanes (lanesToDropOn),
+    : host (hostToUse),
+      geometry (geometryToUse),
       view (viewToUse),
       drag (dragToUse),
+      selection (selectionToUse),
       context (contextToUse),
       edits (editsToUse)
 {
@@ -39,7 +43,7 @@ void TimelineGridDrag::connect()
     context.onGridDragMove = [this] (int x, int y) { moved (x, y); };
     context.onGridDragEnd = [this] { ended(); };
     context.onGridMouseWheel = [this] (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) {
-        lanes.mouseWheelMove (e, wheel);
+        host.wheelFromGrid (e, wheel);
     };
 }
 
@@ -53,7 +57,7 @@ void TimelineGridDrag::disconnect()
 
 void TimelineGridDrag::started (const juce::var& box)
 {
-    lanes.clearSelection();
+    selection.clearSelection();
 
     TimelineClip clip;
     clip.slotId = VarReader::readInt (box, projectIdentifiers::id, -1, 1, BoxAddress::maxBoxId);
@@ -80,13 +84,13 @@ void TimelineGridDrag::moved (int x, int y)
 
     view.pointTo (x - gridDrag::gridOffsetX, y - gridDrag::gridOffsetY);
 
-    const auto row = lanes.rowAt (view.pointerY() + gridDrag::gridPreviewHalf);
-    const auto column = lanes.columnAt (view.pointerX() + gridDrag::gridPreviewHalf);
+    const auto row = geometry.rowAt (view.pointerY() + gridDrag::gridPreviewHalf);
+    const auto column = geometry.columnAt (view.pointerX() + gridDrag::gridPreviewHalf);
 
     if (row >= 0 && column >= 0)
     {
         drag.aimAt (view.firstVisibleBar() + row, column - 1,
-                    { lanes.columnX (column), lanes.rowY (row), TimelineLaneGeometry::roundAway (lanes.cellWidth), TimelineLaneGeometry::roundAway (lanes.cellHeight) });
+                    { geometry.columnX (column), geometry.rowY (row), TimelineLaneGeometry::roundAway (geometry.cellWidth), TimelineLaneGeometry::roundAway (geometry.cellHeight) });
         drag.judgeClip();
     }
     else
@@ -96,7 +100,7 @@ void TimelineGridDrag::moved (int x, int y)
     }
 
     if (drag.showGridTarget (view.pointerX() > -32))
-        lanes.repaint();
+        host.repaintOverlay();
 }
 
 void TimelineGridDrag::ended()
@@ -105,5 +109,5 @@ void TimelineGridDrag::ended()
         edits.placeGridBox();
 
     drag.endGridDrag();
-    lanes.repaint();
+    host.repaintOverlay();
 }

@@ -4,9 +4,11 @@
 
 class Context;
 class TimelineClipEdits;
-class TimelineDnD;
+class TimelineLaneHost;
+struct TimelineLaneGeometry;
 class TimelineLaneView;
 class TimelineDragState;
+class TimelineLaneSelection;
 
 /** Boxes dragged out of the grid onto the lanes. The grid calls through the
     Context's four drag slots (start, move, end, wheel), which this fills on
@@ -22,7 +24,8 @@ class TimelineGridDrag
 {
 public:
     /** All outlive this object. */
-    TimelineGridDrag (TimelineDnD& lanes, TimelineLaneView& view, TimelineDragState& drag, Context& context, TimelineClipEdits& edits);
+    TimelineGridDrag (TimelineLaneHost& host, const TimelineLaneGeometry& geometry, TimelineLaneView& view, TimelineDragState& drag, TimelineLaneSelection& selection, Context& context,
+                      TimelineClipEdits& edits);
 
     /** Fills the Context's four drag slots with the handlers below and the lanes' wheel. */
     void connect();
@@ -36,9 +39,11 @@ public:
     void ended();
 
 private:
-    TimelineDnD& lanes;
+    TimelineLaneHost& host;
+    const TimelineLaneGeometry& geometry;
     TimelineLaneView& view;
     TimelineDragState& drag;
+    TimelineLaneSelection& selection;
     Context& context;
     TimelineClipEdits& edits;
 };

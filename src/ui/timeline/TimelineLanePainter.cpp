@@ -5,10 +5,11 @@
 #include "model/ProjectSettingsKeys.h"
 #include "model/VarReader.h"
 #include "resources/EmbeddedFonts.h"
-#include "ui/timeline/TimelineDnD.h"
-#include "ui/timeline/TimelineLaneView.h"
 #include "ui/timeline/TimelineDragState.h"
+#include "ui/timeline/TimelineLaneCells.h"
+#include "ui/timeline/TimelineLaneGeometry.h"
 #include "ui/timeline/TimelineLaneSelection.h"
+#include "ui/timeline/TimelineLaneView.h"
 #include "ui/timeline/TimelineMarkerStrip.h"
 #include "ui/timeline/TimelineMarkers.h"
 #include "zetgui/themes/Themes.h"
@@ -30,11 +31,13 @@ const zet::Theme& currentTheme()
 } // namespace painterStyle
 
 //==============================================================================
-TimelineLanePainter::TimelineLanePainter (TimelineDnD& lanesToPaint, const TimelineLaneView& viewToUse, const TimelineDragState& dragToPaint,
+TimelineLanePainter::TimelineLanePainter (const juce::Component& componentToUse, const TimelineLaneGeometry& geometryToUse, const TimelineLaneCells& cellsToUse, const TimelineLaneView& viewToUse, const TimelineDragState& dragToPaint,
                                           const TimelineLaneSelection& selectionToPaint, Context& contextToUse,
                                           TimelineMarkers& markersToPaint, const TimelineMarkerStrip& markerStripToUse,
                                           TimelineClipPainter& clipPainter)
-    : lanes (lanesToPaint),
+    : component (componentToUse),
+      geometry (geometryToUse),
+      cells (cellsToUse),
       view (viewToUse),
       drag (dragToPaint),
       selection (selectionToPaint),
@@ -55,7 +58,7 @@ void TimelineLanePainter::markLayerStale() noexcept
 //==============================================================================
 void TimelineLanePainter::paint (juce::Graphics& g)
 {
-    if (lanes.getWidth() <= 0 || lanes.getHeight() <= 0)
+    if (component.getWidth() <= 0 || component.getHeight() <= 0)
         return;
 
     const auto& theme = painterStyle::currentTheme();
@@ -71,8 +74,8 @@ void TimelineLanePainter::paint (juce::Graphics& g)
     if (view.isRolling() && ! interacting)
     {
         const auto scale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
-        const auto width = juce::jmax (1, juce::roundToInt ((float) lanes.getWidth() * scale));
-        const auto height = juce::jmax (1, juce::roundToInt ((float) lanes.getHeight() * scale));
+        const auto width = juce::jmax (1, juce::roundToInt ((float) component.getWidth() * scale));
+        const auto height = juce::jmax (1, juce::roundToInt ((float) component.getHeight() * scale));
 
         if (! cacheImage.isValid() || cacheImage.getWidth() != width || cacheImage.getHeight() != height || layerStale)
         {
@@ -82,8 +85,8 @@ void TimelineLanePainter::paint (juce::Graphics& g)
                 cacheImage = juce::Image (juce::Image::RGB, width, height, true);
 
             juce::Graphics cached (cacheImage);
-            cached.addTransform (juce::AffineTransform::scale ((float) width / (float) lanes.getWidth(),
-                                                               (float) height / (float) lanes.getHeight()));
+            cached.addTransform (juce::AffineTransform::scale ((float) width / (float) component.getWidth(),
+                                                               (float) height / (float) component.getHeight()));
             cached.fillAll (theme.timelineBackgroundColor);
             paintLanes (cached);
             layerStale = false;
@@ -91,7 +94,7 @@ void TimelineLanePainter::paint (juce::Graphics& g)
 
         // The cache is opaque (it holds the background too), so it replaces the fill.
         g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-        g.drawImage (cacheImage, lanes.getLocalBounds().toFloat());
+        g.drawImage (cacheImage, component.getLocalBounds().toFloat());
     }
     else
     {
@@ -107,24 +110,24 @@ void TimelineLanePainter::paintLanes (juce::Graphics& g)
     const auto& theme = painterStyle::currentTheme();
     g.setFont (EmbeddedFonts::robotoMediumFont().withHeight (14.0f));
 
-    const auto cellW = TimelineLaneGeometry::roundAway (lanes.cellWidth);
-    const auto cellH = TimelineLaneGeometry::roundAway (lanes.cellHeight);
+    const auto cellW = TimelineLaneGeometry::roundAway (geometry.cellWidth);
+    const auto cellH = TimelineLaneGeometry::roundAway (geometry.cellHeight);
 
     paintDropZone (g, theme);
 
     // Cells.
     g.setColour (theme.getBackgroundColor (0));
 
-    for (int i = 0; i < lanes.visibleBars; ++i)
-        for (int j = 0; j < lanes.columnCount; ++j)
-            g.fillRoundedRectangle ((float) lanes.columnX (j), (float) lanes.rowY (i), lanes.cellWidth, lanes.cellHeight, painterStyle::cornerRadius);
+    for (int i = 0; i < geometry.visibleBars; ++i)
+        for (int j = 0; j < geometry.columnCount; ++j)
+            g.fillRoundedRectangle ((float) geometry.columnX (j), (float) geometry.rowY (i), geometry.cellWidth, geometry.cellHeight, painterStyle::cornerRadius);
 
     // Bar numbers.
     g.setColour (theme.textColor);
     g.setFont (EmbeddedFonts::robotoMediumFont().withHeight (15.0f));
 
-    for (int i = 0; i < lanes.visibleBars; ++i)
-        g.drawText (juce::String (view.firstVisibleBar() + i + 1), lanes.columnX (0), lanes.rowY (i), cellW, cellH,
+    for (int i = 0; i < geometry.visibleBars; ++i)
+        g.drawText (juce::String (view.firstVisibleBar() + i + 1), geometry.columnX (0), geometry.rowY (i), cellW, cellH,
                     juce::Justification::centred, true);
 
     // Selection outlines.
@@ -156,11 +159,11 @@ void TimelineLanePainter::paintDropZone (juce::Graphics& g, const zet::Theme& th
         g.setColour (theme.dropPreviewColor);
 
         if (drag.draggedClip().kind == TimelineClip::kindSample)
-            g.fillRoundedRectangle ((float) lanes.sampleDropZoneX, (float) lanes.dropZoneTop, (float) lanes.sampleDropZoneWidth,
-                                    (float) lanes.dropZoneHeight, painterStyle::cornerRadius);
+            g.fillRoundedRectangle ((float) geometry.sampleDropZoneX, (float) geometry.dropZoneTop, (float) geometry.sampleDropZoneWidth,
+                                    (float) geometry.dropZoneHeight, painterStyle::cornerRadius);
         else if (drag.draggedClip().kind == TimelineClip::kindLoop && drag.draggedClip().group >= 1)
-            g.fillRoundedRectangle ((float) lanes.loopZoneX (drag.draggedClip().group), (float) lanes.dropZoneTop, (float) lanes.loopDropZoneWidth,
-                                    (float) lanes.dropZoneHeight, painterStyle::cornerRadius);
+            g.fillRoundedRectangle ((float) geometry.loopZoneX (drag.draggedClip().group), (float) geometry.dropZoneTop, (float) geometry.loopDropZoneWidth,
+                                    (float) geometry.dropZoneHeight, painterStyle::cornerRadius);
     }
 }
 
@@ -178,10 +181,10 @@ void TimelineLanePainter::paintDropTarget (juce::Graphics& g, const zet::Theme& 
         else
         {
             for (const auto& clip : selection.clips())
-                g.fillRoundedRectangle ((float) lanes.columnX (clip.lane + drag.selectionLaneOffset() + 1),
-                                        (float) lanes.rowY (clip.startBar - view.firstVisibleBar() + drag.selectionBarOffset()),
-                                        (float) TimelineLaneGeometry::roundAway (lanes.cellWidth),
-                                        (float) lanes.spanHeight (clip.endBar - clip.startBar + 1), painterStyle::cornerRadius);
+                g.fillRoundedRectangle ((float) geometry.columnX (clip.lane + drag.selectionLaneOffset() + 1),
+                                        (float) geometry.rowY (clip.startBar - view.firstVisibleBar() + drag.selectionBarOffset()),
+                                        (float) TimelineLaneGeometry::roundAway (geometry.cellWidth),
+                                        (float) geometry.spanHeight (clip.endBar - clip.startBar + 1), painterStyle::cornerRadius);
         }
     }
 }
@@ -189,26 +192,26 @@ void TimelineLanePainter::paintDropTarget (juce::Graphics& g, const zet::Theme& 
 void TimelineLanePainter::paintClips (juce::Graphics& g)
 {
     // The visible rows are copied under the lock, then drawn without it.
-    std::vector<TimelineBar> rows ((size_t) lanes.visibleBars);
+    std::vector<TimelineBar> rows ((size_t) geometry.visibleBars);
 
     {
         const juce::ScopedLock sl (context.timelineLock);
 
-        for (int i = 0; i < lanes.visibleBars; ++i)
+        for (int i = 0; i < geometry.visibleBars; ++i)
         {
             const auto b = view.firstVisibleBar() + i;
 
-            if (b >= 0 && b < lanes.barCount() && b < context.barClips.size())
+            if (b >= 0 && b < cells.barCount() && b < context.barClips.size())
                 rows[(size_t) i] = context.barClips.getReference (b);
         }
     }
 
-    for (int i = 0; i < lanes.visibleBars; ++i)
+    for (int i = 0; i < geometry.visibleBars; ++i)
     {
         const auto b = view.firstVisibleBar() + i;
         const auto& entries = rows[(size_t) i];
 
-        for (int j = 1; j < lanes.columnCount && j - 1 < entries.size(); ++j)
+        for (int j = 1; j < geometry.columnCount && j - 1 < entries.size(); ++j)
         {
             const auto& clip = entries.getReference (j - 1);
 
@@ -226,11 +229,11 @@ void TimelineLanePainter::paintClips (juce::Graphics& g)
             if (clip.kind == TimelineClip::kindLoop)
             {
                 if (clip.startBar == b || (i == 0 && clip.startBar < b))
-                    clips.paintLoopClip (g, lanes.columnX (j), lanes.rowY (i), clip, b, b, audible, false);
+                    clips.paintLoopClip (g, geometry.columnX (j), geometry.rowY (i), clip, b, b, audible, false);
             }
             else if (clip.kind == TimelineClip::kindSample)
             {
-                clips.paintSampleClip (g, lanes.columnX (j), lanes.rowY (i), clip, audible, false);
+                clips.paintSampleClip (g, geometry.columnX (j), geometry.rowY (i), clip, audible, false);
             }
         }
     }
@@ -238,8 +241,8 @@ void TimelineLanePainter::paintClips (juce::Graphics& g)
 
 void TimelineLanePainter::paintMarkers (juce::Graphics& g, const zet::Theme& theme)
 {
-    const auto spanX = (float) lanes.leftMargin + lanes.columnPitch - 2.0f;
-    const auto spanWidth = lanes.columnPitch * 12.0f - lanes.gap + 4.0f;
+    const auto spanX = (float) geometry.leftMargin + geometry.columnPitch - 2.0f;
+    const auto spanWidth = geometry.columnPitch * 12.0f - geometry.gap + 4.0f;
     const float dashes[] = { 2.0f, 2.0f };
 
     markers.read (settings, view.firstVisibleBar());
@@ -248,17 +251,17 @@ void TimelineLanePainter::paintMarkers (juce::Graphics& g, const zet::Theme& the
     {
         const auto rowsAbove = markers.startBar() - (float) view.firstVisibleBar();
         g.setColour (theme.timelineOutsideColor);
-        g.fillRect (spanX, (float) lanes.topMargin - 2.0f, spanWidth, rowsAbove * lanes.columnPitch + 2.0f);
-        const auto y = rowsAbove * 33.0f + (float) lanes.topMargin;
+        g.fillRect (spanX, (float) geometry.topMargin - 2.0f, spanWidth, rowsAbove * geometry.columnPitch + 2.0f);
+        const auto y = rowsAbove * 33.0f + (float) geometry.topMargin;
         g.setColour (theme.timelineEndColor);
         g.drawDashedLine ({ spanX, y, spanX + spanWidth, y }, dashes, 2, 1.0f);
     }
 
     if (markers.endOn() && markers.endVisible())
     {
-        const auto y = (markers.endBar() - (float) view.firstVisibleBar()) * 33.0f + (float) lanes.topMargin;
+        const auto y = (markers.endBar() - (float) view.firstVisibleBar()) * 33.0f + (float) geometry.topMargin;
         g.setColour (theme.timelineOutsideColor);
-        g.fillRect (spanX, y, spanWidth, ((float) lanes.barCount() - markers.endBar()) * 33.0f - lanes.gap);
+        g.fillRect (spanX, y, spanWidth, ((float) cells.barCount() - markers.endBar()) * 33.0f - geometry.gap);
         g.setColour (theme.timelineEndColor);
         g.drawDashedLine ({ spanX, y, spanX + spanWidth, y }, dashes, 2, 1.0f);
     }
@@ -267,34 +270,34 @@ void TimelineLanePainter::paintMarkers (juce::Graphics& g, const zet::Theme& the
 
     if (markers.startOn() && markers.startVisible())
     {
-        const auto y = (float) TimelineLaneGeometry::roundAway ((markers.startBar() - (float) view.firstVisibleBar()) * 33.0f + (float) lanes.topMargin);
+        const auto y = (float) TimelineLaneGeometry::roundAway ((markers.startBar() - (float) view.firstVisibleBar()) * 33.0f + (float) geometry.topMargin);
         juce::Path handle;
-        handle.addTriangle ((float) lanes.leftMargin, y, (float) lanes.leftMargin + 10.0f, y, (float) lanes.leftMargin, y + 10.0f);
+        handle.addTriangle ((float) geometry.leftMargin, y, (float) geometry.leftMargin + 10.0f, y, (float) geometry.leftMargin, y + 10.0f);
         g.fillPath (handle);
     }
 
     if (markers.endOn() && markers.endVisible())
     {
-        const auto y = (float) TimelineLaneGeometry::roundAway ((markers.endBar() - (float) view.firstVisibleBar()) * 33.0f + (float) lanes.topMargin - lanes.gap);
+        const auto y = (float) TimelineLaneGeometry::roundAway ((markers.endBar() - (float) view.firstVisibleBar()) * 33.0f + (float) geometry.topMargin - geometry.gap);
         juce::Path handle;
-        handle.addTriangle ((float) lanes.leftMargin, y, (float) lanes.leftMargin + 10.0f, y, (float) lanes.leftMargin, y - 10.0f);
+        handle.addTriangle ((float) geometry.leftMargin, y, (float) geometry.leftMargin + 10.0f, y, (float) geometry.leftMargin, y - 10.0f);
         g.fillPath (handle);
     }
 }
 
 void TimelineLanePainter::paintSelectionOutline (juce::Graphics& g, const TimelineClip& clip)
 {
-    const auto top = juce::jmax (TimelineLaneGeometry::roundAway ((float) (clip.startBar - view.firstVisibleBar()) * (lanes.cellHeight + lanes.gap) + (float) lanes.topMargin - 2.0f),
-                                 lanes.clipTopLimit);
-    const auto bottom = juce::jmin (TimelineLaneGeometry::roundAway ((float) (clip.endBar - view.firstVisibleBar() + 1) * lanes.cellHeight + (float) lanes.topMargin
-                                                                     + (float) (clip.endBar - view.firstVisibleBar()) * lanes.gap + 2.0f),
-                                    lanes.clipBottomLimit);
+    const auto top = juce::jmax (TimelineLaneGeometry::roundAway ((float) (clip.startBar - view.firstVisibleBar()) * (geometry.cellHeight + geometry.gap) + (float) geometry.topMargin - 2.0f),
+                                 geometry.clipTopLimit);
+    const auto bottom = juce::jmin (TimelineLaneGeometry::roundAway ((float) (clip.endBar - view.firstVisibleBar() + 1) * geometry.cellHeight + (float) geometry.topMargin
+                                                                     + (float) (clip.endBar - view.firstVisibleBar()) * geometry.gap + 2.0f),
+                                    geometry.clipBottomLimit);
 
-    if ((float) (bottom - top) <= lanes.cellHeight)
+    if ((float) (bottom - top) <= geometry.cellHeight)
         return;
 
-    const auto x = TimelineLaneGeometry::roundAway ((float) (clip.lane + 1) * (lanes.cellWidth + lanes.gap) - 2.0f + (float) lanes.leftMargin);
-    const auto width = TimelineLaneGeometry::roundAway (lanes.cellWidth + 4);
+    const auto x = TimelineLaneGeometry::roundAway ((float) (clip.lane + 1) * (geometry.cellWidth + geometry.gap) - 2.0f + (float) geometry.leftMargin);
+    const auto width = TimelineLaneGeometry::roundAway (geometry.cellWidth + 4);
     const auto startsAbove = clip.startBar < view.firstVisibleBar();
     const auto endsBelow = ! startsAbove && clip.endBar > view.firstVisibleBar() + 15;
 
@@ -310,9 +313,9 @@ void TimelineLanePainter::paintOverlay (juce::Graphics& g)
         if (! drag.isDraggingSelection())
         {
             const auto& clip = drag.draggedClip();
-            const auto x = TimelineLaneGeometry::roundAway ((float) (clip.lane + 1) * lanes.cellWidth + (float) lanes.leftMargin + (float) clip.lane * lanes.gap);
+            const auto x = TimelineLaneGeometry::roundAway ((float) (clip.lane + 1) * geometry.cellWidth + (float) geometry.leftMargin + (float) clip.lane * geometry.gap);
             const auto k = clip.startBar - drag.startScroll();
-            const auto y = TimelineLaneGeometry::roundAway (lanes.cellHeight * (float) k + (float) lanes.topMargin + lanes.gap * (float) k);
+            const auto y = TimelineLaneGeometry::roundAway (geometry.cellHeight * (float) k + (float) geometry.topMargin + geometry.gap * (float) k);
             const auto audible = clips.trackAudible (clip.lane);
 
             if (clip.kind == TimelineClip::kindLoop)
@@ -343,9 +346,9 @@ void TimelineLanePainter::paintOverlay (juce::Graphics& g)
 
 void TimelineLanePainter::paintPlayLine (juce::Graphics& g)
 {
-    const auto y = lanes.topMargin + TimelineLaneGeometry::roundAway ((view.playPosition() - view.firstVisibleBar()) * lanes.barPitch);
+    const auto y = geometry.topMargin + TimelineLaneGeometry::roundAway ((view.playPosition() - view.firstVisibleBar()) * geometry.barPitch);
 
-    if (lanes.topMargin <= y && y <= lanes.lanesHeight)
+    if (geometry.topMargin <= y && y <= geometry.lanesHeight)
     {
         g.setColour (painterStyle::orange);
         juce::Path head;
@@ -362,14 +365,14 @@ void TimelineLanePainter::paintRubberBand (juce::Graphics& g)
     const auto lane1 = juce::jmin (selection.rubberBand().startLane, selection.rubberBand().endLane);
     const auto lane2 = juce::jmax (selection.rubberBand().startLane, selection.rubberBand().endLane);
     const auto firstRow = juce::jmax (bar1 - view.firstVisibleBar(), 0);
-    const auto lastRow = juce::jmin (bar2 - view.firstVisibleBar(), lanes.visibleBars - 1);
+    const auto lastRow = juce::jmin (bar2 - view.firstVisibleBar(), geometry.visibleBars - 1);
 
     if (firstRow <= lastRow)
     {
-        const auto left = (float) lanes.columnX (lane1 + 1);
-        const auto right = (float) lanes.columnX (lane2 + 1) + lanes.cellWidth;
-        const auto top = (float) lanes.rowY (firstRow);
-        const auto bottom = (float) lanes.rowY (lastRow) + lanes.cellHeight;
+        const auto left = (float) geometry.columnX (lane1 + 1);
+        const auto right = (float) geometry.columnX (lane2 + 1) + geometry.cellWidth;
+        const auto top = (float) geometry.rowY (firstRow);
+        const auto bottom = (float) geometry.rowY (lastRow) + geometry.cellHeight;
         const juce::Rectangle<float> band (left, top, right - left, bottom - top);
         g.setColour (painterStyle::orange.withAlpha ((juce::uint8) 0x33));
         g.fillRoundedRectangle (band, painterStyle::cornerRadius);

@@ -5,7 +5,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class Context;
-class TimelineDnD;
+struct TimelineLaneGeometry;
+class TimelineLaneCells;
 class TimelineLaneView;
 class TimelineDragState;
 class TimelineLaneSelection;
@@ -37,7 +38,7 @@ class TimelineLanePainter
 {
 public:
     /** All outlive this object. */
-    TimelineLanePainter (TimelineDnD& lanes, const TimelineLaneView& view, const TimelineDragState& drag, const TimelineLaneSelection& selection, Context& context,
+    TimelineLanePainter (const juce::Component& component, const TimelineLaneGeometry& geometry, const TimelineLaneCells& cells, const TimelineLaneView& view, const TimelineDragState& drag, const TimelineLaneSelection& selection, Context& context,
                          TimelineMarkers& markers, const TimelineMarkerStrip& markerStrip, TimelineClipPainter& clips);
 
     /** The static layer changed: the cache is redrawn at the next rolling paint. */
@@ -61,7 +62,9 @@ public:
     void paintSelectionOutline (juce::Graphics& g, const TimelineClip& clip);
 
 private:
-    TimelineDnD& lanes;
+    const juce::Component& component;
+    const TimelineLaneGeometry& geometry;
+    const TimelineLaneCells& cells;
     const TimelineLaneView& view;
     const TimelineDragState& drag;
     const TimelineLaneSelection& selection;

@@ -5,16 +5,20 @@
 #include "model/Identifiers.h"
 #include "model/LaunchpadEvent.h"
 #include "model/ProjectSettingsKeys.h"
-#include "ui/timeline/TimelineDnD.h"
-#include "ui/timeline/TimelineLaneView.h"
 #include "ui/timeline/TimelineDragState.h"
+#include "ui/timeline/TimelineLaneCells.h"
+#include "ui/timeline/TimelineLaneGeometry.h"
+#include "ui/timeline/TimelineLaneHost.h"
+#include "ui/timeline/TimelineLaneView.h"
 
 #include <algorithm>
 #include <set>
 #include <utility>
 
-TimelineLaneSelection::TimelineLaneSelection (TimelineDnD& lanesToSelectIn, const TimelineLaneView& viewToUse, TimelineDragState& dragToUse, Context& contextToUse)
-    : lanes (lanesToSelectIn),
+TimelineLaneSelection::TimelineLaneSelection (TimelineLaneHost& hostToUse, const TimelineLaneGeometry& geometryToUse, const TimelineLaneCells& cellsToUse, const TimelineLaneView& viewToUse, TimelineDragState& dragToUse, Context& contextToUse)
+    : host (hostToUse),
+      geometry (geometryToUse),
+      cells (cellsToUse),
       view (viewToUse),
       drag (dragToUse),
       context (contextToUse),
@@ -112,7 +116,7 @@ void TimelineLaneSelection::extendRubberBand (int column, int row)
     {
         band.endBar = view.firstVisibleBar() + row;
         band.endLane = column - 1;
-        lanes.repaint();
+        host.repaintOverlay();
     }
 }
 
@@ -142,7 +146,7 @@ void TimelineLaneSelection::releaseRubberBand()
 void TimelineLaneSelection::selectRectangle (int bar1, int bar2, int lane1, int lane2)
 {
     selected.clear();
-    const auto lastBar = juce::jmin (bar2, lanes.barCount() - 1);
+    const auto lastBar = juce::jmin (bar2, cells.barCount() - 1);
 
     const juce::ScopedLock sl (context.timelineLock);
 
@@ -150,7 +154,7 @@ void TimelineLaneSelection::selectRectangle (int bar1, int bar2, int lane1, int 
     {
         for (int lane = juce::jmax (0, lane1); lane <= lane2; ++lane)
         {
-            const auto clip = lanes.clipAt (b, lane);
+            const auto clip = cells.clipAt (b, lane);
 
             if (! isClip (clip))
                 continue;
@@ -186,11 +190,10 @@ void TimelineLaneSelection::finishRectangleSelection()
     {
         focusOnSelection();
 
-        if (lanes.onSelectionChanged)
-            lanes.onSelectionChanged();
+        host.selectionChanged();
     }
 
-    lanes.repaintLayer();
+    host.repaintLayer();
 }
 
 //==============================================================================
@@ -212,15 +215,15 @@ void TimelineLaneSelection::selectClip (const TimelineClip& clip, bool toggle)
 
         focused = true;
         auto chosen = clip;
-        const auto column = lanes.columnAt (view.pointerX());
-        const auto row = lanes.rowAt (view.pointerY());
+        const auto column = geometry.columnAt (view.pointerX());
+        const auto row = geometry.rowAt (view.pointerY());
 
         if (column != view.pressColumn() || row != view.pressRow())
         {
             if (row == -1)
                 return;
 
-            chosen = lanes.clipAt (view.firstVisibleBar() + row, column - 1);
+            chosen = cells.clipAt (view.firstVisibleBar() + row, column - 1);
         }
 
         focus = chosen;
@@ -251,10 +254,9 @@ void TimelineLaneSelection::selectClip (const TimelineClip& clip, bool toggle)
         focusOnSelection();
     }
 
-    if (lanes.onSelectionChanged)
-        lanes.onSelectionChanged();
+    host.selectionChanged();
 
-    lanes.repaintLayer();
+    host.repaintLayer();
 }
 
 void TimelineLaneSelection::extendSelection (const TimelineClip& clip)
@@ -267,7 +269,7 @@ void TimelineLaneSelection::extendSelection (const TimelineClip& clip)
 
     const auto anchor = selected.front();
     selectRectangle (juce::jmin (anchor.startBar, clip.startBar),
-                     juce::jmin (juce::jmax (anchor.endBar, clip.endBar), lanes.barCount() - 1),
+                     juce::jmin (juce::jmax (anchor.endBar, clip.endBar), cells.barCount() - 1),
                      juce::jmin (anchor.lane, clip.lane), juce::jmax (anchor.lane, clip.lane));
     finishRectangleSelection();
 }
@@ -282,10 +284,9 @@ void TimelineLaneSelection::clearSelection()
 
     gridHighlightOff();
 
-    if (lanes.onSelectionCleared)
-        lanes.onSelectionCleared();
+    host.selectionCleared();
 
-    lanes.repaintLayer();
+    host.repaintLayer();
 }
 
 void TimelineLaneSelection::selectAll()
@@ -309,10 +310,9 @@ void TimelineLaneSelection::selectAll()
     focus = selected.back();
     gridHighlightOff();
 
-    if (lanes.onSelectionChanged)
-        lanes.onSelectionChanged();
+    host.selectionChanged();
 
-    lanes.repaintLayer();
+    host.repaintLayer();
 }
 
 void TimelineLaneSelection::gridHighlightOff()

@@ -7,7 +7,9 @@
 #include <vector>
 
 class Context;
-class TimelineDnD;
+class TimelineLaneHost;
+struct TimelineLaneGeometry;
+class TimelineLaneCells;
 class TimelineLaneView;
 class TimelineDragState;
 
@@ -37,7 +39,7 @@ public:
     };
 
     /** All outlive this object. */
-    TimelineLaneSelection (TimelineDnD& lanes, const TimelineLaneView& view, TimelineDragState& drag, Context& context);
+    TimelineLaneSelection (TimelineLaneHost& host, const TimelineLaneGeometry& geometry, const TimelineLaneCells& cells, const TimelineLaneView& view, TimelineDragState& drag, Context& context);
 
     /** A clip, not an empty cell nor an inactive entry. */
     static bool isClip (const TimelineClip& clip) noexcept;
@@ -98,7 +100,9 @@ public:
     void cancelRubberBand() noexcept;
 
 private:
-    TimelineDnD& lanes;
+    TimelineLaneHost& host;
+    const TimelineLaneGeometry& geometry;
+    const TimelineLaneCells& cells;
     const TimelineLaneView& view;
     TimelineDragState& drag;
     Context& context;

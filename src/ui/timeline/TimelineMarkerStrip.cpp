@@ -4,7 +4,9 @@
 #include "model/Identifiers.h"
 #include "model/PlayerEvent.h"
 #include "model/PlayerEventBus.h"
-#include "ui/timeline/TimelineDnD.h"
+#include "ui/timeline/TimelineLaneCells.h"
+#include "ui/timeline/TimelineLaneGeometry.h"
+#include "ui/timeline/TimelineLaneHost.h"
 #include "ui/timeline/TimelineLaneView.h"
 #include "ui/timeline/TimelineMarkers.h"
 
@@ -16,9 +18,11 @@ constexpr int markerStripWidth = 17;
 } // namespace
 } // namespace markerStrip
 
-TimelineMarkerStrip::TimelineMarkerStrip (TimelineDnD& lanesToMark, const TimelineLaneView& viewToUse, const TimelineMarkers& markersToRead, Context& context,
+TimelineMarkerStrip::TimelineMarkerStrip (TimelineLaneHost& hostToUse, const TimelineLaneGeometry& geometryToUse, const TimelineLaneCells& cellsToUse, const TimelineLaneView& viewToUse, const TimelineMarkers& markersToRead, Context& context,
                                           std::function<void (int)> onCue)
-    : lanes (lanesToMark),
+    : host (hostToUse),
+      geometry (geometryToUse),
+      cells (cellsToUse),
       view (viewToUse),
       markers (markersToRead),
       settings (context.settings),
@@ -31,7 +35,7 @@ void TimelineMarkerStrip::hover (int column, int row, int y)
     // The marker handles of the bar-number column.
     if (column == 0 && row >= 0)
     {
-        const auto offset = TimelineLaneGeometry::roundAway ((float) (y - lanes.topMargin) - lanes.rowPitch * (float) row);
+        const auto offset = TimelineLaneGeometry::roundAway ((float) (y - geometry.topMargin) - geometry.rowPitch * (float) row);
         overStartHandle = offset < 15;
         overEndHandle = offset > 16;
 
@@ -91,7 +95,7 @@ void TimelineMarkerStrip::releaseMarkerStrip (int bar)
     }
     else if (overEndHandle)
     {
-        if (bar == lanes.barCount() - 1)
+        if (bar == cells.barCount() - 1)
         {
             settings.setProperty (projectIdentifiers::timelineEndActive, false, nullptr);
         }
@@ -110,7 +114,7 @@ void TimelineMarkerStrip::releaseMarkerStrip (int bar)
         }
     }
 
-    lanes.repaintLayer();
+    host.repaintLayer();
 }
 
 void TimelineMarkerStrip::releaseCueStrip (int bar)

@@ -5,7 +5,9 @@
 #include <functional>
 
 class Context;
-class TimelineDnD;
+class TimelineLaneHost;
+struct TimelineLaneGeometry;
+class TimelineLaneCells;
 class TimelineLaneView;
 class TimelineMarkers;
 
@@ -23,7 +25,7 @@ class TimelineMarkerStrip
 {
 public:
     /** All outlive this object. */
-    TimelineMarkerStrip (TimelineDnD& lanes, const TimelineLaneView& view, const TimelineMarkers& markers, Context& context,
+    TimelineMarkerStrip (TimelineLaneHost& host, const TimelineLaneGeometry& geometry, const TimelineLaneCells& cells, const TimelineLaneView& view, const TimelineMarkers& markers, Context& context,
                          std::function<void (int)> cuePicked);
 
     /** The pointer at y over (column, row): which marker handle a release would take. */
@@ -39,7 +41,9 @@ public:
     void release (int x, int bar);
 
 private:
-    TimelineDnD& lanes;
+    TimelineLaneHost& host;
+    const TimelineLaneGeometry& geometry;
+    const TimelineLaneCells& cells;
     const TimelineLaneView& view;
     const TimelineMarkers& markers;
     juce::ValueTree settings;
