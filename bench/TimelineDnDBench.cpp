@@ -22,6 +22,7 @@
 #include "support/ComponentDriver.h"
 #include "support/LargeProject.h"
 #include "ui/timeline/TimelineDnD.h"
+#include "zetgui/components/Scrollbar.h"
 
 #include <benchmark/benchmark.h>
 
@@ -96,6 +97,12 @@ private:
     std::thread thread;
 };
 
+/** The lanes' vertical scrollbar, their only child component. */
+zet::Scrollbar& scrollbarOf (TimelineDnD& lanes)
+{
+    return *dynamic_cast<zet::Scrollbar*> (lanes.getChildComponent (0));
+}
+
 /** A processor with the dense arrangement (every box with audio in its slot)
     and the lanes sized and set up as the arranger panel does, showing bars
     from the middle of the arrangement.
@@ -137,7 +144,7 @@ struct Rig
         lanes->setSize (455, 531);
         lanes->resetForProject (0.0, numBars, true);
         lanes->stopTimer(); // the benchmark ticks itself
-        lanes->scrollbarV.onScroll ((float) (numBars / 2) * 33.0f);
+        scrollbarOf (*lanes).onScroll ((float) (numBars / 2) * 33.0f);
 
         if (rolling)
             roll (numBars / 2 + 2);

@@ -20,21 +20,21 @@ TimelineDnD::TimelineDnD (TsAudioProcessor& processorToUse)
       loopPlayer (processorToUse.loopPlayer),
       cells (context),
       drag (cells, settings),
-      laneSelection (*this, *this, cells, laneView, drag, context),
-      markerStrip (*this, *this, cells, laneView, markers, context, [this] (int bar) { cuePicked (bar); }),
-      clipPainter (*this, *this, laneView, drag, laneSelection, context),
-      painter (*this, *this, cells, laneView, drag, laneSelection, context, markers, markerStrip, clipPainter),
-      edits (*this, *this, laneView, drag, laneSelection, context),
-      clipDrag (*this, *this, cells, laneView, drag, laneSelection, edits),
-      gridDrag (*this, *this, laneView, drag, laneSelection, context, edits)
+      laneSelection (*this, laneGeometry, cells, laneView, drag, context),
+      markerStrip (*this, laneGeometry, cells, laneView, markers, context, [this] (int bar) { cuePicked (bar); }),
+      clipPainter (*this, laneGeometry, laneView, drag, laneSelection, context),
+      painter (*this, laneGeometry, cells, laneView, drag, laneSelection, context, markers, markerStrip, clipPainter),
+      edits (*this, laneGeometry, laneView, drag, laneSelection, context),
+      clipDrag (*this, laneGeometry, cells, laneView, drag, laneSelection, edits),
+      gridDrag (*this, laneGeometry, laneView, drag, laneSelection, context, edits)
 {
     setWantsKeyboardFocus (true);
     setOpaque (true);
 
     addAndMakeVisible (scrollbarV);
     const auto thickness = zet::Themes::getInstance().theme->getScrollbarStyle (0, 0).thickness;
-    scrollbarV.setBounds (445, topMargin, juce::jmax (1, (int) std::ceil (thickness)),
-                          roundAway ((float) visibleBars * rowPitch - gap));
+    scrollbarV.setBounds (445, laneGeometry.topMargin, juce::jmax (1, (int) std::ceil (thickness)),
+                          TimelineLaneGeometry::roundAway ((float) laneGeometry.visibleBars * laneGeometry.rowPitch - laneGeometry.gap));
     updateScrollbar();
     initializeScrollbarV();
     gridDrag.connect();
@@ -50,7 +50,7 @@ TimelineDnD::~TimelineDnD()
 //==============================================================================
 int TimelineDnD::maxFirstBar() const noexcept
 {
-    return juce::jmax (barCount() - visibleBars, 0);
+    return juce::jmax (barCount() - laneGeometry.visibleBars, 0);
 }
 
 TimelineClip TimelineDnD::clipAt (int bar, int lane) const
@@ -67,7 +67,7 @@ void TimelineDnD::resetForProject (double playPosition, int numBars, bool timeli
     laneView.forgetPointer();
 
     laneView.setPlayPosition (playPosition);
-    laneView.showFromBar (juce::jlimit (0, juce::jmax (numBars - visibleBars, 0), (int) std::round (playPosition)));
+    laneView.showFromBar (juce::jlimit (0, juce::jmax (numBars - laneGeometry.visibleBars, 0), (int) std::round (playPosition)));
 
     updateWarnings (true);
     startTimer (timerIntervalMs);
@@ -140,10 +140,10 @@ void TimelineDnD::updateWarnings (bool repaintLanes)
 void TimelineDnD::updateScrollbar()
 {
     // A short arrangement still fills the view: its content is one view long.
-    const auto rows = barCount() > 0 ? juce::jmax (barCount(), visibleBars) : visibleBars;
-    scrollbarV.contentSize = (float) rows * rowPitch - gap;
-    scrollbarV.viewSize = (float) visibleBars * rowPitch - gap;
-    scrollbarV.scrollOffset = (float) laneView.firstVisibleBar() * rowPitch;
+    const auto rows = barCount() > 0 ? juce::jmax (barCount(), laneGeometry.visibleBars) : laneGeometry.visibleBars;
+    scrollbarV.contentSize = (float) rows * laneGeometry.rowPitch - laneGeometry.gap;
+    scrollbarV.viewSize = (float) laneGeometry.visibleBars * laneGeometry.rowPitch - laneGeometry.gap;
+    scrollbarV.scrollOffset = (float) laneView.firstVisibleBar() * laneGeometry.rowPitch;
     scrollbarV.updateThumb();
     scrollbarV.setScrollPosition (scrollbarV.scrollOffset, false);
     scrollbarV.repaint();
@@ -157,18 +157,18 @@ void TimelineDnD::initializeScrollbarV()
 void TimelineDnD::showFromBar (int bar)
 {
     laneView.showFromBar (bar);
-    scrollbarV.setScrollPosition ((float) laneView.firstVisibleBar() * rowPitch, false);
+    scrollbarV.setScrollPosition ((float) laneView.firstVisibleBar() * laneGeometry.rowPitch, false);
 }
 
 void TimelineDnD::scrolledTo (float position)
 {
-    const auto bar = juce::jlimit (0, maxFirstBar(), roundAway (position / rowPitch));
+    const auto bar = juce::jlimit (0, maxFirstBar(), TimelineLaneGeometry::roundAway (position / laneGeometry.rowPitch));
 
     if (bar == laneView.firstVisibleBar())
         return;
 
     laneView.showFromBar (bar); // the wheel goes on from here
-    scrollbarV.setScrollPosition ((float) bar * rowPitch, false);
+    scrollbarV.setScrollPosition ((float) bar * laneGeometry.rowPitch, false);
     laneView.followScroll();
     repaintLayer();
 }
@@ -179,7 +179,7 @@ void TimelineDnD::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWh
         return;
 
     laneView.setWheelPosition (juce::jlimit (0.0f, (float) maxFirstBar(), laneView.wheelPosition() - wheel.deltaY * 16.0f));
-    const auto bar = roundAway (laneView.wheelPosition());
+    const auto bar = TimelineLaneGeometry::roundAway (laneView.wheelPosition());
 
     if (bar == laneView.firstVisibleBar())
         return;
@@ -187,14 +187,14 @@ void TimelineDnD::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWh
     // While playing, the playing bar must stay in laneView.
     const auto play = laneView.playPosition();
 
-    if (laneView.isRolling() && ! (play - visibleBars <= bar && bar <= play))
+    if (laneView.isRolling() && ! (play - laneGeometry.visibleBars <= bar && bar <= play))
     {
         laneView.setWheelPosition ((float) laneView.firstVisibleBar());
         return;
     }
 
     laneView.scrollTo (bar);
-    scrollbarV.setScrollPosition ((float) bar * rowPitch, false);
+    scrollbarV.setScrollPosition ((float) bar * laneGeometry.rowPitch, false);
     laneView.followScroll();
     repaintLayer();
 }
@@ -211,15 +211,15 @@ void TimelineDnD::timerCallback()
     {
         const auto first = laneView.firstVisibleBar();
 
-        if (laneView.pointerY() < topMargin + (int) cellHeight && first > 0)
+        if (laneView.pointerY() < laneGeometry.topMargin + (int) laneGeometry.cellHeight && first > 0)
         {
             showFromBar (first - 1);
             laneSelection.scrollRubberBandTo (laneView.firstVisibleBar());
         }
-        else if (laneView.pointerY() > clipBottomLimit - (int) cellHeight && first < maxFirstBar())
+        else if (laneView.pointerY() > laneGeometry.clipBottomLimit - (int) laneGeometry.cellHeight && first < maxFirstBar())
         {
             showFromBar (first + 1);
-            laneSelection.scrollRubberBandTo (laneView.firstVisibleBar() + visibleBars - 1);
+            laneSelection.scrollRubberBandTo (laneView.firstVisibleBar() + laneGeometry.visibleBars - 1);
         }
 
         laneSelection.keepRubberBandIn (barCount());
@@ -250,7 +250,7 @@ void TimelineDnD::timerCallback()
 
         if (bar < first)
             first = bar;
-        else if (bar >= first + visibleBars)
+        else if (bar >= first + laneGeometry.visibleBars)
             first = juce::jmin (bar, maxFirstBar());
 
         if (first != laneView.firstVisibleBar())
@@ -283,7 +283,7 @@ void TimelineDnD::paint (juce::Graphics& g)
 std::pair<int, int> TimelineDnD::pointAt (const juce::MouseEvent& e)
 {
     laneView.pointTo (e.x, e.y);
-    return { columnAt (e.x), rowAt (e.y) };
+    return { laneGeometry.columnAt (e.x), laneGeometry.rowAt (e.y) };
 }
 
 void TimelineDnD::mouseMove (const juce::MouseEvent& e)
@@ -361,6 +361,31 @@ void TimelineDnD::selectAll()
 void TimelineDnD::setOnEdit (std::function<void()> callback)
 {
     onEdit = std::move (callback);
+}
+
+void TimelineDnD::setOnWarningChanged (std::function<void()> callback)
+{
+    onWarningChanged = std::move (callback);
+}
+
+void TimelineDnD::setOnSelectionChanged (std::function<void()> callback)
+{
+    onSelectionChanged = std::move (callback);
+}
+
+void TimelineDnD::setOnSelectionCleared (std::function<void()> callback)
+{
+    onSelectionCleared = std::move (callback);
+}
+
+void TimelineDnD::setOnCuePicked (std::function<void (double)> callback)
+{
+    onCuePicked = std::move (callback);
+}
+
+void TimelineDnD::setOnTimelineChanged (std::function<void()> callback)
+{
+    onTimelineChanged = std::move (callback);
 }
 
 void TimelineDnD::repaintLayer()

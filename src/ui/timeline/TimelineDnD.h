@@ -43,27 +43,31 @@ class TsAudioProcessor;
     project's "timeline" through the TimelineModel and ends with
     updateWarnings (true).
 
-    The arranger panel owns it and sets the members marked "set by the panel".
-    Message thread only. Reads of the clip arrays hold the Context's
-    timelineLock only while they copy what they need (the audio thread only
-    tries that lock); the loop player's transport is read from what it
-    publishes at the end of every block.
+    The arranger panel owns it and sets it through its functions
+    (resetForProject, setWheelEnabled, setPlayPosition, the callback
+    setters). Message thread only. Reads of the clip arrays hold the
+    Context's timelineLock only while they copy what they need (the audio
+    thread only tries that lock); the loop player's transport is read from
+    what it publishes at the end of every block.
 
-    Its public members are the lanes' state, which its parts share: the
-    geometry it inherits (TimelineLaneGeometry), the painter with the cached
-    layer (TimelineLanePainter) and its clips (TimelineClipPainter), selection and rubber band
-    (TimelineLaneSelection), the clip drags and edge drags (TimelineClipDrag),
-    the arrangement's writes (TimelineClipEdits), the bar-number column's
-    marker and cue strips (TimelineMarkerStrip), boxes dragged out of the grid
-    (TimelineGridDrag) and the warning (TimelineWarningCheck). It keeps the
-    view: scrolling, the wheel, the timer's follow of playback, and hands
-    each mouse event to its part.
+    It keeps the view (TimelineLaneView: scrolling, the wheel, the timer's
+    follow of playback, the pointer) and the warning, owns the state its
+    parts share, each with one owner: the geometry (TimelineLaneGeometry),
+    the cells of the last rebuild (TimelineLaneCells), the drag
+    (TimelineDragState), focus, selection and rubber band
+    (TimelineLaneSelection) and the markers (TimelineMarkers); and hands each
+    mouse event to its part: the clip drags and edge drags
+    (TimelineClipDrag), the bar-number column's marker and cue strips
+    (TimelineMarkerStrip), boxes dragged out of the grid (TimelineGridDrag),
+    the arrangement's writes (TimelineClipEdits), the painters
+    (TimelineLanePainter with its cache, TimelineClipPainter) and the
+    warning (TimelineWarningCheck). The parts reach the lanes only through
+    TimelineLaneHost.
 */
 class TimelineDnD : public juce::Component,
                     public zet::Icons,
                     public juce::Timer,
                     public juce::ValueTree::Listener,
-                    public TimelineLaneGeometry,
                     private TimelineLaneHost
 {
 public:
@@ -78,15 +82,22 @@ public:
     ~TimelineDnD() override;
 
     //==============================================================================
-    std::function<void()> onWarningChanged;
-    zet::Scrollbar scrollbarV { 0 };
-
     // Callbacks the panel installs; an empty one is skipped.
-    std::function<void()> onSelectionChanged;
-    std::function<void()> onSelectionCleared;
-    std::function<void (double)> onCuePicked;
-    std::function<void()> onTimelineChanged;
-    std::function<void()> onEdit; ///< a clip drag ended over the bar numbers
+
+    /** The warning's text changed (the panel paints it). */
+    void setOnWarningChanged (std::function<void()> callback);
+
+    /** A click, a band or Ctrl+A selected clips. */
+    void setOnSelectionChanged (std::function<void()> callback);
+
+    /** The selection and focus went. */
+    void setOnSelectionCleared (std::function<void()> callback);
+
+    /** The cue strip picked a bar while stopped. */
+    void setOnCuePicked (std::function<void (double)> callback);
+
+    /** An edit of the lanes is about to write the arrangement (after its undo snapshot). */
+    void setOnTimelineChanged (std::function<void()> callback);
 
     //==============================================================================
     /** Rebuilds the Context's timeline, then clamps the view to the new bar
@@ -102,11 +113,6 @@ public:
     /** Whether the static layer's cache waits to be redrawn, and the cache itself. */
     bool isLayerStale() const noexcept { return painter.isLayerStale(); }
     const juce::Image& cachedLayer() const noexcept { return painter.cachedLayer(); }
-
-    /** The scrollbar's lengths and position from barCount and
-        firstVisibleBar, without its scroll callback.
-    */
-    void updateScrollbar();
 
     //==============================================================================
     /** Drops focus and selection, switches the grid highlight off and sends
@@ -137,12 +143,16 @@ public:
     /** The play line moves to bar (a stop rewinds it). */
     void setPlayPosition (double bar);
 
+    /** Cell size, gaps, margins and what follows from them. */
+    const TimelineLaneGeometry& geometry() const noexcept { return laneGeometry; }
+
     /** The view, the play position, the transport flags and the pointer. */
     const TimelineLaneView& view() const noexcept { return laneView; }
 
     /** The arrangement's warning from the last rebuild. */
     const TimelineWarning& warning() const noexcept { return currentWarning; }
 
+    /** A clip drag ended over the bar numbers: the panel deletes the dragged clip. */
     void setOnEdit (std::function<void()> callback);
 
     /** A copy of the clip of (bar, lane) from the last rebuild, taken under
@@ -166,12 +176,21 @@ public:
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
 private:
+    const TimelineLaneGeometry laneGeometry;
     Context& context;
     juce::ValueTree settings;
     LoopPlayerProcessor& loopPlayer;
 
     TimelineLaneView laneView;
     TimelineWarning currentWarning;
+    zet::Scrollbar scrollbarV { 0 };
+
+    std::function<void()> onWarningChanged;
+    std::function<void()> onSelectionChanged;
+    std::function<void()> onSelectionCleared;
+    std::function<void (double)> onCuePicked;
+    std::function<void()> onTimelineChanged;
+    std::function<void()> onEdit;
     TimelineLaneCells cells;
     TimelineDragState drag;
     TimelineLaneSelection laneSelection;
@@ -192,6 +211,11 @@ private:
     void selectionCleared() override;
     bool takeDraggedOutClip() override;
     void wheelFromGrid (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+
+    /** The scrollbar's lengths and position from the bar count and the first
+        visible bar, without its scroll callback.
+    */
+    void updateScrollbar();
 
     void initializeScrollbarV();
     void scrolledTo (float position);

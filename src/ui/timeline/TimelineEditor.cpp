@@ -82,19 +82,19 @@ void TimelineEditor::initTimelineDnD()
 {
     addAndMakeVisible (timelineDnD);
 
-    timelineDnD.onSelectionChanged = [this] { showEditSampleDialog(); };
+    timelineDnD.setOnSelectionChanged ([this] { showEditSampleDialog(); });
 
-    timelineDnD.onSelectionCleared = [this] {
+    timelineDnD.setOnSelectionCleared ([this] {
         updateButtons();
         repaint();
-    };
+    });
 
-    timelineDnD.onCuePicked = [this] (double bar) {
+    timelineDnD.setOnCuePicked ([this] (double bar) {
         timelinePlayer.position = bar;
         timelinePlayer.repaint();
-    };
+    });
 
-    timelineDnD.onWarningChanged = [this] { repaint(); };
+    timelineDnD.setOnWarningChanged ([this] { repaint(); });
 }
 
 void TimelineEditor::initTimelinePlayer()
@@ -277,10 +277,10 @@ void TimelineEditor::reinitializeProject()
                            VarReader::readBool (*settings, timelineEditor::ids::timelineActive, false));
 
     updateButtons();
-    lanes.onTimelineChanged = [this] {
+    lanes.setOnTimelineChanged ([this] {
         updateButtons();
         lenEdit.refresh();
-    };
+    });
 
     soloMuteButtons.refreshFromState();
     soloMuteButtons.applySoloMute (false);
@@ -552,8 +552,8 @@ juce::Rectangle<float> TimelineEditor::clipErrorBounds() const noexcept
 
 juce::Rectangle<int> TimelineEditor::headingBounds (int index) const noexcept
 {
-    const auto& lanes = timelineDnD;
-    return { (int) ((lanes.cellWidth + lanes.gap) * (float) index + (float) headingOffset), 62, (int) lanes.cellWidth, 20 };
+    const auto& geometry = timelineDnD.geometry();
+    return { (int) ((geometry.cellWidth + geometry.gap) * (float) index + (float) headingOffset), 62, (int) geometry.cellWidth, 20 };
 }
 
 void TimelineEditor::drawWarning (juce::Graphics& g, const juce::String& text, bool isError, bool multiLine)

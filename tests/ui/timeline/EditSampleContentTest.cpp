@@ -40,10 +40,10 @@ struct DialogRig
             host.add (panel, { 0, 20, 466, 660 });
 
         dialog.installItemHooks (*rig.lanes, rig.context());
-        rig.lanes->onSelectionChanged = [this] {
+        rig.lanes->setOnSelectionChanged ([this] {
             ++selectionChanges;
             openedIn = dialog.openFor (panel, *rig.lanes, rig.context(), mouseInPanel);
-        };
+        });
     }
 
     ~DialogRig()

@@ -73,7 +73,7 @@ TEST (TimelineLanesMouse, APressOnTheTopPixelRowTakesTheClipRunningThroughIt)
     EXPECT_FALSE (lanes.dragState().isDragging()) << "bar 0 has no bar above it";
     mouse.release ({ 50.0f, 0.0f });
 
-    lanes.scrollbarV.onScroll (5.0f * 33.0f);
+    timelineLanesRig::scrollbarOf (lanes).onScroll (5.0f * 33.0f);
     ASSERT_EQ (lanes.view().firstVisibleBar(), 5);
     mouse.press ({ 120.0f, 0.0f });
     EXPECT_FALSE (lanes.dragState().isDragging()) << "an empty lane";
@@ -220,10 +220,10 @@ TEST (TimelineLanesDrops, EachEditPushesOneSnapshotADropOnItsOwnCellNone)
     auto& lanes = *rig.lanes;
     testSupport::MouseDriver mouse (lanes);
     int changes = 0;
-    lanes.onTimelineChanged = [&] {
+    lanes.setOnTimelineChanged ([&] {
         ++changes;
         EXPECT_EQ (rig.undoDepth(), changes) << "after the snapshot";
-    };
+    });
 
     // Away and back to its own cell: nothing written, no snapshot.
     const auto before = rig.timelineJson();
@@ -295,7 +295,7 @@ TEST (TimelineLanesDrops, ADragWhileTheViewScrollsCountsTheScrolledBars)
 
     mouse.move (rig.cell (3, 1));
     mouse.press (rig.cell (3, 1));
-    lanes.scrollbarV.onScroll (33.0f);
+    timelineLanesRig::scrollbarOf (lanes).onScroll (33.0f);
     ASSERT_EQ (lanes.view().firstVisibleBar(), 1);
     mouse.drag (rig.cell (5, 1));
     EXPECT_EQ (lanes.dragState().dropBar(), 6);

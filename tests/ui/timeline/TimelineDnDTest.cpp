@@ -26,10 +26,10 @@ TEST (TimelineLanesGeometry, TheScrollbarStandsRightOfTheLanes)
     Rig rig (16);
     const auto& lanes = *rig.lanes;
 
-    EXPECT_EQ (lanes.scrollbarV.getX(), 445);
-    EXPECT_EQ (lanes.scrollbarV.getY(), 1);
-    EXPECT_EQ (lanes.scrollbarV.getHeight(), 525);
-    EXPECT_TRUE (lanes.scrollbarV.isVisible());
+    EXPECT_EQ (timelineLanesRig::scrollbarOf (lanes).getX(), 445);
+    EXPECT_EQ (timelineLanesRig::scrollbarOf (lanes).getY(), 1);
+    EXPECT_EQ (timelineLanesRig::scrollbarOf (lanes).getHeight(), 525);
+    EXPECT_TRUE (timelineLanesRig::scrollbarOf (lanes).isVisible());
 }
 
 //==============================================================================
@@ -39,7 +39,7 @@ TEST (TimelineLanesWarnings, AnnouncesOnlyAChangedTextAndRepaintsOnlyWhenAsked)
     auto& lanes = *rig.lanes;
     rig.startOwnTransport (0.0); // the cache is in use
     int announced = 0;
-    lanes.onWarningChanged = [&announced] { ++announced; };
+    lanes.setOnWarningChanged ([&announced] { ++announced; });
 
     rig.loop (0, 1, 6, 1); // "BPM Mismatch"
     EXPECT_EQ (announced, 1);
@@ -81,14 +81,14 @@ TEST (TimelineLanesScrolling, TheViewStopsAtTheLastFullPage)
         Rig rig (c.bars);
         auto& lanes = *rig.lanes;
         EXPECT_EQ (lanes.barCount(), c.bars);
-        EXPECT_FLOAT_EQ (lanes.scrollbarV.contentSize, c.contentRows * 33.0f - 3.0f);
-        EXPECT_FLOAT_EQ (lanes.scrollbarV.viewSize, 16.0f * 33.0f - 3.0f);
-        EXPECT_EQ (lanes.scrollbarV.isScrollable(), c.scrollable);
+        EXPECT_FLOAT_EQ (timelineLanesRig::scrollbarOf (lanes).contentSize, c.contentRows * 33.0f - 3.0f);
+        EXPECT_FLOAT_EQ (timelineLanesRig::scrollbarOf (lanes).viewSize, 16.0f * 33.0f - 3.0f);
+        EXPECT_EQ (timelineLanesRig::scrollbarOf (lanes).isScrollable(), c.scrollable);
 
-        lanes.scrollbarV.onScroll (10000.0f);
+        timelineLanesRig::scrollbarOf (lanes).onScroll (10000.0f);
         EXPECT_EQ (lanes.view().firstVisibleBar(), c.lastFirstBar) << "scrollbar";
 
-        lanes.scrollbarV.onScroll (0.0f);
+        timelineLanesRig::scrollbarOf (lanes).onScroll (0.0f);
         EXPECT_EQ (lanes.view().firstVisibleBar(), 0);
 
         testSupport::MouseDriver mouse (lanes);
@@ -96,7 +96,7 @@ TEST (TimelineLanesScrolling, TheViewStopsAtTheLastFullPage)
         wheel.deltaY = -5.0f;
         lanes.mouseWheelMove (mouse.event ({ 100.0f, 100.0f }, {}, false), wheel);
         EXPECT_EQ (lanes.view().firstVisibleBar(), c.lastFirstBar) << "wheel";
-        EXPECT_FLOAT_EQ (lanes.scrollbarV.scrollOffset, (float) c.lastFirstBar * 33.0f);
+        EXPECT_FLOAT_EQ (timelineLanesRig::scrollbarOf (lanes).scrollOffset, (float) c.lastFirstBar * 33.0f);
     }
 }
 
@@ -121,7 +121,7 @@ TEST (TimelineLanesScrolling, WhileRollingTheWheelKeepsThePlayingBarInView)
     EXPECT_EQ (lanes.view().firstVisibleBar(), 8);
     EXPECT_FLOAT_EQ (lanes.view().wheelPosition(), 8.0f);
 
-    lanes.scrollbarV.onScroll (20.0f * 33.0f); // the scrollbar may
+    timelineLanesRig::scrollbarOf (lanes).onScroll (20.0f * 33.0f); // the scrollbar may
     EXPECT_EQ (lanes.view().firstVisibleBar(), 20);
 
     rig.stopOwnTransport();
@@ -146,7 +146,7 @@ TEST (TimelineLanesScrolling, TheFirstBarStaysWithinTheArrangement)
     Rig rig (60);
     auto& lanes = *rig.lanes;
 
-    lanes.scrollbarV.onScroll (30.0f * 33.0f);
+    timelineLanesRig::scrollbarOf (lanes).onScroll (30.0f * 33.0f);
     ASSERT_EQ (lanes.view().firstVisibleBar(), 30);
     rig.context().projectData.getDynamicObject()->setProperty (projectIdentifiers::timeline, timelineLanesRig::emptyBars (40));
     lanes.updateWarnings (false);
@@ -200,7 +200,7 @@ TEST (TimelineLanesTimer, FollowsTheOwnTransportAndMirrorsIt)
     EXPECT_TRUE (lanes.isLayerStale());
     EXPECT_NEAR (lanes.view().playPosition(), beats / 4.0, 1.0e-9);
     EXPECT_EQ (lanes.view().firstVisibleBar(), 20) << "the playing bar was below the view";
-    EXPECT_EQ (lanes.scrollbarV.scrollOffset, 20.0f * 33.0f);
+    EXPECT_EQ (timelineLanesRig::scrollbarOf (lanes).scrollOffset, 20.0f * 33.0f);
 
     // Nothing new: no change.
     const auto before = lanes.view().playPosition();
@@ -227,7 +227,7 @@ TEST (TimelineLanesTimer, TheRubberBandScrollsTheViewAtTheEdges)
     Rig rig (40);
     auto& lanes = *rig.lanes;
     testSupport::MouseDriver mouse (lanes);
-    lanes.scrollbarV.onScroll (5.0f * 33.0f);
+    timelineLanesRig::scrollbarOf (lanes).onScroll (5.0f * 33.0f);
     ASSERT_EQ (lanes.view().firstVisibleBar(), 5);
 
     mouse.pressWith (rig.cell (3, 2), juce::ModifierKeys::rightButtonModifier);
@@ -240,7 +240,7 @@ TEST (TimelineLanesTimer, TheRubberBandScrollsTheViewAtTheEdges)
     EXPECT_EQ (lanes.selection().rubberBand().endBar, 4);
     lanes.timerCallback();
     EXPECT_EQ (lanes.view().firstVisibleBar(), 3);
-    EXPECT_EQ (lanes.scrollbarV.scrollOffset, 3.0f * 33.0f);
+    EXPECT_EQ (timelineLanesRig::scrollbarOf (lanes).scrollOffset, 3.0f * 33.0f);
 
     mouse.drag ({ 80.0f, 520.0f }); // bottom row, near the bottom edge
     lanes.timerCallback();

@@ -209,15 +209,15 @@ TEST (TimelineEditorPanel, OpenedLanesHaveTheArrangersGeometryAndFollow)
     timelinePanelRig::PanelRig rig (16);
     const auto& lanes = rig.lanes();
 
-    EXPECT_FLOAT_EQ (lanes.barPitch, 33.0f);
-    EXPECT_EQ (lanes.lanesHeight, 526);
-    EXPECT_EQ (lanes.clipTopLimit, -1);
-    EXPECT_EQ (lanes.clipBottomLimit, 528);
-    EXPECT_EQ (lanes.dropZoneTop, -2);
-    EXPECT_EQ (lanes.dropZoneHeight, 531);
-    EXPECT_EQ (lanes.sampleDropZoneX, 302);
-    EXPECT_EQ (lanes.sampleDropZoneWidth, 135);
-    EXPECT_EQ (lanes.loopDropZoneWidth, 36);
+    EXPECT_FLOAT_EQ (lanes.geometry().barPitch, 33.0f);
+    EXPECT_EQ (lanes.geometry().lanesHeight, 526);
+    EXPECT_EQ (lanes.geometry().clipTopLimit, -1);
+    EXPECT_EQ (lanes.geometry().clipBottomLimit, 528);
+    EXPECT_EQ (lanes.geometry().dropZoneTop, -2);
+    EXPECT_EQ (lanes.geometry().dropZoneHeight, 531);
+    EXPECT_EQ (lanes.geometry().sampleDropZoneX, 302);
+    EXPECT_EQ (lanes.geometry().sampleDropZoneWidth, 135);
+    EXPECT_EQ (lanes.geometry().loopDropZoneWidth, 36);
     EXPECT_TRUE (lanes.view().isWheelEnabled());
     EXPECT_TRUE (lanes.isTimerRunning());
     EXPECT_TRUE (lanes.view().isTimelineActive());
@@ -249,7 +249,7 @@ TEST (TimelineEditorPanel, ReinitialisingPutsThePlayPositionOnTheStartMarker)
         timelinePanelRig::PanelRig rig (c.bars);
         rig.settings().setProperty (timelineEditorTest::ids::timelineStartActive, c.startActive, nullptr);
         rig.settings().setProperty (timelineEditorTest::ids::timelineStart, c.start, nullptr);
-        rig.lanes().scrollbarV.onScroll (3.0f * 33.0f); // where the last project left the view
+        timelineLanesRig::scrollbarOf (rig.lanes()).onScroll (3.0f * 33.0f); // where the last project left the view
 
         rig.panel().reinitializeProject();
         EXPECT_DOUBLE_EQ (rig.lanes().view().playPosition(), c.playPosition);
@@ -322,14 +322,22 @@ TEST (TimelineEditorPanel, OpeningAndClosingDriveTheLanesAndTheStrip)
     auto& panel = rig.panel();
     EXPECT_NE (panel.soloMuteButtons.positionSubscriptionId, -1);
     EXPECT_TRUE (panel.active);
-    ASSERT_TRUE (rig.lanes().onEdit != nullptr);
+    // A clip dragged onto the bar numbers: the panel takes it and deletes it.
+    testSupport::MouseDriver mouse (rig.lanes());
+    const auto dragOut = [&] {
+        rig.loop (5, 0, 1, 1);
+        timelineLanesRig::dragFromTo (mouse, timelinePanelRig::PanelRig::cell (5, 0), { 15.0f, 33.0f * 5 + 16.0f });
+        return rig.model().getLoopCell (5, 0) == 0;
+    };
+    ASSERT_TRUE (dragOut());
 
     rig.settings().setProperty (timelineEditorTest::ids::muteGroup2, true, nullptr);
     panel.deactivate();
     EXPECT_EQ (panel.soloMuteButtons.positionSubscriptionId, -1);
     EXPECT_FALSE (rig.lanes().isTimerRunning());
     EXPECT_FALSE (rig.lanes().view().isWheelEnabled());
-    EXPECT_TRUE (rig.lanes().onEdit == nullptr);
+    EXPECT_FALSE (dragOut()) << "closed: no one takes the dragged clip";
+    ASSERT_TRUE (rig.model().clearLoopCell (5, 0));
     rig.context().trackAudible[1] = true;
 
     panel.activate();
@@ -508,8 +516,9 @@ TEST (TimelineEditorPanel, TransportActionsDriveThePlayerAndTheLanes)
     EXPECT_FALSE ((bool) settings[timelineEditorTest::ids::timelineTempStartActive]);
 
     // A bar picked in the lanes' cue strip shows in the read-out.
-    ASSERT_TRUE (rig.lanes().onCuePicked != nullptr);
-    rig.lanes().onCuePicked (9.0);
+    testSupport::MouseDriver mouse (rig.lanes());
+    mouse.click ({ 30.0f, 33.0f * 9 + 16.0f }); // the cue strip of the bar-number column, bar 9
+    ASSERT_DOUBLE_EQ (rig.lanes().view().playPosition(), 9.0);
     EXPECT_DOUBLE_EQ (panel.timelinePlayer.position, 9.0);
     EXPECT_EQ (panel.timelinePlayer.getPositionText(), "10:1:00");
 }

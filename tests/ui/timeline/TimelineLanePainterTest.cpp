@@ -48,7 +48,7 @@ TEST (TimelineLanesPixels, ThePlayLineRestsOnTheStartMarkersBar)
     ASSERT_EQ (lanes.view().playPosition(), 4.0);
 
     const auto image = timelineLanePainterTest::paintLanes (rig);
-    const auto top = lanes.rowY (4);
+    const auto top = lanes.geometry().rowY (4);
     ASSERT_EQ (top, 133);
 
     for (int x : { 50, 200, 430 })
@@ -150,7 +150,7 @@ TEST (TimelineLanesScreenshots, LanesInBothThemes)
         rig.settings().setProperty (projectIdentifiers::timelineEndActive, true, nullptr);
         rig.settings().setProperty (projectIdentifiers::timelineEnd, 15, nullptr);
         rig.context().trackAudible[1] = false;
-        lanes.scrollbarV.onScroll (2.0f * 33.0f);
+        timelineLanesRig::scrollbarOf (lanes).onScroll (2.0f * 33.0f);
         ASSERT_EQ (lanes.view().firstVisibleBar(), 2);
         lanes.setPlayPosition (6.5);
 

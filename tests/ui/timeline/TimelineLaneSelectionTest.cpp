@@ -13,8 +13,8 @@ TEST (TimelineLanesSelection, AClickSelectsAndShowsTheBoxASecondClickClears)
     auto& lanes = *rig.lanes;
     timelineLanesRig::RefreshCounter refreshes (rig.context());
     int changed = 0, cleared = 0;
-    lanes.onSelectionChanged = [&changed] { ++changed; };
-    lanes.onSelectionCleared = [&cleared] { ++cleared; };
+    lanes.setOnSelectionChanged ([&changed] { ++changed; });
+    lanes.setOnSelectionCleared ([&cleared] { ++cleared; });
     testSupport::MouseDriver mouse (lanes);
 
     ASSERT_EQ (lanes.clipAt (2, 0).slotId, 1024);

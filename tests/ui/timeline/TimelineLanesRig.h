@@ -11,6 +11,7 @@
 #include "model/PlayerEventBus.h"
 #include "processor/TsAudioProcessor.h"
 #include "ui/timeline/TimelineDnD.h"
+#include "zetgui/components/Scrollbar.h"
 
 #include <gtest/gtest.h>
 
@@ -239,6 +240,14 @@ inline void dragFromTo (testSupport::MouseDriver& mouse, juce::Point<float> a, j
     mouse.drag ({ (a.x + b.x) / 2.0f, (a.y + b.y) / 2.0f });
     mouse.drag (b);
     mouse.release (b);
+}
+
+/** The lanes' vertical scrollbar, their only child component. */
+inline zet::Scrollbar& scrollbarOf (const TimelineDnD& lanes)
+{
+    auto* bar = dynamic_cast<zet::Scrollbar*> (lanes.getChildComponent (0));
+    jassert (bar != nullptr);
+    return *bar;
 }
 
 /** A box object as the grid hands it over. */

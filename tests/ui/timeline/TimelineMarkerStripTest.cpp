@@ -68,7 +68,7 @@ TEST (TimelineLanesMarkers, TheCueStripStoppedAndRunning)
     auto& settings = rig.settings();
     testSupport::MouseDriver mouse (lanes);
     double picked = -1.0;
-    lanes.onCuePicked = [&picked] (double bar) { picked = bar; };
+    lanes.setOnCuePicked ([&picked] (double bar) { picked = bar; });
 
     mouse.click ({ 30.0f, 33.0f * 6 + 10 });
     EXPECT_TRUE ((bool) settings[projectIdentifiers::timelineTempStartActive]);
