@@ -10,10 +10,10 @@ class TimelineLaneSelection;
 /** The lanes' writes to the arrangement: a dragged clip moved, a selection
     moved together, a loop clip's edge moved, a box from the grid placed.
 
-    Each write pushes an undo snapshot and calls the lanes' onTimelineChanged
+    Each write pushes an undo snapshot and tells the host (timelineChanging)
     first, writes the project's "timeline" through the TimelineModel (holding
     timelineLock where it edits the bar arrays in place) and ends with the
-    lanes' updateWarnings (true). It reads where to from the drag state
+    host's rebuild (true). It reads where to from the drag state
     (TimelineDragState), clears it after an edge drag, and moves focus and selection (TimelineLaneSelection) with the clips. Message thread.
 */
 class TimelineClipEdits

@@ -23,7 +23,7 @@ struct Theme;
     stretched by an edge drag, or the dragged selection.
 
     Fills by the clip's colour number, grey on a track that is not heard.
-    Reads the lanes' view, the drag state and the selection; writes nothing. Message thread,
+    Reads the view, the drag state and the selection; writes nothing. Message thread,
     from the lanes' paint.
 */
 class TimelineClipPainter

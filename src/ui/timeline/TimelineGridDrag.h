@@ -17,7 +17,7 @@ class TimelineLaneSelection;
     into the lanes'), the end writes it where it may land.
 
     Writes the drag state (TimelineDragState), whose landing rules it
-    follows, and the lanes' pointer; the write is TimelineClipEdits'. Message thread, where
+    follows, and the view's pointer (the preview's place); the write is TimelineClipEdits'. Message thread, where
     the grid's drag runs.
 */
 class TimelineGridDrag

@@ -28,7 +28,7 @@ struct Theme;
 
     Single clips and the drag's previews are TimelineClipPainter's.
 
-    Reads the lanes' state, the drag state, the selection and the marker
+    Reads the view, the cells, the drag state, the selection and the marker
     strip's hover; writes only its own cache and the markers (TimelineMarkers),
     read from the settings as it paints them, which the marker strip then
     reads. Message thread; it

@@ -23,7 +23,7 @@ class TimelineDragState;
     selected clips in the order added (the first is the shift-click anchor)
     and the rubber band; ends a selection drag of the drag state when the
     selection goes, and writes the Context's grid selection; calls the
-    lanes' onSelectionChanged and onSelectionCleared. Message thread.
+    host's selectionChanged and selectionCleared. Message thread.
 */
 class TimelineLaneSelection
 {
