@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_data_structures/juce_data_structures.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 /** The start and end markers of the arrangement as the lanes last painted
     them: whether each is on, its bar and whether it lies in the view. The
