@@ -22,7 +22,6 @@
 
 #include <functional>
 #include <utility>
-#include <vector>
 
 class Context;
 class LoopPlayerProcessor;
@@ -99,6 +98,9 @@ public:
     /** An edit of the lanes is about to write the arrangement (after its undo snapshot). */
     void setOnTimelineChanged (std::function<void()> callback);
 
+    /** A clip drag ended over the bar numbers: the panel deletes the dragged clip. */
+    void setOnEdit (std::function<void()> callback);
+
     //==============================================================================
     /** Rebuilds the Context's timeline, then clamps the view to the new bar
         count, refreshes focus and selection from the rebuilt arrays and works
@@ -110,7 +112,7 @@ public:
     /** The static layer changed: the cached image is stale and the lanes repaint. */
     void repaintLayer() override;
 
-    /** Whether the static layer's cache waits to be redrawn, and the cache itself. */
+    /** Whether the static layer's cache waits to be redrawn, and the cache itself (what a rolling paint blits). */
     bool isLayerStale() const noexcept { return painter.isLayerStale(); }
     const juce::Image& cachedLayer() const noexcept { return painter.cachedLayer(); }
 
@@ -152,9 +154,6 @@ public:
     /** The arrangement's warning from the last rebuild. */
     const TimelineWarning& warning() const noexcept { return currentWarning; }
 
-    /** A clip drag ended over the bar numbers: the panel deletes the dragged clip. */
-    void setOnEdit (std::function<void()> callback);
-
     /** A copy of the clip of (bar, lane) from the last rebuild, taken under
         timelineLock; an empty clip of that cell outside the arrays.
     */
@@ -191,6 +190,7 @@ private:
     std::function<void (double)> onCuePicked;
     std::function<void()> onTimelineChanged;
     std::function<void()> onEdit;
+
     TimelineLaneCells cells;
     TimelineDragState drag;
     TimelineLaneSelection laneSelection;
