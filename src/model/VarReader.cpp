@@ -188,6 +188,11 @@ int VarReader::readInt (const juce::var& object, const juce::Identifier& key, in
     return intInRange (find (object, key), absent, minimum, maximum);
 }
 
+int VarReader::readInt (const juce::var& object, const juce::Identifier& key, int absent) noexcept
+{
+    return intInRange (find (object, key), absent, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+}
+
 int VarReader::readInt (const juce::ValueTree& tree, const juce::Identifier& key, int absent, int minimum, int maximum) noexcept
 {
     return intInRange (find (tree, key), absent, minimum, maximum);

@@ -71,6 +71,13 @@ struct VarReader
     /** readInt of an object's key; absent when the key is missing. */
     static int readInt (const juce::var& object, const juce::Identifier& key, int absent, int minimum, int maximum) noexcept;
 
+    /** The integer conversion of an object's key, as a var converts it to int
+        ("12abc" reads as 12, a void value as 0); absent when the key is
+        missing or the value does not fit an int (numbers beyond its range,
+        infinities, NaN), where the var's own cast would be undefined or wrap.
+    */
+    static int readInt (const juce::var& object, const juce::Identifier& key, int absent) noexcept;
+
     /** readInt of a tree property; absent when the property is missing. */
     static int readInt (const juce::ValueTree& tree, const juce::Identifier& key, int absent, int minimum, int maximum) noexcept;
 

@@ -1,5 +1,6 @@
 #include "processor/SampleFileChoosers.h"
 
+#include "engine/samples/AudioFormats.h"
 #include "engine/samples/SampleLoader.h"
 #include "model/Context.h"
 #include "model/Identifiers.h"
@@ -19,12 +20,11 @@ struct ChooserRow
 {
     const char* spinnerTitle;
     const char* chooserTitle;
-    const char* patterns;
+    juce::String patterns;
     int flags;
     bool folder;
 };
 
-constexpr const char* audioPatterns = "*.wav;*.aif;*.aiff;*.mp3;*.ogg;*.caf";
 constexpr const char* folderTitle = "Please select the folder you want to load...";
 constexpr int fileFlags = FileChooserFactory::openMode | FileChooserFactory::canSelectFiles
                         | FileChooserFactory::canSelectMultipleItems; // 21
@@ -84,12 +84,13 @@ void SampleFileChoosers::openChooser (Job job, int boxNumber, OnFileLoaded onFil
 {
     KORVANI_ASSERT_MESSAGE_THREAD
 
-    using sampleFileChoosers::audioPatterns;
     using sampleFileChoosers::fileFlags;
     using sampleFileChoosers::folderFlags;
     using sampleFileChoosers::folderTitle;
 
-    const auto row = [job]() -> sampleFileChoosers::ChooserRow {
+    const auto audioPatterns = AudioFormats::loadablePatterns();
+
+    const auto row = [job, &audioPatterns]() -> sampleFileChoosers::ChooserRow {
         switch (job)
         {
             case Job::sampleFolder: return { "Opening sample folder", folderTitle, "", folderFlags, true };

@@ -7,9 +7,8 @@
 #include "processor/ProjectDocument.h"
 #include "engine/samples/AudioFormats.h"
 #include "engine/samples/SampleConversion.h"
+#include "engine/samples/TempoConversionChoice.h"
 #include "model/BoxAddress.h"
-#include "model/BoxKeys.h"
-#include "model/BoxType.h"
 #include "model/DefaultProjectData.h"
 #include "model/EventPayloads.h"
 #include "model/Identifiers.h"
@@ -36,11 +35,6 @@ struct CallbackMark
 
     std::atomic<int>& counter;
 };
-
-bool isConvertibleTempo (int tempo) noexcept
-{
-    return tempo >= TsAudioProcessor::minConvertTempo && tempo <= TsAudioProcessor::maxConvertTempo;
-}
 
 int toInt (const juce::var& value)
 {
@@ -183,7 +177,7 @@ void TsAudioProcessor::runPolledWork()
             {
                 // A tempo no loop can be converted to must not leave a playing
                 // host waiting in silence.
-                const auto convertible = isConvertibleTempo (static_cast<int> (tempo));
+                const auto convertible = TempoConversionChoice::isConvertibleTempo (static_cast<int> (tempo));
                 tempoConversionPending = convertible;
 
                 if (convertible)
@@ -247,29 +241,19 @@ void TsAudioProcessor::convertTempoAllAsync()
 {
     KORVANI_ASSERT_MESSAGE_THREAD
 
-    const auto tempo = toInt (settings->getProperty (ids::bpm));
+    const auto tempo = TempoConversionChoice::projectTempo (*settings);
 
     // Out of range: nothing converts, and a pending flag left set would keep
     // a playing host silent for good.
-    if (! isConvertibleTempo (tempo))
+    if (! TempoConversionChoice::isConvertibleTempo (tempo))
     {
         tempoConversionPending = false;
         return;
     }
 
-    std::vector<int> boxIds;
+    auto boxIds = TempoConversionChoice::boxesToConvert (context.projectData, tempo);
 
-    for (int id = 1; id <= BoxAddress::maxBoxId; ++id)
-    {
-        const auto& box = BoxAddress::findBox (context.projectData, id);
-        const auto boxTempo = BoxKeys::getBpm (box);
-
-        if (BoxKeys::getType (box) == BoxType::loop && boxTempo != 0 && boxTempo != tempo
-            && BoxKeys::getFilePath (box).isNotEmpty())
-            boxIds.push_back (id);
-    }
-
-    if (boxIds.empty())
+    if (boxIds.isEmpty())
     {
         tempoConversionPending = false;
         context.outputSuspended = false;
@@ -292,12 +276,7 @@ void TsAudioProcessor::convertTempoAllAsync()
         });
     };
 
-    juce::Array<int> ids;
-
-    for (auto id : boxIds)
-        ids.add (id);
-
-    if (! samplePlayer.loader.startUpdateBpm (std::move (ids), tempo, onDone))
+    if (! samplePlayer.loader.startUpdateBpm (std::move (boxIds), tempo, onDone))
     {
         tempoConversionPending = true;
         tempoConversionRunning = false;

@@ -44,8 +44,6 @@ public:
     static constexpr int deviceWaitTries = 300;
     static constexpr int deviceQuestionDelayMs = 500;
     static constexpr int deviceRetryAfterSettingsMs = 500;
-    static constexpr int minConvertTempo = 40;
-    static constexpr int maxConvertTempo = 200;
 
     /** The "panelType" value written for a moment to make the window
         recompute its size (it is followed by the panel's own value at once);

@@ -183,6 +183,62 @@ TEST (VarReaderObjects, RangesGiveTheAbsentValueOrTheLimit)
     EXPECT_EQ (VarReader::readInt (juce::var (1.0e300), 5, minInt, maxInt), 5);
 }
 
+TEST (VarReaderObjects, IntOrAbsentReadsLikeTheVarCastAndIsDefinedForEveryValue)
+{
+    // ordinary: the value the plain `object[key]` int cast gives, which callers
+    // relied on; the others would make that cast undefined or wrap.
+    const struct
+    {
+        const char* label;
+        juce::var value;
+        int expected;
+        bool ordinary;
+    } cases[] = {
+        { "int", 7, 7, true },
+        { "negative int", -3, -3, true },
+        { "int64 at the top of int", (juce::int64) maxInt, maxInt, true },
+        { "int64 at the bottom of int", (juce::int64) minInt, minInt, true },
+        { "double truncates", 2.9, 2, true },
+        { "negative double truncates", -2.9, -2, true },
+        { "true", true, 1, true },
+        { "false", false, 0, true },
+        { "numeric text", "12", 12, true },
+        { "text with a number first", " -4abc", -4, true },
+        { "text without digits", "abc", 0, true },
+        { "void", juce::var(), 0, true },
+        { "object", parse (R"({"a": 1})"), 0, true },
+        { "array", parse ("[1, 2]"), 0, true },
+        { "int64 above int", (juce::int64) 1 << 32, -99, false },
+        { "int64 below int", -((juce::int64) 1 << 32), -99, false },
+        { "double above int", 3.0e9, -99, false },
+        { "huge double", 1.0e300, -99, false },
+        { "huge negative double", -1.0e300, -99, false },
+        { "NaN", nan, -99, false },
+        { "infinity", inf, -99, false },
+        { "text above int", "99999999999", -99, false },
+        { "text below int", "-99999999999", -99, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        auto* dynamicObject = new juce::DynamicObject();
+        const juce::var object (dynamicObject);
+        dynamicObject->setProperty (ids::n, c.value);
+
+        EXPECT_EQ (VarReader::readInt (object, ids::n, -99), c.expected);
+
+        if (c.ordinary)
+            EXPECT_EQ (VarReader::readInt (object, ids::n, -99), (int) object[ids::n]);
+    }
+
+    const auto object = makeObject();
+    EXPECT_EQ (VarReader::readInt (object, ids::s, -99), -99); // missing
+    EXPECT_EQ (VarReader::readInt (object, ids::t, -99), -99); // a method
+    EXPECT_EQ (VarReader::readInt (juce::var (5), ids::n, -99), -99); // not an object
+    EXPECT_EQ (VarReader::readInt (parse ("[5]"), ids::n, -99), -99); // an array
+}
+
 TEST (VarReaderObjects, TextsAreAbsentOnlyForObjectsAndArrays)
 {
     const struct

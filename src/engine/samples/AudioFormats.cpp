@@ -28,6 +28,25 @@ void registerIfNew (juce::AudioFormatManager& manager, std::unique_ptr<juce::Aud
 }
 } // namespace
 
+bool AudioFormats::hasLoadableExtension (const juce::String& path)
+{
+    for (const auto extension : loadableExtensions)
+        if (path.endsWithIgnoreCase (juce::String (extension.data(), extension.size())))
+            return true;
+
+    return false;
+}
+
+juce::String AudioFormats::loadablePatterns()
+{
+    juce::StringArray patterns;
+
+    for (const auto extension : loadableExtensions)
+        patterns.add ("*" + juce::String (extension.data(), extension.size()));
+
+    return patterns.joinIntoString (";");
+}
+
 void AudioFormats::registerAll (juce::AudioFormatManager& manager)
 {
     registerIfNew (manager, std::make_unique<WavFileFormat>(), manager.getDefaultFormat() == nullptr);

@@ -2,11 +2,29 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <array>
+#include <string_view>
+
 /** The audio formats the program reads, registered in one place so that every
     format manager (the sample loader's, the thumbnails', ...) knows the same set.
 */
 struct AudioFormats
 {
+    /** The extensions of the files the loaders take (from the grid, the
+        sample choosers and the folders they open), lower case with their dot.
+    */
+    static constexpr std::array<std::string_view, 6> loadableExtensions { ".wav", ".aif", ".aiff", ".mp3", ".ogg", ".caf" };
+
+    /** True when the path or file name ends in one of loadableExtensions, in
+        any case; a name that is only the extension counts.
+    */
+    [[nodiscard]] static bool hasLoadableExtension (const juce::String& path);
+
+    /** loadableExtensions as a file chooser's pattern list, in their order:
+        "*.wav;*.aif;*.aiff;*.mp3;*.ogg;*.caf".
+    */
+    static juce::String loadablePatterns();
+
     /** Registers the formats the program reads with the manager: JUCE's WAV
         and AIFF; FLAC, Ogg Vorbis and CAF through libsndfile (FlacFileFormat,
         OggVorbisFileFormat, CafAudioFormat) and MP3 through libmpg123

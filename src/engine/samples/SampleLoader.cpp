@@ -27,17 +27,6 @@ namespace
 {
 constexpr int deviceWaitMs = 20;
 
-bool isAudioFileName (const juce::File& file)
-{
-    static const juce::StringArray extensions { ".wav", ".aif", ".aiff", ".mp3", ".ogg", ".caf" };
-
-    for (auto& extension : extensions)
-        if (file.getFileName().endsWithIgnoreCase (extension))
-            return true;
-
-    return false;
-}
-
 void setOrRemoveError (const juce::var& box, bool failed)
 {
     if (auto* object = box.getDynamicObject())
@@ -429,7 +418,7 @@ void SampleLoader::runOpenFolder (bool loops)
 
     // Extensions match in any case; links that lead back into the tree are not followed twice.
     for (auto& file : FolderScan::files (folder, true))
-        if (isAudioFileName (file))
+        if (AudioFormats::hasLoadableExtension (file.getFileName()))
             pendingFiles.add (file);
 
     if (loops)

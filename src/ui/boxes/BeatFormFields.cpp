@@ -55,11 +55,6 @@ void BeatFormFields::selectOrNothing (MyScrollableCombo& combo, int id)
     combo.repaint();
 }
 
-int BeatFormFields::intOr (const juce::var& object, const juce::Identifier& key, int absent)
-{
-    return object.hasProperty (key) ? (int) object[key] : absent;
-}
-
 void BeatFormFields::styleTextField (juce::TextEditor& field, MyLookAndFeel& lookAndFeel, const juce::Font& font,
                                      const WidgetStyle& style, const juce::String& tooltip)
 {

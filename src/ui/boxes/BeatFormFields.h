@@ -24,9 +24,6 @@ struct BeatFormFields
     /** Shows the item with this id, or nothing at all when no item has it. */
     static void selectOrNothing (MyScrollableCombo& combo, int id);
 
-    /** object[key] as a number, absent when the key is missing. */
-    static int intOr (const juce::var& object, const juce::Identifier& key, int absent);
-
     /** The editor's look on a text field: its look and feel, font, text colour and tooltip. */
     static void styleTextField (juce::TextEditor& field, MyLookAndFeel& lookAndFeel, const juce::Font& font,
                                 const WidgetStyle& style, const juce::String& tooltip);

@@ -1,6 +1,7 @@
 #include "ui/boxes/BeatSettingsRow.h"
 
 #include "model/Identifiers.h"
+#include "model/VarReader.h"
 #include "ui/boxes/BeatFormFields.h"
 #include "ui/widgets/MyLookAndFeel.h"
 #include "ui/widgets/WidgetStyle.h"
@@ -81,7 +82,7 @@ void BeatSettingsRow::writeKey (const juce::Identifier& key, int value, std::opt
 {
     const auto data = beat();
     auto* object = data.getDynamicObject();
-    if (object == nullptr || (absent.has_value() && BeatFormFields::intOr (data, key, *absent) == value))
+    if (object == nullptr || (absent.has_value() && VarReader::readInt (data, key, *absent) == value))
         return;
 
     object->setProperty (key, value);
@@ -100,15 +101,15 @@ void BeatSettingsRow::show (const juce::var& data, int quantization, bool writeS
 {
     namespace ids = beatSettingsRow::ids;
 
-    beatVelocity.setText (juce::String (BeatFormFields::intOr (data, ids::v, 100)), false);
-    beatSwing.setText (juce::String (BeatFormFields::intOr (data, ids::w, 0)), false);
+    beatVelocity.setText (juce::String (VarReader::readInt (data, ids::v, 100)), false);
+    beatSwing.setText (juce::String (VarReader::readInt (data, ids::w, 0)), false);
     // A beat loaded into an open editor writes this one back; the callback
     // runs here, as JUCE's own notification would come later, when a first
     // load would count as open too.
-    beatSwingVel.setText (juce::String (BeatFormFields::intOr (data, ids::sv, 100)), false);
+    beatSwingVel.setText (juce::String (VarReader::readInt (data, ids::sv, 100)), false);
     if (writeSwingVelocity)
         beatSwingVel.onTextChange();
 
-    BeatFormFields::selectOrNothing (beatSwingStepCombo, BeatFormFields::intOr (data, ids::st, -1));
+    BeatFormFields::selectOrNothing (beatSwingStepCombo, VarReader::readInt (data, ids::st, -1));
     BeatFormFields::selectOrNothing (beatQuantizationCombo, quantization);
 }

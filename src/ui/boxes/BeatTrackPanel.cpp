@@ -3,6 +3,7 @@
 #include "engine/players/MidiMapping.h"
 #include "model/BeatKeys.h"
 #include "model/Identifiers.h"
+#include "model/VarReader.h"
 #include "ui/boxes/BeatFormFields.h"
 #include "ui/boxes/BeatStepGrid.h"
 #include "ui/widgets/MyLookAndFeel.h"
@@ -145,10 +146,10 @@ void BeatTrackPanel::showTrack (const juce::var& track)
     };
 
     for (const auto& [field, keyAndDefault] : fields)
-        field->setText (juce::String (BeatFormFields::intOr (track, *keyAndDefault.first, keyAndDefault.second)), false);
+        field->setText (juce::String (VarReader::readInt (track, *keyAndDefault.first, keyAndDefault.second)), false);
 
     trackName.setText (track[beatTrackPanel::ids::na].toString(), false);
-    BeatFormFields::selectOrNothing (trackSwingStepCombo, BeatFormFields::intOr (track, beatTrackPanel::ids::st, 1));
+    BeatFormFields::selectOrNothing (trackSwingStepCombo, VarReader::readInt (track, beatTrackPanel::ids::st, 1));
 }
 
 int BeatTrackPanel::layOut (int trackCount)

@@ -30,12 +30,6 @@ const juce::Identifier lastBoxNo { "lastBoxNo" };
 constexpr float captionHeight = 15.4f;
 constexpr int padsPerPage = 64;
 constexpr int defaultProjectBpm = 100;
-
-/** The key's value as a var converts it to int (text without digits gives 0), or absent when the key is missing. */
-int readIntOr (const juce::var& object, const juce::Identifier& key, int absent)
-{
-    return object.hasProperty (key) ? (int) object[key] : absent;
-}
 } // namespace
 } // namespace boxEditor
 
@@ -213,7 +207,7 @@ void BoxEditor::selectBox (int pad)
 int BoxEditor::readBoxType() const
 {
     // A box without "type" is empty.
-    return boxEditor::readIntOr (currentBox, boxEditor::ids::type, emptyType);
+    return VarReader::readInt (currentBox, boxEditor::ids::type, emptyType);
 }
 
 void BoxEditor::showBoxEditor()
@@ -369,9 +363,9 @@ void BoxEditor::openBeatBox (int page)
     beat.pageVar = currentPage;
 
     // A group outside 0-8 is clamped into 1-8; 0 keeps its own note list.
-    const auto group = boxEditor::readIntOr (currentBox, boxEditor::ids::group, 1);
+    const auto group = VarReader::readInt (currentBox, boxEditor::ids::group, 1);
     beat.group = group == 0 ? 0 : juce::jlimit (1, MidiMapping::numGroups, group);
-    beat.boxColour = boxEditor::readIntOr (currentBox, boxEditor::ids::color, 0);
+    beat.boxColour = VarReader::readInt (currentBox, boxEditor::ids::color, 0);
 
     if (auto* templateObject = beat.lastBeat.getDynamicObject())
         templateObject->setProperty (boxEditor::ids::name, currentBox[boxEditor::ids::name]);
@@ -446,14 +440,14 @@ void BoxEditor::stopBoxPlayback()
     if (! currentBox.isObject())
         return;
 
-    const auto id = boxEditor::readIntOr (currentBox, boxEditor::ids::id, 0);
+    const auto id = VarReader::readInt (currentBox, boxEditor::ids::id, 0);
 
     if (id < 1)
         return;
 
     processor.samplePlayer.stopSlot (id);
 
-    const auto group = boxEditor::readIntOr (currentBox, boxEditor::ids::group, 0);
+    const auto group = VarReader::readInt (currentBox, boxEditor::ids::group, 0);
 
     // A full request queue drops the reset; the slot is silent already.
     if (group >= 1 && group <= 8)
@@ -502,7 +496,7 @@ void BoxEditor::onClearBox()
 
 std::optional<juce::var> BoxEditor::ensureBoxId()
 {
-    if (boxEditor::readIntOr (currentBox, boxEditor::ids::id, 0) >= 1)
+    if (VarReader::readInt (currentBox, boxEditor::ids::id, 0) >= 1)
         return std::nullopt;
 
     auto* object = currentBox.getDynamicObject();

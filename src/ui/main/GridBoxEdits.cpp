@@ -6,6 +6,7 @@
 #include "model/Identifiers.h"
 #include "model/JsonInput.h"
 #include "model/ProjectSettingsKeys.h"
+#include "model/VarReader.h"
 #include "processor/TsAudioProcessor.h"
 
 #include <utility>
@@ -20,11 +21,6 @@ namespace ids = projectIdentifiers;
 
 GridBoxEdits::GridBoxEdits (TsAudioProcessor& owner) : processor (owner), context (owner.getContext())
 {
-}
-
-int GridBoxEdits::readKey (const juce::var& box, const juce::Identifier& key, int missing)
-{
-    return box.hasProperty (key) ? (int) box[key] : missing;
 }
 
 int GridBoxEdits::page() const
@@ -50,21 +46,21 @@ int GridBoxEdits::typeAt (int pad, int missing)
     if (! b.isObject())
         return 0;
 
-    return readKey (b, gridBoxEdits::ids::type, missing);
+    return VarReader::readInt (b, gridBoxEdits::ids::type, missing);
 }
 
 void GridBoxEdits::stopPlayback (const juce::var& b)
 {
     namespace ids = gridBoxEdits::ids;
-    const auto type = readKey (b, ids::type, 0);
-    const auto id = readKey (b, ids::id, 0);
+    const auto type = VarReader::readInt (b, ids::type, 0);
+    const auto id = VarReader::readInt (b, ids::id, 0);
 
     if ((type != 5 && type != 6) || id < 1)
         return;
 
     processor.samplePlayer.stopSlot (id);
 
-    const auto group = readKey (b, ids::group, 0);
+    const auto group = VarReader::readInt (b, ids::group, 0);
 
     if (group >= 1 && group <= 8)
         juce::ignoreUnused (
@@ -85,8 +81,8 @@ void GridBoxEdits::move (const std::vector<int>& from, const std::vector<int>& t
     {
         const auto& b = box (from[k]);
         const auto newId = boxId (to[k]);
-        const auto type = readKey (b, ids::type, 100);
-        const auto oldId = readKey (b, ids::id, 0);
+        const auto type = VarReader::readInt (b, ids::type, 100);
+        const auto oldId = VarReader::readInt (b, ids::id, 0);
 
         if (type == 5 || type == 6)
         {

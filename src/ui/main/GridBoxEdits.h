@@ -19,9 +19,6 @@ class GridBoxEdits
 public:
     explicit GridBoxEdits (TsAudioProcessor& processor);
 
-    /** An int key of a box, or missing when the box lacks it (or is no object). */
-    static int readKey (const juce::var& box, const juce::Identifier& key, int missing);
-
     /** The shown page, 0-7. */
     int page() const;
 

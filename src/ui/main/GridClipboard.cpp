@@ -3,6 +3,7 @@
 #include "model/BoxIdRemap.h"
 #include "model/Context.h"
 #include "model/Identifiers.h"
+#include "model/VarReader.h"
 #include "processor/TsAudioProcessor.h"
 #include "ui/main/LaunchpadEditor.h"
 
@@ -76,7 +77,7 @@ void GridClipboard::showPastePreview()
                 continue;
 
             const auto& box = context.clipboardBoxes[k];
-            const auto t = box.isObject() ? GridBoxEdits::readKey (box, gridClipboard::ids::type, 100) : 0;
+            const auto t = box.isObject() ? VarReader::readInt (box, gridClipboard::ids::type, 100) : 0;
             const auto column = context.selectionLeft + dc;
             const auto row = context.selectionTop + dr;
 
@@ -146,14 +147,14 @@ void GridClipboard::paste()
                 if (! b.isObject())
                     continue;
 
-                const auto t = GridBoxEdits::readKey (b, ids::type, 100);
+                const auto t = VarReader::readInt (b, ids::type, 100);
 
                 if (t == 5 || t == 6)
                 {
                     const auto n = grid.boxes.boxId (c + 8 * r);
 
                     if (context.clipboardFromCut)
-                        pairs.push_back ({ GridBoxEdits::readKey (b, ids::id, 0), n });
+                        pairs.push_back ({ VarReader::readInt (b, ids::id, 0), n });
 
                     b.getDynamicObject()->setProperty (ids::id, n);
                     loadList.push_back (b);
@@ -176,7 +177,7 @@ void GridClipboard::paste()
 
     for (const auto& b : loadList)
     {
-        LaunchpadEditor::addLogLine (context, "Pasting, type: " + juce::String (GridBoxEdits::readKey (b, ids::type, 100)));
+        LaunchpadEditor::addLogLine (context, "Pasting, type: " + juce::String (VarReader::readInt (b, ids::type, 100)));
         pendingSampleLoads.addIfNotAlreadyThere ((int) b[ids::id]);
     }
 

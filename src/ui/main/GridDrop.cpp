@@ -1,5 +1,6 @@
 #include "ui/main/GridDrop.h"
 
+#include "engine/samples/AudioFormats.h"
 #include "engine/samples/BoxTools.h"
 #include "model/BoxType.h"
 #include "model/Context.h"
@@ -7,6 +8,7 @@
 #include "model/Identifiers.h"
 #include "model/SkippedFilesReport.h"
 #include "model/Utf8Text.h"
+#include "model/VarReader.h"
 #include "processor/TsAudioProcessor.h"
 #include "ui/main/LaunchpadEditor.h"
 
@@ -27,7 +29,7 @@ bool isUsablePath (const juce::String& path)
 /** Whether the box is empty; a box without a type is not. */
 bool isEmptyBox (const juce::var& box)
 {
-    return GridBoxEdits::readKey (box, projectIdentifiers::type, 100) == static_cast<int> (BoxType::empty);
+    return VarReader::readInt (box, projectIdentifiers::type, 100) == static_cast<int> (BoxType::empty);
 }
 
 juce::String skippedMessage (const juce::StringArray& names)
@@ -78,13 +80,7 @@ void GridDrop::stopWorker()
 
 bool GridDrop::isAudioPath (const juce::String& path)
 {
-    static const juce::StringArray extensions { ".wav", ".aif", ".aiff", ".mp3", ".ogg", ".caf" };
-
-    for (const auto& extension : extensions)
-        if (path.endsWithIgnoreCase (extension))
-            return true;
-
-    return false;
+    return AudioFormats::hasLoadableExtension (path);
 }
 
 juce::Array<juce::File> GridDrop::collectDropFiles (const juce::StringArray& dropPaths, bool searchFolders,

@@ -1,11 +1,11 @@
 #include "ui/main/GridTempoConversion.h"
 
-#include "engine/samples/FileNameAnalyser.h"
-#include "model/BoxAddress.h"
+#include "engine/samples/TempoConversionChoice.h"
 #include "model/Context.h"
 #include "model/EventPayloads.h"
 #include "model/Identifiers.h"
 #include "model/PlayerEventBus.h"
+#include "model/VarReader.h"
 #include "processor/TsAudioProcessor.h"
 #include "ui/main/LaunchpadEditor.h"
 
@@ -16,19 +16,6 @@ namespace gridTempoConversion
 namespace
 {
 namespace ids = projectIdentifiers;
-
-bool isConvertibleTempo (int tempo)
-{
-    return tempo >= FileNameAnalyser::minTempo && tempo <= FileNameAnalyser::maxTempo;
-}
-
-/** A loop box (type 6) with a file and a tempo of its own other than target. */
-bool needsConversion (const juce::var& box, int target)
-{
-    const auto bpm = GridBoxEdits::readKey (box, ids::bpm, 0);
-    const auto path = box.hasProperty (ids::filePath) ? box[ids::filePath].toString() : juce::String();
-    return GridBoxEdits::readKey (box, ids::type, 0) == 6 && path.isNotEmpty() && bpm != 0 && bpm != target;
-}
 } // namespace
 } // namespace gridTempoConversion
 
@@ -46,7 +33,7 @@ void GridTempoConversion::convertSelected()
     PlayerEventBus::emit (PlayerEvent::stopAll, 1, 0, 0, 0);
     const auto target = EventPayloads::readTargetTempo (grid.settings);
 
-    if (! target.has_value() || ! gridTempoConversion::isConvertibleTempo (*target))
+    if (! target.has_value() || ! TempoConversionChoice::isConvertibleTempo (*target))
         return;
 
     // Chosen from the box data alone: the files are read by the loader's job.
@@ -55,9 +42,9 @@ void GridTempoConversion::convertSelected()
     for (auto pad : grid.selection.padsByColumn())
     {
         const auto& box = grid.boxes.box (pad);
-        const auto id = GridBoxEdits::readKey (box, gridTempoConversion::ids::id, 0);
+        const auto id = VarReader::readInt (box, gridTempoConversion::ids::id, 0);
 
-        if (id != 0 && gridTempoConversion::needsConversion (box, *target))
+        if (id != 0 && TempoConversionChoice::needsConversion (box, *target))
             boxIds.add (id);
     }
 
@@ -69,18 +56,10 @@ void GridTempoConversion::convertSelected()
 
 void GridTempoConversion::convertAll()
 {
-    namespace ids = gridTempoConversion::ids;
     PlayerEventBus::emit (PlayerEvent::stopAll, 1, 0, 0, 0);
-    const auto target = grid.settings.getProperty (ids::bpm).isVoid() ? 0 : (int) grid.settings.getProperty (ids::bpm);
+    const auto target = TempoConversionChoice::projectTempo (grid.settings);
 
-    if (! gridTempoConversion::isConvertibleTempo (target))
-        return;
-
-    juce::Array<int> boxIds;
-
-    for (int n = 1; n <= BoxAddress::maxBoxId; ++n)
-        if (gridTempoConversion::needsConversion (BoxAddress::findBox (grid.context.projectData, n), target))
-            boxIds.add (n);
+    auto boxIds = TempoConversionChoice::boxesToConvert (grid.context.projectData, target);
 
     if (boxIds.isEmpty())
         return;

@@ -1,11 +1,13 @@
 #include "ui/mediaexplorer/FolderScanner.h"
 
+#include "engine/samples/AudioFormats.h"
 #include "model/Utf8Text.h"
 
 #include <algorithm>
 #include <cstring>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include <dirent.h>
@@ -16,13 +18,13 @@ namespace folderScanner
 {
 namespace
 {
-/** Whether the name ends in ".wav", ".ogg", ".aif", ".aiff" or ".caf",
-    ignoring case; a name that is only the extension counts, as "*.wav" takes
-    ".wav". */
+/** Whether the name ends in one of the loaders' extensions other than ".mp3",
+    which the media explorer does not list, ignoring case; a name that is only
+    the extension counts, as "*.wav" takes ".wav". */
 bool endsInScannedExtension (const char* name, size_t length) noexcept
 {
-    const auto endsWith = [name, length] (const char* lowerSuffix) noexcept {
-        const auto suffixLength = std::strlen (lowerSuffix);
+    const auto endsWith = [name, length] (std::string_view lowerSuffix) noexcept {
+        const auto suffixLength = lowerSuffix.size();
 
         if (suffixLength > length)
             return false;
@@ -43,7 +45,8 @@ bool endsInScannedExtension (const char* name, size_t length) noexcept
         return true;
     };
 
-    return endsWith (".wav") || endsWith (".ogg") || endsWith (".aif") || endsWith (".aiff") || endsWith (".caf");
+    return std::any_of (AudioFormats::loadableExtensions.begin(), AudioFormats::loadableExtensions.end(),
+                        [&endsWith] (std::string_view extension) noexcept { return extension != ".mp3" && endsWith (extension); });
 }
 
 /** One folder's walk. Directories met as such are walked depth-first in

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/widgets/CellGridLayout.h"
+#include "ui/widgets/CellPointerState.h"
 #include "ui/widgets/Shapes.h"
 #include "ui/widgets/WidgetStyle.h"
 
@@ -15,7 +17,7 @@
     from the picker (which closes the popup before the press is handled).
     Message thread.
 */
-class MyColourGrid : public juce::Component, public Shapes
+class MyColourGrid : public juce::Component, public CellPointerState, public Shapes
 {
 public:
     struct Item
@@ -39,15 +41,12 @@ public:
     int count = 0;
 
 private:
+    CellGridLayout layout() const noexcept;
+
     ColourGridTheme& theme;
 
 public:
-    int hoverIndex = -1;
-    int pressedIndex = -1;
-    int selectedIndex = -1;
     std::function<void (int colourNumber)> onSelect;
-    int mouseY = 0;
-    int mouseX = 0;
     int x = 0;
     int y = 0;
     int width = 0;

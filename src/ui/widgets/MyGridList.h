@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/widgets/CellGridLayout.h"
+#include "ui/widgets/CellPointerState.h"
 #include "ui/widgets/Shapes.h"
 #include "ui/widgets/WidgetStyle.h"
 
@@ -16,7 +18,7 @@
     columns and rows must be positive). Reads its GridListTheme at paint
     time; the owner keeps the record alive. Message thread.
 */
-class MyGridList : public juce::Component, private Shapes
+class MyGridList : public juce::Component, public CellPointerState, private Shapes
 {
 public:
     struct Item
@@ -41,13 +43,7 @@ public:
     std::vector<Item> items;
     int count = 0;
 
-    int hoverIndex = -1;
-    int pressedIndex = -1;
-    int selectedIndex = -1;
     std::function<void (int)> onSelect;
-
-    int mouseX = 0;
-    int mouseY = 0;
 
     int x = 0;
     int y = 0;
@@ -58,6 +54,8 @@ public:
     int rows = 1;
 
 private:
+    CellGridLayout layout() const noexcept;
+
     GridListTheme& theme;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MyGridList)

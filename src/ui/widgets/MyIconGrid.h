@@ -1,6 +1,8 @@
 #pragma once
 
 #include "resources/Icons.h"
+#include "ui/widgets/CellGridLayout.h"
+#include "ui/widgets/CellPointerState.h"
 #include "ui/widgets/Shapes.h"
 #include "ui/widgets/WidgetStyle.h"
 
@@ -15,7 +17,7 @@
     are left to the parent. Reads its IconGridTheme at paint time. Message
     thread.
 */
-class MyIconGrid : public juce::Component, private Shapes, private zet::Icons
+class MyIconGrid : public juce::Component, public CellPointerState, private Shapes, private zet::Icons
 {
 public:
     explicit MyIconGrid (IconGridTheme& theme);
@@ -33,15 +35,12 @@ public:
     int count = 0;
 
 private:
+    CellGridLayout layout() const noexcept;
+
     IconGridTheme& theme;
 
 public:
-    int hoverIndex = -1;
-    int pressedIndex = -1;
-    int selectedIndex = -1;
     std::function<void (int)> onSelect;
-    int mouseY = 0;
-    int mouseX = 0;
     /** Width available to the columns. */
     int width = 160;
     /** Height of all rows with the padding (the content height). */

@@ -1,6 +1,7 @@
 #include "ui/widgets/MyList.h"
 
 #include "resources/EmbeddedFonts.h"
+#include "ui/widgets/CellPainter.h"
 
 #include <cmath>
 
@@ -68,44 +69,32 @@ int MyList::rowAt (int pointY) const
 
 void MyList::mouseMove (const juce::MouseEvent& e)
 {
-    mouseX = e.x;
-    mouseY = e.y;
-    const auto row = rowAt (mouseY);
+    storePointer (e);
 
-    if (row != hoverIndex)
-    {
-        hoverIndex = row;
+    if (hoverCell (rowAt (mouseY)))
         repaint();
-    }
 }
 
 void MyList::mouseExit (const juce::MouseEvent&)
 {
-    hoverIndex = -1;
+    leave();
     repaint();
 }
 
 void MyList::mouseDown (const juce::MouseEvent& e)
 {
     // The press's own position: a press can come without a move before it.
-    mouseX = e.x;
-    mouseY = e.y;
-    pressedIndex = rowAt (mouseY);
+    storePointer (e);
 
-    if (pressedIndex >= 0 && pressedIndex < count)
-    {
-        selectedIndex = pressedIndex;
-
-        if (onSelect)
-            onSelect (items[static_cast<size_t> (pressedIndex)].id);
-    }
+    if (pressCell (rowAt (mouseY), Reselect::reports) && onSelect)
+        onSelect (items[static_cast<size_t> (pressedIndex)].id);
 
     repaint();
 }
 
 void MyList::mouseUp (const juce::MouseEvent&)
 {
-    pressedIndex = -1;
+    release();
     repaint();
 }
 
@@ -113,37 +102,23 @@ void MyList::paintRowBox (juce::Graphics& g, int index, juce::Colour fill, juce:
                           float rowY, float rowWidth) const
 {
     const auto r = theme.cornerRadius;
-    const auto rb = theme.rowBorderWidth;
-    const auto rowH = static_cast<float> (theme.rowHeight);
+    const juce::Rectangle<float> row (rowX, rowY, rowWidth, static_cast<float> (theme.rowHeight));
     const bool first = index == 0;
     const bool last = index == count - 1;
 
     if (r > 0.0f && (first || last))
     {
         // A single row draws both shapes, one over the other.
-        const auto drawShape = [&] (bool top) {
-            if (rb > 0.0f)
-                drawCustomRoundedBorder (g, top, top, ! top, ! top, fill, border, rowX, rowY, rowWidth, rowH, r, rb);
-            else
-            {
-                g.setColour (fill);
-                fillCustomRoundedRect (g, top, top, ! top, ! top, rowX, rowY, rowWidth, rowH, r);
-            }
-        };
+        const CellPainter rounded (r, theme.rowBorderWidth);
 
         if (first)
-            drawShape (true);
+            rounded.paintBox (g, { true, true, false, false }, fill, border, row);
         if (last)
-            drawShape (false);
-    }
-    else if (rb > 0.0f)
-    {
-        drawSquareBorderBox (g, fill, border, rowX, rowY, rowWidth, rowH, rb);
+            rounded.paintBox (g, { false, false, true, true }, fill, border, row);
     }
     else
     {
-        g.setColour (fill);
-        g.fillRect (rowX, rowY, rowWidth, rowH);
+        CellPainter (0.0f, theme.rowBorderWidth).paintBox (g, {}, fill, border, row);
     }
 }
 
@@ -158,21 +133,15 @@ void MyList::paint (juce::Graphics& g)
 
     for (int i = 0; i < count; ++i)
     {
-        const bool selected = i == pressedIndex || i == selectedIndex;
-        const bool hover = ! selected && i == hoverIndex;
-        const auto text = selected ? t.selectedText : hover ? t.hoverText
-                                                            : t.normalText;
-        const auto fill = selected ? t.selectedFill : hover ? t.hoverFill
-                                                            : t.normalFill;
-        const auto border = selected ? t.selectedBorder : hover ? t.hoverBorder
-                                                                : t.normalBorder;
-        const bool showIcon = selected ? t.selectedShowIcon : hover ? t.hoverShowIcon
-                                                                    : t.normalShowIcon;
+        const auto look = lookOf (i);
+        const bool showIcon = CellPainter::byLook (look, t.normalShowIcon, t.hoverShowIcon, t.selectedShowIcon);
         const auto yi = static_cast<float> (i * t.rowHeight) + pad + static_cast<float> (scrollOffset);
 
-        paintRowBox (g, i, fill, border, pad, yi, w - 2.0f * pad);
+        paintRowBox (g, i, CellPainter::byLook (look, t.normalFill, t.hoverFill, t.selectedFill),
+                     CellPainter::byLook (look, t.normalBorder, t.hoverBorder, t.selectedBorder), pad, yi,
+                     w - 2.0f * pad);
 
-        g.setColour (text);
+        g.setColour (CellPainter::byLook (look, t.normalText, t.hoverText, t.selectedText));
         g.setFont (t.font.withHeight (t.fontSize));
         g.drawText (items[static_cast<size_t> (i)].text,
                     juce::Rectangle<int> (static_cast<int> (static_cast<float> (t.textX) + rb + pad),

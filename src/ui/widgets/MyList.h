@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/widgets/CellPointerState.h"
 #include "ui/widgets/Shapes.h"
 #include "ui/widgets/WidgetStyle.h"
 
@@ -17,7 +18,7 @@
     rowHeight. Reads its ListTheme at paint time; the owner keeps the record
     alive. Message thread.
 */
-class MyList : public juce::Component, private Shapes
+class MyList : public juce::Component, public CellPointerState, private Shapes
 {
 public:
     struct Item
@@ -57,13 +58,7 @@ public:
     std::vector<Item> items;
     int count = 0;
 
-    int hoverIndex = -1;
-    int pressedIndex = -1;
-    int selectedIndex = -1;
     std::function<void (int)> onSelect;
-
-    int mouseX = 0;
-    int mouseY = 0;
 
     int x = 0;
     int y = 0;

@@ -1,5 +1,7 @@
 #include "ui/widgets/MyScrollableIconGrid.h"
 
+#include "ui/widgets/ScrollbarPlacement.h"
+
 #include <cmath>
 
 MyScrollableIconGrid::MyScrollableIconGrid (ScrollableIconGrid& scrollableTheme)
@@ -65,20 +67,11 @@ void MyScrollableIconGrid::updateLayout()
     scrollbarHeight = height - 2 * theme.inset;
 
     if (needsScrollbar)
-    {
-        const auto thickness = theme.scrollbar.thickness;
-        gridWidth -= theme.scrollbarGap + thickness;
-        scrollbar.x = width - thickness - theme.inset;
-        scrollbar.y = theme.inset;
-        scrollbar.height = scrollbarHeight;
-        scrollbar.setBounds (scrollbar.x, scrollbar.y, scrollbar.width, scrollbar.height);
-        scrollbar.setVisible (true);
-        scrollbar.updateThumb();
-    }
-    else
-    {
-        scrollbar.setVisible (false);
-    }
+        gridWidth -= theme.scrollbarGap + theme.scrollbar.thickness;
+
+    // The bar spans the frame inside its inset, top to bottom.
+    ScrollbarPlacement { theme.scrollbar.thickness, theme.inset }.apply (scrollbar, needsScrollbar, width, theme.inset,
+                                                                         scrollbarHeight);
 
     grid.width = gridWidth;
     grid.cellSize = static_cast<int> ((static_cast<float> (gridWidth) - 2.0f * gridPadding)

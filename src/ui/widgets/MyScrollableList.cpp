@@ -1,5 +1,7 @@
 #include "ui/widgets/MyScrollableList.h"
 
+#include "ui/widgets/ScrollbarPlacement.h"
+
 MyScrollableList::MyScrollableList (ScrollableList& scrollableTheme)
     : list (scrollableTheme.list), scrollbar (scrollableTheme.scrollbar), theme (scrollableTheme)
 {
@@ -65,20 +67,11 @@ void MyScrollableList::updateLayout()
     scrollbarHeight = height - 2 * b;
 
     if (needsScrollbar)
-    {
         listWidth -= theme.scrollbar.thickness;
-        scrollbar.x = width - theme.scrollbar.thickness - theme.inset;
-        scrollbar.y = b;
-        scrollbar.width = theme.scrollbar.thickness;
-        scrollbar.height = scrollbarHeight;
-        scrollbar.setBounds (scrollbar.x, scrollbar.y, scrollbar.width, scrollbar.height);
-        scrollbar.setVisible (true);
-        scrollbar.updateThumb();
-    }
-    else
-    {
-        scrollbar.setVisible (false);
-    }
+
+    // The bar spans the rows' height, inside the padding like them.
+    ScrollbarPlacement { theme.scrollbar.thickness, theme.inset }.apply (scrollbar, needsScrollbar, width, b,
+                                                                         scrollbarHeight);
 
     list.x = b;
     list.y = b;

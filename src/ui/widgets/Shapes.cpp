@@ -1,5 +1,7 @@
 #include "ui/widgets/Shapes.h"
 
+#include "zetgui/themes/ZetGraphics.h"
+
 namespace shapesDetail
 {
 namespace
@@ -24,33 +26,7 @@ void Shapes::drawBox (juce::Graphics& g, juce::Colour fill, juce::Colour border,
     if (shapesDetail::isEmptyBox (w, h))
         return;
 
-    if (radius > 0.0f && borderWidth > 0.0f)
-    {
-        // Fill and border share the inset box, so the fill stops under the
-        // border's middle and the border's outer edge is the box's edge.
-        const auto half = borderWidth / 2.0f;
-        juce::Path box;
-        box.addRoundedRectangle (x + half, y + half, w - borderWidth, h - borderWidth, radius);
-
-        g.setColour (fill);
-        g.fillPath (box);
-        g.setColour (border);
-        g.strokePath (box, shapesDetail::ofWidth (borderWidth));
-    }
-    else if (radius > 0.0f)
-    {
-        g.setColour (fill);
-        g.fillRoundedRectangle (x, y, w, h, radius);
-    }
-    else if (borderWidth > 0.0f)
-    {
-        drawSquareBorderBox (g, fill, border, x, y, w, h, borderWidth);
-    }
-    else
-    {
-        g.setColour (fill);
-        g.fillRect (x, y, w, h);
-    }
+    ZetGraphics().drawBox (g, fill, border, x, y, w, h, borderWidth, radius, ZetGraphics::RoundedBorder::strokedPath);
 }
 
 void Shapes::drawSquareBorderBox (juce::Graphics& g, juce::Colour fill, juce::Colour border, float x, float y,
@@ -59,18 +35,7 @@ void Shapes::drawSquareBorderBox (juce::Graphics& g, juce::Colour fill, juce::Co
     if (shapesDetail::isEmptyBox (w, h))
         return;
 
-    const auto half = borderWidth / 2.0f;
-    juce::Path box;
-    box.startNewSubPath (x + half, y + half);
-    box.lineTo (x + w - half, y + half);
-    box.lineTo (x + w - half, y + h - half);
-    box.lineTo (x + half, y + h - half);
-    box.closeSubPath();
-
-    g.setColour (fill);
-    g.fillPath (box);
-    g.setColour (border);
-    g.strokePath (box, shapesDetail::ofWidth (borderWidth));
+    ZetGraphics().drawSquareBox (g, fill, border, x, y, w, h, borderWidth);
 }
 
 void Shapes::drawCustomRoundedBorder (juce::Graphics& g, bool topLeft, bool topRight, bool bottomRight,

@@ -18,13 +18,15 @@ struct Shapes
     /** A box whose border's outer edge lies on (x, y, w, h): rounded when
         radius > 0, bordered when borderWidth > 0, else a plain fill. Note the
         order: border width before radius. Leaves g's colour at the border
-        colour when a border is drawn, else at the fill colour.
+        colour when a border is drawn, else at the fill colour. The box is
+        ZetGraphics::drawBox's, rounded borders in its strokedPath form.
     */
     void drawBox (juce::Graphics& g, juce::Colour fill, juce::Colour border, float x, float y, float w, float h,
                   float borderWidth, float radius) const;
 
     /** A square box filled and stroked along the rectangle inset by half the
-        border width. Leaves g's colour at the border colour.
+        border width (ZetGraphics::drawSquareBox). Leaves g's colour at the
+        border colour.
     */
     void drawSquareBorderBox (juce::Graphics& g, juce::Colour fill, juce::Colour border, float x, float y, float w,
                               float h, float borderWidth) const;

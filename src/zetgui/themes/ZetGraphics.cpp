@@ -2,9 +2,35 @@
 
 #include <cmath>
 
-void ZetGraphics::drawBox (juce::Graphics& g, juce::Colour fill, juce::Colour stroke, float x, float y, float w, float h,
-                           float strokeWidth, float radius) const
+namespace zetGraphicsDetail
 {
+namespace
+{
+juce::PathStrokeType mitredOfWidth (float width)
+{
+    return juce::PathStrokeType (width, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
+}
+} // namespace
+} // namespace zetGraphicsDetail
+
+void ZetGraphics::drawBox (juce::Graphics& g, juce::Colour fill, juce::Colour stroke, float x, float y, float w, float h,
+                           float strokeWidth, float radius, RoundedBorder roundedBorder) const
+{
+    if (radius > 0.0f && strokeWidth > 0.0f && roundedBorder == RoundedBorder::strokedPath)
+    {
+        // Fill and border share the inset box, so the fill stops under the
+        // border's middle.
+        const auto hs = strokeWidth / 2.0f;
+        juce::Path box;
+        box.addRoundedRectangle (x + hs, y + hs, w - strokeWidth, h - strokeWidth, radius);
+
+        g.setColour (fill);
+        g.fillPath (box);
+        g.setColour (stroke);
+        g.strokePath (box, zetGraphicsDetail::mitredOfWidth (strokeWidth));
+        return;
+    }
+
     if (radius > 0.0f && strokeWidth > 0.0f)
     {
         drawRoundedBox (g, fill, stroke, x, y, w, h, radius, strokeWidth);
@@ -20,24 +46,30 @@ void ZetGraphics::drawBox (juce::Graphics& g, juce::Colour fill, juce::Colour st
 
     if (strokeWidth > 0.0f)
     {
-        // Inset by half the stroke, so the border's outer edge is the box's edge.
-        const auto hs = strokeWidth / 2.0f;
-        juce::Path border;
-        border.startNewSubPath (x + hs, y + hs);
-        border.lineTo (x + w - hs, y + hs);
-        border.lineTo (x + w - hs, y + h - hs);
-        border.lineTo (x + hs, y + h - hs);
-        border.closeSubPath();
-
-        g.setColour (fill);
-        g.fillPath (border);
-        g.setColour (stroke);
-        g.strokePath (border, juce::PathStrokeType (strokeWidth, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+        drawSquareBox (g, fill, stroke, x, y, w, h, strokeWidth);
         return;
     }
 
     g.setColour (fill);
     g.fillRect (x, y, w, h);
+}
+
+void ZetGraphics::drawSquareBox (juce::Graphics& g, juce::Colour fill, juce::Colour stroke, float x, float y, float w,
+                                 float h, float strokeWidth) const
+{
+    // Inset by half the stroke, so the border's outer edge is the box's edge.
+    const auto hs = strokeWidth / 2.0f;
+    juce::Path border;
+    border.startNewSubPath (x + hs, y + hs);
+    border.lineTo (x + w - hs, y + hs);
+    border.lineTo (x + w - hs, y + h - hs);
+    border.lineTo (x + hs, y + h - hs);
+    border.closeSubPath();
+
+    g.setColour (fill);
+    g.fillPath (border);
+    g.setColour (stroke);
+    g.strokePath (border, zetGraphicsDetail::mitredOfWidth (strokeWidth));
 }
 
 void ZetGraphics::drawRoundedBox (juce::Graphics& g, juce::Colour fill, juce::Colour stroke, float x, float y, float w,

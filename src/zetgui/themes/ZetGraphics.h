@@ -11,11 +11,35 @@
 */
 struct ZetGraphics
 {
+    /** How drawBox draws a rounded box with a border. */
+    enum class RoundedBorder
+    {
+        /** As drawRoundedBox: the outline half a pixel narrower and lower
+            than the fill (this program's widgets).
+        */
+        roundedBox,
+        /** One rounded path on the box inset by half the stroke width,
+            filled, then stroked at the full width, mitred with butt ends:
+            the border's outer edge is the box's edge on all four sides (the
+            older widgets' Shapes).
+        */
+        strokedPath
+    };
+
     /** A box: rounded (radius > 0) or square, with a border of strokeWidth
         (> 0) whose outer edge lies on the box's edge, or a plain fill.
+        Leaves g's colour at the stroke colour when a border is drawn, else
+        at the fill colour.
     */
     void drawBox (juce::Graphics& g, juce::Colour fill, juce::Colour stroke, float x, float y, float w, float h,
-                  float strokeWidth, float radius) const;
+                  float strokeWidth, float radius, RoundedBorder roundedBorder = RoundedBorder::roundedBox) const;
+
+    /** A square box filled and stroked along the rectangle inset by half the
+        stroke width, mitred with butt ends, so the border's outer edge is the
+        box's edge. Leaves g's colour at the stroke colour.
+    */
+    void drawSquareBox (juce::Graphics& g, juce::Colour fill, juce::Colour stroke, float x, float y, float w, float h,
+                        float strokeWidth) const;
 
     /** A rounded box: the fill inset by half the stroke width, the outline
         half a pixel narrower and lower than the fill. Note the argument

@@ -204,6 +204,25 @@ TEST (BeatBoxEditorControls, NumberFieldsClampWhatIsTypedAndStoreIt)
     }
 }
 
+TEST (BeatBoxEditorControls, StoredNumbersBeyondAnIntShowTheFieldsDefaults)
+{
+    // A project's numbers come from outside: casting these to int would be
+    // undefined (doubles) or wrap (texts), so they read as missing keys.
+    const auto tracks = juce::String (R"({"n": 36, "d": [], "v": 1e300, "e": -1e300, "w": 5e9, "sv": "99999999999", "f": "-99999999999"}, )")
+                      + R"({"n": 37, "d": []})";
+    beatBoxEditorControlsTest::Rig rig (beatBoxEditorControlsTest::beatJson (tracks, R"("v": 1e300, "w": -3e9, )"));
+    auto& b = rig.beat();
+    b.selectTrack (0, false);
+
+    EXPECT_EQ (b.settingsRow.beatVelocity.getText(), "100");
+    EXPECT_EQ (b.settingsRow.beatSwing.getText(), "0");
+    EXPECT_EQ (b.trackPanel.trackVelocity.getText(), "100");
+    EXPECT_EQ (b.trackPanel.trackHumVel.getText(), "0");
+    EXPECT_EQ (b.trackPanel.trackSwing.getText(), "-1");
+    EXPECT_EQ (b.trackPanel.trackSwingVel.getText(), "100");
+    EXPECT_EQ (b.trackPanel.trackShift.getText(), "0");
+}
+
 TEST (BeatBoxEditorControls, TrackControlsNeedASelectedTrack)
 {
     beatBoxEditorControlsTest::Rig rig (beatBoxEditorControlsTest::beatJson (beatBoxEditorControlsTest::emptyTracks (2)));

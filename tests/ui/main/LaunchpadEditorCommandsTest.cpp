@@ -421,6 +421,31 @@ TEST (LaunchpadEditorCommands, TempoCommandsAndTheirRefusals)
     }
 }
 
+// The project tempo comes from outside: a number beyond an int is no tempo to
+// convert to (casting it was undefined), so the command stops the players and
+// converts nothing.
+TEST (LaunchpadEditorCommands, AProjectTempoBeyondAnIntConvertsNothing)
+{
+    using launchpadEditorCommandsTest::Grid;
+    namespace ids = projectIdentifiers;
+    testSupport::ScopedTempFolder folder ("grid-tempo-huge");
+    const auto slow = launchpadEditorCommandsTest::loopJson (1, 1, 100, launchpadEditorCommandsTest::writeWav (folder.folder, "loop.wav"));
+
+    for (const auto tempo : { 1.0e300, -1.0e300, 3.0e9 })
+    {
+        SCOPED_TRACE (tempo);
+        Grid g ({ { 1, slow.toRawUTF8() } });
+        g.processor.settings->setProperty (ids::bpm, tempo, nullptr);
+
+        g.command (11);
+        EXPECT_EQ (g.player, std::vector<int> { PlayerEvent::stopAll });
+        EXPECT_EQ (g.count ((int) ModalTypes::ShowSpinner), 0);
+        EXPECT_FALSE (g.processor.getSampleLoader().isBusy());
+        EXPECT_FALSE (g.grid->loaderWaiting);
+        EXPECT_FALSE (g.box (1).hasProperty (ids::tempoRatio));
+    }
+}
+
 // A conversion cancelled through the processor (as leaving for the
 // instrument panel does) never calls its completion: the grid must still end
 // its wait, so the spinner is not shown again with the loader's progress.

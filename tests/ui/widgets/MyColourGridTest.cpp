@@ -1,5 +1,6 @@
 #include "ui/widgets/MyColourGrid.h"
 
+#include "ui/widgets/CellLookColours.h"
 #include "model/NamedColour.h"
 #include "support/ComponentDriver.h"
 
@@ -141,4 +142,56 @@ TEST (MyColourGrid, ThemeSwitchChangesNoPixel)
     grid.selectedIndex = 1;
 
     EXPECT_TRUE (testSupport::rendersAlikeInLightAndDark (grid));
+}
+
+TEST (MyColourGrid, HoverPressAndSelectionOutlineTheCellsTheMouseReached)
+{
+    WidgetStyle style;
+    auto theme = style.colourGrid;
+    theme.cellBorderWidth = 2.0f;
+    theme.cellHeight = 22;
+    theme.cellBorderColour = cellLookColours::normal;
+    theme.hoverBorderColour = cellLookColours::hover;
+    theme.selectedBorderColour = cellLookColours::selected;
+    MyColourGrid grid (theme);
+    myColourGridTest::fill (grid, { 1, 2, 3, 4, 5, 6 });
+    testSupport::MouseDriver mouse (grid);
+
+    // The middle of each cell's top edge, inside its border; the centre keeps
+    // the palette colour.
+    const auto expectBorders = [&] (const std::vector<juce::Colour>& borders) {
+        const auto image = testSupport::renderComponent (grid);
+        for (int i = 0; i < 6; ++i)
+        {
+            SCOPED_TRACE (testing::Message() << "cell " << i);
+            const auto left = (i % 4) * 22, top = (i / 4) * 22;
+            EXPECT_EQ (image.getPixelAt (left + 11, top + 1), borders[(size_t) i]);
+            EXPECT_EQ (image.getPixelAt (left + 11, top + 11),
+                       myColourGridTest::paletteColour (grid.items[(size_t) i].colourNumber));
+        }
+    };
+    const auto n = theme.cellBorderColour, h = theme.hoverBorderColour, s = theme.selectedBorderColour;
+
+    expectBorders ({ n, n, n, n, n, n });
+
+    mouse.move ({ 5.0f, 5.0f });
+    mouse.click ({ 5.0f, 5.0f });
+    mouse.move ({ 30.0f, 10.0f });
+    EXPECT_EQ (grid.selectedIndex, 0);
+    EXPECT_EQ (grid.hoverIndex, 1);
+    expectBorders ({ s, h, n, n, n, n });
+
+    // The press lands where the last move left the pointer.
+    mouse.move ({ 30.0f, 30.0f });
+    mouse.press ({ 30.0f, 30.0f });
+    EXPECT_EQ (grid.pressedIndex, 5);
+    EXPECT_EQ (grid.selectedIndex, 5);
+    grid.selectedIndex = 0;
+    expectBorders ({ s, n, n, n, n, s });
+
+    mouse.release ({ 30.0f, 30.0f });
+    EXPECT_EQ (grid.pressedIndex, -1);
+    mouse.exit ({ -1.0f, 10.0f });
+    EXPECT_EQ (grid.hoverIndex, -1);
+    expectBorders ({ s, n, n, n, n, n });
 }

@@ -1,5 +1,6 @@
 #include "ui/widgets/MyGridList.h"
 
+#include "ui/widgets/CellLookColours.h"
 #include "support/ComponentDriver.h"
 
 #include <gtest/gtest.h>
@@ -173,4 +174,47 @@ TEST (MyGridList, ALongTextEndsInAnEllipsisInsideItsCell)
                 topOfEnd = juce::jmin (topOfEnd, py);
 
     EXPECT_GT (topOfEnd, topOfText + 6);
+}
+
+TEST (MyGridList, HoverPressAndSelectionFillTheCellsTheMouseReached)
+{
+    WidgetStyle style;
+    auto theme = cellLookColours::withDistinctFills (style.gridListAlt);
+    myGridListTest::FiveCells cells (theme);
+    auto& grid = cells.grid;
+    testSupport::MouseDriver mouse (grid);
+
+    // A spot of cell i left of its centred text, clear of border and corner.
+    const auto fillOf = [&theme] (const juce::Image& image, int i) {
+        return image.getPixelAt ((i % 3) * 49 + 5, (i / 3) * theme.rowHeight + 8);
+    };
+    const auto expectFills = [&] (const std::vector<juce::Colour>& fills) {
+        const auto image = testSupport::renderComponent (grid);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ (fillOf (image, i), fills[(size_t) i]) << "cell " << i;
+    };
+    const auto n = theme.normalFill, h = theme.hoverFill, s = theme.selectedFill;
+
+    expectFills ({ n, n, n, n, n });
+
+    mouse.click ({ 10.0f, 10.0f });
+    mouse.move ({ 60.0f, 10.0f });
+    EXPECT_EQ (grid.selectedIndex, 0);
+    EXPECT_EQ (grid.hoverIndex, 1);
+    expectFills ({ s, h, n, n, n });
+
+    // A held press on a cell of the second row: pressed and selected there.
+    mouse.press ({ 60.0f, 40.0f });
+    EXPECT_EQ (grid.pressedIndex, 4);
+    EXPECT_EQ (grid.selectedIndex, 4);
+    grid.selectedIndex = 0;
+    expectFills ({ s, h, n, n, s });
+
+    mouse.release ({ 60.0f, 40.0f });
+    EXPECT_EQ (grid.pressedIndex, -1);
+    expectFills ({ s, h, n, n, n });
+
+    mouse.exit ({ -1.0f, 10.0f });
+    EXPECT_EQ (grid.hoverIndex, -1);
+    expectFills ({ s, n, n, n, n });
 }

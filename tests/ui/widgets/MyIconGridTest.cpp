@@ -1,5 +1,6 @@
 #include "ui/widgets/MyIconGrid.h"
 
+#include "ui/widgets/CellLookColours.h"
 #include "support/ComponentDriver.h"
 
 #include <gtest/gtest.h>
@@ -167,4 +168,52 @@ TEST (MyIconGrid, ThemeSwitchChangesNoPixel)
     fixture.grid.selectedIndex = 3;
 
     EXPECT_TRUE (testSupport::rendersAlikeInLightAndDark (fixture.grid));
+}
+
+TEST (MyIconGrid, HoverPressAndSelectionFillTheCellsTheMouseReached)
+{
+    auto style = WidgetStyle();
+    auto theme = cellLookColours::withDistinctFills (style.iconGrid);
+    theme.iconPadding = 5;
+    myIconGridTest::Grid fixture (theme);
+    auto& grid = fixture.grid;
+    testSupport::MouseDriver mouse (grid);
+
+    // A spot of cell i in the frame the icon padding leaves, clear of the border.
+    const auto fillOf = [] (const juce::Image& image, int i) {
+        return image.getPixelAt ((i % 5) * 33 + 16, (i / 5) * 33 + 3);
+    };
+    const auto expectFills = [&] (const std::vector<juce::Colour>& fills) {
+        const auto image = testSupport::renderComponent (grid);
+        for (int i = 0; i < 7; ++i)
+            EXPECT_EQ (fillOf (image, i), fills[(size_t) i]) << "cell " << i;
+    };
+    const auto n = theme.normalFill, h = theme.hoverFill, s = theme.selectedFill;
+
+    expectFills ({ n, n, n, n, n, n, n });
+
+    mouse.move ({ 10.0f, 10.0f });
+    mouse.click ({ 10.0f, 10.0f });
+    mouse.move ({ 40.0f, 10.0f });
+    EXPECT_EQ (grid.selectedIndex, 0);
+    EXPECT_EQ (grid.hoverIndex, 1);
+    expectFills ({ s, h, n, n, n, n, n });
+
+    // The press lands where the last move left the pointer.
+    mouse.move ({ 40.0f, 40.0f });
+    mouse.press ({ 40.0f, 40.0f });
+    EXPECT_EQ (grid.pressedIndex, 6);
+    EXPECT_EQ (grid.selectedIndex, 6);
+    grid.selectedIndex = 0;
+    expectFills ({ s, n, n, n, n, n, s });
+
+    mouse.release ({ 40.0f, 40.0f });
+    EXPECT_EQ (grid.pressedIndex, -1);
+    mouse.move ({ 80.0f, 10.0f });
+    EXPECT_EQ (grid.hoverIndex, 2);
+    expectFills ({ s, n, h, n, n, n, n });
+
+    mouse.exit ({ -1.0f, 10.0f });
+    EXPECT_EQ (grid.hoverIndex, -1);
+    expectFills ({ s, n, n, n, n, n, n });
 }

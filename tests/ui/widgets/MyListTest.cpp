@@ -1,5 +1,6 @@
 #include "ui/widgets/MyList.h"
 
+#include "ui/widgets/CellLookColours.h"
 #include "support/ComponentDriver.h"
 
 #include <gtest/gtest.h>
@@ -275,4 +276,47 @@ TEST (MyList, ALongTextEndsInAnEllipsisInsideItsBox)
                 topOfText = juce::jmin (topOfText, py);
 
     EXPECT_GT (topOfEnd, topOfText + 6);
+}
+
+TEST (MyList, HoverPressAndSelectionFillTheRowsTheMouseReached)
+{
+    WidgetStyle style;
+    auto theme = cellLookColours::withDistinctFills (style.plainList);
+    theme.normalShowIcon = theme.hoverShowIcon = theme.selectedShowIcon = false;
+    myListTest::ThreeRows rows (theme);
+    rows.list.addItem ("Clap", 40);
+    auto& list = rows.list;
+    testSupport::MouseDriver mouse (list);
+
+    // Right of each row's text, clear of the list's border.
+    const auto expectFills = [&] (const std::vector<juce::Colour>& fills) {
+        const auto image = testSupport::renderComponent (list);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ (image.getPixelAt (190, i * theme.rowHeight + 8), fills[(size_t) i]) << "row " << i;
+    };
+    const auto n = theme.normalFill, h = theme.hoverFill, s = theme.selectedFill;
+    const auto rowY = [&theme] (int i) { return (float) (i * theme.rowHeight + 5); };
+
+    expectFills ({ n, n, n, n });
+
+    mouse.click ({ 50.0f, rowY (0) });
+    mouse.move ({ 50.0f, rowY (1) });
+    EXPECT_EQ (list.selectedIndex, 0);
+    EXPECT_EQ (list.hoverIndex, 1);
+    expectFills ({ s, h, n, n });
+
+    // A held press: pressed and selected on the row under it.
+    mouse.press ({ 50.0f, rowY (3) });
+    EXPECT_EQ (list.pressedIndex, 3);
+    EXPECT_EQ (list.selectedIndex, 3);
+    list.selectedIndex = 0;
+    expectFills ({ s, h, n, s });
+
+    mouse.release ({ 50.0f, rowY (3) });
+    EXPECT_EQ (list.pressedIndex, -1);
+    expectFills ({ s, h, n, n });
+
+    mouse.exit ({ -1.0f, 10.0f });
+    EXPECT_EQ (list.hoverIndex, -1);
+    expectFills ({ s, n, n, n });
 }

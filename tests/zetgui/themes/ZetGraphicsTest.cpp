@@ -271,4 +271,55 @@ TEST (ZetGraphicsGradientBox, RadiusZeroFillsToTheImageEdge)
         EXPECT_EQ (image.getPixelAt (0, c.height - 1).getAlpha(), 0xff);
     }
 }
+TEST (ZetGraphicsBox, StrokedPathRoundedBorderEndsOnTheBoxEdgeOnAllFourSides)
+{
+    const ZetGraphics graphics;
+    using RB = ZetGraphics::RoundedBorder;
+    const auto path = render ([&] (juce::Graphics& g) {
+        graphics.drawBox (g, red, blue, 0, 0, 20, 10, 2, 3, RB::strokedPath);
+    });
+    const auto box = render ([&] (juce::Graphics& g) { graphics.drawBox (g, red, blue, 0, 0, 20, 10, 2, 3); });
+
+    // Whole border pixels on the right and at the bottom too, where the
+    // rounded-box form ends its outline half-way through the last pixel.
+    for (const auto& [x, y] : { std::pair { 0, 5 }, std::pair { 1, 5 }, std::pair { 18, 5 }, std::pair { 19, 5 },
+                                std::pair { 10, 0 }, std::pair { 10, 9 } })
+        EXPECT_EQ (path.getPixelAt (x, y).getARGB(), blue.getARGB()) << x << ", " << y;
+
+    EXPECT_EQ (path.getPixelAt (10, 5).getARGB(), red.getARGB());
+    EXPECT_EQ (path.getPixelAt (20, 5).getARGB(), 0u);
+    EXPECT_EQ (path.getPixelAt (10, 10).getARGB(), 0u);
+    EXPECT_LT (path.getPixelAt (0, 0).getAlpha(), 128);
+    EXPECT_LT (box.getPixelAt (19, 5).getAlpha(), 192);
+}
+
+TEST (ZetGraphicsBox, TheRoundedBorderFormMattersOnlyForRoundedBorderedBoxes)
+{
+    const ZetGraphics graphics;
+    using RB = ZetGraphics::RoundedBorder;
+
+    struct Case
+    {
+        float strokeWidth, radius;
+    };
+
+    for (const auto& c : { Case { 0, 0 }, Case { 2, 0 }, Case { 0, 3 } })
+    {
+        SCOPED_TRACE (testing::Message() << c.strokeWidth << ", " << c.radius);
+        const auto path = render ([&] (juce::Graphics& g) {
+            graphics.drawBox (g, red, blue, 1, 2, 20, 10, c.strokeWidth, c.radius, RB::strokedPath);
+        });
+        const auto box = render ([&] (juce::Graphics& g) {
+            graphics.drawBox (g, red, blue, 1, 2, 20, 10, c.strokeWidth, c.radius, RB::roundedBox);
+        });
+        EXPECT_TRUE (testSupport::sameImage (path, box));
+    }
+
+    const auto square = render ([&] (juce::Graphics& g) { graphics.drawSquareBox (g, red, blue, 1, 2, 20, 10, 2); });
+    const auto squareBox = render ([&] (juce::Graphics& g) { graphics.drawBox (g, red, blue, 1, 2, 20, 10, 2, 0); });
+    EXPECT_TRUE (testSupport::sameImage (square, squareBox));
+    EXPECT_EQ (square.getPixelAt (1, 2).getARGB(), blue.getARGB());
+    EXPECT_EQ (square.getPixelAt (10, 7).getARGB(), red.getARGB());
+}
+
 } // namespace zetGraphicsTest
