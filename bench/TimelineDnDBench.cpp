@@ -16,9 +16,13 @@
 
 #include "model/Context.h"
 #include "model/Identifiers.h"
+#include "model/PlayerEvent.h"
+#include "model/PlayerEventBus.h"
 #include "processor/TsAudioProcessor.h"
+#include "support/ComponentDriver.h"
 #include "support/LargeProject.h"
 #include "ui/timeline/TimelineDnD.h"
+#include "zetgui/components/Scrollbar.h"
 
 #include <benchmark/benchmark.h>
 
@@ -93,13 +97,20 @@ private:
     std::thread thread;
 };
 
+/** The lanes' vertical scrollbar, their only child component. */
+zet::Scrollbar& scrollbarOf (TimelineDnD& lanes)
+{
+    return *dynamic_cast<zet::Scrollbar*> (lanes.getChildComponent (0));
+}
+
 /** A processor with the dense arrangement (every box with audio in its slot)
     and the lanes sized and set up as the arranger panel does, showing bars
     from the middle of the arrangement.
 */
 struct Rig
 {
-    explicit Rig (int numBars)
+    /** rolling: the own transport plays from the start marker and the lanes follow it. */
+    explicit Rig (int numBars, bool rolling = false)
     {
         auto project = testSupport::makeLargeProject (numBars);
 
@@ -131,22 +142,48 @@ struct Rig
 
         lanes = std::make_unique<TimelineDnD> (processor);
         lanes->setSize (455, 531);
-        lanes->barPitch = 33.0f;
-        lanes->lanesHeight = 526;
-        lanes->timelineActive = true;
-        lanes->wheelEnabled = true;
-        lanes->updateWarnings (true);
-        lanes->scrollbarV.onScroll ((float) (numBars / 2) * 33.0f);
+        lanes->resetForProject (0.0, numBars, true);
+        lanes->stopTimer(); // the benchmark ticks itself
+        scrollbarOf (*lanes).onScroll ((float) (numBars / 2) * 33.0f);
 
-        // A selection of a few clips, so that the outlines are drawn too.
+        if (rolling)
+            roll (numBars / 2 + 2);
+
+        // A selection of a few clips, so that the outlines are drawn too:
+        // ctrl-clicks on row 3 (bar numBars / 2 + 3) of every third lane.
+        testSupport::MouseDriver mouse (*lanes);
+        const juce::ModifierKeys ctrlClick { juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier };
+
         for (int lane = 0; lane < 12; lane += 3)
-            lanes->selectedClips.push_back (lanes->clipAt (numBars / 2 + 3, lane));
-
-        lanes->hasFocus = true;
-        lanes->focusClip = lanes->selectedClips.back();
+        {
+            const juce::Point<float> cell { (float) (33 * (lane + 1) + 8 + 15), (float) (33 * 3 + 1 + 15) };
+            mouse.pressWith (cell, ctrlClick);
+            mouse.release (cell);
+        }
     }
 
-    ~Rig() { lanes.reset(); }
+    ~Rig()
+    {
+        lanes.reset();
+        processor.releaseResources();
+    }
+
+    /** Starts the own transport at bar and lets the lanes follow it, as their timer does. */
+    void roll (int bar)
+    {
+        processor.prepareToPlay (44100.0, 512);
+        context().settings.setProperty (ids::panelType, 1, nullptr);
+        context().settings.setProperty (ids::timelineTempStartActive, true, nullptr);
+        context().settings.setProperty (ids::timelineTempStart, bar, nullptr);
+        PlayerEventBus::emit (PlayerEvent::play, 1, 0, 0, 0);
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+
+        for (int i = 0; i < 200 && ! processor.loopPlayer.getPublishedTransport().running; ++i)
+            processor.processBlock (buffer, midi);
+
+        lanes->timerCallback();
+    }
 
     Context& context() { return processor.getContext(); }
 
@@ -158,38 +195,50 @@ void playingTick (benchmark::State& state)
 {
     const auto scale = (int) state.range (0);
     const auto numBars = bench::sizeFor (999, 40);
-    Rig rig (numBars);
-    auto& lanes = *rig.lanes;
-    const LockProbe probe (rig.context().timelineLock);
 
-    juce::Image image (juce::Image::ARGB, scale * lanes.getWidth(), scale * lanes.getHeight(), true,
+    // The same lanes twice: one following the running transport (the static
+    // layer from the cache), one standing (drawn anew).
+    Rig rollingRig (numBars, true);
+    Rig standingRig (numBars);
+    auto& rolling = *rollingRig.lanes;
+    auto& standing = *standingRig.lanes;
+    const LockProbe rollingProbe (rollingRig.context().timelineLock);
+    const LockProbe standingProbe (standingRig.context().timelineLock);
+
+    juce::Image image (juce::Image::ARGB, scale * rolling.getWidth(), scale * rolling.getHeight(), true,
                        juce::SoftwareImageType());
     double position = numBars / 2.0;
 
-    const auto tick = [&] (bool rolling) {
+    const auto tick = [&] (TimelineDnD& lanes) {
         // The play line moves by a tenth of a bar, as ten ticks a second at 150 BPM do.
         position += 0.1;
 
         if (position > numBars / 2.0 + 15.0)
             position = numBars / 2.0;
 
-        lanes.rolling = rolling;
-        lanes.playPosition = position;
+        lanes.setPlayPosition (position);
         juce::Graphics g (image);
         g.addTransform (juce::AffineTransform::scale ((float) scale));
         lanes.paintEntireComponent (g, true);
     };
 
-    tick (true); // the cache is built once, as at the first tick after a start
-    const auto cacheWidth = lanes.cacheImage.getWidth();
+    tick (rolling); // the cache is built once, as at the first tick after a start
+    const auto cacheWidth = rolling.cachedLayer().getWidth();
 
     bench::runSideBySide (
-        state, [&tick] { tick (true); }, [&tick] { tick (false); }, "cached_ms", "uncached_ms", 1.0e3);
+        state, [&] { tick (rolling); }, [&] { tick (standing); }, "cached_ms", "uncached_ms", 1.0e3);
 
     state.counters["cache_width"] = (double) cacheWidth;
-    state.counters["longest_lock_hold_ms"] = probe.longestHoldMs();
+    state.counters["longest_lock_hold_ms"] = juce::jmax (rollingProbe.longestHoldMs(), standingProbe.longestHoldMs());
 
-    if (cacheWidth != scale * lanes.getWidth())
+    if (! rolling.view().isRolling() || standing.view().isRolling() || rolling.view().firstVisibleBar() != numBars / 2)
+        state.SkipWithError ("the lanes do not roll and stand as meant");
+
+    for (auto* lanes : { &rolling, &standing })
+        if (lanes->selection().clips().size() != 4 || ! lanes->selection().hasFocus())
+            state.SkipWithError ("the selection was not made");
+
+    if (cacheWidth != scale * rolling.getWidth())
         state.SkipWithError ("the cache is not drawn at the display's pixel scale");
 }
 
@@ -206,11 +255,11 @@ void updateWarnings (benchmark::State& state)
         state, pause, [&lanes] { lanes.updateWarnings (false); }, pause, [&rig] { rig.context().rebuildTimeline(); },
         "updateWarnings_ms", "rebuild_ms", 1.0e3);
 
-    state.counters["bars"] = (double) lanes.barCount;
+    state.counters["bars"] = (double) lanes.barCount();
     state.counters["longest_lock_hold_ms"] = probe.longestHoldMs();
     state.counters["long_holds"] = (double) probe.longHolds();
 
-    if (lanes.barCount != numBars || lanes.warning.message.isEmpty())
+    if (lanes.barCount() != numBars || lanes.warning().message.isEmpty())
         state.SkipWithError ("the arrangement was not read");
 }
 } // namespace

@@ -142,10 +142,10 @@ zet::WidgetOverlay* EditSampleContent::openFor (juce::Component& panel, Timeline
 {
     KORVANI_ASSERT_MESSAGE_THREAD
 
-    const auto& focus = lanes.focusClip;
+    const auto& focus = lanes.selection().focusClip();
 
-    if (lanes.selectedClips.size() >= 2 || ! lanes.hasFocus || focus.kind != TimelineClip::kindSample || focus.error
-        || ! lanes.rightButtonDown || panel.getWidth() == 0 || panel.getHeight() == 0)
+    if (lanes.selection().clips().size() >= 2 || ! lanes.selection().hasFocus() || focus.kind != TimelineClip::kindSample || focus.error
+        || ! lanes.view().isRightButtonDown() || panel.getWidth() == 0 || panel.getHeight() == 0)
         return nullptr;
 
     auto* overlay = zet::WidgetOverlay::findFor (panel);
@@ -169,12 +169,12 @@ zet::WidgetOverlay* EditSampleContent::openFor (juce::Component& panel, Timeline
 void EditSampleContent::installItemHooks (TimelineDnD& lanes, Context& context)
 {
     onVelocityChange = [&lanes, &context] (int v) {
-        if (writeVelocity (context, lanes.focusClip.startBar, lanes.focusClip.lane, v))
+        if (writeVelocity (context, lanes.selection().focusClip().startBar, lanes.selection().focusClip().lane, v))
             lanes.updateWarnings (false);
     };
 
     onShiftChange = [&lanes, &context] (float f) {
-        if (writeShift (context, lanes.focusClip.startBar, lanes.focusClip.lane, f))
+        if (writeShift (context, lanes.selection().focusClip().startBar, lanes.selection().focusClip().lane, f))
             lanes.updateWarnings (true);
     };
 }

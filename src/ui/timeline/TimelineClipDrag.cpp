@@ -1,11 +1,12 @@
 #include "ui/timeline/TimelineClipDrag.h"
 
-#include "model/Context.h"
-#include "model/Identifiers.h"
-#include "model/VarReader.h"
 #include "ui/timeline/TimelineClipEdits.h"
-#include "ui/timeline/TimelineDnD.h"
+#include "ui/timeline/TimelineDragState.h"
+#include "ui/timeline/TimelineLaneCells.h"
+#include "ui/timeline/TimelineLaneGeometry.h"
+#include "ui/timeline/TimelineLaneHost.h"
 #include "ui/timeline/TimelineLaneSelection.h"
+#include "ui/timeline/TimelineLaneView.h"
 
 namespace clipDrag
 {
@@ -17,12 +18,15 @@ constexpr int edgeZone = 5; // the edge zones are edgeZone + 1 pixels high
 } // namespace
 } // namespace clipDrag
 
-TimelineClipDrag::TimelineClipDrag (TimelineDnD& lanesToDragIn, Context& context, TimelineLaneSelection& selectionToUse,
+TimelineClipDrag::TimelineClipDrag (TimelineLaneHost& hostToUse, const TimelineLaneGeometry& geometryToUse, const TimelineLaneCells& cellsToUse, TimelineLaneView& viewToUse, TimelineDragState& stateToUse, TimelineLaneSelection& selectionToUse,
                                     TimelineClipEdits& editsToUse)
-    : lanes (lanesToDragIn),
+    : host (hostToUse),
+      geometry (geometryToUse),
+      cells (cellsToUse),
+      view (viewToUse),
+      state (stateToUse),
       selection (selectionToUse),
-      edits (editsToUse),
-      settings (context.settings)
+      edits (editsToUse)
 {
 }
 
@@ -30,29 +34,29 @@ TimelineClipDrag::TimelineClipDrag (TimelineDnD& lanesToDragIn, Context& context
 void TimelineClipDrag::hover (int column, int row, int y)
 {
     // The edge zones of loop clips: the top of the first bar, the bottom of the last.
-    int mode = 0;
+    int mode = TimelineDragState::noResize;
 
     if (column >= 1 && column <= 8 && row >= 0)
     {
-        const auto bar = lanes.firstVisibleBar + row;
-        const auto clip = lanes.clipAt (bar, column - 1);
+        const auto bar = view.firstVisibleBar() + row;
+        const auto clip = cells.clipAt (bar, column - 1);
 
         if (TimelineLaneSelection::isClip (clip) && (bar == clip.startBar || bar == clip.endBar))
         {
-            const auto top = lanes.rowY (row);
-            const auto bottom = lanes.rowBottom (row);
+            const auto top = geometry.rowY (row);
+            const auto bottom = geometry.rowBottom (row);
 
             if (bar == clip.startBar && top <= y && y <= top + clipDrag::edgeZone)
-                mode = 1;
+                mode = TimelineDragState::resizeStart;
             else if ((bar == clip.endBar || clip.startBar == clip.endBar) && bottom - clipDrag::edgeZone <= y && y <= bottom)
-                mode = 2;
+                mode = TimelineDragState::resizeEnd;
         }
     }
 
-    if (mode != lanes.resizeMode)
+    if (mode != state.resizeMode())
     {
-        lanes.setMouseCursor (mode != 0 ? juce::MouseCursor::UpDownResizeCursor : juce::MouseCursor::NormalCursor);
-        lanes.resizeMode = mode;
+        host.showResizeCursor (mode != 0);
+        state.hoverEdge (mode);
     }
 }
 
@@ -64,53 +68,46 @@ void TimelineClipDrag::press (int column, int row, int y)
         return;
     }
 
-    lanes.draggedClip = lanes.clipAt (lanes.barUnderPointer, column - 1);
-    lanes.draggedClipBar = lanes.barUnderPointer;
-    lanes.dragStartBar = lanes.draggedClip.startBar;
+    state.take (cells.clipAt (view.barUnderPointer(), column - 1), view.barUnderPointer());
 
-    if (! TimelineLaneSelection::isClip (lanes.draggedClip))
+    if (! TimelineLaneSelection::isClip (state.draggedClip()))
         return;
 
     // A press on an edge resizes that clip, also inside a selection.
-    if (lanes.selectedClips.size() >= 2 && selection.indexOfSelected (lanes.draggedClip) >= 0 && lanes.resizeMode == 0)
-    {
-        lanes.dragging = lanes.draggingSelection = true;
-        lanes.dragStartScroll = lanes.firstVisibleBar;
-        lanes.repaintLayer();
-        return;
-    }
+    const auto wholeSelection = selection.clips().size() >= 2 && selection.indexOfSelected (state.draggedClip()) >= 0
+                             && state.resizeMode() == TimelineDragState::noResize;
+    state.begin (view.firstVisibleBar(), wholeSelection);
 
-    lanes.dragging = true;
-    lanes.dragStartScroll = lanes.firstVisibleBar;
-    lanes.loopDropZoneX = lanes.loopZoneX (lanes.draggedClip.group);
-
-    if (lanes.resizeMode != 0)
+    if (! wholeSelection && state.resizeMode() != TimelineDragState::noResize)
         measureResizeLimit();
 
-    lanes.repaintLayer();
+    host.repaintLayer();
 }
 
 void TimelineClipDrag::measureResizeLimit()
 {
-    const auto lane = lanes.draggedClip.lane;
-    lanes.resizeLimit = 0;
+    const auto& clip = state.draggedClip();
+    const auto lane = clip.lane;
+    auto limit = 0;
 
-    if (lanes.resizeMode == 1)
+    if (state.resizeMode() == TimelineDragState::resizeStart)
     {
-        for (int b = lanes.dragStartBar - 1; b >= 0 && ! lanes.clipAt (b, lane).active; --b)
-            ++lanes.resizeLimit;
+        for (int b = state.startBar() - 1; b >= 0 && ! cells.clipAt (b, lane).active; --b)
+            ++limit;
     }
     else
     {
-        for (int b = lanes.draggedClip.endBar + 1; b < lanes.barCount && ! lanes.clipAt (b, lane).active; ++b)
-            ++lanes.resizeLimit;
+        for (int b = clip.endBar + 1; b < cells.barCount() && ! cells.clipAt (b, lane).active; ++b)
+            ++limit;
     }
 
     // A one-shot loop clip never grows beyond its box's length.
-    const auto n = TimelineLaneGeometry::barsOf (lanes.draggedClip);
+    const auto n = TimelineLaneGeometry::barsOf (clip);
 
-    if (! lanes.draggedClip.loop && n + lanes.resizeLimit > lanes.draggedClip.lengthBars)
-        lanes.resizeLimit = lanes.draggedClip.lengthBars - n;
+    if (! clip.loop && n + limit > clip.lengthBars)
+        limit = clip.lengthBars - n;
+
+    state.limitResize (limit);
 }
 
 void TimelineClipDrag::edgeGrace (int column, int y)
@@ -119,102 +116,85 @@ void TimelineClipDrag::edgeGrace (int column, int y)
         return;
 
     const auto barAt = [this] (int pointY) {
-        const auto r = lanes.rowAt (pointY);
-        return lanes.firstVisibleBar + (r == -1 ? -1 : r);
+        const auto r = geometry.rowAt (pointY);
+        return view.firstVisibleBar() + (r == -1 ? -1 : r);
     };
 
-    const auto upperBar = barAt (y - TimelineLaneGeometry::roundAway (lanes.gap));
-    const auto lowerBar = barAt (y + TimelineLaneGeometry::roundAway (lanes.gap));
+    const auto upperBar = barAt (y - TimelineLaneGeometry::roundAway (geometry.gap));
+    const auto lowerBar = barAt (y + TimelineLaneGeometry::roundAway (geometry.gap));
 
     if (upperBar == -1 || lowerBar == -1)
         return;
 
-    const auto upper = lanes.clipAt (upperBar, column - 1);
-    const auto lower = lanes.clipAt (lowerBar, column - 1);
+    const auto upper = cells.clipAt (upperBar, column - 1);
+    const auto lower = cells.clipAt (lowerBar, column - 1);
 
     if (upper.kind != TimelineClip::kindLoop || lower.kind != TimelineClip::kindLoop || ! upper.active || ! lower.active
         || upper.startBar != lower.startBar || upper.endBar != lower.endBar)
         return;
 
-    lanes.barUnderPointer = upperBar;
-    lanes.pressRow = upperBar - lanes.firstVisibleBar;
-    lanes.draggedClip = upper;
-    lanes.draggedClipBar = upperBar;
-    lanes.dragStartBar = upper.startBar;
-    lanes.dragging = true;
-    lanes.dragStartScroll = lanes.firstVisibleBar;
-    lanes.loopDropZoneX = lanes.loopZoneX (lanes.draggedClip.group);
-    lanes.repaintLayer();
+    view.pressBar (upperBar);
+    state.take (upper, upperBar);
+    state.begin (view.firstVisibleBar(), false);
+    host.repaintLayer();
 }
 
 //==============================================================================
 void TimelineClipDrag::drag (const juce::MouseEvent& e, int column, int row)
 {
-    if (! lanes.dragging)
+    if (! state.isDragging())
         return;
 
-    lanes.dragDeltaX = TimelineLaneGeometry::roundEven (e.position.x - e.mouseDownPosition.x);
-    lanes.dragDeltaY = TimelineLaneGeometry::roundEven (e.position.y - e.mouseDownPosition.y);
+    const auto dx = TimelineLaneGeometry::roundEven (e.position.x - e.mouseDownPosition.x);
+    const auto dy = TimelineLaneGeometry::roundEven (e.position.y - e.mouseDownPosition.y);
+    state.moveBy (dx, dy, e.x < clipDrag::deleteColumnX);
 
-    if (lanes.hasFocus && (std::abs (lanes.dragDeltaX) > clipDrag::clickSlop || std::abs (lanes.dragDeltaY) > clipDrag::clickSlop))
-        lanes.hasFocus = false;
-
-    lanes.overDeleteColumn = e.x < clipDrag::deleteColumnX;
+    if (std::abs (dx) > clipDrag::clickSlop || std::abs (dy) > clipDrag::clickSlop)
+        selection.hideFocusWhileDragging();
 
     if (row == -1 || column == -1)
     {
         // Outside the lanes nothing is placed: the target goes until the pointer returns.
-        lanes.dropValid = false;
-        lanes.dropTargetVisible = false;
-        lanes.repaint();
+        state.leaveLanes();
+        host.repaintOverlay();
         return;
     }
 
-    lanes.dropLane = column - 1;
-    lanes.dropBar = lanes.dragStartBar + (lanes.firstVisibleBar + row) - (lanes.dragStartScroll + lanes.pressRow);
-    lanes.dropTarget = { lanes.columnX (column), lanes.rowY (lanes.dropBar - lanes.firstVisibleBar),
-                         TimelineLaneGeometry::roundAway (lanes.cellWidth),
-                         lanes.spanHeight (TimelineLaneGeometry::barsOf (lanes.draggedClip)) };
+    const auto dropBar = state.startBar() + (view.firstVisibleBar() + row) - (state.startScroll() + view.pressRow());
+    state.aimAt (dropBar, column - 1,
+                 { geometry.columnX (column), geometry.rowY (dropBar - view.firstVisibleBar()), TimelineLaneGeometry::roundAway (geometry.cellWidth),
+                   geometry.spanHeight (TimelineLaneGeometry::barsOf (state.draggedClip())) });
 
-    if (lanes.draggingSelection)
-    {
-        lanes.selectionBarOffset = lanes.dropBar - lanes.dragStartBar;
-        lanes.selectionLaneOffset = lanes.dropLane - lanes.draggedClip.lane;
-        lanes.dropValid = lanes.dropTargetVisible = canDropSelection();
-    }
+    if (state.isDraggingSelection())
+        state.judgeSelection (selection.clips());
     else
-    {
-        lanes.dropValid = canDrop();
-        lanes.dropTargetVisible = laneAcceptsDraggedClip();
-    }
+        state.judgeClip();
 
-    lanes.repaint();
+    host.repaintOverlay();
 }
 
 void TimelineClipDrag::release (const juce::MouseEvent& e)
 {
-    const auto movedSelection = lanes.draggingSelection;
-    lanes.dragging = false;
-    lanes.draggingSelection = false;
+    const auto movedSelection = state.isDraggingSelection();
+    state.release();
 
-    if (lanes.resizeMode == 0)
+    if (state.resizeMode() == TimelineDragState::noResize)
     {
-        const auto isClick = std::abs (lanes.dragDeltaX) <= clipDrag::clickSlop && std::abs (lanes.dragDeltaY) <= clipDrag::clickSlop;
+        const auto isClick = std::abs (state.deltaX()) <= clipDrag::clickSlop && std::abs (state.deltaY()) <= clipDrag::clickSlop;
 
-        if (lanes.overDeleteColumn && lanes.onEdit)
+        if (state.overDeleteColumn() && host.takeDraggedOutClip())
         {
-            lanes.onEdit();
-            lanes.overDeleteColumn = false;
+            state.clearDrop();
         }
         else if (isClick)
         {
             if (! movedSelection)
             {
-                const auto clip = lanes.draggedClip;
+                const auto clip = state.draggedClip();
                 selection.clickOn (clip, e.mods);
             }
         }
-        else if (lanes.dropValid)
+        else if (state.dropValid())
         {
             if (! movedSelection)
             {
@@ -227,124 +207,19 @@ void TimelineClipDrag::release (const juce::MouseEvent& e)
             }
         }
 
-        lanes.dragDeltaX = lanes.dragDeltaY = 0;
-        lanes.selectionBarOffset = lanes.selectionLaneOffset = 0;
-        lanes.draggedClip = TimelineClip();
+        state.finishMove();
 
-        if (! lanes.selectedClips.empty())
-            lanes.hasFocus = true;
+        selection.focusSelectionAgain();
 
-        lanes.repaintLayer();
+        host.repaintLayer();
     }
     else
     {
         // A resize inside a selection keeps the selection, which the rebuild refreshes.
-        if (! lanes.selectedClips.empty())
-            lanes.hasFocus = true;
+        selection.focusSelectionAgain();
 
         edits.applyResize();
-        lanes.resizeMode = 0;
     }
 
-    lanes.overDeleteColumn = false;
-    lanes.dropValid = false;
-}
-
-//==============================================================================
-bool TimelineClipDrag::laneAcceptsDraggedClip() const noexcept
-{
-    if (lanes.draggedClip.kind == TimelineClip::kindSample)
-        return lanes.dropLane >= TimelineModel::firstSampleLane;
-
-    if (lanes.draggedClip.kind == TimelineClip::kindLoop)
-        return lanes.dropLane >= 0 && lanes.dropLane < TimelineModel::numLoopLanes;
-
-    return false;
-}
-
-bool TimelineClipDrag::canDrop() const
-{
-    if (lanes.dropBar < 0 || lanes.dropBar >= lanes.barCount || lanes.dropLane < 0)
-        return false;
-
-    // The box must still be of its lane's kind.
-    if (lanes.draggedClip.kind != lanes.draggedClip.boxType)
-        return false;
-
-    const auto& clip = lanes.draggedClip;
-    const auto n = TimelineLaneGeometry::barsOf (clip);
-
-    if (clip.kind == TimelineClip::kindSample)
-    {
-        if (! lanes.draggingFromGrid && lanes.dropBar == clip.startBar && lanes.dropLane == clip.lane)
-            return true;
-
-        return lanes.dropLane >= TimelineModel::firstSampleLane && lanes.dropLane < TimelineModel::numLanes
-            && lanes.clipAt (lanes.dropBar, lanes.dropLane).kind == TimelineClip::kindNone;
-    }
-
-    if (clip.kind == TimelineClip::kindLoop)
-    {
-        if (lanes.dropLane >= TimelineModel::numLoopLanes)
-            return false;
-
-        if (VarReader::readBool (settings, projectIdentifiers::strictMode, false) && lanes.dropLane != clip.group - 1)
-            return false;
-
-        if (lanes.dropBar + n > lanes.barCount)
-            return false;
-
-        for (int b = lanes.dropBar; b < lanes.dropBar + n; ++b)
-        {
-            const auto cell = lanes.clipAt (b, lanes.dropLane);
-            const auto itself = ! lanes.draggingFromGrid && cell.lane == clip.lane && cell.startBar == clip.startBar
-                             && cell.endBar == clip.endBar;
-
-            if (cell.active && ! itself)
-                return false;
-        }
-
-        return true;
-    }
-
-    return false;
-}
-
-bool TimelineClipDrag::canDropSelection() const
-{
-    const auto strict = VarReader::readBool (settings, projectIdentifiers::strictMode, false);
-
-    for (const auto& clip : lanes.selectedClips)
-    {
-        const auto newStart = clip.startBar + lanes.selectionBarOffset;
-        const auto newLane = clip.lane + lanes.selectionLaneOffset;
-        const auto n = TimelineLaneGeometry::barsOf (clip);
-
-        if (newStart < 0 || newLane < 0 || newStart + n > lanes.barCount)
-            return false;
-
-        if (clip.kind == TimelineClip::kindSample)
-        {
-            if (newLane < TimelineModel::firstSampleLane || newLane >= TimelineModel::numLanes)
-                return false;
-
-            if (lanes.clipAt (newStart, newLane).kind != TimelineClip::kindNone && ! selection.holdsCell (newStart, newLane))
-                return false;
-        }
-        else if (clip.kind == TimelineClip::kindLoop)
-        {
-            if (newLane >= TimelineModel::numLoopLanes || (strict && newLane != clip.group - 1))
-                return false;
-
-            for (int b = newStart; b < newStart + n; ++b)
-                if (lanes.clipAt (b, newLane).active && ! selection.holdsCell (b, newLane))
-                    return false;
-        }
-        else
-        {
-            return false;
-        }
-    }
-
-    return true;
+    state.clearDrop();
 }

@@ -2,28 +2,29 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class Context;
 class TimelineClipEdits;
-class TimelineDnD;
+class TimelineLaneHost;
+struct TimelineLaneGeometry;
+class TimelineLaneCells;
+class TimelineLaneView;
+class TimelineDragState;
 class TimelineLaneSelection;
 
 /** The mouse on the lanes' clips: the resize cursor over a loop clip's edge
     zones, a press that takes a clip, a selection or an edge, the drag with
     its drop target, and the release that selects, moves, resizes or (over
     the bar numbers) hands the clip to onEdit for deleting. Also the rules of
-    where a dragged clip or selection may land, which boxes dragged out of
-    the grid follow too.
+    where it may land by the drag state's rules.
 
-    Writes the lanes' drag members (draggedClip ... dropTarget, resizeMode,
-    resizeLimit, the selection offsets) and the cursor; selecting goes to
-    TimelineLaneSelection and writing the arrangement to TimelineClipEdits.
+    Writes the drag state (TimelineDragState) and the cursor; selecting goes
+    to TimelineLaneSelection and writing the arrangement to TimelineClipEdits.
     Message thread.
 */
 class TimelineClipDrag
 {
 public:
     /** All outlive this object. */
-    TimelineClipDrag (TimelineDnD& lanes, Context& context, TimelineLaneSelection& selection, TimelineClipEdits& edits);
+    TimelineClipDrag (TimelineLaneHost& host, const TimelineLaneGeometry& geometry, const TimelineLaneCells& cells, TimelineLaneView& view, TimelineDragState& state, TimelineLaneSelection& selection, TimelineClipEdits& edits);
 
     /** The pointer at y over (column, row), no button down: the resize
         cursor over the top of a loop clip's first bar or the bottom of its last.
@@ -39,20 +40,14 @@ public:
     /** Ends a drag (also an edge drag). */
     void release (const juce::MouseEvent& e);
 
-    /** Whether draggedClip may land with its first bar at (dropBar, dropLane). */
-    bool canDrop() const;
-
-    /** Whether dropLane is a lane of draggedClip's kind. */
-    bool laneAcceptsDraggedClip() const noexcept;
-
-    /** Whether the selection may move by the selection offsets. */
-    bool canDropSelection() const;
-
 private:
-    TimelineDnD& lanes;
+    TimelineLaneHost& host;
+    const TimelineLaneGeometry& geometry;
+    const TimelineLaneCells& cells;
+    TimelineLaneView& view;
+    TimelineDragState& state;
     TimelineLaneSelection& selection;
     TimelineClipEdits& edits;
-    juce::ValueTree settings;
 
     /** A press in the gap between two bars of one loop clip takes that clip. */
     void edgeGrace (int column, int y);

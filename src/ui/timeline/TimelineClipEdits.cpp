@@ -1,13 +1,21 @@
 #include "ui/timeline/TimelineClipEdits.h"
 
 #include "model/Context.h"
-#include "ui/timeline/TimelineDnD.h"
+#include "ui/timeline/TimelineDragState.h"
+#include "ui/timeline/TimelineLaneGeometry.h"
+#include "ui/timeline/TimelineLaneHost.h"
 #include "ui/timeline/TimelineLaneSelection.h"
+#include "ui/timeline/TimelineLaneView.h"
 
 #include <vector>
 
-TimelineClipEdits::TimelineClipEdits (TimelineDnD& lanesToEdit, Context& contextToUse)
-    : lanes (lanesToEdit),
+TimelineClipEdits::TimelineClipEdits (TimelineLaneHost& hostToUse, const TimelineLaneGeometry& geometryToUse, const TimelineLaneView& viewToUse, TimelineDragState& dragToUse, TimelineLaneSelection& selectionToUse,
+                                      Context& contextToUse)
+    : host (hostToUse),
+      geometry (geometryToUse),
+      view (viewToUse),
+      drag (dragToUse),
+      selection (selectionToUse),
       context (contextToUse)
 {
 }
@@ -16,15 +24,14 @@ void TimelineClipEdits::beginEdit()
 {
     context.pushHistorySnapshot();
 
-    if (lanes.onTimelineChanged)
-        lanes.onTimelineChanged();
+    host.timelineChanging();
 }
 
 void TimelineClipEdits::dropDraggedClip()
 {
-    const auto clip = lanes.draggedClip;
+    const auto clip = drag.draggedClip();
 
-    if (lanes.dropBar == clip.startBar && lanes.dropLane == clip.lane)
+    if (drag.dropBar() == clip.startBar && drag.dropLane() == clip.lane)
         return;
 
     auto& model = context.timeline;
@@ -41,9 +48,9 @@ void TimelineClipEdits::dropDraggedClip()
             {
                 const juce::ScopedLock sl (context.timelineLock);
 
-                if (auto* samples = model.getBarSamples (lanes.dropBar))
+                if (auto* samples = model.getBarSamples (drag.dropBar()))
                 {
-                    const auto index = lanes.dropLane - TimelineModel::firstSampleLane;
+                    const auto index = drag.dropLane() - TimelineModel::firstSampleLane;
 
                     if (index < samples->size())
                         samples->set (index, item);
@@ -56,19 +63,19 @@ void TimelineClipEdits::dropDraggedClip()
     else if (clip.kind == TimelineClip::kindLoop)
     {
         beginEdit();
-        juce::ignoreUnused (model.moveLoopClip (clip.startBar, lanes.dropBar, clip.lane, lanes.dropLane));
+        juce::ignoreUnused (model.moveLoopClip (clip.startBar, drag.dropBar(), clip.lane, drag.dropLane()));
     }
     else
     {
         return;
     }
 
-    lanes.updateWarnings (true);
+    host.rebuild (true);
 }
 
 void TimelineClipEdits::dropSelectedClips()
 {
-    if (lanes.selectionBarOffset == 0 && lanes.selectionLaneOffset == 0)
+    if (drag.selectionBarOffset() == 0 && drag.selectionLaneOffset() == 0)
         return;
 
     beginEdit();
@@ -83,9 +90,9 @@ void TimelineClipEdits::dropSelectedClips()
     auto& model = context.timeline;
     std::vector<Move> moves;
 
-    for (const auto& clip : lanes.selectedClips)
+    for (const auto& clip : selection.clips())
     {
-        Move move { clip.startBar, clip.lane, clip.startBar + lanes.selectionBarOffset, clip.lane + lanes.selectionLaneOffset,
+        Move move { clip.startBar, clip.lane, clip.startBar + drag.selectionBarOffset(), clip.lane + drag.selectionLaneOffset(),
                     clip.kind, TimelineLaneGeometry::barsOf (clip), -1, juce::var() };
 
         if (clip.kind == TimelineClip::kindLoop)
@@ -142,33 +149,25 @@ void TimelineClipEdits::dropSelectedClips()
         }
     }
 
-    for (auto& clip : lanes.selectedClips)
-    {
-        clip.startBar += lanes.selectionBarOffset;
-        clip.endBar += lanes.selectionBarOffset;
-        clip.lane += lanes.selectionLaneOffset;
-    }
-
-    lanes.focusClip = lanes.selectedClips.front();
-    lanes.hasFocus = true;
-    lanes.updateWarnings (true);
+    selection.moveSelectionBy (drag.selectionBarOffset(), drag.selectionLaneOffset());
+    host.rebuild (true);
 }
 
 void TimelineClipEdits::applyResize()
 {
     beginEdit(); // also when the edge has not moved
 
-    const auto clip = lanes.draggedClip;
-    const auto scrolled = lanes.firstVisibleBar - lanes.dragStartScroll;
+    const auto clip = drag.draggedClip();
+    const auto scrolled = view.firstVisibleBar() - drag.startScroll();
     const auto n = TimelineLaneGeometry::barsOf (clip);
     const auto length = clip.lengthBars;
     auto newLength = n;
     auto newStart = clip.startBar;
 
-    if (lanes.resizeMode == 1)
+    if (drag.resizeMode() == TimelineDragState::resizeStart)
     {
-        auto d = TimelineLaneGeometry::roundAway ((float) -lanes.dragDeltaY / lanes.rowPitch) - scrolled;
-        d = juce::jmax (juce::jmin (d, lanes.resizeLimit), 1 - n);
+        auto d = TimelineLaneGeometry::roundAway ((float) -drag.deltaY() / geometry.rowPitch) - scrolled;
+        d = juce::jmax (juce::jmin (d, drag.resizeLimit()), 1 - n);
         newLength = n + d;
         newStart = clip.startBar - d;
 
@@ -178,10 +177,10 @@ void TimelineClipEdits::applyResize()
             newStart = clip.startBar + n - length; // the last bar stays
         }
     }
-    else if (lanes.resizeMode == 2)
+    else if (drag.resizeMode() == TimelineDragState::resizeEnd)
     {
-        auto d = TimelineLaneGeometry::roundAway ((float) lanes.dragDeltaY / lanes.rowPitch) + scrolled;
-        d = juce::jmax (juce::jmin (d, lanes.resizeLimit), 1 - n);
+        auto d = TimelineLaneGeometry::roundAway ((float) drag.deltaY() / geometry.rowPitch) + scrolled;
+        d = juce::jmax (juce::jmin (d, drag.resizeLimit()), 1 - n);
         newLength = n + d;
 
         if (! clip.loop)
@@ -191,34 +190,27 @@ void TimelineClipEdits::applyResize()
     juce::ignoreUnused (context.timeline.moveLoopClipInLane (clip.startBar, newStart, clip.lane, newLength));
 
     // Focus and selection follow the clip's new start.
-    for (auto& selected : lanes.selectedClips)
-        if (TimelineLaneSelection::sameClip (selected, clip))
-            selected.startBar = newStart;
+    selection.followResize (clip, newStart);
 
-    if (TimelineLaneSelection::sameClip (lanes.focusClip, clip))
-        lanes.focusClip.startBar = newStart;
+    host.rebuild (true);
 
-    lanes.updateWarnings (true);
-
-    lanes.setMouseCursor (juce::MouseCursor::NormalCursor);
-    lanes.resizeMode = 0;
-    lanes.dragDeltaX = lanes.dragDeltaY = 0;
-    lanes.draggedClip = TimelineClip();
-    lanes.repaintLayer();
+    host.showResizeCursor (false);
+    drag.finishResize();
+    host.repaintLayer();
 }
 
 void TimelineClipEdits::placeGridBox()
 {
-    if (lanes.draggedClip.kind == TimelineClip::kindLoop)
+    if (drag.draggedClip().kind == TimelineClip::kindLoop)
     {
         beginEdit();
-        juce::ignoreUnused (context.timeline.setLoopCell (lanes.dropBar, lanes.dropLane, lanes.draggedClip.slotId, 1));
-        lanes.updateWarnings (true);
+        juce::ignoreUnused (context.timeline.setLoopCell (drag.dropBar(), drag.dropLane(), drag.draggedClip().slotId, 1));
+        host.rebuild (true);
     }
-    else if (lanes.draggedClip.kind == TimelineClip::kindSample)
+    else if (drag.draggedClip().kind == TimelineClip::kindSample)
     {
         beginEdit();
-        juce::ignoreUnused (context.timeline.setTimelineItem (lanes.dropBar, lanes.dropLane, lanes.draggedClip.slotId, 0, 0.0f));
-        lanes.updateWarnings (true);
+        juce::ignoreUnused (context.timeline.setTimelineItem (drag.dropBar(), drag.dropLane(), drag.draggedClip().slotId, 0, 0.0f));
+        host.rebuild (true);
     }
 }

@@ -1,22 +1,26 @@
 #pragma once
 
 class Context;
-class TimelineDnD;
+class TimelineLaneHost;
+struct TimelineLaneGeometry;
+class TimelineLaneView;
+class TimelineDragState;
+class TimelineLaneSelection;
 
 /** The lanes' writes to the arrangement: a dragged clip moved, a selection
     moved together, a loop clip's edge moved, a box from the grid placed.
 
-    Each write pushes an undo snapshot and calls the lanes' onTimelineChanged
+    Each write pushes an undo snapshot and tells the host (timelineChanging)
     first, writes the project's "timeline" through the TimelineModel (holding
     timelineLock where it edits the bar arrays in place) and ends with the
-    lanes' updateWarnings (true). It reads where to from the lanes' drag
-    members and moves focus and selection with the clips. Message thread.
+    host's rebuild (true). It reads where to from the drag state
+    (TimelineDragState), clears it after an edge drag, and moves focus and selection (TimelineLaneSelection) with the clips. Message thread.
 */
 class TimelineClipEdits
 {
 public:
-    /** Both outlive this object. */
-    TimelineClipEdits (TimelineDnD& lanes, Context& context);
+    /** All outlive this object. */
+    TimelineClipEdits (TimelineLaneHost& host, const TimelineLaneGeometry& geometry, const TimelineLaneView& view, TimelineDragState& drag, TimelineLaneSelection& selection, Context& context);
 
     /** Moves draggedClip to (dropBar, dropLane). */
     void dropDraggedClip();
@@ -31,7 +35,11 @@ public:
     void placeGridBox();
 
 private:
-    TimelineDnD& lanes;
+    TimelineLaneHost& host;
+    const TimelineLaneGeometry& geometry;
+    const TimelineLaneView& view;
+    TimelineDragState& drag;
+    TimelineLaneSelection& selection;
     Context& context;
 
     /** The undo snapshot and onTimelineChanged, before a write. */

@@ -3,7 +3,11 @@
 #include "model/Context.h"
 #include "model/NamedColour.h"
 #include "resources/EmbeddedFonts.h"
-#include "ui/timeline/TimelineDnD.h"
+#include "resources/Icons.h"
+#include "ui/timeline/TimelineDragState.h"
+#include "ui/timeline/TimelineLaneGeometry.h"
+#include "ui/timeline/TimelineLaneSelection.h"
+#include "ui/timeline/TimelineLaneView.h"
 #include "zetgui/themes/Themes.h"
 
 namespace clipPainter
@@ -32,8 +36,13 @@ void drawLabel (juce::Graphics& g, const juce::String& text, juce::Rectangle<int
 } // namespace
 } // namespace clipPainter
 
-TimelineClipPainter::TimelineClipPainter (TimelineDnD& lanesToPaint, Context& contextToUse)
-    : lanes (lanesToPaint),
+TimelineClipPainter::TimelineClipPainter (const zet::Icons& iconsToUse, const TimelineLaneGeometry& geometryToUse, const TimelineLaneView& viewToUse, const TimelineDragState& dragToPaint,
+                                          const TimelineLaneSelection& selectionToPaint, Context& contextToUse)
+    : icons (iconsToUse),
+      geometry (geometryToUse),
+      view (viewToUse),
+      drag (dragToPaint),
+      selection (selectionToPaint),
       context (contextToUse)
 {
 }
@@ -71,11 +80,11 @@ void TimelineClipPainter::paintLoopClip (juce::Graphics& g, int x, int y, const 
 
     if (! preview)
     {
-        n = juce::jmin (clip.endBar, lanes.firstVisibleBar + lanes.visibleBars - 1) - bar + 1;
+        n = juce::jmin (clip.endBar, view.firstVisibleBar() + geometry.visibleBars - 1) - bar + 1;
     }
     else
     {
-        if (lanes.overDeleteColumn)
+        if (drag.overDeleteColumn())
             return;
 
         n = clip.endBar - clip.startBar + 1;
@@ -86,23 +95,23 @@ void TimelineClipPainter::paintLoopClip (juce::Graphics& g, int x, int y, const 
         return;
 
     const auto fill = clipFill (clip, audible, theme);
-    const auto fadedPreview = preview && lanes.resizeMode == 0;
+    const auto fadedPreview = preview && drag.resizeMode() == 0;
     g.setColour (fadedPreview ? fill.withMultipliedAlpha (clipPainter::previewOpacity) : fill);
 
-    const auto h = (float) lanes.spanHeight (n);
-    const auto w = lanes.cellWidth;
-    const auto startsAbove = ! preview && clip.startBar < lanes.firstVisibleBar;
-    const auto endsBelow = ! preview && ! startsAbove && clip.endBar > lanes.firstVisibleBar + lanes.visibleBars - 1;
+    const auto h = (float) geometry.spanHeight (n);
+    const auto w = geometry.cellWidth;
+    const auto startsAbove = ! preview && clip.startBar < view.firstVisibleBar();
+    const auto endsBelow = ! preview && ! startsAbove && clip.endBar > view.firstVisibleBar() + geometry.visibleBars - 1;
     g.fillPath (clipShape ((float) x, (float) y, w, h, startsAbove, endsBelow));
 
     const auto icon = clipPainter::shownIcon (clip);
-    const auto cellW = TimelineLaneGeometry::roundAway (lanes.cellWidth);
-    const auto cellH = TimelineLaneGeometry::roundAway (lanes.cellHeight);
+    const auto cellW = TimelineLaneGeometry::roundAway (geometry.cellWidth);
+    const auto cellH = TimelineLaneGeometry::roundAway (geometry.cellHeight);
     g.setColour (theme.clipTextColor);
 
     if (cellBar == bar)
     {
-        lanes.drawIcon (g, icon, (float) x + 4.0f, (float) y + 4.0f, lanes.cellWidth - 8.0f, lanes.cellWidth - 8.0f);
+        icons.drawIcon (g, icon, (float) x + 4.0f, (float) y + 4.0f, geometry.cellWidth - 8.0f, geometry.cellWidth - 8.0f);
 
         if (icon != 0 && n > 1)
             clipPainter::drawLabel (g, clip.label, { x, y + cellH, cellW, cellH }, juce::Justification::centredTop);
@@ -110,7 +119,7 @@ void TimelineClipPainter::paintLoopClip (juce::Graphics& g, int x, int y, const 
         if (clip.error)
         {
             g.setColour (theme.warningColor);
-            lanes.drawIcon (g, clipPainter::faultIcon, (float) x + lanes.cellWidth - 12.0f, (float) y + 2.0f, 10.0f, 10.0f);
+            icons.drawIcon (g, clipPainter::faultIcon, (float) x + geometry.cellWidth - 12.0f, (float) y + 2.0f, 10.0f, 10.0f);
             g.setColour (theme.clipTextColor);
         }
     }
@@ -121,7 +130,7 @@ void TimelineClipPainter::paintLoopClip (juce::Graphics& g, int x, int y, const 
         clipPainter::drawLabel (g, clip.label, { x, y, cellW, cellH }, juce::Justification::centredTop);
 
     // Where the audio of a one-shot box ends while its clip goes on.
-    const auto offset = juce::jmax (lanes.firstVisibleBar - clip.startBar, 0);
+    const auto offset = juce::jmax (view.firstVisibleBar() - clip.startBar, 0);
 
     if (! clip.loop && clip.lengthBars <= offset + n)
     {
@@ -131,8 +140,8 @@ void TimelineClipPainter::paintLoopClip (juce::Graphics& g, int x, int y, const 
         g.setColour (glyphColour);
         g.setFont (EmbeddedFonts::materialIconsFont().withHeight (12.0f));
         g.drawText (juce::String::charToString ((juce::juce_wchar) 0xe8e4), x,
-                    TimelineLaneGeometry::roundAway ((float) (clip.lengthBars - offset) * lanes.rowPitch + (float) y - 13.0f),
-                    TimelineLaneGeometry::roundAway (lanes.cellWidth - 1.0f), 12, juce::Justification::bottomRight, false);
+                    TimelineLaneGeometry::roundAway ((float) (clip.lengthBars - offset) * geometry.rowPitch + (float) y - 13.0f),
+                    TimelineLaneGeometry::roundAway (geometry.cellWidth - 1.0f), 12, juce::Justification::bottomRight, false);
     }
 }
 
@@ -142,13 +151,13 @@ void TimelineClipPainter::paintSampleClip (juce::Graphics& g, int x, int y, cons
 
     if (preview)
     {
-        if (lanes.overDeleteColumn)
+        if (drag.overDeleteColumn())
             return;
 
-        if (lanes.dragging)
+        if (drag.isDragging())
         {
-            x = juce::jlimit (0, 406, x + lanes.dragDeltaX);
-            y = juce::jmin (y + lanes.dragDeltaY, 500);
+            x = juce::jlimit (0, 406, x + drag.deltaX());
+            y = juce::jmin (y + drag.deltaY(), 500);
 
             if (y <= 4)
                 y = 5;
@@ -170,15 +179,15 @@ void TimelineClipPainter::paintSampleClip (juce::Graphics& g, int x, int y, cons
     const auto icon = clipPainter::shownIcon (clip);
 
     if (icon == 0)
-        clipPainter::drawLabel (g, clip.label, { x, y, TimelineLaneGeometry::roundAway (lanes.cellWidth), TimelineLaneGeometry::roundAway (lanes.cellHeight) },
+        clipPainter::drawLabel (g, clip.label, { x, y, TimelineLaneGeometry::roundAway (geometry.cellWidth), TimelineLaneGeometry::roundAway (geometry.cellHeight) },
                                 juce::Justification::centred);
     else
-        lanes.drawIcon (g, icon, (float) x + 4.0f, (float) y + 4.0f, lanes.cellWidth - 8.0f, lanes.cellWidth - 8.0f);
+        icons.drawIcon (g, icon, (float) x + 4.0f, (float) y + 4.0f, geometry.cellWidth - 8.0f, geometry.cellWidth - 8.0f);
 
     if (clip.error)
     {
         g.setColour (theme.warningColor);
-        lanes.drawIcon (g, clipPainter::faultIcon, (float) x + lanes.cellWidth - 12.0f, (float) y + 2.0f, 10.0f, 10.0f);
+        icons.drawIcon (g, clipPainter::faultIcon, (float) x + geometry.cellWidth - 12.0f, (float) y + 2.0f, 10.0f, 10.0f);
     }
 }
 
@@ -186,22 +195,22 @@ void TimelineClipPainter::paintDraggedSelection (juce::Graphics& g)
 {
     const auto& theme = clipPainter::currentTheme();
 
-    for (const auto& clip : lanes.selectedClips)
+    for (const auto& clip : selection.clips())
     {
-        const auto x = juce::jlimit (0, 450, lanes.columnX (clip.lane + 1) + lanes.dragDeltaX);
-        const auto y = lanes.rowY (clip.startBar - lanes.dragStartScroll) + lanes.dragDeltaY;
+        const auto x = juce::jlimit (0, 450, geometry.columnX (clip.lane + 1) + drag.deltaX());
+        const auto y = geometry.rowY (clip.startBar - drag.startScroll()) + drag.deltaY();
         const auto fill = clipFill (clip, trackAudible (clip.lane), theme);
         const auto icon = clipPainter::shownIcon (clip);
         g.setColour (fill.withMultipliedAlpha (clipPainter::previewOpacity));
 
         if (clip.kind == TimelineClip::kindLoop)
         {
-            g.fillRoundedRectangle ((float) x + lanes.gap, (float) y, lanes.cellWidth,
-                                    (float) lanes.spanHeight (clip.endBar - clip.startBar + 1), cornerRadius);
+            g.fillRoundedRectangle ((float) x + geometry.gap, (float) y, geometry.cellWidth,
+                                    (float) geometry.spanHeight (clip.endBar - clip.startBar + 1), cornerRadius);
             g.setColour (theme.clipTextColor);
 
             if (icon != 0)
-                lanes.drawIcon (g, icon, (float) x + lanes.gap + 4.0f, (float) y + 4.0f, lanes.cellWidth - 8.0f, lanes.cellWidth - 8.0f);
+                icons.drawIcon (g, icon, (float) x + geometry.gap + 4.0f, (float) y + 4.0f, geometry.cellWidth - 8.0f, geometry.cellWidth - 8.0f);
         }
         else
         {
@@ -209,21 +218,21 @@ void TimelineClipPainter::paintDraggedSelection (juce::Graphics& g)
             g.setColour (theme.clipTextColor);
 
             if (icon != 0)
-                lanes.drawIcon (g, icon, (float) x + 4.0f, (float) y + 4.0f, lanes.cellWidth - 8.0f, lanes.cellWidth - 8.0f);
+                icons.drawIcon (g, icon, (float) x + 4.0f, (float) y + 4.0f, geometry.cellWidth - 8.0f, geometry.cellWidth - 8.0f);
         }
     }
 }
 
 void TimelineClipPainter::placeLoopPreview (int& x, int& y, int& n) const noexcept
 {
-    x = TimelineLaneGeometry::roundAway (lanes.gap + (float) x);
+    x = TimelineLaneGeometry::roundAway (geometry.gap + (float) x);
 
-    if (lanes.resizeMode == 0 && lanes.dragging)
+    if (drag.resizeMode() == 0 && drag.isDragging())
     {
-        x = juce::jlimit (0, 275, x + lanes.dragDeltaX);
-        y = TimelineLaneGeometry::roundAway ((float) y + (float) lanes.dragDeltaY);
+        x = juce::jlimit (0, 275, x + drag.deltaX());
+        y = TimelineLaneGeometry::roundAway ((float) y + (float) drag.deltaY());
     }
-    else if (lanes.resizeMode == 0)
+    else if (drag.resizeMode() == 0)
     {
         if (x > 273)
             x = 275;
@@ -232,20 +241,20 @@ void TimelineClipPainter::placeLoopPreview (int& x, int& y, int& n) const noexce
     }
     else
     {
-        const auto scrolled = lanes.firstVisibleBar - lanes.dragStartScroll;
-        y = TimelineLaneGeometry::roundAway ((float) y - (float) scrolled * lanes.rowPitch);
-        auto d = TimelineLaneGeometry::roundAway ((float) lanes.dragDeltaY / lanes.rowPitch) + scrolled;
+        const auto scrolled = view.firstVisibleBar() - drag.startScroll();
+        y = TimelineLaneGeometry::roundAway ((float) y - (float) scrolled * geometry.rowPitch);
+        auto d = TimelineLaneGeometry::roundAway ((float) drag.deltaY() / geometry.rowPitch) + scrolled;
 
-        if (lanes.resizeMode == 1)
+        if (drag.resizeMode() == 1)
         {
-            d = juce::jmax (d, -lanes.resizeLimit);
+            d = juce::jmax (d, -drag.resizeLimit());
             const auto shift = n - d > 0 ? -d : 1 - n;
             n += shift;
-            y = TimelineLaneGeometry::roundAway ((float) y - (float) shift * lanes.rowPitch);
+            y = TimelineLaneGeometry::roundAway ((float) y - (float) shift * geometry.rowPitch);
         }
         else
         {
-            d = juce::jmin (d, lanes.resizeLimit);
+            d = juce::jmin (d, drag.resizeLimit());
 
             if (d + n < 1)
                 d = 1 - n;

@@ -5,12 +5,16 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class Context;
-class TimelineDnD;
+struct TimelineLaneGeometry;
+class TimelineLaneView;
+class TimelineDragState;
+class TimelineLaneSelection;
 
 namespace zet
 {
+struct Icons;
 struct Theme;
-}
+} // namespace zet
 
 /** Paints single clips of the lanes: a loop clip over its bars (square
     corners where it runs on above or below the view, its label and icon,
@@ -19,7 +23,7 @@ struct Theme;
     stretched by an edge drag, or the dragged selection.
 
     Fills by the clip's colour number, grey on a track that is not heard.
-    Reads the lanes' view and drag members; writes nothing. Message thread,
+    Reads the view, the drag state and the selection; writes nothing. Message thread,
     from the lanes' paint.
 */
 class TimelineClipPainter
@@ -27,8 +31,8 @@ class TimelineClipPainter
 public:
     static constexpr float cornerRadius = 4.0f;
 
-    /** Both outlive this object. */
-    TimelineClipPainter (TimelineDnD& lanes, Context& context);
+    /** All outlive this object. */
+    TimelineClipPainter (const zet::Icons& icons, const TimelineLaneGeometry& geometry, const TimelineLaneView& view, const TimelineDragState& drag, const TimelineLaneSelection& selection, Context& context);
 
     /** A loop clip at (x, y) of the row of cellBar, painted from bar on. */
     void paintLoopClip (juce::Graphics& g, int x, int y, const TimelineClip& clip, int cellBar, int bar, bool audible,
@@ -45,7 +49,11 @@ public:
     static juce::Path clipShape (float x, float y, float w, float h, bool squareTop, bool squareBottom);
 
 private:
-    TimelineDnD& lanes;
+    const zet::Icons& icons;
+    const TimelineLaneGeometry& geometry;
+    const TimelineLaneView& view;
+    const TimelineDragState& drag;
+    const TimelineLaneSelection& selection;
     Context& context;
 
     /** Where a loop clip's preview lies and how many bars it shows, from the drag. */

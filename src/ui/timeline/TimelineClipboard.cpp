@@ -3,9 +3,10 @@
 #include "model/Context.h"
 #include "model/Identifiers.h"
 #include "model/VarReader.h"
-#include "ui/timeline/TimelineDnD.h"
+#include "ui/timeline/TimelineLaneSelection.h"
 
 #include <limits>
+#include <utility>
 
 namespace timelineClipboard
 {
@@ -23,15 +24,16 @@ int readInt (const juce::var& entry, const juce::Identifier& key, int absent)
 } // namespace
 } // namespace timelineClipboard
 
-TimelineClipboard::TimelineClipboard (TimelineDnD& lanesToUse, Context& contextToUse)
-    : lanes (lanesToUse),
+TimelineClipboard::TimelineClipboard (const TimelineLaneSelection& selectionToUse, Lanes lanesToUse, Context& contextToUse)
+    : selection (selectionToUse),
+      lanes (std::move (lanesToUse)),
       context (contextToUse)
 {
 }
 
 const TimelineClip& TimelineClipboard::focused() const noexcept
 {
-    return lanes.focusClip;
+    return selection.focusClip();
 }
 
 bool TimelineClipboard::cellTaken (int bar, int lane) const
@@ -44,7 +46,7 @@ bool TimelineClipboard::canPaste() const
 {
     const auto& clipboard = context.timelineClipboard;
 
-    if (clipboard.empty() || ! lanes.hasFocus || focused().slotId != 0)
+    if (clipboard.empty() || ! selection.hasFocus() || focused().slotId != 0)
         return false;
 
     const auto& entry = clipboard.front();
@@ -91,7 +93,7 @@ bool TimelineClipboard::canPasteMultiple() const
 {
     const auto& clipboard = context.timelineClipboard;
 
-    if (clipboard.empty() || ! lanes.hasFocus || focused().slotId != 0)
+    if (clipboard.empty() || ! selection.hasFocus() || focused().slotId != 0)
         return false;
 
     const auto numBars = context.timeline.getNumBars();
@@ -137,12 +139,12 @@ bool TimelineClipboard::canPasteMultiple() const
 //==============================================================================
 void TimelineClipboard::copySelection()
 {
-    if (! lanes.hasFocus)
+    if (! selection.hasFocus())
         return;
 
     auto& clipboard = context.timelineClipboard;
 
-    if (lanes.selectedClips.size() < 2)
+    if (selection.clips().size() < 2)
     {
         const auto record = TimelineModel::makeClipboardRecord (focused(), focused().startBar, focused().lane);
 
@@ -153,9 +155,9 @@ void TimelineClipboard::copySelection()
     }
 
     clipboard.clear();
-    const auto& first = lanes.selectedClips.front();
+    const auto& first = selection.clips().front();
 
-    for (const auto& clip : lanes.selectedClips)
+    for (const auto& clip : selection.clips())
     {
         if (clip.kind == TimelineClip::kindNone)
             continue;
@@ -169,10 +171,10 @@ void TimelineClipboard::copySelection()
 
 void TimelineClipboard::deleteSelection()
 {
-    if (! lanes.hasFocus)
+    if (! selection.hasFocus())
         return;
 
-    if (lanes.selectedClips.size() >= 2)
+    if (selection.clips().size() >= 2)
     {
         deleteSelectedClips();
         return;
@@ -180,12 +182,12 @@ void TimelineClipboard::deleteSelection()
 
     removeClip (focused());
     lanes.clearSelection();
-    lanes.updateWarnings (true);
+    lanes.rebuild();
 }
 
 void TimelineClipboard::deleteSelectedClips()
 {
-    const auto clips = lanes.selectedClips;
+    const auto clips = selection.clips();
 
     for (auto it = clips.rbegin(); it != clips.rend(); ++it)
     {
@@ -207,14 +209,14 @@ void TimelineClipboard::deleteSelectedClips()
     }
 
     lanes.clearSelection();
-    lanes.updateWarnings (true);
+    lanes.rebuild();
 }
 
 bool TimelineClipboard::paste()
 {
     const auto& clipboard = context.timelineClipboard;
 
-    if (clipboard.empty() || ! lanes.hasFocus)
+    if (clipboard.empty() || ! selection.hasFocus())
         return false;
 
     const auto bar = focused().startBar;
@@ -257,7 +259,7 @@ bool TimelineClipboard::paste()
     }
 
     // The rebuild with the warning, so the banner follows the pasted clips.
-    lanes.updateWarnings (true);
+    lanes.rebuild();
     lanes.clearSelection();
     return true;
 }

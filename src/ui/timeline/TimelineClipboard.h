@@ -2,8 +2,10 @@
 
 #include "model/TimelineClip.h"
 
+#include <functional>
+
 class Context;
-class TimelineDnD;
+class TimelineLaneSelection;
 
 /** The arranger's clipboard (Context::timelineClipboard) against the lanes'
     focus and selection: whether it fits at the focused cell, copying the
@@ -16,8 +18,16 @@ class TimelineDnD;
 class TimelineClipboard
 {
 public:
-    /** Both outlive this object. */
-    TimelineClipboard (TimelineDnD& lanes, Context& context);
+    /** What the clipboard asks of the lanes. */
+    struct Lanes
+    {
+        std::function<TimelineClip (int bar, int lane)> clipAt; ///< the clip of a cell from the last rebuild
+        std::function<void()> clearSelection;
+        std::function<void()> rebuild; ///< the rebuild with the warning, the static layer repainted
+    };
+
+    /** selection and context outlive this object. */
+    TimelineClipboard (const TimelineLaneSelection& selection, Lanes lanes, Context& context);
 
     /** Whether Paste may run: the clipboard fits at the focused empty cell,
         by its entries' kind, length, lane and (in strict mode) group.
@@ -52,7 +62,8 @@ public:
     void removeClip (const TimelineClip& clip);
 
 private:
-    TimelineDnD& lanes;
+    const TimelineLaneSelection& selection;
+    Lanes lanes;
     Context& context;
 
     /** The focused cell's clip as the lanes hold it. */

@@ -18,24 +18,26 @@ TimelineDnD::TimelineDnD (TsAudioProcessor& processorToUse)
     : context (processorToUse.getContext()),
       settings (processorToUse.getContext().settings),
       loopPlayer (processorToUse.loopPlayer),
-      clipPainter (*this, context),
-      painter (*this, context, clipPainter),
-      selection (*this, context),
-      edits (*this, context),
-      clipDrag (*this, context, selection, edits),
-      markerStrip (*this, context),
-      gridDrag (*this, context, edits)
+      cells (context),
+      drag (cells, settings),
+      laneSelection (*this, laneGeometry, cells, laneView, drag, context),
+      markerStrip (*this, laneGeometry, cells, laneView, markers, context, [this] (int bar) { cuePicked (bar); }),
+      clipPainter (*this, laneGeometry, laneView, drag, laneSelection, context),
+      painter (*this, laneGeometry, cells, laneView, drag, laneSelection, context, markers, markerStrip, clipPainter),
+      edits (*this, laneGeometry, laneView, drag, laneSelection, context),
+      clipDrag (*this, laneGeometry, cells, laneView, drag, laneSelection, edits),
+      gridDrag (*this, laneGeometry, laneView, drag, laneSelection, context, edits)
 {
     setWantsKeyboardFocus (true);
     setOpaque (true);
 
     addAndMakeVisible (scrollbarV);
     const auto thickness = zet::Themes::getInstance().theme->getScrollbarStyle (0, 0).thickness;
-    scrollbarV.setBounds (445, topMargin, juce::jmax (1, (int) std::ceil (thickness)),
-                          roundAway ((float) visibleBars * rowPitch - gap));
+    scrollbarV.setBounds (445, laneGeometry.topMargin, juce::jmax (1, (int) std::ceil (thickness)),
+                          TimelineLaneGeometry::roundAway ((float) laneGeometry.visibleBars * laneGeometry.rowPitch - laneGeometry.gap));
     updateScrollbar();
     initializeScrollbarV();
-    initLaunchpadDnD();
+    gridDrag.connect();
     settings.addListener (this);
 }
 
@@ -48,22 +50,52 @@ TimelineDnD::~TimelineDnD()
 //==============================================================================
 int TimelineDnD::maxFirstBar() const noexcept
 {
-    return juce::jmax (barCount - visibleBars, 0);
+    return juce::jmax (barCount() - laneGeometry.visibleBars, 0);
 }
 
 TimelineClip TimelineDnD::clipAt (int bar, int lane) const
 {
-    const juce::ScopedLock sl (context.timelineLock);
+    return cells.clipAt (bar, lane);
+}
 
-    if (bar >= 0 && bar < context.barClips.size() && lane >= 0)
-    {
-        const auto& entries = context.barClips.getReference (bar);
+void TimelineDnD::resetForProject (double playPosition, int numBars, bool timelineActive)
+{
+    // A gesture the last project left behind.
+    drag.reset();
+    laneSelection.cancelRubberBand();
+    markerStrip.leave();
+    laneView.forgetPointer();
 
-        if (lane < entries.size())
-            return entries.getReference (lane);
-    }
+    laneView.setPlayPosition (playPosition);
+    laneView.showFromBar (juce::jlimit (0, juce::jmax (numBars - laneGeometry.visibleBars, 0), (int) std::round (playPosition)));
 
-    return TimelineClip (bar, lane);
+    updateWarnings (true);
+    startTimer (timerIntervalMs);
+    laneView.setWheelEnabled (true);
+    clearSelection();
+    updateWarnings (true);
+    laneView.setTimelineActive (timelineActive);
+}
+
+void TimelineDnD::setWheelEnabled (bool enabled) noexcept
+{
+    laneView.setWheelEnabled (enabled);
+}
+
+void TimelineDnD::setPlayPosition (double bar)
+{
+    laneView.setPlayPosition (bar);
+    repaint();
+}
+
+void TimelineDnD::cuePicked (int bar)
+{
+    laneView.setPlayPosition (bar);
+
+    if (onCuePicked)
+        onCuePicked ((double) bar);
+
+    repaint();
 }
 
 //==============================================================================
@@ -80,27 +112,22 @@ void TimelineDnD::updateWarnings (bool repaintLanes)
     {
         const juce::ScopedLock sl (context.timelineLock);
         const auto& bars = context.barClips;
-        barCount = bars.size();
+        cells.setBarCount (bars.size());
 
-        if (firstVisibleBar > maxFirstBar())
-            firstVisibleBar = maxFirstBar();
+        laneView.keepWithin (maxFirstBar());
 
-        firstVisibleBar = juce::jmax (0, firstVisibleBar);
-        wheelPosition = (float) firstVisibleBar;
-
-        if (hasFocus)
-            selection.refreshFrom (bars);
+        if (laneSelection.hasFocus())
+            laneSelection.refreshFrom (bars);
 
         result = TimelineWarningCheck::check (bars, context.timeline, projectTempo);
     }
 
     updateScrollbar();
-    warning = result;
+    const auto changed = result.message != currentWarning.message;
+    currentWarning = result;
 
-    if (warning.message != lastWarningMessage)
+    if (changed)
     {
-        lastWarningMessage = warning.message;
-
         if (onWarningChanged)
             onWarningChanged();
     }
@@ -113,10 +140,10 @@ void TimelineDnD::updateWarnings (bool repaintLanes)
 void TimelineDnD::updateScrollbar()
 {
     // A short arrangement still fills the view: its content is one view long.
-    const auto rows = barCount > 0 ? juce::jmax (barCount, visibleBars) : visibleBars;
-    scrollbarV.contentSize = (float) rows * rowPitch - gap;
-    scrollbarV.viewSize = (float) visibleBars * rowPitch - gap;
-    scrollbarV.scrollOffset = (float) firstVisibleBar * rowPitch;
+    const auto rows = barCount() > 0 ? juce::jmax (barCount(), laneGeometry.visibleBars) : laneGeometry.visibleBars;
+    scrollbarV.contentSize = (float) rows * laneGeometry.rowPitch - laneGeometry.gap;
+    scrollbarV.viewSize = (float) laneGeometry.visibleBars * laneGeometry.rowPitch - laneGeometry.gap;
+    scrollbarV.scrollOffset = (float) laneView.firstVisibleBar() * laneGeometry.rowPitch;
     scrollbarV.updateThumb();
     scrollbarV.setScrollPosition (scrollbarV.scrollOffset, false);
     scrollbarV.repaint();
@@ -129,111 +156,107 @@ void TimelineDnD::initializeScrollbarV()
 
 void TimelineDnD::showFromBar (int bar)
 {
-    firstVisibleBar = bar;
-    wheelPosition = (float) firstVisibleBar;
-    scrollbarV.setScrollPosition ((float) firstVisibleBar * rowPitch, false);
+    laneView.showFromBar (bar);
+    scrollbarV.setScrollPosition ((float) laneView.firstVisibleBar() * laneGeometry.rowPitch, false);
 }
 
 void TimelineDnD::scrolledTo (float position)
 {
-    const auto bar = juce::jlimit (0, maxFirstBar(), roundAway (position / rowPitch));
+    const auto bar = juce::jlimit (0, maxFirstBar(), TimelineLaneGeometry::roundAway (position / laneGeometry.rowPitch));
 
-    if (bar == firstVisibleBar)
+    if (bar == laneView.firstVisibleBar())
         return;
 
-    firstVisibleBar = bar;
-    wheelPosition = (float) bar; // the wheel goes on from here
-    scrollbarV.setScrollPosition ((float) firstVisibleBar * rowPitch, false);
-    barUnderPointer = pressRow == -1 ? -1 : firstVisibleBar + pressRow;
+    laneView.showFromBar (bar); // the wheel goes on from here
+    scrollbarV.setScrollPosition ((float) bar * laneGeometry.rowPitch, false);
+    laneView.followScroll();
     repaintLayer();
 }
 
 void TimelineDnD::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
-    if (wheel.deltaY == 0.0f || ! wheelEnabled || e.eventComponent != this)
+    if (wheel.deltaY == 0.0f || ! laneView.isWheelEnabled() || e.eventComponent != this)
         return;
 
-    wheelPosition = juce::jlimit (0.0f, (float) maxFirstBar(), wheelPosition - wheel.deltaY * 16.0f);
-    const auto bar = roundAway (wheelPosition);
+    laneView.setWheelPosition (juce::jlimit (0.0f, (float) maxFirstBar(), laneView.wheelPosition() - wheel.deltaY * 16.0f));
+    const auto bar = TimelineLaneGeometry::roundAway (laneView.wheelPosition());
 
-    if (bar == firstVisibleBar)
+    if (bar == laneView.firstVisibleBar())
         return;
 
-    // While playing, the playing bar must stay in view.
-    if (rolling && ! (playPosition - visibleBars <= bar && bar <= playPosition))
+    // While playing, the playing bar must stay in laneView.
+    const auto play = laneView.playPosition();
+
+    if (laneView.isRolling() && ! (play - laneGeometry.visibleBars <= bar && bar <= play))
     {
-        wheelPosition = (float) firstVisibleBar;
+        laneView.setWheelPosition ((float) laneView.firstVisibleBar());
         return;
     }
 
-    firstVisibleBar = bar;
-    scrollbarV.setScrollPosition ((float) firstVisibleBar * rowPitch, false);
-    barUnderPointer = pressRow == -1 ? -1 : firstVisibleBar + pressRow;
+    laneView.scrollTo (bar);
+    scrollbarV.setScrollPosition ((float) bar * laneGeometry.rowPitch, false);
+    laneView.followScroll();
     repaintLayer();
 }
 
 //==============================================================================
 void TimelineDnD::timerCallback()
 {
-    timelineActive = VarReader::readBool (settings, projectIdentifiers::timelineActive, true);
+    laneView.setTimelineActive (VarReader::readBool (settings, projectIdentifiers::timelineActive, true));
 
-    if (! timelineActive)
+    if (! laneView.isTimelineActive())
         return;
 
-    if (rubberBandActive)
+    if (laneSelection.rubberBand().active)
     {
-        if (pointerY < topMargin + (int) cellHeight && firstVisibleBar > 0)
+        const auto first = laneView.firstVisibleBar();
+
+        if (laneView.pointerY() < laneGeometry.topMargin + (int) laneGeometry.cellHeight && first > 0)
         {
-            showFromBar (firstVisibleBar - 1);
-            rubberBandEndBar = firstVisibleBar;
+            showFromBar (first - 1);
+            laneSelection.scrollRubberBandTo (laneView.firstVisibleBar());
         }
-        else if (pointerY > clipBottomLimit - (int) cellHeight && firstVisibleBar < maxFirstBar())
+        else if (laneView.pointerY() > laneGeometry.clipBottomLimit - (int) laneGeometry.cellHeight && first < maxFirstBar())
         {
-            showFromBar (firstVisibleBar + 1);
-            rubberBandEndBar = firstVisibleBar + visibleBars - 1;
+            showFromBar (first + 1);
+            laneSelection.scrollRubberBandTo (laneView.firstVisibleBar() + laneGeometry.visibleBars - 1);
         }
 
-        rubberBandEndBar = juce::jlimit (0, juce::jmax (0, barCount - 1), rubberBandEndBar);
+        laneSelection.keepRubberBandIn (barCount());
         repaintLayer();
     }
 
     const auto transport = loopPlayer.getPublishedTransport();
 
-    if (transport.followingHost != hostPlaying || transport.running != transportPlaying)
-    {
-        hostPlaying = transport.followingHost;
-        transportPlaying = transport.running;
-        rolling = hostPlaying || transportPlaying;
+    if (laneView.followTransport (transport.followingHost, transport.running))
         repaintLayer();
-    }
 
-    auto position = transport.position / juce::jmax (1, beatsPerBar);
+    auto position = transport.position / juce::jmax (1, laneView.beatsPerBar());
 
     if (VarReader::readBool (settings, projectIdentifiers::timelineStartActive, false) && position <= 0.0)
         position = ProjectSettingsKeys::readTimelineStart (settings);
 
-    beatsPerBar = ProjectSettingsKeys::readTimeSigNumerator (settings);
+    laneView.setBeatsPerBar (ProjectSettingsKeys::readTimeSigNumerator (settings));
 
-    if (position == lastPlayPosition)
+    if (position == laneView.lastPlayPosition())
         return;
 
-    lastPlayPosition = playPosition;
-    playPosition = position;
+    laneView.playTo (position);
 
-    if (rolling)
+    if (laneView.isRolling())
     {
         const auto bar = juce::jmax ((int) position, 0);
-        auto first = firstVisibleBar;
+        auto first = laneView.firstVisibleBar();
 
-        if (bar < firstVisibleBar)
+        if (bar < first)
             first = bar;
-        else if (bar >= firstVisibleBar + visibleBars)
+        else if (bar >= first + laneGeometry.visibleBars)
             first = juce::jmin (bar, maxFirstBar());
 
-        if (first != firstVisibleBar)
+        if (first != laneView.firstVisibleBar())
         {
             showFromBar (first);
-            cacheDirty = true;
+            painter.markLayerStale();
         }
     }
 
@@ -256,53 +279,19 @@ void TimelineDnD::paint (juce::Graphics& g)
     painter.paint (g);
 }
 
-void TimelineDnD::paintLanes (juce::Graphics& g)
-{
-    painter.paintLanes (g);
-}
-
-void TimelineDnD::paintOverlay (juce::Graphics& g)
-{
-    painter.paintOverlay (g);
-}
-
-void TimelineDnD::paintLoopClip (juce::Graphics& g, int x, int y, const TimelineClip& clip, int cellBar, int bar, bool audible,
-                                 bool preview)
-{
-    clipPainter.paintLoopClip (g, x, y, clip, cellBar, bar, audible, preview);
-}
-
-void TimelineDnD::paintSampleClip (juce::Graphics& g, int x, int y, const TimelineClip& clip, bool audible, bool preview)
-{
-    clipPainter.paintSampleClip (g, x, y, clip, audible, preview);
-}
-
-void TimelineDnD::paintSelectionOutline (juce::Graphics& g, const TimelineClip& clip)
-{
-    painter.paintSelectionOutline (g, clip);
-}
-
 //==============================================================================
 std::pair<int, int> TimelineDnD::pointAt (const juce::MouseEvent& e)
 {
-    pointerX = e.x;
-    pointerY = e.y;
-    return { columnAt (e.x), rowAt (e.y) };
-}
-
-void TimelineDnD::pressAt (int column, int row)
-{
-    pressColumn = column;
-    pressRow = row;
-    barUnderPointer = row == -1 ? -1 : firstVisibleBar + row;
+    laneView.pointTo (e.x, e.y);
+    return { laneGeometry.columnAt (e.x), laneGeometry.rowAt (e.y) };
 }
 
 void TimelineDnD::mouseMove (const juce::MouseEvent& e)
 {
     const auto [column, row] = pointAt (e);
 
-    if (column != pressColumn || row != pressRow)
-        pressAt (column, row);
+    if (column != laneView.pressColumn() || row != laneView.pressRow())
+        laneView.pressAt (column, row);
 
     clipDrag.hover (column, row, e.y);
     markerStrip.hover (column, row, e.y);
@@ -311,14 +300,14 @@ void TimelineDnD::mouseMove (const juce::MouseEvent& e)
 void TimelineDnD::mouseDown (const juce::MouseEvent& e)
 {
     const auto [column, row] = pointAt (e);
-    pressAt (column, row);
-    rightButtonDown = e.mods.isRightButtonDown();
+    laneView.pressAt (column, row);
+    laneView.setRightButtonDown (e.mods.isRightButtonDown());
 
-    if (! rightButtonDown && (e.mods.isShiftDown() || e.mods.isCtrlDown()))
+    if (! laneView.isRightButtonDown() && (e.mods.isShiftDown() || e.mods.isCtrlDown()))
         return; // the selection is made at the release
 
-    if (rightButtonDown)
-        selection.beginRubberBand (column, row);
+    if (laneView.isRightButtonDown())
+        laneSelection.beginRubberBand (column, row);
     else
         clipDrag.press (column, row, e.y);
 }
@@ -327,32 +316,33 @@ void TimelineDnD::mouseDrag (const juce::MouseEvent& e)
 {
     const auto [column, row] = pointAt (e);
 
-    if (rightButtonDown)
-        selection.extendRubberBand (column, row);
+    if (laneView.isRightButtonDown())
+        laneSelection.extendRubberBand (column, row);
     else
         clipDrag.drag (e, column, row);
 }
 
 void TimelineDnD::mouseUp (const juce::MouseEvent& e)
 {
-    pointerX = e.x;
-    pointerY = e.y;
+    laneView.pointTo (e.x, e.y);
 
-    if (rubberBandActive)
+    if (laneSelection.rubberBand().active)
     {
-        selection.releaseRubberBand();
+        laneSelection.releaseRubberBand();
         return;
     }
 
     // A drag taken up by the edge grace has its pressed bar above the view
     // (pressRow -1); its release still ends it.
-    if (pressColumn == -1 || (pressRow == -1 && ! dragging))
+    const auto pressColumn = laneView.pressColumn();
+
+    if (pressColumn == -1 || (laneView.pressRow() == -1 && ! drag.isDragging()))
         return;
 
     if (pressColumn == 0)
-        markerStrip.release (e.x, barUnderPointer);
-    else if (! dragging)
-        selection.clickOn (clipAt (barUnderPointer, pressColumn - 1), e.mods);
+        markerStrip.release (e.x, laneView.barUnderPointer());
+    else if (! drag.isDragging())
+        laneSelection.clickOn (clipAt (laneView.barUnderPointer(), pressColumn - 1), e.mods);
     else
         clipDrag.release (e);
 }
@@ -360,62 +350,12 @@ void TimelineDnD::mouseUp (const juce::MouseEvent& e)
 //==============================================================================
 void TimelineDnD::clearSelection()
 {
-    selection.clearSelection();
+    laneSelection.clearSelection();
 }
 
 void TimelineDnD::selectAll()
 {
-    selection.selectAll();
-}
-
-void TimelineDnD::selectClip (const TimelineClip& clip, bool toggle)
-{
-    selection.selectClip (clip, toggle);
-}
-
-void TimelineDnD::extendSelection (const TimelineClip& clip)
-{
-    selection.extendSelection (clip);
-}
-
-void TimelineDnD::showClipOnGrid (const TimelineClip& clip)
-{
-    selection.showClipOnGrid (clip);
-}
-
-int TimelineDnD::indexOfSelected (const TimelineClip& clip) const
-{
-    return selection.indexOfSelected (clip);
-}
-
-bool TimelineDnD::canDrop() const
-{
-    return clipDrag.canDrop();
-}
-
-bool TimelineDnD::laneAcceptsDraggedClip() const noexcept
-{
-    return clipDrag.laneAcceptsDraggedClip();
-}
-
-bool TimelineDnD::canDropSelection() const
-{
-    return clipDrag.canDropSelection();
-}
-
-void TimelineDnD::dropDraggedClip()
-{
-    edits.dropDraggedClip();
-}
-
-void TimelineDnD::dropSelectedClips()
-{
-    edits.dropSelectedClips();
-}
-
-void TimelineDnD::applyResize()
-{
-    edits.applyResize();
+    laneSelection.selectAll();
 }
 
 void TimelineDnD::setOnEdit (std::function<void()> callback)
@@ -423,28 +363,81 @@ void TimelineDnD::setOnEdit (std::function<void()> callback)
     onEdit = std::move (callback);
 }
 
-void TimelineDnD::initLaunchpadDnD()
+void TimelineDnD::setOnWarningChanged (std::function<void()> callback)
 {
-    gridDrag.connect();
+    onWarningChanged = std::move (callback);
 }
 
-void TimelineDnD::gridDragStarted (const juce::var& box)
+void TimelineDnD::setOnSelectionChanged (std::function<void()> callback)
 {
-    gridDrag.started (box);
+    onSelectionChanged = std::move (callback);
 }
 
-void TimelineDnD::gridDragMoved (int x, int y)
+void TimelineDnD::setOnSelectionCleared (std::function<void()> callback)
 {
-    gridDrag.moved (x, y);
+    onSelectionCleared = std::move (callback);
 }
 
-void TimelineDnD::gridDragEnded()
+void TimelineDnD::setOnCuePicked (std::function<void (double)> callback)
 {
-    gridDrag.ended();
+    onCuePicked = std::move (callback);
+}
+
+void TimelineDnD::setOnTimelineChanged (std::function<void()> callback)
+{
+    onTimelineChanged = std::move (callback);
 }
 
 void TimelineDnD::repaintLayer()
 {
-    cacheDirty = true;
+    painter.markLayerStale();
     repaint();
+}
+
+//==============================================================================
+void TimelineDnD::repaintOverlay()
+{
+    repaint();
+}
+
+void TimelineDnD::showResizeCursor (bool overEdge)
+{
+    setMouseCursor (overEdge ? juce::MouseCursor::UpDownResizeCursor : juce::MouseCursor::NormalCursor);
+}
+
+void TimelineDnD::rebuild (bool repaintLanes)
+{
+    updateWarnings (repaintLanes);
+}
+
+void TimelineDnD::timelineChanging()
+{
+    if (onTimelineChanged)
+        onTimelineChanged();
+}
+
+void TimelineDnD::selectionChanged()
+{
+    if (onSelectionChanged)
+        onSelectionChanged();
+}
+
+void TimelineDnD::selectionCleared()
+{
+    if (onSelectionCleared)
+        onSelectionCleared();
+}
+
+bool TimelineDnD::takeDraggedOutClip()
+{
+    if (! onEdit)
+        return false;
+
+    onEdit();
+    return true;
+}
+
+void TimelineDnD::wheelFromGrid (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    mouseWheelMove (e, wheel);
 }

@@ -5,11 +5,16 @@
 #include "ui/timeline/TimelineClipDrag.h"
 #include "ui/timeline/TimelineClipEdits.h"
 #include "ui/timeline/TimelineClipPainter.h"
+#include "ui/timeline/TimelineDragState.h"
 #include "ui/timeline/TimelineGridDrag.h"
+#include "ui/timeline/TimelineLaneCells.h"
 #include "ui/timeline/TimelineLaneGeometry.h"
+#include "ui/timeline/TimelineLaneHost.h"
 #include "ui/timeline/TimelineLanePainter.h"
 #include "ui/timeline/TimelineLaneSelection.h"
+#include "ui/timeline/TimelineLaneView.h"
 #include "ui/timeline/TimelineMarkerStrip.h"
+#include "ui/timeline/TimelineMarkers.h"
 #include "ui/timeline/TimelineWarning.h"
 #include "zetgui/components/Scrollbar.h"
 
@@ -17,7 +22,6 @@
 
 #include <functional>
 #include <utility>
-#include <vector>
 
 class Context;
 class LoopPlayerProcessor;
@@ -38,27 +42,32 @@ class TsAudioProcessor;
     project's "timeline" through the TimelineModel and ends with
     updateWarnings (true).
 
-    The arranger panel owns it and sets the members marked "set by the panel".
-    Message thread only. Reads of the clip arrays hold the Context's
-    timelineLock only while they copy what they need (the audio thread only
-    tries that lock); the loop player's transport is read from what it
-    publishes at the end of every block.
+    The arranger panel owns it and sets it through its functions
+    (resetForProject, setWheelEnabled, setPlayPosition, the callback
+    setters). Message thread only. Reads of the clip arrays hold the
+    Context's timelineLock only while they copy what they need (the audio
+    thread only tries that lock); the loop player's transport is read from
+    what it publishes at the end of every block.
 
-    Its public members are the lanes' state, which its parts share: the
-    geometry it inherits (TimelineLaneGeometry), the painter with the cached
-    layer (TimelineLanePainter) and its clips (TimelineClipPainter), selection and rubber band
-    (TimelineLaneSelection), the clip drags and edge drags (TimelineClipDrag),
-    the arrangement's writes (TimelineClipEdits), the bar-number column's
-    marker and cue strips (TimelineMarkerStrip), boxes dragged out of the grid
-    (TimelineGridDrag) and the warning (TimelineWarningCheck). It keeps the
-    view: scrolling, the wheel, the timer's follow of playback, and hands
-    each mouse event to its part.
+    It keeps the view (TimelineLaneView: scrolling, the wheel, the timer's
+    follow of playback, the pointer) and the warning, owns the state its
+    parts share, each with one owner: the geometry (TimelineLaneGeometry),
+    the cells of the last rebuild (TimelineLaneCells), the drag
+    (TimelineDragState), focus, selection and rubber band
+    (TimelineLaneSelection) and the markers (TimelineMarkers); and hands each
+    mouse event to its part: the clip drags and edge drags
+    (TimelineClipDrag), the bar-number column's marker and cue strips
+    (TimelineMarkerStrip), boxes dragged out of the grid (TimelineGridDrag),
+    the arrangement's writes (TimelineClipEdits), the painters
+    (TimelineLanePainter with its cache, TimelineClipPainter) and the
+    warning (TimelineWarningCheck). The parts reach the lanes only through
+    TimelineLaneHost.
 */
 class TimelineDnD : public juce::Component,
                     public zet::Icons,
                     public juce::Timer,
                     public juce::ValueTree::Listener,
-                    public TimelineLaneGeometry
+                    private TimelineLaneHost
 {
 public:
     static constexpr int timerIntervalMs = 100;
@@ -72,77 +81,25 @@ public:
     ~TimelineDnD() override;
 
     //==============================================================================
-    // View and state
-    int firstVisibleBar = 0;
-    float wheelPosition = 0.0f; ///< fractional first bar kept by the wheel
-    bool wheelEnabled = false; ///< set by the panel when it loads a project
-    int barCount = 99; ///< bars of the last rebuild, read by updateWarnings
-    int beatsPerBar = 4;
-    double playPosition = 0.0; ///< in bars
-    double lastPlayPosition = 0.0;
-    bool timelineActive = false;
-    bool hostPlaying = false;
-    bool transportPlaying = false;
-    bool rolling = false;
-    bool startMarkerOn = false;
-    float startMarkerBar = 0.0f;
-    bool startMarkerVisible = false;
-    bool endMarkerOn = false;
-    float endMarkerBar = 0.0f;
-    bool endMarkerVisible = false;
-    TimelineWarning warning;
-    juce::String lastWarningMessage;
-    std::function<void()> onWarningChanged;
-    juce::Image cacheImage;
-    bool cacheDirty = true;
-    int cachedThemeId = 0;
-    zet::Scrollbar scrollbarV { 0 };
-
-    //==============================================================================
-    // Interaction
-    bool hasFocus = false;
-    TimelineClip focusClip; ///< may be an empty cell: the paste target
-    std::vector<TimelineClip> selectedClips; ///< in the order added; the first is the shift-click anchor
-    TimelineClip draggedClip; ///< the pressed clip or the box dragged from the grid
-    int draggedClipBar = 0; ///< the bar draggedClip was read from
-    bool dragging = false;
-    bool draggingSelection = false;
-    bool draggingFromGrid = false;
-    int resizeMode = 0; ///< 0 none, 1 start edge, 2 end edge
-    int resizeLimit = 0;
-    int dragStartBar = 0;
-    int dragStartScroll = 0;
-    int dragDeltaX = 0;
-    int dragDeltaY = 0;
-    int dropBar = 0;
-    int dropLane = 0;
-    bool dropValid = false;
-    bool dropTargetVisible = false;
-    bool dropTargetHidden = false;
-    bool overDeleteColumn = false;
-    juce::Rectangle<int> dropTarget;
-    int selectionBarOffset = 0;
-    int selectionLaneOffset = 0;
-    bool rubberBandActive = false;
-    int rubberBandStartBar = -1;
-    int rubberBandStartLane = -1;
-    int rubberBandEndBar = -1;
-    int rubberBandEndLane = -1;
-    int pointerX = -1;
-    int pointerY = -1;
-    int pressColumn = -1;
-    int pressRow = -1;
-    int barUnderPointer = -1;
-    bool rightButtonDown = false;
-    bool hoverStartHandle = false;
-    bool hoverEndHandle = false;
-
     // Callbacks the panel installs; an empty one is skipped.
-    std::function<void()> onSelectionChanged;
-    std::function<void()> onSelectionCleared;
-    std::function<void (double)> onCuePicked;
-    std::function<void()> onTimelineChanged;
-    std::function<void()> onEdit; ///< a clip drag ended over the bar numbers
+
+    /** The warning's text changed (the panel paints it). */
+    void setOnWarningChanged (std::function<void()> callback);
+
+    /** A click, a band or Ctrl+A selected clips. */
+    void setOnSelectionChanged (std::function<void()> callback);
+
+    /** The selection and focus went. */
+    void setOnSelectionCleared (std::function<void()> callback);
+
+    /** The cue strip picked a bar while stopped. */
+    void setOnCuePicked (std::function<void (double)> callback);
+
+    /** An edit of the lanes is about to write the arrangement (after its undo snapshot). */
+    void setOnTimelineChanged (std::function<void()> callback);
+
+    /** A clip drag ended over the bar numbers: the panel deletes the dragged clip. */
+    void setOnEdit (std::function<void()> callback);
 
     //==============================================================================
     /** Rebuilds the Context's timeline, then clamps the view to the new bar
@@ -153,12 +110,11 @@ public:
     void updateWarnings (bool repaint);
 
     /** The static layer changed: the cached image is stale and the lanes repaint. */
-    void repaintLayer();
+    void repaintLayer() override;
 
-    /** The scrollbar's lengths and position from barCount and
-        firstVisibleBar, without its scroll callback.
-    */
-    void updateScrollbar();
+    /** Whether the static layer's cache waits to be redrawn, and the cache itself (what a rolling paint blits). */
+    bool isLayerStale() const noexcept { return painter.isLayerStale(); }
+    const juce::Image& cachedLayer() const noexcept { return painter.cachedLayer(); }
 
     //==============================================================================
     /** Drops focus and selection, switches the grid highlight off and sends
@@ -169,61 +125,45 @@ public:
     /** Selects every clip of the arrangement once (Ctrl+A), the grid's highlight off. */
     void selectAll();
 
-    /** A plain click (toggle false) or a ctrl-click on a clip or an empty cell. */
-    void selectClip (const TimelineClip& clip, bool toggle);
+    /** Focus, selected clips and rubber band. */
+    const TimelineLaneSelection& selection() const noexcept { return laneSelection; }
 
-    /** A shift-click: every clip between the first selected clip and clip. */
-    void extendSelection (const TimelineClip& clip);
+    /** What is dragged and where it may land. */
+    const TimelineDragState& dragState() const noexcept { return drag; }
 
-    /** Highlights the clip's box on the grid and turns the grid to its page. */
-    void showClipOnGrid (const TimelineClip& clip);
-
-    /** Index in selectedClips of the clip with the same box id, start bar and lane; -1. */
-    int indexOfSelected (const TimelineClip& clip) const;
-
-    /** Whether draggedClip may land with its first bar at (dropBar, dropLane). */
-    bool canDrop() const;
-
-    /** Whether dropLane is a lane of draggedClip's kind. */
-    bool laneAcceptsDraggedClip() const noexcept;
-
-    /** Whether the selection may move by the selection offsets. */
-    bool canDropSelection() const;
-
-    /** Moves draggedClip to (dropBar, dropLane). */
-    void dropDraggedClip();
-
-    /** Moves every selected clip by the selection offsets. */
-    void dropSelectedClips();
-
-    /** Ends an edge drag: draggedClip's new start or length. */
-    void applyResize();
-
-    void setOnEdit (std::function<void()> callback);
-
-    /** Fills the Context's four drag slots with the grid-drag handlers. */
-    void initLaunchpadDnD();
-
-    /** The grid-drag handlers behind the Context's slots. x and y are in grid
-        coordinates.
+    /** The lanes for a project just loaded: a gesture the last one left
+        behind dropped, the play line at playPosition (in bars) with the view
+        from its bar (within numBars), the rebuild, the timer following
+        playback and the wheel on, the selection cleared, and whether the
+        arrangement is on.
     */
-    void gridDragStarted (const juce::var& box);
-    void gridDragMoved (int x, int y);
-    void gridDragEnded();
+    void resetForProject (double playPosition, int numBars, bool timelineActive);
+
+    /** The wheel scrolls the lanes (and the grid's wheel through the Context) only while enabled. */
+    void setWheelEnabled (bool enabled) noexcept;
+
+    /** The play line moves to bar (a stop rewinds it). */
+    void setPlayPosition (double bar);
+
+    /** Cell size, gaps, margins and what follows from them. */
+    const TimelineLaneGeometry& geometry() const noexcept { return laneGeometry; }
+
+    /** The view, the play position, the transport flags and the pointer. */
+    const TimelineLaneView& view() const noexcept { return laneView; }
+
+    /** The arrangement's warning from the last rebuild. */
+    const TimelineWarning& warning() const noexcept { return currentWarning; }
 
     /** A copy of the clip of (bar, lane) from the last rebuild, taken under
         timelineLock; an empty clip of that cell outside the arrays.
     */
     TimelineClip clipAt (int bar, int lane) const;
 
+    /** Bars of the last rebuild. */
+    int barCount() const noexcept { return cells.barCount(); }
+
     //==============================================================================
     void paint (juce::Graphics& g) override;
-    void paintLanes (juce::Graphics& g);
-    void paintOverlay (juce::Graphics& g);
-    void paintLoopClip (juce::Graphics& g, int x, int y, const TimelineClip& clip, int cellBar, int bar, bool audible,
-                        bool preview);
-    void paintSampleClip (juce::Graphics& g, int x, int y, const TimelineClip& clip, bool audible, bool preview);
-    void paintSelectionOutline (juce::Graphics& g, const TimelineClip& clip);
 
     void mouseMove (const juce::MouseEvent& e) override;
     void mouseDown (const juce::MouseEvent& e) override;
@@ -235,17 +175,47 @@ public:
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
 private:
+    const TimelineLaneGeometry laneGeometry;
     Context& context;
     juce::ValueTree settings;
     LoopPlayerProcessor& loopPlayer;
 
+    TimelineLaneView laneView;
+    TimelineWarning currentWarning;
+    zet::Scrollbar scrollbarV { 0 };
+
+    std::function<void()> onWarningChanged;
+    std::function<void()> onSelectionChanged;
+    std::function<void()> onSelectionCleared;
+    std::function<void (double)> onCuePicked;
+    std::function<void()> onTimelineChanged;
+    std::function<void()> onEdit;
+
+    TimelineLaneCells cells;
+    TimelineDragState drag;
+    TimelineLaneSelection laneSelection;
+    TimelineMarkers markers;
+    TimelineMarkerStrip markerStrip;
     TimelineClipPainter clipPainter;
     TimelineLanePainter painter;
-    TimelineLaneSelection selection;
     TimelineClipEdits edits;
     TimelineClipDrag clipDrag;
-    TimelineMarkerStrip markerStrip;
     TimelineGridDrag gridDrag;
+
+    // What the parts ask of the lanes.
+    void repaintOverlay() override;
+    void showResizeCursor (bool overEdge) override;
+    void rebuild (bool repaint) override;
+    void timelineChanging() override;
+    void selectionChanged() override;
+    void selectionCleared() override;
+    bool takeDraggedOutClip() override;
+    void wheelFromGrid (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+
+    /** The scrollbar's lengths and position from the bar count and the first
+        visible bar, without its scroll callback.
+    */
+    void updateScrollbar();
 
     void initializeScrollbarV();
     void scrolledTo (float position);
@@ -259,8 +229,8 @@ private:
     /** Keeps the pointer of e; its column and row (-1 outside). */
     std::pair<int, int> pointAt (const juce::MouseEvent& e);
 
-    /** The cell under the pointer becomes the pressed one. */
-    void pressAt (int column, int row);
+    /** The cue strip picked bar: the play line goes there, the panel hears of it. */
+    void cuePicked (int bar);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TimelineDnD)
 };

@@ -29,7 +29,6 @@ constexpr int iconRedo = 304;
 constexpr int iconFault = 16;
 
 constexpr int toolbarY = 8;
-constexpr int firstSampleLane = TimelineModel::firstSampleLane;
 
 juce::Font font (const juce::Font& typeface, float height)
 {
@@ -83,30 +82,27 @@ void TimelineEditor::initTimelineDnD()
 {
     addAndMakeVisible (timelineDnD);
 
-    timelineDnD.onSelectionChanged = [this] { showEditSampleDialog(); };
+    timelineDnD.setOnSelectionChanged ([this] { showEditSampleDialog(); });
 
-    timelineDnD.onSelectionCleared = [this] {
+    timelineDnD.setOnSelectionCleared ([this] {
         updateButtons();
         repaint();
-    };
+    });
 
-    timelineDnD.onCuePicked = [this] (double bar) {
+    timelineDnD.setOnCuePicked ([this] (double bar) {
         timelinePlayer.position = bar;
         timelinePlayer.repaint();
-    };
+    });
 
-    timelineDnD.onWarningChanged = [this] { repaint(); };
+    timelineDnD.setOnWarningChanged ([this] { repaint(); });
 }
 
 void TimelineEditor::initTimelinePlayer()
 {
     addAndMakeVisible (timelinePlayer);
     timelinePlayer.onPlay = [this] { timelinePlayer.startArrangement(); };
-    timelinePlayer.onPause = [this] { timelinePlayer.pauseArrangement (timelineDnD.playPosition); };
-    timelinePlayer.onStop = [this] {
-        timelineDnD.playPosition = timelinePlayer.stopArrangement();
-        timelineDnD.repaint();
-    };
+    timelinePlayer.onPause = [this] { timelinePlayer.pauseArrangement (timelineDnD.view().playPosition()); };
+    timelinePlayer.onStop = [this] { timelineDnD.setPlayPosition (timelinePlayer.stopArrangement()); };
 }
 
 void TimelineEditor::initLenEdit()
@@ -219,7 +215,7 @@ void TimelineEditor::deactivate()
     unsubscribeEvents();
 
     // The lanes have no position listener of their own to drop.
-    timelineDnD.wheelEnabled = false;
+    timelineDnD.setWheelEnabled (false);
     timelineDnD.stopTimer();
 
     if (editBtn.isSelected())
@@ -274,49 +270,17 @@ void TimelineEditor::reinitializeProject()
     context.timelineClipboard.clear();
     context.history.clearHistory();
 
-    // The lanes' play line and drag geometry from their cell size.
-    auto& lanes = timelineDnD;
-    lanes.barPitch = lanes.cellHeight + lanes.gap;
-    lanes.lanesHeight = juce::roundToInt ((float) (lanes.visibleBars - 1) * lanes.gap
-                                          + (float) lanes.visibleBars * lanes.cellHeight + (float) lanes.topMargin);
-    lanes.clipTopLimit = lanes.topMargin - 2;
-    lanes.clipBottomLimit = lanes.lanesHeight + 2;
-    lanes.dropZoneTop = -2;
-    lanes.dropZoneHeight = lanes.lanesHeight + 5;
-    // The sample lanes start in column 9, after the bar numbers and eight loop lanes.
-    lanes.sampleDropZoneX = juce::roundToInt ((lanes.cellWidth + lanes.gap) * (float) (timelineEditor::firstSampleLane + 1)
-                                              + (float) lanes.leftMargin - lanes.gap);
-    lanes.sampleDropZoneWidth = juce::roundToInt ((lanes.cellWidth + lanes.gap) * 4.0f + lanes.gap);
-    lanes.loopDropZoneWidth = juce::roundToInt (lanes.cellWidth + 2.0f * lanes.gap);
-
-    // Pointer state of a gesture the last project left behind.
-    lanes.dragging = lanes.draggingSelection = lanes.draggingFromGrid = false;
-    lanes.resizeMode = 0;
-    lanes.rubberBandActive = false;
-    lanes.dropValid = lanes.dropTargetVisible = lanes.dropTargetHidden = lanes.overDeleteColumn = false;
-    lanes.rightButtonDown = false;
-    lanes.hoverStartHandle = lanes.hoverEndHandle = false;
-    lanes.pointerX = lanes.pointerY = lanes.pressColumn = lanes.pressRow = lanes.barUnderPointer = -1;
-
     const auto startActive = VarReader::readBool (*settings, timelineEditor::ids::timelineStartActive, false);
-    lanes.playPosition = startActive ? VarReader::readNumber (*settings, timelineEditor::ids::timelineStart).value_or (0.0)
-                                     : 0.0;
-    const auto maxFirst = juce::jmax (timelineModel->getNumBars() - lanes.visibleBars, 0);
-    lanes.firstVisibleBar = juce::jlimit (0, maxFirst, (int) std::round (lanes.playPosition));
-    lanes.wheelPosition = (float) lanes.firstVisibleBar;
-
-    lanes.updateWarnings (true);
-    lanes.startTimer (TimelineDnD::timerIntervalMs);
-    lanes.wheelEnabled = true;
-    lanes.clearSelection();
-    lanes.updateWarnings (true);
-    lanes.timelineActive = VarReader::readBool (*settings, timelineEditor::ids::timelineActive, false);
+    const auto playPosition = startActive ? VarReader::readNumber (*settings, timelineEditor::ids::timelineStart).value_or (0.0) : 0.0;
+    auto& lanes = timelineDnD;
+    lanes.resetForProject (playPosition, timelineModel->getNumBars(),
+                           VarReader::readBool (*settings, timelineEditor::ids::timelineActive, false));
 
     updateButtons();
-    lanes.onTimelineChanged = [this] {
+    lanes.setOnTimelineChanged ([this] {
         updateButtons();
         lenEdit.refresh();
-    };
+    });
 
     soloMuteButtons.refreshFromState();
     soloMuteButtons.applySoloMute (false);
@@ -329,7 +293,7 @@ void TimelineEditor::updateButtons()
     undoBtn.setDisabled (context.history.getUndoStack().empty());
     redoBtn.setDisabled (context.history.getRedoStack().empty());
 
-    const auto noTarget = lanes.selectedClips.size() < 2 && (! lanes.hasFocus || focused().slotId == 0);
+    const auto noTarget = lanes.selection().clips().size() < 2 && (! lanes.selection().hasFocus() || focused().slotId == 0);
 
     for (auto* button : { &copyBtn, &cutBtn, &delBtn })
         button->setDisabled (noTarget);
@@ -428,13 +392,13 @@ void TimelineEditor::deleteDraggedClip()
     auto& lanes = timelineDnD;
     context.pushHistorySnapshot();
 
-    if (lanes.selectedClips.size() >= 2)
+    if (lanes.selection().clips().size() >= 2)
     {
         deleteSelectedClips();
         return;
     }
 
-    clipboard.removeClip (lanes.draggedClip);
+    clipboard.removeClip (lanes.dragState().draggedClip());
     lanes.updateWarnings (true);
     updateButtons();
     lenEdit.refresh();
@@ -555,7 +519,7 @@ void TimelineEditor::paintOverChildren (juce::Graphics& g)
     g.drawText ("Loops", 42, 50, 264, 20, juce::Justification::centred, false);
     g.drawText ("Samples", 306, 50, 129, 20, juce::Justification::centred, false);
 
-    if (lanes.hasFocus && lanes.focusClip.error)
+    if (lanes.selection().hasFocus() && lanes.selection().focusClip().error)
     {
         const auto box = clipErrorBounds();
         g.setColour (theme.cardColor);
@@ -564,14 +528,16 @@ void TimelineEditor::paintOverChildren (juce::Graphics& g)
         g.fillPath (getIconFitted (timelineEditor::iconFault, box.getX() + 10.0f, box.getCentreY() - 5.0f, 10.0f, 10.0f));
         g.setColour (theme.textColor);
         g.setFont (timelineEditor::font (EmbeddedFonts::robotoRegularFont(), 12.0f));
-        g.drawText (lanes.focusClip.message, box.withTrimmedLeft (25.0f).withTrimmedRight (4.0f),
+        g.drawText (lanes.selection().focusClip().message, box.withTrimmedLeft (25.0f).withTrimmedRight (4.0f),
                     juce::Justification::centredLeft, true);
     }
 
-    if (lanes.warning.isError)
-        drawWarning (g, lanes.warning.message, true, lanes.warning.longMessage);
-    else if (lanes.warning.isWarning)
-        drawWarning (g, lanes.warning.message, false, lanes.warning.longMessage);
+    const auto& warning = lanes.warning();
+
+    if (warning.isError)
+        drawWarning (g, warning.message, true, warning.longMessage);
+    else if (warning.isWarning)
+        drawWarning (g, warning.message, false, warning.longMessage);
 }
 
 juce::Rectangle<float> TimelineEditor::clipErrorBounds() const noexcept
@@ -586,8 +552,8 @@ juce::Rectangle<float> TimelineEditor::clipErrorBounds() const noexcept
 
 juce::Rectangle<int> TimelineEditor::headingBounds (int index) const noexcept
 {
-    const auto& lanes = timelineDnD;
-    return { (int) ((lanes.cellWidth + lanes.gap) * (float) index + (float) headingOffset), 62, (int) lanes.cellWidth, 20 };
+    const auto& geometry = timelineDnD.geometry();
+    return { (int) ((geometry.cellWidth + geometry.gap) * (float) index + (float) headingOffset), 62, (int) geometry.cellWidth, 20 };
 }
 
 void TimelineEditor::drawWarning (juce::Graphics& g, const juce::String& text, bool isError, bool multiLine)

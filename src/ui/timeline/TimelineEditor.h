@@ -193,7 +193,11 @@ private:
     MissingSampleReload missingSamples { processor };
 
     /** Copy, paste and delete against the lanes' focus and selection. */
-    TimelineClipboard clipboard { timelineDnD, processor.getContext() };
+    TimelineClipboard clipboard { timelineDnD.selection(),
+                                  { [this] (int bar, int lane) { return timelineDnD.clipAt (bar, lane); },
+                                    [this] { timelineDnD.clearSelection(); },
+                                    [this] { timelineDnD.updateWarnings (true); } },
+                                  processor.getContext() };
 
     void initTimelineDnD();
     void initSoloMuteButtons();
@@ -216,7 +220,7 @@ private:
     static bool press (zet::Button& button);
 
     /** The focused cell's clip as the lanes hold it. */
-    const TimelineClip& focused() const noexcept { return timelineDnD.focusClip; }
+    const TimelineClip& focused() const noexcept { return timelineDnD.selection().focusClip(); }
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TimelineEditor)
 };

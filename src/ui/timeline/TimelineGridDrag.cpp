@@ -6,7 +6,11 @@
 #include "model/TimelineText.h"
 #include "model/VarReader.h"
 #include "ui/timeline/TimelineClipEdits.h"
-#include "ui/timeline/TimelineDnD.h"
+#include "ui/timeline/TimelineDragState.h"
+#include "ui/timeline/TimelineLaneGeometry.h"
+#include "ui/timeline/TimelineLaneHost.h"
+#include "ui/timeline/TimelineLaneSelection.h"
+#include "ui/timeline/TimelineLaneView.h"
 
 #include <limits>
 
@@ -21,8 +25,13 @@ constexpr int gridPreviewHalf = 15;
 } // namespace
 } // namespace gridDrag
 
-TimelineGridDrag::TimelineGridDrag (TimelineDnD& lanesToDropOn, Context& contextToUse, TimelineClipEdits& editsToUse)
-    : lanes (lanesToDropOn),
+TimelineGridDrag::TimelineGridDrag (TimelineLaneHost& hostToUse, const TimelineLaneGeometry& geometryToUse, TimelineLaneView& viewToUse, TimelineDragState& dragToUse, TimelineLaneSelection& selectionToUse, Context& contextToUse,
+                                    TimelineClipEdits& editsToUse)
+    : host (hostToUse),
+      geometry (geometryToUse),
+      view (viewToUse),
+      drag (dragToUse),
+      selection (selectionToUse),
       context (contextToUse),
       edits (editsToUse)
 {
@@ -34,7 +43,7 @@ void TimelineGridDrag::connect()
     context.onGridDragMove = [this] (int x, int y) { moved (x, y); };
     context.onGridDragEnd = [this] { ended(); };
     context.onGridMouseWheel = [this] (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) {
-        lanes.mouseWheelMove (e, wheel);
+        host.wheelFromGrid (e, wheel);
     };
 }
 
@@ -48,81 +57,57 @@ void TimelineGridDrag::disconnect()
 
 void TimelineGridDrag::started (const juce::var& box)
 {
-    lanes.clearSelection();
+    selection.clearSelection();
 
-    lanes.draggedClip = TimelineClip();
-    lanes.draggedClip.slotId = VarReader::readInt (box, projectIdentifiers::id, -1, 1, BoxAddress::maxBoxId);
-    lanes.draggedClip.colour = VarReader::readInt (box, projectIdentifiers::color, 0, std::numeric_limits<int>::min(),
-                                                   std::numeric_limits<int>::max());
-    lanes.draggedClip.icon = VarReader::readInt (box, projectIdentifiers::icon, 0, std::numeric_limits<int>::min(),
-                                                 std::numeric_limits<int>::max());
-    lanes.draggedClip.kind = lanes.draggedClip.boxType = VarReader::readInt (box, projectIdentifiers::type, 0, 0, 7);
-    lanes.draggedClip.group = VarReader::readInt (box, projectIdentifiers::group, 1, 1, TimelineModel::numLoopLanes);
-    lanes.draggedClip.lengthBars = VarReader::readInt (box, projectIdentifiers::length, 1, 1, std::numeric_limits<int>::max());
-    lanes.draggedClip.loop = VarReader::readBool (box, projectIdentifiers::loop, true);
-    lanes.draggedClip.name = VarReader::readText (box, projectIdentifiers::name, {});
-    lanes.draggedClip.label = TimelineText::wrapLabelText (lanes.draggedClip.name);
-    lanes.draggedClip.active = true;
-    lanes.draggedClipBar = 0;
+    TimelineClip clip;
+    clip.slotId = VarReader::readInt (box, projectIdentifiers::id, -1, 1, BoxAddress::maxBoxId);
+    clip.colour = VarReader::readInt (box, projectIdentifiers::color, 0, std::numeric_limits<int>::min(),
+                                      std::numeric_limits<int>::max());
+    clip.icon = VarReader::readInt (box, projectIdentifiers::icon, 0, std::numeric_limits<int>::min(),
+                                    std::numeric_limits<int>::max());
+    clip.kind = clip.boxType = VarReader::readInt (box, projectIdentifiers::type, 0, 0, 7);
+    clip.group = VarReader::readInt (box, projectIdentifiers::group, 1, 1, TimelineModel::numLoopLanes);
+    clip.lengthBars = VarReader::readInt (box, projectIdentifiers::length, 1, 1, std::numeric_limits<int>::max());
+    clip.loop = VarReader::readBool (box, projectIdentifiers::loop, true);
+    clip.name = VarReader::readText (box, projectIdentifiers::name, {});
+    clip.label = TimelineText::wrapLabelText (clip.name);
+    clip.active = true;
 
-    lanes.draggingFromGrid = true;
-    lanes.dragDeltaX = lanes.dragDeltaY = 0;
-
-    if (lanes.draggedClip.kind == TimelineClip::kindLoop)
-        lanes.loopDropZoneX = lanes.loopZoneX (lanes.draggedClip.group);
-
-    lanes.dropValid = lanes.dropTargetVisible = false;
-    lanes.dropTargetHidden = false;
-    lanes.pointerX = gridDrag::gridPreviewHidden;
+    drag.startFromGrid (clip);
+    view.pointTo (gridDrag::gridPreviewHidden, view.pointerY());
 }
 
 void TimelineGridDrag::moved (int x, int y)
 {
-    if (! lanes.draggingFromGrid)
+    if (! drag.isDraggingFromGrid())
         return;
 
-    lanes.pointerX = x - gridDrag::gridOffsetX;
-    lanes.pointerY = y - gridDrag::gridOffsetY;
+    view.pointTo (x - gridDrag::gridOffsetX, y - gridDrag::gridOffsetY);
 
-    const auto row = lanes.rowAt (lanes.pointerY + gridDrag::gridPreviewHalf);
-    const auto column = lanes.columnAt (lanes.pointerX + gridDrag::gridPreviewHalf);
+    const auto row = geometry.rowAt (view.pointerY() + gridDrag::gridPreviewHalf);
+    const auto column = geometry.columnAt (view.pointerX() + gridDrag::gridPreviewHalf);
 
     if (row >= 0 && column >= 0)
     {
-        lanes.dropLane = column - 1;
-        lanes.dropTarget = { lanes.columnX (column), lanes.rowY (row), TimelineLaneGeometry::roundAway (lanes.cellWidth), TimelineLaneGeometry::roundAway (lanes.cellHeight) };
-        lanes.dropBar = lanes.firstVisibleBar + row;
-        lanes.dropValid = lanes.canDrop();
-        lanes.dropTargetVisible = lanes.laneAcceptsDraggedClip();
+        drag.aimAt (view.firstVisibleBar() + row, column - 1,
+                    { geometry.columnX (column), geometry.rowY (row), TimelineLaneGeometry::roundAway (geometry.cellWidth), TimelineLaneGeometry::roundAway (geometry.cellHeight) });
+        drag.judgeClip();
     }
     else
     {
         // Outside the lanes nothing is placed.
-        lanes.dropValid = false;
-        lanes.dropTargetVisible = false;
+        drag.leaveLanes();
     }
 
-    if (lanes.pointerX > -32)
-    {
-        lanes.repaint();
-        lanes.dropTargetHidden = false;
-    }
-    else if (! lanes.dropTargetHidden)
-    {
-        lanes.dropTargetHidden = true;
-        lanes.dropTarget.setX (-50);
-        lanes.repaint();
-    }
+    if (drag.showGridTarget (view.pointerX() > -32))
+        host.repaintOverlay();
 }
 
 void TimelineGridDrag::ended()
 {
-    if (lanes.draggingFromGrid && lanes.dropValid)
+    if (drag.isDraggingFromGrid() && drag.dropValid())
         edits.placeGridBox();
 
-    lanes.draggingFromGrid = false;
-    lanes.dropValid = false;
-    lanes.dropTargetVisible = false;
-    lanes.draggedClip = TimelineClip();
-    lanes.repaint();
+    drag.endGridDrag();
+    host.repaintOverlay();
 }

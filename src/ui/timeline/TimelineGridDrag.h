@@ -4,7 +4,11 @@
 
 class Context;
 class TimelineClipEdits;
-class TimelineDnD;
+class TimelineLaneHost;
+struct TimelineLaneGeometry;
+class TimelineLaneView;
+class TimelineDragState;
+class TimelineLaneSelection;
 
 /** Boxes dragged out of the grid onto the lanes. The grid calls through the
     Context's four drag slots (start, move, end, wheel), which this fills on
@@ -12,15 +16,16 @@ class TimelineDnD;
     clip, a move places its preview and drop target (grid coordinates turned
     into the lanes'), the end writes it where it may land.
 
-    Writes the lanes' drag members and pointer; the landing rules are the
-    lanes' (TimelineClipDrag's), the write TimelineClipEdits'. Message thread, where
+    Writes the drag state (TimelineDragState), whose landing rules it
+    follows, and the view's pointer (the preview's place); the write is TimelineClipEdits'. Message thread, where
     the grid's drag runs.
 */
 class TimelineGridDrag
 {
 public:
     /** All outlive this object. */
-    TimelineGridDrag (TimelineDnD& lanes, Context& context, TimelineClipEdits& edits);
+    TimelineGridDrag (TimelineLaneHost& host, const TimelineLaneGeometry& geometry, TimelineLaneView& view, TimelineDragState& drag, TimelineLaneSelection& selection, Context& context,
+                      TimelineClipEdits& edits);
 
     /** Fills the Context's four drag slots with the handlers below and the lanes' wheel. */
     void connect();
@@ -34,7 +39,11 @@ public:
     void ended();
 
 private:
-    TimelineDnD& lanes;
+    TimelineLaneHost& host;
+    const TimelineLaneGeometry& geometry;
+    TimelineLaneView& view;
+    TimelineDragState& drag;
+    TimelineLaneSelection& selection;
     Context& context;
     TimelineClipEdits& edits;
 };

@@ -1,8 +1,46 @@
 #include "ui/timeline/TimelineLaneGeometry.h"
 
+#include "model/TimelineModel.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cmath>
+
+namespace laneGeometry
+{
+namespace
+{
+int lanesHeightOf (float cellHeight, float gap, int topMargin, int visibleBars) noexcept
+{
+    return juce::roundToInt ((float) (visibleBars - 1) * gap + (float) visibleBars * cellHeight + (float) topMargin);
+}
+} // namespace
+} // namespace laneGeometry
+
+TimelineLaneGeometry::TimelineLaneGeometry (float cellWidthToUse, float cellHeightToUse, float gapToUse, int topMarginToUse,
+                                            int leftMarginToUse, int visibleBarsToUse) noexcept
+    : cellWidth (cellWidthToUse),
+      cellHeight (cellHeightToUse),
+      gap (gapToUse),
+      topMargin (topMarginToUse),
+      leftMargin (leftMarginToUse),
+      visibleBars (visibleBarsToUse),
+      columnPitch (cellWidthToUse + gapToUse),
+      rowPitch (cellHeightToUse + gapToUse),
+      barPitch (cellHeightToUse + gapToUse),
+      lanesHeight (laneGeometry::lanesHeightOf (cellHeightToUse, gapToUse, topMarginToUse, visibleBarsToUse)),
+      clipTopLimit (topMarginToUse - 2),
+      clipBottomLimit (lanesHeight + 2),
+      dropZoneTop (-2),
+      dropZoneHeight (lanesHeight + 5),
+      // The sample lanes start after the bar numbers and the loop lanes.
+      sampleDropZoneX (juce::roundToInt ((cellWidthToUse + gapToUse) * (float) (TimelineModel::firstSampleLane + 1)
+                                         + (float) leftMarginToUse - gapToUse)),
+      sampleDropZoneWidth (juce::roundToInt ((cellWidthToUse + gapToUse) * (float) TimelineModel::numSampleLanes
+                                             + gapToUse)),
+      loopDropZoneWidth (juce::roundToInt (cellWidthToUse + 2.0f * gapToUse))
+{
+}
 
 int TimelineLaneGeometry::roundAway (double value) noexcept
 {

@@ -3,35 +3,41 @@
 #include "model/TimelineClip.h"
 
 /** Where the clip lanes' cells lie: the cell size, gap and margins, the
-    number of visible bars, and the limits and drop zones the arranger panel
-    sets; column and row of a point and the edges of a column or row.
+    number of visible bars, and what follows from them: the pitches, the
+    lanes' height (the play line's lowest y), the limits of a selection
+    outline and the drop zones; column and row of a point and the edges of a
+    column or row.
 
     Column 0 holds the bar numbers, columns 1 to 12 the lanes 0 to 11; row 0
-    is the first visible bar. The lanes inherit it, so its members are the
-    lanes' own. A plain value with no thread of its own: the message thread
-    reads and writes it with the lanes.
+    is the first visible bar. The derived sizes are worked out once, in the
+    constructor, from the base sizes, so they never disagree. A plain value
+    with no thread of its own.
 */
 struct TimelineLaneGeometry
 {
-    float cellWidth = 30.0f;
-    float cellHeight = 30.0f;
-    float columnPitch = 33.0f; ///< distance between column starts; the marker shade's vertical step
-    float rowPitch = 33.0f;
-    float gap = 3.0f;
-    int columnCount = 13; ///< bar numbers and 12 lanes
-    int visibleBars = 16;
-    int topMargin = 1;
-    int leftMargin = 8;
-    float barPitch = 1.0f; ///< pixels per bar of the play line; set by the panel (33)
-    int lanesHeight = 615; ///< lowest y of the play line; set by the panel (526)
-    int clipTopLimit = -1; ///< set by the panel
-    int clipBottomLimit = 528; ///< set by the panel
-    int dropZoneTop = -2; ///< set by the panel
-    int dropZoneHeight = 531; ///< set by the panel
-    int sampleDropZoneX = 302; ///< set by the panel
-    int sampleDropZoneWidth = 135; ///< set by the panel
-    int loopDropZoneX = 0; ///< set per drag
-    int loopDropZoneWidth = 36; ///< set by the panel
+    /** The base sizes and what follows from them; the defaults are the arranger's lanes. */
+    explicit TimelineLaneGeometry (float cellWidth = 30.0f, float cellHeight = 30.0f, float gap = 3.0f, int topMargin = 1,
+                                   int leftMargin = 8, int visibleBars = 16) noexcept;
+
+    const float cellWidth;
+    const float cellHeight;
+    const float gap;
+    const int topMargin;
+    const int leftMargin;
+    const int visibleBars;
+    const int columnCount = 13; ///< bar numbers and 12 lanes
+
+    const float columnPitch; ///< distance between column starts; the marker shade's vertical step
+    const float rowPitch;
+    const float barPitch; ///< pixels per bar of the play line
+    const int lanesHeight; ///< lowest y of the play line: the bottom of the last visible row
+    const int clipTopLimit; ///< a selection outline reaches no higher
+    const int clipBottomLimit; ///< nor lower
+    const int dropZoneTop; ///< the drop zone's top and height, over every row
+    const int dropZoneHeight;
+    const int sampleDropZoneX; ///< the four sample lanes with the gaps around them
+    const int sampleDropZoneWidth;
+    const int loopDropZoneWidth; ///< one loop lane with the gaps around it (its x is loopZoneX)
 
     /** Column 0-12 at x (the gap after a cell belongs to it), -1 outside. */
     int columnAt (int x) const noexcept;

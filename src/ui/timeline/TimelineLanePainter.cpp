@@ -5,7 +5,13 @@
 #include "model/ProjectSettingsKeys.h"
 #include "model/VarReader.h"
 #include "resources/EmbeddedFonts.h"
-#include "ui/timeline/TimelineDnD.h"
+#include "ui/timeline/TimelineDragState.h"
+#include "ui/timeline/TimelineLaneCells.h"
+#include "ui/timeline/TimelineLaneGeometry.h"
+#include "ui/timeline/TimelineLaneSelection.h"
+#include "ui/timeline/TimelineLaneView.h"
+#include "ui/timeline/TimelineMarkerStrip.h"
+#include "ui/timeline/TimelineMarkers.h"
 #include "zetgui/themes/Themes.h"
 
 #include <vector>
@@ -25,8 +31,18 @@ const zet::Theme& currentTheme()
 } // namespace painterStyle
 
 //==============================================================================
-TimelineLanePainter::TimelineLanePainter (TimelineDnD& lanesToPaint, Context& contextToUse, TimelineClipPainter& clipPainter)
-    : lanes (lanesToPaint),
+TimelineLanePainter::TimelineLanePainter (const juce::Component& componentToUse, const TimelineLaneGeometry& geometryToUse, const TimelineLaneCells& cellsToUse, const TimelineLaneView& viewToUse, const TimelineDragState& dragToPaint,
+                                          const TimelineLaneSelection& selectionToPaint, Context& contextToUse,
+                                          TimelineMarkers& markersToPaint, const TimelineMarkerStrip& markerStripToUse,
+                                          TimelineClipPainter& clipPainter)
+    : component (componentToUse),
+      geometry (geometryToUse),
+      cells (cellsToUse),
+      view (viewToUse),
+      drag (dragToPaint),
+      selection (selectionToPaint),
+      markers (markersToPaint),
+      markerStrip (markerStripToUse),
       context (contextToUse),
       settings (contextToUse.settings),
       clips (clipPainter)
@@ -34,45 +50,51 @@ TimelineLanePainter::TimelineLanePainter (TimelineDnD& lanesToPaint, Context& co
 }
 
 //==============================================================================
+void TimelineLanePainter::markLayerStale() noexcept
+{
+    layerStale = true;
+}
+
+//==============================================================================
 void TimelineLanePainter::paint (juce::Graphics& g)
 {
-    if (lanes.getWidth() <= 0 || lanes.getHeight() <= 0)
+    if (component.getWidth() <= 0 || component.getHeight() <= 0)
         return;
 
     const auto& theme = painterStyle::currentTheme();
 
-    if (theme.id != lanes.cachedThemeId)
+    if (theme.id != cachedThemeId)
     {
-        lanes.cachedThemeId = theme.id;
-        lanes.cacheDirty = true;
+        cachedThemeId = theme.id;
+        layerStale = true;
     }
 
-    const auto interacting = lanes.dragging || lanes.draggingFromGrid || lanes.resizeMode != 0 || lanes.hoverStartHandle || lanes.hoverEndHandle;
+    const auto interacting = drag.isInteracting() || markerStrip.isOverHandle();
 
-    if (lanes.rolling && ! interacting)
+    if (view.isRolling() && ! interacting)
     {
         const auto scale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
-        const auto width = juce::jmax (1, juce::roundToInt ((float) lanes.getWidth() * scale));
-        const auto height = juce::jmax (1, juce::roundToInt ((float) lanes.getHeight() * scale));
+        const auto width = juce::jmax (1, juce::roundToInt ((float) component.getWidth() * scale));
+        const auto height = juce::jmax (1, juce::roundToInt ((float) component.getHeight() * scale));
 
-        if (! lanes.cacheImage.isValid() || lanes.cacheImage.getWidth() != width || lanes.cacheImage.getHeight() != height || lanes.cacheDirty)
+        if (! cacheImage.isValid() || cacheImage.getWidth() != width || cacheImage.getHeight() != height || layerStale)
         {
-            if (lanes.cacheImage.isValid() && lanes.cacheImage.getWidth() == width && lanes.cacheImage.getHeight() == height)
-                lanes.cacheImage.clear (lanes.cacheImage.getBounds());
+            if (cacheImage.isValid() && cacheImage.getWidth() == width && cacheImage.getHeight() == height)
+                cacheImage.clear (cacheImage.getBounds());
             else
-                lanes.cacheImage = juce::Image (juce::Image::RGB, width, height, true);
+                cacheImage = juce::Image (juce::Image::RGB, width, height, true);
 
-            juce::Graphics cached (lanes.cacheImage);
-            cached.addTransform (juce::AffineTransform::scale ((float) width / (float) lanes.getWidth(),
-                                                               (float) height / (float) lanes.getHeight()));
+            juce::Graphics cached (cacheImage);
+            cached.addTransform (juce::AffineTransform::scale ((float) width / (float) component.getWidth(),
+                                                               (float) height / (float) component.getHeight()));
             cached.fillAll (theme.timelineBackgroundColor);
             paintLanes (cached);
-            lanes.cacheDirty = false;
+            layerStale = false;
         }
 
         // The cache is opaque (it holds the background too), so it replaces the fill.
         g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-        g.drawImage (lanes.cacheImage, lanes.getLocalBounds().toFloat());
+        g.drawImage (cacheImage, component.getLocalBounds().toFloat());
     }
     else
     {
@@ -88,81 +110,81 @@ void TimelineLanePainter::paintLanes (juce::Graphics& g)
     const auto& theme = painterStyle::currentTheme();
     g.setFont (EmbeddedFonts::robotoMediumFont().withHeight (14.0f));
 
-    const auto cellW = TimelineLaneGeometry::roundAway (lanes.cellWidth);
-    const auto cellH = TimelineLaneGeometry::roundAway (lanes.cellHeight);
+    const auto cellW = TimelineLaneGeometry::roundAway (geometry.cellWidth);
+    const auto cellH = TimelineLaneGeometry::roundAway (geometry.cellHeight);
 
     paintDropZone (g, theme);
 
     // Cells.
     g.setColour (theme.getBackgroundColor (0));
 
-    for (int i = 0; i < lanes.visibleBars; ++i)
-        for (int j = 0; j < lanes.columnCount; ++j)
-            g.fillRoundedRectangle ((float) lanes.columnX (j), (float) lanes.rowY (i), lanes.cellWidth, lanes.cellHeight, painterStyle::cornerRadius);
+    for (int i = 0; i < geometry.visibleBars; ++i)
+        for (int j = 0; j < geometry.columnCount; ++j)
+            g.fillRoundedRectangle ((float) geometry.columnX (j), (float) geometry.rowY (i), geometry.cellWidth, geometry.cellHeight, painterStyle::cornerRadius);
 
     // Bar numbers.
     g.setColour (theme.textColor);
     g.setFont (EmbeddedFonts::robotoMediumFont().withHeight (15.0f));
 
-    for (int i = 0; i < lanes.visibleBars; ++i)
-        g.drawText (juce::String (lanes.firstVisibleBar + i + 1), lanes.columnX (0), lanes.rowY (i), cellW, cellH,
+    for (int i = 0; i < geometry.visibleBars; ++i)
+        g.drawText (juce::String (view.firstVisibleBar() + i + 1), geometry.columnX (0), geometry.rowY (i), cellW, cellH,
                     juce::Justification::centred, true);
 
     // Selection outlines.
-    if (lanes.hasFocus)
+    if (selection.hasFocus())
     {
         g.setColour (painterStyle::orange);
 
-        if (lanes.selectedClips.empty())
-            paintSelectionOutline (g, lanes.focusClip);
+        if (selection.clips().empty())
+            paintSelectionOutline (g, selection.focusClip());
         else
-            for (const auto& clip : lanes.selectedClips)
+            for (const auto& clip : selection.clips())
                 paintSelectionOutline (g, clip);
     }
 
     paintDropTarget (g, theme);
     paintClips (g);
 
-    if (lanes.timelineActive || ! lanes.rolling)
+    if (view.isTimelineActive() || ! view.isRolling())
         paintMarkers (g, theme);
 }
 
 void TimelineLanePainter::paintDropZone (juce::Graphics& g, const zet::Theme& theme)
 {
     // Drop zone of the clip being moved.
-    const auto movingOne = lanes.dragging && ! lanes.draggingSelection && lanes.resizeMode == 0 && (lanes.dragDeltaX != 0 || lanes.dragDeltaY != 0);
+    const auto movingOne = drag.isDragging() && ! drag.isDraggingSelection() && drag.resizeMode() == 0 && drag.hasMoved();
 
-    if (movingOne || lanes.draggingFromGrid)
+    if (movingOne || drag.isDraggingFromGrid())
     {
         g.setColour (theme.dropPreviewColor);
 
-        if (lanes.draggedClip.kind == TimelineClip::kindSample)
-            g.fillRoundedRectangle ((float) lanes.sampleDropZoneX, (float) lanes.dropZoneTop, (float) lanes.sampleDropZoneWidth,
-                                    (float) lanes.dropZoneHeight, painterStyle::cornerRadius);
-        else if (lanes.draggedClip.kind == TimelineClip::kindLoop && lanes.draggedClip.group >= 1)
-            g.fillRoundedRectangle ((float) lanes.loopDropZoneX, (float) lanes.dropZoneTop, (float) lanes.loopDropZoneWidth,
-                                    (float) lanes.dropZoneHeight, painterStyle::cornerRadius);
+        if (drag.draggedClip().kind == TimelineClip::kindSample)
+            g.fillRoundedRectangle ((float) geometry.sampleDropZoneX, (float) geometry.dropZoneTop, (float) geometry.sampleDropZoneWidth,
+                                    (float) geometry.dropZoneHeight, painterStyle::cornerRadius);
+        else if (drag.draggedClip().kind == TimelineClip::kindLoop && drag.draggedClip().group >= 1)
+            g.fillRoundedRectangle ((float) geometry.loopZoneX (drag.draggedClip().group), (float) geometry.dropZoneTop, (float) geometry.loopDropZoneWidth,
+                                    (float) geometry.dropZoneHeight, painterStyle::cornerRadius);
     }
 }
 
 void TimelineLanePainter::paintDropTarget (juce::Graphics& g, const zet::Theme& theme)
 {
     // Drop target.
-    if ((lanes.dragging || lanes.draggingFromGrid) && lanes.resizeMode == 0 && lanes.dropTargetVisible)
+    if ((drag.isDragging() || drag.isDraggingFromGrid()) && drag.resizeMode() == 0 && drag.dropTargetVisible())
     {
-        g.setColour (lanes.dropValid ? theme.dropAllowedColor : theme.errorColor);
+        g.setColour (drag.dropValid() ? theme.dropAllowedColor : theme.errorColor);
 
-        if (! lanes.draggingSelection)
+        if (! drag.isDraggingSelection())
         {
-            g.fillRoundedRectangle (lanes.dropTarget.toFloat(), painterStyle::cornerRadius);
+            g.fillRoundedRectangle (drag.dropTarget().toFloat(), painterStyle::cornerRadius);
         }
         else
         {
-            for (const auto& clip : lanes.selectedClips)
-                g.fillRoundedRectangle ((float) lanes.columnX (clip.lane + lanes.selectionLaneOffset + 1),
-                                        (float) lanes.rowY (clip.startBar - lanes.firstVisibleBar + lanes.selectionBarOffset),
-                                        (float) TimelineLaneGeometry::roundAway (lanes.cellWidth),
-                                        (float) lanes.spanHeight (clip.endBar - clip.startBar + 1), painterStyle::cornerRadius);
+            for (const auto& clip : selection.clips())
+                g.fillRoundedRectangle ((float) geometry.columnX (clip.lane + drag.selectionLaneOffset() + 1),
+                                        (float) geometry.rowY (clip.startBar - view.firstVisibleBar() + drag.selectionBarOffset()),
+                                        (float) TimelineLaneGeometry::roundAway (geometry.cellWidth),
+                                        (float) geometry.spanHeight (clip.endBar - clip.startBar + 1), painterStyle::cornerRadius);
         }
     }
 }
@@ -170,36 +192,36 @@ void TimelineLanePainter::paintDropTarget (juce::Graphics& g, const zet::Theme& 
 void TimelineLanePainter::paintClips (juce::Graphics& g)
 {
     // The visible rows are copied under the lock, then drawn without it.
-    std::vector<TimelineBar> rows ((size_t) lanes.visibleBars);
+    std::vector<TimelineBar> rows ((size_t) geometry.visibleBars);
 
     {
         const juce::ScopedLock sl (context.timelineLock);
 
-        for (int i = 0; i < lanes.visibleBars; ++i)
+        for (int i = 0; i < geometry.visibleBars; ++i)
         {
-            const auto b = lanes.firstVisibleBar + i;
+            const auto b = view.firstVisibleBar() + i;
 
-            if (b >= 0 && b < lanes.barCount && b < context.barClips.size())
+            if (b >= 0 && b < cells.barCount() && b < context.barClips.size())
                 rows[(size_t) i] = context.barClips.getReference (b);
         }
     }
 
-    for (int i = 0; i < lanes.visibleBars; ++i)
+    for (int i = 0; i < geometry.visibleBars; ++i)
     {
-        const auto b = lanes.firstVisibleBar + i;
+        const auto b = view.firstVisibleBar() + i;
         const auto& entries = rows[(size_t) i];
 
-        for (int j = 1; j < lanes.columnCount && j - 1 < entries.size(); ++j)
+        for (int j = 1; j < geometry.columnCount && j - 1 < entries.size(); ++j)
         {
             const auto& clip = entries.getReference (j - 1);
 
             if (! clip.active)
                 continue;
 
-            if (lanes.dragging && clip.startBar == lanes.dragStartBar && clip.lane == lanes.draggedClip.lane)
+            if (drag.isDragging() && clip.startBar == drag.startBar() && clip.lane == drag.draggedClip().lane)
                 continue;
 
-            if (lanes.draggingSelection && (lanes.dragDeltaX != 0 || lanes.dragDeltaY != 0) && lanes.indexOfSelected (clip) >= 0)
+            if (drag.isDraggingSelection() && drag.hasMoved() && selection.indexOfSelected (clip) >= 0)
                 continue;
 
             const auto audible = clips.trackAudible (j - 1);
@@ -207,11 +229,11 @@ void TimelineLanePainter::paintClips (juce::Graphics& g)
             if (clip.kind == TimelineClip::kindLoop)
             {
                 if (clip.startBar == b || (i == 0 && clip.startBar < b))
-                    clips.paintLoopClip (g, lanes.columnX (j), lanes.rowY (i), clip, b, b, audible, false);
+                    clips.paintLoopClip (g, geometry.columnX (j), geometry.rowY (i), clip, b, b, audible, false);
             }
             else if (clip.kind == TimelineClip::kindSample)
             {
-                clips.paintSampleClip (g, lanes.columnX (j), lanes.rowY (i), clip, audible, false);
+                clips.paintSampleClip (g, geometry.columnX (j), geometry.rowY (i), clip, audible, false);
             }
         }
     }
@@ -219,79 +241,65 @@ void TimelineLanePainter::paintClips (juce::Graphics& g)
 
 void TimelineLanePainter::paintMarkers (juce::Graphics& g, const zet::Theme& theme)
 {
-    const auto spanX = (float) lanes.leftMargin + lanes.columnPitch - 2.0f;
-    const auto spanWidth = lanes.columnPitch * 12.0f - lanes.gap + 4.0f;
+    const auto spanX = (float) geometry.leftMargin + geometry.columnPitch - 2.0f;
+    const auto spanWidth = geometry.columnPitch * 12.0f - geometry.gap + 4.0f;
     const float dashes[] = { 2.0f, 2.0f };
 
-    lanes.startMarkerOn = VarReader::readBool (settings, projectIdentifiers::timelineStartActive, false);
+    markers.read (settings, view.firstVisibleBar());
 
-    if (lanes.startMarkerOn)
+    if (markers.startOn() && markers.startVisible())
     {
-        lanes.startMarkerBar = (float) ProjectSettingsKeys::readTimelineStart (settings);
-        lanes.startMarkerVisible = (float) lanes.firstVisibleBar <= lanes.startMarkerBar;
-
-        if (lanes.startMarkerVisible)
-        {
-            const auto rowsAbove = lanes.startMarkerBar - (float) lanes.firstVisibleBar;
-            g.setColour (theme.timelineOutsideColor);
-            g.fillRect (spanX, (float) lanes.topMargin - 2.0f, spanWidth, rowsAbove * lanes.columnPitch + 2.0f);
-            const auto y = rowsAbove * 33.0f + (float) lanes.topMargin;
-            g.setColour (theme.timelineEndColor);
-            g.drawDashedLine ({ spanX, y, spanX + spanWidth, y }, dashes, 2, 1.0f);
-        }
+        const auto rowsAbove = markers.startBar() - (float) view.firstVisibleBar();
+        g.setColour (theme.timelineOutsideColor);
+        g.fillRect (spanX, (float) geometry.topMargin - 2.0f, spanWidth, rowsAbove * geometry.columnPitch + 2.0f);
+        const auto y = rowsAbove * 33.0f + (float) geometry.topMargin;
+        g.setColour (theme.timelineEndColor);
+        g.drawDashedLine ({ spanX, y, spanX + spanWidth, y }, dashes, 2, 1.0f);
     }
 
-    lanes.endMarkerOn = VarReader::readBool (settings, projectIdentifiers::timelineEndActive, false);
-
-    if (lanes.endMarkerOn)
+    if (markers.endOn() && markers.endVisible())
     {
-        lanes.endMarkerBar = (float) ProjectSettingsKeys::readTimelineEnd (settings);
-        lanes.endMarkerVisible = lanes.endMarkerBar < (float) (lanes.firstVisibleBar + 16);
-
-        if (lanes.endMarkerVisible)
-        {
-            const auto y = (lanes.endMarkerBar - (float) lanes.firstVisibleBar) * 33.0f + (float) lanes.topMargin;
-            g.setColour (theme.timelineOutsideColor);
-            g.fillRect (spanX, y, spanWidth, ((float) lanes.barCount - lanes.endMarkerBar) * 33.0f - lanes.gap);
-            g.setColour (theme.timelineEndColor);
-            g.drawDashedLine ({ spanX, y, spanX + spanWidth, y }, dashes, 2, 1.0f);
-        }
+        const auto y = (markers.endBar() - (float) view.firstVisibleBar()) * 33.0f + (float) geometry.topMargin;
+        g.setColour (theme.timelineOutsideColor);
+        g.fillRect (spanX, y, spanWidth, ((float) cells.barCount() - markers.endBar()) * 33.0f - geometry.gap);
+        g.setColour (theme.timelineEndColor);
+        g.drawDashedLine ({ spanX, y, spanX + spanWidth, y }, dashes, 2, 1.0f);
     }
 
     g.setColour (painterStyle::orange);
 
-    if (lanes.startMarkerOn && lanes.startMarkerVisible)
+    if (markers.startOn() && markers.startVisible())
     {
-        const auto y = (float) TimelineLaneGeometry::roundAway ((lanes.startMarkerBar - (float) lanes.firstVisibleBar) * 33.0f + (float) lanes.topMargin);
+        const auto y = (float) TimelineLaneGeometry::roundAway ((markers.startBar() - (float) view.firstVisibleBar()) * 33.0f + (float) geometry.topMargin);
         juce::Path handle;
-        handle.addTriangle ((float) lanes.leftMargin, y, (float) lanes.leftMargin + 10.0f, y, (float) lanes.leftMargin, y + 10.0f);
+        handle.addTriangle ((float) geometry.leftMargin, y, (float) geometry.leftMargin + 10.0f, y, (float) geometry.leftMargin, y + 10.0f);
         g.fillPath (handle);
     }
 
-    if (lanes.endMarkerOn && lanes.endMarkerVisible)
+    if (markers.endOn() && markers.endVisible())
     {
-        const auto y = (float) TimelineLaneGeometry::roundAway ((lanes.endMarkerBar - (float) lanes.firstVisibleBar) * 33.0f + (float) lanes.topMargin - lanes.gap);
+        const auto y = (float) TimelineLaneGeometry::roundAway ((markers.endBar() - (float) view.firstVisibleBar()) * 33.0f + (float) geometry.topMargin - geometry.gap);
         juce::Path handle;
-        handle.addTriangle ((float) lanes.leftMargin, y, (float) lanes.leftMargin + 10.0f, y, (float) lanes.leftMargin, y - 10.0f);
+        handle.addTriangle ((float) geometry.leftMargin, y, (float) geometry.leftMargin + 10.0f, y, (float) geometry.leftMargin, y - 10.0f);
         g.fillPath (handle);
     }
 }
 
 void TimelineLanePainter::paintSelectionOutline (juce::Graphics& g, const TimelineClip& clip)
 {
-    const auto top = juce::jmax (TimelineLaneGeometry::roundAway ((float) (clip.startBar - lanes.firstVisibleBar) * (lanes.cellHeight + lanes.gap) + (float) lanes.topMargin - 2.0f),
-                                 lanes.clipTopLimit);
-    const auto bottom = juce::jmin (TimelineLaneGeometry::roundAway ((float) (clip.endBar - lanes.firstVisibleBar + 1) * lanes.cellHeight + (float) lanes.topMargin
-                                                                     + (float) (clip.endBar - lanes.firstVisibleBar) * lanes.gap + 2.0f),
-                                    lanes.clipBottomLimit);
+    const auto top = juce::jmax (TimelineLaneGeometry::roundAway ((float) (clip.startBar - view.firstVisibleBar()) * (geometry.cellHeight + geometry.gap) + (float) geometry.topMargin - 2.0f),
+                                 geometry.clipTopLimit);
+    const auto bottom = juce::jmin (TimelineLaneGeometry::roundAway ((float) (clip.endBar - view.firstVisibleBar() + 1) * geometry.cellHeight + (float) geometry.topMargin
+                                                                     + (float) (clip.endBar - view.firstVisibleBar()) * geometry.gap + 2.0f),
+                                    geometry.clipBottomLimit);
 
-    if ((float) (bottom - top) <= lanes.cellHeight)
+    if ((float) (bottom - top) <= geometry.cellHeight)
         return;
 
-    const auto x = TimelineLaneGeometry::roundAway ((float) (clip.lane + 1) * (lanes.cellWidth + lanes.gap) - 2.0f + (float) lanes.leftMargin);
-    const auto width = TimelineLaneGeometry::roundAway (lanes.cellWidth + 4);
-    const auto startsAbove = clip.startBar < lanes.firstVisibleBar;
-    const auto endsBelow = ! startsAbove && clip.endBar > lanes.firstVisibleBar + 15;
+    const auto x = TimelineLaneGeometry::roundAway ((float) (clip.lane + 1) * (geometry.cellWidth + geometry.gap) - 2.0f + (float) geometry.leftMargin);
+    const auto width = TimelineLaneGeometry::roundAway (geometry.cellWidth + 4);
+    const auto startsAbove = clip.startBar < view.firstVisibleBar();
+    const auto endsBelow = ! startsAbove && clip.endBar > view.firstVisibleBar() + 15;
 
     const auto outline = TimelineClipPainter::clipShape ((float) x, (float) top, (float) width, (float) (bottom - top), startsAbove,
                                                          endsBelow);
@@ -300,47 +308,47 @@ void TimelineLanePainter::paintSelectionOutline (juce::Graphics& g, const Timeli
 
 void TimelineLanePainter::paintOverlay (juce::Graphics& g)
 {
-    if (lanes.dragging)
+    if (drag.isDragging())
     {
-        if (! lanes.draggingSelection)
+        if (! drag.isDraggingSelection())
         {
-            const auto& clip = lanes.draggedClip;
-            const auto x = TimelineLaneGeometry::roundAway ((float) (clip.lane + 1) * lanes.cellWidth + (float) lanes.leftMargin + (float) clip.lane * lanes.gap);
-            const auto k = clip.startBar - lanes.dragStartScroll;
-            const auto y = TimelineLaneGeometry::roundAway (lanes.cellHeight * (float) k + (float) lanes.topMargin + lanes.gap * (float) k);
+            const auto& clip = drag.draggedClip();
+            const auto x = TimelineLaneGeometry::roundAway ((float) (clip.lane + 1) * geometry.cellWidth + (float) geometry.leftMargin + (float) clip.lane * geometry.gap);
+            const auto k = clip.startBar - drag.startScroll();
+            const auto y = TimelineLaneGeometry::roundAway (geometry.cellHeight * (float) k + (float) geometry.topMargin + geometry.gap * (float) k);
             const auto audible = clips.trackAudible (clip.lane);
 
             if (clip.kind == TimelineClip::kindLoop)
-                clips.paintLoopClip (g, x, y, clip, lanes.draggedClipBar, clip.startBar, audible, true);
+                clips.paintLoopClip (g, x, y, clip, drag.draggedClipBar(), clip.startBar, audible, true);
             else if (clip.kind == TimelineClip::kindSample)
                 clips.paintSampleClip (g, x, y, clip, audible, true);
         }
-        else if (! lanes.overDeleteColumn)
+        else if (! drag.overDeleteColumn())
         {
             clips.paintDraggedSelection (g);
         }
     }
 
-    if (lanes.draggingFromGrid)
+    if (drag.isDraggingFromGrid())
     {
-        if (lanes.draggedClip.kind == TimelineClip::kindLoop)
-            clips.paintLoopClip (g, lanes.pointerX, lanes.pointerY, lanes.draggedClip, 0, 0, true, true);
-        else if (lanes.draggedClip.kind == TimelineClip::kindSample)
-            clips.paintSampleClip (g, lanes.pointerX, lanes.pointerY, lanes.draggedClip, true, true);
+        if (drag.draggedClip().kind == TimelineClip::kindLoop)
+            clips.paintLoopClip (g, view.pointerX(), view.pointerY(), drag.draggedClip(), 0, 0, true, true);
+        else if (drag.draggedClip().kind == TimelineClip::kindSample)
+            clips.paintSampleClip (g, view.pointerX(), view.pointerY(), drag.draggedClip(), true, true);
     }
 
-    if (lanes.timelineActive)
+    if (view.isTimelineActive())
         paintPlayLine (g);
 
-    if (lanes.rubberBandActive)
+    if (selection.rubberBand().active)
         paintRubberBand (g);
 }
 
 void TimelineLanePainter::paintPlayLine (juce::Graphics& g)
 {
-    const auto y = lanes.topMargin + TimelineLaneGeometry::roundAway ((lanes.playPosition - lanes.firstVisibleBar) * lanes.barPitch);
+    const auto y = geometry.topMargin + TimelineLaneGeometry::roundAway ((view.playPosition() - view.firstVisibleBar()) * geometry.barPitch);
 
-    if (lanes.topMargin <= y && y <= lanes.lanesHeight)
+    if (geometry.topMargin <= y && y <= geometry.lanesHeight)
     {
         g.setColour (painterStyle::orange);
         juce::Path head;
@@ -352,19 +360,19 @@ void TimelineLanePainter::paintPlayLine (juce::Graphics& g)
 
 void TimelineLanePainter::paintRubberBand (juce::Graphics& g)
 {
-    const auto bar1 = juce::jmin (lanes.rubberBandStartBar, lanes.rubberBandEndBar);
-    const auto bar2 = juce::jmax (lanes.rubberBandStartBar, lanes.rubberBandEndBar);
-    const auto lane1 = juce::jmin (lanes.rubberBandStartLane, lanes.rubberBandEndLane);
-    const auto lane2 = juce::jmax (lanes.rubberBandStartLane, lanes.rubberBandEndLane);
-    const auto firstRow = juce::jmax (bar1 - lanes.firstVisibleBar, 0);
-    const auto lastRow = juce::jmin (bar2 - lanes.firstVisibleBar, lanes.visibleBars - 1);
+    const auto bar1 = juce::jmin (selection.rubberBand().startBar, selection.rubberBand().endBar);
+    const auto bar2 = juce::jmax (selection.rubberBand().startBar, selection.rubberBand().endBar);
+    const auto lane1 = juce::jmin (selection.rubberBand().startLane, selection.rubberBand().endLane);
+    const auto lane2 = juce::jmax (selection.rubberBand().startLane, selection.rubberBand().endLane);
+    const auto firstRow = juce::jmax (bar1 - view.firstVisibleBar(), 0);
+    const auto lastRow = juce::jmin (bar2 - view.firstVisibleBar(), geometry.visibleBars - 1);
 
     if (firstRow <= lastRow)
     {
-        const auto left = (float) lanes.columnX (lane1 + 1);
-        const auto right = (float) lanes.columnX (lane2 + 1) + lanes.cellWidth;
-        const auto top = (float) lanes.rowY (firstRow);
-        const auto bottom = (float) lanes.rowY (lastRow) + lanes.cellHeight;
+        const auto left = (float) geometry.columnX (lane1 + 1);
+        const auto right = (float) geometry.columnX (lane2 + 1) + geometry.cellWidth;
+        const auto top = (float) geometry.rowY (firstRow);
+        const auto bottom = (float) geometry.rowY (lastRow) + geometry.cellHeight;
         const juce::Rectangle<float> band (left, top, right - left, bottom - top);
         g.setColour (painterStyle::orange.withAlpha ((juce::uint8) 0x33));
         g.fillRoundedRectangle (band, painterStyle::cornerRadius);

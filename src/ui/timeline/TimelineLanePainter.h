@@ -5,7 +5,13 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class Context;
-class TimelineDnD;
+struct TimelineLaneGeometry;
+class TimelineLaneCells;
+class TimelineLaneView;
+class TimelineDragState;
+class TimelineLaneSelection;
+class TimelineMarkerStrip;
+class TimelineMarkers;
 
 namespace zet
 {
@@ -17,21 +23,32 @@ struct Theme;
     it the overlay (the dragged clips, the play line, the rubber band).
 
     While the arrangement rolls and nothing is dragged or hovered, the static
-    layer comes from the lanes' cached image (cacheImage), redrawn only when
-    cacheDirty is set, the theme changed or the size changed.
+    layer comes from its cached image, redrawn only when the layer was marked
+    stale, the theme changed or the size changed.
 
     Single clips and the drag's previews are TimelineClipPainter's.
 
-    Reads the lanes' state and writes only the cache members and the marker
-    fields it reads from the settings as it paints them (startMarkerOn ...
-    endMarkerVisible), which the marker strip then reads. Message thread; it
+    Reads the view, the cells, the drag state, the selection and the marker
+    strip's hover; writes only its own cache and the markers (TimelineMarkers),
+    read from the settings as it paints them, which the marker strip then
+    reads. Message thread; it
     holds the Context's timelineLock only while it copies the visible rows.
 */
 class TimelineLanePainter
 {
 public:
     /** All outlive this object. */
-    TimelineLanePainter (TimelineDnD& lanes, Context& context, TimelineClipPainter& clips);
+    TimelineLanePainter (const juce::Component& component, const TimelineLaneGeometry& geometry, const TimelineLaneCells& cells, const TimelineLaneView& view, const TimelineDragState& drag, const TimelineLaneSelection& selection, Context& context,
+                         TimelineMarkers& markers, const TimelineMarkerStrip& markerStrip, TimelineClipPainter& clips);
+
+    /** The static layer changed: the cache is redrawn at the next rolling paint. */
+    void markLayerStale() noexcept;
+
+    /** Whether the cached static layer waits to be redrawn. */
+    bool isLayerStale() const noexcept { return layerStale; }
+
+    /** The cached static layer at the display's pixel scale (invalid before the first rolling paint). */
+    const juce::Image& cachedLayer() const noexcept { return cacheImage; }
 
     /** Everything: the static layer (cached while rolling), then the overlay. */
     void paint (juce::Graphics& g);
@@ -45,10 +62,21 @@ public:
     void paintSelectionOutline (juce::Graphics& g, const TimelineClip& clip);
 
 private:
-    TimelineDnD& lanes;
+    const juce::Component& component;
+    const TimelineLaneGeometry& geometry;
+    const TimelineLaneCells& cells;
+    const TimelineLaneView& view;
+    const TimelineDragState& drag;
+    const TimelineLaneSelection& selection;
+    TimelineMarkers& markers;
+    const TimelineMarkerStrip& markerStrip;
     Context& context;
     juce::ValueTree settings;
     TimelineClipPainter& clips;
+
+    juce::Image cacheImage;
+    bool layerStale = true;
+    int cachedThemeId = 0;
 
     void paintDropZone (juce::Graphics& g, const zet::Theme& theme);
     void paintDropTarget (juce::Graphics& g, const zet::Theme& theme);

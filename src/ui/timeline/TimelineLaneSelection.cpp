@@ -5,14 +5,22 @@
 #include "model/Identifiers.h"
 #include "model/LaunchpadEvent.h"
 #include "model/ProjectSettingsKeys.h"
-#include "ui/timeline/TimelineDnD.h"
+#include "ui/timeline/TimelineDragState.h"
+#include "ui/timeline/TimelineLaneCells.h"
+#include "ui/timeline/TimelineLaneGeometry.h"
+#include "ui/timeline/TimelineLaneHost.h"
+#include "ui/timeline/TimelineLaneView.h"
 
 #include <algorithm>
 #include <set>
 #include <utility>
 
-TimelineLaneSelection::TimelineLaneSelection (TimelineDnD& lanesToSelectIn, Context& contextToUse)
-    : lanes (lanesToSelectIn),
+TimelineLaneSelection::TimelineLaneSelection (TimelineLaneHost& hostToUse, const TimelineLaneGeometry& geometryToUse, const TimelineLaneCells& cellsToUse, const TimelineLaneView& viewToUse, TimelineDragState& dragToUse, Context& contextToUse)
+    : host (hostToUse),
+      geometry (geometryToUse),
+      cells (cellsToUse),
+      view (viewToUse),
+      drag (dragToUse),
       context (contextToUse),
       settings (contextToUse.settings)
 {
@@ -30,17 +38,10 @@ bool TimelineLaneSelection::sameClip (const TimelineClip& a, const TimelineClip&
 
 void TimelineLaneSelection::clickOn (const TimelineClip& clip, const juce::ModifierKeys& mods)
 {
-    if (! mods.isShiftDown() || lanes.selectedClips.empty())
+    if (! mods.isShiftDown() || selected.empty())
         selectClip (clip, mods.isCtrlDown());
     else
         extendSelection (clip);
-}
-
-bool TimelineLaneSelection::holdsCell (int bar, int lane) const
-{
-    return std::any_of (lanes.selectedClips.begin(), lanes.selectedClips.end(), [bar, lane] (const TimelineClip& c) {
-        return c.lane == lane && c.startBar <= bar && bar <= c.endBar;
-    });
 }
 
 void TimelineLaneSelection::refreshFrom (const TimelineBars& bars)
@@ -53,15 +54,49 @@ void TimelineLaneSelection::refreshFrom (const TimelineBars& bars)
         return clip;
     };
 
-    lanes.focusClip = refreshed (lanes.focusClip);
+    focus = refreshed (focus);
 
-    for (auto& clip : lanes.selectedClips)
+    for (auto& clip : selected)
         clip = refreshed (clip);
 
     // The selection never holds empty cells (an undo may have emptied one).
-    lanes.selectedClips.erase (std::remove_if (lanes.selectedClips.begin(), lanes.selectedClips.end(),
-                                               [] (const TimelineClip& c) { return ! isClip (c); }),
-                               lanes.selectedClips.end());
+    selected.erase (std::remove_if (selected.begin(), selected.end(),
+                                    [] (const TimelineClip& c) { return ! isClip (c); }),
+                    selected.end());
+}
+
+void TimelineLaneSelection::hideFocusWhileDragging() noexcept
+{
+    focused = false;
+}
+
+void TimelineLaneSelection::focusSelectionAgain() noexcept
+{
+    if (! selected.empty())
+        focused = true;
+}
+
+void TimelineLaneSelection::moveSelectionBy (int bars, int lanesAcross)
+{
+    for (auto& clip : selected)
+    {
+        clip.startBar += bars;
+        clip.endBar += bars;
+        clip.lane += lanesAcross;
+    }
+
+    focus = selected.front();
+    focused = true;
+}
+
+void TimelineLaneSelection::followResize (const TimelineClip& clip, int newStart) noexcept
+{
+    for (auto& s : selected)
+        if (sameClip (s, clip))
+            s.startBar = newStart;
+
+    if (sameClip (focus, clip))
+        focus.startBar = newStart;
 }
 
 //==============================================================================
@@ -69,34 +104,49 @@ void TimelineLaneSelection::beginRubberBand (int column, int row)
 {
     if (column >= 1 && row >= 0)
     {
-        lanes.rubberBandActive = true;
-        lanes.rubberBandStartBar = lanes.rubberBandEndBar = lanes.barUnderPointer;
-        lanes.rubberBandStartLane = lanes.rubberBandEndLane = column - 1;
+        band.active = true;
+        band.startBar = band.endBar = view.barUnderPointer();
+        band.startLane = band.endLane = column - 1;
     }
 }
 
 void TimelineLaneSelection::extendRubberBand (int column, int row)
 {
-    if (lanes.rubberBandActive && row >= 0 && column >= 1)
+    if (band.active && row >= 0 && column >= 1)
     {
-        lanes.rubberBandEndBar = lanes.firstVisibleBar + row;
-        lanes.rubberBandEndLane = column - 1;
-        lanes.repaint();
+        band.endBar = view.firstVisibleBar() + row;
+        band.endLane = column - 1;
+        host.repaintOverlay();
     }
+}
+
+void TimelineLaneSelection::scrollRubberBandTo (int bar) noexcept
+{
+    band.endBar = bar;
+}
+
+void TimelineLaneSelection::keepRubberBandIn (int barCount) noexcept
+{
+    band.endBar = juce::jlimit (0, juce::jmax (0, barCount - 1), band.endBar);
+}
+
+void TimelineLaneSelection::cancelRubberBand() noexcept
+{
+    band.active = false;
 }
 
 void TimelineLaneSelection::releaseRubberBand()
 {
-    lanes.rubberBandActive = false;
-    selectRectangle (juce::jmin (lanes.rubberBandStartBar, lanes.rubberBandEndBar), juce::jmax (lanes.rubberBandStartBar, lanes.rubberBandEndBar),
-                     juce::jmin (lanes.rubberBandStartLane, lanes.rubberBandEndLane), juce::jmax (lanes.rubberBandStartLane, lanes.rubberBandEndLane));
+    band.active = false;
+    selectRectangle (juce::jmin (band.startBar, band.endBar), juce::jmax (band.startBar, band.endBar),
+                     juce::jmin (band.startLane, band.endLane), juce::jmax (band.startLane, band.endLane));
     finishRectangleSelection();
 }
 
 void TimelineLaneSelection::selectRectangle (int bar1, int bar2, int lane1, int lane2)
 {
-    lanes.selectedClips.clear();
-    const auto lastBar = juce::jmin (bar2, lanes.barCount - 1);
+    selected.clear();
+    const auto lastBar = juce::jmin (bar2, cells.barCount() - 1);
 
     const juce::ScopedLock sl (context.timelineLock);
 
@@ -104,35 +154,35 @@ void TimelineLaneSelection::selectRectangle (int bar1, int bar2, int lane1, int 
     {
         for (int lane = juce::jmax (0, lane1); lane <= lane2; ++lane)
         {
-            const auto clip = lanes.clipAt (b, lane);
+            const auto clip = cells.clipAt (b, lane);
 
             if (! isClip (clip))
                 continue;
 
-            const auto taken = std::any_of (lanes.selectedClips.begin(), lanes.selectedClips.end(), [&clip] (const TimelineClip& c) {
+            const auto taken = std::any_of (selected.begin(), selected.end(), [&clip] (const TimelineClip& c) {
                 return c.startBar == clip.startBar && c.lane == clip.lane;
             });
 
             if (! taken)
-                lanes.selectedClips.push_back (clip);
+                selected.push_back (clip);
         }
     }
 }
 
 void TimelineLaneSelection::focusOnSelection()
 {
-    lanes.hasFocus = true;
-    lanes.focusClip = lanes.selectedClips.back();
+    focused = true;
+    focus = selected.back();
 
-    if (lanes.selectedClips.size() == 1)
-        showClipOnGrid (lanes.selectedClips.front());
+    if (selected.size() == 1)
+        showClipOnGrid (selected.front());
     else
         gridHighlightOff();
 }
 
 void TimelineLaneSelection::finishRectangleSelection()
 {
-    if (lanes.selectedClips.empty())
+    if (selected.empty())
     {
         clearSelection();
     }
@@ -140,11 +190,10 @@ void TimelineLaneSelection::finishRectangleSelection()
     {
         focusOnSelection();
 
-        if (lanes.onSelectionChanged)
-            lanes.onSelectionChanged();
+        host.selectionChanged();
     }
 
-    lanes.repaintLayer();
+    host.repaintLayer();
 }
 
 //==============================================================================
@@ -152,35 +201,35 @@ void TimelineLaneSelection::selectClip (const TimelineClip& clip, bool toggle)
 {
     if (! toggle || clip.kind == TimelineClip::kindNone)
     {
-        lanes.selectedClips.clear();
+        selected.clear();
 
-        const auto focused = lanes.focusClip.kind == TimelineClip::kindNone
-                               ? lanes.focusClip.startBar == clip.startBar && lanes.focusClip.lane == clip.lane
-                               : sameClip (lanes.focusClip, clip);
+        const auto onFocus = focus.kind == TimelineClip::kindNone
+                               ? focus.startBar == clip.startBar && focus.lane == clip.lane
+                               : sameClip (focus, clip);
 
-        if (lanes.hasFocus && focused)
+        if (focused && onFocus)
         {
             clearSelection(); // a second click on the focused cell removes the focus
             return;
         }
 
-        lanes.hasFocus = true;
+        focused = true;
         auto chosen = clip;
-        const auto column = lanes.columnAt (lanes.pointerX);
-        const auto row = lanes.rowAt (lanes.pointerY);
+        const auto column = geometry.columnAt (view.pointerX());
+        const auto row = geometry.rowAt (view.pointerY());
 
-        if (column != lanes.pressColumn || row != lanes.pressRow)
+        if (column != view.pressColumn() || row != view.pressRow())
         {
             if (row == -1)
                 return;
 
-            chosen = lanes.clipAt (lanes.firstVisibleBar + row, column - 1);
+            chosen = cells.clipAt (view.firstVisibleBar() + row, column - 1);
         }
 
-        lanes.focusClip = chosen;
+        focus = chosen;
 
         if (chosen.kind != TimelineClip::kindNone)
-            lanes.selectedClips.push_back (chosen);
+            selected.push_back (chosen);
 
         if (chosen.slotId == 0)
             gridHighlightOff();
@@ -192,11 +241,11 @@ void TimelineLaneSelection::selectClip (const TimelineClip& clip, bool toggle)
         const auto index = indexOfSelected (clip);
 
         if (index >= 0)
-            lanes.selectedClips.erase (lanes.selectedClips.begin() + index);
+            selected.erase (selected.begin() + index);
         else
-            lanes.selectedClips.push_back (clip);
+            selected.push_back (clip);
 
-        if (lanes.selectedClips.empty())
+        if (selected.empty())
         {
             clearSelection();
             return;
@@ -205,47 +254,44 @@ void TimelineLaneSelection::selectClip (const TimelineClip& clip, bool toggle)
         focusOnSelection();
     }
 
-    if (lanes.onSelectionChanged)
-        lanes.onSelectionChanged();
+    host.selectionChanged();
 
-    lanes.repaintLayer();
+    host.repaintLayer();
 }
 
 void TimelineLaneSelection::extendSelection (const TimelineClip& clip)
 {
-    if (lanes.selectedClips.empty())
+    if (selected.empty())
     {
         selectClip (clip, false);
         return;
     }
 
-    const auto anchor = lanes.selectedClips.front();
+    const auto anchor = selected.front();
     selectRectangle (juce::jmin (anchor.startBar, clip.startBar),
-                     juce::jmin (juce::jmax (anchor.endBar, clip.endBar), lanes.barCount - 1),
+                     juce::jmin (juce::jmax (anchor.endBar, clip.endBar), cells.barCount() - 1),
                      juce::jmin (anchor.lane, clip.lane), juce::jmax (anchor.lane, clip.lane));
     finishRectangleSelection();
 }
 
 void TimelineLaneSelection::clearSelection()
 {
-    lanes.hasFocus = false;
-    lanes.selectedClips.clear();
-    lanes.selectionBarOffset = lanes.selectionLaneOffset = 0;
-    lanes.draggingSelection = false;
-    lanes.rubberBandStartBar = lanes.rubberBandStartLane = lanes.rubberBandEndBar = lanes.rubberBandEndLane = -1;
-    lanes.rubberBandActive = false;
+    focused = false;
+    selected.clear();
+    drag.forgetSelection();
+    band.startBar = band.startLane = band.endBar = band.endLane = -1;
+    band.active = false;
 
     gridHighlightOff();
 
-    if (lanes.onSelectionCleared)
-        lanes.onSelectionCleared();
+    host.selectionCleared();
 
-    lanes.repaintLayer();
+    host.repaintLayer();
 }
 
 void TimelineLaneSelection::selectAll()
 {
-    lanes.selectedClips.clear();
+    selected.clear();
 
     {
         std::set<std::pair<int, int>> taken;
@@ -254,20 +300,19 @@ void TimelineLaneSelection::selectAll()
         for (const auto& bar : context.barClips)
             for (const auto& clip : bar)
                 if (isClip (clip) && taken.emplace (clip.startBar, clip.lane).second)
-                    lanes.selectedClips.push_back (clip);
+                    selected.push_back (clip);
     }
 
-    if (lanes.selectedClips.empty())
+    if (selected.empty())
         return;
 
-    lanes.hasFocus = true;
-    lanes.focusClip = lanes.selectedClips.back();
+    focused = true;
+    focus = selected.back();
     gridHighlightOff();
 
-    if (lanes.onSelectionChanged)
-        lanes.onSelectionChanged();
+    host.selectionChanged();
 
-    lanes.repaintLayer();
+    host.repaintLayer();
 }
 
 void TimelineLaneSelection::gridHighlightOff()
@@ -304,8 +349,8 @@ void TimelineLaneSelection::showClipOnGrid (const TimelineClip& clip)
 
 int TimelineLaneSelection::indexOfSelected (const TimelineClip& clip) const
 {
-    for (size_t i = 0; i < lanes.selectedClips.size(); ++i)
-        if (sameClip (lanes.selectedClips[i], clip))
+    for (size_t i = 0; i < selected.size(); ++i)
+        if (sameClip (selected[i], clip))
             return (int) i;
 
     return -1;

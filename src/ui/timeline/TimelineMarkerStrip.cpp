@@ -4,7 +4,11 @@
 #include "model/Identifiers.h"
 #include "model/PlayerEvent.h"
 #include "model/PlayerEventBus.h"
-#include "ui/timeline/TimelineDnD.h"
+#include "ui/timeline/TimelineLaneCells.h"
+#include "ui/timeline/TimelineLaneGeometry.h"
+#include "ui/timeline/TimelineLaneHost.h"
+#include "ui/timeline/TimelineLaneView.h"
+#include "ui/timeline/TimelineMarkers.h"
 
 namespace markerStrip
 {
@@ -14,9 +18,15 @@ constexpr int markerStripWidth = 17;
 } // namespace
 } // namespace markerStrip
 
-TimelineMarkerStrip::TimelineMarkerStrip (TimelineDnD& lanesToMark, Context& context)
-    : lanes (lanesToMark),
-      settings (context.settings)
+TimelineMarkerStrip::TimelineMarkerStrip (TimelineLaneHost& hostToUse, const TimelineLaneGeometry& geometryToUse, const TimelineLaneCells& cellsToUse, const TimelineLaneView& viewToUse, const TimelineMarkers& markersToRead, Context& context,
+                                          std::function<void (int)> onCue)
+    : host (hostToUse),
+      geometry (geometryToUse),
+      cells (cellsToUse),
+      view (viewToUse),
+      markers (markersToRead),
+      settings (context.settings),
+      cuePicked (std::move (onCue))
 {
 }
 
@@ -25,27 +35,32 @@ void TimelineMarkerStrip::hover (int column, int row, int y)
     // The marker handles of the bar-number column.
     if (column == 0 && row >= 0)
     {
-        const auto offset = TimelineLaneGeometry::roundAway ((float) (y - lanes.topMargin) - lanes.rowPitch * (float) row);
-        lanes.hoverStartHandle = offset < 15;
-        lanes.hoverEndHandle = offset > 16;
+        const auto offset = TimelineLaneGeometry::roundAway ((float) (y - geometry.topMargin) - geometry.rowPitch * (float) row);
+        overStartHandle = offset < 15;
+        overEndHandle = offset > 16;
 
-        if (lanes.startMarkerOn && (float) lanes.barUnderPointer < lanes.startMarkerBar)
+        if (markers.startOn() && (float) view.barUnderPointer() < markers.startBar())
         {
-            lanes.hoverStartHandle = true;
-            lanes.hoverEndHandle = false;
+            overStartHandle = true;
+            overEndHandle = false;
         }
 
-        if (lanes.endMarkerOn && lanes.endMarkerBar <= (float) lanes.barUnderPointer)
+        if (markers.endOn() && markers.endBar() <= (float) view.barUnderPointer())
         {
-            lanes.hoverEndHandle = true;
-            lanes.hoverStartHandle = false;
+            overEndHandle = true;
+            overStartHandle = false;
         }
     }
     else
     {
-        lanes.hoverStartHandle = false;
-        lanes.hoverEndHandle = false;
+        overStartHandle = false;
+        overEndHandle = false;
     }
+}
+
+void TimelineMarkerStrip::leave() noexcept
+{
+    overStartHandle = overEndHandle = false;
 }
 
 void TimelineMarkerStrip::release (int x, int bar)
@@ -58,18 +73,18 @@ void TimelineMarkerStrip::release (int x, int bar)
 
 void TimelineMarkerStrip::releaseMarkerStrip (int bar)
 {
-    if (lanes.hoverStartHandle)
+    if (overStartHandle)
     {
         if (bar == 0)
         {
             settings.setProperty (projectIdentifiers::timelineStartActive, false, nullptr);
         }
-        else if (! lanes.startMarkerOn)
+        else if (! markers.startOn())
         {
             settings.setProperty (projectIdentifiers::timelineStartActive, true, nullptr);
             settings.setProperty (projectIdentifiers::timelineStart, bar, nullptr);
         }
-        else if ((int) lanes.startMarkerBar == bar)
+        else if ((int) markers.startBar() == bar)
         {
             settings.setProperty (projectIdentifiers::timelineStartActive, false, nullptr);
         }
@@ -78,18 +93,18 @@ void TimelineMarkerStrip::releaseMarkerStrip (int bar)
             settings.setProperty (projectIdentifiers::timelineStart, bar, nullptr);
         }
     }
-    else if (lanes.hoverEndHandle)
+    else if (overEndHandle)
     {
-        if (bar == lanes.barCount - 1)
+        if (bar == cells.barCount() - 1)
         {
             settings.setProperty (projectIdentifiers::timelineEndActive, false, nullptr);
         }
-        else if (! lanes.endMarkerOn)
+        else if (! markers.endOn())
         {
             settings.setProperty (projectIdentifiers::timelineEndActive, true, nullptr);
             settings.setProperty (projectIdentifiers::timelineEnd, bar + 1, nullptr);
         }
-        else if ((int) lanes.endMarkerBar == bar + 1)
+        else if ((int) markers.endBar() == bar + 1)
         {
             settings.setProperty (projectIdentifiers::timelineEndActive, false, nullptr);
         }
@@ -99,12 +114,12 @@ void TimelineMarkerStrip::releaseMarkerStrip (int bar)
         }
     }
 
-    lanes.repaintLayer();
+    host.repaintLayer();
 }
 
 void TimelineMarkerStrip::releaseCueStrip (int bar)
 {
-    if (lanes.transportPlaying)
+    if (view.isTransportPlaying())
     {
         // The own transport runs: stop, move the start, start again from there.
         PlayerEventBus::emit (PlayerEvent::stopAll, 1, 0, 0, 0);
@@ -112,15 +127,10 @@ void TimelineMarkerStrip::releaseCueStrip (int bar)
         settings.setProperty (projectIdentifiers::timelineTempStart, bar, nullptr);
         PlayerEventBus::emit (PlayerEvent::play, 1, 0, 0, 0);
     }
-    else if (! lanes.rolling)
+    else if (! view.isRolling())
     {
-        lanes.playPosition = bar;
         settings.setProperty (projectIdentifiers::timelineTempStartActive, true, nullptr);
         settings.setProperty (projectIdentifiers::timelineTempStart, (double) bar, nullptr);
-
-        if (lanes.onCuePicked)
-            lanes.onCuePicked ((double) bar);
-
-        lanes.repaint();
+        cuePicked (bar);
     }
 }

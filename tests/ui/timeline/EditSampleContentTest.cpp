@@ -40,10 +40,10 @@ struct DialogRig
             host.add (panel, { 0, 20, 466, 660 });
 
         dialog.installItemHooks (*rig.lanes, rig.context());
-        rig.lanes->onSelectionChanged = [this] {
+        rig.lanes->setOnSelectionChanged ([this] {
             ++selectionChanges;
             openedIn = dialog.openFor (panel, *rig.lanes, rig.context(), mouseInPanel);
-        };
+        });
     }
 
     ~DialogRig()
@@ -273,7 +273,7 @@ TEST (TimelineSampleDialog, AClickOutsideClosesItAndClearsTheSelection)
     EXPECT_FALSE (d.host.overlay().isVisible());
     EXPECT_EQ (d.host.overlay().getContent(), nullptr);
     EXPECT_EQ (d.rig.selection(), "");
-    EXPECT_FALSE (d.rig.lanes->hasFocus);
+    EXPECT_FALSE (d.rig.lanes->selection().hasFocus());
 }
 
 //==============================================================================

@@ -1,5 +1,8 @@
 #include "TimelineLanesRig.h"
 
+#include "ui/timeline/TimelineDragState.h"
+#include "ui/timeline/TimelineLaneCells.h"
+
 #include <gtest/gtest.h>
 
 using timelineLanesRig::Rig;
@@ -51,9 +54,9 @@ TEST (TimelineLanesMouse, EdgeZonesOfLoopClipsShowTheResizeCursor)
     for (const auto& c : cases)
     {
         mouse.move ({ 250.0f, 300.0f });
-        ASSERT_EQ (lanes.resizeMode, 0);
+        ASSERT_EQ (lanes.dragState().resizeMode(), 0);
         mouse.move ({ (float) c.x, (float) c.y });
-        EXPECT_EQ (lanes.resizeMode, c.mode) << c.x << "," << c.y;
+        EXPECT_EQ (lanes.dragState().resizeMode(), c.mode) << c.x << "," << c.y;
         EXPECT_EQ (lanes.getMouseCursor() == juce::MouseCursor (juce::MouseCursor::UpDownResizeCursor), c.mode != 0)
             << c.x << "," << c.y;
     }
@@ -67,23 +70,23 @@ TEST (TimelineLanesMouse, APressOnTheTopPixelRowTakesTheClipRunningThroughIt)
     testSupport::MouseDriver mouse (lanes);
 
     mouse.press ({ 50.0f, 0.0f });
-    EXPECT_FALSE (lanes.dragging) << "bar 0 has no bar above it";
+    EXPECT_FALSE (lanes.dragState().isDragging()) << "bar 0 has no bar above it";
     mouse.release ({ 50.0f, 0.0f });
 
-    lanes.scrollbarV.onScroll (5.0f * 33.0f);
-    ASSERT_EQ (lanes.firstVisibleBar, 5);
+    timelineLanesRig::scrollbarOf (lanes).onScroll (5.0f * 33.0f);
+    ASSERT_EQ (lanes.view().firstVisibleBar(), 5);
     mouse.press ({ 120.0f, 0.0f });
-    EXPECT_FALSE (lanes.dragging) << "an empty lane";
+    EXPECT_FALSE (lanes.dragState().isDragging()) << "an empty lane";
     mouse.release ({ 120.0f, 0.0f });
 
     mouse.press ({ 50.0f, 0.0f });
-    ASSERT_TRUE (lanes.dragging);
-    EXPECT_EQ (lanes.draggedClip.startBar, 3);
-    EXPECT_EQ (lanes.barUnderPointer, 4);
-    EXPECT_EQ (lanes.pressRow, -1);
+    ASSERT_TRUE (lanes.dragState().isDragging());
+    EXPECT_EQ (lanes.dragState().draggedClip().startBar, 3);
+    EXPECT_EQ (lanes.view().barUnderPointer(), 4);
+    EXPECT_EQ (lanes.view().pressRow(), -1);
     mouse.drag ({ 50.0f, 33.0f * 5 + 10 });
-    EXPECT_EQ (lanes.dropBar, 9) << "six bars below the bar above the view";
-    EXPECT_TRUE (lanes.dropValid);
+    EXPECT_EQ (lanes.dragState().dropBar(), 9) << "six bars below the bar above the view";
+    EXPECT_TRUE (lanes.dragState().dropValid());
     mouse.release ({ 50.0f, 33.0f * 5 + 10 });
     EXPECT_EQ (rig.model().getLoopCell (9, 0), 1);
     EXPECT_EQ (rig.model().getLoopClipLength (9, 0), 4);
@@ -138,11 +141,14 @@ TEST (TimelineLanesDrops, CanDropRefusesEachBrokenRule)
         auto& lanes = *rig.lanes;
         lanes.updateWarnings (false);
 
-        lanes.draggedClip = lanes.clipAt (c.fromBar, c.fromLane);
-        ASSERT_TRUE (lanes.draggedClip.active);
-        lanes.dropBar = c.dropBar;
-        lanes.dropLane = c.dropLane;
-        EXPECT_EQ (lanes.canDrop(), c.allowed);
+        // The drag state on its own, over the cells the lanes rebuilt.
+        TimelineLaneCells cells (rig.context());
+        cells.setBarCount (lanes.barCount());
+        TimelineDragState drag (cells, rig.settings());
+        drag.take (lanes.clipAt (c.fromBar, c.fromLane), c.fromBar);
+        ASSERT_TRUE (drag.draggedClip().active);
+        drag.aimAt (c.dropBar, c.dropLane, {});
+        EXPECT_EQ (drag.canDrop(), c.allowed);
     }
 }
 
@@ -189,9 +195,20 @@ TEST (TimelineLanesDrops, TheSelectionMovesAllOrNothing)
             timelineLanesRig::clickWith (mouse, cell, timelineLanesRig::leftCtrl);
 
         ASSERT_EQ (rig.selection(), "2:1 4:1 2:8");
-        lanes.selectionBarOffset = c.bars;
-        lanes.selectionLaneOffset = c.lanes;
-        EXPECT_EQ (lanes.canDropSelection(), c.allowed);
+
+        // The drag state on its own: the first selected clip is taken and aimed c.bars, c.lanes away.
+        TimelineLaneCells cells (rig.context());
+        cells.setBarCount (lanes.barCount());
+        TimelineDragState drag (cells, rig.settings());
+        const auto& selected = lanes.selection().clips();
+        drag.take (selected.front(), selected.front().startBar);
+        drag.begin (0, true);
+        drag.aimAt (selected.front().startBar + c.bars, selected.front().lane + c.lanes, {});
+        drag.judgeSelection (selected);
+        ASSERT_EQ (drag.selectionBarOffset(), c.bars);
+        ASSERT_EQ (drag.selectionLaneOffset(), c.lanes);
+        EXPECT_EQ (drag.canDropSelection (selected), c.allowed);
+        EXPECT_EQ (drag.dropValid(), c.allowed);
     }
 }
 
@@ -203,10 +220,10 @@ TEST (TimelineLanesDrops, EachEditPushesOneSnapshotADropOnItsOwnCellNone)
     auto& lanes = *rig.lanes;
     testSupport::MouseDriver mouse (lanes);
     int changes = 0;
-    lanes.onTimelineChanged = [&] {
+    lanes.setOnTimelineChanged ([&] {
         ++changes;
         EXPECT_EQ (rig.undoDepth(), changes) << "after the snapshot";
-    };
+    });
 
     // Away and back to its own cell: nothing written, no snapshot.
     const auto before = rig.timelineJson();
@@ -214,7 +231,7 @@ TEST (TimelineLanesDrops, EachEditPushesOneSnapshotADropOnItsOwnCellNone)
     mouse.press (rig.cell (2, 2));
     mouse.drag (rig.cell (6, 2));
     mouse.drag (rig.cell (2, 2, 18));
-    EXPECT_TRUE (lanes.dropValid);
+    EXPECT_TRUE (lanes.dragState().dropValid());
     mouse.release (rig.cell (2, 2, 18));
     EXPECT_EQ (rig.undoDepth(), 0);
     EXPECT_EQ (rig.timelineJson(), before);
@@ -231,8 +248,8 @@ TEST (TimelineLanesDrops, EachEditPushesOneSnapshotADropOnItsOwnCellNone)
     EXPECT_EQ (rig.samples (8), "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0");
     EXPECT_EQ (rig.samples (11), "0,10,0,0,0,0,0,0,0,0,0,0,0,0,0,0");
     EXPECT_EQ (changes, 2);
-    EXPECT_FALSE (lanes.dragging);
-    EXPECT_EQ (lanes.draggedClip.kind, 0);
+    EXPECT_FALSE (lanes.dragState().isDragging());
+    EXPECT_EQ (lanes.dragState().draggedClip().kind, 0);
 
     // A refused drop writes nothing.
     rig.loop (12, 1, 1, 1);
@@ -258,7 +275,7 @@ TEST (TimelineLanesDrops, TheSelectionMovesTogetherIntoItsOwnCells)
     EXPECT_EQ (rig.loops (2), "0,0,0,2,0,9,-1,0,0,0,0,0,0,0,0,0");
     EXPECT_EQ (rig.samples (9), "0,0,0,10,0,0,0,0,0,0,0,0,0,0,0,0");
     EXPECT_EQ (rig.selection(), "3:2 5:2 3:9") << "the selection follows";
-    EXPECT_TRUE (lanes.hasFocus);
+    EXPECT_TRUE (lanes.selection().hasFocus());
 
     // A press on a selected clip that does not move changes nothing.
     mouse.move (rig.cell (5, 3));
@@ -278,10 +295,10 @@ TEST (TimelineLanesDrops, ADragWhileTheViewScrollsCountsTheScrolledBars)
 
     mouse.move (rig.cell (3, 1));
     mouse.press (rig.cell (3, 1));
-    lanes.scrollbarV.onScroll (33.0f);
-    ASSERT_EQ (lanes.firstVisibleBar, 1);
+    timelineLanesRig::scrollbarOf (lanes).onScroll (33.0f);
+    ASSERT_EQ (lanes.view().firstVisibleBar(), 1);
     mouse.drag (rig.cell (5, 1));
-    EXPECT_EQ (lanes.dropBar, 6);
+    EXPECT_EQ (lanes.dragState().dropBar(), 6);
     mouse.release (rig.cell (5, 1));
     EXPECT_EQ (rig.model().getLoopCell (6, 0), 1);
     EXPECT_EQ (rig.model().getLoopCell (3, 0), 0);
@@ -301,24 +318,24 @@ TEST (TimelineLanesDrops, OutsideTheLanesNothingIsPlacedLeftOfTheBarNumbersTheCl
     mouse.move (rig.cell (2, 2));
     mouse.press (rig.cell (2, 2));
     mouse.drag (rig.cell (8, 2));
-    ASSERT_TRUE (lanes.dropValid);
+    ASSERT_TRUE (lanes.dragState().dropValid());
     mouse.drag ({ 80.0f, 600.0f });
-    EXPECT_FALSE (lanes.dropTargetVisible);
+    EXPECT_FALSE (lanes.dragState().dropTargetVisible());
     mouse.release ({ 80.0f, 600.0f });
     EXPECT_EQ (rig.undoDepth(), 0);
     EXPECT_EQ (rig.timelineJson(), before);
-    EXPECT_FALSE (lanes.dragging);
+    EXPECT_FALSE (lanes.dragState().isDragging());
 
     // Onto the bar numbers, released left of x = 20.
     mouse.move (rig.cell (2, 2));
     mouse.press (rig.cell (2, 2));
     mouse.drag ({ 15.0f, 80.0f });
-    EXPECT_TRUE (lanes.overDeleteColumn);
+    EXPECT_TRUE (lanes.dragState().overDeleteColumn());
     mouse.release ({ 15.0f, 80.0f });
     EXPECT_EQ (edits, 1);
     EXPECT_EQ (rig.undoDepth(), 0) << "the panel deletes, with its own snapshot";
     EXPECT_EQ (rig.timelineJson(), before);
-    EXPECT_FALSE (lanes.overDeleteColumn);
+    EXPECT_FALSE (lanes.dragState().overDeleteColumn());
 }
 
 //==============================================================================
@@ -357,15 +374,15 @@ TEST (TimelineLanesResize, EdgesStopAtTheNeighboursAndTheBoxLength)
         const juce::Point<float> edge { 50.0f, (float) (33 * row + 1 + c.pressY) };
 
         mouse.move (edge);
-        ASSERT_NE (lanes.resizeMode, 0);
+        ASSERT_NE (lanes.dragState().resizeMode(), 0);
         mouse.press (edge);
-        EXPECT_EQ (lanes.resizeLimit, c.limit);
+        EXPECT_EQ (lanes.dragState().resizeLimit(), c.limit);
         mouse.drag (edge.translated (0.0f, 33.0f * (float) c.dragRows));
         mouse.release (edge.translated (0.0f, 33.0f * (float) c.dragRows));
 
         EXPECT_EQ (rig.loops (0), c.lane0);
         EXPECT_EQ (rig.undoDepth(), 1) << "one snapshot, also without a move";
-        EXPECT_EQ (lanes.resizeMode, 0);
+        EXPECT_EQ (lanes.dragState().resizeMode(), 0);
         EXPECT_EQ (lanes.getMouseCursor() == juce::MouseCursor (juce::MouseCursor::NormalCursor), true);
     }
 }
@@ -384,17 +401,17 @@ TEST (TimelineLanesResize, AnEdgeInsideASelectionResizesThatClipAndKeepsTheSelec
 
     const juce::Point<float> bottomEdge { 50.0f, 33.0f * 2 + 1 + 28 };
     mouse.move (bottomEdge);
-    ASSERT_EQ (lanes.resizeMode, 2);
+    ASSERT_EQ (lanes.dragState().resizeMode(), 2);
     mouse.press (bottomEdge);
-    EXPECT_FALSE (lanes.draggingSelection);
-    EXPECT_EQ (lanes.resizeLimit, 13);
+    EXPECT_FALSE (lanes.dragState().isDraggingSelection());
+    EXPECT_EQ (lanes.dragState().resizeLimit(), 13);
     mouse.drag (bottomEdge.translated (0.0f, 66.0f));
     mouse.release (bottomEdge.translated (0.0f, 66.0f));
 
     EXPECT_EQ (rig.model().getLoopClipLength (2, 0), 3);
     EXPECT_EQ (rig.loops (1), "0,0,2,0,-1,0,0,0,0,0,0,0,0,0,0,0") << "the other clip stays";
     EXPECT_EQ (rig.selection(), "2:0 2:1");
-    EXPECT_EQ (lanes.selectedClips.front().endBar, 4);
-    EXPECT_TRUE (lanes.hasFocus);
+    EXPECT_EQ (lanes.selection().clips().front().endBar, 4);
+    EXPECT_TRUE (lanes.selection().hasFocus());
     EXPECT_EQ (rig.undoDepth(), 1);
 }

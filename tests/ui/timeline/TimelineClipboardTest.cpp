@@ -171,7 +171,7 @@ TEST (TimelineEditorClipboard, SinglePasteAcceptsOnlyFittingTargets)
         }
         else
         {
-            EXPECT_FALSE (rig.lanes().hasFocus) << "a paste clears the selection";
+            EXPECT_FALSE (rig.lanes().selection().hasFocus()) << "a paste clears the selection";
         }
     }
 }

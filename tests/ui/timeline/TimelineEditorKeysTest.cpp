@@ -159,7 +159,7 @@ TEST (TimelineEditorKeys, CtrlATakesEveryClipOnce)
         timelineLanesRig::RefreshCounter refreshes (rig.context());
         EXPECT_TRUE (rig.ctrlKey ('a')) << "consumed also on an empty arrangement";
         EXPECT_EQ (rig.selection(), "");
-        EXPECT_FALSE (rig.lanes().hasFocus);
+        EXPECT_FALSE (rig.lanes().selection().hasFocus());
         EXPECT_EQ (refreshes.count, 0);
     }
 
@@ -172,9 +172,9 @@ TEST (TimelineEditorKeys, CtrlATakesEveryClipOnce)
 
     EXPECT_TRUE (rig.ctrlKey ('A'));
     EXPECT_EQ (rig.selection(), "1:1 2:8 6:0");
-    EXPECT_TRUE (rig.lanes().hasFocus);
-    EXPECT_EQ (rig.lanes().focusClip.startBar, 6);
-    EXPECT_EQ (rig.lanes().focusClip.lane, 0);
+    EXPECT_TRUE (rig.lanes().selection().hasFocus());
+    EXPECT_EQ (rig.lanes().selection().focusClip().startBar, 6);
+    EXPECT_EQ (rig.lanes().selection().focusClip().lane, 0);
     EXPECT_FALSE (rig.context().selectionActive);
     EXPECT_EQ (refreshes.count, 1);
     EXPECT_FALSE (rig.panel().copyBtn.isDisabled());

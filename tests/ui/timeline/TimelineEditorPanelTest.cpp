@@ -204,23 +204,23 @@ TEST (TimelineEditorPanel, HeadingBoxesFollowTheLaneCells)
         EXPECT_EQ (panel.headingBounds (index), bounds) << "heading " << index;
 }
 
-TEST (TimelineEditorPanel, ReinitialisingSetsTheLanesGeometry)
+TEST (TimelineEditorPanel, OpenedLanesHaveTheArrangersGeometryAndFollow)
 {
     timelinePanelRig::PanelRig rig (16);
     const auto& lanes = rig.lanes();
 
-    EXPECT_FLOAT_EQ (lanes.barPitch, 33.0f);
-    EXPECT_EQ (lanes.lanesHeight, 526);
-    EXPECT_EQ (lanes.clipTopLimit, -1);
-    EXPECT_EQ (lanes.clipBottomLimit, 528);
-    EXPECT_EQ (lanes.dropZoneTop, -2);
-    EXPECT_EQ (lanes.dropZoneHeight, 531);
-    EXPECT_EQ (lanes.sampleDropZoneX, 302);
-    EXPECT_EQ (lanes.sampleDropZoneWidth, 135);
-    EXPECT_EQ (lanes.loopDropZoneWidth, 36);
-    EXPECT_TRUE (lanes.wheelEnabled);
+    EXPECT_FLOAT_EQ (lanes.geometry().barPitch, 33.0f);
+    EXPECT_EQ (lanes.geometry().lanesHeight, 526);
+    EXPECT_EQ (lanes.geometry().clipTopLimit, -1);
+    EXPECT_EQ (lanes.geometry().clipBottomLimit, 528);
+    EXPECT_EQ (lanes.geometry().dropZoneTop, -2);
+    EXPECT_EQ (lanes.geometry().dropZoneHeight, 531);
+    EXPECT_EQ (lanes.geometry().sampleDropZoneX, 302);
+    EXPECT_EQ (lanes.geometry().sampleDropZoneWidth, 135);
+    EXPECT_EQ (lanes.geometry().loopDropZoneWidth, 36);
+    EXPECT_TRUE (lanes.view().isWheelEnabled());
     EXPECT_TRUE (lanes.isTimerRunning());
-    EXPECT_TRUE (lanes.timelineActive);
+    EXPECT_TRUE (lanes.view().isTimelineActive());
 }
 
 TEST (TimelineEditorPanel, ReinitialisingPutsThePlayPositionOnTheStartMarker)
@@ -249,11 +249,11 @@ TEST (TimelineEditorPanel, ReinitialisingPutsThePlayPositionOnTheStartMarker)
         timelinePanelRig::PanelRig rig (c.bars);
         rig.settings().setProperty (timelineEditorTest::ids::timelineStartActive, c.startActive, nullptr);
         rig.settings().setProperty (timelineEditorTest::ids::timelineStart, c.start, nullptr);
-        rig.lanes().firstVisibleBar = 3;
+        timelineLanesRig::scrollbarOf (rig.lanes()).onScroll (3.0f * 33.0f); // where the last project left the view
 
         rig.panel().reinitializeProject();
-        EXPECT_DOUBLE_EQ (rig.lanes().playPosition, c.playPosition);
-        EXPECT_EQ (rig.lanes().firstVisibleBar, c.firstVisibleBar);
+        EXPECT_DOUBLE_EQ (rig.lanes().view().playPosition(), c.playPosition);
+        EXPECT_EQ (rig.lanes().view().firstVisibleBar(), c.firstVisibleBar);
     }
 }
 
@@ -263,16 +263,20 @@ TEST (TimelineEditorPanel, ReinitialisingEmptiesClipboardHistoryAndSelection)
     rig.loop (0, 0, 1, 1);
     rig.focus (0, 0);
     rig.panel().copyClips();
-    rig.lanes().dragging = true;
-    rig.lanes().rubberBandActive = true;
+    // A clip pressed and, with the left button still down, a rubber band begun.
+    testSupport::MouseDriver mouse (rig.lanes());
+    mouse.press (timelinePanelRig::PanelRig::cell (0, 0));
+    mouse.pressWith (timelinePanelRig::PanelRig::cell (3, 2), juce::ModifierKeys::rightButtonModifier);
+    ASSERT_TRUE (rig.lanes().dragState().isDragging());
+    ASSERT_TRUE (rig.lanes().selection().rubberBand().active);
     ASSERT_EQ (rig.undoDepth(), 1);
 
     rig.panel().reinitializeProject();
     EXPECT_TRUE (rig.context().timelineClipboard.empty());
     EXPECT_EQ (rig.undoDepth(), 0);
-    EXPECT_FALSE (rig.lanes().hasFocus);
-    EXPECT_FALSE (rig.lanes().dragging);
-    EXPECT_FALSE (rig.lanes().rubberBandActive);
+    EXPECT_FALSE (rig.lanes().selection().hasFocus());
+    EXPECT_FALSE (rig.lanes().dragState().isDragging());
+    EXPECT_FALSE (rig.lanes().selection().rubberBand().active);
     EXPECT_TRUE (rig.panel().undoBtn.isDisabled());
     EXPECT_TRUE (rig.panel().copyBtn.isDisabled());
 }
@@ -318,14 +322,22 @@ TEST (TimelineEditorPanel, OpeningAndClosingDriveTheLanesAndTheStrip)
     auto& panel = rig.panel();
     EXPECT_NE (panel.soloMuteButtons.positionSubscriptionId, -1);
     EXPECT_TRUE (panel.active);
-    ASSERT_TRUE (rig.lanes().onEdit != nullptr);
+    // A clip dragged onto the bar numbers: the panel takes it and deletes it.
+    testSupport::MouseDriver mouse (rig.lanes());
+    const auto dragOut = [&] {
+        rig.loop (5, 0, 1, 1);
+        timelineLanesRig::dragFromTo (mouse, timelinePanelRig::PanelRig::cell (5, 0), { 15.0f, 33.0f * 5 + 16.0f });
+        return rig.model().getLoopCell (5, 0) == 0;
+    };
+    ASSERT_TRUE (dragOut());
 
     rig.settings().setProperty (timelineEditorTest::ids::muteGroup2, true, nullptr);
     panel.deactivate();
     EXPECT_EQ (panel.soloMuteButtons.positionSubscriptionId, -1);
     EXPECT_FALSE (rig.lanes().isTimerRunning());
-    EXPECT_FALSE (rig.lanes().wheelEnabled);
-    EXPECT_TRUE (rig.lanes().onEdit == nullptr);
+    EXPECT_FALSE (rig.lanes().view().isWheelEnabled());
+    EXPECT_FALSE (dragOut()) << "closed: no one takes the dragged clip";
+    ASSERT_TRUE (rig.model().clearLoopCell (5, 0));
     rig.context().trackAudible[1] = true;
 
     panel.activate();
@@ -418,7 +430,7 @@ TEST (TimelineEditorPanel, ARightClickOnOneSampleClipOpensItsDialogInTheWidgetOv
     EXPECT_FALSE (panel.delBtn.isDisabled()) << "the buttons follow the selection";
 
     overlay.close();
-    EXPECT_FALSE (rig.lanes().hasFocus) << "closing clears the selection";
+    EXPECT_FALSE (rig.lanes().selection().hasFocus()) << "closing clears the selection";
     EXPECT_TRUE (panel.delBtn.isDisabled());
 }
 
@@ -454,7 +466,7 @@ TEST (TimelineEditorPanel, LengthChangesUndoAndProjectLoadsRefreshTheLengthEdito
 
     panel.lenEdit.resizeTimeline (20);
     EXPECT_EQ (rig.model().getNumBars(), 20);
-    EXPECT_EQ (rig.lanes().barCount, 20) << "the lanes rebuilt";
+    EXPECT_EQ (rig.lanes().barCount(), 20) << "the lanes rebuilt";
     EXPECT_EQ (panel.lenEdit.lengthField.getText(), "20");
     EXPECT_FALSE (panel.undoBtn.isDisabled());
 
@@ -488,7 +500,7 @@ TEST (TimelineEditorPanel, TransportActionsDriveThePlayerAndTheLanes)
     EXPECT_TRUE (sent ("1 1 0 0 0"));
 
     log.events.clear();
-    rig.lanes().playPosition = 3.5;
+    rig.lanes().setPlayPosition (3.5);
     panel.timelinePlayer.onPause();
     EXPECT_TRUE (sent ("3 1 0 0 0"));
     EXPECT_FALSE (sent ("1 1 0 0 0"));
@@ -500,12 +512,13 @@ TEST (TimelineEditorPanel, TransportActionsDriveThePlayerAndTheLanes)
     settings.setProperty (timelineEditorTest::ids::timelineStart, 6, nullptr);
     panel.timelinePlayer.onStop();
     EXPECT_TRUE (sent ("3 1 0 0 0"));
-    EXPECT_DOUBLE_EQ (rig.lanes().playPosition, 6.0);
+    EXPECT_DOUBLE_EQ (rig.lanes().view().playPosition(), 6.0);
     EXPECT_FALSE ((bool) settings[timelineEditorTest::ids::timelineTempStartActive]);
 
     // A bar picked in the lanes' cue strip shows in the read-out.
-    ASSERT_TRUE (rig.lanes().onCuePicked != nullptr);
-    rig.lanes().onCuePicked (9.0);
+    testSupport::MouseDriver mouse (rig.lanes());
+    mouse.click ({ 30.0f, 33.0f * 9 + 16.0f }); // the cue strip of the bar-number column, bar 9
+    ASSERT_DOUBLE_EQ (rig.lanes().view().playPosition(), 9.0);
     EXPECT_DOUBLE_EQ (panel.timelinePlayer.position, 9.0);
     EXPECT_EQ (panel.timelinePlayer.getPositionText(), "10:1:00");
 }

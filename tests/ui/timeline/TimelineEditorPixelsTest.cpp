@@ -82,8 +82,8 @@ TEST (TimelineEditorPixels, WarningBoxTakesTheSeverityColourOverTheNoticeFill)
             SCOPED_TRACE (juce::String (themeName) + " " + c.name);
             timelinePanelRig::PanelRig rig (16, timelineEditorTest::pixelBoxes(), { 1 });
             rig.loop (0, c.boxId == 1 ? 0 : 2, c.boxId, 1);
-            ASSERT_EQ (rig.lanes().warning.message, c.message);
-            ASSERT_EQ (rig.lanes().warning.isError, c.isError);
+            ASSERT_EQ (rig.lanes().warning().message, c.message);
+            ASSERT_EQ (rig.lanes().warning().isError, c.isError);
 
             const auto image = timelineEditorTest::render (rig.panel());
             const auto& colours = *zet::Themes::getInstance().theme;
@@ -120,8 +120,8 @@ TEST (TimelineEditorPixels, ClipErrorBoxShowsForAFocusedClipInError)
         EXPECT_TRUE (testSupport::coloursNear (inBox(), colours.backgroundColor, 1)) << "a clip without error";
 
         rig.focus (0, 0);
-        ASSERT_TRUE (rig.lanes().focusClip.error);
-        EXPECT_EQ (rig.lanes().focusClip.message, "No sample assigned");
+        ASSERT_TRUE (rig.lanes().selection().focusClip().error);
+        EXPECT_EQ (rig.lanes().selection().focusClip().message, "No sample assigned");
         EXPECT_TRUE (testSupport::coloursNear (inBox(), colours.cardColor, 1));
 
         // The fault mark, centred 15 pixels in from the box's left edge, in the warning colour.
@@ -147,12 +147,12 @@ TEST (TimelineEditorPixels, ClipErrorBoxLeavesTheLengthLabelAndTheBannerClear)
         SCOPED_TRACE (themeName);
         timelinePanelRig::PanelRig rig (16, timelineEditorTest::pixelBoxes(), { 1 });
         rig.loop (0, 0, 1, 1);
-        ASSERT_TRUE (rig.lanes().warning.isError);
+        ASSERT_TRUE (rig.lanes().warning().isError);
         ASSERT_FALSE (rig.panel().lenEdit.applyBtn.isVisible());
 
         const auto unfocused = timelineEditorTest::render (rig.panel());
         rig.focus (0, 0);
-        ASSERT_TRUE (rig.lanes().focusClip.error);
+        ASSERT_TRUE (rig.lanes().selection().focusClip().error);
         const auto focused = timelineEditorTest::render (rig.panel());
 
         // What the error box changed: outside the lanes (where the focus
@@ -178,7 +178,7 @@ TEST (TimelineEditorPixels, ClipErrorBoxLeavesTheLengthLabelAndTheBannerClear)
         // Not cut by the banner: the box is at least as wide as the mark and
         // the whole message.
         const auto font = EmbeddedFonts::robotoRegularFont().withHeight (12.0f);
-        EXPECT_GE ((float) changed.getWidth(), 25.0f + font.getStringWidthFloat (rig.lanes().focusClip.message))
+        EXPECT_GE ((float) changed.getWidth(), 25.0f + font.getStringWidthFloat (rig.lanes().selection().focusClip().message))
             << changed.toString();
     }
 }

@@ -36,26 +36,26 @@ TEST (TimelineLanesGridDrags, BoxesDraggedOutOfTheGrid)
         ASSERT_TRUE (context.onGridDragStart && context.onGridDragMove && context.onGridDragEnd && context.onGridMouseWheel);
 
         context.onGridDragStart (timelineLanesRig::box (c.box));
-        EXPECT_TRUE (lanes.draggingFromGrid);
-        EXPECT_EQ (lanes.pointerX, -60);
+        EXPECT_TRUE (lanes.dragState().isDraggingFromGrid());
+        EXPECT_EQ (lanes.view().pointerX(), -60);
 
         // The preview's top left corner, in grid coordinates.
         const auto x = 33 * c.column + 8 + 608;
         const auto y = 33 * c.row + 1 + 60;
         context.onGridDragMove (x - 300, y);
         context.onGridDragMove (x, y);
-        EXPECT_EQ (lanes.dropBar, c.row);
-        EXPECT_EQ (lanes.dropLane, c.column - 1);
+        EXPECT_EQ (lanes.dragState().dropBar(), c.row);
+        EXPECT_EQ (lanes.dragState().dropLane(), c.column - 1);
 
         if (juce::String (c.name).startsWith ("released outside"))
         {
-            EXPECT_TRUE (lanes.dropValid);
+            EXPECT_TRUE (lanes.dragState().dropValid());
             context.onGridDragMove (x, y + 600);
-            EXPECT_FALSE (lanes.dropTargetVisible);
+            EXPECT_FALSE (lanes.dragState().dropTargetVisible());
         }
 
         context.onGridDragEnd();
-        EXPECT_FALSE (lanes.draggingFromGrid);
+        EXPECT_FALSE (lanes.dragState().isDraggingFromGrid());
 
         if (c.written)
         {
@@ -91,10 +91,10 @@ TEST (TimelineLanesGridDrags, TheWheelSlotReachesTheLanesWheel)
     juce::Component grid;
     testSupport::MouseDriver gridMouse (grid);
     rig.context().onGridMouseWheel (gridMouse.event ({ 5.0f, 5.0f }, {}, false), wheel);
-    EXPECT_EQ (lanes.firstVisibleBar, 0) << "the grid's own wheel events do not scroll the lanes";
+    EXPECT_EQ (lanes.view().firstVisibleBar(), 0) << "the grid's own wheel events do not scroll the lanes";
 
     rig.context().onGridMouseWheel (mouse.event ({ 5.0f, 5.0f }, {}, false), wheel);
-    EXPECT_EQ (lanes.firstVisibleBar, 8);
+    EXPECT_EQ (lanes.view().firstVisibleBar(), 8);
 }
 
 TEST (TimelineLanesGridDrags, TheSlotsAreEmptiedWithTheLanes)

@@ -22,8 +22,7 @@ TEST (TimelineLaneGeometry, ColumnsAndRowsIncludeTheGapAfterTheirCell)
 
 TEST (TimelineLaneGeometry, RowsEndWithTheVisibleBars)
 {
-    TimelineLaneGeometry geometry;
-    geometry.visibleBars = 4;
+    const TimelineLaneGeometry geometry (30.0f, 30.0f, 3.0f, 1, 8, 4);
 
     EXPECT_EQ (geometry.rowAt (133), 3);
     EXPECT_EQ (geometry.rowAt (134), -1);
@@ -68,4 +67,37 @@ TEST (TimelineLaneGeometry, BarsOfAClipAndRounding)
     EXPECT_EQ (TimelineLaneGeometry::roundEven (2.5), 2);
     EXPECT_EQ (TimelineLaneGeometry::roundEven (3.5), 4);
     EXPECT_EQ (TimelineLaneGeometry::roundEven (-2.5), -2);
+}
+
+TEST (TimelineLaneGeometry, DerivedSizesFollowTheBaseSizes)
+{
+    struct Case
+    {
+        const char* name;
+        TimelineLaneGeometry geometry;
+        float pitch;
+        int lanesHeight, clipBottomLimit, dropZoneHeight, sampleDropZoneX, sampleDropZoneWidth, loopDropZoneWidth;
+    };
+
+    const Case cases[] = {
+        { "the arranger's lanes", TimelineLaneGeometry(), 33.0f, 526, 528, 531, 302, 135, 36 },
+        { "four visible bars", TimelineLaneGeometry (30.0f, 30.0f, 3.0f, 1, 8, 4), 33.0f, 130, 132, 135, 302, 135, 36 },
+        { "wider gaps, lower cells", TimelineLaneGeometry (30.0f, 20.0f, 4.0f, 3, 10, 10), 24.0f, 239, 241, 244, 312, 140, 38 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto& g = c.geometry;
+        EXPECT_FLOAT_EQ (g.barPitch, c.pitch);
+        EXPECT_FLOAT_EQ (g.rowPitch, c.pitch);
+        EXPECT_EQ (g.lanesHeight, c.lanesHeight);
+        EXPECT_EQ (g.clipTopLimit, g.topMargin - 2);
+        EXPECT_EQ (g.clipBottomLimit, c.clipBottomLimit);
+        EXPECT_EQ (g.dropZoneTop, -2);
+        EXPECT_EQ (g.dropZoneHeight, c.dropZoneHeight);
+        EXPECT_EQ (g.sampleDropZoneX, c.sampleDropZoneX);
+        EXPECT_EQ (g.sampleDropZoneWidth, c.sampleDropZoneWidth);
+        EXPECT_EQ (g.loopDropZoneWidth, c.loopDropZoneWidth);
+    }
 }

@@ -45,10 +45,10 @@ TEST (TimelineLanesPixels, ThePlayLineRestsOnTheStartMarkersBar)
     rig.settings().setProperty (projectIdentifiers::timelineStart, 4, nullptr);
 
     lanes.timerCallback();
-    ASSERT_EQ (lanes.playPosition, 4.0);
+    ASSERT_EQ (lanes.view().playPosition(), 4.0);
 
     const auto image = timelineLanePainterTest::paintLanes (rig);
-    const auto top = lanes.rowY (4);
+    const auto top = lanes.geometry().rowY (4);
     ASSERT_EQ (top, 133);
 
     for (int x : { 50, 200, 430 })
@@ -75,9 +75,9 @@ TEST (TimelineLanesPixels, AMutedTrackTurnsItsClipsGreyAtOnceAlsoFromTheCache)
         const juce::Point<int> inside { 45, 5 };
         const juce::Colour boxColour (namedColourTable[5].argb);
 
-        lanes.rolling = true; // the static layer comes from the cache
+        rig.startOwnTransport (0.0); // the static layer comes from the cache
         auto image = timelineLanePainterTest::paintLanes (rig);
-        EXPECT_TRUE (lanes.cacheImage.isValid());
+        EXPECT_TRUE (lanes.cachedLayer().isValid());
         EXPECT_EQ (image.getPixelAt (inside.x, inside.y), boxColour);
 
         // A silent change of the flags is not seen while the cache holds.
@@ -87,11 +87,11 @@ TEST (TimelineLanesPixels, AMutedTrackTurnsItsClipsGreyAtOnceAlsoFromTheCache)
 
         // The mute key marks the cache dirty.
         rig.settings().setProperty (projectIdentifiers::muteGroup1, true, nullptr);
-        EXPECT_TRUE (lanes.cacheDirty);
+        EXPECT_TRUE (lanes.isLayerStale());
         image = timelineLanePainterTest::paintLanes (rig);
         EXPECT_EQ (image.getPixelAt (inside.x, inside.y), theme.clipMutedColor);
 
-        lanes.rolling = false;
+        rig.stopOwnTransport();
         rig.context().trackAudible[0] = true;
         image = timelineLanePainterTest::paintLanes (rig);
         EXPECT_EQ (image.getPixelAt (inside.x, inside.y), boxColour) << "painted directly";
@@ -150,9 +150,9 @@ TEST (TimelineLanesScreenshots, LanesInBothThemes)
         rig.settings().setProperty (projectIdentifiers::timelineEndActive, true, nullptr);
         rig.settings().setProperty (projectIdentifiers::timelineEnd, 15, nullptr);
         rig.context().trackAudible[1] = false;
-        lanes.scrollbarV.onScroll (2.0f * 33.0f);
-        ASSERT_EQ (lanes.firstVisibleBar, 2);
-        lanes.playPosition = 6.5;
+        timelineLanesRig::scrollbarOf (lanes).onScroll (2.0f * 33.0f);
+        ASSERT_EQ (lanes.view().firstVisibleBar(), 2);
+        lanes.setPlayPosition (6.5);
 
         // A rubber band over two lanes.
         testSupport::MouseDriver mouse (lanes);
@@ -165,16 +165,17 @@ TEST (TimelineLanesScreenshots, LanesInBothThemes)
         for (const auto valid : { true, false })
         {
             mouse.press (rig.cell (2, 3)); // box 3's clip at bar 4
-            ASSERT_TRUE (lanes.dragging);
+            ASSERT_TRUE (lanes.dragState().isDragging());
             // Off the cell's centre, so that the preview does not hide the target.
             mouse.drag (rig.cell (valid ? 8 : 4, valid ? 5 : 4).translated (10.0f, 12.0f)); // invalid: half on the one-shot clip
-            EXPECT_EQ (lanes.dropValid, valid);
-            EXPECT_TRUE (lanes.dropTargetVisible);
+            EXPECT_EQ (lanes.dragState().dropValid(), valid);
+            EXPECT_TRUE (lanes.dragState().dropTargetVisible());
             EXPECT_TRUE (testSupport::writeScreenshot (testSupport::renderEnlarged (lanes, 2),
                                                        "timeline-lanes-drop-" + juce::String (valid ? "valid-" : "invalid-")
                                                            + lower + ".png"));
-            lanes.dropValid = false; // released without an edit
-            mouse.release (rig.cell (2, 3));
+            mouse.drag ({ 80.0f, 600.0f }); // out of the lanes: released without an edit
+            ASSERT_FALSE (lanes.dragState().dropValid());
+            mouse.release ({ 80.0f, 600.0f });
         }
     }
 }

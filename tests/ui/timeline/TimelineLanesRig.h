@@ -11,6 +11,7 @@
 #include "model/PlayerEventBus.h"
 #include "processor/TsAudioProcessor.h"
 #include "ui/timeline/TimelineDnD.h"
+#include "zetgui/components/Scrollbar.h"
 
 #include <gtest/gtest.h>
 
@@ -99,12 +100,10 @@ struct Rig
 
         lanes = std::make_unique<TimelineDnD> (processor);
         lanes->setSize (455, 531);
-        // As the arranger panel sets them.
-        lanes->barPitch = 33.0f;
-        lanes->lanesHeight = 526;
-        lanes->timelineActive = true;
-        lanes->wheelEnabled = true;
-        lanes->updateWarnings (true);
+        // As the arranger panel resets them, with the play line at bar 0; the
+        // tests drive the timer themselves.
+        lanes->resetForProject (0.0, numBars, true);
+        lanes->stopTimer();
     }
 
     ~Rig()
@@ -116,6 +115,39 @@ struct Rig
     Context& context() { return processor.getContext(); }
     juce::ValueTree& settings() { return processor.getContext().settings; }
     TimelineModel& model() { return processor.getContext().timeline; }
+
+    /** Starts the own transport from bar (the cue point) and lets the lanes' timer follow it: they roll. */
+    void startOwnTransport (double bar)
+    {
+        processor.prepareToPlay (44100.0, 512);
+        settings().setProperty (ids::panelType, 1, nullptr);
+        settings().setProperty (ids::timelineTempStartActive, true, nullptr);
+        settings().setProperty (ids::timelineTempStart, bar, nullptr);
+        PlayerEventBus::emit (PlayerEvent::play, 1, 0, 0, 0);
+
+        for (int i = 0; i < 200 && ! processor.loopPlayer.getPublishedTransport().running; ++i)
+            processBlock();
+
+        ASSERT_TRUE (processor.loopPlayer.getPublishedTransport().running);
+        lanes->timerCallback();
+        ASSERT_TRUE (lanes->view().isRolling());
+    }
+
+    /** Stops the own transport and lets the lanes' timer follow: they stand. */
+    void stopOwnTransport()
+    {
+        PlayerEventBus::emit (PlayerEvent::stopAll, 1, 0, 0, 0);
+        processBlock();
+        lanes->timerCallback();
+        ASSERT_FALSE (lanes->view().isRolling());
+    }
+
+    void processBlock()
+    {
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+        processor.processBlock (buffer, midi);
+    }
 
     /** A loop clip of box boxId at (bar, lane) with a stop mark length bars later. */
     void loop (int bar, int lane, int boxId, int length)
@@ -167,7 +199,7 @@ struct Rig
     {
         juce::StringArray parts;
 
-        for (const auto& clip : lanes->selectedClips)
+        for (const auto& clip : lanes->selection().clips())
             parts.add (juce::String (clip.startBar) + ":" + juce::String (clip.lane));
 
         return parts.joinIntoString (" ").toStdString();
@@ -208,6 +240,14 @@ inline void dragFromTo (testSupport::MouseDriver& mouse, juce::Point<float> a, j
     mouse.drag ({ (a.x + b.x) / 2.0f, (a.y + b.y) / 2.0f });
     mouse.drag (b);
     mouse.release (b);
+}
+
+/** The lanes' vertical scrollbar, their only child component. */
+inline zet::Scrollbar& scrollbarOf (const TimelineDnD& lanes)
+{
+    auto* bar = dynamic_cast<zet::Scrollbar*> (lanes.getChildComponent (0));
+    jassert (bar != nullptr);
+    return *bar;
 }
 
 /** A box object as the grid hands it over. */

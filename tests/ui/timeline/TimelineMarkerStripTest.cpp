@@ -68,13 +68,13 @@ TEST (TimelineLanesMarkers, TheCueStripStoppedAndRunning)
     auto& settings = rig.settings();
     testSupport::MouseDriver mouse (lanes);
     double picked = -1.0;
-    lanes.onCuePicked = [&picked] (double bar) { picked = bar; };
+    lanes.setOnCuePicked ([&picked] (double bar) { picked = bar; });
 
     mouse.click ({ 30.0f, 33.0f * 6 + 10 });
     EXPECT_TRUE ((bool) settings[projectIdentifiers::timelineTempStartActive]);
     EXPECT_TRUE (settings[projectIdentifiers::timelineTempStart].isDouble());
     EXPECT_EQ ((double) settings[projectIdentifiers::timelineTempStart], 6.0);
-    EXPECT_EQ (lanes.playPosition, 6.0);
+    EXPECT_EQ (lanes.view().playPosition(), 6.0);
     EXPECT_EQ (picked, 6.0);
 
     // The own transport runs: stop, write, start again.
@@ -87,7 +87,7 @@ TEST (TimelineLanesMarkers, TheCueStripStoppedAndRunning)
     processor.processBlock (buffer, midi);
     ASSERT_TRUE (processor.loopPlayer.getPublishedTransport().running);
     lanes.timerCallback();
-    ASSERT_TRUE (lanes.transportPlaying);
+    ASSERT_TRUE (lanes.view().isTransportPlaying());
 
     std::vector<std::string> seen;
     const auto id = PlayerEventBus::subscribe ([&] (PlayerEvent& e) {

@@ -172,7 +172,7 @@ struct PanelRig
     {
         juce::StringArray parts;
 
-        for (const auto& clip : lanes().selectedClips)
+        for (const auto& clip : lanes().selection().clips())
             parts.add (juce::String (clip.startBar) + ":" + juce::String (clip.lane));
 
         return parts.joinIntoString (" ").toStdString();

@@ -89,7 +89,7 @@ TEST (TimelineWarningCheck, EachRowOfTheTableAndItsPrecedence)
         { "no bars", [] (Rig& r) {
              r.context().projectData.getDynamicObject()->setProperty (projectIdentifiers::timeline, juce::Array<juce::var>());
              r.lanes->updateWarnings (true);
-             ASSERT_EQ (r.lanes->barCount, 0);
+             ASSERT_EQ (r.lanes->barCount(), 0);
          },
           "", false, false, true, false },
     };
@@ -101,7 +101,7 @@ TEST (TimelineWarningCheck, EachRowOfTheTableAndItsPrecedence)
         c.arrange (rig);
         rig.lanes->updateWarnings (false);
 
-        const auto& w = rig.lanes->warning;
+        const auto& w = rig.lanes->warning();
         EXPECT_EQ (w.message, juce::String (c.message));
         EXPECT_EQ (w.isError, c.isError);
         EXPECT_EQ (w.isWarning, c.isWarning);
