@@ -53,7 +53,7 @@ struct GridRig
         auto& context = processor.getContext();
         context.projectData = std::move (project);
         context.pageModel.loadPage (context.projectData[ids::pages][0]);
-        grid.setSize (grid.width, grid.height);
+        grid.setBounds (LaunchpadEditor::getPreferredBounds());
         grid.active = true;
         grid.subscribeEvents();
     }

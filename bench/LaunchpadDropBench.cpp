@@ -207,7 +207,7 @@ struct DropRig
         });
 
         clearProject();
-        grid.setSize (grid.width, grid.height);
+        grid.setBounds (LaunchpadEditor::getPreferredBounds());
         grid.activate();
     }
 
@@ -404,7 +404,7 @@ void gridDragInterestSilentTree (benchmark::State& state)
 {
     // Without audio only the entry limit says yes, and only a tree that reaches it.
     const auto& tree = silentTree();
-    interest (state, tree, tree.entries >= LaunchpadEditor::interestEntryLimit);
+    interest (state, tree, tree.entries >= GridDrop::interestEntryLimit);
 }
 
 BENCHMARK (gridDropWavs)->Unit (benchmark::kMillisecond)->UseManualTime();

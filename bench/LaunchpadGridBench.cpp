@@ -13,6 +13,7 @@
 #include "processor/TsAudioProcessor.h"
 #include "resources/EmbeddedFonts.h"
 #include "support/ComponentDriver.h"
+#include "support/GridPads.h"
 #include "support/ProjectPages.h"
 #include "support/SampleSlots.h"
 #include "ui/main/LaunchpadEditor.h"
@@ -59,20 +60,20 @@ public:
         for (int pad = allPulsing ? 0 : 1; pad < 64; pad += allPulsing ? 1 : 2)
             context.pageModel.setPulsing (pad, true);
 
-        grid.setSize (grid.width, grid.height);
+        grid.setBounds (LaunchpadEditor::getPreferredBounds());
 
         for (int pad = 0; pad < 64; ++pad)
         {
-            auto state = grid.mediaBoxes[(size_t) pad]->getState();
+            auto state = gridPads::pad (grid, pad).getState();
             state.hovered = pad % 2 == 0;
             state.pulsing = pad % 2 == 1;
             state.pulse = state.pulsing ? 0.45f : 0.0f;
             state.transportActive = true;
             state.projectTempo = 120;
-            grid.mediaBoxes[(size_t) pad]->setState (state);
+            gridPads::pad (grid, pad).setState (state);
         }
 
-        gridImage = juce::Image (juce::Image::ARGB, grid.width, grid.height, true, juce::SoftwareImageType());
+        gridImage = juce::Image (juce::Image::ARGB, grid.getWidth(), grid.getHeight(), true, juce::SoftwareImageType());
         plainImage = gridImage.createCopy();
     }
 

@@ -50,7 +50,7 @@ ControllerPanelEditor::ControllerPanelEditor (TsAudioProcessor& processorToUse)
     setComponentID ("ControllerPanelEditor");
     setWantsKeyboardFocus (true);
 
-    panelHeight = grid.height + controllerPanelEditor::heightAroundGrid;
+    panelHeight = LaunchpadEditor::getPreferredBounds().getHeight() + controllerPanelEditor::heightAroundGrid;
 
     for (auto* child : { static_cast<juce::Component*> (&mainMenu), static_cast<juce::Component*> (&player), static_cast<juce::Component*> (&tempo),
                          static_cast<juce::Component*> (&masterVolume), static_cast<juce::Component*> (&grid),
@@ -207,7 +207,7 @@ void ControllerPanelEditor::showMediaExplorer (bool open)
         // Hidden only: "timelineActive" brings it back when the explorer closes.
         timeline.setVisible (false);
         writeFlag (ids::blockControllerInput, false);
-        grid.focusRequested = false;
+        grid.takeFocusAtNextTick (true);
         mediaExplorer.activate();
         forceRelayout();
     }
@@ -278,7 +278,7 @@ void ControllerPanelEditor::blockInputWhileEditing()
 {
     const auto editing = readFlag (ids::boxEdited) || readFlag (ids::pageEdited);
     writeFlag (ids::blockControllerInput, editing);
-    grid.focusRequested = editing;
+    grid.takeFocusAtNextTick (! editing);
 }
 
 // The timeline comes back from under a closing editor unless the explorer covers it.
@@ -333,8 +333,8 @@ bool ControllerPanelEditor::forwardKey (const juce::KeyPress& key, juce::Compone
 
 void ControllerPanelEditor::resized()
 {
-    const auto gridW = grid.width;
-    const auto gridH = grid.height;
+    const auto gridW = LaunchpadEditor::getPreferredBounds().getWidth();
+    const auto gridH = LaunchpadEditor::getPreferredBounds().getHeight();
     const auto sideW = panelWidth - gridW - 30;
     const auto h = panelHeight;
 

@@ -14,8 +14,6 @@
 
 LaunchpadEditor::LaunchpadEditor (TsAudioProcessor& owner)
     : PolledTimer (owner.getContext().handOverPoll),
-      width (GridGeometry::size),
-      height (width),
       processor (owner),
       context (owner.getContext()),
       settings (owner.getContext().settings),
@@ -30,7 +28,8 @@ LaunchpadEditor::LaunchpadEditor (TsAudioProcessor& owner)
     {
         auto box = std::make_unique<LaunchpadPageBox> (processor, i);
         addAndMakeVisible (*box);
-        box->setBounds (pageColumnLeft, padTop + padStep * i, (int) padSize, (int) padSize);
+        box->setBounds (GridGeometry::pageColumnLeft, GridGeometry::padTop + GridGeometry::padStep * i, (int) GridGeometry::padSize,
+                        (int) GridGeometry::padSize);
         pageBoxes.push_back (std::move (box));
     }
 
@@ -38,7 +37,7 @@ LaunchpadEditor::LaunchpadEditor (TsAudioProcessor& owner)
     {
         auto box = std::make_unique<LaunchpadMediaBox> (processor, j);
         addAndMakeVisible (*box);
-        box->setBounds (juce::Rectangle<int> ((int) padSize, (int) padSize).withPosition (GridGeometry::padOrigin (j)));
+        box->setBounds (juce::Rectangle<int> ((int) GridGeometry::padSize, (int) GridGeometry::padSize).withPosition (GridGeometry::padOrigin (j)));
         mediaBoxes.push_back (std::move (box));
     }
 

@@ -74,32 +74,16 @@ public:
     explicit LaunchpadEditor (TsAudioProcessor& processor);
     ~LaunchpadEditor() override;
 
-    //==============================================================================
-    static constexpr float padSize = GridGeometry::padSize;
-    static constexpr float gap = GridGeometry::gap;
-    static constexpr float cornerRadius = GridGeometry::cornerRadius;
-    static constexpr float textInset = GridGeometry::textInset;
-    static constexpr float leftMargin = GridGeometry::leftMargin;
-    static constexpr float columnGap = GridGeometry::columnGap;
-    static constexpr float backgroundRadius = GridGeometry::backgroundRadius;
-    static constexpr int padTop = GridGeometry::padTop;
-    static constexpr int padBottom = GridGeometry::padBottom;
-    static constexpr int padLeft = GridGeometry::padLeft;
-    static constexpr int padRight = GridGeometry::padRight;
-    static constexpr int padStep = GridGeometry::padStep;
-    static constexpr int pageColumnLeft = GridGeometry::pageColumnLeft;
-    static constexpr int pageColumnRight = GridGeometry::pageColumnRight;
+    /** The size the grid is drawn for, 583 × 583, read by the panel that places it. */
+    static juce::Rectangle<int> getPreferredBounds() noexcept { return { GridGeometry::size, GridGeometry::size }; }
 
-    using Range = GridGeometry::Range;
+    /** Whether the next tick takes the keyboard focus: true asks for it again,
+        false leaves the keyboard to an open editor. Message thread.
+    */
+    void takeFocusAtNextTick (bool take) noexcept { focusRequested = ! take; }
 
-    /** The top-button row, then pad rows 0 to 7. */
-    static constexpr const std::array<Range, 9>& rowRanges = GridGeometry::rowRanges;
-    /** Pad columns 0 to 7, then the page column. */
-    static constexpr const std::array<Range, 9>& columnRanges = GridGeometry::columnRanges;
-
-    /** The preferred size, read by the panel that places the grid. */
-    const int width;
-    const int height;
+    /** Whether the next tick on a visible grid takes the keyboard focus. */
+    bool takesFocusAtNextTick() const noexcept { return ! focusRequested; }
 
     //==============================================================================
     /** Subscribes the Launchpad, page-model, player, position and modal
@@ -183,9 +167,6 @@ public:
     // sample boxes; loops among them become loop boxes, and files over the
     // length limit are named in one alert at the end. Message thread.
 
-    /** Entries a folder search of isInterestedInFileDrag looks at before it says yes anyway. */
-    static constexpr int interestEntryLimit = GridDrop::interestEntryLimit;
-
     /** A drop's load list (GridDrop::collectDropFiles). Any thread. */
     static juce::Array<juce::File> collectDropFiles (const juce::StringArray& dropPaths, bool searchFolders,
                                                      const std::function<bool()>& stop);
@@ -219,10 +200,11 @@ private:
     juce::ValueTree& settings;
     PageModel& pageModel;
 
-public:
+    /** The children: page buttons 0-7, then pads 0-63. */
     std::vector<std::unique_ptr<LaunchpadPageBox>> pageBoxes;
     std::vector<std::unique_ptr<LaunchpadMediaBox>> mediaBoxes;
 
+public:
     // The live state the parts share.
     /** Held pads and buttons, the edited box, the keyboard part. */
     GridHeld held;
@@ -233,7 +215,6 @@ public:
     std::atomic<bool> active { false };
     /** The wait for a loader job a command started; the tick closes its spinner. */
     GridLoaderState loaderWait;
-    bool focusRequested = false;
 
     /** The drops' file loading and loop analysis. */
     SampleTools sampleTools;
@@ -251,6 +232,8 @@ private:
     int playerListenerId = -1;
     int positionListenerId = -1;
     int modalListenerId = -1;
+    /** Set once the tick took the focus, or while an editor keeps it. */
+    bool focusRequested = false;
 
     // The parts; they work on the state above.
     GridBoxEdits boxes;

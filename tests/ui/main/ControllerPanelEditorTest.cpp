@@ -145,7 +145,7 @@ TEST (ControllerPanel, IsTheOpaqueFocusableControllerPanel)
     EXPECT_NE (dynamic_cast<juce::DragAndDropContainer*> (&panel), nullptr);
 
     EXPECT_EQ (panel.panelWidth, 1077);
-    EXPECT_EQ (panel.grid.height, 583);
+    EXPECT_EQ (LaunchpadEditor::getPreferredBounds().getHeight(), 583);
     EXPECT_EQ (panel.panelHeight, 687);
     EXPECT_EQ (&panel.launchpadEvents, &fixture.processor.getContext().launchpadEvents);
     EXPECT_EQ (&panel.context, &fixture.processor.getContext());

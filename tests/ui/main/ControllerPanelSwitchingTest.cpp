@@ -250,7 +250,7 @@ TEST (ControllerPanelSwitching, EachCodeFollowsTheTable)
         EXPECT_EQ (s.keys(), c.keys);
         EXPECT_EQ (s.shown(), c.shown);
         EXPECT_EQ (s.activated(), c.activated);
-        EXPECT_EQ (s.panel.grid.focusRequested, c.gridKeepsFocusAway);
+        EXPECT_EQ (! s.panel.grid.takesFocusAtNextTick(), c.gridKeepsFocusAway);
         EXPECT_EQ (s.observer.countOf ("lp 101 0 0 0"), c.toggles);
         EXPECT_EQ (s.observer.countOf ("modal 45"), c.announcesExplorerClosed ? 1 : 0);
         const auto relayoutWrites = c.relayouts ? std::vector<std::string> { "3", "1" } : std::vector<std::string> {};
@@ -426,9 +426,9 @@ TEST (ControllerPanelSwitching, TheGridTakesTheFocusAtItsNextTickOnlyWithNoEdito
             s.panel.dispatchControllerPanelEvent (code, {});
 
         // The tick asks for the focus and marks it asked when it was not.
-        EXPECT_EQ (s.panel.grid.focusRequested, ! c.grabsAtTick);
+        EXPECT_EQ (s.panel.grid.takesFocusAtNextTick(), c.grabsAtTick);
         s.panel.grid.timerCallback();
-        EXPECT_TRUE (s.panel.grid.focusRequested);
+        EXPECT_FALSE (s.panel.grid.takesFocusAtNextTick());
     }
 }
 

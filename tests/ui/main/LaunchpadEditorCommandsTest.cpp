@@ -57,7 +57,7 @@ struct Grid
         context.projectData = testSupport::makePagesProject (boxes);
         context.projectData.getDynamicObject()->setProperty (ids::timeline, testSupport::parseJson (fixtureTimeline));
         context.pageModel.loadPage (context.projectData[ids::pages][0]);
-        grid->setSize (grid->width, grid->height);
+        grid->setBounds (LaunchpadEditor::getPreferredBounds());
         grid->active = true;
         grid->subscribeEvents();
         modalId = context.modalEvents.subscribe ([this] (ModalTypes type, juce::var) { modal.push_back ((int) type); });

@@ -70,7 +70,7 @@ struct DropGrid
         auto& context = processor.getContext();
         context.projectData = testSupport::makePagesProject (boxes);
         context.pageModel.loadPage (context.projectData[ids::pages][0]);
-        grid->setSize (grid->width, grid->height);
+        grid->setBounds (LaunchpadEditor::getPreferredBounds());
 
         processor.alertCallback = [this] (juce::String title, juce::String message) {
             alerts.push_back ({ title, message });
@@ -291,7 +291,7 @@ TEST (LaunchpadEditorDrop, FileDragInterestLooksForAudioWithoutFollowingCycles)
     const auto crowded = root.getChildFile ("crowded");
     crowded.createDirectory();
 
-    for (int i = 0; i < LaunchpadEditor::interestEntryLimit + 1; ++i)
+    for (int i = 0; i < GridDrop::interestEntryLimit + 1; ++i)
         crowded.getChildFile ("n" + juce::String (i) + ".txt").create();
 
     struct Case

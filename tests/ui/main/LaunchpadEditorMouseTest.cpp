@@ -1,4 +1,5 @@
 #include "ui/main/LaunchpadEditor.h"
+#include "support/GridPads.h"
 
 #include "model/Identifiers.h"
 #include "PlayingProcessor.h"
@@ -146,7 +147,7 @@ TEST (LaunchpadEditorMouse, ClicksInNormalModeSendWhatTheDeviceSends)
 TEST (LaunchpadEditorMouse, PageButtonsSendSideButtonEventsThemselves)
 {
     launchpadEditorMouseTest::Grid fixture;
-    auto& page = *fixture.grid.pageBoxes[5];
+    auto& page = gridPads::page (fixture.grid, 5);
     ASSERT_EQ (fixture.grid.getLocalPoint (&page, juce::Point<int> (30, 30)), juce::Point<int> (545, 419));
 
     // The grid listens to its page buttons and ignores their presses itself.
@@ -216,14 +217,14 @@ TEST (LaunchpadEditorMouse, HoverFollowsThePointerAndTheStopHotspot)
 
         if (c.pad != -1)
         {
-            EXPECT_TRUE (grid.mediaBoxes[(size_t) c.pad]->getState().hovered);
+            EXPECT_TRUE (gridPads::pad (grid, c.pad).getState().hovered);
         }
     }
 
     fixture.mouse.move (launchpadEditorMouseTest::padCentre (20));
-    EXPECT_TRUE (grid.mediaBoxes[20]->getState().hovered);
+    EXPECT_TRUE (gridPads::pad (grid, 20).getState().hovered);
     fixture.mouse.exit ({ 600.0f, 600.0f });
-    EXPECT_FALSE (grid.mediaBoxes[20]->getState().hovered);
+    EXPECT_FALSE (gridPads::pad (grid, 20).getState().hovered);
 
     // Nothing is hovered any more: a press without a move sends nothing.
     fixture.sent.clear();
@@ -356,7 +357,7 @@ TEST (LaunchpadEditorMouse, MovingTwoBoxesOneColumnRight)
         fixture.drag (padCentre (0), { padCentre (1) });
 
         // The drag is over: no pad shows as dragged.
-        for (const auto& pad : fixture.grid.mediaBoxes)
+        for (auto* pad : gridPads::pads (fixture.grid))
             EXPECT_FALSE (pad->getState().dragged);
 
         EXPECT_TRUE (fixture.grid.held.pads().empty());
@@ -413,10 +414,10 @@ TEST (LaunchpadEditorMouse, TimelineModeDragsABoxOut)
     EXPECT_EQ (ends, 1);
 
     // The drag is over: the pad no longer shows as dragged once refreshed.
-    EXPECT_TRUE (fixture.grid.mediaBoxes[9]->getState().dragged);
+    EXPECT_TRUE (gridPads::pad (fixture.grid, 9).getState().dragged);
     fixture.grid.refreshAllPads();
 
-    for (const auto& pad : fixture.grid.mediaBoxes)
+    for (auto* pad : gridPads::pads (fixture.grid))
         EXPECT_FALSE (pad->getState().dragged);
 
     EXPECT_TRUE (fixture.sent.empty());

@@ -2,6 +2,7 @@
 // kind and a page-edit drag, painted in both themes; the sheets are written
 // beside the test executable as grid-<theme>.png and grid-drag-<theme>.png.
 #include "ui/main/LaunchpadEditor.h"
+#include "support/GridPads.h"
 
 #include "model/EventPayloads.h"
 #include "model/Identifiers.h"
@@ -47,7 +48,7 @@ struct Grid
         auto& context = processor.getContext();
         context.projectData = testSupport::makePagesProject (boxes);
         context.pageModel.loadPage (context.projectData[ids::pages][0]);
-        grid.setSize (grid.width, grid.height);
+        grid.setBounds (LaunchpadEditor::getPreferredBounds());
     }
 
     ~Grid() { processor.getContext().pageModel.clearFlags(); }
@@ -213,7 +214,7 @@ TEST (LaunchpadEditorPaint, DragImagesAndTargetFrames)
             mouse.move (from);
             mouse.press (from);
             mouse.drag (to);
-            ASSERT_TRUE (grid.mediaBoxes[0]->getState().dragged);
+            ASSERT_TRUE (gridPads::pad (grid, 0).getState().dragged);
 
             const auto image = fixture.render();
             // The dragged pad is a hole in its place...
@@ -232,7 +233,7 @@ TEST (LaunchpadEditorPaint, DragImagesAndTargetFrames)
                 fixture.write (image, "grid-drag-" + juce::String (themeName).toLowerCase() + ".png");
 
             mouse.release (to);
-            EXPECT_FALSE (grid.mediaBoxes[0]->getState().dragged);
+            EXPECT_FALSE (gridPads::pad (grid, 0).getState().dragged);
         }
 }
 

@@ -60,7 +60,7 @@ TEST (LaunchpadEditorStress, DevicePressesWhileTheMessageThreadClicksTicksAndPai
     ASSERT_EQ (map.decodeMessage (sideMessage (3, true), 0).index, 3);
 
     LaunchpadEditor grid (processor);
-    grid.setSize (grid.width, grid.height);
+    grid.setBounds (LaunchpadEditor::getPreferredBounds());
     grid.active = true;
     grid.subscribeEvents();
 

@@ -1,4 +1,5 @@
 #include "ui/main/LaunchpadEditor.h"
+#include "support/GridPads.h"
 
 #include "model/Identifiers.h"
 #include "model/PlayerEventBus.h"
@@ -60,25 +61,26 @@ TEST (LaunchpadEditor, LayoutOfPadsAndPageButtons)
     TsAudioProcessor processor;
     LaunchpadEditor grid (processor);
 
-    EXPECT_EQ (grid.width, 583);
-    EXPECT_EQ (grid.height, 583);
+    EXPECT_EQ (LaunchpadEditor::getPreferredBounds(), juce::Rectangle<int> (583, 583));
     ASSERT_EQ (grid.getNumChildComponents(), 72);
-    ASSERT_EQ (grid.mediaBoxes.size(), 64u);
-    ASSERT_EQ (grid.pageBoxes.size(), 8u);
+    const auto pads = gridPads::pads (grid);
+    const auto pages = gridPads::pages (grid);
+    ASSERT_EQ (pads.size(), 64u);
+    ASSERT_EQ (pages.size(), 8u);
 
     for (int j = 0; j < 64; ++j)
     {
-        EXPECT_EQ (grid.mediaBoxes[(size_t) j]->getBounds(),
+        EXPECT_EQ (pads[(size_t) j]->getBounds(),
                    juce::Rectangle<int> (8 + 63 * (j % 8), 74 + 63 * (j / 8), 60, 60))
             << "pad " << j;
-        EXPECT_EQ (grid.mediaBoxes[(size_t) j]->index, j);
+        EXPECT_EQ (pads[(size_t) j]->index, j);
         bool self = true, children = true;
-        grid.mediaBoxes[(size_t) j]->getInterceptsMouseClicks (self, children);
+        pads[(size_t) j]->getInterceptsMouseClicks (self, children);
         EXPECT_FALSE (self || children);
     }
 
     for (int i = 0; i < 8; ++i)
-        EXPECT_EQ (grid.pageBoxes[(size_t) i]->getBounds(), juce::Rectangle<int> (515, 74 + 63 * i, 60, 60))
+        EXPECT_EQ (pages[(size_t) i]->getBounds(), juce::Rectangle<int> (515, 74 + 63 * i, 60, 60))
             << "page " << i;
 
     // Created inactive: not ticking.
@@ -214,12 +216,12 @@ TEST (LaunchpadEditor, RefreshComputesThePadsDisplayState)
 
     grid.refreshAllPads();
 
-    const auto& three = grid.mediaBoxes[3]->getState();
+    const auto& three = gridPads::pad (grid, 3).getState();
     EXPECT_TRUE (three.hovered && three.held && three.flashOn);
     EXPECT_FALSE (three.pulsing || three.selected || three.dragged);
     EXPECT_EQ (three.pulse, 0.0f);
 
-    const auto& five = grid.mediaBoxes[5]->getState();
+    const auto& five = gridPads::pad (grid, 5).getState();
     EXPECT_TRUE (five.held && five.pulsing && five.selected && five.dragged && five.transportActive);
     EXPECT_FALSE (five.hovered || five.flashOn);
     EXPECT_FLOAT_EQ (five.pulse, 0.375f);
@@ -230,7 +232,7 @@ TEST (LaunchpadEditor, RefreshComputesThePadsDisplayState)
         grid.timerCallback();
 
     grid.refreshPad (3);
-    EXPECT_FALSE (grid.mediaBoxes[3]->getState().flashOn);
+    EXPECT_FALSE (gridPads::pad (grid, 3).getState().flashOn);
 
     // Outside 0-63 nothing happens.
     grid.refreshPad (-1);

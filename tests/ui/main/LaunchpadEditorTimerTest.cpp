@@ -1,4 +1,5 @@
 #include "ui/main/LaunchpadEditor.h"
+#include "support/GridPads.h"
 
 #include "model/Identifiers.h"
 #include "processor/TsAudioProcessor.h"
@@ -130,7 +131,7 @@ TEST (LaunchpadEditorTimer, ADirtyTickRefreshesEverythingAndAnimatesNothing)
     grid.timerCallback();
 
     EXPECT_FALSE (grid.dirty.load());
-    EXPECT_TRUE (grid.mediaBoxes[12]->getState().pulsing);
+    EXPECT_TRUE (gridPads::pad (grid, 12).getState().pulsing);
     fixture.processor.getContext().pageModel.clearFlags();
 
     // A listener marks the grid dirty; only the tick clears it.
@@ -197,9 +198,9 @@ TEST (LaunchpadEditorTimer, PageButtonsAndTopRowFollowTheModel)
     for (int i = 0; i < 8; ++i)
     {
         SCOPED_TRACE (i);
-        EXPECT_EQ (grid.pageBoxes[(size_t) i]->current, i == 3);
-        EXPECT_EQ (grid.pageBoxes[(size_t) i]->colour, i == 5 ? 6 : 0);
-        EXPECT_EQ (grid.pageBoxes[(size_t) i]->held, i == 1);
+        EXPECT_EQ (gridPads::page (grid, i).current, i == 3);
+        EXPECT_EQ (gridPads::page (grid, i).colour, i == 5 ? 6 : 0);
+        EXPECT_EQ (gridPads::page (grid, i).held, i == 1);
     }
 
     context.pageModel.setGroupState (2, 0);
@@ -224,7 +225,7 @@ TEST (LaunchpadEditorTimer, FlashingPadsFollowTheBlink)
     for (int tick = 1; tick <= 10; ++tick)
     {
         grid.timerCallback();
-        shown.push_back (grid.mediaBoxes[7]->getState().flashOn);
+        shown.push_back (gridPads::pad (grid, 7).getState().flashOn);
     }
 
     EXPECT_EQ (shown, (std::vector<bool> { false, false, false, false, true, true, true, true, true, false }));
@@ -233,10 +234,10 @@ TEST (LaunchpadEditorTimer, FlashingPadsFollowTheBlink)
     for (int tick = 11; tick <= 15; ++tick)
         grid.timerCallback();
 
-    ASSERT_TRUE (grid.mediaBoxes[7]->getState().flashOn);
+    ASSERT_TRUE (gridPads::pad (grid, 7).getState().flashOn);
     pageModel.setFlashing (7, false);
     grid.timerCallback();
-    EXPECT_FALSE (grid.mediaBoxes[7]->getState().flashOn);
+    EXPECT_FALSE (gridPads::pad (grid, 7).getState().flashOn);
 
     // The animation alone forgets the pad and refreshes it once more.
     launchpadEditorTimerTest::Animation alone;

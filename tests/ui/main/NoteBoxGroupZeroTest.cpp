@@ -11,6 +11,7 @@
 #include "support/ProjectPages.h"
 #include "ui/boxes/NoteBoxEditor.h"
 #include "ui/main/LaunchpadEditor.h"
+#include "support/GridPads.h"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +83,7 @@ TEST (NoteBoxGroupZero, OpenedHoveredEditedAndSavedItStaysGroupZero)
     // Hovered: "All" where a group would be, "1" on the box of group 1.
     context.pageModel.loadPage (page);
     LaunchpadEditor grid (processor);
-    grid.setSize (grid.width, grid.height);
+    grid.setBounds (LaunchpadEditor::getPreferredBounds());
     grid.active = true;
     testSupport::MouseDriver mouse (grid);
     const auto robotoMedium = EmbeddedFonts::robotoMediumTypeface();
@@ -91,14 +92,14 @@ TEST (NoteBoxGroupZero, OpenedHoveredEditedAndSavedItStaysGroupZero)
     {
         SCOPED_TRACE (pad);
         mouse.move (noteBoxGroupZeroTest::padCentre (pad));
-        ASSERT_TRUE (grid.mediaBoxes[(size_t) pad]->getState().hovered);
-        const auto hovered = labelsOf (*grid.mediaBoxes[(size_t) pad]);
+        ASSERT_TRUE (gridPads::pad (grid, pad).getState().hovered);
+        const auto hovered = labelsOf (gridPads::pad (grid, pad));
         EXPECT_TRUE (hovered.drew ("All", robotoMedium, 14.0f));
         EXPECT_FALSE (hovered.drew ("1", robotoMedium, 14.0f));
     }
 
     mouse.move (noteBoxGroupZeroTest::padCentre (4));
-    const auto groupOne = labelsOf (*grid.mediaBoxes[4]);
+    const auto groupOne = labelsOf (gridPads::pad (grid, 4));
     EXPECT_TRUE (groupOne.drew ("1", robotoMedium, 14.0f));
     EXPECT_FALSE (groupOne.drew ("All", robotoMedium, 14.0f));
     mouse.exit ({ 900.0f, 900.0f });
