@@ -54,8 +54,8 @@ struct GridRig
         context.projectData = std::move (project);
         context.pageModel.loadPage (context.projectData[ids::pages][0]);
         grid.setBounds (LaunchpadEditor::getPreferredBounds());
-        grid.active = true;
-        grid.subscribeEvents();
+        grid.activate();
+        grid.stopTimer(); // the ticks are the test's own
     }
 
     ~GridRig()

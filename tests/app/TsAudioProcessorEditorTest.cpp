@@ -321,7 +321,7 @@ TEST_F (MainEditor, HiddenEditorsAndDialogsAreMadeWhenFirstShown)
 TEST_F (MainEditor, TheInstrumentPanelStopsTheGridAndCancelsTheLoader)
 {
     auto& e = makeEditor();
-    EXPECT_TRUE (e.controllerPanel.grid.active.load());
+    EXPECT_TRUE (e.controllerPanel.grid.isActive());
 
     // The grid, left toolbar, transport, tempo and master-volume displays of the controller panel.
     const auto panelTimers = [&e] {
@@ -348,7 +348,7 @@ TEST_F (MainEditor, TheInstrumentPanelStopsTheGridAndCancelsTheLoader)
 
     EXPECT_FALSE (loader.isBusy());
     EXPECT_FALSE (e.spinner.isVisible());
-    EXPECT_FALSE (e.controllerPanel.grid.active.load());
+    EXPECT_FALSE (e.controllerPanel.grid.isActive());
 
     // The controller panel's other displays are hidden with it: none polls.
     for (const auto* timer : panelTimers())
@@ -360,7 +360,7 @@ TEST_F (MainEditor, TheInstrumentPanelStopsTheGridAndCancelsTheLoader)
     settings().setProperty (local::ids::groupNo, 3, nullptr);
     settings().setProperty (local::ids::panelType, 1, nullptr);
     ASSERT_TRUE (testSupport::deliverPosted());
-    EXPECT_TRUE (e.controllerPanel.grid.active.load());
+    EXPECT_TRUE (e.controllerPanel.grid.isActive());
 
     for (const auto* timer : panelTimers())
         EXPECT_TRUE (timer->isTimerRunning());

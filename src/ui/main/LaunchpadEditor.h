@@ -101,6 +101,9 @@ public:
     /** The grid is no longer shown: not listening, inactive, not ticking. */
     void deactivate();
 
+    /** Whether the grid is the shown panel, between activate() and deactivate(). */
+    bool isActive() const noexcept { return active.load(); }
+
     //==============================================================================
     /** Recomputes one pad's display state and repaints it when it changed; indices outside 0-63 are ignored. */
     void refreshPad (int index);
@@ -210,9 +213,6 @@ public:
     GridHeld held;
     /** Set by every listener; the next tick refreshes all pads. */
     std::atomic<bool> dirty { false };
-    std::atomic<bool> hostPlaying { false };
-    /** The grid is the shown panel; the Launchpad listener ignores events otherwise. */
-    std::atomic<bool> active { false };
     /** The wait for a loader job a command started; the tick closes its spinner. */
     GridLoaderState loaderWait;
 
@@ -232,6 +232,9 @@ private:
     int playerListenerId = -1;
     int positionListenerId = -1;
     int modalListenerId = -1;
+    std::atomic<bool> hostPlaying { false };
+    /** The grid is the shown panel; the Launchpad listener ignores events otherwise. */
+    std::atomic<bool> active { false };
     /** Set once the tick took the focus, or while an editor keeps it. */
     bool focusRequested = false;
 

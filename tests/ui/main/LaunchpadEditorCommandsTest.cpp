@@ -58,8 +58,8 @@ struct Grid
         context.projectData.getDynamicObject()->setProperty (ids::timeline, testSupport::parseJson (fixtureTimeline));
         context.pageModel.loadPage (context.projectData[ids::pages][0]);
         grid->setBounds (LaunchpadEditor::getPreferredBounds());
-        grid->active = true;
-        grid->subscribeEvents();
+        grid->activate();
+        grid->stopTimer(); // the ticks are the test's own
         modalId = context.modalEvents.subscribe ([this] (ModalTypes type, juce::var) { modal.push_back ((int) type); });
         playerId = PlayerEventBus::subscribe ([this] (PlayerEvent& e) { player.push_back (e.type); });
     }

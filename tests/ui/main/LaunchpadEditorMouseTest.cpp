@@ -33,8 +33,8 @@ struct Grid
         auto& context = processor.getContext();
         context.projectData = testSupport::makePagesProject (boxes);
         context.pageModel.loadPage (context.projectData[ids::pages][0]);
-        grid.active = true;
-        grid.subscribeEvents();
+        grid.activate();
+        grid.stopTimer(); // the ticks are the test's own
         launchpadId = context.launchpadEvents.subscribe ([this] (LaunchpadEvent& e) {
             sent.push_back ({ e.type, e.index, e.velocity, e.sampleOffset });
         });

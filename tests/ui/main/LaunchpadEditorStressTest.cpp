@@ -61,8 +61,8 @@ TEST (LaunchpadEditorStress, DevicePressesWhileTheMessageThreadClicksTicksAndPai
 
     LaunchpadEditor grid (processor);
     grid.setBounds (LaunchpadEditor::getPreferredBounds());
-    grid.active = true;
-    grid.subscribeEvents();
+    grid.activate();
+    grid.stopTimer(); // the ticks are the test's own
 
     constexpr int presses = 10000;
     std::atomic<bool> messageThreadWorking { false };
@@ -139,8 +139,8 @@ TEST (LaunchpadEditorStress, ListenersOnTheAudioThreadAllocateNothing)
     TsAudioProcessor processor;
     auto& context = processor.getContext();
     LaunchpadEditor grid (processor);
-    grid.active = true;
-    grid.subscribeEvents();
+    grid.activate();
+    grid.stopTimer(); // the ticks are the test's own
     std::size_t allocations = 1;
 
     std::thread device ([&context, &allocations] {

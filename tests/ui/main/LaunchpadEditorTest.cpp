@@ -28,8 +28,8 @@ struct Grid
 {
     Grid()
     {
-        grid.active = true;
-        grid.subscribeEvents();
+        grid.activate();
+        grid.stopTimer(); // the ticks are the test's own
         modalId = processor.getContext().modalEvents.subscribe ([this] (ModalTypes type, juce::var) {
             if (type == ModalTypes::SelectionChanged)
                 ++selectionChanges;
@@ -85,7 +85,7 @@ TEST (LaunchpadEditor, LayoutOfPadsAndPageButtons)
 
     // Created inactive: not ticking.
     EXPECT_FALSE (grid.isTimerRunning());
-    EXPECT_FALSE (grid.active.load());
+    EXPECT_FALSE (grid.isActive());
 }
 
 TEST (LaunchpadEditor, TopRowAreaFollowsTheActualSize)
@@ -380,7 +380,8 @@ TEST (LaunchpadEditor, InactiveGridIgnoresEvents)
 {
     launchpadEditorTest::Grid fixture;
     auto& grid = fixture.grid;
-    grid.active = false;
+    grid.deactivate();
+    grid.subscribeEvents(); // listening, but no longer the shown panel
     grid.dirty = false;
 
     fixture.emit (LaunchpadEvent::padPressed, 7);
@@ -516,14 +517,14 @@ TEST (LaunchpadEditor, ActivationStartsTheTimerAndListening)
     LaunchpadEditor grid (processor);
 
     grid.activate();
-    EXPECT_TRUE (grid.active.load());
+    EXPECT_TRUE (grid.isActive());
     EXPECT_TRUE (grid.isTimerRunning());
     EXPECT_EQ (grid.getTimerInterval(), 50);
     processor.getContext().launchpadEvents.emit ({ LaunchpadEvent::padPressed, 3, 127, 0 });
     EXPECT_EQ (grid.held.pads(), (std::vector<int> { 3 }));
 
     grid.deactivate();
-    EXPECT_FALSE (grid.active.load());
+    EXPECT_FALSE (grid.isActive());
     EXPECT_FALSE (grid.isTimerRunning());
     processor.getContext().launchpadEvents.emit ({ LaunchpadEvent::padPressed, 4, 127, 0 });
     EXPECT_EQ (grid.held.pads(), (std::vector<int> { 3 }));

@@ -22,8 +22,8 @@ struct Grid
 {
     Grid()
     {
-        grid.active = true;
-        grid.subscribeEvents();
+        grid.activate();
+        grid.stopTimer(); // the ticks are the test's own
         modalId = processor.getContext().modalEvents.subscribe ([this] (ModalTypes type, juce::var) {
             modals.push_back ((int) type);
         });

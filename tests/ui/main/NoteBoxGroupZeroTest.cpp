@@ -84,7 +84,6 @@ TEST (NoteBoxGroupZero, OpenedHoveredEditedAndSavedItStaysGroupZero)
     context.pageModel.loadPage (page);
     LaunchpadEditor grid (processor);
     grid.setBounds (LaunchpadEditor::getPreferredBounds());
-    grid.active = true;
     testSupport::MouseDriver mouse (grid);
     const auto robotoMedium = EmbeddedFonts::robotoMediumTypeface();
 
