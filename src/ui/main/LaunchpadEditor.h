@@ -278,10 +278,6 @@ private:
     GridCommands commands { processor, view, clipboard, tempo, loaderWait };
     GridDrop drop { reach(), sampleTools };
 
-public:
-    /** Set by a Shift press that grew the selection (GridSelection::extending). */
-    bool& extendSelection = selection.extending;
-
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LaunchpadEditor)
 };

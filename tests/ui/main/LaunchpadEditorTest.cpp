@@ -359,9 +359,19 @@ TEST (LaunchpadEditor, ASideButtonClearsTheSelectionAndTheHeldPads)
     launchpadEditorTest::Grid fixture;
     auto& grid = fixture.grid;
     auto& context = fixture.processor.getContext();
+    const auto padCentre = [] (int pad) { return juce::Point<float> (38.0f + 63.0f * (float) (pad % 8), 104.0f + 63.0f * (float) (pad / 8)); };
+    testSupport::MouseDriver mouse (grid);
+    context.settings.setProperty (projectIdentifiers::pageEdited, true, nullptr);
     testSupport::selectBoxes (context, 0, 0, 3, 3);
     fixture.emit (LaunchpadEvent::padPressed, 4);
-    grid.extendSelection = true;
+
+    // A Shift press in the page editor grows the block and keeps the one it
+    // started from for a rubber band that follows.
+    const auto shift = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier);
+    mouse.move (padCentre (4));
+    mouse.pressWith (padCentre (4), shift);
+    ASSERT_EQ (context.selectionRight, 4);
+    const auto changesBefore = fixture.selectionChanges;
 
     fixture.emit (LaunchpadEvent::sideButtonPressed, 2);
     EXPECT_EQ (grid.held.sideButtons(), (std::vector<int> { 2 }));
@@ -369,11 +379,23 @@ TEST (LaunchpadEditor, ASideButtonClearsTheSelectionAndTheHeldPads)
     EXPECT_FALSE (context.selectionActive);
     EXPECT_EQ (context.selectionLeft, -1);
     EXPECT_EQ (context.selectionBottom, -1);
-    EXPECT_FALSE (grid.extendSelection);
-    EXPECT_EQ (fixture.selectionChanges, 1);
+    EXPECT_EQ (fixture.selectionChanges, changesBefore + 1);
 
     fixture.emit (LaunchpadEvent::sideButtonReleased, 2, 0);
     EXPECT_TRUE (grid.held.sideButtons().empty());
+    mouse.release (padCentre (4));
+
+    // The Shift record went with the selection: a drag begun off the pads
+    // rubber-bands from the last press, here pad 4, to pad 22 alone, without
+    // the block from before the Shift press.
+    const juce::Point<float> offPads { 3.0f, 300.0f };
+    mouse.move (offPads);
+    mouse.press (offPads);
+    mouse.drag (offPads + juce::Point<float> (126.0f, 126.0f));
+    const auto bounds = std::array<int, 4> { context.selectionLeft, context.selectionTop, context.selectionRight,
+                                             context.selectionBottom };
+    EXPECT_EQ (bounds, (std::array<int, 4> { 4, 0, 6, 2 }));
+    mouse.release (offPads + juce::Point<float> (126.0f, 126.0f));
 }
 
 TEST (LaunchpadEditor, InactiveGridIgnoresEvents)
