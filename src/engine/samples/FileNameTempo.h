@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/BoxAlgorithms.h"
+
 #include <juce_core/juce_core.h>
 
 /** Tempo from a sample's file name, its folders and its length.
@@ -15,8 +17,9 @@ struct FileNameTempo
 {
     FileNameTempo() = delete;
 
-    static constexpr int minTempo = 40;
-    static constexpr int maxTempo = 200;
+    // The tempos a loop may have, the box calculations' range.
+    static constexpr int minTempo = BoxAlgorithms::minLoopBpm;
+    static constexpr int maxTempo = BoxAlgorithms::maxLoopBpm;
     static constexpr int defaultTempo = 120;
 
     /** The number between the last "_" before the first marker (case-sensitive)

@@ -1,5 +1,7 @@
 #include "engine/samples/SampleClassifier.h"
 
+#include "engine/samples/FileNameTempo.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -321,7 +323,7 @@ bool SampleClassifier::isLoopByAnalysis (double duration, const SampleEnvelope& 
     if (duration < 60.0 / tempo)
         return false;
 
-    if (tempo >= 40 && tempo <= 200)
+    if (tempo >= FileNameTempo::minTempo && tempo <= FileNameTempo::maxTempo)
     {
         const auto bars = duration / (240.0 / tempo);
         const auto whole = std::round (bars);

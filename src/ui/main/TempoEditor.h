@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/samples/FileNameTempo.h"
 #include "model/PolledTimer.h"
 #include "processor/TsAudioProcessor.h"
 #include "zetgui/components/Button.h"
@@ -100,8 +101,9 @@ public:
     zet::Button tapBtn { zet::Theme::key (zet::Theme::ButtonVariant::faintIcon) };
     zet::Button applyBtn { zet::Theme::key (zet::Theme::ButtonVariant::smallRed) };
 
-    const int minBpm = 40;
-    const int maxBpm = 200;
+    // The project tempo is one the loops can be converted to.
+    static constexpr int minBpm = FileNameTempo::minTempo;
+    static constexpr int maxBpm = FileNameTempo::maxTempo;
 
     /** The tempo the field shows, or the last accepted one. */
     int shownBpm = 0;
