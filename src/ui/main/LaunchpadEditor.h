@@ -213,9 +213,12 @@ public:
     GridHeld held;
     /** Set by every listener; the next tick refreshes all pads. */
     std::atomic<bool> dirty { false };
+
+private:
     /** The wait for a loader job a command started; the tick closes its spinner. */
     GridLoaderState loaderWait;
 
+public:
     /** The drops' file loading and loop analysis. */
     SampleTools sampleTools;
 
