@@ -104,6 +104,12 @@ public:
     /** Whether the grid is the shown panel, between activate() and deactivate(). */
     bool isActive() const noexcept { return active.load(); }
 
+    /** Whether a listener asked for a refresh of every pad that no tick has
+        taken yet. The refresh repaints pads whose state is unchanged, which
+        shows nowhere else, so this is how one sees that an event asked for it.
+    */
+    bool isRefreshPending() const noexcept { return dirty.load(); }
+
     //==============================================================================
     /** Recomputes one pad's display state and repaints it when it changed; indices outside 0-63 are ignored. */
     void refreshPad (int index);
@@ -211,10 +217,10 @@ public:
     // The live state the parts share.
     /** Held pads and buttons, the edited box, the keyboard part. */
     GridHeld held;
-    /** Set by every listener; the next tick refreshes all pads. */
-    std::atomic<bool> dirty { false };
 
 private:
+    /** Set by every listener; the next tick refreshes all pads. */
+    std::atomic<bool> dirty { false };
     /** The wait for a loader job a command started; the tick closes its spinner. */
     GridLoaderState loaderWait;
 

@@ -31,7 +31,9 @@ struct Grid
         modalId = processor.getContext().modalEvents.subscribe ([this] (ModalTypes type, juce::var) {
             modals.push_back ((int) type);
         });
-        grid.dirty = false;
+        // The first tick takes the refresh asked for so far, without counting as an animation step.
+        if (grid.isRefreshPending())
+            grid.timerCallback();
     }
 
     ~Grid()
@@ -131,16 +133,17 @@ TEST (LaunchpadEditorTimer, ADirtyTickRefreshesEverythingAndAnimatesNothing)
 
     // A change the pads have not been shown yet.
     fixture.processor.getContext().pageModel.setPulsing (12, true);
-    grid.dirty = true;
+    fixture.processor.getContext().pageModel.notifyListeners();
+    ASSERT_TRUE (grid.isRefreshPending());
     grid.timerCallback();
 
-    EXPECT_FALSE (grid.dirty.load());
+    EXPECT_FALSE (grid.isRefreshPending());
     EXPECT_TRUE (gridPads::pad (grid, 12).getState().pulsing);
     fixture.processor.getContext().pageModel.clearFlags();
 
     // A listener marks the grid dirty; only the tick clears it.
     fixture.processor.getContext().pageModel.notifyListeners();
-    EXPECT_TRUE (grid.dirty.load());
+    EXPECT_TRUE (grid.isRefreshPending());
 }
 
 TEST (LaunchpadEditorTimer, PlayingSlotsRefreshOnlyTheShownPage)
