@@ -71,7 +71,12 @@ class LaunchpadEditor : public juce::Component,
                         public zet::Icons
 {
 public:
+    /** The grid with drop tools of its own. */
     explicit LaunchpadEditor (TsAudioProcessor& processor);
+    /** The grid using drop tools (file loading, loop analysis) that its owner
+        keeps; they outlive the grid.
+    */
+    LaunchpadEditor (TsAudioProcessor& processor, SampleTools& tools);
     ~LaunchpadEditor() override;
 
     /** The size the grid is drawn for, 583 × 583, read by the panel that places it. */
@@ -224,11 +229,14 @@ private:
     /** The wait for a loader job a command started; the tick closes its spinner. */
     GridLoaderState loaderWait;
 
-public:
+    /** The drop tools when the grid was given none; empty otherwise. */
+    std::unique_ptr<SampleTools> ownTools;
     /** The drops' file loading and loop analysis. */
-    SampleTools sampleTools;
+    SampleTools& sampleTools;
 
-private:
+    /** Uses given, or else own, which it keeps. */
+    LaunchpadEditor (TsAudioProcessor& processor, std::unique_ptr<SampleTools> own, SampleTools* given);
+
     void handleLaunchpadEvent (const LaunchpadEvent& event);
     LaunchpadMediaBox::State stateOfPad (int index, bool dragged) const;
     /** Like refreshPad, but repaints the pad even when its state is the same. */
