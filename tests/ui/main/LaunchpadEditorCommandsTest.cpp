@@ -3,6 +3,7 @@
 // grid-paste-preview-<theme>.png beside the test executable.
 
 #include "ui/main/LaunchpadEditor.h"
+#include "support/GridPads.h"
 
 #include "model/EventPayloads.h"
 #include "model/Identifiers.h"
@@ -227,7 +228,7 @@ TEST (LaunchpadEditorCommands, CopyCutAndPasteOverTheFixtureProject)
                    g.command (6);
                    // Free targets, but the block runs off the grid: yellow frames.
                    EXPECT_TRUE (testSupport::coloursNear (g.frameAbove (30), juce::Colour (0xffffea8a), 8));
-                   EXPECT_EQ (g.grid->held.pads(), (std::vector<int> { 30, 31, 39 }));
+                   EXPECT_EQ (gridPads::heldPads (*g.grid), (std::vector<int> { 30, 31, 39 }));
                    g.command (4); }, [&] (Grid& g) {
                    EXPECT_EQ ((int) g.box (31)[ids::id], 31);
                    EXPECT_EQ (g.box (31)[ids::name].toString(), "Kick");
@@ -247,7 +248,7 @@ TEST (LaunchpadEditorCommands, CopyCutAndPasteOverTheFixtureProject)
                    g.command (6);
                    // A box in the way: a red frame.
                    EXPECT_TRUE (testSupport::coloursNear (g.frameAbove (1), juce::Colour (0xfff01c00), 8));
-                   EXPECT_EQ (g.grid->held.pads(), (std::vector<int> { 1 }));
+                   EXPECT_EQ (gridPads::heldPads (*g.grid), (std::vector<int> { 1 }));
                    const auto before = g.snapshots();
                    g.command (4);
                    EXPECT_EQ (g.snapshots(), before);
@@ -255,7 +256,7 @@ TEST (LaunchpadEditorCommands, CopyCutAndPasteOverTheFixtureProject)
                    EXPECT_TRUE (g.processor.getContext().selectionActive);
                    g.command (7);
                    EXPECT_FALSE (testSupport::coloursNear (g.frameAbove (1), juce::Colour (0xfff01c00), 8));
-                   EXPECT_TRUE (g.grid->held.pads().empty());
+                   EXPECT_TRUE (gridPads::heldPads (*g.grid).empty());
                    // The targets count as free again: the paste is taken.
                    g.command (4);
                    EXPECT_EQ (g.snapshots(), before + 1); }, [] (Grid& g) {
@@ -332,7 +333,7 @@ TEST (LaunchpadEditorCommands, DeselectDeleteAndOutsidePayloads)
         g.command (2);
         g.command (6);
         EXPECT_TRUE (g.processor.getContext().clipboardBoxes.empty());
-        EXPECT_TRUE (g.grid->held.pads().empty());
+        EXPECT_TRUE (gridPads::heldPads (*g.grid).empty());
         // Paste pushes its snapshot before it looks at the selection.
         g.command (4);
         EXPECT_EQ (g.snapshots(), 1);
