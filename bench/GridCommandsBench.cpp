@@ -129,11 +129,13 @@ void gridPaste (benchmark::State& state)
         testSupport::selectBoxes (rig.processor.getContext(), 0, 0, side - 1, side - 1);
     };
 
-    auto jobsStarted = 0;
-    const auto paste = [&] {
-        rig.processor.sendGridCommand (4);
-        jobsStarted += rig.grid.loaderWait.isPasteLoadRunning() ? 1 : 0;
-    };
+    // A paste hands its samples to the loader and shows a spinner that the
+    // grid's tick closes once that job is over (in the next settle).
+    auto spinnersClosed = 0;
+    const auto modalId = context.modalEvents.subscribe ([&spinnersClosed] (ModalTypes type, juce::var) {
+        spinnersClosed += type == ModalTypes::HideSpinner ? 1 : 0;
+    });
+    const auto paste = [&] { rig.processor.sendGridCommand (4); };
 
     // The boxes written as the paste writes them, each sample loaded here.
     const auto pasteLoadingHere = [&] {
@@ -157,8 +159,10 @@ void gridPaste (benchmark::State& state)
     rig.settle();
     state.counters["boxes"] = side * side;
 
+    context.modalEvents.unsubscribe (modalId);
+
     // Every timed paste must have handed its samples to the loader.
-    if (jobsStarted != (int) state.iterations())
+    if (spinnersClosed != (int) state.iterations())
         state.SkipWithError ("a paste did not start the loader's job");
 }
 

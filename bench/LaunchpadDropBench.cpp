@@ -20,10 +20,12 @@
 #include "ShortPass.h"
 #include "model/EventPayloads.h"
 #include "model/Identifiers.h"
+#include "processor/SampleTools.h"
 #include "processor/TsAudioProcessor.h"
 #include "support/AudioHelpers.h"
 #include "support/ProjectPages.h"
 #include "support/TestEnvironment.h"
+#include "ui/NativeFileChooserFactory.h"
 #include "ui/main/LaunchpadEditor.h"
 
 #include <benchmark/benchmark.h>
@@ -265,7 +267,7 @@ struct DropRig
 
         auto& loader = processor.getSampleLoader();
         const auto done = [&] {
-            return reports.load() > 0 && ! spinnerOpen.load() && ! loader.isBusy() && ! grid.sampleTools.isBusy();
+            return reports.load() > 0 && ! spinnerOpen.load() && ! loader.isBusy() && ! tools.isBusy();
         };
 
         Drop drop;
@@ -297,7 +299,9 @@ struct DropRig
     }
 
     TsAudioProcessor processor;
-    LaunchpadEditor grid { processor };
+    /** The grid's drop tools, kept here as the panel keeps them, so the bench sees the loop analysis end. */
+    SampleTools tools { processor, std::make_unique<NativeFileChooserFactory>() };
+    LaunchpadEditor grid { processor, tools };
     std::atomic<bool> spinnerOpen { false };
     std::atomic<int> reports { 0 };
     juce::StringArray alerts;

@@ -56,4 +56,16 @@ inline std::vector<LaunchpadPageBox*> pages (const juce::Component& grid)
 {
     return all<LaunchpadPageBox> (grid);
 }
+
+/** The pads that show as held, in index order. */
+inline std::vector<int> heldPads (const juce::Component& grid)
+{
+    std::vector<int> held;
+
+    for (int index = 0; index < 64; ++index)
+        if (pad (grid, index).getState().held)
+            held.push_back (index);
+
+    return held;
+}
 } // namespace gridPads

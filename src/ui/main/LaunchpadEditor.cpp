@@ -13,12 +13,22 @@
 #include <algorithm>
 
 LaunchpadEditor::LaunchpadEditor (TsAudioProcessor& owner)
+    : LaunchpadEditor (owner, std::make_unique<SampleTools> (owner, std::make_unique<NativeFileChooserFactory>()), nullptr)
+{
+}
+
+LaunchpadEditor::LaunchpadEditor (TsAudioProcessor& owner, SampleTools& tools) : LaunchpadEditor (owner, nullptr, &tools)
+{
+}
+
+LaunchpadEditor::LaunchpadEditor (TsAudioProcessor& owner, std::unique_ptr<SampleTools> own, SampleTools* given)
     : PolledTimer (owner.getContext().handOverPoll),
       processor (owner),
       context (owner.getContext()),
       settings (owner.getContext().settings),
       pageModel (owner.getContext().pageModel),
-      sampleTools (owner, std::make_unique<NativeFileChooserFactory>()),
+      ownTools (std::move (own)),
+      sampleTools (given != nullptr ? *given : *ownTools),
       boxes (owner),
       selection (owner.getContext())
 {

@@ -71,7 +71,12 @@ class LaunchpadEditor : public juce::Component,
                         public zet::Icons
 {
 public:
+    /** The grid with drop tools of its own. */
     explicit LaunchpadEditor (TsAudioProcessor& processor);
+    /** The grid using drop tools (file loading, loop analysis) that its owner
+        keeps; they outlive the grid.
+    */
+    LaunchpadEditor (TsAudioProcessor& processor, SampleTools& tools);
     ~LaunchpadEditor() override;
 
     /** The size the grid is drawn for, 583 × 583, read by the panel that places it. */
@@ -103,6 +108,12 @@ public:
 
     /** Whether the grid is the shown panel, between activate() and deactivate(). */
     bool isActive() const noexcept { return active.load(); }
+
+    /** Whether a listener asked for a refresh of every pad that no tick has
+        taken yet. The refresh repaints pads whose state is unchanged, which
+        shows nowhere else, so this is how one sees that an event asked for it.
+    */
+    bool isRefreshPending() const noexcept { return dirty.load(); }
 
     //==============================================================================
     /** Recomputes one pad's display state and repaints it when it changed; indices outside 0-63 are ignored. */
@@ -211,15 +222,21 @@ public:
     // The live state the parts share.
     /** Held pads and buttons, the edited box, the keyboard part. */
     GridHeld held;
+
+private:
     /** Set by every listener; the next tick refreshes all pads. */
     std::atomic<bool> dirty { false };
     /** The wait for a loader job a command started; the tick closes its spinner. */
     GridLoaderState loaderWait;
 
+    /** The drop tools when the grid was given none; empty otherwise. */
+    std::unique_ptr<SampleTools> ownTools;
     /** The drops' file loading and loop analysis. */
-    SampleTools sampleTools;
+    SampleTools& sampleTools;
 
-private:
+    /** Uses given, or else own, which it keeps. */
+    LaunchpadEditor (TsAudioProcessor& processor, std::unique_ptr<SampleTools> own, SampleTools* given);
+
     void handleLaunchpadEvent (const LaunchpadEvent& event);
     LaunchpadMediaBox::State stateOfPad (int index, bool dragged) const;
     /** Like refreshPad, but repaints the pad even when its state is the same. */

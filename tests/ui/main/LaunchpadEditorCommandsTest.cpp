@@ -3,6 +3,7 @@
 // grid-paste-preview-<theme>.png beside the test executable.
 
 #include "ui/main/LaunchpadEditor.h"
+#include "support/GridPads.h"
 
 #include "model/EventPayloads.h"
 #include "model/Identifiers.h"
@@ -88,6 +89,41 @@ struct Grid
     int snapshots() { return (int) processor.getContext().history.getUndoStack().size(); }
 
     int count (int code) const { return (int) std::count (modal.begin(), modal.end(), code); }
+
+    /** What the grid's next ticks show of its wait for the loader: the
+        spinner's progress (ShowSpinner) while a job is awaited, its close
+        (HideSpinner) when the job is over, or -1 when a few ticks show
+        nothing, as nothing is awaited. A tick that takes a refresh asked for
+        does not look at the loader, hence more than one.
+    */
+    int spinnerOfNextTicks()
+    {
+        const auto before = modal.size();
+
+        for (int tick = 0; tick < 3; ++tick)
+        {
+            grid->timerCallback();
+
+            for (auto i = before; i < modal.size(); ++i)
+                if (modal[i] == (int) ModalTypes::ShowSpinner || modal[i] == (int) ModalTypes::HideSpinner)
+                    return modal[i];
+        }
+
+        return -1;
+    }
+
+    /** Runs the message loop, the grid ticking, until a tick closes the spinner: the awaited job is over. */
+    bool tickUntilTheSpinnerCloses()
+    {
+        const auto hidden = count ((int) ModalTypes::HideSpinner);
+
+        return testSupport::runMessageLoopUntil (
+            [this, hidden] {
+            grid->timerCallback();
+            return count ((int) ModalTypes::HideSpinner) > hidden;
+            },
+            30000);
+    }
 
     /** The colour drawn just above pad, where a landing pad's frame runs. */
     juce::Colour frameAbove (int pad)
@@ -192,7 +228,7 @@ TEST (LaunchpadEditorCommands, CopyCutAndPasteOverTheFixtureProject)
                    g.command (6);
                    // Free targets, but the block runs off the grid: yellow frames.
                    EXPECT_TRUE (testSupport::coloursNear (g.frameAbove (30), juce::Colour (0xffffea8a), 8));
-                   EXPECT_EQ (g.grid->held.pads(), (std::vector<int> { 30, 31, 39 }));
+                   EXPECT_EQ (gridPads::heldPads (*g.grid), (std::vector<int> { 30, 31, 39 }));
                    g.command (4); }, [&] (Grid& g) {
                    EXPECT_EQ ((int) g.box (31)[ids::id], 31);
                    EXPECT_EQ (g.box (31)[ids::name].toString(), "Kick");
@@ -212,7 +248,7 @@ TEST (LaunchpadEditorCommands, CopyCutAndPasteOverTheFixtureProject)
                    g.command (6);
                    // A box in the way: a red frame.
                    EXPECT_TRUE (testSupport::coloursNear (g.frameAbove (1), juce::Colour (0xfff01c00), 8));
-                   EXPECT_EQ (g.grid->held.pads(), (std::vector<int> { 1 }));
+                   EXPECT_EQ (gridPads::heldPads (*g.grid), (std::vector<int> { 1 }));
                    const auto before = g.snapshots();
                    g.command (4);
                    EXPECT_EQ (g.snapshots(), before);
@@ -220,7 +256,7 @@ TEST (LaunchpadEditorCommands, CopyCutAndPasteOverTheFixtureProject)
                    EXPECT_TRUE (g.processor.getContext().selectionActive);
                    g.command (7);
                    EXPECT_FALSE (testSupport::coloursNear (g.frameAbove (1), juce::Colour (0xfff01c00), 8));
-                   EXPECT_TRUE (g.grid->held.pads().empty());
+                   EXPECT_TRUE (gridPads::heldPads (*g.grid).empty());
                    // The targets count as free again: the paste is taken.
                    g.command (4);
                    EXPECT_EQ (g.snapshots(), before + 1); }, [] (Grid& g) {
@@ -297,7 +333,7 @@ TEST (LaunchpadEditorCommands, DeselectDeleteAndOutsidePayloads)
         g.command (2);
         g.command (6);
         EXPECT_TRUE (g.processor.getContext().clipboardBoxes.empty());
-        EXPECT_TRUE (g.grid->held.pads().empty());
+        EXPECT_TRUE (gridPads::heldPads (*g.grid).empty());
         // Paste pushes its snapshot before it looks at the selection.
         g.command (4);
         EXPECT_EQ (g.snapshots(), 1);
@@ -406,12 +442,12 @@ TEST (LaunchpadEditorCommands, TempoCommandsAndTheirRefusals)
         EXPECT_EQ (g.player, c.stopSent ? std::vector<int> { PlayerEvent::stopAll } : std::vector<int>());
         EXPECT_EQ (g.count ((int) ModalTypes::ShowSpinner), c.spinner ? 1 : 0);
         EXPECT_EQ (g.processor.getSampleLoader().isBusy(), c.spinner);
-        EXPECT_EQ (g.grid->loaderWait.isWaiting(), c.spinner);
+        EXPECT_EQ (g.spinnerOfNextTicks(), c.spinner ? (int) ModalTypes::ShowSpinner : -1) << "the tick shows the job's progress";
 
         if (! c.spinner)
             continue;
 
-        ASSERT_TRUE (testSupport::runMessageLoopUntil ([&g] { return g.grid->loaderWait.isFinished(); }, 30000));
+        ASSERT_TRUE (g.tickUntilTheSpinnerCloses());
         ASSERT_TRUE (testSupport::deliverPosted());
         EXPECT_EQ (g.count ((int) ModalTypes::ProjectReloaded), c.converted.empty() ? 0 : 1);
 
@@ -422,11 +458,11 @@ TEST (LaunchpadEditorCommands, TempoCommandsAndTheirRefusals)
             EXPECT_EQ (g.box (id).hasProperty (ids::tempoRatio), isConverted) << id;
         }
 
-        // The grid's tick closes the spinner (the first one takes the refresh the listeners asked for).
+        // The grid's tick closed the spinner once; later ticks show nothing more.
         g.grid->timerCallback();
         g.grid->timerCallback();
         EXPECT_EQ (g.count ((int) ModalTypes::HideSpinner), 1);
-        EXPECT_FALSE (g.grid->loaderWait.isWaiting());
+        EXPECT_EQ (g.spinnerOfNextTicks(), -1);
     }
 }
 
@@ -450,7 +486,7 @@ TEST (LaunchpadEditorCommands, AProjectTempoBeyondAnIntConvertsNothing)
         EXPECT_EQ (g.player, std::vector<int> { PlayerEvent::stopAll });
         EXPECT_EQ (g.count ((int) ModalTypes::ShowSpinner), 0);
         EXPECT_FALSE (g.processor.getSampleLoader().isBusy());
-        EXPECT_FALSE (g.grid->loaderWait.isWaiting());
+        EXPECT_EQ (g.spinnerOfNextTicks(), -1);
         EXPECT_FALSE (g.box (1).hasProperty (ids::tempoRatio));
     }
 }
@@ -483,7 +519,7 @@ TEST (LaunchpadEditorCommands, ACancelledConversionEndsTheWaitAndShowsNoMoreProg
     };
 
     g.command (11);
-    ASSERT_TRUE (g.grid->loaderWait.isWaiting());
+    ASSERT_EQ (g.spinnerOfNextTicks(), (int) ModalTypes::ShowSpinner) << "the tick shows the job's progress";
     ASSERT_TRUE (testSupport::runMessageLoopUntil ([&held] { return held.load(); }, 30000));
 
     g.processor.cancelSampleLoading();
@@ -492,26 +528,25 @@ TEST (LaunchpadEditorCommands, ACancelledConversionEndsTheWaitAndShowsNoMoreProg
     ASSERT_TRUE (testSupport::deliverPosted());
     const auto shown = g.count ((int) ModalTypes::ShowSpinner);
     const auto hidden = g.count ((int) ModalTypes::HideSpinner);
-    EXPECT_EQ (shown, 1);
+    EXPECT_EQ (shown, 2) << "the command's spinner and the progress of the tick above";
 
     for (int tick = 0; tick < 4; ++tick)
         g.grid->timerCallback();
 
-    EXPECT_FALSE (g.grid->loaderWait.isWaiting());
-    EXPECT_FALSE (g.grid->loaderWait.isFinished());
     EXPECT_EQ (g.count ((int) ModalTypes::ShowSpinner), shown) << "no progress after the cancel";
     EXPECT_EQ (g.count ((int) ModalTypes::HideSpinner), hidden + 1) << "the wait ends as a finished one does";
+    EXPECT_EQ (g.spinnerOfNextTicks(), -1) << "nothing is awaited any more";
     EXPECT_EQ (g.count ((int) ModalTypes::ProjectReloaded), 0);
 
     // A later conversion is awaited and reported as before.
     g.command (11);
-    ASSERT_TRUE (g.grid->loaderWait.isWaiting());
-    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&g] { return g.grid->loaderWait.isFinished(); }, 30000));
+    ASSERT_EQ (g.spinnerOfNextTicks(), (int) ModalTypes::ShowSpinner) << "the tick shows the job's progress";
+    ASSERT_TRUE (g.tickUntilTheSpinnerCloses());
     ASSERT_TRUE (testSupport::deliverPosted());
     EXPECT_EQ ((int) g.box (2)[ids::bpm], 120);
     g.grid->timerCallback();
     g.grid->timerCallback();
-    EXPECT_FALSE (g.grid->loaderWait.isWaiting());
+    EXPECT_EQ (g.spinnerOfNextTicks(), -1);
 }
 
 TEST (LaunchpadEditorCommands, ACompletionAfterTheGridIsGoneDoesNothing)
@@ -587,20 +622,21 @@ TEST (LaunchpadEditorCommands, PastedSamplesPlayOnceTheLoaderIsDone)
     g.command (4);
     EXPECT_EQ ((int) g.box (20)[ids::id], 20);
     EXPECT_EQ (g.count ((int) ModalTypes::ShowSpinner), 1);
-    EXPECT_FALSE (g.grid->loaderWait.isPasteLoadRunning());
+    EXPECT_NE (loader.getJobCode(), SampleLoader::loadBoxListJob) << "the paste's job waits for the loader";
 
-    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&g] { return g.grid->loaderWait.isPasteLoadRunning(); }, 30000));
+    // The paste's list job starts once the loader is free; the grid's tick
+    // closes the spinner once that job is over.
+    ASSERT_TRUE (g.tickUntilTheSpinnerCloses());
 
-    // The list job for the pasted box, or already over: on a busy machine a
-    // short file can be loaded before the message loop looks. What it did is
-    // checked below (the pasted box's slot).
+    // The loader is idle once the wait is over. What the job did is checked
+    // below (the pasted box's slot).
     const auto job = loader.getJobCode();
     EXPECT_TRUE (job == SampleLoader::loadBoxListJob || job == SampleLoader::idleJob) << job;
     ASSERT_TRUE (testSupport::runMessageLoopUntil ([&loader] { return ! loader.isBusy(); }, 30000));
     g.grid->timerCallback();
     g.grid->timerCallback();
     EXPECT_EQ (g.count ((int) ModalTypes::HideSpinner), 1);
-    EXPECT_FALSE (g.grid->loaderWait.isPasteLoadRunning());
+    EXPECT_EQ (g.spinnerOfNextTicks(), -1) << "the paste's job is no longer awaited";
 
     const juce::ScopedLock lock (context.slotLock);
     ASSERT_TRUE (context.hasSlot (20));

@@ -95,6 +95,7 @@ struct DropGrid
     ~DropGrid()
     {
         grid.reset();
+        tools.reset();
         processor.getSampleLoader().cancel();
         processor.getContext().modalEvents.unsubscribe (modalId);
         processor.getContext().launchpadEvents.unsubscribe (launchpadId);
@@ -150,7 +151,9 @@ struct DropGrid
     }
 
     TsAudioProcessor processor;
-    std::unique_ptr<LaunchpadEditor> grid = std::make_unique<LaunchpadEditor> (processor);
+    /** The grid's drop tools, kept here as the panel keeps them: a test watches and holds their loop analysis. */
+    std::unique_ptr<SampleTools> tools = std::make_unique<SampleTools> (processor, std::make_unique<NativeFileChooserFactory>());
+    std::unique_ptr<LaunchpadEditor> grid = std::make_unique<LaunchpadEditor> (processor, *tools);
     std::vector<std::pair<juce::String, juce::String>> alerts;
     std::vector<std::pair<juce::String, juce::String>> dialogs;
     std::vector<juce::String> spinner;
@@ -742,7 +745,7 @@ TEST (LaunchpadEditorDrop, AGridDestroyedMidDropIsLeftAlone)
         { "while the list is built", [] (DropGrid&) { return true; }, false },
         { "once the loader has started",
           [] (DropGrid& rig) { return rig.loader().isBusy() || rig.typeOf (10) == 5; }, false },
-        { "while the loops are analysed", [] (DropGrid& rig) { return rig.grid->sampleTools.isBusy(); }, true },
+        { "while the loops are analysed", [] (DropGrid& rig) { return rig.tools->isBusy(); }, true },
     };
 
     testSupport::ScopedTempFolder temp ("drop-destroyed");
@@ -756,7 +759,7 @@ TEST (LaunchpadEditorDrop, AGridDestroyedMidDropIsLeftAlone)
         std::atomic<bool> release { ! testCase.holdAnalysis };
 
         if (testCase.holdAnalysis)
-            rig.grid->sampleTools.conversionPass = [&release] (juce::Array<int>) {
+            rig.tools->conversionPass = [&release] (juce::Array<int>) {
                 while (! release.load())
                     juce::Thread::sleep (1);
             };
@@ -766,6 +769,7 @@ TEST (LaunchpadEditorDrop, AGridDestroyedMidDropIsLeftAlone)
 
         release = true;
         rig.grid.reset();
+        rig.tools.reset(); // the tools go with the grid, as the panel's do
         rig.settle();
 
         EXPECT_EQ (rig.refreshes, 0);

@@ -360,7 +360,7 @@ TEST (LaunchpadEditorMouse, MovingTwoBoxesOneColumnRight)
         for (auto* pad : gridPads::pads (fixture.grid))
             EXPECT_FALSE (pad->getState().dragged);
 
-        EXPECT_TRUE (fixture.grid.held.pads().empty());
+        EXPECT_TRUE (gridPads::heldPads (fixture.grid).empty());
         EXPECT_TRUE (context.history.canUndo());
 
         if (c.moved)

@@ -1,4 +1,5 @@
 #include "ui/main/LaunchpadEditor.h"
+#include "support/GridPads.h"
 
 #include "engine/players/LaunchpadInputMap.h"
 #include "model/Identifiers.h"
@@ -131,7 +132,7 @@ TEST (LaunchpadEditorStress, DevicePressesWhileTheMessageThreadClicksTicksAndPai
 
     EXPECT_GT (round, 0);
     // Every press was released, so nothing is left held unless events were dropped (then all were forgotten).
-    EXPECT_TRUE (grid.held.pads().empty());
+    EXPECT_TRUE (gridPads::heldPads (grid).empty());
 }
 
 TEST (LaunchpadEditorStress, ListenersOnTheAudioThreadAllocateNothing)

@@ -302,7 +302,7 @@ TEST (LaunchpadEditor, DeviceEventsChangeTheStateOnTheMessageThreadInOrder)
         });
         device.join();
 
-        EXPECT_TRUE (grid.dirty.load());
+        EXPECT_TRUE (grid.isRefreshPending());
         EXPECT_TRUE (grid.held.pads().empty() && grid.held.topButtons().empty() && grid.held.sideButtons().empty());
         EXPECT_EQ (fixture.selectionChanges, 0);
 
@@ -404,7 +404,8 @@ TEST (LaunchpadEditor, InactiveGridIgnoresEvents)
     auto& grid = fixture.grid;
     grid.deactivate();
     grid.subscribeEvents(); // listening, but no longer the shown panel
-    grid.dirty = false;
+    grid.timerCallback(); // takes the refresh asked for so far
+    ASSERT_FALSE (grid.isRefreshPending());
 
     fixture.emit (LaunchpadEvent::padPressed, 7);
     std::thread device ([&fixture] { fixture.emit (LaunchpadEvent::padPressed, 8); });
@@ -412,7 +413,7 @@ TEST (LaunchpadEditor, InactiveGridIgnoresEvents)
     grid.handleDeviceEvents();
 
     EXPECT_TRUE (grid.held.pads().empty());
-    EXPECT_FALSE (grid.dirty.load());
+    EXPECT_FALSE (grid.isRefreshPending());
 }
 
 TEST (LaunchpadEditor, SubscribingTwiceAddsNothing)
@@ -452,9 +453,10 @@ TEST (LaunchpadEditor, OtherBusesAndThePageModelMarkTheGridDirty)
          })
     {
         SCOPED_TRACE (c.name);
-        grid.dirty = false;
+        grid.timerCallback(); // takes the refresh asked for so far
+        ASSERT_FALSE (grid.isRefreshPending());
         c.emit();
-        EXPECT_EQ (grid.dirty.load(), c.dirty);
+        EXPECT_EQ (grid.isRefreshPending(), c.dirty);
     }
 }
 
@@ -464,6 +466,8 @@ TEST (LaunchpadEditor, AnOverflowForgetsWhatWasHeld)
     auto& grid = fixture.grid;
     fixture.emit (LaunchpadEvent::topButtonPressed, 2);
     ASSERT_EQ (grid.held.topButtons(), (std::vector<int> { 2 }));
+    grid.timerCallback(); // takes the refresh asked for so far
+    ASSERT_FALSE (grid.isRefreshPending());
 
     std::thread device ([&fixture] {
         for (int i = 0; i < LaunchpadEventHandOver::capacity + 10; ++i)
@@ -471,11 +475,10 @@ TEST (LaunchpadEditor, AnOverflowForgetsWhatWasHeld)
     });
     device.join();
 
-    grid.dirty = false;
     grid.handleDeviceEvents();
     EXPECT_TRUE (grid.held.pads().empty());
     EXPECT_TRUE (grid.held.topButtons().empty());
-    EXPECT_TRUE (grid.dirty.load());
+    EXPECT_TRUE (grid.isRefreshPending());
 }
 
 TEST (LaunchpadEditor, APressWhoseReleaseWasDroppedDuringADrainIsForgotten)

@@ -3,12 +3,16 @@
 
 #include "model/Identifiers.h"
 #include "processor/TsAudioProcessor.h"
+#include "support/MessageLoop.h"
+#include "support/ProjectPages.h"
 #include "support/SampleSlots.h"
+#include "support/ScopedTempFolder.h"
 #include "ui/main/GridAnimation.h"
 #include "ui/main/LaunchpadPageBox.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <vector>
@@ -27,7 +31,9 @@ struct Grid
         modalId = processor.getContext().modalEvents.subscribe ([this] (ModalTypes type, juce::var) {
             modals.push_back ((int) type);
         });
-        grid.dirty = false;
+        // The first tick takes the refresh asked for so far, without counting as an animation step.
+        if (grid.isRefreshPending())
+            grid.timerCallback();
     }
 
     ~Grid()
@@ -127,16 +133,17 @@ TEST (LaunchpadEditorTimer, ADirtyTickRefreshesEverythingAndAnimatesNothing)
 
     // A change the pads have not been shown yet.
     fixture.processor.getContext().pageModel.setPulsing (12, true);
-    grid.dirty = true;
+    fixture.processor.getContext().pageModel.notifyListeners();
+    ASSERT_TRUE (grid.isRefreshPending());
     grid.timerCallback();
 
-    EXPECT_FALSE (grid.dirty.load());
+    EXPECT_FALSE (grid.isRefreshPending());
     EXPECT_TRUE (gridPads::pad (grid, 12).getState().pulsing);
     fixture.processor.getContext().pageModel.clearFlags();
 
     // A listener marks the grid dirty; only the tick clears it.
     fixture.processor.getContext().pageModel.notifyListeners();
-    EXPECT_TRUE (grid.dirty.load());
+    EXPECT_TRUE (grid.isRefreshPending());
 }
 
 TEST (LaunchpadEditorTimer, PlayingSlotsRefreshOnlyTheShownPage)
@@ -170,16 +177,46 @@ TEST (LaunchpadEditorTimer, PlayingSlotsRefreshOnlyTheShownPage)
 
 TEST (LaunchpadEditorTimer, AFinishedConversionHidesTheSpinnerOnce)
 {
+    namespace ids = projectIdentifiers;
     launchpadEditorTimerTest::Grid fixture;
     auto& grid = fixture.grid;
-    grid.loaderWait.finish();
+    auto& processor = fixture.processor;
+    auto& context = processor.getContext();
+    const auto count = [&fixture] (ModalTypes type) { return std::count (fixture.modals.begin(), fixture.modals.end(), (int) type); };
 
-    grid.timerCallback();
-    EXPECT_FALSE (grid.loaderWait.isWaiting());
-    EXPECT_FALSE (grid.loaderWait.isFinished());
-    grid.timerCallback();
+    // A loop off the project tempo whose file is gone: its conversion ends at
+    // once, converting nothing.
+    testSupport::ScopedTempFolder folder ("grid-timer-conversion");
+    auto* loop = new juce::DynamicObject();
+    loop->setProperty (ids::type, 6);
+    loop->setProperty (ids::id, 1);
+    loop->setProperty (ids::group, 1);
+    loop->setProperty (ids::bpm, 100);
+    loop->setProperty (ids::filePath, folder.folder.getChildFile ("gone.wav").getFullPathName());
+    const auto loopJson = juce::JSON::toString (juce::var (loop), true);
+    context.projectData = testSupport::makePagesProject ({ { 1, loopJson.toRawUTF8() } });
+    context.pageModel.loadPage (context.projectData[ids::pages][0]);
+    processor.settings->setProperty (ids::bpm, 120, nullptr);
 
-    const auto hides = std::count (fixture.modals.begin(), fixture.modals.end(), (int) ModalTypes::HideSpinner);
+    processor.sendGridCommand (11);
+    ASSERT_EQ (count (ModalTypes::ShowSpinner), 1);
+    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&processor] { return ! processor.getSampleLoader().isBusy(); }, 30000));
+    ASSERT_TRUE (testSupport::deliverPosted());
+    EXPECT_EQ (count (ModalTypes::HideSpinner), 0);
+
+    // A tick closes the spinner (one that takes a refresh asked for does not look at the loader).
+    for (int tick = 0; tick < 3 && count (ModalTypes::HideSpinner) == 0; ++tick)
+        grid.timerCallback();
+
+    ASSERT_EQ (count (ModalTypes::HideSpinner), 1);
+    const auto shown = count (ModalTypes::ShowSpinner);
+
+    // The wait is over: later ticks show no progress and close nothing again.
+    for (int tick = 0; tick < 3; ++tick)
+        grid.timerCallback();
+
+    EXPECT_EQ (count (ModalTypes::ShowSpinner), shown);
+    const auto hides = count (ModalTypes::HideSpinner);
     EXPECT_EQ (hides, 1);
 }
 
