@@ -202,6 +202,9 @@ public:
     /** The box number (1-512) under the point, or -1 off the pads; sets editedBox likewise. */
     int boxNumberAt (int x, int y);
 
+    /** The pad (0-63) whose box the box editor shows, or -1. */
+    int editedBox() const noexcept { return held.editedBox(); }
+
     //==============================================================================
     void paint (juce::Graphics& g) override;
     /** The drag images of a grid drag and the frames of its targets. */

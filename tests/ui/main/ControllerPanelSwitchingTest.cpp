@@ -369,9 +369,9 @@ TEST (ControllerPanelSwitching, EditorTogglesMakeTheGridForgetItsEditedBox)
         SCOPED_TRACE ((int) code);
         controllerPanelSwitchingTest::Switching s;
         s.panel.grid.activate(); // the shown grid listens; the main editor activates it
-        s.panel.grid.held.editBox (12);
+        ASSERT_NE (s.panel.grid.boxNumberAt (290, 167), -1); // pad 12 becomes the edited box
         s.panel.dispatchControllerPanelEvent (code, {});
-        EXPECT_EQ (s.panel.grid.held.editedBox(), -1);
+        EXPECT_EQ (s.panel.grid.editedBox(), -1);
     }
 
     // The timeline and the explorer send no toggle.
@@ -380,9 +380,9 @@ TEST (ControllerPanelSwitching, EditorTogglesMakeTheGridForgetItsEditedBox)
         SCOPED_TRACE ((int) code);
         controllerPanelSwitchingTest::Switching s;
         s.panel.grid.activate(); // the shown grid listens; the main editor activates it
-        s.panel.grid.held.editBox (12);
+        ASSERT_NE (s.panel.grid.boxNumberAt (290, 167), -1); // pad 12 becomes the edited box
         s.panel.dispatchControllerPanelEvent (code, {});
-        EXPECT_EQ (s.panel.grid.held.editedBox(), 12);
+        EXPECT_EQ (s.panel.grid.editedBox(), 12);
     }
 }
 

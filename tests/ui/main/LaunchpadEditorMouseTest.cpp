@@ -609,7 +609,7 @@ TEST (LaunchpadEditorMouse, ThePanelsOpenAtThePressDecideWhatItDoes)
         EXPECT_EQ (fixture.sent, c.sent);
         EXPECT_EQ (fixture.grid.isBoxSelected (9), c.selected);
         EXPECT_EQ (dragStarts, c.dragStarts);
-        EXPECT_EQ (fixture.grid.held.editedBox(), c.editedBox);
+        EXPECT_EQ (fixture.grid.editedBox(), c.editedBox);
         context.onGridDragStart = nullptr;
     }
 }

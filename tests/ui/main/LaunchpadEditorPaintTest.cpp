@@ -90,7 +90,11 @@ TEST (LaunchpadEditorPaint, TopButtonsPageButtonsAndPadsInBothThemes)
         // sample plays, the loop "Groove" pulses, pad 7 is a program box.
         pageModel.setGroupState (1, 1);
         pageModel.setGroupState (2, 2);
-        grid.held.apply ({ LaunchpadEvent::topButtonPressed, 3, 127, 0 }, false);
+        grid.activate(); // listening for the device's press
+        grid.stopTimer(); // the ticks are the test's own
+        context.launchpadEvents.emit ({ LaunchpadEvent::topButtonPressed, 3, 127, 0 });
+        grid.deactivate();
+        grid.timerCallback(); // takes the refresh the press asked for, before the animation's steps
         pageModel.setPageButtonColour (6, 6);
         pageModel.setPulsing (4, true);
         PadState program;

@@ -225,10 +225,13 @@ TEST (LaunchpadEditorTimer, PageButtonsAndTopRowFollowTheModel)
     launchpadEditorTimerTest::Grid fixture;
     auto& grid = fixture.grid;
     auto& context = fixture.processor.getContext();
+    // Side button 1 is held on the device. Its press switched to page 1 and
+    // lit that page's button; the model then shows page 3, button 5 coloured.
+    context.launchpadEvents.emit ({ LaunchpadEvent::sideButtonPressed, 1, 127, 0 });
+    context.pageModel.setPageButtonColour (1, 0);
     context.settings.setProperty (projectIdentifiers::pageNo, 3, nullptr);
     context.pageModel.setPageButtonColour (5, 6);
     context.pageModel.setGroupState (2, 2);
-    grid.held.apply ({ LaunchpadEvent::sideButtonPressed, 1, 127, 0 }, false);
 
     grid.timerCallback();
 
