@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/main/LaunchpadMediaBox.h"
+#include "support/ComponentDriver.h"
 #include "ui/main/LaunchpadPageBox.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -64,6 +65,32 @@ inline std::vector<int> heldPads (const juce::Component& grid)
 
     for (int index = 0; index < 64; ++index)
         if (pad (grid, index).getState().held)
+            held.push_back (index);
+
+    return held;
+}
+/** The page buttons that show as held (the tick sets them), in index order. */
+inline std::vector<int> heldPages (const juce::Component& grid)
+{
+    std::vector<int> held;
+
+    for (int index = 0; index < 8; ++index)
+        if (page (grid, index).held)
+            held.push_back (index);
+
+    return held;
+}
+
+/** The top buttons drawn with the white frame of a held button, in index
+    order; the grid has its preferred size.
+*/
+inline std::vector<int> heldTopButtons (juce::Component& grid)
+{
+    const auto image = testSupport::renderComponent (grid);
+    std::vector<int> held;
+
+    for (int index = 0; index < 8; ++index)
+        if (image.getPixelAt (8 + 63 * index + 2, 40) == juce::Colours::white)
             held.push_back (index);
 
     return held;

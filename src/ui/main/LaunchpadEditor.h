@@ -221,12 +221,10 @@ private:
     std::vector<std::unique_ptr<LaunchpadPageBox>> pageBoxes;
     std::vector<std::unique_ptr<LaunchpadMediaBox>> mediaBoxes;
 
-public:
     // The live state the parts share.
     /** Held pads and buttons, the edited box, the keyboard part. */
     GridHeld held;
 
-private:
     /** Set by every listener; the next tick refreshes all pads. */
     std::atomic<bool> dirty { false };
     /** The wait for a loader job a command started; the tick closes its spinner. */

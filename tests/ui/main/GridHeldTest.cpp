@@ -67,6 +67,24 @@ TEST (GridHeld, DeviceEventsSelectionsAndTargetsFollowTheRules)
            {},
            -1,
            2 },
+         { "another keyboard part lets the pad go", [] (GridHeld& h) {
+              h.apply (event (LaunchpadEvent::padPressed, 4), false);
+              h.apply (event (LaunchpadEvent::keyboardPart, 3), false);
+          },
+           {},
+           {},
+           {},
+           -1,
+           3 },
+         { "the same keyboard part keeps the pad", [] (GridHeld& h) {
+              h.apply (event (LaunchpadEvent::keyboardPart, 0), false);
+              h.apply (event (LaunchpadEvent::padPressed, 4), false);
+          },
+           { 4 },
+           {},
+           {},
+           -1,
+           0 },
          { "lost releases let everything go", [] (GridHeld& h) {
               h.apply (event (LaunchpadEvent::padPressed, 3), true);
               h.apply (event (LaunchpadEvent::topButtonPressed, 1), false);

@@ -492,12 +492,12 @@ TEST (LaunchpadEditorDrop, BoxTestsReadThePadUnderThePoint)
     {
         SCOPED_TRACE (testCase.name);
         rig.processor.settings->setProperty (ids::pageNo, testCase.page, nullptr);
-        rig.grid->held.editBox (42);
+        ASSERT_NE (rig.grid->boxNumberAt (164, 419), -1); // pad 42 becomes the edited box
         EXPECT_EQ (rig.grid->isEmptyBoxAt (testCase.x, testCase.y), testCase.empty);
-        EXPECT_EQ (rig.grid->held.editedBox(), testCase.editedBox);
-        rig.grid->held.editBox (42);
+        EXPECT_EQ (rig.grid->editedBox(), testCase.editedBox);
+        ASSERT_NE (rig.grid->boxNumberAt (164, 419), -1); // pad 42 becomes the edited box
         EXPECT_EQ (rig.grid->boxNumberAt (testCase.x, testCase.y), testCase.boxNumber);
-        EXPECT_EQ (rig.grid->held.editedBox(), testCase.editedBox);
+        EXPECT_EQ (rig.grid->editedBox(), testCase.editedBox);
     }
 }
 

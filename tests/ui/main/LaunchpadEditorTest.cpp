@@ -28,6 +28,7 @@ struct Grid
 {
     Grid()
     {
+        grid.setBounds (LaunchpadEditor::getPreferredBounds()); // the top row is drawn
         grid.activate();
         grid.stopTimer(); // the ticks are the test's own
         modalId = processor.getContext().modalEvents.subscribe ([this] (ModalTypes type, juce::var) {
@@ -52,6 +53,19 @@ struct Grid
     int selectionChanges = 0;
     int modalId = -1;
 };
+
+/** The pads that show as held once their states are recomputed. */
+std::vector<int> shownHeldPads (LaunchpadEditor& grid)
+{
+    grid.refreshAllPads();
+    return gridPads::heldPads (grid);
+}
+
+/** A point over pad (0-63), or off the pads for -1. */
+juce::Point<int> pointOver (int pad)
+{
+    return pad == -1 ? juce::Point<int> { 3, 300 } : juce::Point<int> { 8 + 63 * (pad % 8) + 30, 74 + 63 * (pad / 8) + 30 };
+}
 
 } // namespace
 } // namespace launchpadEditorTest
@@ -137,9 +151,14 @@ TEST (LaunchpadEditor, SelectionCoversTheRectangleOrTheEditedBox)
         auto& context = processor.getContext();
         testSupport::selectBoxes (context, c.left, c.top, c.right, c.bottom);
         context.selectionActive = c.active;
-        // An event seen while the box editor was open (or not), then the edited box.
-        grid.held.apply ({ LaunchpadEvent::editorToggled, 0, 0, 0 }, c.boxEdited);
-        grid.held.editBox (c.editedBox);
+        // An event seen while the box editor was open (or not), then a point over the edited box.
+        context.settings.setProperty (projectIdentifiers::boxEdited, c.boxEdited, nullptr);
+        grid.activate(); // listening for the device
+        grid.stopTimer(); // the ticks are the test's own
+        context.launchpadEvents.emit ({ LaunchpadEvent::editorToggled, 0, 0, 0 });
+        grid.deactivate();
+        const auto point = launchpadEditorTest::pointOver (c.editedBox);
+        ASSERT_EQ (grid.boxNumberAt (point.x, point.y) == -1, c.editedBox == -1);
 
         std::vector<int> selected;
         for (int i = 0; i < 64; ++i)
@@ -200,7 +219,12 @@ TEST (LaunchpadEditor, RefreshComputesThePadsDisplayState)
     ASSERT_EQ ((std::array<int, 4> { context.selectionLeft, context.selectionTop, context.selectionRight, context.selectionBottom }),
                (std::array<int, 4> { 5, 0, 5, 0 }));
 
-    grid.held.showTargets ({ 3, 5 });
+    // The drag shows its box's pad 5 as held; pad 3 is held on the device.
+    grid.activate(); // listening for the device
+    grid.stopTimer(); // the ticks are the test's own
+    context.launchpadEvents.emit ({ LaunchpadEvent::padPressed, 3, 127, 0 });
+    grid.deactivate();
+    grid.timerCallback(); // takes the refresh the press asked for, before the animation's steps
     pageModel.setFlashing (3, true);
     pageModel.setPulsing (5, true);
 
@@ -273,20 +297,19 @@ TEST (LaunchpadEditor, DeviceEventsChangeTheStateOnTheMessageThreadInOrder)
         bool boxEdited;
         std::vector<int> heldPads, heldTop, heldSide;
         int editedBox;
-        int keyboardPart;
         int selectionChanges;
     };
 
     const auto ev = [] (int type, int index) { return LaunchpadEvent { type, index, 127, 0 }; };
 
     for (const auto& c : std::vector<Case> {
-             { "pads", { ev (2, 4), ev (2, 9), ev (3, 4) }, false, { 9 }, {}, {}, -1, 0, 0 },
-             { "pads while a box is edited", { ev (2, 4), ev (2, 9), ev (3, 4) }, true, { 9 }, {}, {}, 4, 0, 0 },
-             { "top buttons", { ev (4, 1), ev (4, 6), ev (5, 1) }, false, {}, { 6 }, {}, -1, 0, 0 },
-             { "side released", { ev (7, 2) }, false, {}, {}, {}, -1, 0, 0 },
-             { "keyboard part empties the held pads", { ev (2, 4), ev (8, 3) }, false, {}, {}, {}, -1, 3, 0 },
-             { "same keyboard part keeps them", { ev (8, 0), ev (2, 4) }, false, { 4 }, {}, {}, -1, 0, 0 },
-             { "editor toggled forgets the edited box", { ev (2, 4), ev (101, 0) }, true, { 4 }, {}, {}, -1, 0, 0 },
+             { "pads", { ev (2, 4), ev (2, 9), ev (3, 4) }, false, { 9 }, {}, {}, -1, 0 },
+             { "pads while a box is edited", { ev (2, 4), ev (2, 9), ev (3, 4) }, true, { 9 }, {}, {}, 4, 0 },
+             { "top buttons", { ev (4, 1), ev (4, 6), ev (5, 1) }, false, {}, { 6 }, {}, -1, 0 },
+             { "side released", { ev (7, 2) }, false, {}, {}, {}, -1, 0 },
+             { "keyboard part empties the held pads", { ev (2, 4), ev (8, 3) }, false, {}, {}, {}, -1, 0 },
+             { "same keyboard part keeps them", { ev (8, 0), ev (2, 4) }, false, { 4 }, {}, {}, -1, 0 },
+             { "editor toggled forgets the edited box", { ev (2, 4), ev (101, 0) }, true, { 4 }, {}, {}, -1, 0 },
          })
     {
         SCOPED_TRACE (c.name);
@@ -303,16 +326,17 @@ TEST (LaunchpadEditor, DeviceEventsChangeTheStateOnTheMessageThreadInOrder)
         device.join();
 
         EXPECT_TRUE (grid.isRefreshPending());
-        EXPECT_TRUE (grid.held.pads().empty() && grid.held.topButtons().empty() && grid.held.sideButtons().empty());
+        EXPECT_TRUE (launchpadEditorTest::shownHeldPads (grid).empty() && gridPads::heldTopButtons (grid).empty()
+                     && gridPads::heldPages (grid).empty());
         EXPECT_EQ (fixture.selectionChanges, 0);
 
         grid.handleDeviceEvents();
-        EXPECT_EQ (grid.held.pads(), c.heldPads);
-        EXPECT_EQ (grid.held.topButtons(), c.heldTop);
-        EXPECT_EQ (grid.held.sideButtons(), c.heldSide);
-        EXPECT_EQ (grid.held.editedBox(), c.editedBox);
-        EXPECT_EQ (grid.held.keyboardPart(), c.keyboardPart);
+        EXPECT_EQ (grid.editedBox(), c.editedBox);
         EXPECT_EQ (fixture.selectionChanges, c.selectionChanges);
+        grid.timerCallback(); // shows what the events changed
+        EXPECT_EQ (gridPads::heldPads (grid), c.heldPads);
+        EXPECT_EQ (gridPads::heldTopButtons (grid), c.heldTop);
+        EXPECT_EQ (gridPads::heldPages (grid), c.heldSide);
     }
 }
 
@@ -320,6 +344,7 @@ TEST (LaunchpadEditor, TheTickTakesOverWhatADeviceThreadSent)
 {
     TsAudioProcessor processor;
     LaunchpadEditor grid (processor);
+    grid.setBounds (LaunchpadEditor::getPreferredBounds()); // the top row is drawn
     grid.activate();
 
     std::thread device ([&processor] {
@@ -331,10 +356,10 @@ TEST (LaunchpadEditor, TheTickTakesOverWhatADeviceThreadSent)
     device.join();
 
     // Nothing changed on the device's thread; the 50 ms tick takes the events over, in order.
-    EXPECT_TRUE (grid.held.topButtons().empty());
-    EXPECT_TRUE (testSupport::runMessageLoopUntil ([&grid] { return ! grid.held.topButtons().empty(); }, 30000));
-    EXPECT_EQ (grid.held.topButtons(), (std::vector<int> { 6 }));
-    EXPECT_TRUE (grid.held.pads().empty());
+    EXPECT_TRUE (gridPads::heldTopButtons (grid).empty());
+    EXPECT_TRUE (testSupport::runMessageLoopUntil ([&grid] { return ! gridPads::heldTopButtons (grid).empty(); }, 30000));
+    EXPECT_EQ (gridPads::heldTopButtons (grid), (std::vector<int> { 6 }));
+    EXPECT_TRUE (launchpadEditorTest::shownHeldPads (grid).empty());
     grid.deactivate();
 }
 
@@ -347,9 +372,9 @@ TEST (LaunchpadEditor, MessageThreadEventsAreHandledAtOnceAfterTheOnesHandedOver
     device.join();
     fixture.emit (LaunchpadEvent::padReleased, 7, 0);
 
-    EXPECT_TRUE (grid.held.pads().empty());
+    EXPECT_TRUE (launchpadEditorTest::shownHeldPads (grid).empty());
     fixture.emit (LaunchpadEvent::padPressed, 12);
-    EXPECT_EQ (grid.held.pads(), (std::vector<int> { 12 }));
+    EXPECT_EQ (launchpadEditorTest::shownHeldPads (grid), (std::vector<int> { 12 }));
 }
 
 TEST (LaunchpadEditor, ASideButtonClearsTheSelectionAndTheHeldPads)
@@ -374,15 +399,17 @@ TEST (LaunchpadEditor, ASideButtonClearsTheSelectionAndTheHeldPads)
     const auto changesBefore = fixture.selectionChanges;
 
     fixture.emit (LaunchpadEvent::sideButtonPressed, 2);
-    EXPECT_EQ (grid.held.sideButtons(), (std::vector<int> { 2 }));
-    EXPECT_TRUE (grid.held.pads().empty());
+    grid.timerCallback(); // shows the held page button
+    EXPECT_EQ (gridPads::heldPages (grid), (std::vector<int> { 2 }));
+    EXPECT_TRUE (launchpadEditorTest::shownHeldPads (grid).empty());
     EXPECT_FALSE (context.selectionActive);
     EXPECT_EQ (context.selectionLeft, -1);
     EXPECT_EQ (context.selectionBottom, -1);
     EXPECT_EQ (fixture.selectionChanges, changesBefore + 1);
 
     fixture.emit (LaunchpadEvent::sideButtonReleased, 2, 0);
-    EXPECT_TRUE (grid.held.sideButtons().empty());
+    grid.timerCallback();
+    EXPECT_TRUE (gridPads::heldPages (grid).empty());
     mouse.release (padCentre (4));
 
     // The Shift record went with the selection: a drag begun off the pads
@@ -412,7 +439,7 @@ TEST (LaunchpadEditor, InactiveGridIgnoresEvents)
     device.join();
     grid.handleDeviceEvents();
 
-    EXPECT_TRUE (grid.held.pads().empty());
+    EXPECT_TRUE (launchpadEditorTest::shownHeldPads (grid).empty());
     EXPECT_FALSE (grid.isRefreshPending());
 }
 
@@ -427,7 +454,8 @@ TEST (LaunchpadEditor, SubscribingTwiceAddsNothing)
     fixture.grid.unsubscribeEvents();
     fixture.emit (LaunchpadEvent::sideButtonPressed, 2);
     EXPECT_EQ (fixture.selectionChanges, 1);
-    EXPECT_EQ (fixture.grid.held.sideButtons(), (std::vector<int> { 1 }));
+    fixture.grid.timerCallback(); // shows the held page button
+    EXPECT_EQ (gridPads::heldPages (fixture.grid), (std::vector<int> { 1 }));
 }
 
 TEST (LaunchpadEditor, OtherBusesAndThePageModelMarkTheGridDirty)
@@ -465,7 +493,7 @@ TEST (LaunchpadEditor, AnOverflowForgetsWhatWasHeld)
     launchpadEditorTest::Grid fixture;
     auto& grid = fixture.grid;
     fixture.emit (LaunchpadEvent::topButtonPressed, 2);
-    ASSERT_EQ (grid.held.topButtons(), (std::vector<int> { 2 }));
+    ASSERT_EQ (gridPads::heldTopButtons (grid), (std::vector<int> { 2 }));
     grid.timerCallback(); // takes the refresh asked for so far
     ASSERT_FALSE (grid.isRefreshPending());
 
@@ -476,9 +504,9 @@ TEST (LaunchpadEditor, AnOverflowForgetsWhatWasHeld)
     device.join();
 
     grid.handleDeviceEvents();
-    EXPECT_TRUE (grid.held.pads().empty());
-    EXPECT_TRUE (grid.held.topButtons().empty());
     EXPECT_TRUE (grid.isRefreshPending());
+    EXPECT_TRUE (launchpadEditorTest::shownHeldPads (grid).empty());
+    EXPECT_TRUE (gridPads::heldTopButtons (grid).empty());
 }
 
 TEST (LaunchpadEditor, APressWhoseReleaseWasDroppedDuringADrainIsForgotten)
@@ -532,8 +560,9 @@ TEST (LaunchpadEditor, APressWhoseReleaseWasDroppedDuringADrainIsForgotten)
     context.modalEvents.unsubscribe (id);
     processor.releaseResources();
 
-    EXPECT_TRUE (grid.held.pads().empty());
-    EXPECT_TRUE (grid.held.sideButtons().empty());
+    grid.timerCallback(); // shows what is held
+    EXPECT_TRUE (gridPads::heldPads (grid).empty());
+    EXPECT_TRUE (gridPads::heldPages (grid).empty());
 }
 
 TEST (LaunchpadEditor, ActivationStartsTheTimerAndListening)
@@ -546,11 +575,11 @@ TEST (LaunchpadEditor, ActivationStartsTheTimerAndListening)
     EXPECT_TRUE (grid.isTimerRunning());
     EXPECT_EQ (grid.getTimerInterval(), 50);
     processor.getContext().launchpadEvents.emit ({ LaunchpadEvent::padPressed, 3, 127, 0 });
-    EXPECT_EQ (grid.held.pads(), (std::vector<int> { 3 }));
+    EXPECT_EQ (launchpadEditorTest::shownHeldPads (grid), (std::vector<int> { 3 }));
 
     grid.deactivate();
     EXPECT_FALSE (grid.isActive());
     EXPECT_FALSE (grid.isTimerRunning());
     processor.getContext().launchpadEvents.emit ({ LaunchpadEvent::padPressed, 4, 127, 0 });
-    EXPECT_EQ (grid.held.pads(), (std::vector<int> { 3 }));
+    EXPECT_EQ (launchpadEditorTest::shownHeldPads (grid), (std::vector<int> { 3 }));
 }
