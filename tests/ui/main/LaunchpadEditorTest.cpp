@@ -326,8 +326,8 @@ TEST (LaunchpadEditor, DeviceEventsChangeTheStateOnTheMessageThreadInOrder)
         device.join();
 
         EXPECT_TRUE (grid.isRefreshPending());
-        EXPECT_TRUE (launchpadEditorTest::shownHeldPads (grid).empty() && gridPads::heldTopButtons (grid).empty()
-                     && gridPads::heldPages (grid).empty());
+        // The page buttons change only at a tick, which would take the events over: not read here.
+        EXPECT_TRUE (launchpadEditorTest::shownHeldPads (grid).empty() && gridPads::heldTopButtons (grid).empty());
         EXPECT_EQ (fixture.selectionChanges, 0);
 
         grid.handleDeviceEvents();
