@@ -30,11 +30,36 @@ void registerIfNew (juce::AudioFormatManager& manager, std::unique_ptr<juce::Aud
 
 bool AudioFormats::hasLoadableExtension (const juce::String& path)
 {
-    for (const auto extension : loadableExtensions)
-        if (path.endsWithIgnoreCase (juce::String (extension.data(), extension.size())))
-            return true;
+    return ! loadableExtensionOf (path.toRawUTF8()).empty();
+}
 
-    return false;
+std::string_view AudioFormats::loadableExtensionOf (std::string_view name) noexcept
+{
+    const auto endsWith = [name] (std::string_view lowerSuffix) noexcept {
+        if (lowerSuffix.size() > name.size())
+            return false;
+
+        const auto tail = name.substr (name.size() - lowerSuffix.size());
+
+        for (size_t i = 0; i < lowerSuffix.size(); ++i)
+        {
+            auto c = tail[i];
+
+            if (c >= 'A' && c <= 'Z')
+                c = (char) (c - 'A' + 'a');
+
+            if (c != lowerSuffix[i])
+                return false;
+        }
+
+        return true;
+    };
+
+    for (const auto extension : loadableExtensions)
+        if (endsWith (extension))
+            return extension;
+
+    return {};
 }
 
 juce::String AudioFormats::loadablePatterns()

@@ -20,6 +20,12 @@ struct AudioFormats
     */
     [[nodiscard]] static bool hasLoadableExtension (const juce::String& path);
 
+    /** The entry of loadableExtensions that a name's bytes end in, ignoring
+        ASCII case, or an empty view. Reads bytes only, so it also judges names
+        that are not strict UTF-8; any thread, allocates nothing.
+    */
+    [[nodiscard]] static std::string_view loadableExtensionOf (std::string_view name) noexcept;
+
     /** loadableExtensions as a file chooser's pattern list, in their order:
         "*.wav;*.aif;*.aiff;*.mp3;*.ogg;*.caf".
     */

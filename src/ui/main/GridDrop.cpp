@@ -48,25 +48,12 @@ juce::String skippedMessage (const juce::StringArray& names)
     return message;
 }
 
-/** Whether a name's bytes end in an extension isAudioPath takes, in any case.
-    Only the part after the last "." is made a string, and only when it is
-    plain ASCII: the rest of the name is not strict UTF-8.
+/** Whether a name's bytes end in an extension isAudioPath takes, in any
+    case; the rest of the name need not be strict UTF-8.
 */
 bool hasAudioExtension (const char* name)
 {
-    const std::string_view bytes (name);
-    const auto dot = bytes.rfind ('.');
-
-    if (dot == std::string_view::npos)
-        return false;
-
-    const auto extension = bytes.substr (dot);
-
-    if (! std::all_of (extension.begin(), extension.end(), [] (char c) { return c > 0 && c < 0x7f; }))
-        return false;
-
-    // The tail of a terminated name, so it ends where the name does.
-    return GridDrop::isAudioPath (juce::String (juce::CharPointer_ASCII (extension.data())));
+    return ! AudioFormats::loadableExtensionOf (name).empty();
 }
 } // namespace
 } // namespace gridDrop

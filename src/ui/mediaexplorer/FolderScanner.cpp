@@ -23,30 +23,8 @@ namespace
     the extension counts, as "*.wav" takes ".wav". */
 bool endsInScannedExtension (const char* name, size_t length) noexcept
 {
-    const auto endsWith = [name, length] (std::string_view lowerSuffix) noexcept {
-        const auto suffixLength = lowerSuffix.size();
-
-        if (suffixLength > length)
-            return false;
-
-        const char* tail = name + (length - suffixLength);
-
-        for (size_t i = 0; i < suffixLength; ++i)
-        {
-            auto c = tail[i];
-
-            if (c >= 'A' && c <= 'Z')
-                c = (char) (c - 'A' + 'a');
-
-            if (c != lowerSuffix[i])
-                return false;
-        }
-
-        return true;
-    };
-
-    return std::any_of (AudioFormats::loadableExtensions.begin(), AudioFormats::loadableExtensions.end(),
-                        [&endsWith] (std::string_view extension) noexcept { return extension != ".mp3" && endsWith (extension); });
+    const auto extension = AudioFormats::loadableExtensionOf ({ name, length });
+    return ! extension.empty() && extension != ".mp3";
 }
 
 /** One folder's walk. Directories met as such are walked depth-first in

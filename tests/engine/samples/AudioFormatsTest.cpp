@@ -32,6 +32,27 @@ TEST (AudioFormatsLoadable, ExtensionsMatchInAnyCaseAtTheEndOnly)
         EXPECT_EQ (AudioFormats::hasLoadableExtension (c.path), c.expected) << c.path;
 }
 
+TEST (AudioFormatsLoadable, TheExtensionOfANamesBytesIsFoundWithoutReadingItAsText)
+{
+    const struct
+    {
+        std::string_view name;
+        std::string_view expected;
+    } cases[] = {
+        { "kick.WAV", ".wav" },
+        { "pad.aiff", ".aiff" },
+        { "a\xc0\xaf.Mp3", ".mp3" }, // an over-long "/" before it: not UTF-8
+        { "\xff\xfe.ogg", ".ogg" },
+        { "a.ogg\xff", "" },
+        { std::string_view ("a\0.caf", 6), ".caf" }, // a byte string, not a C string
+        { "a.flac", "" },
+        { "", "" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (AudioFormats::loadableExtensionOf (c.name), c.expected) << c.name.size();
+}
+
 TEST (AudioFormatsLoadable, PatternsListEveryExtensionInOrder)
 {
     EXPECT_EQ (AudioFormats::loadablePatterns(), "*.wav;*.aif;*.aiff;*.mp3;*.ogg;*.caf");
