@@ -1,6 +1,7 @@
 #include "model/AtomicFile.h"
 
 #include "model/FolderScan.h"
+#include "model/Utf8Text.h"
 
 #include <atomic>
 #include <cerrno>
@@ -39,6 +40,24 @@ juce::String hex64 (juce::uint64 value)
     no writer of ours stays that long between two writes.
 */
 constexpr int staleMinutesWithoutProcessId = 10;
+
+/** The longest name a folder entry may have (Linux's file systems, NTFS in UTF-16 units). */
+constexpr std::size_t maxNameBytes = 255;
+
+/** The bytes a temporary's name takes beyond its target's name, at most: the
+    leading dot, ".", a process id of up to ten digits, "-", 16 random and up
+    to 16 counter digits, ".tmp".
+*/
+constexpr std::size_t temporaryNameOverhead = 1 + 1 + 10 + 1 + 16 + 16 + 4;
+
+/** The part of a temporary's name that tells its target: the target's name,
+    cut for a long one so that the whole name stays within the limit. Writer
+    and sweep must cut alike.
+*/
+juce::String targetPart (const juce::String& targetName)
+{
+    return Utf8Text::leadingBytes (targetName, maxNameBytes - temporaryNameOverhead);
+}
 
 int currentProcessId()
 {
@@ -206,7 +225,7 @@ juce::File AtomicFile::uniqueSibling (const juce::File& target)
     for (;;)
     {
         const auto number = counter.fetch_add (1, std::memory_order_relaxed);
-        const auto name = "." + target.getFileName() + "." + juce::String (currentProcessId()) + "-" + hex64 (randomBits())
+        const auto name = "." + targetPart (target.getFileName()) + "." + juce::String (currentProcessId()) + "-" + hex64 (randomBits())
                         + juce::String::toHexString ((juce::int64) number) + ".tmp";
         const auto sibling = target.getSiblingFile (name);
 
@@ -231,7 +250,7 @@ int AtomicFile::removeStaleSiblings (const juce::File& target)
     if (target == juce::File())
         return 0;
 
-    return removeStale (target.getParentDirectory(), target.getFileName());
+    return removeStale (target.getParentDirectory(), targetPart (target.getFileName()));
 }
 
 bool AtomicFile::replace (const juce::File& temporary, const juce::File& target)

@@ -29,8 +29,9 @@ struct AtomicFile
         content. The name carries a process-wide counter and a random part, so
         two writers (threads or processes) never get the same one, and the
         writing process's id, which tells a sweep whether the writer may still
-        be at work. Nothing is created on disk. Gives juce::File() for
-        juce::File().
+        be at work. A target name too long for the whole to fit the 255
+        bytes a name may take is cut (at a character) in the temporary's.
+        Nothing is created on disk. Gives juce::File() for juce::File().
     */
     static juce::File uniqueSibling (const juce::File& target);
 

@@ -179,6 +179,24 @@ juce::String Utf8Text::safe (const juce::String& text)
     return isStrict (bytes, size) ? text : stringFromData (bytes, size);
 }
 
+juce::String Utf8Text::leadingBytes (const juce::String& text, std::size_t maxBytes)
+{
+    const auto* bytes = text.toRawUTF8();
+    const auto size = std::strlen (bytes);
+
+    if (size <= maxBytes)
+        return text;
+
+    // Back off over continuation bytes, so the cut is never inside a sequence.
+    auto end = maxBytes;
+
+    while (end > 0 && (static_cast<unsigned char> (bytes[end]) & 0xc0) == 0x80)
+        --end;
+
+    // The bytes as they are: fromUTF8 of a length copies them without decoding.
+    return end == 0 ? juce::String() : juce::String::fromUTF8 (bytes, (int) end);
+}
+
 void Utf8Text::append (std::string& out, juce::uint32 c)
 {
     if (c < 0x80)

@@ -50,6 +50,13 @@ public:
     */
     static juce::String safe (const juce::String& text);
 
+    /** The longest start of text's bytes that takes at most maxBytes and
+        does not end inside a character: for names the program makes from a
+        user's name, which must stay within the file system's limit. The
+        bytes are kept as they are, strict or not.
+    */
+    static juce::String leadingBytes (const juce::String& text, std::size_t maxBytes);
+
     static constexpr juce::uint32 replacementCharacter = 0xfffd;
 
     /** Appends the UTF-8 bytes of one code point below 0x110000. Surrogates

@@ -1,4 +1,5 @@
 #include "model/AtomicFile.h"
+#include "model/Utf8Text.h"
 
 #include "support/FileHelpers.h"
 #include "support/ScopedTempFolder.h"
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <functional>
 #include <set>
 #include <string>
@@ -94,6 +96,70 @@ TEST_F (AtomicFileSibling, ThreadsNeverShareAName)
         all.insert (list.begin(), list.end());
 
     EXPECT_EQ (all.size(), 2000u);
+}
+
+TEST_F (AtomicFileSibling, ATargetNameUpToTheLimitGetsATemporaryItCanBeWrittenThrough)
+{
+    const auto repeated = [] (const char* piece, int times) {
+        juce::String text;
+
+        for (int i = 0; i < times; ++i)
+            text += juce::String (juce::CharPointer_UTF8 (piece));
+
+        return text;
+    };
+
+    const struct
+    {
+        const char* label;
+        juce::String name;
+    } cases[] = {
+        { "short", "song.krv" },
+        { "234 bytes", repeated ("a", 230) + ".krv" },
+        { "255 bytes", repeated ("b", 251) + ".krv" },
+        { "255 bytes of two-byte characters", repeated ("\xc3\xa9", 125) + ".wav0" },
+        { "254 bytes of four-byte characters", repeated ("\xf0\x9f\x8e\xb5", 62) + ".wav0" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        const auto target = folder.getChildFile (c.name);
+        ASSERT_LE (std::strlen (target.getFileName().toRawUTF8()), 255u);
+
+        const auto temporary = AtomicFile::uniqueSibling (target);
+        const auto temporaryName = temporary.getFileName();
+        EXPECT_LE (std::strlen (temporaryName.toRawUTF8()), 255u);
+        EXPECT_TRUE (Utf8Text::isStrict (temporaryName)); // never cut inside a character
+
+        int processId = 0;
+        EXPECT_TRUE (AtomicFile::isTemporaryName (temporaryName, processId));
+        EXPECT_EQ (processId, (int) ::getpid());
+
+        {
+            auto stream = AtomicFile::openForWriting (temporary);
+            ASSERT_NE (stream, nullptr);
+            EXPECT_TRUE (stream->writeText ("new", false, false, nullptr));
+        }
+
+        ASSERT_TRUE (AtomicFile::replace (temporary, target));
+        EXPECT_EQ (target.loadFileAsString(), "new");
+
+        // A killed writer's temporary of the same target is swept beside it,
+        // one of another target is not.
+        const auto own = juce::String (processId) + "-";
+        const auto dead = juce::String (999999999) + "-";
+        const auto stale = folder.getChildFile (AtomicFile::uniqueSibling (target).getFileName().replace (own, dead));
+        const auto others = folder.getChildFile (AtomicFile::uniqueSibling (folder.getChildFile ("other.krv")).getFileName().replace (own, dead));
+        ASSERT_TRUE (stale.replaceWithText ("x"));
+        ASSERT_TRUE (others.replaceWithText ("x"));
+
+        EXPECT_EQ (AtomicFile::removeStaleSiblings (target), 1);
+        EXPECT_EQ (listing(), juce::StringArray (others.getFileName(), target.getFileName()));
+
+        target.deleteFile();
+        others.deleteFile();
+    }
 }
 
 //==============================================================================

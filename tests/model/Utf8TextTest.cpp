@@ -186,3 +186,34 @@ TEST (Utf8Text, MakesAStringJuceTookUncheckedSafe)
     EXPECT_EQ (std::string (safe.toRawUTF8()), "a\xef\xbf\xbd\xef\xbf\xbd"
                                                "b\xef\xbf\xbd");
 }
+
+TEST (Utf8Text, CutsANameAtACharacterWithinItsBytes)
+{
+    struct Case
+    {
+        const char* label;
+        const char* bytes;
+        std::size_t maxBytes;
+        const char* expected;
+    };
+
+    const Case cases[] = {
+        { "short enough", "Loop.wav", 8, "Loop.wav" },
+        { "ASCII cut", "Loop.wav", 4, "Loop" },
+        { "two-byte character kept whole", "ab\xc3\xa9", 4, "ab\xc3\xa9" },
+        { "two-byte character not split", "ab\xc3\xa9", 3, "ab" },
+        { "four-byte character not split", "a\xf0\x9f\x8e\xb5z", 4, "a" },
+        { "nothing fits", "\xe2\x82\xac", 2, "" },
+        { "no room at all", "Loop", 0, "" },
+        // Bytes that are not strict stay as they are: only the cut is placed.
+        { "lone byte kept", "\x80 Loop", 3, "\x80 L" },
+        { "over-long form not split", "a\xe0\x8c\x8c", 3, "a" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        const juce::String text (juce::CharPointer_UTF8 (c.bytes));
+        EXPECT_EQ (std::string (Utf8Text::leadingBytes (text, c.maxBytes).toRawUTF8()), std::string (c.expected));
+    }
+}

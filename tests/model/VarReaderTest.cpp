@@ -229,7 +229,9 @@ TEST (VarReaderObjects, IntOrAbsentReadsLikeTheVarCastAndIsDefinedForEveryValue)
         EXPECT_EQ (VarReader::readInt (object, ids::n, -99), c.expected);
 
         if (c.ordinary)
+        {
             EXPECT_EQ (VarReader::readInt (object, ids::n, -99), (int) object[ids::n]);
+        }
     }
 
     const auto object = makeObject();

@@ -19,6 +19,7 @@
 #include <array>
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -86,20 +87,25 @@ std::optional<juce::File> followLinks (const juce::File& file)
 }
 
 /** A sibling no other writer picks: the stem, this process, a counter and a
-    random part, then the lower-case extension the readers are chosen by. */
+    random part, then the lower-case extension the readers are chosen by. A
+    long name is cut (at a character) so the whole fits a folder entry's 255
+    bytes: what follows it keeps the temporary unique. */
 juce::File uniqueTemporary (const juce::File& target, const juce::String& extension)
 {
     static std::atomic<juce::uint32> counter { 0 };
     // One generator per thread: JUCE's shared system generator is not safe
     // against two writers at once.
     thread_local juce::Random random;
+    constexpr std::size_t maxNameBytes = 255;
 
     for (;;)
     {
-        const auto name = SampleMetadataWriter::temporaryStem (target) + "." + juce::String ((int) ::getpid()) + "-"
-                        + juce::String (++counter) + "-" + juce::String::toHexString (random.nextInt())
-                        + extension;
-        const auto candidate = target.getSiblingFile (name);
+        const auto tail = juce::String (temporaryMark) + "." + juce::String ((int) ::getpid()) + "-" + juce::String (++counter)
+                        + "-" + juce::String::toHexString (random.nextInt()) + extension;
+        const auto tailBytes = std::strlen (tail.toRawUTF8());
+        const auto stem = Utf8Text::leadingBytes (target.getFileNameWithoutExtension(),
+                                                  maxNameBytes - juce::jmin (maxNameBytes, tailBytes));
+        const auto candidate = target.getSiblingFile (stem + tail);
 
         if (! candidate.exists())
             return candidate;

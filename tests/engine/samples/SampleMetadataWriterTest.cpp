@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
 #include <thread>
@@ -349,6 +350,54 @@ TEST_F (SampleMetadataWriterFiles, FailuresLeaveTheSourceAndNoTemporary)
         EXPECT_EQ (SampleMetadataWriter::writeSampleMetadata (file.getFullPathName(), box, true, c.fileSystem), c.error) << c.name;
         EXPECT_EQ (t::bytesOf (file), before) << c.name;
         EXPECT_EQ (t::namesIn (files.folder), juce::StringArray { "Beat.wav" }) << c.name;
+    }
+}
+
+TEST_F (SampleMetadataWriterFiles, NamesUpToTheLimitAreTaggedLikeShortOnes)
+{
+    namespace t = sampleMetadataWriterTest;
+
+    // A name of n bytes: the piece repeated, filled up with "x", then the extension.
+    const auto nameOf = [] (const char* piece, std::size_t bytes, const juce::String& extension) {
+        juce::String name;
+        const auto pieceBytes = std::strlen (piece);
+
+        while (std::strlen (name.toRawUTF8()) + pieceBytes + (size_t) extension.length() <= bytes)
+            name += juce::String (juce::CharPointer_UTF8 (piece));
+
+        while (std::strlen (name.toRawUTF8()) + (size_t) extension.length() < bytes)
+            name += "x";
+
+        return name + extension;
+    };
+
+    const struct
+    {
+        const char* label;
+        std::size_t bytes;
+        juce::String name;
+    } cases[] = {
+        { "WAV", 234, nameOf ("Loop ", 234, ".wav") },
+        { "WAV", 255, nameOf ("Loop ", 255, ".wav") },
+        { "FLAC", 255, nameOf ("Loop ", 255, ".flac") },
+        { "Ogg", 255, nameOf ("Loop ", 255, ".ogg") },
+        { "AIFF", 255, nameOf ("Loop ", 255, ".aiff") },
+        { "three-byte characters", 255, nameOf ("\xe2\x82\xac", 255, ".wav") },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.label) + ", " + juce::String ((int) c.bytes) + " bytes");
+        ASSERT_EQ (std::strlen (c.name.toRawUTF8()), c.bytes);
+        const auto file = t::audioFile (files.folder, c.name);
+        ASSERT_TRUE (file.existsAsFile());
+
+        const auto box = t::theLoop();
+        EXPECT_EQ (SampleMetadataWriter::writeSampleMetadata (file.getFullPathName(), box, true), "");
+        EXPECT_EQ (t::documentIn (file), SampleMetadata::toJson (box));
+        EXPECT_EQ (t::namesIn (files.folder), juce::StringArray { c.name }); // no temporary left
+
+        file.deleteFile();
     }
 }
 
