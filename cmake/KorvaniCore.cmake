@@ -127,6 +127,12 @@ function(korvani_add_juce_library)
     target_include_directories(korvani_juce SYSTEM PUBLIC
         $<TARGET_PROPERTY:juce::pkgconfig_JUCE_CURL_LINUX_DEPS,INTERFACE_INCLUDE_DIRECTORIES>)
 
+    # The patched copy of juce_core (cmake/KorvaniJucePatch.cmake) before
+    # JUCE's own modules folder, for korvani_juce and everything that links it.
+    if(KORVANI_JUCE_PATCHED_MODULES)
+        target_include_directories(korvani_juce BEFORE PUBLIC "${KORVANI_JUCE_PATCHED_MODULES}")
+    endif()
+
     # JUCE's module sources are third-party code: their warnings are silenced.
     # Their debug information is line tables only (-g1), which is all a
     # backtrace or a sanitizer report needs and a quarter less compile time.

@@ -91,7 +91,7 @@ void CustomStandaloneFilterApp::storePreferredDeviceSetup (PropertySet& settings
 File CustomStandaloneFilterApp::projectFileFromCommandLine (const String& commandLine)
 {
     // JUCE keeps the arguments' bytes as they are: a path that is not strict
-    // UTF-8 cannot be opened through a juce::String.
+    // UTF-8 would be shown and stored as another name.
     if (! Utf8Text::isStrict (commandLine))
         return {};
 

@@ -10,10 +10,10 @@
 
     JUCE builds a juce::String from each name the system returns, and on
     Linux a name is any bytes: a name that is not strict UTF-8 (an
-    over-long form above all) makes the string's length and bytes disagree,
-    and JUCE's string functions then write past their buffers, already while
-    listing. Such names are skipped here before any juce::String is made
-    of them; the rest are listed in the order the system gives.
+    over-long form above all) makes the string's characters and bytes
+    disagree, so what the program shows, stores or compares of it is not
+    the name on disk. Such names are skipped here before any juce::String
+    is made of them; the rest are listed in the order the system gives.
 
     Any thread; blocking file-system I/O, never on the audio thread.
 */

@@ -583,8 +583,8 @@ juce::File TsAudioProcessor::findCommandLineArchive (const juce::StringArray& pa
 {
     for (const auto& parameter : parameters)
     {
-        // JUCE keeps the command line's bytes as they are; a copy of a
-        // path that is not strict UTF-8 writes past its buffer.
+        // JUCE keeps the command line's bytes as they are: a path that is
+        // not strict UTF-8 would be shown and stored as another name.
         if (parameter.isEmpty() || ! Utf8Text::isStrict (parameter) || ! juce::File::isAbsolutePath (parameter))
             continue;
 

@@ -5,6 +5,7 @@
 #include "model/ModalTypes.h"
 
 #include "support/FakeAudioDeviceType.h"
+#include "support/ScopedArguments.h"
 #include "support/ScopedTempFolder.h"
 #include "support/UnreadableNames.h"
 #include "support/MessageLoop.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include <vector>
 
@@ -210,6 +212,56 @@ TEST (AppShellCommandLine, APathThatIsNotStrictUtf8IsNotTaken)
     {
         const auto commandLine = testSupport::asJuceKeepsThem (quote + path + quote);
         EXPECT_EQ (juce::CustomStandaloneFilterApp::projectFileFromCommandLine (commandLine), juce::File()) << quote;
+    }
+}
+
+// The arguments as JUCE's application reads them at start-up: a path that is
+// not strict UTF-8 gives no archive, and the program starts with a new project.
+TEST (AppShellCommandLine, AnArgumentThatIsNotStrictUtf8StartsANewProject)
+{
+    testSupport::ScopedByteNamedFolder temp ("command-line-bytes");
+    const auto readable = temp.path() + "/Set B.krv";
+    std::ofstream (readable) << "archive";
+
+    const struct
+    {
+        const char* label;
+        std::string name;
+        bool taken;
+    } cases[] = {
+        { "lone continuation byte", "\x80 Song.krv", false },
+        { "over-long form", testSupport::overLongBytes() + ".krv", false },
+        { "five-byte form", "\xf8\x88\x80\x80\x80 Song.krv", false },
+        { "255 bytes starting with 0x80", "\x80" + std::string (250, 's') + ".krv", false },
+        { "strict UTF-8", "Caf\xc3\xa9 Song.krv", true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        const auto path = temp.path() + "/" + c.name;
+        std::ofstream (path) << "archive";
+        ASSERT_TRUE (std::filesystem::exists (path));
+
+        const testSupport::ScopedArguments arguments ({ "korvani", path });
+        const auto line = juce::JUCEApplicationBase::getCommandLineParameters();
+        const auto parameters = juce::JUCEApplicationBase::getCommandLineParameterArray();
+        ASSERT_EQ (parameters.size(), 1);
+        EXPECT_EQ (parameters[0].toStdString(), path); // as JUCE keeps them
+
+        const auto fromLine = juce::CustomStandaloneFilterApp::projectFileFromCommandLine (line);
+        const auto fromParameters = TsAudioProcessor::findCommandLineArchive (parameters);
+
+        if (c.taken)
+        {
+            EXPECT_EQ (fromLine.getFullPathName().toStdString(), path);
+            EXPECT_EQ (fromParameters.getFullPathName().toStdString(), path);
+        }
+        else
+        {
+            EXPECT_EQ (fromLine, juce::File());
+            EXPECT_EQ (fromParameters, juce::File());
+        }
     }
 }
 

@@ -11,8 +11,8 @@
 namespace testSupport
 {
 /** A name part no strict UTF-8 reader takes: e0 8c 8c (an over-long form)
-    sixteen times. JUCE keeps such bytes in a juce::String as they are, and
-    a later copy that sizes its buffer by decoding writes past it.
+    sixteen times. JUCE keeps such bytes in a juce::String as they are (its
+    copies of them wrote past their buffers until the build patched JUCE).
 */
 inline std::string overLongBytes()
 {

@@ -1,0 +1,79 @@
+# JUCE's core module, as every target compiles and includes it: a copy of
+# Debian's juce_core in the build tree with the patches of cmake/juce/ applied.
+#
+# juce-utf8-copy.patch: a juce::String made from UTF-8 bytes is sized by
+# decoding them but filled by copying them, so a name that is not strict UTF-8
+# (a lone 0x80, an over-long or five-byte form) wrote past its buffer in
+# JUCE's own code: directory listings, the command line, HOME and XDG paths.
+# The patch counts the bytes the copy writes. The program's own strict reader
+# (Utf8Text) still decides what it opens.
+#
+# Once JUCE sizes that copy by itself, delete the patch file: with no patch
+# left, the module is used from JUCE's folder again.
+
+set(KORVANI_JUCE_PATCHES "${PROJECT_SOURCE_DIR}/cmake/juce/juce-utf8-copy.patch")
+
+# Replaces juce_core's sources and headers with those of the patched copy.
+# Called once, after find_package(JUCE) and before any target links the module.
+function(korvani_patch_juce_core)
+    if(NOT KORVANI_JUCE_PATCHES)
+        return()
+    endif()
+
+    set(original "${JUCE_MODULES_DIR}/juce_core")
+    set(modules "${PROJECT_BINARY_DIR}/juce-patched")
+    set(stamp "${modules}/juce_core.stamp")
+
+    # The copy is made again when JUCE's folder or a patch changes.
+    set(identity "${original}")
+    foreach(patch IN LISTS KORVANI_JUCE_PATCHES)
+        file(SHA256 "${patch}" digest)
+        string(APPEND identity ";${patch}=${digest}")
+        set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${patch}")
+    endforeach()
+
+    set(made "")
+    if(EXISTS "${stamp}")
+        file(READ "${stamp}" made)
+    endif()
+
+    if(NOT made STREQUAL identity)
+        find_program(KORVANI_PATCH_COMMAND patch)
+        if(NOT KORVANI_PATCH_COMMAND)
+            message(FATAL_ERROR "Missing `patch` (Debian package patch): run `bash tools/install-deps.sh`.")
+        endif()
+
+        file(REMOVE_RECURSE "${modules}/juce_core" "${stamp}")
+        file(COPY "${original}" DESTINATION "${modules}")
+
+        foreach(patch IN LISTS KORVANI_JUCE_PATCHES)
+            # --binary: JUCE's files end their lines with CR LF, and so does the patch.
+            execute_process(COMMAND "${KORVANI_PATCH_COMMAND}" -p1 --binary --forward --batch --quiet -i "${patch}"
+                            WORKING_DIRECTORY "${modules}"
+                            RESULT_VARIABLE result
+                            OUTPUT_VARIABLE output
+                            ERROR_VARIABLE output)
+            if(NOT result EQUAL 0)
+                message(FATAL_ERROR "${patch} does not apply to ${original}:\n${output}\n"
+                                    "If this JUCE already has the fix, delete the patch (cmake/KorvaniJucePatch.cmake).")
+            endif()
+        endforeach()
+
+        file(WRITE "${stamp}" "${identity}")
+    endif()
+
+    foreach(property IN ITEMS INTERFACE_SOURCES INTERFACE_JUCE_MODULE_SOURCES INTERFACE_JUCE_MODULE_HEADERS)
+        get_target_property(files juce_core ${property})
+        if(files)
+            list(TRANSFORM files REPLACE "^${original}/" "${modules}/juce_core/")
+            set_target_properties(juce_core PROPERTIES ${property} "${files}")
+        endif()
+    endforeach()
+
+    # Every module includes <juce_core/juce_core.h>: the copy's folder comes
+    # before JUCE's own (korvani_juce puts it first for every target).
+    set_target_properties(juce_core PROPERTIES
+        INTERFACE_JUCE_MODULE_PATH "${modules}"
+        INTERFACE_INCLUDE_DIRECTORIES "${modules}")
+    set(KORVANI_JUCE_PATCHED_MODULES "${modules}" PARENT_SCOPE)
+endfunction()

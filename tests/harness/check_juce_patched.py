@@ -1,0 +1,63 @@
+#!/usr/bin/python3
+"""Checks the build tree's compile commands against the patched copy of
+juce_core (cmake/KorvaniJucePatch.cmake): no source of JUCE's own juce_core
+is compiled, the copy's are, and every command that searches JUCE's modules
+folder searches the copy's folder first, so that no file of the program sees
+the unpatched headers.
+
+Usage: check_juce_patched.py BUILD_DIR JUCE_MODULES_DIR PATCHED_MODULES_DIR
+"""
+import json
+import os
+import shlex
+import sys
+
+build_dir, modules_dir, patched_dir = sys.argv[1:4]
+modules_dir = os.path.realpath(modules_dir)
+patched_dir = os.path.realpath(patched_dir)
+
+with open(os.path.join(build_dir, "compile_commands.json")) as f:
+    commands = json.load(f)
+
+
+def include_dirs(entry):
+    """The folders a command searches for <...> includes, in its order."""
+    words = entry.get("arguments") or shlex.split(entry["command"])
+    found = []
+    for i, word in enumerate(words):
+        if word in ("-I", "-isystem") and i + 1 < len(words):
+            found.append(words[i + 1])
+        elif word.startswith("-isystem") and len(word) > len("-isystem"):
+            found.append(word[len("-isystem"):])
+        elif word.startswith("-I") and len(word) > 2:
+            found.append(word[2:])
+    return [os.path.realpath(os.path.join(entry["directory"], d)) for d in found]
+
+
+failures = []
+patched_sources = 0
+searching = 0
+
+for entry in commands:
+    source = os.path.realpath(os.path.join(entry["directory"], entry["file"]))
+    if source.startswith(os.path.join(modules_dir, "juce_core") + os.sep):
+        failures.append(f"{source}: JUCE's own juce_core is compiled")
+    if source.startswith(os.path.join(patched_dir, "juce_core") + os.sep):
+        patched_sources += 1
+
+    dirs = include_dirs(entry)
+    if modules_dir in dirs:
+        searching += 1
+        if patched_dir not in dirs or dirs.index(patched_dir) > dirs.index(modules_dir):
+            failures.append(f"{source}: searches {modules_dir} before the patched {patched_dir}")
+
+if patched_sources == 0:
+    failures.append(f"no source of {patched_dir}/juce_core is compiled")
+if searching == 0:
+    failures.append(f"no compile command searches {modules_dir}")
+
+for line in failures[:20]:
+    print("FAIL:", line)
+if failures:
+    sys.exit(1)
+print(f"PASS: the patched juce_core is compiled; {searching} commands search it before JUCE's modules")
