@@ -1,17 +1,26 @@
 # JUCE's core module, as every target compiles and includes it: a copy of
 # Debian's juce_core in the build tree with the patches of cmake/juce/ applied.
 #
-# juce-utf8-copy.patch: a juce::String made from UTF-8 bytes is sized by
-# decoding them but filled by copying them, so a name that is not strict UTF-8
-# (a lone 0x80, an over-long or five-byte form) wrote past its buffer in
-# JUCE's own code: directory listings, the command line, HOME and XDG paths.
-# The patch counts the bytes the copy writes. The program's own strict reader
-# (Utf8Text) still decides what it opens.
+# Names from outside reach JUCE's own code as bytes before the program can
+# look at them: directory listings, the command line, HOME and XDG paths. Two
+# faults of JUCE 7.0.5 with bytes that are not strict UTF-8:
+# - juce-utf8-copy.patch: a juce::String made from UTF-8 bytes is sized by
+#   decoding them but filled by copying them, so a lone 0x80, an over-long or
+#   a five-byte form wrote past its buffer. The patch counts the bytes the
+#   copy writes.
+# - juce-utf8-advance.patch: stepping over a character skipped as many bytes
+#   as its first byte announces, so a sequence cut short at the end of a name
+#   ("Caf\xe9" in Latin-1) stepped past the terminating null (the file
+#   browser's wildcard match read past the name). The patch stops at the first
+#   byte that does not continue the character, as JUCE's decoding already does.
+# The program's own strict reader (Utf8Text) still decides what it opens.
 #
-# Once JUCE sizes that copy by itself, delete the patch file: with no patch
+# Once JUCE has a fix, delete its patch file and its line below: with no patch
 # left, the module is used from JUCE's folder again.
 
-set(KORVANI_JUCE_PATCHES "${PROJECT_SOURCE_DIR}/cmake/juce/juce-utf8-copy.patch")
+set(KORVANI_JUCE_PATCHES
+    "${PROJECT_SOURCE_DIR}/cmake/juce/juce-utf8-copy.patch"
+    "${PROJECT_SOURCE_DIR}/cmake/juce/juce-utf8-advance.patch")
 
 # Replaces juce_core's sources and headers with those of the patched copy.
 # Called once, after find_package(JUCE) and before any target links the module.

@@ -25,8 +25,9 @@ struct ByteForm
     std::string name;
 };
 
-/** The names of the forms that wrote past JUCE's buffer, and of three that
-    never did and must stay as they are.
+/** The names of the forms that wrote past JUCE's buffer, of three that
+    never did and must stay as they are, and of names that end inside a
+    character.
 */
 std::vector<ByteForm> byteForms()
 {
@@ -38,6 +39,11 @@ std::vector<ByteForm> byteForms()
         { "Latin-1", "Caf\xe9 Loop.wav" },
         { "truncated form", "\xe2\x82 Loop.wav" },
         { "surrogate", "\xed\xa0\x80 Loop.wav" },
+        // A character cut short at the end of a name: stepping over it went
+        // past the terminating null.
+        { "Latin-1 accent at the end", "Caf\xe9" },
+        { "cut inside a character at the end", "Loop \xe2\x82" },
+        { "lead byte of four at the end", "Loop\xf0" },
     };
 }
 
@@ -88,6 +94,10 @@ TEST (JuceUtf8Copy, AStringOfAnyBytesHoldsThemAsTheyAre)
             EXPECT_EQ (made->getNumBytesAsUTF8(), size);
         }
 
+        // Matching a wildcard steps through it, as the file browser's filter does.
+        const auto isWav = size >= 4 && form.name.compare (size - 4, 4, ".wav") == 0;
+        EXPECT_EQ (fromPointer.matchesWildcard ("*.wav", true), isWav);
+
         // The copies JUCE makes of it on its way: a path joined to it, a
         // string appended to it, the bytes a stream writes.
         const auto joined = juce::String ("/music/") + fromPointer;
@@ -131,7 +141,8 @@ TEST (JuceUtf8Copy, TheFileBrowserShowsAndHandsOverSuchAName)
     {
         SCOPED_TRACE (form.label);
         const ByteNamedFile file (form);
-        juce::WildcardFileFilter filter ("*.wav", "*", "Audio");
+        // "*.wav" first: matching it steps through every name.
+        juce::WildcardFileFilter filter ("*.wav;*", "*", "Audio");
         juce::FileBrowserComponent browser (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                                             file.folder(), &filter, nullptr);
         browser.setSize (600, 400);
