@@ -108,7 +108,8 @@ public:
         maxSamplesPerByteBeforeDecoding samples per byte of the file. Such a
         buffer is then decoded into without being cleared first, so a lying
         header costs address space but only the memory the stream decodes
-        to; any other claim is decoded into blocks first. Any thread.
+        to. Any other claim must decode before its buffer is made (into
+        blocks, or a checking pass before a stretch). Any thread.
     */
     [[nodiscard]] static bool mayAllocateBeforeDecoding (const juce::AudioFormatReader& reader, double frames,
                                                          juce::int64 fileBytes);
@@ -130,11 +131,11 @@ public:
     */
     static constexpr double maxSamplesPerCompressedByte = 65536.0;
 
-    /** Honest long files hold far fewer (FLAC some 1.1 samples a byte, Ogg
-        Vorbis some 7): a claim above it is too large for its file to be
-        allocated on trust, as 64 samples a byte already reserve 256 times
-        the file's size. A file of long digital silence may exceed it; it
-        only loads through the slower blocks.
+    /** Honest long files hold far fewer (FLAC about 1 sample a byte, Ogg
+        Vorbis under 10 at common qualities): a claim above it is too large
+        for its file to be allocated on trust, as 64 samples a byte already
+        reserve 256 times the file's size. A file of long digital silence
+        may exceed it; it only loads through the slower blocks.
     */
     static constexpr double maxSamplesPerByteBeforeDecoding = 64.0;
 
