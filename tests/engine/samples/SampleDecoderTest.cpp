@@ -443,10 +443,9 @@ TEST_F (SampleDecoderLongLoop, DecodesToTheSamplesOfOneWholeReadAndHoldsThemOnce
         const auto allocated = heap.bytesAbove();
         ASSERT_TRUE (record.has_value()) << failure;
 
-        // Decoded in place, the frames are held once: through blocks they
-        // would be held twice before the copy.
-        if (c.allocatedFirst)
-            EXPECT_LT (allocated, bufferBytes + bufferBytes / 4);
+        // Decoded in place, the frames are held once; through blocks, twice
+        // before the copy.
+        EXPECT_LT (allocated, (c.allocatedFirst ? bufferBytes : 2 * bufferBytes) + bufferBytes / 4);
 
         bool complete = false;
         const auto wholeRead = testSupport::readAll (*reader, complete);
