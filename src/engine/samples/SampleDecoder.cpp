@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <limits>
+#include <new>
 #include <vector>
 
 namespace ids = projectIdentifiers;
@@ -147,7 +148,18 @@ bool decodeWhole (juce::AudioFormatReader& reader, juce::int64 fileBytes, juce::
     }
 
     if (SampleDecoder::mayAllocateBeforeDecoding (reader, (double) length, fileBytes))
-        return decodeInPlace (reader, buffer, shouldStop);
+    {
+        try
+        {
+            return decodeInPlace (reader, buffer, shouldStop);
+        }
+        catch (const std::bad_alloc&)
+        {
+            // The system would not reserve the claim (a huge one, a tight
+            // overcommit limit): the blocks take only what the stream holds.
+            buffer = {};
+        }
+    }
 
     return decodeThroughBlocks (reader, buffer, shouldStop);
 }
@@ -411,8 +423,9 @@ std::optional<LoadedSample> SampleDecoder::decodeAndConvert (const juce::String&
         // only once its study pass has read the whole stream: a claim too
         // large for the file to allocate before that must first show that the
         // stream holds it.
-        if (! mayAllocateBeforeDecoding (*reader, stretched, source.getSize())
-            && ! decodesToItsClaim (*reader, hooks.shouldStop))
+        const auto allocatedFirst = mayAllocateBeforeDecoding (*reader, stretched, source.getSize());
+
+        if (! allocatedFirst && ! decodesToItsClaim (*reader, hooks.shouldStop))
         {
             if (! hooks.shouldStop())
                 failure = overlongClaimReason;
@@ -423,10 +436,23 @@ std::optional<LoadedSample> SampleDecoder::decodeAndConvert (const juce::String&
         // The stretcher reads the file a chunk at a time: decoding it whole
         // first would hold the input and the result in memory together.
         hooks.setStatusTitle ("Converting sample");
+        auto stretchedWhole = false;
 
-        if (! SampleConversion::stretchFromReader (*reader, record, SampleConversion::readTempoRatio (box),
-                                                   SampleConversion::readTranspose (box), sampleRate.load(),
-                                                   [this] { return hooks.shouldStop(); }))
+        try
+        {
+            stretchedWhole = SampleConversion::stretchFromReader (*reader, record, SampleConversion::readTempoRatio (box),
+                                                                  SampleConversion::readTranspose (box), sampleRate.load(),
+                                                                  [this] { return hooks.shouldStop(); });
+        }
+        catch (const std::bad_alloc&)
+        {
+            // The system would not reserve a result whose stream was not
+            // checked: one that holds less than it claims is refused as such.
+            if (! allocatedFirst || decodesToItsClaim (*reader, hooks.shouldStop))
+                throw;
+        }
+
+        if (! stretchedWhole)
         {
             // Short of a stop, only a read that came up short ends it early.
             if (! hooks.shouldStop())

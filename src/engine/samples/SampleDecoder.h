@@ -108,8 +108,9 @@ public:
         maxSamplesPerByteBeforeDecoding samples per byte of the file. Such a
         buffer is then decoded into without being cleared first, so a lying
         header costs address space but only the memory the stream decodes
-        to. Any other claim must decode before its buffer is made (into
-        blocks, or a checking pass before a stretch). Any thread.
+        to. Any other claim, and one the system will not reserve, must
+        decode before its buffer is made (into blocks, or a checking pass
+        before a stretch). Any thread.
     */
     [[nodiscard]] static bool mayAllocateBeforeDecoding (const juce::AudioFormatReader& reader, double frames,
                                                          juce::int64 fileBytes);

@@ -3,6 +3,7 @@
 #include "engine/samples/AudioFormats.h"
 #include "support/HeapPeak.h"
 #include "support/ResidentPeak.h"
+#include "support/SanitizerBuild.h"
 #include "support/VorbisEncoding.h"
 
 #include <cmath>
@@ -205,6 +206,50 @@ TEST_F (SampleLoaderTest, ACompressedStreamClaimingMoreThanItDecodesIsRefusedWit
                                                  + " (its header claims more audio than the file holds)\n");
     }
 }
+
+#if ! defined(KORVANI_TEST_ADDRESS_SANITIZER) && ! defined(KORVANI_TEST_THREAD_SANITIZER)
+TEST_F (SampleLoaderTest, APlausibleClaimTheSystemWillNotReserveIsStillRefusedForWhatItHolds)
+{
+    // 96 MB claimed by a 512 KiB file, some 46 samples a byte, on a system
+    // that refuses any block above 64 MiB: the buffer at the claim (or the
+    // stretcher's result) cannot be made, so the stream must show what it
+    // holds, and is refused for that rather than for the memory.
+    const Keys toATempo { { ids::tempoRatio, 0.9 } };
+    const struct
+    {
+        const char* extension;
+        Keys keys;
+    } cases[] = { { ".flac", {} }, { ".flac", toATempo }, { ".ogg", {} }, { ".ogg", toATempo } };
+    constexpr juce::int64 frames = 12000000;
+    constexpr int fileBytes = 512 << 10;
+    int id = 0;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.extension) + (c.keys.empty() ? "" : ", to a tempo"));
+        ++id;
+        const auto file = files.folder.getChildFile ("lying " + juce::String (id) + c.extension);
+        const auto isFlac = juce::String (c.extension) == ".flac";
+        const auto bytes = isFlac ? lyingFlac (files.folder.getChildFile ("honest.flac"), frames, fileBytes) : lyingOgg (frames, fileBytes);
+        ASSERT_GE ((int) bytes.getSize(), isFlac ? fileBytes : fileBytes - 1024);
+        ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+
+        makeBox (context, id, c.keys.empty() ? BoxType::sample : BoxType::loop, file.getFullPathName(), c.keys);
+        loader->takeLoadErrors();
+
+        {
+            HeapPeak refusing ((size_t) 64 << 20);
+            ResidentPeak resident;
+            loader->loadBoxSample (boxOf (context, id));
+            EXPECT_LT (resident.bytesAbove(), (size_t) 64 << 20);
+        }
+
+        EXPECT_EQ (slotOf (id), nullptr);
+        EXPECT_EQ (loader->takeLoadErrors(), "Page: 1, box: " + juce::String (id) + ", file: " + file.getFullPathName()
+                                                 + " (its header claims more audio than the file holds)\n");
+    }
+}
+#endif
 
 //==============================================================================
 TEST_F (SampleLoaderTest, AHeaderClaimingMoreThanTheFileHoldsIsRefusedBeforeDecoding)
