@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <limits>
+#include <new>
 #include <vector>
 
 namespace ids = projectIdentifiers;
@@ -21,18 +22,24 @@ constexpr juce::int64 maxDecodedFrames = std::numeric_limits<int>::max();
 
 constexpr int cacheReadChunk = 8192;
 
-// A compressed stream's claim is believed a block of this many bytes of
-// samples at a time: a claim within one block (a box's longest sample, 32 s,
-// in stereo at 96 kHz) is decoded straight into its buffer, a longer one into
-// blocks first, which costs a copy at the end.
+// A compressed stream whose claim is not plausible for its file's size
+// (SampleDecoder::mayAllocateBeforeDecoding) is decoded into blocks of this
+// many bytes of samples, each made only once the one before it decoded whole;
+// a claim within one block (a box's longest sample, 32 s, in stereo at
+// 96 kHz) is always plausible.
 constexpr juce::int64 decodeBlockBytes = (juce::int64) 32 << 20;
+
+// Bytes of samples of a compressed stream read at a time into its buffer or
+// block: a read that comes up short fills the rest of its chunk with silence,
+// which is all a lying header costs beyond what its stream decodes to.
+constexpr juce::int64 decodeChunkBytes = (juce::int64) 1 << 20;
 
 // Frames read at a time where a stream is only checked, not kept.
 constexpr int checkChunk = 8192;
 
-juce::int64 framesInBlock (const juce::AudioFormatReader& reader)
+juce::int64 framesIn (juce::int64 bytes, const juce::AudioFormatReader& reader)
 {
-    return decodeBlockBytes / ((juce::int64) sizeof (float) * juce::jmax ((juce::int64) 1, (juce::int64) reader.numChannels));
+    return bytes / ((juce::int64) sizeof (float) * juce::jmax ((juce::int64) 1, (juce::int64) reader.numChannels));
 }
 
 /** Whether a compressed stream decodes to every frame its header claims, read
@@ -51,34 +58,61 @@ bool decodesToItsClaim (juce::AudioFormatReader& reader, const std::function<boo
     return true;
 }
 
-/** The reader's whole claimed length in buffer; false when a read comes up
-    short or the job stops. A compressed stream is decoded into blocks, each
-    made only once the one before it decoded whole, and the buffer is made
-    when they hold every frame: a header that lies costs what the file
-    decodes to, not what it claims.
+/** frames of a compressed stream from its frame start on, read into buffer
+    (allocated, never cleared) at offset a chunk at a time, so that the
+    buffer's pages take memory only as decoded frames reach them; false at
+    the first read that comes up short or when the job stops.
 */
-bool decodeWhole (juce::AudioFormatReader& reader, juce::AudioBuffer<float>& buffer, const std::function<bool()>& shouldStop)
+bool decodeInChunks (juce::AudioFormatReader& reader, juce::AudioBuffer<float>& buffer, int offset, juce::int64 start,
+                     int frames, const std::function<bool()>& shouldStop)
+{
+    const auto chunkFrames = (int) framesIn (decodeChunkBytes, reader);
+
+    for (int done = 0; done < frames; done += chunkFrames)
+        if (shouldStop() || ! reader.read (&buffer, offset + done, juce::jmin (chunkFrames, frames - done), start + done, true, true))
+            return false;
+
+    return true;
+}
+
+/** The compressed stream decoded straight into a buffer of its claimed
+    length, which a stream that ends early has only written as far as it
+    decoded. False at the first short read or when the job stops, the buffer
+    then emptied.
+*/
+bool decodeInPlace (juce::AudioFormatReader& reader, juce::AudioBuffer<float>& buffer, const std::function<bool()>& shouldStop)
+{
+    const auto length = (int) reader.lengthInSamples;
+
+    // A fresh buffer given a size is only malloc'd: clearing it would touch every page.
+    buffer = {};
+    buffer.setSize ((int) reader.numChannels, length, false, false, false);
+
+    if (decodeInChunks (reader, buffer, 0, 0, length, shouldStop))
+        return true;
+
+    buffer = {};
+    return false;
+}
+
+/** The compressed stream decoded into blocks, each made only once the one
+    before it decoded whole, then copied into buffer when they hold every
+    frame: a header that lies costs the memory of what the file decodes to
+    (and the address space of one block more), at the price of a copy. False
+    when a read comes up short or the job stops.
+*/
+bool decodeThroughBlocks (juce::AudioFormatReader& reader, juce::AudioBuffer<float>& buffer, const std::function<bool()>& shouldStop)
 {
     const auto channels = (int) reader.numChannels;
     const auto length = (int) reader.lengthInSamples;
-    const auto blockFrames = framesInBlock (reader);
-
-    if (SampleDecoder::storesSamplesPlain (reader) || length <= blockFrames)
-    {
-        buffer.setSize (channels, length);
-        return reader.read (&buffer, 0, length, 0, true, true);
-    }
-
+    const auto blockFrames = framesIn (decodeBlockBytes, reader);
     std::vector<juce::AudioBuffer<float>> blocks;
 
     for (juce::int64 start = 0; start < length; start += blockFrames)
     {
-        if (shouldStop())
-            return false;
-
         auto& block = blocks.emplace_back (channels, (int) juce::jmin (blockFrames, length - start));
 
-        if (! reader.read (&block, 0, block.getNumSamples(), start, true, true))
+        if (! decodeInChunks (reader, block, 0, start, block.getNumSamples(), shouldStop))
             return false;
     }
 
@@ -95,6 +129,39 @@ bool decodeWhole (juce::AudioFormatReader& reader, juce::AudioBuffer<float>& buf
     }
 
     return true;
+}
+
+/** The reader's whole claimed length in buffer; false when a read comes up
+    short or the job stops. An uncompressed file holds its claim (fitsInFile)
+    and is read in one go; a compressed stream is decoded in place when its
+    claim is plausible for the file's size, through blocks otherwise.
+*/
+bool decodeWhole (juce::AudioFormatReader& reader, juce::int64 fileBytes, juce::AudioBuffer<float>& buffer,
+                  const std::function<bool()>& shouldStop)
+{
+    const auto length = (int) reader.lengthInSamples;
+
+    if (SampleDecoder::storesSamplesPlain (reader))
+    {
+        buffer.setSize ((int) reader.numChannels, length);
+        return reader.read (&buffer, 0, length, 0, true, true);
+    }
+
+    if (SampleDecoder::mayAllocateBeforeDecoding (reader, (double) length, fileBytes))
+    {
+        try
+        {
+            return decodeInPlace (reader, buffer, shouldStop);
+        }
+        catch (const std::bad_alloc&)
+        {
+            // The system would not reserve the claim (a huge one, a tight
+            // overcommit limit): the blocks take only what the stream holds.
+            buffer = {};
+        }
+    }
+
+    return decodeThroughBlocks (reader, buffer, shouldStop);
 }
 
 bool hasKey (const juce::var& box, const juce::Identifier& key)
@@ -197,6 +264,14 @@ bool SampleDecoder::fitsInFile (const juce::AudioFormatReader& reader, juce::int
         return samples * (double) juce::jmax (1u, reader.bitsPerSample / 8) <= (double) fileBytes;
 
     return samples <= (double) fileBytes * maxSamplesPerCompressedByte;
+}
+
+bool SampleDecoder::mayAllocateBeforeDecoding (const juce::AudioFormatReader& reader, double frames, juce::int64 fileBytes)
+{
+    if (storesSamplesPlain (reader) || frames <= (double) framesIn (decodeBlockBytes, reader))
+        return true;
+
+    return frames * (double) reader.numChannels <= (double) fileBytes * maxSamplesPerByteBeforeDecoding;
 }
 
 juce::String SampleDecoder::headerRefusal (const juce::AudioFormatReader* reader, juce::int64 fileBytes)
@@ -344,11 +419,13 @@ std::optional<LoadedSample> SampleDecoder::decodeAndConvert (const juce::String&
             return std::nullopt;
         }
 
-        // The stretcher's result is made at the claimed length: a
-        // compressed stream claiming more than a block must first show that
-        // it holds it.
-        if (! storesSamplesPlain (*reader) && stretched > (double) framesInBlock (*reader)
-            && ! decodesToItsClaim (*reader, hooks.shouldStop))
+        // The stretcher's result is made at the claimed length, and written
+        // only once its study pass has read the whole stream: a claim too
+        // large for the file to allocate before that must first show that the
+        // stream holds it.
+        const auto allocatedFirst = mayAllocateBeforeDecoding (*reader, stretched, source.getSize());
+
+        if (! allocatedFirst && ! decodesToItsClaim (*reader, hooks.shouldStop))
         {
             if (! hooks.shouldStop())
                 failure = overlongClaimReason;
@@ -359,10 +436,23 @@ std::optional<LoadedSample> SampleDecoder::decodeAndConvert (const juce::String&
         // The stretcher reads the file a chunk at a time: decoding it whole
         // first would hold the input and the result in memory together.
         hooks.setStatusTitle ("Converting sample");
+        auto stretchedWhole = false;
 
-        if (! SampleConversion::stretchFromReader (*reader, record, SampleConversion::readTempoRatio (box),
-                                                   SampleConversion::readTranspose (box), sampleRate.load(),
-                                                   [this] { return hooks.shouldStop(); }))
+        try
+        {
+            stretchedWhole = SampleConversion::stretchFromReader (*reader, record, SampleConversion::readTempoRatio (box),
+                                                                  SampleConversion::readTranspose (box), sampleRate.load(),
+                                                                  [this] { return hooks.shouldStop(); });
+        }
+        catch (const std::bad_alloc&)
+        {
+            // The system would not reserve a result whose stream was not
+            // checked: one that holds less than it claims is refused as such.
+            if (! allocatedFirst || decodesToItsClaim (*reader, hooks.shouldStop))
+                throw;
+        }
+
+        if (! stretchedWhole)
         {
             // Short of a stop, only a read that came up short ends it early.
             if (! hooks.shouldStop())
@@ -387,7 +477,7 @@ std::optional<LoadedSample> SampleDecoder::decodeAndConvert (const juce::String&
     {
         record.numSamples = (juce::uint32) reader->lengthInSamples;
 
-        if (! decodeWhole (*reader, record.buffer, hooks.shouldStop))
+        if (! decodeWhole (*reader, (fromCache ? cacheFile : source).getSize(), record.buffer, hooks.shouldStop))
         {
             if (! hooks.shouldStop())
                 failure = overlongClaimReason;

@@ -44,8 +44,9 @@ public:
         than its header claims, the reason an exception gave or the box value
         ("tempoRatio", "stretch") that would make the sample too long or
         empty (it stays as it was when the file is missing or the job stops).
-        Nothing is allocated for a compressed stream's claimed length before
-        it has decoded: a lying header costs what the file holds.
+        A compressed stream's claimed length is allocated before it has
+        decoded only when mayAllocateBeforeDecoding allows it, and then not
+        written: a lying header costs the memory of what the file holds.
     */
     [[nodiscard]] std::optional<LoadedSample> prepareSample (juce::String& path, const juce::var& box, bool refreshCache,
                                                              juce::String& failure);
@@ -94,9 +95,25 @@ public:
 
     /** Whether the reader's format stores every sample as it is (WAV, AIFF,
         CAF): then fitsInFile holds its header's claim to the file's length.
-        A compressed stream's claim is only believed once it has decoded.
+        A compressed stream's claim is only believed as far as
+        mayAllocateBeforeDecoding allows before it has decoded.
     */
     [[nodiscard]] static bool storesSamplesPlain (const juce::AudioFormatReader& reader);
+
+    /** Whether a buffer of frames frames, sized from the reader's header
+        claim, may be allocated before the stream has shown that it holds
+        them: always for a format that stores its samples plain (fitsInFile
+        holds its claim to the file's length), and for a compressed stream
+        when the buffer fits in one 32 MiB block or holds at most
+        maxSamplesPerByteBeforeDecoding samples per byte of the file. Such a
+        buffer is then decoded into without being cleared first, so a lying
+        header costs address space but only the memory the stream decodes
+        to. Any other claim, and one the system will not reserve, must
+        decode before its buffer is made (into blocks, or a checking pass
+        before a stretch). Any thread.
+    */
+    [[nodiscard]] static bool mayAllocateBeforeDecoding (const juce::AudioFormatReader& reader, double frames,
+                                                         juce::int64 fileBytes);
 
     /** Why a reader's header gives no audio the loader can take from a file
         of fileBytes bytes (one of the reasons below, or the frame limit);
@@ -114,6 +131,14 @@ public:
         header that lies is refused.
     */
     static constexpr double maxSamplesPerCompressedByte = 65536.0;
+
+    /** Honest long files hold far fewer (FLAC about 1 sample a byte, Ogg
+        Vorbis under 10 at common qualities): a claim above it is too large
+        for its file to be allocated on trust, as 64 samples a byte already
+        reserve 256 times the file's size. A file of long digital silence
+        may exceed it; it only loads through the slower blocks.
+    */
+    static constexpr double maxSamplesPerByteBeforeDecoding = 64.0;
 
     /** The length in seconds of an audio file the format manager reads, from
         its header, without decoding it; nothing when the path cannot be opened,

@@ -5,6 +5,8 @@
 #include "model/Identifiers.h"
 
 #include "support/AudioHelpers.h"
+#include "support/HeapPeak.h"
+#include "support/MusicLikeAudio.h"
 #include "support/ScopedTempFolder.h"
 
 #include <gtest/gtest.h>
@@ -306,6 +308,151 @@ TEST (SampleDecoderHeaderClaims, UncompressedFilesMustHoldEverySampleTheirHeader
         const auto sampleBytes = (juce::int64) frames * channels * 2;
         EXPECT_EQ (SampleDecoder::fitsInFile (*reader, sampleBytes - 1), ! c.uncompressed);
         EXPECT_FALSE (SampleDecoder::fitsInFile (*reader, 0));
+    }
+}
+/** A reader of a header alone: the format, channels and claimed length given, no audio. */
+class ClaimOnlyReader final : public juce::AudioFormatReader
+{
+public:
+    ClaimOnlyReader (const juce::String& format, unsigned int channels, juce::int64 frames)
+        : juce::AudioFormatReader (nullptr, format)
+    {
+        sampleRate = decoderRate;
+        bitsPerSample = 16;
+        numChannels = channels;
+        lengthInSamples = frames;
+    }
+
+    bool readSamples (int* const*, int, int, juce::int64, int) override { return false; }
+};
+
+TEST (SampleDecoderHeaderClaims, ACompressedClaimIsAllocatedBeforeDecodingOnlyWhenItsFileCouldHoldIt)
+{
+    struct Case
+    {
+        const char* format;
+        unsigned int channels;
+        double frames;
+        juce::int64 fileBytes;
+        bool allocatedFirst;
+    };
+
+    // One 32 MiB block is 4,194,304 stereo or 8,388,608 mono frames; beyond
+    // it a compressed claim may give at most 64 samples a byte of its file.
+    const Case cases[] = {
+        { "WAV file", 2, 1.0e9, 1000, true }, // fitsInFile holds a plain claim
+        { "AIFF file", 1, 1.0e9, 1000, true },
+        { "FLAC file", 2, 4194304.0, 1000, true }, // within one block
+        { "FLAC file", 1, 8388608.0, 1000, true },
+        { "FLAC file", 2, 4194305.0, 1000, false },
+        { "FLAC file", 2, 32.0e6, 1000000, true }, // 64 samples a byte
+        { "FLAC file", 2, 32.0e6 + 1.0, 1000000, false },
+        { "Ogg-Vorbis file", 1, 64.0e6, 1000000, true },
+        { "Ogg-Vorbis file", 1, 64.0e6 + 1.0, 1000000, false },
+        { "MP3 file", 2, 5292000.0, 1920000, true }, // 120 s at 128 kbit/s: 5.5 a byte
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.format) + ", " + juce::String (c.channels) + " channels, " + juce::String (c.frames, 0)
+                      + " frames in " + juce::String (c.fileBytes) + " bytes");
+        const ClaimOnlyReader reader (c.format, c.channels, (juce::int64) c.frames);
+        EXPECT_EQ (SampleDecoder::mayAllocateBeforeDecoding (reader, c.frames, c.fileBytes), c.allocatedFirst);
+    }
+}
+
+//==============================================================================
+class SampleDecoderLongLoop : public ::testing::Test
+{
+protected:
+    SampleDecoderLongLoop() { AudioFormats::registerAll (formats); }
+
+    static SampleDecoder::JobHooks quietHooks()
+    {
+        SampleDecoder::JobHooks hooks;
+        hooks.shouldStop = [] { return false; };
+        hooks.setStatusTitle = [] (const juce::String&) {};
+        hooks.setStatusText = [] (const juce::String&) {};
+        hooks.cacheFileWritten = [] (const juce::String&) {};
+        return hooks;
+    }
+
+    /** 120 s of stereo FLAC that is silent but for a click every 4 s. */
+    static bool writeMostlySilentFlac (const juce::File& file, int frames)
+    {
+        juce::FlacAudioFormat flac;
+        std::unique_ptr<juce::AudioFormatWriter> writer (flac.createWriterFor (file.createOutputStream().release(), decoderRate, 2, 16, {}, 0));
+        juce::AudioBuffer<float> audio (2, frames);
+        audio.clear();
+
+        for (int start = 0; start < frames; start += 4 * (int) decoderRate)
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 2000 && start + i < frames; ++i)
+                    audio.setSample (c, start + i, 0.5f * std::exp (-(float) i / 300.0f) * (float) std::sin (0.07 * i * (c + 1)));
+
+        return writer != nullptr && writer->writeFromAudioSampleBuffer (audio, 0, frames);
+    }
+
+    ScopedTempFolder files { "SampleDecoderLongLoop" };
+    Context context;
+    juce::AudioFormatManager formats;
+    std::atomic<double> loaderRate { decoderRate };
+    SampleDecoder decoder { context, formats, loaderRate, quietHooks() };
+};
+
+TEST_F (SampleDecoderLongLoop, DecodesToTheSamplesOfOneWholeReadAndHoldsThemOnce)
+{
+    struct Case
+    {
+        const char* name;
+        const char* extension;
+        bool musicLike; ///< else silent with clicks
+        bool allocatedFirst;
+    };
+
+    // 120 s of stereo floats are 40 MiB, more than one 32 MiB decoding block.
+    // Music-like FLAC and Ogg give a few samples a byte and are decoded
+    // straight into their buffer; silence compresses beyond what a claim may
+    // give before decoding and goes through blocks and a copy.
+    const Case cases[] = { { "music-like FLAC", ".flac", true, true },
+                           { "music-like Ogg Vorbis", ".ogg", true, true },
+                           { "mostly silent FLAC", ".flac", false, false } };
+    constexpr int frames = 120 * (int) decoderRate;
+    constexpr auto bufferBytes = (size_t) frames * 2 * sizeof (float);
+    static_assert (bufferBytes > ((size_t) 32 << 20));
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = files.folder.getNonexistentChildFile ("long loop", c.extension);
+        juce::FlacAudioFormat flac;
+        juce::OggVorbisAudioFormat ogg;
+        auto& format = juce::String (c.extension) == ".flac" ? static_cast<juce::AudioFormat&> (flac) : static_cast<juce::AudioFormat&> (ogg);
+        ASSERT_TRUE (c.musicLike ? testSupport::writeMusicLike (file, format, 120.0, decoderRate, 3) : writeMostlySilentFlac (file, frames));
+
+        const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+        ASSERT_NE (reader, nullptr);
+        ASSERT_EQ (reader->lengthInSamples, frames);
+        ASSERT_EQ (reader->numChannels, 2u);
+        ASSERT_EQ (SampleDecoder::mayAllocateBeforeDecoding (*reader, frames, file.getSize()), c.allocatedFirst);
+
+        auto path = file.getFullPathName();
+        juce::String failure;
+        HeapPeak heap;
+        const auto record = decoder.prepareSample (path, juce::var (new juce::DynamicObject()), false, failure);
+        const auto allocated = heap.bytesAbove();
+        ASSERT_TRUE (record.has_value()) << failure;
+
+        // Decoded in place, the frames are held once; through blocks, twice
+        // before the copy.
+        EXPECT_LT (allocated, (c.allocatedFirst ? bufferBytes : 2 * bufferBytes) + bufferBytes / 4);
+
+        bool complete = false;
+        const auto wholeRead = testSupport::readAll (*reader, complete);
+        ASSERT_TRUE (complete);
+        EXPECT_EQ (record->buffer.getNumSamples(), frames);
+        EXPECT_EQ ((int) record->numSamples, frames);
+        EXPECT_TRUE (sameAudio (record->buffer, wholeRead));
     }
 }
 } // namespace

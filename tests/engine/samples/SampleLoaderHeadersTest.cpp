@@ -2,8 +2,11 @@
 
 #include "engine/samples/AudioFormats.h"
 #include "support/HeapPeak.h"
+#include "support/ResidentPeak.h"
+#include "support/SanitizerBuild.h"
 #include "support/VorbisEncoding.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace sampleLoaderHeadersTest
@@ -134,18 +137,26 @@ TEST_F (SampleLoaderTest, ACompressedStreamClaimingMoreThanItDecodesIsRefusedWit
         const char* extension;
         BoxType type;
         Keys keys;
+        bool plausible; ///< the claim is allocated before decoding (SampleDecoder::mayAllocateBeforeDecoding)
     };
 
     // 2.4 GB and 16 GB of float buffer as claimed, played as they are and
-    // converted to a tempo (the stretcher's result is made at the claim).
+    // converted to a tempo (the stretcher's result is made at the claim):
+    // too much for their files, decoded into blocks first. And 96 MB claimed
+    // by a 512 KiB file, some 46 samples a byte: plausible, so allocated at
+    // the claim but written only as far as the stream decodes.
     const Keys toATempo { { ids::tempoRatio, 0.9 } };
     const std::vector<Case> cases {
-        { "FLAC, 300 million frames in 14 KiB", 300000000, 14 << 10, ".flac", BoxType::sample, {} },
-        { "FLAC, 2 billion frames in 64 KiB", 2000000000, 64 << 10, ".flac", BoxType::sample, {} },
-        { "FLAC, 300 million frames in 14 KiB, to a tempo", 300000000, 14 << 10, ".flac", BoxType::loop, toATempo },
-        { "FLAC, 2 billion frames in 64 KiB, to a tempo", 2000000000, 64 << 10, ".flac", BoxType::loop, toATempo },
-        { "Ogg Vorbis, 2 billion frames in 64 KiB", 2000000000, 64 << 10, ".ogg", BoxType::sample, {} },
-        { "Ogg Vorbis, 2 billion frames in 64 KiB, to a tempo", 2000000000, 64 << 10, ".ogg", BoxType::loop, toATempo },
+        { "FLAC, 300 million frames in 14 KiB", 300000000, 14 << 10, ".flac", BoxType::sample, {}, false },
+        { "FLAC, 2 billion frames in 64 KiB", 2000000000, 64 << 10, ".flac", BoxType::sample, {}, false },
+        { "FLAC, 300 million frames in 14 KiB, to a tempo", 300000000, 14 << 10, ".flac", BoxType::loop, toATempo, false },
+        { "FLAC, 2 billion frames in 64 KiB, to a tempo", 2000000000, 64 << 10, ".flac", BoxType::loop, toATempo, false },
+        { "Ogg Vorbis, 2 billion frames in 64 KiB", 2000000000, 64 << 10, ".ogg", BoxType::sample, {}, false },
+        { "Ogg Vorbis, 2 billion frames in 64 KiB, to a tempo", 2000000000, 64 << 10, ".ogg", BoxType::loop, toATempo, false },
+        { "FLAC, 12 million frames in 512 KiB", 12000000, 512 << 10, ".flac", BoxType::sample, {}, true },
+        { "FLAC, 12 million frames in 512 KiB, to a tempo", 12000000, 512 << 10, ".flac", BoxType::loop, toATempo, true },
+        { "Ogg Vorbis, 12 million frames in 512 KiB", 12000000, 512 << 10, ".ogg", BoxType::sample, {}, true },
+        { "Ogg Vorbis, 12 million frames in 512 KiB, to a tempo", 12000000, 512 << 10, ".ogg", BoxType::loop, toATempo, true },
     };
 
     int id = 0;
@@ -161,7 +172,10 @@ TEST_F (SampleLoaderTest, ACompressedStreamClaimingMoreThanItDecodesIsRefusedWit
         ASSERT_GE ((int) bytes.getSize(), isFlac ? c.fileBytes : c.fileBytes - 1024);
         ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
 
-        // The header as the loader sees it: the claim passes the size check.
+        // The header as the loader sees it: the claim passes the size check,
+        // and the buffer made from it is allocated first or only after
+        // decoding as the case says.
+        const auto bufferFrames = c.keys.empty() ? (double) c.frames : std::trunc ((double) c.frames * 0.9);
         {
             juce::AudioFormatManager formats;
             AudioFormats::registerAll (formats);
@@ -169,21 +183,73 @@ TEST_F (SampleLoaderTest, ACompressedStreamClaimingMoreThanItDecodesIsRefusedWit
             ASSERT_NE (reader, nullptr);
             ASSERT_EQ (reader->lengthInSamples, c.frames);
             ASSERT_TRUE (SampleDecoder::fitsInFile (*reader, file.getSize()));
+            ASSERT_EQ (SampleDecoder::mayAllocateBeforeDecoding (*reader, bufferFrames, file.getSize()), c.plausible);
         }
 
         makeBox (context, id, c.type, file.getFullPathName(), c.keys);
         loader->takeLoadErrors();
 
-        HeapPeak peak;
+        HeapPeak heap;
+        ResidentPeak resident;
         loader->loadBoxSample (boxOf (context, id));
-        const auto taken = peak.bytesAbove();
+        const auto allocated = heap.bytesAbove();
+        const auto written = resident.bytesAbove();
 
-        EXPECT_LT (taken, (size_t) 64 << 20);
+        // A plausible claim takes its buffer's address space and nothing
+        // more; either way the memory written stays far below the claim.
+        const auto bufferBytes = (size_t) bufferFrames * 2 * sizeof (float);
+        EXPECT_LT (allocated, c.plausible ? bufferBytes + ((size_t) 16 << 20) : (size_t) 64 << 20);
+        EXPECT_TRUE (resident.isMeasured());
+        EXPECT_LT (written, (size_t) 64 << 20);
         EXPECT_EQ (slotOf (id), nullptr);
         EXPECT_EQ (loader->takeLoadErrors(), "Page: 1, box: " + juce::String (id) + ", file: " + file.getFullPathName()
                                                  + " (its header claims more audio than the file holds)\n");
     }
 }
+
+#if ! defined(KORVANI_TEST_ADDRESS_SANITIZER) && ! defined(KORVANI_TEST_THREAD_SANITIZER)
+TEST_F (SampleLoaderTest, APlausibleClaimTheSystemWillNotReserveIsStillRefusedForWhatItHolds)
+{
+    // 96 MB claimed by a 512 KiB file, some 46 samples a byte, on a system
+    // that refuses any block above 64 MiB: the buffer at the claim (or the
+    // stretcher's result) cannot be made, so the stream must show what it
+    // holds, and is refused for that rather than for the memory.
+    const Keys toATempo { { ids::tempoRatio, 0.9 } };
+    const struct
+    {
+        const char* extension;
+        Keys keys;
+    } cases[] = { { ".flac", {} }, { ".flac", toATempo }, { ".ogg", {} }, { ".ogg", toATempo } };
+    constexpr juce::int64 frames = 12000000;
+    constexpr int fileBytes = 512 << 10;
+    int id = 0;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.extension) + (c.keys.empty() ? "" : ", to a tempo"));
+        ++id;
+        const auto file = files.folder.getChildFile ("lying " + juce::String (id) + c.extension);
+        const auto isFlac = juce::String (c.extension) == ".flac";
+        const auto bytes = isFlac ? lyingFlac (files.folder.getChildFile ("honest.flac"), frames, fileBytes) : lyingOgg (frames, fileBytes);
+        ASSERT_GE ((int) bytes.getSize(), isFlac ? fileBytes : fileBytes - 1024);
+        ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+
+        makeBox (context, id, c.keys.empty() ? BoxType::sample : BoxType::loop, file.getFullPathName(), c.keys);
+        loader->takeLoadErrors();
+
+        {
+            HeapPeak refusing ((size_t) 64 << 20);
+            ResidentPeak resident;
+            loader->loadBoxSample (boxOf (context, id));
+            EXPECT_LT (resident.bytesAbove(), (size_t) 64 << 20);
+        }
+
+        EXPECT_EQ (slotOf (id), nullptr);
+        EXPECT_EQ (loader->takeLoadErrors(), "Page: 1, box: " + juce::String (id) + ", file: " + file.getFullPathName()
+                                                 + " (its header claims more audio than the file holds)\n");
+    }
+}
+#endif
 
 //==============================================================================
 TEST_F (SampleLoaderTest, AHeaderClaimingMoreThanTheFileHoldsIsRefusedBeforeDecoding)
