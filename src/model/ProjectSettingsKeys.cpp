@@ -70,6 +70,7 @@ const std::array<KeyKind, ProjectSettingsKeys::numProjectKeys>& keyKinds()
     return table;
 }
 
+constexpr int minInt = std::numeric_limits<int>::min();
 constexpr int maxInt = std::numeric_limits<int>::max();
 
 // Numbers, flags and texts that begin, after blanks, with a sign, digit or
@@ -218,6 +219,16 @@ double ProjectSettingsKeys::readBpm (const juce::ValueTree& settings)
     return (bpm.has_value() && *bpm > 0.0) ? *bpm : defaultBpm;
 }
 
+int ProjectSettingsKeys::readWholeBpm (const juce::ValueTree& settings)
+{
+    return VarReader::readInt (settings, ids::bpm, (int) defaultBpm, minInt, maxInt);
+}
+
+int ProjectSettingsKeys::readLaunchpadType (const juce::ValueTree& settings)
+{
+    return VarReader::readInt (settings, ids::launchpadType, defaultLaunchpadType, minInt, maxInt);
+}
+
 int ProjectSettingsKeys::readTimeSigNumerator (const juce::ValueTree& settings)
 {
     return VarReader::readInt (settings, ids::timeSigNumerator, defaultTimeSignature, 1, maxInt);
@@ -248,6 +259,12 @@ int ProjectSettingsKeys::readMinTimelineLen (const juce::ValueTree& settings)
 int ProjectSettingsKeys::readTimelineStart (const juce::ValueTree& settings)
 {
     return VarReader::readInt (settings, ids::timelineStart, 0, 0, maxInt);
+}
+
+double ProjectSettingsKeys::readTimelineStartPosition (const juce::ValueTree& settings)
+{
+    const auto start = VarReader::readNumber (settings, ids::timelineStart);
+    return start.has_value() && *start >= 0.0 && *start <= (double) maxInt ? *start : 0.0;
 }
 
 int ProjectSettingsKeys::readTimelineEnd (const juce::ValueTree& settings)

@@ -50,6 +50,7 @@ struct ProjectSettingsKeys
     /** Text shown by the notes dialog until the user writes notes. */
     static constexpr const char* defaultProjectNotes = "You can add your project notes here.";
 
+    static constexpr int defaultLaunchpadType = 1;
     static constexpr int defaultPageNo = 0;
     static constexpr int numPages = BoxAddress::numPages;
     static constexpr double defaultBpm = 100.0;
@@ -116,6 +117,18 @@ struct ProjectSettingsKeys
     /** "bpm": a finite tempo above 0, else 100.0. */
     static double readBpm (const juce::ValueTree& settings);
 
+    /** "bpm" in whole BPM, as a var converts it to int (120.7 reads as 120);
+        100 when absent or beyond an int, where the cast would be undefined.
+        The loop player falls back to the same 100. Callers that need a
+        tempo above 0 check the result.
+    */
+    static int readWholeBpm (const juce::ValueTree& settings);
+
+    /** "launchpadType": the stored controller, any int (1 none, 3 a
+        Launchpad X, Pro or MK3); 1 when absent or beyond an int.
+    */
+    static int readLaunchpadType (const juce::ValueTree& settings);
+
     /** "timeSigNumerator": above 0, else 4. */
     static int readTimeSigNumerator (const juce::ValueTree& settings);
 
@@ -132,6 +145,11 @@ struct ProjectSettingsKeys
 
     /** "timelineStart": a bar index of 0 or more, else 0. */
     static int readTimelineStart (const juce::ValueTree& settings);
+
+    /** "timelineStart" as a play position in bars, a fraction kept: a finite
+        number from 0 up to the largest int, else 0, where the players start.
+    */
+    static double readTimelineStartPosition (const juce::ValueTree& settings);
 
     /** "timelineEnd": a bar index of 0 or more, else 0. */
     static int readTimelineEnd (const juce::ValueTree& settings);

@@ -99,16 +99,23 @@ void sanitiseBox (juce::var& box)
         dropNonPositive (box, key);
 }
 
-/** A setting that must be a number of at least minimum; otherwise fallback. */
-void requireAtLeast (juce::ValueTree& settings, const juce::Identifier& key, double minimum, const juce::var& fallback)
+/** A setting that must be a number from minimum to maximum; otherwise fallback. */
+void requireWithin (juce::ValueTree& settings, const juce::Identifier& key, double minimum, double maximum,
+                    const juce::var& fallback)
 {
     if (! settings.hasProperty (key))
         return;
 
     const auto number = VarReader::toNumber (settings.getProperty (key));
 
-    if (! number.has_value() || *number < minimum)
+    if (! number.has_value() || *number < minimum || *number > maximum)
         settings.setProperty (key, fallback, nullptr);
+}
+
+/** A setting that must be a number of at least minimum; otherwise fallback. */
+void requireAtLeast (juce::ValueTree& settings, const juce::Identifier& key, double minimum, const juce::var& fallback)
+{
+    requireWithin (settings, key, minimum, std::numeric_limits<double>::max(), fallback);
 }
 } // namespace
 
@@ -203,7 +210,9 @@ void ProjectDocument::sanitiseSettings (juce::ValueTree& settings)
             settings.setProperty (ids::pageNo, (int) juce::jlimit<juce::int64> (0, last, *page), nullptr);
     }
 
-    requireAtLeast (settings, ids::bpm, 1.0, ProjectSettingsKeys::defaultBpm);
+    // A tempo beyond an int is none (a cast of it would be undefined): the
+    // default, which the loop player falls back to as well.
+    requireWithin (settings, ids::bpm, 1.0, (double) std::numeric_limits<int>::max(), ProjectSettingsKeys::defaultBpm);
     requireAtLeast (settings, ids::timeSigNumerator, 1.0, ProjectSettingsKeys::defaultTimeSignature);
     requireAtLeast (settings, ids::timeSigDenominator, 1.0, ProjectSettingsKeys::defaultTimeSignature);
     requireAtLeast (settings, ids::minTimelineLen, 1.0, ProjectSettingsKeys::defaultMinTimelineLen);

@@ -62,8 +62,8 @@ struct ProjectDocument
 
     /** Brings applied settings into range in place: "pageNo" clamped to 0-7;
         "bpm", "timeSigNumerator", "timeSigDenominator" and "minTimelineLen"
-        below 1 take their defaults; negative "timelineStart" and
-        "timelineEnd" become 0. Absent keys stay absent.
+        below 1 take their defaults, as does a "bpm" beyond an int; negative
+        "timelineStart" and "timelineEnd" become 0. Absent keys stay absent.
     */
     static void sanitiseSettings (juce::ValueTree& settings);
 

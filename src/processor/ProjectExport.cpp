@@ -18,6 +18,7 @@
 #include <cfenv>
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <map>
 
 namespace
@@ -68,6 +69,12 @@ int ProjectExport::convertedTempo (double tempo, double ratio)
     std::fesetround (FE_TONEAREST);
     const auto rounded = std::nearbyint (tempo / ratio);
     std::fesetround (previous);
+
+    // Casting a tempo beyond an int would be undefined; it is no tempo.
+    if (! std::isfinite (rounded) || rounded < (double) std::numeric_limits<int>::min()
+        || rounded > (double) std::numeric_limits<int>::max())
+        return 0;
+
     return static_cast<int> (rounded);
 }
 

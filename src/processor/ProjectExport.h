@@ -65,6 +65,8 @@ struct ProjectExport
     [[nodiscard]] static juce::Result writeWavFile (float gain, const LoadedSample& sample, const juce::File& target,
                                                     const AtomicFile::StreamOpener& openStream = {});
 
-    /** tempo / ratio rounded to the nearest integer, halves to the even one. */
+    /** tempo / ratio rounded to the nearest integer, halves to the even one;
+        0 (no tempo) when that does not fit an int.
+    */
     static int convertedTempo (double tempo, double ratio);
 };

@@ -231,6 +231,13 @@ TEST (ProjectSettingsKeysReaders, FallBackToDefaultsOutsideTheirRanges)
                  { { absent, 100.0 }, { 120, 120.0 }, { "87.5", 87.5 }, { 0, 100.0 }, { -30.0, 100.0 },
                    { "not a number", 100.0 }, { std::numeric_limits<double>::infinity(), 100.0 } });
 
+    // Whole BPM as a var converts it; beyond an int (a cast would be undefined) the default.
+    checkReader ("bpm", ids::bpm, asDouble<ProjectSettingsKeys::readWholeBpm>,
+                 { { absent, 100 }, { 120, 120 }, { 87.9, 87 }, { "132", 132 }, { 0, 0 }, { -30, -30 }, { 1.0e300, 100 }, { -1.0e300, 100 }, { 3.0e9, 100 }, { "4294967416", 100 }, { std::numeric_limits<double>::quiet_NaN(), 100 } });
+
+    checkReader ("launchpadType", ids::launchpadType, asDouble<ProjectSettingsKeys::readLaunchpadType>,
+                 { { absent, 1 }, { 3, 3 }, { "2", 2 }, { 7, 7 }, { 1.0e300, 1 }, { "4294967299", 1 } });
+
     checkReader ("timeSigNumerator", ids::timeSigNumerator, asDouble<ProjectSettingsKeys::readTimeSigNumerator>,
                  { { absent, 4 }, { 3, 3 }, { "7", 7 }, { 0, 4 }, { -2, 4 } });
 
@@ -251,6 +258,10 @@ TEST (ProjectSettingsKeysReaders, FallBackToDefaultsOutsideTheirRanges)
 
     checkReader ("timelineStart", ids::timelineStart, asDouble<ProjectSettingsKeys::readTimelineStart>,
                  { { absent, 0 }, { 12, 12 }, { "3", 3 }, { -1, 0 } });
+
+    // A play position keeps its fraction; beyond an int it is bar 0, where the players start.
+    checkReader ("timelineStart", ids::timelineStart, ProjectSettingsKeys::readTimelineStartPosition,
+                 { { absent, 0 }, { 12, 12 }, { 10.5, 10.5 }, { "3.25", 3.25 }, { -1, 0 }, { 1.0e300, 0 }, { 3.0e9, 0 }, { (double) std::numeric_limits<int>::max(), (double) std::numeric_limits<int>::max() } });
 
     checkReader ("timelineEnd", ids::timelineEnd, asDouble<ProjectSettingsKeys::readTimelineEnd>,
                  { { absent, 0 }, { 13, 13 }, { "0", 0 }, { -7, 0 } });

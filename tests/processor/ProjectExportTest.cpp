@@ -5,6 +5,7 @@
 
 #include "model/DefaultProjectData.h"
 #include "model/Identifiers.h"
+#include "model/VarReader.h"
 
 #include "support/FailingStream.h"
 #include "support/FileHelpers.h"
@@ -281,6 +282,44 @@ TEST_F (ProjectExportFixture, CacheConvertedLoopsGetTheirNewTempo)
     const auto& shot = data[ids::pages][0][4];
     EXPECT_FALSE (shot.hasProperty (ids::obpm));
     EXPECT_FALSE (shot.hasProperty (ids::bpm));
+}
+
+// A converted tempo beyond an int (casting it was undefined) is no tempo: the
+// archived loop keeps none and plays at the project's.
+TEST_F (ProjectExportFixture, ACacheConvertedTempoBeyondAnIntLeavesNoTempo)
+{
+    struct Loop
+    {
+        int id;
+        double obpm;
+        double ratio;
+    };
+
+    const Loop loops[] = { { 1, 1.0e300, 0.5 }, { 2, 120.0, 1.0e-300 }, { 3, 3.0e9, 0.75 }, { 4, 90.0, 0.75 } };
+
+    for (const auto& loop : loops)
+    {
+        auto& box = makeBox (loop.id, 6, "/loops/loop" + juce::String (loop.id) + ".wav");
+        box.setProperty (ids::obpm, loop.obpm);
+        box.setProperty (ids::bpm, 120);
+        box.setProperty (ids::tempoRatio, loop.ratio);
+        loadSample (loop.id, 0.1f, 2, 48000.0, true);
+    }
+
+    processor->context.modalEvents.emit (ModalTypes::ExportProject);
+
+    juce::var data;
+    ASSERT_NE (readArchive (chooser->answer.getChildFile ("My Song").getChildFile ("My Song.krv"), data), nullptr);
+
+    for (const auto& loop : loops)
+    {
+        SCOPED_TRACE (loop.id);
+        const auto& box = data[ids::pages][0][loop.id - 1];
+        const auto expected = loop.id == 4 ? 120 : 0;
+        EXPECT_EQ (VarReader::readInt (box, ids::obpm, -1), expected);
+        EXPECT_EQ (VarReader::readInt (box, ids::bpm, -1), expected);
+        EXPECT_FALSE (box.hasProperty (ids::tempoRatio));
+    }
 }
 
 TEST_F (ProjectExportFixture, ProjectNamesNeverLeaveTheChosenFolder)

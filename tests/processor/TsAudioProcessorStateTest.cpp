@@ -304,6 +304,28 @@ TEST_F (ProjectState, AppliedValuesAreBroughtIntoRange)
     EXPECT_EQ ((int) second[ids::length], 4);
 }
 
+// A tempo beyond an int is no tempo (casting it was undefined): it takes the
+// default, which the loop player falls back to as well. Every tempo within an
+// int stays as the document wrote it, whatever the tempo field accepts.
+TEST_F (ProjectState, AnAppliedTempoBeyondAnIntTakesTheDefault)
+{
+    struct Case
+    {
+        const char* stored;
+        juce::String kept;
+    };
+
+    const Case cases[] { { "1e300", "100.0" }, { "3e9", "100.0" }, { "2147483648", "100.0" }, { "1e400", "100.0" }, { "-1e300", "100.0" }, { "0.5", "100.0" }, { "abc", "100.0" }, { "2147483647", "2147483647" }, { "280.0", "280.0" }, { "250", "250" }, { "120.5", "120.5" }, { "39.5", "39.5" }, { "1", "1" } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.stored);
+        setState (makeDocument ({ { "bpm", c.stored } }));
+        EXPECT_EQ (settings()[ids::bpm].toString(), c.kept);
+        EXPECT_DOUBLE_EQ (processor->context.bpm.load(), c.kept.getDoubleValue());
+    }
+}
+
 // Group 0 is kept where it means something (note, beat and stop boxes: "All");
 // a loop's group is a lane 1 to 8, and kinds without a group clamp as before.
 TEST_F (ProjectState, GroupZeroStaysOnlyWhereItMeansAll)

@@ -11,6 +11,8 @@
 #include "model/ModalTypes.h"
 #include "model/PosInfoEventBus.h"
 #include "model/ProjectSettingsKeys.h"
+#include "model/VarReader.h"
+#include "model/WorkingStateKeys.h"
 #include "processor/TsAudioProcessor.h"
 #include "resources/EmbeddedFonts.h"
 #include "zetgui/themes/Themes.h"
@@ -243,7 +245,8 @@ void BeatBoxEditor::initPlayBtn()
 
         preview.beatGroup = group;
         preview.load (box[beatBoxEditor::ids::data]);
-        preview.start ((int) ProjectSettingsKeys::readBpm (context.settings));
+        const auto tempo = ProjectSettingsKeys::readWholeBpm (context.settings);
+        preview.start (tempo > 0 ? tempo : (int) ProjectSettingsKeys::defaultBpm);
         playBtn.setIcon (beatBoxEditor::glyph (beatBoxEditor::stopGlyph));
         updateTrackButtons();
         settingsRow.stepsCombo.setDisabled (true);
@@ -427,9 +430,11 @@ void BeatBoxEditor::playTrackNote()
     if (index == -1 || ! box.hasProperty (beatBoxEditor::ids::group))
         return;
 
+    // A group beyond an int reads as group 1, as the editor shows it; the
+    // preview limits the others to 1-8.
     const auto track = getTrack (index);
     juce::ignoreUnused (processor.beatPreview.audition (BeatKeys::getNote (track),
-                                                        (int) box[beatBoxEditor::ids::group]));
+                                                        VarReader::readInt (box, beatBoxEditor::ids::group, 1)));
 }
 
 void BeatBoxEditor::stopPreview()
@@ -520,8 +525,8 @@ void BeatBoxEditor::handleModalEvent (ModalTypes type, const juce::var& payload)
         return;
 
     // A "beatGroup" outside 1-8 (missing too) keeps the editor's group.
-    const auto chosen = (int) context.settings.getProperty (beatBoxEditor::ids::beatGroup, 0);
-    if (chosen >= 1 && chosen <= MidiMapping::numGroups)
+    const auto chosen = VarReader::readInt (context.settings, beatBoxEditor::ids::beatGroup, 0, 1, MidiMapping::numGroups);
+    if (chosen != 0)
         group = chosen;
 
     // A copy of its own: later step edits must not reach the window's preset.
@@ -705,11 +710,9 @@ void BeatBoxEditor::editStep (int track, int step)
 
     auto& entries = trackSteps[(size_t) track];
     const auto old = entries[(size_t) (2 * step)];
-    const auto& settings = context.settings;
     const auto now = clock();
-    const auto velocity = clickCycle.click (track, step, old, now, (int) settings.getProperty (beatBoxEditor::ids::click1, 100),
-                                            (int) settings.getProperty (beatBoxEditor::ids::click2, 127),
-                                            (int) settings.getProperty (beatBoxEditor::ids::click3, 70));
+    const auto clicks = WorkingStateKeys::readClickVelocities (context.settings);
+    const auto velocity = clickCycle.click (track, step, old, now, clicks[0], clicks[1], clicks[2]);
 
     entries[(size_t) (2 * step)] = velocity;
     if (storeTrackSteps (track))

@@ -29,7 +29,6 @@ const juce::Identifier lastBoxNo { "lastBoxNo" };
 
 constexpr float captionHeight = 15.4f;
 constexpr int padsPerPage = 64;
-constexpr int defaultProjectBpm = 100;
 } // namespace
 } // namespace boxEditor
 
@@ -555,8 +554,7 @@ void BoxEditor::onConvertToLoop()
 
     if (VarReader::readBool (settings, boxEditor::ids::autoConvertTempo, true))
     {
-        const auto stored = VarReader::readNumber (settings, boxEditor::ids::bpm);
-        const auto bpm = stored.has_value() ? (int) *stored : boxEditor::defaultProjectBpm;
+        const auto bpm = ProjectSettingsKeys::readWholeBpm (settings);
 
         // A project without a usable tempo keeps the loop's own.
         if (bpm > 0 && BoxAlgorithms::autoConvertTempo (currentBox, bpm))

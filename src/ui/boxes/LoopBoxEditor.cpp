@@ -347,7 +347,7 @@ void LoopBoxEditor::recomputeLoopTiming()
     if (resolvedPath.isEmpty() || bufferDuration <= 0.0)
         return;
 
-    projectBpm = (int) VarReader::readNumber (settings, ids::bpm).value_or (ProjectSettingsKeys::defaultBpm);
+    projectBpm = ProjectSettingsKeys::readWholeBpm (settings);
     beatsPerBar = readTimeSignature();
     expectedDuration = lengthBars * beatsPerBar * (60.0 / currentBpm);
     lengthMatchesBars = storeTools.isLengthInBars (lengthBars, currentBpm, fileDuration);
@@ -423,7 +423,7 @@ void LoopBoxEditor::cycleAutoBpmMode()
         case 2: v = storeTools.analyser.resolveTempo (pathField.editor.getText(), getMetadataTempo(), 100, fileDuration); break;
         case 3:
             // The project's tempo as it is now, not as the last timing saw it.
-            projectBpm = (int) VarReader::readNumber (settings, loopBoxEditor::ids::bpm).value_or (ProjectSettingsKeys::defaultBpm);
+            projectBpm = ProjectSettingsKeys::readWholeBpm (settings);
             v = projectBpm;
             break;
         default: v = initialBpm; break;
@@ -568,8 +568,7 @@ void LoopBoxEditor::applyLoadedLoopFile (const SampleFile& file)
     clearProcessing();
 
     // Converted once to the project's tempo, so the loop plays in time at once.
-    const auto projectTempo = VarReader::readInt (settings, ids::bpm, (int) ProjectSettingsKeys::defaultBpm,
-                                                  std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    const auto projectTempo = ProjectSettingsKeys::readWholeBpm (settings);
     const auto ownTempo = juce::roundToInt (originalBpm);
 
     if (VarReader::readBool (settings, ids::autoConvertTempo, true) && ownTempo > 0 && projectTempo > 0

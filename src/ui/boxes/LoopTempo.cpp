@@ -3,6 +3,7 @@
 #include "model/VarReader.h"
 
 #include <cmath>
+#include <limits>
 #include <utility>
 
 const std::array<LoopTempo::Source, 5> LoopTempo::sources { {
@@ -15,8 +16,9 @@ const std::array<LoopTempo::Source, 5> LoopTempo::sources { {
 
 std::optional<double> LoopTempo::readTempo (const juce::var& box, const juce::Identifier& key)
 {
+    // Beyond an int is no tempo, as the loop player reads the box.
     const auto value = VarReader::readNumber (box, key);
-    return value.has_value() && *value > 0.0 ? value : std::nullopt;
+    return value.has_value() && *value > 0.0 && *value <= (double) std::numeric_limits<int>::max() ? value : std::nullopt;
 }
 
 juce::String LoopTempo::tempoText (double bpm)

@@ -28,7 +28,7 @@ struct LoopTempo
     */
     static const std::array<Source, 5> sources;
 
-    /** A tempo key that is a finite number above 0, else nothing. */
+    /** A tempo key that is a finite number above 0 and within an int, else nothing. */
     static std::optional<double> readTempo (const juce::var& box, const juce::Identifier& key);
 
     /** A tempo as the field shows it: 120.0 as "120". */

@@ -7,6 +7,7 @@
 #include "model/LaunchpadEvent.h"
 #include "model/ModalTypes.h"
 #include "model/NoteEventBus.h"
+#include "model/VarReader.h"
 #include "processor/TsAudioProcessor.h"
 #include "zetgui/themes/Themes.h"
 
@@ -202,18 +203,20 @@ void NoteBoxEditor::loadBox (juce::var boxToEdit, int pageIndex, juce::var pageA
     page = pageIndex;
     pageVar = std::move (pageArray);
 
-    note = juce::jlimit (0, 127, (int) box[noteBoxEditor::ids::no]);
+    // Stored numbers beyond an int read as missing keys (0), a note beyond
+    // 0-127 otherwise as its limit.
+    note = VarReader::readLimitedInt (box, noteBoxEditor::ids::no, 0, 0, BoxKeys::maxNote);
     // The group the pad plays on: 0 (every group, its note list warns) also
     // for a group that is missing or outside 1-8.
     group = BoxKeys::getGroup (box);
 
-    const auto colour = (int) box[noteBoxEditor::ids::color];
-    const auto icon = (int) box[noteBoxEditor::ids::iconNo];
-    const auto iconShown = (bool) box[noteBoxEditor::ids::iconPresent];
+    const auto colour = VarReader::readInt (box, noteBoxEditor::ids::color, 0, 0, maxColour);
+    const auto icon = VarReader::readInt (box, noteBoxEditor::ids::iconNo, 0, 0, maxIcon);
+    const auto iconShown = BoxKeys::getIconPresent (box);
 
     nameField.setText (box[noteBoxEditor::ids::name].toString(), false);
-    colourPicker.setSelectedId (colour >= 0 && colour <= maxColour ? colour : 0, false);
-    iconPicker.setSelectedIcon (iconShown && icon >= 0 && icon <= maxIcon ? icon : 0, false);
+    colourPicker.setSelectedId (colour, false);
+    iconPicker.setSelectedIcon (iconShown ? icon : 0, false);
     fillGroupCombo();
     fillNoteList();
     loaded = true;

@@ -3,6 +3,7 @@
 #include "model/Identifiers.h"
 #include "model/LaunchpadEvent.h"
 #include "model/ModalTypes.h"
+#include "model/VarReader.h"
 #include "processor/TsAudioProcessor.h"
 #include "zetgui/themes/Themes.h"
 
@@ -86,10 +87,12 @@ void StopBoxEditor::loadBox (int pageToUse, int boxIndexToUse, const juce::var& 
     boxIndex = boxIndexToUse;
     pageVar = pageArray;
 
-    // Outside input: a group the player does not know stops all groups.
+    // Outside input: only a number names a group, and one the player does not
+    // know (beyond an int too) stops all groups.
     const auto stored = editedBox().getProperty (stopBoxEditor::ids::group, allGroups);
-    const auto storedGroup = stored.isInt() || stored.isInt64() || stored.isDouble() ? (int) stored : allGroups;
-    group = juce::isPositiveAndNotGreaterThan (storedGroup, stopBoxEditor::maxGroup) ? storedGroup : allGroups;
+    group = stored.isInt() || stored.isInt64() || stored.isDouble()
+              ? VarReader::readInt (stored, allGroups, allGroups, stopBoxEditor::maxGroup)
+              : allGroups;
 
     loaded = true;
     // Selecting fires the change handler, which writes the group back.

@@ -4,8 +4,11 @@
 #include "model/Identifiers.h"
 #include "model/LaunchpadEvent.h"
 #include "model/ModalTypes.h"
+#include "model/VarReader.h"
 #include "processor/TsAudioProcessor.h"
 #include "zetgui/themes/Themes.h"
+
+#include <limits>
 
 namespace tempoBoxEditor
 {
@@ -118,8 +121,11 @@ void TempoBoxEditor::loadBox (juce::var boxToEdit, int pageIndex, juce::var page
     page = pageIndex;
     pageVar = std::move (pageArray);
 
-    const auto stored = box[tempoBoxEditor::ids::bpm];
-    tempo = stored.isVoid() ? defaultBpm : (int) stored;
+    // Shown as stored, any whole tempo; one beyond an int is the default.
+    const auto& stored = box[tempoBoxEditor::ids::bpm];
+    tempo = stored.isVoid() ? defaultBpm
+                            : VarReader::readInt (stored, defaultBpm, std::numeric_limits<int>::min(),
+                                                  std::numeric_limits<int>::max());
     bpmField.setText (juce::String (tempo), false);
     loaded = true;
 }

@@ -2,6 +2,8 @@
 
 #include "model/BoxType.h"
 #include "model/Identifiers.h"
+#include "model/ProjectSettingsKeys.h"
+#include "model/WorkingStateKeys.h"
 #include "processor/TsAudioProcessor.h"
 #include "zetgui/components/DialogOverlay.h"
 
@@ -227,10 +229,7 @@ void ModalsEditor::scanSelection()
 
     if (context.hasUsableSelection())
     {
-        auto pageNo = (int) context.settings.getProperty (projectIdentifiers::pageNo, 0);
-        if (pageNo < 0 || pageNo > 7)
-            pageNo = 0;
-
+        const auto pageNo = ProjectSettingsKeys::readPageNo (context.settings);
         const auto* pages = context.projectData[projectIdentifiers::pages].getArray();
         const auto* boxes = pages != nullptr && pageNo < pages->size() ? pages->getReference (pageNo).getArray() : nullptr;
 
@@ -302,13 +301,8 @@ void ModalsEditor::fillRenderContent (std::function<void (juce::String, int)> on
     content.formatSelect.list.addItem ("MP3", 3);
 
     // Values from elsewhere that name no item load as the defaults.
-    auto format = (int) settings.getProperty (projectIdentifiers::renderFormat, 1);
-    if (format < 1 || format > 3)
-        format = 1;
-
-    auto bitrate = (int) settings.getProperty (projectIdentifiers::renderBitrate, 256);
-    if (bitrate != 128 && bitrate != 192 && bitrate != 256 && bitrate != 320)
-        bitrate = 256;
+    const auto format = WorkingStateKeys::readRenderFormat (settings);
+    const auto bitrate = WorkingStateKeys::readRenderBitrate (settings);
 
     content.selectedFormat = format;
     content.formatSelect.setSelectedId (format, false);

@@ -3,6 +3,7 @@
 #include "model/Identifiers.h"
 #include "model/LaunchpadEvent.h"
 #include "model/ModalTypes.h"
+#include "model/ProjectSettingsKeys.h"
 #include "model/SampleInfoCache.h"
 #include "model/ThreadChecks.h"
 #include "model/VarReader.h"
@@ -217,7 +218,7 @@ void SettingsContent::loadSettings()
     KORVANI_ASSERT_MESSAGE_THREAD
     namespace ids = projectIdentifiers;
 
-    launchpadType = VarReader::readInt (settings, ids::launchpadType, 1, INT_MIN, INT_MAX);
+    launchpadType = ProjectSettingsKeys::readLaunchpadType (settings);
     selectId (launchpadTypeCombo, launchpadType);
 
     windowScale = VarReader::readInt (settings, ids::windowScale, 10000, INT_MIN, INT_MAX);
@@ -252,7 +253,7 @@ void SettingsContent::saveSettings()
 
     auto& context = processor.getContext();
 
-    if (VarReader::readInt (settings, ids::launchpadType, 1, INT_MIN, INT_MAX) != launchpadType)
+    if (ProjectSettingsKeys::readLaunchpadType (settings) != launchpadType)
     {
         settings.setProperty (ids::launchpadType, launchpadType, nullptr);
 

@@ -132,7 +132,8 @@ void GridClipboard::paste()
     const auto columnSpan = context.clipboardWidth;
     const auto rowSpan = context.clipboardHeight;
     const auto expected = columnSpan >= 0 && rowSpan >= 0 ? (juce::int64) (columnSpan + 1) * (rowSpan + 1) : -1;
-    std::vector<juce::var> loadList;
+    // The pasted audio boxes with the ids the paste gave them.
+    std::vector<std::pair<juce::var, int>> loadList;
 
     if ((juce::int64) context.clipboardBoxes.size() == expected)
     {
@@ -161,7 +162,7 @@ void GridClipboard::paste()
                         pairs.push_back ({ VarReader::readInt (b, ids::id, 0), n });
 
                     b.getDynamicObject()->setProperty (ids::id, n);
-                    loadList.push_back (b);
+                    loadList.push_back ({ b, n });
                 }
 
                 // An empty cell of the copied block never erases a target.
@@ -179,10 +180,10 @@ void GridClipboard::paste()
         context.clipboardFromCut = false;
     }
 
-    for (const auto& b : loadList)
+    for (const auto& [b, id] : loadList)
     {
         context.textLog.add ("Pasting, type: " + juce::String (VarReader::readInt (b, ids::type, 100)));
-        pendingSampleLoads.addIfNotAlreadyThere ((int) b[ids::id]);
+        pendingSampleLoads.addIfNotAlreadyThere (id);
     }
 
     if (! loadList.empty())

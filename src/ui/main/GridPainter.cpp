@@ -1,7 +1,7 @@
 #include "ui/main/GridPainter.h"
 
-#include "model/Identifiers.h"
 #include "model/PageModel.h"
+#include "model/ProjectSettingsKeys.h"
 #include "resources/EmbeddedFonts.h"
 #include "ui/main/GridDragTargets.h"
 #include "processor/TsAudioProcessor.h"
@@ -65,7 +65,7 @@ void GridPainter::paintDragImages (juce::Graphics& g) const
 
     const auto& theme = *zet::Themes::getInstance().theme;
     const auto& pageModel = processor.getContext().pageModel;
-    const auto launchpadType = (int) processor.getContext().settings.getProperty (projectIdentifiers::launchpadType);
+    const auto launchpadType = ProjectSettingsKeys::readLaunchpadType (processor.getContext().settings);
     const auto offset = pointer.getDragOffset();
     // A paste preview draws only the frames of its landing pads.
     const auto& imagePads = pointer.isDragging() ? pointer.draggedPads() : std::vector<int>();

@@ -1,6 +1,5 @@
 #include "ui/main/LaunchpadMediaBox.h"
 
-#include "model/Identifiers.h"
 #include "model/PageModel.h"
 #include "model/ProjectSettingsKeys.h"
 #include "processor/TsAudioProcessor.h"
@@ -74,7 +73,7 @@ void LaunchpadMediaBox::paint (juce::Graphics& g)
     paintContext.outputAvailable = slot.outputAvailable;
 
     BoxPainters::LiveValues values;
-    values.launchpadType = (int) context.settings.getProperty (projectIdentifiers::launchpadType);
+    values.launchpadType = ProjectSettingsKeys::readLaunchpadType (context.settings);
     values.noteName = pageModel.getPadNoteName (index);
     values.animation.flashOn = state.flashOn;
     values.animation.pulsing = state.pulsing;

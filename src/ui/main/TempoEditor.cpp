@@ -3,6 +3,7 @@
 #include "model/BoxAddress.h"
 #include "model/BoxKeys.h"
 #include "model/Identifiers.h"
+#include "model/ProjectSettingsKeys.h"
 #include "resources/EmbeddedFonts.h"
 #include "ui/MessageThreadCall.h"
 #include "zetgui/themes/Themes.h"
@@ -159,7 +160,8 @@ int TempoEditor::fieldValue() const
 
 int TempoEditor::settingBpm() const
 {
-    return (int) settings.getProperty (tempoEditor::ids::bpm);
+    // As the loop player takes it: a value beyond an int is its default.
+    return ProjectSettingsKeys::readWholeBpm (settings);
 }
 
 void TempoEditor::commitBpmText()

@@ -10,7 +10,6 @@
 #include "zetgui/themes/Themes.h"
 
 #include <cmath>
-#include <limits>
 #include <utility>
 
 //==============================================================================
@@ -105,8 +104,7 @@ void TimelineDnD::updateWarnings (bool repaintLanes)
 
     context.rebuildTimeline();
 
-    const auto projectTempo = VarReader::readInt (settings, projectIdentifiers::bpm, 100, std::numeric_limits<int>::min(),
-                                                  std::numeric_limits<int>::max());
+    const auto projectTempo = ProjectSettingsKeys::readWholeBpm (settings);
     TimelineWarning result;
 
     {

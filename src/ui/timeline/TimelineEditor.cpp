@@ -3,6 +3,7 @@
 #include "model/Context.h"
 #include "model/Identifiers.h"
 #include "model/ModalTypes.h"
+#include "model/ProjectSettingsKeys.h"
 #include "model/ThreadChecks.h"
 #include "model/VarReader.h"
 #include "processor/TsAudioProcessor.h"
@@ -271,7 +272,7 @@ void TimelineEditor::reinitializeProject()
     context.history.clearHistory();
 
     const auto startActive = VarReader::readBool (*settings, timelineEditor::ids::timelineStartActive, false);
-    const auto playPosition = startActive ? VarReader::readNumber (*settings, timelineEditor::ids::timelineStart).value_or (0.0) : 0.0;
+    const auto playPosition = startActive ? ProjectSettingsKeys::readTimelineStartPosition (*settings) : 0.0;
     auto& lanes = timelineDnD;
     lanes.resetForProject (playPosition, timelineModel->getNumBars(),
                            VarReader::readBool (*settings, timelineEditor::ids::timelineActive, false));

@@ -2,6 +2,7 @@
 
 #include "model/Context.h"
 #include "model/Identifiers.h"
+#include "model/ProjectSettingsKeys.h"
 #include "model/ThreadChecks.h"
 #include "model/TimelineModel.h"
 #include "model/VarReader.h"
@@ -301,12 +302,13 @@ void TimelineLengthEditor::resizeTimeline (int numBars)
         }
     }
 
+    // The bars as the markers and the players read them.
     if (VarReader::readBool (*settings, ids::timelineStartActive, false)
-        && numBars <= (int) settings->getProperty (ids::timelineStart))
+        && numBars <= ProjectSettingsKeys::readTimelineStart (*settings))
         settings->setProperty (ids::timelineStartActive, false, nullptr);
 
     if (VarReader::readBool (*settings, ids::timelineEndActive, false)
-        && numBars < (int) settings->getProperty (ids::timelineEnd))
+        && numBars < ProjectSettingsKeys::readTimelineEnd (*settings))
         settings->setProperty (ids::timelineEndActive, false, nullptr);
 
     if (onChange)

@@ -189,7 +189,7 @@ double TimelinePlayer::stopArrangement()
     if (! VarReader::readBool (*settings, timelinePlayer::ids::timelineStartActive, false))
         return 0.0;
 
-    return VarReader::readNumber (*settings, timelinePlayer::ids::timelineStart).value_or (0.0);
+    return ProjectSettingsKeys::readTimelineStartPosition (*settings);
 }
 
 //==============================================================================

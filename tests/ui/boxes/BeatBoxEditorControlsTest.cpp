@@ -498,6 +498,29 @@ TEST (BeatBoxEditorControls, TheNoteShownAndPlayedIsTheOneThePlayerPlays)
     }
 }
 
+// A stored group beyond an int (casting it was undefined, or wrapped) reads
+// as the editor shows it: the track's note sounds on the shown group.
+TEST (BeatBoxEditorControls, AStoredGroupBeyondAnIntAuditionsOnTheGroupShown)
+{
+    for (const auto* stored : { "1e300", "-1e300", "4294967299", "\"4294967299\"" })
+    {
+        SCOPED_TRACE (stored);
+        const auto box = juce::String (R"({"type": 2, "id": 1, "name": "Beat", "color": 5, "group": )") + stored
+                       + R"(, "data": {"g": [{"n": 38, "d": []}]}})";
+        beatBoxEditorControlsTest::Rig rig (box);
+        auto& b = rig.beat();
+        b.selectTrack (0, false);
+        EXPECT_EQ (b.group, 1);
+        EXPECT_EQ (b.groupCombo.popup.list.getSelectedId(), 1);
+
+        b.playTrackNote();
+        rig.blocks.run (1);
+        const auto ons = rig.blocks.withStatus (0x93); // group 1's channel
+        ASSERT_EQ (ons.size(), 1u);
+        EXPECT_EQ (ons[0].bytes[1], 38);
+    }
+}
+
 TEST (BeatBoxEditorControls, ClearingATrackEmptiesOnlyItsSteps)
 {
     namespace ids = beatBoxEditorControlsTest::ids;
@@ -571,7 +594,13 @@ TEST (BeatBoxEditorControls, AChosenBeatBecomesTheBoxsOwn)
         int group;
     };
 
-    const Case cases[] = { { "group 4", 4, 4 }, { "missing", {}, 1 }, { "zero", 0, 1 }, { "nine", 9, 1 } };
+    const Case cases[] = { { "group 4", 4, 4 },
+                           { "missing", {}, 1 },
+                           { "zero", 0, 1 },
+                           { "nine", 9, 1 },
+                           { "beyond an int", 1.0e300, 1 },
+                           { "below an int", -1.0e300, 1 },
+                           { "a text beyond an int", "4294967300", 1 } };
 
     for (const auto& c : cases)
     {
@@ -646,6 +675,39 @@ TEST (BeatBoxEditorSound, PlayLoopsThePatternOnTheKitAndMidi)
     for (const auto& n : rig.blocks.withStatus (0x93))
         EXPECT_LT (n.frame, stoppedAt);
     EXPECT_EQ (rig.blocks.withStatus (0x83).size(), rig.blocks.withStatus (0x93).size());
+}
+
+// The preview plays at the project tempo the players take: one beyond an int
+// (casting it was undefined) is no tempo, and the preview plays at the default.
+TEST (BeatBoxEditorSound, ThePreviewPlaysAtTheProjectTempoOrTheDefault)
+{
+    struct Case
+    {
+        const char* name;
+        juce::var stored;
+        int tempo;
+    };
+
+    const Case cases[] = { { "whole", 90, 90 },
+                           { "a fraction", 87.5, 87 },
+                           { "a text", "132", 132 },
+                           { "beyond an int", 1.0e300, 100 },
+                           { "just beyond an int", 3.0e9, 100 },
+                           { "a text beyond an int", "4294967416", 100 },
+                           { "zero", 0, 100 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        beatBoxEditorControlsTest::Rig rig (beatBoxEditorControlsTest::beatJson (R"({"n": 36, "d": [100]})", R"("s": 16, )"));
+        rig.processor.settings->setProperty (beatBoxEditorControlsTest::ids::bpm, c.stored, nullptr);
+
+        rig.release (rig.beat().playBtn);
+        ASSERT_TRUE (rig.processor.beatPreview.isPlaying);
+        EXPECT_EQ (rig.processor.beatPreview.bpm.load(), c.tempo);
+        rig.release (rig.beat().playBtn);
+        EXPECT_FALSE (rig.processor.beatPreview.isPlaying);
+    }
 }
 
 TEST (BeatBoxEditorSound, AStepSetWhilePlayingIsHeardWithoutRestart)

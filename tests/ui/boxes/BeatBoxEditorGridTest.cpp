@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -157,6 +158,42 @@ TEST (BeatBoxEditorGrid, ClicksCycleTheVelocityOfAStep)
             rig.now += click.after;
             rig.click (click.x, click.y);
             EXPECT_EQ (rig.steps (0), click.steps);
+        }
+    }
+}
+
+// The click velocities come from outside: a number beyond an int (casting it
+// was undefined, or wrapped for a text) takes the key's default, a whole
+// number beyond 0-127 its limit.
+TEST (BeatBoxEditorGrid, ClickVelocitiesBeyondAnIntTakeTheirDefaultsOrLimits)
+{
+    struct Case
+    {
+        const char* name;
+        juce::var click1, click2, click3;
+        const char* steps[3];
+    };
+
+    const Case cases[] = {
+        { "beyond an int", 1.0e300, -1.0e300, std::numeric_limits<double>::quiet_NaN(), { "[133, 100]", "[133, 127]", "[133, 70]" } },
+        { "texts beyond an int", "4294967396", "-4294967296", "99999999999", { "[133, 127]", "[]", "[133, 127]" } },
+        { "whole numbers beyond 0-127", 3.0e9, -3.0e9, 200, { "[133, 127]", "[]", "[133, 127]" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        beatBoxEditorGridTest::Rig rig (beatBoxEditorGridTest::beatJson (1, R"("s": 16, )"));
+        auto& settings = rig.processor.getContext().settings;
+        settings.setProperty (beatBoxEditorGridTest::ids::click1, c.click1, nullptr);
+        settings.setProperty (beatBoxEditorGridTest::ids::click2, c.click2, nullptr);
+        settings.setProperty (beatBoxEditorGridTest::ids::click3, c.click3, nullptr);
+
+        for (const auto* expected : c.steps)
+        {
+            rig.now += 100;
+            rig.click (113, 90);
+            EXPECT_EQ (rig.steps (0), expected);
         }
     }
 }

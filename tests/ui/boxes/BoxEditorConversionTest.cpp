@@ -88,6 +88,9 @@ TEST_F (BoxEditorConversion, ToLoopWithAndWithoutTheTempoStep)
         { "project at the loop's tempo", true, true, 90, false, 1.0, 90 },
         { "project bpm 0", true, true, 0, false, 1.0, 90 },
         { "project bpm negative", true, true, -20, false, 1.0, 90 },
+        // Beyond an int (casting it was undefined) the project plays at the default tempo.
+        { "project bpm beyond an int", true, true, 1.0e300, true, 0.9, 100 },
+        { "project bpm text beyond an int", true, true, "4294967416", true, 0.9, 100 },
     };
 
     for (const auto& c : cases)

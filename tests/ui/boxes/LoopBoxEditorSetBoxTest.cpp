@@ -85,6 +85,10 @@ TEST (LoopBoxEditorSetBox, OutsideValuesReadAsTheEditorStatesThem)
         { "tempoRatio 0", R"("bpm": 120, "obpm": 120, "length": 1, "tempoRatio": 0)", 4, 120, 120, "120", 4, 1, 1, 120, false },
         { "knob above 200", R"("bpm": 240, "obpm": 120, "length": 1, "tempoRatio": 0.5)", 4, 240, 120, "120", 4, 1, 1, 200, true },
         { "knob below 50", R"("bpm": 30, "obpm": 120, "length": 1, "tempoRatio": 4)", 4, 30, 120, "120", 4, 1, 1, 50, true },
+        // A tempo beyond an int is none, as the loop player reads it.
+        { "bpm beyond an int", R"("bpm": 1e300, "length": 1)", 4, 100, 100, "100", 4, 1, 1, 100, false },
+        { "obpm beyond an int", R"("bpm": 90, "obpm": 1e300, "length": 1)", 4, 90, 90, "90", 4, 1, 1, 90, false },
+        { "bpm just beyond an int", R"("bpm": 3e9, "length": 1)", 4, 100, 100, "100", 4, 1, 1, 100, false },
     };
 
     for (const auto& c : cases)
@@ -113,6 +117,43 @@ TEST (LoopBoxEditorSetBox, OutsideValuesReadAsTheEditorStatesThem)
         EXPECT_TRUE (std::isfinite (e.durationRatio));
         EXPECT_TRUE (std::isfinite (e.loopLengthSamples));
         EXPECT_GT (e.loopLengthSamples, 0.0);
+    }
+}
+
+// "Auto P" takes the project tempo the players play: one beyond an int
+// (casting it was undefined) is none, and the players' default shows.
+TEST (LoopBoxEditorSetBox, TheProjectTempoSourceTakesTheTempoThePlayersPlay)
+{
+    namespace ids = loopBoxEditorTest::ids;
+
+    struct Case
+    {
+        const char* name;
+        juce::var stored;
+        const char* field;
+    };
+
+    const Case cases[] = { { "whole", 90, "90" },
+                           { "a fraction", 87.5, "87" },
+                           { "beyond an int", 1.0e300, "100" },
+                           { "a text beyond an int", "4294967416", "100" } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        loopBoxEditorTest::Rig rig;
+        rig.context().settings.setProperty (ids::bpm, c.stored, nullptr);
+        const auto wav = loopBoxEditorTest::writeLoop (rig.file ("loop.wav"), 2.0);
+        rig.put (1, R"({"type": 6, "name": "Loop", "bpm": 120, "obpm": 120, "length": 1})", wav.getFullPathName());
+        ASSERT_TRUE (rig.openAndWait (1));
+        auto& e = rig.e();
+
+        for (int i = 0; i < 3; ++i)
+            loopBoxEditorTest::Rig::click (e.autoBpmBtn);
+
+        ASSERT_EQ (e.autoBpmBtn.text, "Auto P");
+        loopBoxEditorTest::Rig::click (e.autoBpmBtn);
+        EXPECT_EQ (e.bpmTextEditor.getText(), juce::String (c.field));
     }
 }
 

@@ -45,12 +45,19 @@ TEST (LoopTempo, TempoReadingAndShowing)
     object->setProperty ("bpm", 96.5);
     object->setProperty ("zero", 0);
     object->setProperty ("nan", std::numeric_limits<double>::quiet_NaN());
+    object->setProperty ("largest", (double) std::numeric_limits<int>::max());
+    object->setProperty ("huge", 1.0e300);
+    object->setProperty ("hugeText", "4294967416");
     const juce::var box (object);
 
     EXPECT_EQ (LoopTempo::readTempo (box, "bpm"), 96.5);
     EXPECT_FALSE (LoopTempo::readTempo (box, "zero").has_value());
     EXPECT_FALSE (LoopTempo::readTempo (box, "missing").has_value());
     EXPECT_FALSE (LoopTempo::readTempo (box, "nan").has_value());
+    // Beyond an int is no tempo, as the loop player reads it.
+    EXPECT_EQ (LoopTempo::readTempo (box, "largest"), (double) std::numeric_limits<int>::max());
+    EXPECT_FALSE (LoopTempo::readTempo (box, "huge").has_value());
+    EXPECT_FALSE (LoopTempo::readTempo (box, "hugeText").has_value());
 
     EXPECT_EQ (LoopTempo::tempoText (120.0), "120");
     EXPECT_EQ (LoopTempo::tempoText (96.5), "96.5");

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 namespace noteBoxEditorTest
@@ -146,6 +147,75 @@ TEST (NoteBoxEditor, LoadingClampsWhatItShowsAndWritesNothing)
         EXPECT_EQ (juce::JSON::toString (box), before);
         EXPECT_EQ (rig.refreshes, 0);
         EXPECT_TRUE (rig.notes.empty());
+    }
+}
+
+// Stored numbers come from outside: a double beyond an int (casting it was
+// undefined) reads as a missing key, a whole number beyond an int (which
+// wrapped) is limited like the note's other values; colour and icon show as
+// missing either way, and the box can still be edited.
+TEST (NoteBoxEditor, StoredNumbersBeyondAnIntShowAsMissingKeysOrLimitsAndStayEditable)
+{
+    namespace ids = noteBoxEditorTest::ids;
+
+    struct Case
+    {
+        const char* name;
+        juce::var value;
+        int note;
+    };
+
+    const Case cases[] = {
+        { "beyond an int", 1.0e300, 0 },
+        { "below an int", -1.0e300, 0 },
+        { "not a number", std::numeric_limits<double>::quiet_NaN(), 0 },
+        { "a text beyond an int", "4294967301", 127 },
+        { "a whole number beyond an int", juce::var ((juce::int64) 4294967301), 127 },
+        { "a whole number below an int", juce::var ((juce::int64) -4294967291), 0 },
+    };
+
+    noteBoxEditorTest::Rig rig;
+    auto& editor = *rig.editor;
+
+    struct Shown
+    {
+        int note, colourCell, iconCell;
+    };
+
+    const auto loadWith = [&rig, &editor] (const juce::var& value) {
+        auto* object = new juce::DynamicObject();
+        object->setProperty (ids::type, 1);
+        object->setProperty (ids::group, 1);
+        object->setProperty (ids::name, "BD 1");
+        object->setProperty (ids::iconPresent, true);
+
+        if (! value.isVoid())
+            for (const auto& key : { ids::no, ids::color, ids::iconNo })
+                object->setProperty (key, value);
+
+        rig.box = juce::var (object);
+        rig.page = juce::Array<juce::var> { rig.box };
+        editor.loadBox (rig.box, 2, rig.page);
+        return Shown { editor.note, editor.colourPicker.popup.selectedIndex, editor.iconPicker.popup.grid.selectedIndex };
+    };
+
+    const auto missing = loadWith ({});
+    ASSERT_EQ (missing.note, 0);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto shown = loadWith (c.value);
+        EXPECT_EQ (shown.note, c.note);
+        EXPECT_EQ (editor.noteCombo.text.upToFirstOccurrenceOf (" - ", false, false), juce::String (c.note));
+        EXPECT_EQ (shown.colourCell, missing.colourCell);
+        EXPECT_EQ (shown.iconCell, missing.iconCell);
+
+        editor.noteCombo.setSelectedId (49, true);
+        editor.colourPicker.setSelectedId (22, true);
+        EXPECT_EQ ((int) rig.box[ids::no], 49);
+        EXPECT_EQ ((int) rig.box[ids::color], 22);
+        EXPECT_EQ (editor.noteCombo.text, "49 - Crash 1");
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 namespace stopBoxEditorTest
@@ -162,6 +163,11 @@ TEST (StopBoxEditor, OpeningSelectsTheGroupAndWritesItBack)
         { "group 9", 9, "All", 0 },
         { "a text", "3", "All", 0 },
         { "group 4.0", 4.0, "4", 4 },
+        // Beyond an int: casting was undefined for doubles and wrapped whole numbers.
+        { "a group beyond an int", 1.0e300, "All", 0 },
+        { "a group below an int", -1.0e300, "All", 0 },
+        { "a group that is not a number", std::numeric_limits<double>::quiet_NaN(), "All", 0 },
+        { "a whole group beyond an int", juce::var ((juce::int64) 4294967299), "All", 0 },
     };
 
     for (const auto& c : cases)

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 namespace tempoBoxEditorTest
@@ -117,6 +118,11 @@ TEST (TempoBoxEditor, LoadingShowsTheStoredTempoAndWritesNothing)
         { "stored", 96, "96" },
         { "above the range", 300, "300" },
         { "zero", 0, "0" },
+        // Beyond an int: casting was undefined for numbers and wrapped texts.
+        { "beyond an int", 1.0e300, "120" },
+        { "below an int", -1.0e300, "120" },
+        { "not a number", std::numeric_limits<double>::quiet_NaN(), "120" },
+        { "a text beyond an int", "4294967392", "120" },
     };
 
     tempoBoxEditorTest::Rig rig;
@@ -136,6 +142,28 @@ TEST (TempoBoxEditor, LoadingShowsTheStoredTempoAndWritesNothing)
         testSupport::runMessageLoopUntil ([] { return false; }, 50);
         EXPECT_EQ (juce::JSON::toString (box), before);
         EXPECT_EQ (rig.refreshes, 0);
+    }
+}
+
+// A project's tempo box beyond an int, opened and edited: the field shows the
+// default, and leaving it stores a tempo in range.
+TEST (TempoBoxEditor, AStoredTempoBeyondAnIntIsEditedFromTheDefault)
+{
+    for (const auto& stored : { juce::var (1.0e300), juce::var ("99999999999") })
+    {
+        SCOPED_TRACE (stored.toString());
+        tempoBoxEditorTest::Rig rig;
+        auto box = rig.makeBox (stored);
+        rig.editor->loadBox (box, 0, rig.page);
+        ASSERT_EQ (rig.editor->bpmField.getText(), "120");
+
+        tempoBoxEditorTest::FieldWatcher watcher (rig.editor->bpmField);
+        watcher.type ("9");
+        EXPECT_EQ ((int) box[tempoBoxEditorTest::ids::bpm], 9);
+        watcher.leave();
+        EXPECT_EQ (rig.editor->bpmField.getText(), "40");
+        EXPECT_EQ ((int) box[tempoBoxEditorTest::ids::bpm], 40);
+        EXPECT_EQ (rig.refreshes, 1);
     }
 }
 

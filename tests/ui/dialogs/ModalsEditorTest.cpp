@@ -266,6 +266,11 @@ TEST (ModalsEditor, RenderDialogFollowsTheStoredFormatAndBitrate)
         { "a format outside 1-3", 7, 192, 1, "WAV", 192, false },
         { "format 0", 0, 192, 1, "WAV", 192, false },
         { "a bitrate no item has", 3, 100, 3, "MP3", 256, true },
+        // Beyond an int: casting was undefined for numbers and wrapped texts onto items.
+        { "a format beyond an int", 1.0e300, 192, 1, "WAV", 192, false },
+        { "a bitrate below an int", 3, -1.0e300, 3, "MP3", 256, true },
+        { "a format text beyond an int", "4294967299", 192, 1, "WAV", 192, false },
+        { "a bitrate text beyond an int", 3, "4294967488", 3, "MP3", 256, true },
     };
 
     for (const auto& c : cases)
@@ -626,6 +631,9 @@ TEST (ModalsEditor, EditBoxDialogReadsProjectDataOutsideTheGridShape)
         { "a page that is no array", R"({"pages": [5, [{"type": 5}]]})", 0, { false, false, false } },
         { "no pages", R"({})", 0, { false, false, false } },
         { "a box with a type outside the kinds", R"({"pages": [[{"type": 66}, {"type": "6"}]]})", 0, { true, false, true } },
+        // Beyond an int: casting was undefined for a number and wrapped a text onto page 1.
+        { "a page beyond an int reads as page 0", threePages, 1.0e300, { true, false, true } },
+        { "a page text beyond an int reads as page 0", threePages, "4294967297", { true, false, true } },
     };
 
     for (const auto& c : cases)

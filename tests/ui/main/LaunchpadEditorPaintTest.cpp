@@ -9,12 +9,14 @@
 #include "processor/TsAudioProcessor.h"
 #include "support/ComponentDriver.h"
 #include "support/GridSelection.h"
+#include "support/ImageCompare.h"
 #include "support/ProjectPages.h"
 #include "support/SampleSlots.h"
 #include "zetgui/themes/Themes.h"
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 namespace launchpadEditorPaintTest
@@ -317,5 +319,70 @@ TEST (LaunchpadEditorPaint, AProgramBoxOfTheProjectShowsAsAnEmptyPad)
 
         const auto& kept = fixture.processor.getContext().projectData[projectIdentifiers::pages][0][9];
         EXPECT_EQ (juce::JSON::toString (kept, true), juce::JSON::toString (juce::JSON::parse (programBox), true));
+    }
+}
+
+// The stored Launchpad type decides whether empty pads name their notes (types
+// 2 and 3). A type beyond an int (casting it was undefined, or wrapped a text
+// onto type 3) is no Launchpad: no names. A drag paints over such a type too.
+TEST (LaunchpadEditorPaint, EmptyPadsNameTheirNotesOnlyForAStoredLaunchpadType)
+{
+    using launchpadEditorPaintTest::centreOf;
+
+    struct Case
+    {
+        const char* name;
+        juce::var stored;
+        bool named;
+    };
+
+    const Case cases[] = {
+        { "no controller", 1, false },
+        { "Launchpad X", 3, true },
+        { "a text", "3", true },
+        { "beyond an int", 1.0e300, false },
+        { "below an int", -1.0e300, false },
+        { "not a number", std::numeric_limits<double>::quiet_NaN(), false },
+        { "a text beyond an int", "4294967299", false },
+    };
+
+    const std::vector<std::pair<int, const char*>> boxes { { 1, R"({"type": 7, "bpm": 90})" } };
+    const auto emptyPad = juce::Rectangle<int> (8 + 63 * 2, 74, 60, 60);
+
+    // The grid as shown, or while a page-edit drag takes box 1 to pad 9.
+    const auto renderWith = [&boxes] (const juce::var& type, bool dragging) {
+        launchpadEditorPaintTest::Grid fixture (boxes);
+        auto& settings = fixture.processor.getContext().settings;
+        settings.setProperty (projectIdentifiers::launchpadType, type, nullptr);
+        fixture.grid.refreshAllPads();
+
+        if (! dragging)
+            return fixture.render();
+
+        settings.setProperty (projectIdentifiers::pageEdited, true, nullptr);
+        testSupport::MouseDriver mouse (fixture.grid);
+        const auto from = centreOf (0).toFloat();
+        const auto to = centreOf (9).toFloat();
+        mouse.move (from);
+        mouse.press (from);
+        mouse.drag (to);
+        EXPECT_TRUE (gridPads::pad (fixture.grid, 0).getState().dragged);
+        const auto image = fixture.render();
+        mouse.release (to);
+        return image;
+    };
+
+    for (const auto dragging : { false, true })
+    {
+        SCOPED_TRACE (dragging ? "dragging" : "shown");
+        const auto plain = renderWith (1, dragging);
+        const auto named = renderWith (3, dragging);
+        ASSERT_FALSE (testSupport::sameArea (plain, named, emptyPad));
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.name);
+            EXPECT_TRUE (testSupport::sameArea (renderWith (c.stored, dragging), c.named ? named : plain, emptyPad));
+        }
     }
 }

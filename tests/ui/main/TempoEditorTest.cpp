@@ -1,5 +1,6 @@
 #include "TempoEditorRig.h"
 
+#include "processor/ProjectDocument.h"
 #include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
@@ -537,4 +538,71 @@ TEST (TempoEditorTimer, StoppingEndsATempoChangeFlash)
     EXPECT_EQ (rig.editor->mode, 1);
     EXPECT_FALSE (rig.editor->blinkOn);
     EXPECT_EQ (rig.editor->bpmField.getText(), "120");
+}
+
+// The setting comes from outside: a value that is no whole tempo within an int
+// (casting it was undefined, or wrapped for a text) shows the tempo the
+// players fall back to, and the buttons step on from what is shown.
+TEST (TempoEditorStored, TemposBeyondAnIntShowTheDefaultAndStepFromIt)
+{
+    struct Case
+    {
+        const char* name;
+        juce::var stored;
+        const char* shown;
+        int afterIncrease;
+    };
+
+    const Case cases[] = {
+        { "a whole tempo", 97, "97", 98 },
+        { "a text", "150", "150", 151 },
+        { "a fraction", 120.7, "120", 121 },
+        { "beyond an int", 1.0e300, "100", 101 },
+        { "below an int", -1.0e300, "100", 101 },
+        { "just beyond an int", 3.0e9, "100", 101 },
+        { "a text beyond an int", "4294967416", "100", 101 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        tempoEditorTest::Rig rig (120);
+        rig.processor.getContext().settings.setProperty (projectIdentifiers::bpm, c.stored, nullptr);
+        rig.ticks (1);
+        EXPECT_EQ (rig.editor->bpmField.getText(), juce::String (c.shown));
+
+        tempoEditorTest::Rig::click (rig.editor->incBtn);
+        EXPECT_EQ (rig.editor->bpmField.getText(), juce::String (c.afterIncrease));
+        EXPECT_EQ (rig.bpm(), c.afterIncrease);
+    }
+}
+
+// An opened project's tempo beyond an int is the default; any other shows as
+// stored, and the buttons step into the field's range.
+TEST (TempoEditorStored, AnOpenedProjectShowsItsTempoOrTheDefault)
+{
+    struct Case
+    {
+        const char* stored;
+        const char* shown;
+    };
+
+    const Case cases[] = { { "1e300", "100" }, { "3e9", "100" }, { "1e400", "100" }, { "-1e300", "100" }, { "0", "100" }, { "120", "120" }, { "250", "250" }, { "39", "39" } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.stored);
+        tempoEditorTest::Rig rig (120);
+        juce::ValueTree settings ("settings");
+        settings.setProperty (projectIdentifiers::bpm, c.stored, nullptr);
+        const auto document = ProjectDocument::serialise (testSupport::makePagesProject (std::vector<std::pair<int, const char*>> {}), settings,
+                                                          { projectIdentifiers::bpm });
+
+        ASSERT_TRUE (rig.processor.applyProject (document, {}, "Tempo.krv"));
+        rig.ticks (1);
+        EXPECT_EQ (rig.editor->bpmField.getText(), juce::String (c.shown));
+
+        tempoEditorTest::Rig::click (rig.editor->decBtn);
+        EXPECT_EQ (rig.bpm(), juce::jlimit (40, 200, juce::String (c.shown).getIntValue() - 1));
+    }
 }

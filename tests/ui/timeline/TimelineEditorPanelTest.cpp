@@ -241,6 +241,10 @@ TEST (TimelineEditorPanel, ReinitialisingPutsThePlayPositionOnTheStartMarker)
         { 40, true, 10.5, 10.5, 11 },
         { 10, true, 5.0, 5.0, 0 },
         { 16, true, 3.0, 3.0, 0 },
+        // A start beyond an int (casting it was undefined) is bar 0, as the players read it.
+        { 40, true, 1.0e300, 0.0, 0 },
+        { 40, true, 3.0e9, 0.0, 0 },
+        { 40, true, -2.0, 0.0, 0 },
     };
 
     for (const auto& c : cases)

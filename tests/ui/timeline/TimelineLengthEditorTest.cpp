@@ -344,16 +344,22 @@ TEST (TimelineLengthEditorResize, MarkersOutsideTheNewLengthAreSwitchedOff)
         const char* name;
         const juce::Identifier& activeKey;
         const juce::Identifier& barKey;
-        int markerBar;
+        juce::var markerBar;
         bool activeAfter;
     };
 
+    // A bar beyond an int (casting it was undefined, or wrapped for a text) is
+    // bar 0, as the markers and the players read it.
     const Case cases[] = {
         { "start on the new length", projectIdentifiers::timelineStartActive, projectIdentifiers::timelineStart, 20, false },
         { "start beyond it", projectIdentifiers::timelineStartActive, projectIdentifiers::timelineStart, 25, false },
         { "start inside it", projectIdentifiers::timelineStartActive, projectIdentifiers::timelineStart, 19, true },
         { "end on the new length", projectIdentifiers::timelineEndActive, projectIdentifiers::timelineEnd, 20, true },
         { "end beyond it", projectIdentifiers::timelineEndActive, projectIdentifiers::timelineEnd, 21, false },
+        { "start beyond an int", projectIdentifiers::timelineStartActive, projectIdentifiers::timelineStart, 1.0e300, true },
+        { "start text beyond an int", projectIdentifiers::timelineStartActive, projectIdentifiers::timelineStart, "4294967321", true },
+        { "end beyond an int", projectIdentifiers::timelineEndActive, projectIdentifiers::timelineEnd, 1.0e300, true },
+        { "end text beyond an int", projectIdentifiers::timelineEndActive, projectIdentifiers::timelineEnd, "4294967321", true },
     };
 
     for (const auto& c : cases)
@@ -366,7 +372,7 @@ TEST (TimelineLengthEditorResize, MarkersOutsideTheNewLengthAreSwitchedOff)
         r.editor->resizeTimeline (20);
         EXPECT_EQ (r.bars(), 20);
         EXPECT_EQ ((bool) r.rig.settings()[c.activeKey], c.activeAfter);
-        EXPECT_EQ ((int) r.rig.settings()[c.barKey], c.markerBar) << "the bar itself stays";
+        EXPECT_TRUE (r.rig.settings()[c.barKey].equalsWithSameType (c.markerBar)) << "the bar itself stays";
     }
 }
 

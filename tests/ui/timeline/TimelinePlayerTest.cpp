@@ -381,10 +381,15 @@ TEST (TimelineTransportActions, StopRewindsAndPutsTheLanesOnTheStartMarker)
     {
         const char* name;
         bool startMarkerOn;
+        juce::var start;
         double lanesAfter;
     };
 
-    const Case cases[] = { { "no start marker", false, 0.0 }, { "start marker at bar 3", true, 3.0 } };
+    // A start beyond an int is bar 0, where the players start.
+    const Case cases[] = { { "no start marker", false, 3, 0.0 },
+                           { "start marker at bar 3", true, 3, 3.0 },
+                           { "start marker beyond an int", true, 1.0e300, 0.0 },
+                           { "start marker text beyond an int", true, "4294967299", 0.0 } };
 
     for (const auto& c : cases)
     {
@@ -393,7 +398,7 @@ TEST (TimelineTransportActions, StopRewindsAndPutsTheLanesOnTheStartMarker)
         t.playToBeat (10.0);
         ASSERT_TRUE (t.player.getPositionText().startsWith ("3:3:"));
         t.settings.setProperty (projectIdentifiers::timelineStartActive, c.startMarkerOn, nullptr);
-        t.settings.setProperty (projectIdentifiers::timelineStart, 3, nullptr);
+        t.settings.setProperty (projectIdentifiers::timelineStart, c.start, nullptr);
         t.settings.setProperty (projectIdentifiers::timelineTempStartActive, true, nullptr); // a cue picked earlier
 
         t.lanesPlayPosition = 2.5;
