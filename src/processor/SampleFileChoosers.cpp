@@ -5,9 +5,12 @@
 #include "model/Context.h"
 #include "model/Identifiers.h"
 #include "model/ThreadChecks.h"
+#include "model/Utf8Text.h"
 #include "model/VarReader.h"
 #include "processor/LoaderHandOver.h"
 #include "processor/TsAudioProcessor.h"
+
+#include <utility>
 
 namespace ids = projectIdentifiers;
 
@@ -39,6 +42,26 @@ void reportNothingChosen (const std::function<void (SampleFile)>& onFileLoaded,
 
     if (onFilesLoaded != nullptr)
         onFilesLoaded (SampleFile(), {});
+}
+
+/** The chosen entries whose paths are strict UTF-8, in their order; counts
+    the others into unreadable. A chooser hands a name over as it is (each
+    entry of a choice of several) or as it showed it, written again: such a
+    name would be loaded, shown and stored as another.
+*/
+juce::Array<juce::File> readableChoices (const juce::Array<juce::File>& chosen, int& unreadable)
+{
+    juce::Array<juce::File> readable;
+
+    for (const auto& file : chosen)
+    {
+        if (Utf8Text::isStrict (file.getFullPathName()))
+            readable.add (file);
+        else
+            ++unreadable;
+    }
+
+    return readable;
 }
 } // namespace
 } // namespace sampleFileChoosers
@@ -125,9 +148,11 @@ SampleFileChoosers::OnFileLoaded SampleFileChoosers::forwardWhileAlive (OnFileLo
     };
 }
 
-void SampleFileChoosers::handleFileChoice (Job job, int boxNumber, const juce::Array<juce::File>& results,
+void SampleFileChoosers::handleFileChoice (Job job, int boxNumber, const juce::Array<juce::File>& chosen,
                                            OnFileLoaded onFileLoaded, OnFilesLoaded onFilesLoaded)
 {
+    unreadableChoices = 0;
+    const auto results = sampleFileChoosers::readableChoices (chosen, unreadableChoices);
     storeBrowseFolderOfFirst (results);
 
     if (results.isEmpty())
@@ -147,9 +172,11 @@ void SampleFileChoosers::handleFileChoice (Job job, int boxNumber, const juce::A
         loaderHandOver.handOver ([this, boxNumber, results, forward] { loader.startOpenLoopFiles (boxNumber, results, forward); });
 }
 
-void SampleFileChoosers::handleFolderChoice (Job job, int boxNumber, const juce::Array<juce::File>& results,
+void SampleFileChoosers::handleFolderChoice (Job job, int boxNumber, const juce::Array<juce::File>& chosen,
                                              OnFileLoaded onFileLoaded, OnFilesLoaded onFilesLoaded)
 {
+    unreadableChoices = 0;
+    const auto results = sampleFileChoosers::readableChoices (chosen, unreadableChoices);
     const auto first = results.isEmpty() ? juce::File() : results.getFirst();
 
     if (! first.isDirectory())
@@ -175,6 +202,13 @@ void SampleFileChoosers::handleFolderChoice (Job job, int boxNumber, const juce:
         auto forward = forwardWhileAlive (std::move (onFileLoaded));
         loaderHandOver.handOver ([this, boxNumber, folder, forward] { loader.startOpenLoopFolder (boxNumber, folder, forward); });
     }
+}
+
+int SampleFileChoosers::takeUnreadableChoices()
+{
+    KORVANI_ASSERT_MESSAGE_THREAD
+
+    return std::exchange (unreadableChoices, 0);
 }
 
 //==============================================================================

@@ -42,6 +42,11 @@ void SampleTools::openLoopDirectory (int boxNumber, std::function<void (SampleFi
     choosers.openLoopDirectory (boxNumber, std::move (onLoaded));
 }
 
+int SampleTools::takeUnreadableChoices()
+{
+    return choosers.takeUnreadableChoices();
+}
+
 juce::String SampleTools::getBrowseFolder()
 {
     return choosers.getBrowseFolder();

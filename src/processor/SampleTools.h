@@ -75,6 +75,11 @@ public:
     /** A folder's audio files as loop boxes (job 8). */
     void openLoopDirectory (int boxNumber, std::function<void (SampleFile)> onLoaded);
 
+    /** The chosen entries the last choice left out as not strict UTF-8
+        (SampleFileChoosers::takeUnreadableChoices). Message thread.
+    */
+    int takeUnreadableChoices();
+
     /** The choosers' start folder (SampleFileChoosers::getBrowseFolder). Message thread. */
     juce::String getBrowseFolder();
 
