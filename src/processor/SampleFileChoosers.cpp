@@ -139,19 +139,31 @@ void SampleFileChoosers::openChooser (Job job, int boxNumber, OnFileLoaded onFil
     });
 }
 
-SampleFileChoosers::OnFileLoaded SampleFileChoosers::forwardWhileAlive (OnFileLoaded onLoaded) const
+SampleFileChoosers::OnFileLoaded SampleFileChoosers::forwardWhileAlive (OnFileLoaded onLoaded)
 {
     // The loader posts the forwarder; it finds out then whether its owner is still there.
-    return [token = alive, onLoaded = std::move (onLoaded)] (SampleFile file) {
-        if (token->load() && onLoaded != nullptr)
+    return [this, token = alive, onLoaded = std::move (onLoaded)] (SampleFile file) {
+        if (! token->load())
+            return;
+
+        keepSkippedNames();
+
+        if (onLoaded != nullptr)
             onLoaded (std::move (file));
     };
+}
+
+void SampleFileChoosers::keepSkippedNames()
+{
+    // Read as the job's completion arrives: the next job clears them.
+    skippedNames = loader.getSkippedNames();
 }
 
 void SampleFileChoosers::handleFileChoice (Job job, int boxNumber, const juce::Array<juce::File>& chosen,
                                            OnFileLoaded onFileLoaded, OnFilesLoaded onFilesLoaded)
 {
     unreadableChoices = 0;
+    skippedNames.clear();
     const auto results = sampleFileChoosers::readableChoices (chosen, unreadableChoices);
     storeBrowseFolderOfFirst (results);
 
@@ -176,6 +188,7 @@ void SampleFileChoosers::handleFolderChoice (Job job, int boxNumber, const juce:
                                              OnFileLoaded onFileLoaded, OnFilesLoaded onFilesLoaded)
 {
     unreadableChoices = 0;
+    skippedNames.clear();
     const auto results = sampleFileChoosers::readableChoices (chosen, unreadableChoices);
     const auto first = results.isEmpty() ? juce::File() : results.getFirst();
 
@@ -190,8 +203,13 @@ void SampleFileChoosers::handleFolderChoice (Job job, int boxNumber, const juce:
 
     if (job == Job::sampleFolder)
     {
-        auto forward = [token = alive, onLoaded = std::move (onFilesLoaded)] (SampleFile file, juce::Array<int> boxes) {
-            if (token->load() && onLoaded != nullptr)
+        auto forward = [this, token = alive, onLoaded = std::move (onFilesLoaded)] (SampleFile file, juce::Array<int> boxes) {
+            if (! token->load())
+                return;
+
+            keepSkippedNames();
+
+            if (onLoaded != nullptr)
                 onLoaded (std::move (file), std::move (boxes));
         };
 
@@ -209,6 +227,13 @@ int SampleFileChoosers::takeUnreadableChoices()
     KORVANI_ASSERT_MESSAGE_THREAD
 
     return std::exchange (unreadableChoices, 0);
+}
+
+juce::StringArray SampleFileChoosers::takeSkippedNames()
+{
+    KORVANI_ASSERT_MESSAGE_THREAD
+
+    return std::exchange (skippedNames, {});
 }
 
 //==============================================================================

@@ -65,6 +65,13 @@ public:
     */
     int takeUnreadableChoices();
 
+    /** The names the last choice's loading job skipped as too long
+        (SampleLoader::getSkippedNames as its completion arrived); empty for
+        a choice that loaded nothing, and once taken. Read when onLoaded
+        runs. Message thread.
+    */
+    juce::StringArray takeSkippedNames();
+
     //==============================================================================
     /** The choosers' start folder from "lastLoopFolder" ("\\" read as "/"):
         when that is an absolute path of this system, the folder it names if
@@ -98,8 +105,10 @@ private:
     void openChooser (Job job, int boxNumber, OnFileLoaded onFileLoaded, OnFilesLoaded onFilesLoaded);
     void handleFileChoice (Job job, int boxNumber, const juce::Array<juce::File>& chosen, OnFileLoaded onFileLoaded,
                            OnFilesLoaded onFilesLoaded);
-    /** onLoaded for a loader completion: dropped once this object is gone. */
-    OnFileLoaded forwardWhileAlive (OnFileLoaded onLoaded) const;
+    /** onLoaded for a loader completion, after keepSkippedNames: dropped once this object is gone. */
+    OnFileLoaded forwardWhileAlive (OnFileLoaded onLoaded);
+    /** Keeps the loader's skipped names for takeSkippedNames, as a job of ours completes. */
+    void keepSkippedNames();
 
     void handleFolderChoice (Job job, int boxNumber, const juce::Array<juce::File>& chosen, OnFileLoaded onFileLoaded,
                              OnFilesLoaded onFilesLoaded);
@@ -110,6 +119,7 @@ private:
     LoaderHandOver& loaderHandOver;
     std::unique_ptr<FileChooserFactory> chooser;
     int unreadableChoices = 0;
+    juce::StringArray skippedNames;
 
     // Checked by queued steps on the message thread: false once this is gone.
     std::shared_ptr<std::atomic<bool>> alive { std::make_shared<std::atomic<bool>> (true) };

@@ -47,6 +47,11 @@ int SampleTools::takeUnreadableChoices()
     return choosers.takeUnreadableChoices();
 }
 
+juce::StringArray SampleTools::takeSkippedNames()
+{
+    return choosers.takeSkippedNames();
+}
+
 juce::String SampleTools::getBrowseFolder()
 {
     return choosers.getBrowseFolder();

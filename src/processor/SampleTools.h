@@ -80,6 +80,11 @@ public:
     */
     int takeUnreadableChoices();
 
+    /** The names the last choice's job skipped as too long
+        (SampleFileChoosers::takeSkippedNames). Message thread.
+    */
+    juce::StringArray takeSkippedNames();
+
     /** The choosers' start folder (SampleFileChoosers::getBrowseFolder). Message thread. */
     juce::String getBrowseFolder();
 

@@ -403,7 +403,8 @@ std::function<void (SampleFile)> AudioBoxEditor::makeOpenCompletion()
         if (self == nullptr)
             return;
 
-        self->skippedNames = self->processor.getSampleLoader().getSkippedNames();
+        // This open's: a choice that loaded nothing has none, whatever the last job skipped.
+        self->skippedNames = self->sampleTools.takeSkippedNames();
         self->unreadableChoices = self->sampleTools.takeUnreadableChoices();
         self->openResult = std::move (result);
         self->openDone = true;
