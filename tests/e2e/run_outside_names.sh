@@ -104,6 +104,9 @@ for row in 0 1 2; do
     fi
 done
 [ -n "$chosen_row" ] || fail "no row lit \"Open\" ($lit): JUCE hands none of the names back (see outside-names-2-row-*.png)"
+# The pointer leaves first: a move to where it already is sends no motion,
+# which `mousemove --sync` would wait for in vain.
+pointer_away
 click_screen $(( chooser_x + 200 )) $(( chooser_y + 93 + 22 * chosen_row ))
 click_screen $(( chooser_x + chooser_w - 54 )) $(( chooser_y + chooser_h - 24 ))
 x11 gone "$chooser" 30 || { shot_screen 2-stuck; fail "the chooser did not close on \"Open\" (see outside-names-2-stuck.png)"; }
@@ -118,6 +121,7 @@ message=""
 expected="Apologies! We encountered an error while loading the file"
 copied_message() {
     timeout 20 xdotool windowfocus --sync "$window"
+    pointer_away
     click_panel $(( alert_x + 148 )) $(( alert_y + 60 ))
     xdotool key --clearmodifiers ctrl+a ctrl+c
     message="$(clipboard)" && [ "$message" = "$expected" ]
