@@ -115,14 +115,17 @@ echo "2. \"Open\" per row:$lit; row $chosen_row chosen (see outside-names-2-row-
 
 # The refusal: an alert whose message reads as the program's loading error,
 # selected and copied from its read-only text box (the spinner of the open
-# may still cover the window at first: the click and copy are tried again).
+# may still cover the window at first: the click and copy are tried again, a
+# pixel apart each time, as a move to where the pointer already is sends no
+# motion for `mousemove --sync` to wait for).
 alert_box
 message=""
 expected="Apologies! We encountered an error while loading the file"
+copies=0
 copied_message() {
+    copies=$(( copies + 1 ))
     timeout 20 xdotool windowfocus --sync "$window"
-    pointer_away
-    click_panel $(( alert_x + 148 )) $(( alert_y + 60 ))
+    click_panel $(( alert_x + 148 + copies % 2 )) $(( alert_y + 60 ))
     xdotool key --clearmodifiers ctrl+a ctrl+c
     message="$(clipboard)" && [ "$message" = "$expected" ]
 }
