@@ -10,6 +10,7 @@
 #include "model/PlayerEventBus.h"
 #include "model/ProjectSettingsKeys.h"
 #include "model/StoredPath.h"
+#include "model/Utf8Text.h"
 #include "model/VarReader.h"
 
 namespace
@@ -278,6 +279,15 @@ void ProjectFileHandler::saveAsProject()
 
         auto& self = *safe;
 
+        // A name that is not strict UTF-8 would be shown and stored as
+        // another: refused before anything changes, named as it can be shown.
+        if (! Utf8Text::isStrict (chosen.getFullPathName()))
+        {
+            const auto shown = withExtension (juce::File (Utf8Text::safe (chosen.getFullPathName())), self.projectExtension());
+            self.alert ("Save Error", "The file '" + shown.getFileName() + "' could not be saved.");
+            return;
+        }
+
         // The native dialogs add the pattern's extension to a name typed
         // without it; this chooser does not, and Open lists only that extension.
         chosen = withExtension (chosen, self.projectExtension());
@@ -511,13 +521,20 @@ void ProjectFileHandler::openProjectFile()
         return;
     }
 
+    // A path that is not strict UTF-8 would be shown and stored as another
+    // name (a chooser may hand one over as it is): refused as unreadable.
+    if (! Utf8Text::isStrict (projectFile.getFullPathName()))
+    {
+        reportLoadingError();
+        return;
+    }
+
     currentFileName = projectFile.getFileName();
     auto text = ProjectArchive::readProjectEntry (projectFile);
 
     if (! text.has_value())
     {
-        processor.hideSpinner();
-        processor.alertCallback ("File Loading Error", "Apologies! We encountered an error while loading the file");
+        reportLoadingError();
         return;
     }
 
@@ -549,8 +566,7 @@ void ProjectFileHandler::loadProjectData()
     // Refused before anything is unloaded: the open project stays whole.
     if (! ProjectDocument::parse (projectText).has_value())
     {
-        processor.hideSpinner();
-        processor.alertCallback ("File Loading Error", "Apologies! We encountered an error while loading the file");
+        reportLoadingError();
         return;
     }
 
@@ -561,8 +577,7 @@ void ProjectFileHandler::loadProjectData()
     {
         // parse() accepted this text above, and applyProject refuses only what parse refuses.
         jassertfalse;
-        processor.hideSpinner();
-        processor.alertCallback ("File Loading Error", "Apologies! We encountered an error while loading the file");
+        reportLoadingError();
         return;
     }
 
@@ -574,6 +589,12 @@ void ProjectFileHandler::loadProjectData()
     processor.samplePlayer.loadFinished = false;
     processor.samplePlayer.loadPending = true;
     startTimer (progressIntervalMs);
+}
+
+void ProjectFileHandler::reportLoadingError()
+{
+    processor.hideSpinner();
+    processor.alertCallback ("File Loading Error", "Apologies! We encountered an error while loading the file");
 }
 
 void ProjectFileHandler::timerCallback()

@@ -56,6 +56,8 @@ public:
 
     /** 39: asks for a file and writes the archive there (after "OK" when it
         exists); a name that does not end with the project extension gets it.
+        A path that is not strict UTF-8 is refused with "Save Error" before
+        anything changes.
     */
     void saveAsProject();
 
@@ -90,8 +92,9 @@ public:
 
     //==============================================================================
     /** Reads projectFile's entry; with a valid signature loads it, otherwise
-        asks first. A missing or unreadable entry reports "File Loading
-        Error". An empty projectFile only hides the spinner.
+        asks first. A missing or unreadable entry, or a path that is not
+        strict UTF-8, reports "File Loading Error". An empty projectFile only
+        hides the spinner.
     */
     void openProjectFile();
 
@@ -136,6 +139,8 @@ private:
     [[nodiscard]] bool saveDocumentTo (const juce::File& target, const juce::String& name);
     void saveRenderedAudio (const juce::File& target, const juce::AudioBuffer<float>& audio, double sampleRate, int bitrate);
     void alert (const juce::String& title, const juce::String& message);
+    /** Hides the spinner and reports "File Loading Error": an open that changed nothing. */
+    void reportLoadingError();
 
     /** The stored paths of every box that has one, to undo a refused save as. */
     std::map<int, juce::var> capturePaths();

@@ -31,3 +31,18 @@ std::optional<SkippedFilesReport> SkippedFilesReport::make (const juce::StringAr
 
     return report;
 }
+
+std::optional<SkippedFilesReport> SkippedFilesReport::make (const juce::StringArray& names, bool loops, int unreadable)
+{
+    const auto line = unreadableNamesLine (unreadable);
+    auto report = make (names, loops);
+
+    if (line.isEmpty())
+        return report;
+
+    if (! report.has_value())
+        return SkippedFilesReport { unreadableNamesTitle, line };
+
+    report->message = report->message.trimEnd() + "\n\n" + line;
+    return report;
+}

@@ -21,6 +21,12 @@ struct SkippedFilesReport
     */
     static std::optional<SkippedFilesReport> make (const juce::StringArray& names, bool loops);
 
+    /** The same report with the unreadableNamesLine of unreadable files
+        after it; a report of such files alone has the unreadableNamesTitle.
+        Nothing when no file was skipped either way.
+    */
+    static std::optional<SkippedFilesReport> make (const juce::StringArray& names, bool loops, int unreadable);
+
     /** The line that counts files left out because their names are not
         strict UTF-8 ("1 file with an unreadable name was skipped."); empty
         for none.

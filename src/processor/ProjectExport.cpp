@@ -11,6 +11,7 @@
 #include "model/JsonInput.h"
 #include "model/ProjectSettingsKeys.h"
 #include "model/StoredPath.h"
+#include "model/Utf8Text.h"
 #include "model/VarReader.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -60,6 +61,29 @@ void settleConvertedTempo (juce::DynamicObject& box)
 
     box.removeProperty (ids::tempoRatio);
     box.removeProperty (ids::transpose);
+}
+
+/** Writes the report's message from its counts and first reasons and shows it. */
+void finishReport (TsAudioProcessor& processor, ProjectExport::Report& report)
+{
+    const auto errors = report.errors == 0 ? juce::String() : " with " + juce::String (report.errors) + " error(s)";
+    report.message = "Exported " + juce::String (report.exported) + " file(s)" + errors + " to:\n" + report.root.getFullPathName();
+
+    if (! report.failures.isEmpty())
+    {
+        juce::StringArray shown;
+
+        for (int i = 0; i < juce::jmin (maxReasonsShown, report.failures.size()); ++i)
+            shown.add (report.failures[i]);
+
+        if (report.failures.size() > maxReasonsShown)
+            shown.add ("... and " + juce::String (report.failures.size() - maxReasonsShown) + " more");
+
+        report.message += "\n\n" + shown.joinIntoString ("\n");
+    }
+
+    if (processor.alertCallback != nullptr)
+        processor.alertCallback ("Export Complete", report.message);
 }
 } // namespace
 
@@ -145,6 +169,19 @@ ProjectExport::Report ProjectExport::exportProjectFiles (TsAudioProcessor& proce
     auto& settings = *processor.settings;
 
     Report report;
+
+    // A chooser hands over a folder whose path is not strict UTF-8 as it is
+    // once the user went into it: a folder the program cannot name. Nothing
+    // is made there; the report names the folder as it can be shown.
+    if (! Utf8Text::isStrict (folder.getFullPathName()))
+    {
+        report.root = juce::File (Utf8Text::safe (folder.getFullPathName())).getChildFile (projectName);
+        ++report.errors;
+        report.failures.add ("Cannot create " + report.root.getFullPathName());
+        finishReport (processor, report);
+        return report;
+    }
+
     report.root = folder.getChildFile (projectName);
 
     if (! report.root.isDirectory())
@@ -288,27 +325,6 @@ ProjectExport::Report ProjectExport::exportProjectFiles (TsAudioProcessor& proce
     }
 
     processor.hideSpinner();
-
-    report.message = report.errors == 0
-        ? "Exported " + juce::String (report.exported) + " file(s) to:\n" + report.root.getFullPathName()
-        : "Exported " + juce::String (report.exported) + " file(s) with " + juce::String (report.errors)
-              + " error(s) to:\n" + report.root.getFullPathName();
-
-    if (! report.failures.isEmpty())
-    {
-        juce::StringArray shown;
-
-        for (int i = 0; i < juce::jmin (maxReasonsShown, report.failures.size()); ++i)
-            shown.add (report.failures[i]);
-
-        if (report.failures.size() > maxReasonsShown)
-            shown.add ("... and " + juce::String (report.failures.size() - maxReasonsShown) + " more");
-
-        report.message << "\n\n" << shown.joinIntoString ("\n");
-    }
-
-    if (processor.alertCallback != nullptr)
-        processor.alertCallback ("Export Complete", report.message);
-
+    finishReport (processor, report);
     return report;
 }

@@ -38,7 +38,9 @@ struct ProjectExport
         "relativePaths" on, "docFolder" the root). Shows the spinner, hides
         it and reports through the processor's alertCallback, the reasons of
         failed writes included. openStream is passed to the archive writer
-        (tests make it fail).
+        (tests make it fail). A folder whose path is not strict UTF-8 gets
+        nothing: the report counts one error, "Cannot create " and the root
+        as it can be shown.
 
         Each written file is tagged with its box as the archive keeps it (a
         converted loop's tempo settled); tagging goes through tagging's

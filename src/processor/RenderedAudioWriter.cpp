@@ -2,6 +2,7 @@
 
 #include "model/AtomicFile.h"
 #include "model/CheckedOutputStream.h"
+#include "model/Utf8Text.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -139,6 +140,9 @@ bool RenderedAudioWriter::isMp3 (const juce::File& file)
 juce::Result RenderedAudioWriter::write (const juce::AudioBuffer<float>& buffer, double sampleRate, int bitrate,
                                          const juce::File& target, const StreamOpener& openStream)
 {
+    if (! Utf8Text::isStrict (target.getFullPathName()))
+        return juce::Result::fail ("Could not open file for writing.");
+
     const auto temporary = AtomicFile::uniqueSibling (target);
     const auto open = [&openStream] (const juce::File& file)
     {

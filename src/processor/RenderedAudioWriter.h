@@ -44,7 +44,9 @@ struct RenderedAudioWriter
     /** Writes all samples of all channels of buffer at sampleRate to target
         (bitrate in kbps is used for MP3 only). Replaces target only when the
         whole file was written. Fails with:
-        "Could not open file for writing." (the sibling cannot be opened),
+        "Could not open file for writing." (the sibling cannot be opened, or
+        target's path is not strict UTF-8: a name the program cannot show as
+        it is),
         "Unknown audio format." (no format for the extension),
         "Could not create an audio writer." (the format refuses the buffer),
         "Buffer is empty", "Failed to initialise LAME encoder",

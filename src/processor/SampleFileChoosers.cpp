@@ -5,9 +5,12 @@
 #include "model/Context.h"
 #include "model/Identifiers.h"
 #include "model/ThreadChecks.h"
+#include "model/Utf8Text.h"
 #include "model/VarReader.h"
 #include "processor/LoaderHandOver.h"
 #include "processor/TsAudioProcessor.h"
+
+#include <utility>
 
 namespace ids = projectIdentifiers;
 
@@ -39,6 +42,26 @@ void reportNothingChosen (const std::function<void (SampleFile)>& onFileLoaded,
 
     if (onFilesLoaded != nullptr)
         onFilesLoaded (SampleFile(), {});
+}
+
+/** The chosen entries whose paths are strict UTF-8, in their order; counts
+    the others into unreadable. A chooser hands a name over as it is (each
+    entry of a choice of several) or as it showed it, written again: such a
+    name would be loaded, shown and stored as another.
+*/
+juce::Array<juce::File> readableChoices (const juce::Array<juce::File>& chosen, int& unreadable)
+{
+    juce::Array<juce::File> readable;
+
+    for (const auto& file : chosen)
+    {
+        if (Utf8Text::isStrict (file.getFullPathName()))
+            readable.add (file);
+        else
+            ++unreadable;
+    }
+
+    return readable;
 }
 } // namespace
 } // namespace sampleFileChoosers
@@ -116,18 +139,32 @@ void SampleFileChoosers::openChooser (Job job, int boxNumber, OnFileLoaded onFil
     });
 }
 
-SampleFileChoosers::OnFileLoaded SampleFileChoosers::forwardWhileAlive (OnFileLoaded onLoaded) const
+SampleFileChoosers::OnFileLoaded SampleFileChoosers::forwardWhileAlive (OnFileLoaded onLoaded)
 {
     // The loader posts the forwarder; it finds out then whether its owner is still there.
-    return [token = alive, onLoaded = std::move (onLoaded)] (SampleFile file) {
-        if (token->load() && onLoaded != nullptr)
+    return [this, token = alive, onLoaded = std::move (onLoaded)] (SampleFile file) {
+        if (! token->load())
+            return;
+
+        keepSkippedNames();
+
+        if (onLoaded != nullptr)
             onLoaded (std::move (file));
     };
 }
 
-void SampleFileChoosers::handleFileChoice (Job job, int boxNumber, const juce::Array<juce::File>& results,
+void SampleFileChoosers::keepSkippedNames()
+{
+    // Read as the job's completion arrives: the next job clears them.
+    skippedNames = loader.getSkippedNames();
+}
+
+void SampleFileChoosers::handleFileChoice (Job job, int boxNumber, const juce::Array<juce::File>& chosen,
                                            OnFileLoaded onFileLoaded, OnFilesLoaded onFilesLoaded)
 {
+    unreadableChoices = 0;
+    skippedNames.clear();
+    const auto results = sampleFileChoosers::readableChoices (chosen, unreadableChoices);
     storeBrowseFolderOfFirst (results);
 
     if (results.isEmpty())
@@ -147,9 +184,12 @@ void SampleFileChoosers::handleFileChoice (Job job, int boxNumber, const juce::A
         loaderHandOver.handOver ([this, boxNumber, results, forward] { loader.startOpenLoopFiles (boxNumber, results, forward); });
 }
 
-void SampleFileChoosers::handleFolderChoice (Job job, int boxNumber, const juce::Array<juce::File>& results,
+void SampleFileChoosers::handleFolderChoice (Job job, int boxNumber, const juce::Array<juce::File>& chosen,
                                              OnFileLoaded onFileLoaded, OnFilesLoaded onFilesLoaded)
 {
+    unreadableChoices = 0;
+    skippedNames.clear();
+    const auto results = sampleFileChoosers::readableChoices (chosen, unreadableChoices);
     const auto first = results.isEmpty() ? juce::File() : results.getFirst();
 
     if (! first.isDirectory())
@@ -163,8 +203,13 @@ void SampleFileChoosers::handleFolderChoice (Job job, int boxNumber, const juce:
 
     if (job == Job::sampleFolder)
     {
-        auto forward = [token = alive, onLoaded = std::move (onFilesLoaded)] (SampleFile file, juce::Array<int> boxes) {
-            if (token->load() && onLoaded != nullptr)
+        auto forward = [this, token = alive, onLoaded = std::move (onFilesLoaded)] (SampleFile file, juce::Array<int> boxes) {
+            if (! token->load())
+                return;
+
+            keepSkippedNames();
+
+            if (onLoaded != nullptr)
                 onLoaded (std::move (file), std::move (boxes));
         };
 
@@ -175,6 +220,20 @@ void SampleFileChoosers::handleFolderChoice (Job job, int boxNumber, const juce:
         auto forward = forwardWhileAlive (std::move (onFileLoaded));
         loaderHandOver.handOver ([this, boxNumber, folder, forward] { loader.startOpenLoopFolder (boxNumber, folder, forward); });
     }
+}
+
+int SampleFileChoosers::takeUnreadableChoices()
+{
+    KORVANI_ASSERT_MESSAGE_THREAD
+
+    return std::exchange (unreadableChoices, 0);
+}
+
+juce::StringArray SampleFileChoosers::takeSkippedNames()
+{
+    KORVANI_ASSERT_MESSAGE_THREAD
+
+    return std::exchange (skippedNames, {});
 }
 
 //==============================================================================

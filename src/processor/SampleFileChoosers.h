@@ -38,11 +38,12 @@ public:
     // Open requests. Message thread. Each shows the busy spinner (the caller
     // hides it), opens a chooser in getBrowseFolder() and, on a choice, loads
     // it from boxNumber on through the loader; the loader's completion calls
-    // onLoaded. A cancelled chooser, or a folder choice that is not an
-    // existing folder, calls onLoaded once with a default SampleFile (and an
-    // empty list) and starts nothing. While the loader runs another job the
-    // choice waits for it (LoaderHandOver), leaving that job and its texts
-    // alone.
+    // onLoaded. Chosen entries whose paths are not strict UTF-8 are left out
+    // and counted (takeUnreadableChoices). A cancelled chooser, a choice left
+    // empty so, or a folder choice that is not an existing folder, calls
+    // onLoaded once with a default SampleFile (and an empty list) and starts
+    // nothing. While the loader runs another job the choice waits for it
+    // (LoaderHandOver), leaving that job and its texts alone.
 
     /** "Select sample audio file ...": several files as sample boxes (job 5). */
     void openSampleFile (int boxNumber, std::function<void (SampleFile)> onLoaded);
@@ -57,6 +58,19 @@ public:
 
     /** "Please select the folder you want to load...": a folder's audio files as loop boxes (job 8). */
     void openLoopDirectory (int boxNumber, std::function<void (SampleFile)> onLoaded);
+
+    /** How many chosen files or folders the last choice left out because
+        their paths are not strict UTF-8; 0 once taken. Read when onLoaded
+        runs, to report them with the open. Message thread.
+    */
+    int takeUnreadableChoices();
+
+    /** The names the last choice's loading job skipped as too long
+        (SampleLoader::getSkippedNames as its completion arrived); empty for
+        a choice that loaded nothing, and once taken. Read when onLoaded
+        runs. Message thread.
+    */
+    juce::StringArray takeSkippedNames();
 
     //==============================================================================
     /** The choosers' start folder from "lastLoopFolder" ("\\" read as "/"):
@@ -89,12 +103,14 @@ private:
     using OnFilesLoaded = std::function<void (SampleFile, juce::Array<int>)>;
 
     void openChooser (Job job, int boxNumber, OnFileLoaded onFileLoaded, OnFilesLoaded onFilesLoaded);
-    void handleFileChoice (Job job, int boxNumber, const juce::Array<juce::File>& results, OnFileLoaded onFileLoaded,
+    void handleFileChoice (Job job, int boxNumber, const juce::Array<juce::File>& chosen, OnFileLoaded onFileLoaded,
                            OnFilesLoaded onFilesLoaded);
-    /** onLoaded for a loader completion: dropped once this object is gone. */
-    OnFileLoaded forwardWhileAlive (OnFileLoaded onLoaded) const;
+    /** onLoaded for a loader completion, after keepSkippedNames: dropped once this object is gone. */
+    OnFileLoaded forwardWhileAlive (OnFileLoaded onLoaded);
+    /** Keeps the loader's skipped names for takeSkippedNames, as a job of ours completes. */
+    void keepSkippedNames();
 
-    void handleFolderChoice (Job job, int boxNumber, const juce::Array<juce::File>& results, OnFileLoaded onFileLoaded,
+    void handleFolderChoice (Job job, int boxNumber, const juce::Array<juce::File>& chosen, OnFileLoaded onFileLoaded,
                              OnFilesLoaded onFilesLoaded);
 
     TsAudioProcessor& processor;
@@ -102,6 +118,8 @@ private:
     SampleLoader& loader;
     LoaderHandOver& loaderHandOver;
     std::unique_ptr<FileChooserFactory> chooser;
+    int unreadableChoices = 0;
+    juce::StringArray skippedNames;
 
     // Checked by queued steps on the message thread: false once this is gone.
     std::shared_ptr<std::atomic<bool>> alive { std::make_shared<std::atomic<bool>> (true) };

@@ -42,6 +42,16 @@ void SampleTools::openLoopDirectory (int boxNumber, std::function<void (SampleFi
     choosers.openLoopDirectory (boxNumber, std::move (onLoaded));
 }
 
+int SampleTools::takeUnreadableChoices()
+{
+    return choosers.takeUnreadableChoices();
+}
+
+juce::StringArray SampleTools::takeSkippedNames()
+{
+    return choosers.takeSkippedNames();
+}
+
 juce::String SampleTools::getBrowseFolder()
 {
     return choosers.getBrowseFolder();

@@ -75,6 +75,16 @@ public:
     /** A folder's audio files as loop boxes (job 8). */
     void openLoopDirectory (int boxNumber, std::function<void (SampleFile)> onLoaded);
 
+    /** The chosen entries the last choice left out as not strict UTF-8
+        (SampleFileChoosers::takeUnreadableChoices). Message thread.
+    */
+    int takeUnreadableChoices();
+
+    /** The names the last choice's job skipped as too long
+        (SampleFileChoosers::takeSkippedNames). Message thread.
+    */
+    juce::StringArray takeSkippedNames();
+
     /** The choosers' start folder (SampleFileChoosers::getBrowseFolder). Message thread. */
     juce::String getBrowseFolder();
 

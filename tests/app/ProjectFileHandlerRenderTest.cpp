@@ -8,10 +8,15 @@
 
 #include "support/FileHelpers.h"
 #include "support/ScopedTempFolder.h"
+#include "support/UnreadableNames.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace
 {
@@ -504,6 +509,42 @@ TEST_F (ProjectFileHandlerRender, CancelAndFailuresWriteNothingAndClearTheFlag)
         }
 
         EXPECT_TRUE (filesInFolder().isEmpty());
+    }
+}
+
+// The chooser hands over a name that is not strict UTF-8 as it is (a
+// surrogate) or mended into another: the render is written under neither.
+TEST_F (ProjectFileHandlerRender, AChosenFileWhosePathIsNotStrictUtf8IsNotWritten)
+{
+    loadArrangement (makeTimeline (4, { { 0, 1 } }, {}));
+    const testSupport::ScopedByteNamedFolder odd ("projectRender-odd");
+    const std::string previous ("a previous render");
+    std::vector<std::string> made;
+
+    for (const auto& form : testSupport::unreadableForms())
+    {
+        std::filesystem::create_directory (odd.path() + "/" + form.bytes);
+        std::ofstream (odd.path() + "/" + form.bytes + ".wav") << previous;
+        made.insert (made.end(), { form.bytes, form.bytes + ".wav" });
+        std::sort (made.begin(), made.end());
+
+        for (const auto& relative : { form.bytes + ".wav", form.bytes + " take.wav", form.bytes + "/Song.wav" })
+        {
+            SCOPED_TRACE (form.label);
+            events.clear();
+            alerts.clear();
+            chooser->answers.push_back (odd.child (relative));
+            handler->renderWithFormat ("WAV", 128);
+
+            EXPECT_EQ (alerts, juce::StringArray ("Save Error|Could not open file for writing."));
+            EXPECT_EQ (codes(), renderAndSaveSpinners);
+            EXPECT_FALSE (context().outputSuspended.load());
+        }
+
+        EXPECT_EQ (testSupport::namesInBytes (odd.path()), made);
+        EXPECT_EQ (testSupport::namesInBytes (odd.path() + "/" + form.bytes), std::vector<std::string>());
+        std::ifstream in (odd.path() + "/" + form.bytes + ".wav");
+        EXPECT_TRUE (std::string (std::istreambuf_iterator<char> (in), {}) == previous) << "the file there was replaced";
     }
 }
 

@@ -7,14 +7,19 @@
 #include "model/EventPayloads.h"
 #include "model/Identifiers.h"
 #include "model/PlayerEventBus.h"
+#include "model/Utf8Text.h"
 
 #include "support/FileHelpers.h"
 #include "support/MessageLoop.h"
 #include "support/ScopedTempFolder.h"
+#include "support/UnreadableNames.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
+#include <filesystem>
+#include <fstream>
 
 namespace
 {
@@ -345,6 +350,87 @@ TEST_F (ProjectFileHandlerFixture, UnreadableArchivesChangeNothing)
 
     for (const auto& file : { temp.folder.getChildFile ("missing.krv"), wrongCase, notZip, huge, doctype, badData, notXml })
         expectOpenRefused (file, dataBefore);
+}
+
+// A chooser hands over names that are not strict UTF-8 as they are (a
+// surrogate) or mended into another name; either way the program would show
+// and store a name that is not the file's.
+TEST_F (ProjectFileHandlerFixture, OpenRefusesAChosenArchiveWhosePathIsNotStrictUtf8)
+{
+    settings().setProperty (ids::projectNotes, "keep", nullptr);
+    settings().setProperty (ids::fileName, "current.krv", nullptr);
+    const auto dataBefore = processor->context.projectData;
+    const auto document = makeDocument ({ { "data", juce::JSON::toString (makeProjectData ("kick.wav"), true) },
+                                          { "projectNotes", "opened" } });
+    const testSupport::ScopedByteNamedFolder odd ("projectFileHandler-open");
+
+    for (const auto& form : testSupport::unreadableForms())
+    {
+        // The archive under such a name, and under a plain name in a folder of such a name.
+        for (const auto& relative : { form.bytes + ".krv", form.bytes + "/Song.krv" })
+        {
+            SCOPED_TRACE (form.label);
+            const auto target = odd.path() + "/" + relative;
+            std::filesystem::create_directories (std::filesystem::path (target).parent_path());
+            const auto written = writeArchive ("readable.krv", document);
+            std::filesystem::rename (written.getFullPathName().toStdString(), target);
+
+            const auto chosen = odd.child (relative);
+            ASSERT_TRUE (chosen.existsAsFile());
+            expectOpenRefused (chosen, dataBefore);
+            EXPECT_EQ (settings()[ids::docFolder].toString(), temp.folder.getFullPathName());
+        }
+    }
+}
+
+TEST_F (ProjectFileHandlerFixture, SaveAsRefusesAChosenPathThatIsNotStrictUtf8)
+{
+    settings().setProperty (ids::fileName, "current.krv", nullptr);
+    const auto dataBefore = juce::JSON::toString (processor->context.projectData, true);
+    const testSupport::ScopedByteNamedFolder odd ("projectFileHandler-saveAs");
+    const std::string previous ("a previous archive");
+    std::vector<std::string> made;
+
+    for (const auto& form : testSupport::unreadableForms())
+    {
+        const auto shown = Utf8Text::stringFromData (form.bytes.data(), form.bytes.size());
+        std::filesystem::create_directory (odd.path() + "/" + form.bytes);
+
+        const struct
+        {
+            std::string relative;
+            juce::String name; ///< as the alert shows it
+        } cases[] = {
+            { form.bytes + ".krv", shown + ".krv" }, // an archive of that name is there already
+            { form.bytes + " take", shown + " take.krv" },
+            { form.bytes + "/Song.krv", "Song.krv" },
+        };
+
+        std::ofstream (odd.path() + "/" + form.bytes + ".krv") << previous;
+        made.insert (made.end(), { form.bytes, form.bytes + ".krv" });
+        std::sort (made.begin(), made.end());
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (form.label);
+            alerts.clear();
+            questions.clear();
+            chooser->answers.push_back (odd.child (c.relative));
+            processor->context.modalEvents.emit (ModalTypes::SaveProjectAs);
+
+            EXPECT_EQ (alerts, juce::StringArray ("Save Error|The file '" + c.name + "' could not be saved."));
+            EXPECT_TRUE (questions.isEmpty()) << questions.joinIntoString ("\n");
+            EXPECT_EQ (settings()[ids::docFolder].toString(), temp.folder.getFullPathName());
+            EXPECT_EQ (settings()[ids::fileName].toString(), juce::String ("current.krv"));
+            EXPECT_EQ (juce::JSON::toString (processor->context.projectData, true), dataBefore);
+        }
+
+        // Nothing written: the archive that was there is as it was, nothing beside it.
+        EXPECT_EQ (testSupport::namesInBytes (odd.path()), made);
+        EXPECT_EQ (testSupport::namesInBytes (odd.path() + "/" + form.bytes), std::vector<std::string>());
+        std::ifstream in (odd.path() + "/" + form.bytes + ".krv");
+        EXPECT_TRUE (std::string (std::istreambuf_iterator<char> (in), {}) == previous) << "the file there was replaced";
+    }
 }
 
 TEST_F (ProjectFileHandlerFixture, DeeplyNestedDocumentsAreRefusedAndChangeNothing)

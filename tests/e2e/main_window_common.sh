@@ -447,6 +447,50 @@ window_shot_settled_once() {
 }
 
 #==============================================================================
+# Windows of the program other than the main one: the file choosers.
+# Waits (at most $2 s) for the program's top-level window titled $1 and sets
+# found_id, found_x, found_y and found_h.
+wait_window_titled() { poll_until "$2" window_titled "$1"; }
+window_titled() {
+    local line
+    line="$(x11 windows "$app_pid" | awk -v t="$1" '{ id = $1; x = $2; y = $3; w = $4; h = $5
+                                                   $1 = $2 = $3 = $4 = $5 = ""; sub(/^ +/, "")
+                                                   if ($0 == t) { print id, x, y, w, h; exit } }')"
+    [ -n "$line" ] && read -r found_id found_x found_y _ found_h <<<"$line"
+}
+# In JUCE's file chooser titled $1 (no desktop dialog tool here), types the
+# path $2 into its file name box and presses Return twice: the first moves the
+# chooser to the path's folder, the second chooses the file. Screenshot $3.
+choose_path() {
+    wait_window_titled "$1" 30 || { shot_screen "$3"; fail "no \"$1\" chooser came up (see $shot_prefix-$3.png)"; }
+    local chooser="$found_id"
+    # The file name box: 22 high along the bottom of the browser, above the
+    # 46 px of the buttons, 50 px in from the left; the window's border is 1 px.
+    click_screen $(( found_x + 200 )) $(( found_y + found_h - 62 ))
+    timeout 20 xdotool windowfocus --sync "$chooser"
+    xdotool key --clearmodifiers ctrl+a
+    xdotool type --delay 20 "$2"
+    shot_screen "$3"
+    xdotool key Return
+    xdotool key Return
+    x11 gone "$chooser" 30 || { shot_screen "$3-stuck"; fail "the \"$1\" chooser did not take \"$2\" (see $shot_prefix-$3-stuck.png)"; }
+    pointer_away
+}
+
+#==============================================================================
+# The host's overlays (alerts, dialogs, the spinner) cover the whole panel,
+# wide or narrow: host_w. The alert box, 297 x 153, sits in its middle.
+host_width() { read_geometry; host_w=$(( win_w - 2 * frame_x )); }
+alert_box() { host_width; alert_x=$(( (2 * host_w - 595) / 4 )); alert_y=$(( (2 * panel_h - 306) / 4 )); }
+# The panel's background left of the toolbar: dimmed under an overlay.
+outside() { to_image 2 30; mean_colour "$1" "$ix" "$iy" 6 20; }
+near() { [ "$(colour_distance "$1" "$2")" -le "${3:-9}" ]; }
+dark_window="64 65 68"   # 0xff404144
+
+# The text the clipboard holds (CLIPBOARD as UTF-8), read like any client.
+clipboard() { timeout 20 /usr/bin/python3 "$here/clipboard.py"; }
+
+#==============================================================================
 # The arranger beside the grid (the wide panel).
 # Cell of column $1 (0: the bar numbers, 1 the first loop lane), row $2 (bar
 # $2 + 1 when not scrolled): its top-left corner (cell_x, cell_y).

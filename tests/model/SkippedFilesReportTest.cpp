@@ -64,7 +64,43 @@ TEST (SkippedFilesReport, CountsFilesWithUnreadableNames)
 TEST (SkippedFilesReport, NothingSkippedGivesNoReport)
 {
     for (const auto loops : { false, true })
+    {
         EXPECT_FALSE (SkippedFilesReport::make ({}, loops).has_value()) << loops;
+        EXPECT_FALSE (SkippedFilesReport::make ({}, loops, 0).has_value()) << loops;
+    }
+}
+
+TEST (SkippedFilesReport, UnreadableNamesFollowTheLongFiles)
+{
+    const struct
+    {
+        std::vector<const char*> names;
+        bool loops;
+        int unreadable;
+        const char* title;
+        const char* message;
+    } cases[] = {
+        { {}, false, 1, "Files Skipped", "1 file with an unreadable name was skipped." },
+        { {}, true, 3, "Files Skipped", "3 files with unreadable names were skipped." },
+        { { "kick" }, false, 0, "Samples Skipped", "The following samples exceeded the 32-second limit and were skipped:\n\n- kick\n" },
+        { { "kick" }, false, 2, "Samples Skipped", "The following samples exceeded the 32-second limit and were skipped:\n\n"
+                                                   "- kick\n\n2 files with unreadable names were skipped." },
+        { { "a", "b", "c" }, true, 1, "Loops Skipped", "3 loops exceeded the 32-second limit and were skipped.\n\n"
+                                                       "1 file with an unreadable name was skipped." },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::StringArray names;
+
+        for (const auto* name : c.names)
+            names.add (name);
+
+        const auto report = SkippedFilesReport::make (names, c.loops, c.unreadable);
+        ASSERT_TRUE (report.has_value()) << c.message;
+        EXPECT_EQ (report->title, juce::String (c.title));
+        EXPECT_EQ (report->message, juce::String (c.message));
+    }
 }
 } // namespace
 } // namespace skippedFilesReportTest

@@ -5,13 +5,19 @@
 
 #include "model/DefaultProjectData.h"
 #include "model/Identifiers.h"
+#include "model/Utf8Text.h"
 #include "model/VarReader.h"
 
 #include "support/FailingStream.h"
 #include "support/FileHelpers.h"
 #include "support/ScopedTempFolder.h"
+#include "support/UnreadableNames.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -373,6 +379,35 @@ TEST_F (ProjectExportFixture, FailuresAreCountedAndCancelShowsNothing)
     one.numSamples = 4;
     const auto unreachable = temp.folder.getChildFile ("no/such/folder/x.wav");
     EXPECT_EQ (ProjectExport::writeWavFile (1.0f, one, unreachable).getErrorMessage(), "Cannot create output file: " + unreachable.getFullPathName());
+}
+
+// The folder chooser hands over a folder whose name is not strict UTF-8 as
+// it is when the user went into it: the export writes nothing there and
+// reports the folder it did not make.
+TEST_F (ProjectExportFixture, AChosenFolderWhosePathIsNotStrictUtf8GetsNothing)
+{
+    makeBox (1, 5, "/x/kick.wav");
+    loadSample (1, 0.1f);
+    const testSupport::ScopedByteNamedFolder odd ("projectExport-odd");
+
+    for (const auto& form : testSupport::unreadableForms())
+    {
+        SCOPED_TRACE (form.label);
+        const auto chosen = odd.path() + "/" + form.bytes;
+        ASSERT_TRUE (std::filesystem::create_directory (chosen));
+        chooser->answer = odd.child (form.bytes);
+        alerts.clear();
+        const auto before = liveState();
+
+        processor->context.modalEvents.emit (ModalTypes::ExportProject);
+
+        const auto root = odd.folder().getFullPathName() + sep + Utf8Text::stringFromData (form.bytes.data(), form.bytes.size())
+                        + sep + "My Song";
+        EXPECT_EQ (alerts, juce::StringArray ("Export Complete|Exported 0 file(s) with 1 error(s) to:\n" + root
+                                              + "\n\nCannot create " + root));
+        EXPECT_EQ (testSupport::namesInBytes (chosen), std::vector<std::string>());
+        EXPECT_TRUE (liveState() == before);
+    }
 }
 
 TEST (ProjectExportWav, FailedWritesKeepTheTargetAndLeaveNoTemporary)

@@ -6,7 +6,9 @@
 
 #include "SampleToolsRig.h"
 #include "support/FakeChooserFactory.h"
+#include "support/UnreadableNames.h"
 
+#include <filesystem>
 #include <vector>
 
 namespace ids = projectIdentifiers;
@@ -121,6 +123,85 @@ TEST_F (SampleFileChoosersFixture, CancellingAnyChooserAnswersOnceWithADefaultRe
             EXPECT_FALSE (loader().isBusy());
             EXPECT_EQ (loader().getJobCode(), SampleLoader::idleJob);
             EXPECT_EQ (lastLoopFolder(), before);
+        }
+    }
+}
+
+// A chooser hands over names that are not strict UTF-8 as they are (each
+// entry of a choice of several, a surrogate) or mended into other names:
+// none of them reaches the loader or the folder the choosers open in.
+TEST_F (SampleFileChoosersFixture, ChosenNamesThatAreNotStrictUtf8AreLeftOut)
+{
+    const auto kick = files.folder.getChildFile ("Kits").getChildFile ("kick.wav");
+    writeWav (kick, 44100);
+    const auto kits = kick.getParentDirectory().getFullPathName();
+    const testSupport::ScopedByteNamedFolder odd ("sampleChoosers-odd");
+    const juce::String before ("/before");
+    int first = 1;
+
+    for (const auto& form : testSupport::unreadableForms())
+    {
+        // A file of such a name, and a folder of such a name with a file in it.
+        const auto folderBytes = odd.path() + "/" + form.bytes;
+        ASSERT_TRUE (std::filesystem::create_directory (folderBytes));
+        const auto source = kick.getFullPathName().toStdString();
+        ASSERT_TRUE (std::filesystem::copy_file (source, folderBytes + ".wav"));
+        ASSERT_TRUE (std::filesystem::copy_file (source, folderBytes + "/snare.wav"));
+        const auto oddFile = odd.child (form.bytes + ".wav");
+        const auto inOddFolder = odd.child (form.bytes + "/snare.wav");
+        const auto oddFolder = odd.child (form.bytes);
+        ASSERT_TRUE (oddFile.existsAsFile() && inOddFolder.existsAsFile() && oddFolder.isDirectory());
+
+        enum class Open
+        {
+            sampleFiles,
+            loopFiles,
+            sampleFolder,
+            loopFolder
+        };
+
+        const struct
+        {
+            const char* label;
+            Open open;
+            juce::Array<juce::File> answer;
+            bool kickLoaded;
+        } rows[] = {
+            { "sample files beside a readable one", Open::sampleFiles, { oddFile, kick }, true },
+            { "sample files alone", Open::sampleFiles, { oddFile, inOddFolder }, false },
+            { "loop files beside a readable one", Open::loopFiles, { inOddFolder, kick }, true },
+            { "loop files alone", Open::loopFiles, { oddFile }, false },
+            { "a sample folder", Open::sampleFolder, { oddFolder }, false },
+            { "a loop folder", Open::loopFolder, { oddFolder }, false },
+        };
+
+        for (const auto& row : rows)
+        {
+            SCOPED_TRACE (juce::String (form.label) + ", " + row.label);
+            context().settings.setProperty (ids::lastLoopFolder, before, nullptr);
+            int calls = 0;
+            SampleFile loaded;
+            const auto done = [&] (SampleFile file) { ++calls; loaded = file; };
+
+            if (row.open == Open::sampleFiles)
+                choosers->openSampleFile (first, done);
+            else if (row.open == Open::loopFiles)
+                choosers->openLoopFile (first, done);
+            else if (row.open == Open::sampleFolder)
+                choosers->openSampleDirectory (first, [&] (SampleFile file, juce::Array<int>) { done (file); });
+            else
+                choosers->openLoopDirectory (first, done);
+
+            chooser->choose (row.answer);
+
+            ASSERT_TRUE (runMessageLoopUntil ([&] { return calls > 0; }, 30000));
+            ASSERT_TRUE (waitIdle());
+            EXPECT_EQ (calls, 1);
+            EXPECT_EQ (loaded.hasFile, row.kickLoaded);
+            EXPECT_EQ (BoxKeys::getFilePath (box (first)), row.kickLoaded ? kick.getFullPathName() : juce::String());
+            EXPECT_EQ (BoxKeys::getFilePath (box (first + 1)), juce::String());
+            EXPECT_EQ (lastLoopFolder(), row.kickLoaded ? kits : before);
+            first += 2;
         }
     }
 }

@@ -4,9 +4,11 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace testSupport
 {
@@ -32,6 +34,40 @@ inline juce::String asJuceKeepsThem (const std::string& bytes)
     return juce::String::fromUTF8 (bytes.data(), (int) bytes.size());
 }
 
+/** One way of writing a name that no strict UTF-8 reader takes. */
+struct UnreadableForm
+{
+    const char* label;
+    std::string bytes;
+};
+
+/** The forms a chooser can hand over as they are or as JUCE writes them
+    again: a lone continuation byte (Windows-1252's euro sign), an over-long
+    form, a five-byte form and a surrogate (which JUCE writes back unchanged).
+*/
+inline std::vector<UnreadableForm> unreadableForms()
+{
+    return {
+        { "lone continuation byte", "\x80 Loop 120bpm take two" },
+        { "over-long form", overLongBytes() },
+        { "five-byte form", "\xf8\x88\x80\x80\x80 Loop" },
+        { "surrogate", "\xed\xa0\x80 Loop" },
+    };
+}
+
+/** The names in the folder at path, as bytes, sorted. */
+inline std::vector<std::string> namesInBytes (const std::string& path)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+
+    for (const auto& entry : std::filesystem::directory_iterator (path, error))
+        names.push_back (entry.path().filename().string());
+
+    std::sort (names.begin(), names.end());
+    return names;
+}
+
 /** A ScopedTempFolder that is emptied by the bytes of its names first:
     JUCE's recursive delete would make strings of them.
 */
@@ -50,6 +86,11 @@ public:
     std::string path() const { return temp.folder.getFullPathName().toStdString(); }
 
     const juce::File& folder() const { return temp.folder; }
+
+    /** The file at name's bytes in this folder, as JUCE makes it from a
+        listing or a chooser: the bytes kept as they are.
+    */
+    juce::File child (const std::string& name) const { return juce::File (asJuceKeepsThem (path() + "/" + name)); }
 
 private:
     ScopedTempFolder temp;

@@ -403,7 +403,9 @@ std::function<void (SampleFile)> AudioBoxEditor::makeOpenCompletion()
         if (self == nullptr)
             return;
 
-        self->skippedNames = self->processor.getSampleLoader().getSkippedNames();
+        // This open's: a choice that loaded nothing has none, whatever the last job skipped.
+        self->skippedNames = self->sampleTools.takeSkippedNames();
+        self->unreadableChoices = self->sampleTools.takeUnreadableChoices();
         self->openResult = std::move (result);
         self->openDone = true;
 
@@ -495,11 +497,13 @@ void AudioBoxEditor::finishOpen (bool stopLoader)
     if (stopLoader)
         processor.getSampleLoader().cancel();
 
-    if (const auto report = SkippedFilesReport::make (skippedNames, kind.loop))
+    // Names left out at the choice are counted as a drop onto the grid counts them.
+    if (const auto report = SkippedFilesReport::make (skippedNames, kind.loop, unreadableChoices))
         if (processor.alertCallback)
             processor.alertCallback (report->title, report->message);
 
     skippedNames.clear();
+    unreadableChoices = 0;
 
     // Files that could not be read are told as a drop onto the grid tells them.
     processor.reportLoadErrors();

@@ -202,6 +202,7 @@ public:
     int openBoxId = 0; ///< the box the open started from; its result is shown only while that box is
     SampleFile openResult;
     juce::StringArray skippedNames;
+    int unreadableChoices = 0; ///< chosen names left out as not strict UTF-8, until the open's report
 
     // Display.
     bool playing = false;
@@ -338,7 +339,8 @@ protected:
     /** What both editors do once an open's result is valid: name, path, buttons, thumbnail, "filePath", colour and icon. */
     void applyOpenedFile (const SampleFile& result);
 
-    /** The open's result callback: keeps the result and the skipped names for the next tick. */
+    /** The open's result callback: keeps the result, the skipped names and
+        the count of unreadable choices for the next tick. */
     std::function<void (SampleFile)> makeOpenCompletion();
 
     /** setBox's first steps, shared: the edit state of box at boxIndex on the
@@ -361,7 +363,7 @@ protected:
     /** The open's result, taken: nothing is pending any more. */
     SampleFile takeOpenResult();
 
-    /** Hides the spinner, stops the loader (with stopLoader) and reports skipped files. */
+    /** Hides the spinner, stops the loader (with stopLoader) and reports skipped and unreadable files. */
     void finishOpen (bool stopLoader = true);
 
     /** Whether the box the pending open started from is the one shown. */

@@ -35,19 +35,6 @@ bool isEmptyBox (const juce::var& box)
     return VarReader::readInt (box, projectIdentifiers::type, 100) == static_cast<int> (BoxType::empty);
 }
 
-juce::String skippedMessage (const juce::StringArray& names)
-{
-    if (names.size() >= 3)
-        return juce::String (names.size()) + " samples exceeded the 32-second limit and were skipped.";
-
-    juce::String message ("The following samples exceeded the 32-second limit and were skipped:\n\n");
-
-    for (const auto& name : names)
-        message << "- " << name << "\n";
-
-    return message;
-}
-
 /** Whether a name's bytes end in an extension isAudioPath takes, in any
     case; the rest of the name need not be strict UTF-8.
 */
@@ -305,21 +292,12 @@ void GridDrop::reportDrop()
     grid.context.modalEvents.emit (ModalTypes::HideSpinner, {});
     grid.repaint();
 
-    const auto unreadableLine = SkippedFilesReport::unreadableNamesLine (unreadableNames);
+    const auto report = SkippedFilesReport::make (skippedSamples, false, unreadableNames);
+    skippedSamples.clear();
     unreadableNames = 0;
 
-    if (! skippedSamples.isEmpty() || unreadableLine.isNotEmpty())
-    {
-        const auto longOnes = skippedSamples.isEmpty() ? juce::String() : gridDrop::skippedMessage (skippedSamples);
-        const auto title = longOnes.isEmpty() ? juce::String (SkippedFilesReport::unreadableNamesTitle) : juce::String ("Samples Skipped");
-        const auto message = unreadableLine.isEmpty() ? longOnes
-                           : longOnes.isEmpty()       ? unreadableLine
-                                                      : longOnes.trimEnd() + "\n\n" + unreadableLine;
-        skippedSamples.clear();
-
-        if (grid.processor.alertCallback != nullptr)
-            grid.processor.alertCallback (title, message);
-    }
+    if (report.has_value() && grid.processor.alertCallback != nullptr)
+        grid.processor.alertCallback (report->title, report->message);
 
     grid.processor.reportLoadErrors();
 }

@@ -2,6 +2,7 @@
 
 #include "model/Context.h"
 #include "model/Identifiers.h"
+#include "model/Utf8Text.h"
 #include "model/VarReader.h"
 #include "processor/TsAudioProcessor.h"
 #include "ui/NativeFileChooserFactory.h"
@@ -257,7 +258,8 @@ void MediaExplorer::handleAddFolder (const juce::Array<juce::File>& chosen)
     if (reason.isNotEmpty())
     {
         if (processor.alertCallback)
-            processor.alertCallback ("Add Media Folder", "The folder \"" + path + "\" cannot be added. " + reason);
+            processor.alertCallback ("Add Media Folder",
+                                     "The folder \"" + Utf8Text::safe (path) + "\" cannot be added. " + reason);
 
         return;
     }

@@ -1,6 +1,7 @@
 #include "ui/mediaexplorer/MediaExplorerFolderStore.h"
 
 #include "model/AppSettings.h"
+#include "model/Utf8Text.h"
 #include "ui/mediaexplorer/MediaExplorerFolderList.h"
 
 MediaExplorerFolderStore::MediaExplorerFolderStore (AppSettings& settingsToUse) : settings (settingsToUse) {}
@@ -72,6 +73,10 @@ std::vector<juce::String> MediaExplorerFolderStore::makeDefaultMediaFolders (con
 
 juce::String MediaExplorerFolderStore::whyNotStorable (const juce::String& path)
 {
+    // First: JUCE's searches of such a string may stop short of its end.
+    if (! Utf8Text::isStrict (path))
+        return "Its path has an unreadable name, which the settings file cannot keep.";
+
     if (path.containsChar (';'))
         return "Its path contains \";\", which separates the folders in the settings file.";
 

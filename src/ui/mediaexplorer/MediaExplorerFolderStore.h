@@ -44,7 +44,8 @@ public:
                                                               const juce::File& loopcloudFolder);
 
     /** Why path cannot be kept in "config.ini", or empty when it can: the file
-        separates folders with ";" and cannot hold a line break.
+        separates folders with ";", cannot hold a line break, and is read as
+        strict UTF-8 (a path that is not would come back as another folder).
     */
     static juce::String whyNotStorable (const juce::String& path);
 

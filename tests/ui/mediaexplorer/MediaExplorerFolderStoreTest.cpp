@@ -1,5 +1,7 @@
 #include "ui/mediaexplorer/MediaExplorerFolderStore.h"
 
+#include "support/UnreadableNames.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -38,6 +40,16 @@ TEST (MediaExplorerFolderStore, PathsTheSettingsFileCannotHold)
         const auto why = MediaExplorerFolderStore::whyNotStorable (c.path);
         EXPECT_EQ (why.isEmpty(), juce::String (c.reason).isEmpty()) << c.path;
         EXPECT_TRUE (why.contains (c.reason)) << c.path << ": " << why;
+    }
+
+    // config.ini is read as strict UTF-8: such a path would come back as another.
+    for (const auto& form : testSupport::unreadableForms())
+    {
+        for (const auto& path : { "/samples/" + form.bytes, "/samples/" + form.bytes + "/Drums;Perc" })
+        {
+            const auto why = MediaExplorerFolderStore::whyNotStorable (testSupport::asJuceKeepsThem (path));
+            EXPECT_TRUE (why.contains ("unreadable name")) << form.label << ": " << why;
+        }
     }
 }
 } // namespace

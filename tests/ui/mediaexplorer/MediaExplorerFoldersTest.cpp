@@ -1,10 +1,14 @@
 #include "MediaExplorerPanelRig.h"
 
+#include "model/Utf8Text.h"
+#include "support/UnreadableNames.h"
 #include "ui/mediaexplorer/AllFoldersTreeItem.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 namespace mediaExplorerFoldersTest
@@ -258,6 +262,48 @@ TEST_F (MediaExplorerFolders, AddRefusesAFolderWhosePathTheSettingsCannotHold)
         EXPECT_TRUE (panel.alerts[0].text.contains (folder.getFullPathName())) << panel.alerts[0].text;
         EXPECT_TRUE (panel.alerts[0].text.contains (c.reason)) << panel.alerts[0].text;
         EXPECT_TRUE (panel.explorer.lastFolderParent.isEmpty());
+    }
+}
+
+// The folder chooser hands over a folder whose name is not strict UTF-8 as
+// it is when the user went into it: config.ini would read it back as
+// another folder.
+TEST_F (MediaExplorerFolders, AddRefusesAFolderWhosePathIsNotStrictUtf8)
+{
+    const testSupport::ScopedByteNamedFolder odd ("media-folders-odd");
+
+    for (const auto& form : testSupport::unreadableForms())
+    {
+        const auto shown = odd.folder().getFullPathName() + "/" + Utf8Text::stringFromData (form.bytes.data(), form.bytes.size());
+        ASSERT_TRUE (std::filesystem::create_directories (odd.path() + "/" + form.bytes + "/Drums"));
+
+        const struct
+        {
+            std::string relative;
+            juce::String path; ///< as the alert shows it
+        } cases[] = {
+            { form.bytes, shown },
+            { form.bytes + "/Drums", shown + "/Drums" },
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (form.label);
+            startFresh (juce::String());
+            Panel panel;
+            const auto before = mediaExplorerPanelRig::configFile().loadFileAsString();
+
+            Panel::click (panel.explorer.addFolderBtn);
+            panel.chooser->choose ({ odd.child (c.relative) });
+
+            EXPECT_TRUE (panel.explorer.folderList.folders.empty());
+            EXPECT_EQ (mediaExplorerPanelRig::configFile().loadFileAsString(), before);
+            EXPECT_TRUE (panel.explorer.lastFolderParent.isEmpty());
+            ASSERT_EQ (panel.alerts.size(), 1u);
+            EXPECT_EQ (panel.alerts[0].title, "Add Media Folder");
+            EXPECT_TRUE (panel.alerts[0].text.startsWith ("The folder \"" + c.path + "\" cannot be added. ")) << panel.alerts[0].text;
+            EXPECT_TRUE (panel.alerts[0].text.contains ("unreadable")) << panel.alerts[0].text;
+        }
     }
 }
 
