@@ -97,4 +97,42 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (ScopedByteNamedFolder)
 };
+
+/** One answer a chooser may give a box editor's open, with what the editor
+    must make of it.
+*/
+struct UnreadableChoice
+{
+    const char* label;
+    bool folder; ///< the folder button's chooser, not the file button's
+    juce::Array<juce::File> answer;
+    bool sourceLoaded; ///< the readable file among the answer ends up in the box
+    const char* message; ///< the "Files Skipped" alert's text
+};
+
+/** The answers that hold names of one unreadable form, made in odd as copies
+    of source: a file of that name, the same beside source and a file inside
+    a folder of that name, and that folder. Empty when they cannot be made.
+*/
+inline std::vector<UnreadableChoice> unreadableChoices (const ScopedByteNamedFolder& odd, const std::string& bytes,
+                                                        const juce::File& source)
+{
+    const auto folderBytes = odd.path() + "/" + bytes;
+    const auto sourceBytes = source.getFullPathName().toStdString();
+    std::error_code failed;
+
+    if (! std::filesystem::create_directory (folderBytes, failed)
+        || ! std::filesystem::copy_file (sourceBytes, folderBytes + ".wav", failed)
+        || ! std::filesystem::copy_file (sourceBytes, folderBytes + "/Inner.wav", failed))
+        return {};
+
+    const auto file = odd.child (bytes + ".wav");
+    const auto inFolder = odd.child (bytes + "/Inner.wav");
+
+    return {
+        { "a file", false, { file }, false, "1 file with an unreadable name was skipped." },
+        { "two beside a readable one", false, { file, source, inFolder }, true, "2 files with unreadable names were skipped." },
+        { "a folder", true, { odd.child (bytes) }, false, "1 file with an unreadable name was skipped." },
+    };
+}
 } // namespace testSupport
