@@ -50,13 +50,21 @@ constexpr std::size_t maxNameBytes = 255;
 */
 constexpr std::size_t temporaryNameOverhead = 1 + 1 + 10 + 1 + 16 + 16 + 4;
 
+/** The target part of the temporaries of a target whose cut name keeps
+    nothing (a name that starts with more continuation bytes than fit): no
+    entry of a folder is called ".", so no other target's part is this one.
+*/
+constexpr const char* nameless = ".";
+
 /** The part of a temporary's name that tells its target: the target's name,
-    cut for a long one so that the whole name stays within the limit. Writer
-    and sweep must cut alike.
+    cut for a long one so that the whole name stays within the limit, and
+    never empty, as a sweep for an empty part would take every target's
+    temporaries. Writer and sweep must cut alike.
 */
 juce::String targetPart (const juce::String& targetName)
 {
-    return Utf8Text::leadingBytes (targetName, maxNameBytes - temporaryNameOverhead);
+    const auto part = Utf8Text::leadingBytes (targetName, maxNameBytes - temporaryNameOverhead);
+    return part.isEmpty() ? juce::String (nameless) : part;
 }
 
 int currentProcessId()

@@ -162,6 +162,40 @@ TEST_F (AtomicFileSibling, ATargetNameUpToTheLimitGetsATemporaryItCanBeWrittenTh
     }
 }
 
+TEST_F (AtomicFileSibling, ANameWhoseCutKeepsNoCharacterSweepsOnlyItsOwnTemporaries)
+{
+    // The cut backs off over continuation bytes: 207 of them leave nothing of the name.
+    const auto targetBytes = std::string (207, '\x80') + ".krv";
+    const auto target = folder.getChildFile (juce::String (juce::CharPointer_UTF8 (targetBytes.c_str())));
+    ASSERT_EQ (std::string (target.getFileName().toRawUTF8()), targetBytes);
+
+    const auto temporary = AtomicFile::uniqueSibling (target);
+    int processId = 0;
+    EXPECT_TRUE (AtomicFile::isTemporaryName (temporary.getFileName(), processId)) << temporary.getFileName();
+    EXPECT_EQ (processId, (int) ::getpid());
+
+    {
+        auto stream = AtomicFile::openForWriting (temporary);
+        ASSERT_NE (stream, nullptr);
+        EXPECT_TRUE (stream->writeText ("new", false, false, nullptr));
+    }
+
+    // Stale temporaries of this target and of another one, from killed writers.
+    const auto own = juce::String ((int) ::getpid()) + "-";
+    const auto dead = juce::String (999999999) + "-";
+    const auto stale = folder.getChildFile (AtomicFile::uniqueSibling (target).getFileName().replace (own, dead));
+    const auto others = folder.getChildFile (AtomicFile::uniqueSibling (folder.getChildFile ("other.krv")).getFileName().replace (own, dead));
+    ASSERT_TRUE (stale.replaceWithText ("x"));
+    ASSERT_TRUE (others.replaceWithText ("x"));
+
+    ASSERT_TRUE (AtomicFile::replace (temporary, target));
+    EXPECT_EQ (target.loadFileAsString(), "new");
+    EXPECT_FALSE (stale.exists());
+    EXPECT_TRUE (others.existsAsFile());
+    EXPECT_EQ (AtomicFile::removeStaleSiblings (target), 0);
+    EXPECT_TRUE (others.existsAsFile());
+}
+
 //==============================================================================
 TEST_F (AtomicFileReplace, MovesTheTemporaryOverTheTarget)
 {
