@@ -193,8 +193,10 @@ juce::String Utf8Text::leadingBytes (const juce::String& text, std::size_t maxBy
     while (end > 0 && (static_cast<unsigned char> (bytes[end]) & 0xc0) == 0x80)
         --end;
 
-    // The bytes as they are: fromUTF8 of a length copies them without decoding.
-    return end == 0 ? juce::String() : juce::String::fromUTF8 (bytes, (int) end);
+    // A range of the string's own pointer is copied as it is, never decoded
+    // nor checked (fromUTF8 would check the bytes, and assert on a bad name).
+    const auto start = text.getCharPointer();
+    return end == 0 ? juce::String() : juce::String (start, juce::CharPointer_UTF8 (start.getAddress() + end));
 }
 
 void Utf8Text::append (std::string& out, juce::uint32 c)

@@ -210,10 +210,16 @@ TEST (Utf8Text, CutsANameAtACharacterWithinItsBytes)
         { "over-long form not split", "a\xe0\x8c\x8c", 3, "a" },
     };
 
+    // A debug build's JUCE reports each check it makes of the bytes there.
+    ::testing::internal::CaptureStderr();
+
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.label);
         const juce::String text (juce::CharPointer_UTF8 (c.bytes));
         EXPECT_EQ (std::string (Utf8Text::leadingBytes (text, c.maxBytes).toRawUTF8()), std::string (c.expected));
     }
+
+    const auto reported = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ (reported.find ("JUCE Assertion"), std::string::npos) << reported;
 }
