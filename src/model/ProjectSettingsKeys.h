@@ -7,6 +7,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <array>
+#include <limits>
 #include <vector>
 
 /** The settings keys that travel with a project: their order, kinds and
@@ -54,6 +55,16 @@ struct ProjectSettingsKeys
     static constexpr int defaultPageNo = 0;
     static constexpr int numPages = BoxAddress::numPages;
     static constexpr double defaultBpm = 100.0;
+
+    /** The tempos "bpm" takes: from 1 BPM to the largest int, so that every
+        reader may take its whole BPM. A project's tempo outside them becomes
+        defaultBpm; a host's is not taken.
+    */
+    static constexpr double minBpm = 1.0;
+    static constexpr double maxBpm = (double) std::numeric_limits<int>::max();
+
+    /** Whether tempo is a number within minBpm and maxBpm (a NaN is not). Any thread. */
+    static constexpr bool isStorableBpm (double tempo) noexcept { return tempo >= minBpm && tempo <= maxBpm; }
     static constexpr int defaultTimeSignature = 4;
     static constexpr int defaultSampleOverallVol = 100;
     static constexpr int maxSampleOverallVol = 200;

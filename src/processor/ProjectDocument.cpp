@@ -212,7 +212,7 @@ void ProjectDocument::sanitiseSettings (juce::ValueTree& settings)
 
     // A tempo beyond an int is none (a cast of it would be undefined): the
     // default, which the loop player falls back to as well.
-    requireWithin (settings, ids::bpm, 1.0, (double) std::numeric_limits<int>::max(), ProjectSettingsKeys::defaultBpm);
+    requireWithin (settings, ids::bpm, ProjectSettingsKeys::minBpm, ProjectSettingsKeys::maxBpm, ProjectSettingsKeys::defaultBpm);
     requireAtLeast (settings, ids::timeSigNumerator, 1.0, ProjectSettingsKeys::defaultTimeSignature);
     requireAtLeast (settings, ids::timeSigDenominator, 1.0, ProjectSettingsKeys::defaultTimeSignature);
     requireAtLeast (settings, ids::minTimelineLen, 1.0, ProjectSettingsKeys::defaultMinTimelineLen);

@@ -168,7 +168,9 @@ void TsAudioProcessor::runPolledWork()
         const auto numerator = hostTransport.hostTimeSigNumerator.load();
         const auto denominator = hostTransport.hostTimeSigDenominator.load();
 
-        if (tempo > 0.0 && tempo != lastHostTempo)
+        // The host's tempo becomes the project's, and is taken in whole BPM:
+        // one the project could not hold changes nothing.
+        if (ProjectSettingsKeys::isStorableBpm (tempo) && tempo != lastHostTempo)
         {
             lastHostTempo = tempo;
             settings->setProperty (ids::bpm, tempo, nullptr);

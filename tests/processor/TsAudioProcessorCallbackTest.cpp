@@ -1,5 +1,7 @@
 #include "TsAudioProcessorRig.h"
 
+#include <limits>
+
 namespace tsAudioProcessorCallbackTest
 {
 using namespace tsAudioProcessorRig;
@@ -279,6 +281,47 @@ TEST_F (CallbackFixture, HostPlayHeadCallsPositionListenersOnlyOnAChange)
     EXPECT_FALSE (processor.hostTransport.positionInfo.isPlaying);
 
     PositionEventBus::unsubscribe (id);
+}
+
+TEST_F (CallbackFixture, AHostTempoTheProjectCannotHoldChangesNothing)
+{
+    FakePlayHead playHead;
+    playHead.position.setBpm (128.0);
+    playHead.position.setPpqPosition (1.0);
+    playHead.position.setIsPlaying (true);
+    processor.setPlayHead (&playHead);
+
+    runBlock();
+    processor.runPolledWork();
+    ASSERT_EQ (processor.settings->getProperty (ids::bpm), juce::var (128.0));
+
+    const double tempos[] = { std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(), 1e300,
+                              2147483648.0, 0.5, -128.0 };
+    auto ppq = 1.0;
+
+    for (const auto tempo : tempos)
+    {
+        SCOPED_TRACE (tempo);
+        playHead.position.setBpm (tempo);
+        playHead.position.setPpqPosition (ppq += 0.01);
+        runBlock();
+        processor.runPolledWork();
+
+        EXPECT_EQ (processor.settings->getProperty (ids::bpm), juce::var (128.0));
+        EXPECT_FALSE (processor.tempoConversionPending.load());
+    }
+
+    // A new host start with such a tempo keeps the project's own.
+    playHead.position.setIsPlaying (false);
+    runBlock();
+    playHead.position.setIsPlaying (true);
+    playHead.position.setBpm (1e300);
+    runBlock();
+    processor.runPolledWork();
+    EXPECT_EQ (processor.settings->getProperty (ids::bpm), juce::var (128.0));
+
+    processor.setPlayHead (nullptr);
+    runBlock();
 }
 
 TEST_F (CallbackFixture, ReinitialiseRedrawsTheLaunchpadInTheNextBlock)

@@ -13,6 +13,7 @@
 #include "model/Identifiers.h"
 #include "model/ModalTypes.h"
 #include "model/PlayerEventBus.h"
+#include "model/ProjectSettingsKeys.h"
 
 #include <cmath>
 
@@ -276,7 +277,8 @@ void LoopPlayerProcessor::process (juce::AudioBuffer<float>& buffer, juce::MidiB
                 else
                     hostPosition = 0.0;
 
-                if (const auto tempo = info->getBpm(); tempo.hasValue() && isFiniteNumber (*tempo) && *tempo >= 1.0)
+                // Taken in whole BPM, within the project's range.
+                if (const auto tempo = info->getBpm(); tempo.hasValue() && ProjectSettingsKeys::isStorableBpm (*tempo))
                     hostTempo = *tempo;
             }
         }
@@ -1075,7 +1077,7 @@ int LoopPlayerProcessor::projectTempo() const noexcept
 
     const auto tempo = context.bpm.load();
 
-    if (! isFiniteNumber (tempo) || tempo < 1.0 || tempo > (double) std::numeric_limits<int>::max())
+    if (! ProjectSettingsKeys::isStorableBpm (tempo))
         return fallbackTempo;
 
     return (int) tempo;

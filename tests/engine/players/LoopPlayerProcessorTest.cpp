@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -585,6 +586,45 @@ TEST (LoopPlayerEvents, HostWithoutPositionOrTempoKeepsCounting)
 
     EXPECT_NEAR (rig.loops.position - first, 10 * rig.loops.timing.beatsPerBlock(), 1e-9);
     EXPECT_TRUE (rig.loops.running) << "counting on is no jump";
+}
+
+TEST (LoopPlayerEvents, AHostTempoBeyondTheProjectsRangeIsNotTaken)
+{
+    struct TempoHost : juce::AudioPlayHead
+    {
+        double tempo = 0.0;
+
+        juce::Optional<PositionInfo> getPosition() const override
+        {
+            PositionInfo info;
+            info.setIsPlaying (true);
+            info.setPpqPosition (0.0);
+            info.setBpm (tempo);
+            return info;
+        }
+    };
+
+    const double tempos[] = { std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                              std::numeric_limits<double>::quiet_NaN(), 1e300, 2147483648.0, 0.5 };
+
+    for (const auto tempo : tempos)
+    {
+        SCOPED_TRACE (tempo);
+        LoopRig rig (44100.0, 512);
+        TempoHost host;
+        host.tempo = tempo;
+        rig.runBlock (&host);
+
+        EXPECT_TRUE (rig.loops.followingHost);
+        EXPECT_EQ (rig.loops.hostBpm, 120) << "the own tempo stays";
+    }
+
+    // The largest tempo an int holds is still the host's.
+    LoopRig rig (44100.0, 512);
+    TempoHost host;
+    host.tempo = 2147483647.0;
+    rig.runBlock (&host);
+    EXPECT_EQ (rig.loops.hostBpm, 2147483647);
 }
 
 TEST (LoopPlayerEvents, TempoStartOnTheAudioThreadLeavesTheSettingsToTheMessageThread)
