@@ -14,9 +14,10 @@ public:
 
     /** Whether size bytes are UTF-8 in the one way of writing each character
         (RFC 3629): no over-long form, no surrogate, nothing past U+10FFFF, and
-        no zero byte. Only such bytes are safe to turn into a juce::String and
-        write back unchanged: JUCE's own check lets the other forms through,
-        and its string functions can then read or write past their buffers.
+        no zero byte. Only such bytes mean the same text to every reader: JUCE's
+        own check lets the other forms through, decodes them to other
+        characters, and a name it writes out again from those characters
+        names another file.
     */
     static bool isStrict (const char* data, std::size_t size) noexcept;
 

@@ -200,7 +200,8 @@ TEST (AppShellCommandLine, TakesOnlyExistingKrvFilesQuotedOrNot)
 }
 
 // JUCE keeps the arguments' bytes as they are: a project whose path is not
-// strict UTF-8 cannot be opened through a juce::String, and is not taken.
+// strict UTF-8 could not be kept as the project's name (written out again,
+// its characters would name another file), and is not taken.
 TEST (AppShellCommandLine, APathThatIsNotStrictUtf8IsNotTaken)
 {
     testSupport::ScopedByteNamedFolder temp ("handover-unreadable");

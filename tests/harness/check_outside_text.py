@@ -4,8 +4,9 @@ outside the program except through the strict UTF-8 reader (model/Utf8Text).
 
 A name on disk, a link's target, a drop, a reply's headers, an environment
 variable or a device name is bytes. JUCE keeps bytes that are not strict UTF-8
-(an over-long form) in a juce::String as they are, and a later copy that sizes
-its buffer by decoding writes past it. Flags, in code (comments are skipped):
+(an over-long form) in a juce::String as they are but decodes them to other
+characters, so the text such a string gives back is not what the bytes said.
+Flags, in code (comments are skipped):
 
 - fromUTF8: juce::String::fromUTF8 takes any bytes;
 - CharPointer_UTF8: a juce::String made from a CharPointer_UTF8;

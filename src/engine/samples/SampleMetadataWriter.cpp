@@ -64,8 +64,8 @@ int loopTempo (const juce::var& box)
 }
 
 /** The file a link names, all the way down; the file itself otherwise.
-    Nothing when that file's path is not strict UTF-8: it cannot be opened
-    through a juce::String.
+    Nothing when that file's path is not strict UTF-8: like every name from
+    outside, it is taken only as text that means the same to every reader.
 */
 std::optional<juce::File> followLinks (const juce::File& file)
 {

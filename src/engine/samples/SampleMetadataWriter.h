@@ -73,9 +73,11 @@ public:
     /** Whether the key code names a root, so the acid chunk may say it has one. */
     [[nodiscard]] static bool keyHasRoot (int key) noexcept;
 
-    /** The name the temporary sibling of file starts with: its name without
-        extension followed by "_kvtmp"; a file of exactly this name plus the
-        lower-case extension is an earlier run's leftover.
+    /** The name an earlier version gave the temporary sibling of file: its
+        name without extension followed by "_kvtmp"; a file of exactly this
+        name plus the lower-case extension is such a run's leftover. Today's
+        temporaries follow the mark with the process and a unique part, and
+        cut a long name before it.
     */
     static juce::String temporaryStem (const juce::File& file);
 

@@ -46,8 +46,9 @@ class TsAudioProcessor;
     (resetForProject, setWheelEnabled, setPlayPosition, the callback
     setters). Message thread only. Reads of the clip arrays hold the
     Context's timelineLock only while they copy what they need (the audio
-    thread only tries that lock); the loop player's transport is read from
-    what it publishes at the end of every block.
+    thread never takes that lock: it reads the published timeline); the loop
+    player's transport is read from what it publishes at the end of every
+    block.
 
     It keeps the view (TimelineLaneView: scrolling, the wheel, the timer's
     follow of playback, the pointer) and the warning, owns the state its

@@ -684,8 +684,8 @@ TEST (LaunchpadEditorDrop, AFileThatFailsToLoadIsReported)
 }
 
 // JUCE's desktop drop keeps a name's bytes as they are. A file whose path is
-// not strict UTF-8 cannot be opened through a juce::String: it is skipped,
-// and the others load.
+// not strict UTF-8 could not be kept in the project (written out again, its
+// characters would name another file): it is skipped, and the others load.
 TEST (LaunchpadEditorDrop, APathThatIsNotStrictUtf8IsSkipped)
 {
     testSupport::ScopedByteNamedFolder temp ("drop-unreadable");

@@ -480,10 +480,10 @@ TEST_F (MediaExplorerScanParse, ProgressBarsWhileScanningAndParsing)
     e.listing.parser.running = false;
 }
 
-// A name on disk is bytes; one that is not strict UTF-8 cannot be opened
-// through a juce::String, so the file it names, or every file below the
-// folder it names, is skipped (and counted) by the scan, and the parser
-// never sees it.
+// A name on disk is bytes; one that is not strict UTF-8 could not be kept in
+// the media database (written out again, its characters would name another
+// file), so the file it names, or every file below the folder it names, is
+// skipped (and counted) by the scan, and the parser never sees it.
 TEST_F (MediaExplorerScanParse, NamesThatAreNotStrictUtf8AreSkippedAndCounted)
 {
     const auto bad = testSupport::overLongBytes();
