@@ -244,13 +244,15 @@ StretchResult runStretcher (StretchOutput& output, int numChannels, int inputLen
     // Offline mode compensates its own start delay, so output frame 0 lines up with input frame 0.
     for (const auto studyPass : { true, false })
     {
-        for (int start = 0; start < inputLength; start += stretchChunk)
+        // Counted in 64 bits: within a chunk of INT_MAX frames, an int would
+        // overflow on the last step.
+        for (juce::int64 start = 0; start < inputLength; start += stretchChunk)
         {
             if (stopRequested (shouldStop))
                 return StretchResult::stopped;
 
-            const auto frames = juce::jmin (stretchChunk, inputLength - start);
-            const auto* channels = read (start, frames);
+            const auto frames = (int) juce::jmin ((juce::int64) stretchChunk, inputLength - start);
+            const auto* channels = read ((int) start, frames);
 
             if (channels == nullptr)
                 return StretchResult::unreadable;

@@ -58,6 +58,24 @@ bool decodesToItsClaim (juce::AudioFormatReader& reader, const std::function<boo
     return true;
 }
 
+/** frames of the reader from its frame start on, read into buffer at offset
+    chunkFrames at a time; false at the first read that comes up short or
+    when the job stops.
+*/
+bool readIntoBuffer (juce::AudioFormatReader& reader, juce::AudioBuffer<float>& buffer, int offset, juce::int64 start,
+                     int frames, int chunkFrames, const std::function<bool()>& shouldStop)
+{
+    std::vector<float*> channels ((size_t) buffer.getNumChannels());
+    const auto into = [&] (juce::int64 done) {
+        for (size_t channel = 0; channel < channels.size(); ++channel)
+            channels[channel] = buffer.getWritePointer ((int) channel, offset + (int) done);
+
+        return channels.data();
+    };
+
+    return SampleDecoder::readInChunks (reader, start, frames, chunkFrames, into, shouldStop);
+}
+
 /** frames of a compressed stream from its frame start on, read into buffer
     (allocated, never cleared) at offset a chunk at a time, so that the
     buffer's pages take memory only as decoded frames reach them; false at
@@ -66,13 +84,7 @@ bool decodesToItsClaim (juce::AudioFormatReader& reader, const std::function<boo
 bool decodeInChunks (juce::AudioFormatReader& reader, juce::AudioBuffer<float>& buffer, int offset, juce::int64 start,
                      int frames, const std::function<bool()>& shouldStop)
 {
-    const auto chunkFrames = (int) framesIn (decodeChunkBytes, reader);
-
-    for (int done = 0; done < frames; done += chunkFrames)
-        if (shouldStop() || ! reader.read (&buffer, offset + done, juce::jmin (chunkFrames, frames - done), start + done, true, true))
-            return false;
-
-    return true;
+    return readIntoBuffer (reader, buffer, offset, start, frames, (int) framesIn (decodeChunkBytes, reader), shouldStop);
 }
 
 /** The compressed stream decoded straight into a buffer of its claimed
@@ -188,11 +200,8 @@ void takeAudioFromCacheFile (juce::AudioFormatManager& formats, const juce::File
 
     juce::AudioBuffer<float> cached (numChannels, numFrames);
 
-    for (int start = 0; start < numFrames; start += cacheReadChunk)
-        if (! reader->read (&cached, start, juce::jmin (cacheReadChunk, numFrames - start), start, true, true))
-            return;
-
-    record.buffer = std::move (cached);
+    if (readIntoBuffer (*reader, cached, 0, 0, numFrames, cacheReadChunk, [] { return false; }))
+        record.buffer = std::move (cached);
 }
 
 /** Why a box's conversion value gives no sample a buffer holds, from the
@@ -264,6 +273,22 @@ bool SampleDecoder::fitsInFile (const juce::AudioFormatReader& reader, juce::int
         return samples * (double) juce::jmax (1u, reader.bitsPerSample / 8) <= (double) fileBytes;
 
     return samples <= (double) fileBytes * maxSamplesPerCompressedByte;
+}
+
+bool SampleDecoder::readInChunks (juce::AudioFormatReader& reader, juce::int64 start, int frames, int chunkFrames,
+                                  const std::function<float* const*(juce::int64 done)>& into,
+                                  const std::function<bool()>& shouldStop)
+{
+    jassert (chunkFrames > 0);
+    const auto channels = (int) reader.numChannels;
+
+    // Counted in 64 bits: within a chunk of INT_MAX frames, an int would
+    // overflow on the last step and read from the start again without end.
+    for (juce::int64 done = 0; done < frames; done += chunkFrames)
+        if (shouldStop() || ! reader.read (into (done), channels, start + done, (int) juce::jmin ((juce::int64) chunkFrames, frames - done)))
+            return false;
+
+    return true;
 }
 
 bool SampleDecoder::mayAllocateBeforeDecoding (const juce::AudioFormatReader& reader, double frames, juce::int64 fileBytes)

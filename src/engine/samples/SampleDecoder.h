@@ -115,6 +115,17 @@ public:
     [[nodiscard]] static bool mayAllocateBeforeDecoding (const juce::AudioFormatReader& reader, double frames,
                                                          juce::int64 fileBytes);
 
+    /** Reads frames frames of the reader from its frame start on, chunkFrames
+        (above 0) at a time, each chunk into the reader's channels that into
+        gives for the frames read before it; false at the first read that
+        comes up short or when shouldStop says stop. A buffer allocated at a
+        claim and read this way takes memory only as far as its stream
+        decodes. Any thread.
+    */
+    [[nodiscard]] static bool readInChunks (juce::AudioFormatReader& reader, juce::int64 start, int frames, int chunkFrames,
+                                            const std::function<float* const*(juce::int64 done)>& into,
+                                            const std::function<bool()>& shouldStop);
+
     /** Why a reader's header gives no audio the loader can take from a file
         of fileBytes bytes (one of the reasons below, or the frame limit);
         empty when it may be decoded. Any thread.
