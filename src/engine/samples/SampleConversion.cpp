@@ -488,7 +488,7 @@ bool SampleConversion::resample (LoadedSample& record, double targetRate)
     if (! isPositiveFinite (targetRate) || ! isPositiveFinite (record.sampleRate))
         return false;
 
-    const auto newLength = std::ceil ((double) record.buffer.getNumSamples() * targetRate / record.sampleRate);
+    const auto newLength = resampledLength ((double) record.buffer.getNumSamples(), record.sampleRate, targetRate);
 
     if (! (newLength <= maxFrames))
         return false;
@@ -496,6 +496,14 @@ bool SampleConversion::resample (LoadedSample& record, double targetRate)
     setAudio (record, interpolate (record.buffer, record.sampleRate / targetRate, (int) newLength));
     record.sampleRate = targetRate;
     return true;
+}
+
+double SampleConversion::resampledLength (double frames, double fromRate, double toRate)
+{
+    if (! isPositiveFinite (fromRate) || ! isPositiveFinite (toRate))
+        return std::numeric_limits<double>::quiet_NaN();
+
+    return std::ceil (frames * toRate / fromRate);
 }
 
 //==============================================================================

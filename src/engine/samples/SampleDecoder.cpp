@@ -204,6 +204,28 @@ void takeAudioFromCacheFile (juce::AudioFormatManager& formats, const juce::File
         record.buffer = std::move (cached);
 }
 
+/** A rate as the refusals show it: in whole hertz when it is whole. */
+juce::String hertz (double rate)
+{
+    const auto whole = rate == std::trunc (rate) && std::abs (rate) < 1.0e15;
+    return (whole ? juce::String ((juce::int64) rate) : juce::String (rate)) + " Hz";
+}
+
+juce::String longerThanABuffer (const juce::String& step)
+{
+    return step + " makes the sample longer than " + juce::String (maxDecodedFrames) + " frames";
+}
+
+juce::String quoted (const char* key)
+{
+    return juce::String ("\"") + key + "\"";
+}
+
+juce::String resamplingTo (double rate)
+{
+    return "resampling to " + hertz (rate);
+}
+
 /** Why a box's conversion value gives no sample a buffer holds, from the
     length it would give; empty when it does. Told, so that a box whose file
     exists is not reported as a missing file.
@@ -211,10 +233,10 @@ void takeAudioFromCacheFile (juce::AudioFormatManager& formats, const juce::File
 juce::String lengthRefusal (double convertedFrames, const char* key)
 {
     if (! (convertedFrames <= (double) maxDecodedFrames))
-        return juce::String ("\"") + key + "\" makes the sample longer than " + juce::String (maxDecodedFrames) + " frames";
+        return longerThanABuffer (quoted (key));
 
     if (convertedFrames < 1.0)
-        return juce::String ("\"") + key + "\" leaves no audio";
+        return quoted (key) + " leaves no audio";
 
     return {};
 }
@@ -226,6 +248,44 @@ double convertedLength (double frames, double ratio, bool divide)
         return frames;
 
     return std::trunc (divide ? frames / ratio : frames * ratio);
+}
+
+/** Why the steps a box asks for give no sample a buffer holds, from the
+    frames the header claims at fileRate, each step's length as the step makes
+    it: the stretch to its tempo (toTempo: not for a cache file, which holds
+    it), the "stretch" and the resampling to deviceRate. Empty when each
+    gives 1 to maxDecodedFrames frames. From the header alone, so that the
+    length is known before anything is allocated or decoded; the buffers of
+    these steps are made once the stream has decoded whole.
+*/
+juce::String conversionRefusal (double frames, const juce::var& box, bool toTempo, double fileRate, double deviceRate)
+{
+    if (toTempo)
+    {
+        frames = convertedLength (frames, SampleConversion::readTempoRatio (box), false);
+
+        if (const auto why = lengthRefusal (frames, "tempoRatio"); why.isNotEmpty())
+            return why;
+    }
+
+    if (hasKey (box, ids::stretch))
+    {
+        frames = convertedLength (frames, SampleConversion::readStretch (box), true);
+
+        if (const auto why = lengthRefusal (frames, "stretch"); why.isNotEmpty())
+            return why;
+    }
+
+    if (fileRate == deviceRate)
+        return {};
+
+    if (! (deviceRate > 0.0 && std::isfinite (deviceRate)))
+        return "the device gives no sample rate to resample it to";
+
+    if (! (SampleConversion::resampledLength (frames, fileRate, deviceRate) <= (double) maxDecodedFrames))
+        return longerThanABuffer (resamplingTo (deviceRate));
+
+    return {};
 }
 } // namespace
 
@@ -275,6 +335,11 @@ bool SampleDecoder::fitsInFile (const juce::AudioFormatReader& reader, juce::int
     return samples <= (double) fileBytes * maxSamplesPerCompressedByte;
 }
 
+bool SampleDecoder::isFileSampleRate (double rate)
+{
+    return rate >= lowestFileSampleRate && rate <= highestFileSampleRate;
+}
+
 bool SampleDecoder::readInChunks (juce::AudioFormatReader& reader, juce::int64 start, int frames, int chunkFrames,
                                   const std::function<float* const*(juce::int64 done)>& into,
                                   const std::function<bool()>& shouldStop)
@@ -307,6 +372,10 @@ juce::String SampleDecoder::headerRefusal (const juce::AudioFormatReader* reader
     if (! (reader->sampleRate > 0.0 && std::isfinite (reader->sampleRate)))
         return noSampleRateReason;
 
+    if (! isFileSampleRate (reader->sampleRate))
+        return "its header gives a sample rate of " + hertz (reader->sampleRate) + ", outside " + hertz (lowestFileSampleRate)
+             + " to " + hertz (highestFileSampleRate);
+
     if (reader->lengthInSamples <= 0)
         return noAudioReason;
 
@@ -331,7 +400,7 @@ std::optional<double> SampleDecoder::lengthInSeconds (const juce::String& path) 
 
     const std::unique_ptr<juce::AudioFormatReader> reader (formatManager.createReaderFor (file));
 
-    if (reader == nullptr || reader->sampleRate <= 0.0 || ! fitsInFile (*reader, file.getSize()))
+    if (reader == nullptr || ! isFileSampleRate (reader->sampleRate) || ! fitsInFile (*reader, file.getSize()))
         return std::nullopt;
 
     return (double) reader->lengthInSamples / reader->sampleRate;
@@ -411,6 +480,17 @@ std::optional<LoadedSample> SampleDecoder::decodeAndConvert (const juce::String&
         return std::nullopt;
     }
 
+    const auto readerRate = reader->sampleRate;
+    const auto targetRate = sampleRate.load();
+
+    if (const auto why = conversionRefusal ((double) reader->lengthInSamples, box, ! fromCache && wantsPitchAndTempo,
+                                            readerRate, targetRate);
+        why.isNotEmpty())
+    {
+        failure = why;
+        return std::nullopt;
+    }
+
     if (hooks.shouldStop())
         return std::nullopt;
 
@@ -431,18 +511,11 @@ std::optional<LoadedSample> SampleDecoder::decodeAndConvert (const juce::String&
     }
 
     record.filePath = path;
-    record.sampleRate = reader->sampleRate;
-    const auto readerRate = reader->sampleRate;
+    record.sampleRate = readerRate;
 
     if (! fromCache && wantsPitchAndTempo)
     {
         const auto stretched = convertedLength ((double) reader->lengthInSamples, SampleConversion::readTempoRatio (box), false);
-
-        if (const auto why = lengthRefusal (stretched, "tempoRatio"); why.isNotEmpty())
-        {
-            failure = why;
-            return std::nullopt;
-        }
 
         // The stretcher's result is made at the claimed length, and written
         // only once its study pass has read the whole stream: a claim too
@@ -516,20 +589,17 @@ std::optional<LoadedSample> SampleDecoder::decodeAndConvert (const juce::String&
             return std::nullopt;
     }
 
+    // The lengths of the steps below were bounded from the header: they fail
+    // only where that bound and the step disagree, still with a reason.
     if (wantsStretch)
     {
-        const auto converted = convertedLength ((double) record.buffer.getNumSamples(), SampleConversion::readStretch (box), true);
-
-        if (const auto why = lengthRefusal (converted, "stretch"); why.isNotEmpty())
-        {
-            failure = why;
-            return std::nullopt;
-        }
-
         hooks.setStatusTitle ("Converting sample");
 
         if (! SampleConversion::convertSample (record, SampleConversion::readStretch (box)))
+        {
+            failure = longerThanABuffer (quoted ("stretch"));
             return std::nullopt;
+        }
     }
 
     if (SampleConversion::getFilterMode (box) != 0)
@@ -538,14 +608,15 @@ std::optional<LoadedSample> SampleDecoder::decodeAndConvert (const juce::String&
         SampleConversion::applyFilters (record, box);
     }
 
-    const auto targetRate = sampleRate.load();
-
     if (readerRate != targetRate)
     {
         hooks.setStatusTitle ("Resample file");
 
         if (! SampleConversion::resample (record, targetRate))
+        {
+            failure = longerThanABuffer (resamplingTo (targetRate));
             return std::nullopt;
+        }
     }
 
     record.duration = (double) record.numSamples / targetRate;
