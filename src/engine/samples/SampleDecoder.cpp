@@ -419,6 +419,12 @@ std::optional<LoadedSample> SampleDecoder::prepareSample (juce::String& path, co
     {
         return decodeAndConvert (path, box, refreshCache, failure);
     }
+    catch (const std::bad_alloc&)
+    {
+        // Its own text, "std::bad_alloc", tells the user nothing.
+        failure = notEnoughMemoryReason;
+        return std::nullopt;
+    }
     catch (const std::exception& e)
     {
         failure = e.what();

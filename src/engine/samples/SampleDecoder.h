@@ -43,8 +43,8 @@ public:
         file's header gives (headerRefusal), a step ("tempoRatio", "stretch",
         the resampling to the loader's rate) that would make the sample longer
         than a buffer holds or empty, a stream that decodes to less than its
-        header claims or the reason an exception gave (it stays as it was
-        when the file is missing or the job stops).
+        header claims, notEnoughMemoryReason or the reason another exception
+        gave (it stays as it was when the file is missing or the job stops).
         Each step's length is bounded from the header's claim before anything
         is allocated or decoded. A compressed stream's claimed length is
         allocated before it has decoded only when mayAllocateBeforeDecoding
@@ -140,6 +140,7 @@ public:
     static constexpr const char* overlongClaimReason = "its header claims more audio than the file holds";
     static constexpr const char* noSampleRateReason = "its header gives no usable sample rate";
     static constexpr const char* noAudioReason = "it holds no audio";
+    static constexpr const char* notEnoughMemoryReason = "there is not enough memory to load it";
 
     /** The sample rates a file is taken at: every rate audio is made at, from
         8 kHz speech (and below) to 768 kHz. A header outside them lies (FLAC's
