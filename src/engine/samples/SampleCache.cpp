@@ -8,6 +8,7 @@
 #include <juce_cryptography/juce_cryptography.h>
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -84,6 +85,11 @@ bool writeWav (const LoadedSample& record, const juce::File& file)
     const auto numFrames = buffer.getNumSamples();
 
     if (numChannels <= 0 || numFrames <= 0 || ! std::isfinite (record.sampleRate) || record.sampleRate <= 0.0)
+        return false;
+
+    // JUCE's writer casts the rate and the bytes a second to int for the
+    // header's 32-bit fields: beyond that range the cast is undefined.
+    if (! (record.sampleRate * numChannels * (cacheBitDepth / 8) <= (double) std::numeric_limits<int>::max()))
         return false;
 
     juce::FileOutputStream stream (file, cacheStreamBufferSize);

@@ -244,13 +244,15 @@ StretchResult runStretcher (StretchOutput& output, int numChannels, int inputLen
     // Offline mode compensates its own start delay, so output frame 0 lines up with input frame 0.
     for (const auto studyPass : { true, false })
     {
-        for (int start = 0; start < inputLength; start += stretchChunk)
+        // Counted in 64 bits: within a chunk of INT_MAX frames, an int would
+        // overflow on the last step.
+        for (juce::int64 start = 0; start < inputLength; start += stretchChunk)
         {
             if (stopRequested (shouldStop))
                 return StretchResult::stopped;
 
-            const auto frames = juce::jmin (stretchChunk, inputLength - start);
-            const auto* channels = read (start, frames);
+            const auto frames = (int) juce::jmin ((juce::int64) stretchChunk, inputLength - start);
+            const auto* channels = read ((int) start, frames);
 
             if (channels == nullptr)
                 return StretchResult::unreadable;
@@ -486,7 +488,7 @@ bool SampleConversion::resample (LoadedSample& record, double targetRate)
     if (! isPositiveFinite (targetRate) || ! isPositiveFinite (record.sampleRate))
         return false;
 
-    const auto newLength = std::ceil ((double) record.buffer.getNumSamples() * targetRate / record.sampleRate);
+    const auto newLength = resampledLength ((double) record.buffer.getNumSamples(), record.sampleRate, targetRate);
 
     if (! (newLength <= maxFrames))
         return false;
@@ -494,6 +496,14 @@ bool SampleConversion::resample (LoadedSample& record, double targetRate)
     setAudio (record, interpolate (record.buffer, record.sampleRate / targetRate, (int) newLength));
     record.sampleRate = targetRate;
     return true;
+}
+
+double SampleConversion::resampledLength (double frames, double fromRate, double toRate)
+{
+    if (! isPositiveFinite (fromRate) || ! isPositiveFinite (toRate))
+        return std::numeric_limits<double>::quiet_NaN();
+
+    return std::ceil (frames * toRate / fromRate);
 }
 
 //==============================================================================

@@ -139,4 +139,10 @@ public:
         thread.
     */
     [[nodiscard]] static bool resample (LoadedSample& record, double targetRate);
+
+    /** The length resample gives frames frames from fromRate to toRate:
+        ceil (frames * toRate / fromRate); NaN when either rate is not finite
+        and above 0. Any thread.
+    */
+    [[nodiscard]] static double resampledLength (double frames, double fromRate, double toRate);
 };

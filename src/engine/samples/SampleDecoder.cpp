@@ -58,6 +58,24 @@ bool decodesToItsClaim (juce::AudioFormatReader& reader, const std::function<boo
     return true;
 }
 
+/** frames of the reader from its frame start on, read into buffer at offset
+    chunkFrames at a time; false at the first read that comes up short or
+    when the job stops.
+*/
+bool readIntoBuffer (juce::AudioFormatReader& reader, juce::AudioBuffer<float>& buffer, int offset, juce::int64 start,
+                     int frames, int chunkFrames, const std::function<bool()>& shouldStop)
+{
+    std::vector<float*> channels ((size_t) buffer.getNumChannels());
+    const auto into = [&] (juce::int64 done) {
+        for (size_t channel = 0; channel < channels.size(); ++channel)
+            channels[channel] = buffer.getWritePointer ((int) channel, offset + (int) done);
+
+        return channels.data();
+    };
+
+    return SampleDecoder::readInChunks (reader, start, frames, chunkFrames, into, shouldStop);
+}
+
 /** frames of a compressed stream from its frame start on, read into buffer
     (allocated, never cleared) at offset a chunk at a time, so that the
     buffer's pages take memory only as decoded frames reach them; false at
@@ -66,13 +84,7 @@ bool decodesToItsClaim (juce::AudioFormatReader& reader, const std::function<boo
 bool decodeInChunks (juce::AudioFormatReader& reader, juce::AudioBuffer<float>& buffer, int offset, juce::int64 start,
                      int frames, const std::function<bool()>& shouldStop)
 {
-    const auto chunkFrames = (int) framesIn (decodeChunkBytes, reader);
-
-    for (int done = 0; done < frames; done += chunkFrames)
-        if (shouldStop() || ! reader.read (&buffer, offset + done, juce::jmin (chunkFrames, frames - done), start + done, true, true))
-            return false;
-
-    return true;
+    return readIntoBuffer (reader, buffer, offset, start, frames, (int) framesIn (decodeChunkBytes, reader), shouldStop);
 }
 
 /** The compressed stream decoded straight into a buffer of its claimed
@@ -188,11 +200,30 @@ void takeAudioFromCacheFile (juce::AudioFormatManager& formats, const juce::File
 
     juce::AudioBuffer<float> cached (numChannels, numFrames);
 
-    for (int start = 0; start < numFrames; start += cacheReadChunk)
-        if (! reader->read (&cached, start, juce::jmin (cacheReadChunk, numFrames - start), start, true, true))
-            return;
+    if (readIntoBuffer (*reader, cached, 0, 0, numFrames, cacheReadChunk, [] { return false; }))
+        record.buffer = std::move (cached);
+}
 
-    record.buffer = std::move (cached);
+/** A rate as the refusals show it: in whole hertz when it is whole. */
+juce::String hertz (double rate)
+{
+    const auto whole = rate == std::trunc (rate) && std::abs (rate) < 1.0e15;
+    return (whole ? juce::String ((juce::int64) rate) : juce::String (rate)) + " Hz";
+}
+
+juce::String longerThanABuffer (const juce::String& step)
+{
+    return step + " makes the sample longer than " + juce::String (maxDecodedFrames) + " frames";
+}
+
+juce::String quoted (const char* key)
+{
+    return juce::String ("\"") + key + "\"";
+}
+
+juce::String resamplingTo (double rate)
+{
+    return "resampling to " + hertz (rate);
 }
 
 /** Why a box's conversion value gives no sample a buffer holds, from the
@@ -202,10 +233,10 @@ void takeAudioFromCacheFile (juce::AudioFormatManager& formats, const juce::File
 juce::String lengthRefusal (double convertedFrames, const char* key)
 {
     if (! (convertedFrames <= (double) maxDecodedFrames))
-        return juce::String ("\"") + key + "\" makes the sample longer than " + juce::String (maxDecodedFrames) + " frames";
+        return longerThanABuffer (quoted (key));
 
     if (convertedFrames < 1.0)
-        return juce::String ("\"") + key + "\" leaves no audio";
+        return quoted (key) + " leaves no audio";
 
     return {};
 }
@@ -217,6 +248,44 @@ double convertedLength (double frames, double ratio, bool divide)
         return frames;
 
     return std::trunc (divide ? frames / ratio : frames * ratio);
+}
+
+/** Why the steps a box asks for give no sample a buffer holds, from the
+    frames the header claims at fileRate, each step's length as the step makes
+    it: the stretch to its tempo (toTempo: not for a cache file, which holds
+    it), the "stretch" and the resampling to deviceRate. Empty when each
+    gives 1 to maxDecodedFrames frames. From the header alone, so that the
+    length is known before anything is allocated or decoded; the buffers of
+    these steps are made once the stream has decoded whole.
+*/
+juce::String conversionRefusal (double frames, const juce::var& box, bool toTempo, double fileRate, double deviceRate)
+{
+    if (toTempo)
+    {
+        frames = convertedLength (frames, SampleConversion::readTempoRatio (box), false);
+
+        if (const auto why = lengthRefusal (frames, "tempoRatio"); why.isNotEmpty())
+            return why;
+    }
+
+    if (hasKey (box, ids::stretch))
+    {
+        frames = convertedLength (frames, SampleConversion::readStretch (box), true);
+
+        if (const auto why = lengthRefusal (frames, "stretch"); why.isNotEmpty())
+            return why;
+    }
+
+    if (fileRate == deviceRate)
+        return {};
+
+    if (! (deviceRate > 0.0 && std::isfinite (deviceRate)))
+        return "the device gives no sample rate to resample it to";
+
+    if (! (SampleConversion::resampledLength (frames, fileRate, deviceRate) <= (double) maxDecodedFrames))
+        return longerThanABuffer (resamplingTo (deviceRate));
+
+    return {};
 }
 } // namespace
 
@@ -266,6 +335,27 @@ bool SampleDecoder::fitsInFile (const juce::AudioFormatReader& reader, juce::int
     return samples <= (double) fileBytes * maxSamplesPerCompressedByte;
 }
 
+bool SampleDecoder::isFileSampleRate (double rate)
+{
+    return rate >= lowestFileSampleRate && rate <= highestFileSampleRate;
+}
+
+bool SampleDecoder::readInChunks (juce::AudioFormatReader& reader, juce::int64 start, int frames, int chunkFrames,
+                                  const std::function<float* const*(juce::int64 done)>& into,
+                                  const std::function<bool()>& shouldStop)
+{
+    jassert (chunkFrames > 0);
+    const auto channels = (int) reader.numChannels;
+
+    // Counted in 64 bits: within a chunk of INT_MAX frames, an int would
+    // overflow on the last step and read from the start again without end.
+    for (juce::int64 done = 0; done < frames; done += chunkFrames)
+        if (shouldStop() || ! reader.read (into (done), channels, start + done, (int) juce::jmin ((juce::int64) chunkFrames, frames - done)))
+            return false;
+
+    return true;
+}
+
 bool SampleDecoder::mayAllocateBeforeDecoding (const juce::AudioFormatReader& reader, double frames, juce::int64 fileBytes)
 {
     if (storesSamplesPlain (reader) || frames <= (double) framesIn (decodeBlockBytes, reader))
@@ -281,6 +371,10 @@ juce::String SampleDecoder::headerRefusal (const juce::AudioFormatReader* reader
 
     if (! (reader->sampleRate > 0.0 && std::isfinite (reader->sampleRate)))
         return noSampleRateReason;
+
+    if (! isFileSampleRate (reader->sampleRate))
+        return "its header gives a sample rate of " + hertz (reader->sampleRate) + ", outside " + hertz (lowestFileSampleRate)
+             + " to " + hertz (highestFileSampleRate);
 
     if (reader->lengthInSamples <= 0)
         return noAudioReason;
@@ -306,7 +400,7 @@ std::optional<double> SampleDecoder::lengthInSeconds (const juce::String& path) 
 
     const std::unique_ptr<juce::AudioFormatReader> reader (formatManager.createReaderFor (file));
 
-    if (reader == nullptr || reader->sampleRate <= 0.0 || ! fitsInFile (*reader, file.getSize()))
+    if (reader == nullptr || ! isFileSampleRate (reader->sampleRate) || ! fitsInFile (*reader, file.getSize()))
         return std::nullopt;
 
     return (double) reader->lengthInSamples / reader->sampleRate;
@@ -324,6 +418,12 @@ std::optional<LoadedSample> SampleDecoder::prepareSample (juce::String& path, co
     try
     {
         return decodeAndConvert (path, box, refreshCache, failure);
+    }
+    catch (const std::bad_alloc&)
+    {
+        // Its own text, "std::bad_alloc", tells the user nothing.
+        failure = notEnoughMemoryReason;
+        return std::nullopt;
     }
     catch (const std::exception& e)
     {
@@ -386,6 +486,17 @@ std::optional<LoadedSample> SampleDecoder::decodeAndConvert (const juce::String&
         return std::nullopt;
     }
 
+    const auto readerRate = reader->sampleRate;
+    const auto targetRate = sampleRate.load();
+
+    if (const auto why = conversionRefusal ((double) reader->lengthInSamples, box, ! fromCache && wantsPitchAndTempo,
+                                            readerRate, targetRate);
+        why.isNotEmpty())
+    {
+        failure = why;
+        return std::nullopt;
+    }
+
     if (hooks.shouldStop())
         return std::nullopt;
 
@@ -406,18 +517,11 @@ std::optional<LoadedSample> SampleDecoder::decodeAndConvert (const juce::String&
     }
 
     record.filePath = path;
-    record.sampleRate = reader->sampleRate;
-    const auto readerRate = reader->sampleRate;
+    record.sampleRate = readerRate;
 
     if (! fromCache && wantsPitchAndTempo)
     {
         const auto stretched = convertedLength ((double) reader->lengthInSamples, SampleConversion::readTempoRatio (box), false);
-
-        if (const auto why = lengthRefusal (stretched, "tempoRatio"); why.isNotEmpty())
-        {
-            failure = why;
-            return std::nullopt;
-        }
 
         // The stretcher's result is made at the claimed length, and written
         // only once its study pass has read the whole stream: a claim too
@@ -491,20 +595,17 @@ std::optional<LoadedSample> SampleDecoder::decodeAndConvert (const juce::String&
             return std::nullopt;
     }
 
+    // The lengths of the steps below were bounded from the header: they fail
+    // only where that bound and the step disagree, still with a reason.
     if (wantsStretch)
     {
-        const auto converted = convertedLength ((double) record.buffer.getNumSamples(), SampleConversion::readStretch (box), true);
-
-        if (const auto why = lengthRefusal (converted, "stretch"); why.isNotEmpty())
-        {
-            failure = why;
-            return std::nullopt;
-        }
-
         hooks.setStatusTitle ("Converting sample");
 
         if (! SampleConversion::convertSample (record, SampleConversion::readStretch (box)))
+        {
+            failure = longerThanABuffer (quoted ("stretch"));
             return std::nullopt;
+        }
     }
 
     if (SampleConversion::getFilterMode (box) != 0)
@@ -513,14 +614,15 @@ std::optional<LoadedSample> SampleDecoder::decodeAndConvert (const juce::String&
         SampleConversion::applyFilters (record, box);
     }
 
-    const auto targetRate = sampleRate.load();
-
     if (readerRate != targetRate)
     {
         hooks.setStatusTitle ("Resample file");
 
         if (! SampleConversion::resample (record, targetRate))
+        {
+            failure = longerThanABuffer (resamplingTo (targetRate));
             return std::nullopt;
+        }
     }
 
     record.duration = (double) record.numSamples / targetRate;

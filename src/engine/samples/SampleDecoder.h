@@ -40,13 +40,16 @@ public:
     /** Decodes and converts one file for a box into a record of its own;
         nothing when the job stops, the path cannot be opened or a step fails.
         path comes back with "/". Without a record, failure gets why: what the
-        file's header gives (headerRefusal), a stream that decodes to less
-        than its header claims, the reason an exception gave or the box value
-        ("tempoRatio", "stretch") that would make the sample too long or
-        empty (it stays as it was when the file is missing or the job stops).
-        A compressed stream's claimed length is allocated before it has
-        decoded only when mayAllocateBeforeDecoding allows it, and then not
-        written: a lying header costs the memory of what the file holds.
+        file's header gives (headerRefusal), a step ("tempoRatio", "stretch",
+        the resampling to the loader's rate) that would make the sample longer
+        than a buffer holds or empty, a stream that decodes to less than its
+        header claims, notEnoughMemoryReason or the reason another exception
+        gave (it stays as it was when the file is missing or the job stops).
+        Each step's length is bounded from the header's claim before anything
+        is allocated or decoded. A compressed stream's claimed length is
+        allocated before it has decoded only when mayAllocateBeforeDecoding
+        allows it, and then not written: a lying header costs the memory of
+        what the file holds.
     */
     [[nodiscard]] std::optional<LoadedSample> prepareSample (juce::String& path, const juce::var& box, bool refreshCache,
                                                              juce::String& failure);
@@ -115,9 +118,21 @@ public:
     [[nodiscard]] static bool mayAllocateBeforeDecoding (const juce::AudioFormatReader& reader, double frames,
                                                          juce::int64 fileBytes);
 
+    /** Reads frames frames of the reader from its frame start on, chunkFrames
+        (above 0) at a time, each chunk into the reader's channels that into
+        gives for the frames read before it; false at the first read that
+        comes up short or when shouldStop says stop. A buffer allocated at a
+        claim and read this way takes memory only as far as its stream
+        decodes. Any thread.
+    */
+    [[nodiscard]] static bool readInChunks (juce::AudioFormatReader& reader, juce::int64 start, int frames, int chunkFrames,
+                                            const std::function<float* const*(juce::int64 done)>& into,
+                                            const std::function<bool()>& shouldStop);
+
     /** Why a reader's header gives no audio the loader can take from a file
-        of fileBytes bytes (one of the reasons below, or the frame limit);
-        empty when it may be decoded. Any thread.
+        of fileBytes bytes (one of the reasons below, a sample rate outside
+        the file sample rates or the frame limit); empty when it may be
+        decoded. Any thread.
     */
     [[nodiscard]] static juce::String headerRefusal (const juce::AudioFormatReader* reader, juce::int64 fileBytes);
 
@@ -125,6 +140,19 @@ public:
     static constexpr const char* overlongClaimReason = "its header claims more audio than the file holds";
     static constexpr const char* noSampleRateReason = "its header gives no usable sample rate";
     static constexpr const char* noAudioReason = "it holds no audio";
+    static constexpr const char* notEnoughMemoryReason = "there is not enough memory to load it";
+
+    /** The sample rates a file is taken at: every rate audio is made at, from
+        8 kHz speech (and below) to 768 kHz. A header outside them lies (FLAC's
+        20 bits say 1 Hz as readily as WAV's 32 say a gigahertz), and the
+        resampling multiplies a file's frames by the loader's rate over its
+        own: from 1 kHz at most 192 times, at 192 kHz.
+    */
+    static constexpr double lowestFileSampleRate = 1000.0;
+    static constexpr double highestFileSampleRate = 768000.0;
+
+    /** Whether rate is one of the file sample rates. Any thread. */
+    [[nodiscard]] static bool isFileSampleRate (double rate);
 
     /** Far above what any codec reaches (FLAC's constant subframes give some
         15,000 samples a byte at most, Vorbis and MP3 fewer), so that only a
@@ -142,8 +170,8 @@ public:
 
     /** The length in seconds of an audio file the format manager reads, from
         its header, without decoding it; nothing when the path cannot be opened,
-        no format reads the file or its header claims more than it holds
-        (fitsInFile). Any thread but the audio thread.
+        no format reads the file, its rate is no file sample rate or its header
+        claims more than it holds (fitsInFile). Any thread but the audio thread.
     */
     [[nodiscard]] std::optional<double> lengthInSeconds (const juce::String& path) const;
 

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -453,6 +454,81 @@ TEST_F (SampleDecoderLongLoop, DecodesToTheSamplesOfOneWholeReadAndHoldsThemOnce
         EXPECT_EQ (record->buffer.getNumSamples(), frames);
         EXPECT_EQ ((int) record->numSamples, frames);
         EXPECT_TRUE (sameAudio (record->buffer, wholeRead));
+    }
+}
+
+//==============================================================================
+/** A compressed stream's header whose every read succeeds at once, writing
+    nothing: a claim near the largest buffer is read through without the
+    gigabytes it names. Logs where the reads went.
+*/
+class SucceedingReader final : public juce::AudioFormatReader
+{
+public:
+    SucceedingReader (unsigned int channels, juce::int64 frames) : juce::AudioFormatReader (nullptr, "FLAC file")
+    {
+        sampleRate = decoderRate;
+        bitsPerSample = 32;
+        usesFloatingPointData = true;
+        numChannels = channels;
+        lengthInSamples = frames;
+    }
+
+    bool readSamples (int* const*, int, int, juce::int64 startSampleInFile, int numSamples) override
+    {
+        ++reads;
+        inOrder = inOrder && startSampleInFile == next;
+        next = startSampleInFile + numSamples;
+        return true;
+    }
+
+    juce::int64 reads = 0;
+    juce::int64 next = 0; ///< the frame after the last one read
+    bool inOrder = true; ///< each read began where the one before it ended
+};
+
+TEST (SampleDecoderChunks, AClaimWithinAChunkOfTheLargestBufferIsReadToItsEndOnce)
+{
+    struct Case
+    {
+        unsigned int channels;
+        int frames;
+        int chunk;
+    };
+
+    // A compressed stream is decoded 1 MiB of samples at a time (131,072
+    // stereo or 262,144 mono frames), a cache file 8192 frames at a time. A
+    // count in int passes INT_MAX on its last step for stereo claims above
+    // 2,147,352,576 frames; one that ends on a whole chunk never does.
+    constexpr auto largest = std::numeric_limits<int>::max();
+    const Case cases[] = { { 2, largest, 131072 }, { 2, 2147352577, 131072 }, { 2, 2147352576, 131072 }, { 1, largest - 1, 262144 }, { 2, largest, 8192 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.channels) + " channels, " + juce::String (c.frames) + " frames, " + juce::String (c.chunk) + " a chunk");
+        const auto expectedReads = ((juce::int64) c.frames + c.chunk - 1) / c.chunk;
+
+        SucceedingReader reader (c.channels, c.frames);
+        juce::AudioBuffer<float> scratch ((int) c.channels, c.chunk);
+        juce::int64 lastDone = -1;
+        bool doneInStep = true;
+
+        const auto into = [&] (juce::int64 done) {
+            doneInStep = doneInStep && done == (lastDone < 0 ? 0 : lastDone + c.chunk);
+            lastDone = done;
+            return scratch.getArrayOfWritePointers();
+        };
+
+        // A count that wraps would read from the start again without end:
+        // the stop after twice the reads ends it.
+        const auto read = SampleDecoder::readInChunks (reader, 0, c.frames, c.chunk, into, [&] { return reader.reads > 2 * expectedReads; });
+
+        EXPECT_TRUE (read);
+        EXPECT_EQ (reader.reads, expectedReads);
+        EXPECT_TRUE (reader.inOrder);
+        EXPECT_EQ (reader.next, (juce::int64) c.frames);
+        EXPECT_TRUE (doneInStep);
+        EXPECT_EQ (lastDone, (expectedReads - 1) * c.chunk);
     }
 }
 } // namespace

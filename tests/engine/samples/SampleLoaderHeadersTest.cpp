@@ -213,32 +213,54 @@ TEST_F (SampleLoaderTest, APlausibleClaimTheSystemWillNotReserveIsStillRefusedFo
     // 96 MB claimed by a 512 KiB file, some 46 samples a byte, on a system
     // that refuses any block above 64 MiB: the buffer at the claim (or the
     // stretcher's result) cannot be made, so the stream must show what it
-    // holds, and is refused for that rather than for the memory.
+    // holds, and is refused for that rather than for the memory. An honest
+    // file whose buffer the system will not reserve (4 s, 1.4 MB of floats,
+    // with blocks above 1 MiB refused) is refused for the memory.
     const Keys toATempo { { ids::tempoRatio, 0.9 } };
     const struct
     {
         const char* extension;
         Keys keys;
-    } cases[] = { { ".flac", {} }, { ".flac", toATempo }, { ".ogg", {} }, { ".ogg", toATempo } };
+        bool honest;
+    } cases[] = { { ".flac", {}, false }, { ".flac", toATempo, false }, { ".ogg", {}, false }, { ".ogg", toATempo, false }, { ".wav", {}, true }, { ".wav", toATempo, true }, { ".flac", {}, true }, { ".flac", toATempo, true } };
     constexpr juce::int64 frames = 12000000;
     constexpr int fileBytes = 512 << 10;
     int id = 0;
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (juce::String (c.extension) + (c.keys.empty() ? "" : ", to a tempo"));
+        SCOPED_TRACE (juce::String (c.honest ? "honest " : "lying ") + c.extension + (c.keys.empty() ? "" : ", to a tempo"));
         ++id;
-        const auto file = files.folder.getChildFile ("lying " + juce::String (id) + c.extension);
-        const auto isFlac = juce::String (c.extension) == ".flac";
-        const auto bytes = isFlac ? lyingFlac (files.folder.getChildFile ("honest.flac"), frames, fileBytes) : lyingOgg (frames, fileBytes);
-        ASSERT_GE ((int) bytes.getSize(), isFlac ? fileBytes : fileBytes - 1024);
-        ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+        const auto file = files.folder.getChildFile ((c.honest ? "honest " : "lying ") + juce::String (id) + c.extension);
+
+        if (c.honest)
+        {
+            juce::AudioBuffer<float> tone (2, 4 * (int) loaderRate);
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < tone.getNumSamples(); ++i)
+                    tone.setSample (ch, i, sine (330.0 + 110.0 * ch) (ch, i));
+
+            juce::WavAudioFormat wav;
+            juce::FlacAudioFormat flac;
+            auto& format = juce::String (c.extension) == ".wav" ? static_cast<juce::AudioFormat&> (wav) : static_cast<juce::AudioFormat&> (flac);
+            std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (file.createOutputStream().release(), loaderRate, 2, 16, {}, 0));
+            ASSERT_NE (writer, nullptr);
+            ASSERT_TRUE (writer->writeFromAudioSampleBuffer (tone, 0, tone.getNumSamples()));
+        }
+        else
+        {
+            const auto isFlac = juce::String (c.extension) == ".flac";
+            const auto bytes = isFlac ? lyingFlac (files.folder.getChildFile ("honest.flac"), frames, fileBytes) : lyingOgg (frames, fileBytes);
+            ASSERT_GE ((int) bytes.getSize(), isFlac ? fileBytes : fileBytes - 1024);
+            ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+        }
 
         makeBox (context, id, c.keys.empty() ? BoxType::sample : BoxType::loop, file.getFullPathName(), c.keys);
         loader->takeLoadErrors();
 
         {
-            HeapPeak refusing ((size_t) 64 << 20);
+            HeapPeak refusing ((size_t) (c.honest ? 1 : 64) << 20);
             ResidentPeak resident;
             loader->loadBoxSample (boxOf (context, id));
             EXPECT_LT (resident.bytesAbove(), (size_t) 64 << 20);
@@ -246,7 +268,8 @@ TEST_F (SampleLoaderTest, APlausibleClaimTheSystemWillNotReserveIsStillRefusedFo
 
         EXPECT_EQ (slotOf (id), nullptr);
         EXPECT_EQ (loader->takeLoadErrors(), "Page: 1, box: " + juce::String (id) + ", file: " + file.getFullPathName()
-                                                 + " (its header claims more audio than the file holds)\n");
+                                                 + (c.honest ? " (there is not enough memory to load it)\n"
+                                                             : " (its header claims more audio than the file holds)\n"));
     }
 }
 #endif
