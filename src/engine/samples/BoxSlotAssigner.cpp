@@ -279,7 +279,7 @@ SampleFile BoxSlotAssigner::assignFile (const juce::String& path, int boxNumber)
     }
     catch (const std::exception& e)
     {
-        return SampleFile (cannotLoadMessage (shown, e.what()));
+        return SampleFile (cannotLoadMessage (shown, SampleDecoder::reasonOf (e)));
     }
 }
 

@@ -5,11 +5,13 @@
 #include "engine/samples/SampleConversion.h"
 #include "model/StoredPath.h"
 #include "model/Identifiers.h"
+#include "model/Utf8Text.h"
 #include "model/VarReader.h"
 
 #include <sys/stat.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <vector>
@@ -419,17 +421,21 @@ std::optional<LoadedSample> SampleDecoder::prepareSample (juce::String& path, co
     {
         return decodeAndConvert (path, box, refreshCache, failure);
     }
-    catch (const std::bad_alloc&)
-    {
-        // Its own text, "std::bad_alloc", tells the user nothing.
-        failure = notEnoughMemoryReason;
-        return std::nullopt;
-    }
     catch (const std::exception& e)
     {
-        failure = e.what();
+        failure = reasonOf (e);
         return std::nullopt;
     }
+}
+
+juce::String SampleDecoder::reasonOf (const std::exception& e)
+{
+    // Its own text, "std::bad_alloc", tells the user nothing.
+    if (dynamic_cast<const std::bad_alloc*> (&e) != nullptr)
+        return notEnoughMemoryReason;
+
+    const auto* what = e.what();
+    return Utf8Text::stringFromData (what, std::strlen (what));
 }
 
 std::optional<LoadedSample> SampleDecoder::decodeAndConvert (const juce::String& path, const juce::var& box, bool refreshCache,

@@ -142,6 +142,11 @@ public:
     static constexpr const char* noAudioReason = "it holds no audio";
     static constexpr const char* notEnoughMemoryReason = "there is not enough memory to load it";
 
+    /** The reason a load that ended in e gives: notEnoughMemoryReason for a
+        failed allocation, the exception's own text otherwise. Any thread.
+    */
+    [[nodiscard]] static juce::String reasonOf (const std::exception& e);
+
     /** The sample rates a file is taken at: every rate audio is made at, from
         8 kHz speech (and below) to 768 kHz. A header outside them lies (FLAC's
         20 bits say 1 Hz as readily as WAV's 32 say a gigahertz), and the

@@ -720,13 +720,13 @@ LoadedSample SampleLoader::readAudioFileInfo (const juce::String& path)
         const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
 
         if (reader == nullptr || reader->lengthInSamples <= 0 || reader->lengthInSamples > std::numeric_limits<juce::uint32>::max()
-            || ! SampleDecoder::fitsInFile (*reader, file.getSize()))
+            || ! SampleDecoder::isFileSampleRate (reader->sampleRate) || ! SampleDecoder::fitsInFile (*reader, file.getSize()))
             return info;
 
         info.numChannels = (int) reader->numChannels;
         info.sampleRate = reader->sampleRate;
         info.numSamples = (juce::uint32) reader->lengthInSamples;
-        info.duration = reader->sampleRate > 0.0 ? (double) reader->lengthInSamples / reader->sampleRate : 0.0;
+        info.duration = (double) reader->lengthInSamples / reader->sampleRate;
     }
     catch (const std::exception&)
     {

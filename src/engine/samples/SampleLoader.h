@@ -144,9 +144,9 @@ public:
     /** Describes an audio file from its header, decoding no audio: the record
         carries the path with every backslash turned into "/" and, when that path
         names a regular file that a reader of the program's formats opens with
-        at least one frame (and a length the file can hold), the channel count,
-        the sample rate, the length in frames and duration = length / rate (0
-        when the rate is not positive). Otherwise every other field keeps its
+        at least one frame (a length the file can hold, at one of the file
+        sample rates), the channel count, the sample rate, the length in frames
+        and duration = length / rate. Otherwise every other field keeps its
         default. Any thread; never throws.
     */
     static LoadedSample readAudioFileInfo (const juce::String& path);

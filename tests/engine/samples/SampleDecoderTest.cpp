@@ -16,8 +16,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <vector>
 
 namespace
@@ -529,6 +532,38 @@ TEST (SampleDecoderChunks, AClaimWithinAChunkOfTheLargestBufferIsReadToItsEndOnc
         EXPECT_EQ (reader.next, (juce::int64) c.frames);
         EXPECT_TRUE (doneInStep);
         EXPECT_EQ (lastDone, (expectedReads - 1) * c.chunk);
+    }
+}
+
+TEST (SampleDecoderReasons, AFailedLoadSaysWhyInWordsTheUserCanRead)
+{
+    struct Case
+    {
+        const char* label;
+        std::function<void()> fail;
+        juce::String reason;
+    };
+
+    const Case cases[] = {
+        { "no memory", [] { throw std::bad_alloc(); }, SampleDecoder::notEnoughMemoryReason },
+        { "an array too large", [] { throw std::bad_array_new_length(); }, SampleDecoder::notEnoughMemoryReason },
+        { "another failure", [] { throw std::runtime_error ("the stream ended"); }, "the stream ended" },
+        { "text that is not UTF-8", [] { throw std::runtime_error ("caf\xe9 \xc0\xae"); }, juce::String (juce::CharPointer_UTF8 ("caf\xef\xbf\xbd \xef\xbf\xbd\xef\xbf\xbd")) },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+
+        try
+        {
+            c.fail();
+            FAIL() << "nothing was thrown";
+        }
+        catch (const std::exception& e)
+        {
+            EXPECT_EQ (SampleDecoder::reasonOf (e), c.reason);
+        }
     }
 }
 } // namespace

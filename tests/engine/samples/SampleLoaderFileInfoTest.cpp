@@ -95,6 +95,9 @@ TEST_F (SampleLoaderFileInfo, WhatIsNotReadableAudioKeepsTheDefaults)
     const auto folder = files.folder.getChildFile ("folder.wav");
     ASSERT_TRUE (folder.createDirectory().wasOk());
     const auto missing = files.folder.getChildFile ("missing.wav").getFullPathName();
+    // Rates no audio file has: 4800 frames would last 80 minutes at 1 Hz.
+    const auto slow = writeSine (files.folder.getChildFile ("one-hertz.wav"), 1.0, 4800, 2);
+    const auto fast = writeSine (files.folder.getChildFile ("two-megahertz.wav"), 2.0e6, 4800, 2);
 
     struct Case
     {
@@ -110,6 +113,8 @@ TEST_F (SampleLoaderFileInfo, WhatIsNotReadableAudioKeepsTheDefaults)
         { "text file", notes.getFullPathName(), notes.getFullPathName() },
         { "zero-length WAV", empty.getFullPathName(), empty.getFullPathName() },
         { "folder", folder.getFullPathName(), folder.getFullPathName() },
+        { "a rate of 1 Hz", slow.getFullPathName(), slow.getFullPathName() },
+        { "a rate of 2 MHz", fast.getFullPathName(), fast.getFullPathName() },
         { "empty path", {}, {} },
         { "relative path", "samples/kick.wav", "samples/kick.wav" },
         { "Windows path", "C:\\Samples\\Drums\\kick.wav", "C:/Samples/Drums/kick.wav" },
