@@ -33,13 +33,32 @@ function(korvani_patch_juce_core)
     set(modules "${PROJECT_BINARY_DIR}/juce-patched")
     set(stamp "${modules}/juce_core.stamp")
 
-    # The copy is made again when JUCE's folder or a patch changes.
-    set(identity "${original}")
+    # The copy is made again when JUCE's folder, its version, a file a patch
+    # touches or a patch changes: an updated JUCE in an existing tree must not
+    # leave an old patched juce_core beside its newer modules. The files a
+    # patch touches are those its "+++ b/<path>" lines name. A change to any
+    # of them configures the tree again.
+    file(STRINGS "${original}/juce_core.h" version REGEX "^ *version: ")
+    string(STRIP "${version}" version)
+    set(identity "${original};JUCE ${JUCE_VERSION};${version}")
     foreach(patch IN LISTS KORVANI_JUCE_PATCHES)
         file(SHA256 "${patch}" digest)
         string(APPEND identity ";${patch}=${digest}")
         set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${patch}")
+
+        file(STRINGS "${patch}" targets REGEX "^\\+\\+\\+ ")
+        foreach(target IN LISTS targets)
+            string(REGEX REPLACE "^\\+\\+\\+ [^/]*/([^\t\r]*).*$" "\\1" target "${target}")
+            set(touched "${JUCE_MODULES_DIR}/${target}")
+            if(NOT EXISTS "${touched}")
+                message(FATAL_ERROR "${patch} touches ${target}, which ${JUCE_MODULES_DIR} does not hold.")
+            endif()
+            file(SHA256 "${touched}" digest)
+            string(APPEND identity ";${touched}=${digest}")
+            set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${touched}")
+        endforeach()
     endforeach()
+    set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${original}/juce_core.h")
 
     set(made "")
     if(EXISTS "${stamp}")
