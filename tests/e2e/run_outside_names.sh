@@ -4,29 +4,40 @@
 # documents folder holds a project archive (written by the program's own
 # writer through app_tests) under three such names: a lone 0x80 (Windows-1252's
 # euro sign), an over-long form (e0 8c 8c sixteen times) and a surrogate
-# (ed a0 80, which JUCE writes back as it is):
+# (ed a0 80):
 #   1. the program is started with the first two on its command line: its
 #      window shows a new project ("New Project.krv", pad 1 as empty as pad
 #      3), the archives are not opened;
 #   2. File, "Open Project": the "Open file" chooser opens in the documents
-#      folder and lists the three archives; a row whose name JUCE can hand
-#      back (its "Open" button lights up) is chosen with "Open": the program
-#      refuses it with "File Loading Error" (its message copied from the
-#      alert), "Close" dismisses it and the new project is still there;
-#   3. File, "Exit": status 0.
-# JUCE's chooser hands back a row's name as it shows it, written again: the
-# lone byte and the over-long form then name no file, and its "Open" stays
-# dark for them. Screenshots land in OUT (outside-names-*).
+#      folder and lists the three archives; each row, clicked, puts its name
+#      into the file name box and leaves "Open" dark; "Cancel" closes the
+#      chooser and the new project is still there;
+#   3. with DROP_SOURCE (korvani_e2e_drop_source): a file named "a\xae\xafb.wav"
+#      (Windows-1252's "(R)" and macron) dragged onto pad 1 over X drag and
+#      drop: the program takes the drag, "Files Skipped" says "1 file with an
+#      unreadable name was skipped." (copied from the alert), "Close"
+#      dismisses it, the program is still there with pad 1 empty;
+#   4. File, "Exit": status 0.
+# JUCE's chooser hands back a row's name as it shows it, written again as
+# UTF-8: a byte alone shows as its Latin-1 character and any other sequence
+# that is not UTF-8 as U+FFFD (cmake/juce/juce-utf8-decode.patch), so no such
+# name comes back as it is and "Open" names no file. The drag source's window
+# decodes JUCE's GIF cursor, where UndefinedBehaviorSanitizer stops it: the
+# sanitizer tree runs the script without DROP_SOURCE, and step 3 runs in the
+# grid's drop tests there. Screenshots land in OUT (outside-names-*).
 #
-#   run_outside_names.sh PROGRAM APP_TESTS OUT
+#   run_outside_names.sh PROGRAM APP_TESTS [DROP_SOURCE] OUT
 set -u
 app="$1"
 app_tests="$2"
+drop_source=""
+[ $# -ge 4 ] && { drop_source="$3"; shift; }
 out="$3"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
 source "$here/main_window_begin.sh" outside-names xdotool jack_lsp convert compare identify import
 [ -x "$app_tests" ] || fail "build the app_tests target first ($app_tests is missing)"
+[ -z "$drop_source" ] || [ -x "$drop_source" ] || fail "build korvani_e2e_drop_source first ($drop_source is missing)"
 
 #==============================================================================
 start_display
@@ -62,7 +73,7 @@ echo "1. started with two such archives on the command line: \"$title\", pad 1 e
 # 2. File, "Open Project" (the third item): nothing changed, so its chooser
 #    comes at once. Its rows are 22 high, the first 82 px below the window's
 #    top; "Open" is 74 x 25, 17 px in from the right and 12 up from the bottom,
-#    "Cancel" 66 wide 17 px left of it.
+#    "Cancel" 66 wide left of it.
 menu_pick File 2
 wait_window_titled "Open file" 30 || { shot_screen 2-no-chooser; fail "\"Open Project\" brought no chooser (see outside-names-2-no-chooser.png)"; }
 chooser="$found_id"; chooser_x="$found_x"; chooser_y="$found_y"; chooser_h="$found_h"
@@ -88,64 +99,70 @@ name_changed() {
     timeout 30 import -display "$DISPLAY" -window "$chooser" "$row_png" || return 1
     [ "$(pixels_differ "$row_png" "$previous_png" 40 $(( chooser_h - 73 )) 300 22)" -ge 20 ]
 }
-chosen_row=""
-lit=""
 previous_png="$list_png"
 for row in 0 1 2; do
     click_screen $(( chooser_x + 200 )) $(( chooser_y + 93 + 22 * row ))
     row_png="$out/outside-names-2-row-$row.png"
     poll_until 30 name_changed || fail "clicking row $row put no other name into the file name box (see outside-names-2-row-$row.png)"
     previous_png="$row_png"
-    if open_lit "$row_png"; then
-        lit="$lit $row:lit"
-        [ -z "$chosen_row" ] && chosen_row="$row"
-    else
-        lit="$lit $row:dark"
-    fi
+    ! open_lit "$row_png" || fail "row $row lit \"Open\": JUCE handed its name back as a file that is there (see outside-names-2-row-$row.png)"
 done
-[ -n "$chosen_row" ] || fail "no row lit \"Open\" ($lit): JUCE hands none of the names back (see outside-names-2-row-*.png)"
-# The pointer leaves first: a move to where it already is sends no motion,
-# which `mousemove --sync` would wait for in vain.
+# "Cancel", centred 33 px right of its left edge.
+click_screen $(( chooser_x + chooser_w - 124 )) $(( chooser_y + chooser_h - 24 ))
+x11 gone "$chooser" 30 || { shot_screen 2-stuck; fail "the chooser did not close on \"Cancel\" (see outside-names-2-stuck.png)"; }
 pointer_away
-click_screen $(( chooser_x + 200 )) $(( chooser_y + 93 + 22 * chosen_row ))
-click_screen $(( chooser_x + chooser_w - 54 )) $(( chooser_y + chooser_h - 24 ))
-x11 gone "$chooser" 30 || { shot_screen 2-stuck; fail "the chooser did not close on \"Open\" (see outside-names-2-stuck.png)"; }
-pointer_away
-echo "2. \"Open\" per row:$lit; row $chosen_row chosen (see outside-names-2-row-$chosen_row.png)"
-
-# The refusal: an alert whose message reads as the program's loading error,
-# selected and copied from its read-only text box (the spinner of the open
-# may still cover the window at first: the click and copy are tried again, a
-# pixel apart each time, as a move to where the pointer already is sends no
-# motion for `mousemove --sync` to wait for).
-alert_box
-message=""
-expected="Apologies! We encountered an error while loading the file"
-copies=0
-copied_message() {
-    copies=$(( copies + 1 ))
-    timeout 20 xdotool windowfocus --sync "$window"
-    click_panel $(( alert_x + 148 + copies % 2 )) $(( alert_y + 60 ))
-    xdotool key --clearmodifiers ctrl+a ctrl+c
-    message="$(clipboard)" && [ "$message" = "$expected" ]
-}
-poll_until 30 copied_message
-shot 2-refused
-[ "$message" = "$expected" ] || fail "the alert after \"Open\" reads \"$message\", not \"$expected\" (see outside-names-2-refused.png)"
-[ "$(colour_distance "$(outside "$out/outside-names-2-refused.png")" "$(outside "$start_png")")" -ge 20 ] \
-    || fail "the window is not dimmed under the alert (see outside-names-2-refused.png)"
-# "Close", centred 8.5 px above the alert's bottom.
-click_panel $(( alert_x + 148 )) $(( alert_y + 132 ))
-pointer_away
-dismissed() { near "$(outside "$out/outside-names-2-dismissed.png")" "$(outside "$start_png")" 6; }
-shot_until 2-dismissed dismissed 30 || fail "\"Close\" did not dismiss the alert (see outside-names-2-dismissed.png)"
-dismissed_png="$out/outside-names-2-dismissed.png"
+shot 2-cancelled
 title="$(x11 title "$window")"
-[ "$title" = "New Project.krv" ] || fail "the title became \"$title\" after the refused open"
-near "$(pad_colour "$dismissed_png" 0)" "$empty_pad" 6 || fail "pad 1 is $(pad_colour "$dismissed_png" 0) after the refused open (see outside-names-2-dismissed.png)"
-echo "2. refused: \"$message\"; closed, still \"$title\" with pad 1 empty"
+[ "$title" = "New Project.krv" ] || fail "the title became \"$title\" after the chooser was cancelled"
+near "$(pad_colour "$out/outside-names-2-cancelled.png" 0)" "$empty_pad" 6 \
+    || fail "pad 1 is $(pad_colour "$out/outside-names-2-cancelled.png" 0) after the chooser was cancelled (see outside-names-2-cancelled.png)"
+echo "2. each row's name in the file name box, \"Open\" dark for all three (see outside-names-2-row-*.png); \"Cancel\" closed the chooser, still \"$title\""
+
+#==============================================================================
+# 3. A file named "a\xae\xafb.wav" dragged onto pad 1 from a drag source of
+#    ours: the program's drag check reads the path while the pointer moves.
+#    The report comes as an alert whose message is selected and copied from
+#    its read-only text box (tried again a pixel apart each time, as a move to
+#    where the pointer already is sends no motion for `mousemove --sync` to
+#    wait for).
+if [ -n "$drop_source" ]; then
+    mkdir -p "$work/sounds"
+    odd=$'a\xae\xafb.wav'
+    # Its bytes are never read: the name is refused first.
+    printf 'RIFF' >"$work/sounds/$odd" || fail "could not write a file under a name of bytes"
+    start_drop_source "$work/sounds/$odd"
+    drop_onto_pad 0
+    finish_drop_source
+    alert_box
+    message=""
+    expected="1 file with an unreadable name was skipped."
+    copies=0
+    copied_message() {
+        copies=$(( copies + 1 ))
+        process_gone "$app_pid" && return 0
+        timeout 20 xdotool windowfocus --sync "$window"
+        click_panel $(( alert_x + 148 + copies % 2 )) $(( alert_y + 60 ))
+        xdotool key --clearmodifiers ctrl+a ctrl+c
+        message="$(clipboard)" && [ "$message" = "$expected" ]
+    }
+    poll_until 30 copied_message
+    process_gone "$app_pid" && fail "the program ended on the drop of \"a\\xae\\xafb.wav\""
+    shot 3-skipped
+    [ "$message" = "$expected" ] || fail "the alert after the drop reads \"$message\", not \"$expected\" (see outside-names-3-skipped.png)"
+    click_panel $(( alert_x + 148 )) $(( alert_y + 132 ))
+    pointer_away
+    dismissed() { near "$(outside "$out/outside-names-3-dismissed.png")" "$(outside "$start_png")" 6; }
+    shot_until 3-dismissed dismissed 30 || fail "\"Close\" did not dismiss the alert (see outside-names-3-dismissed.png)"
+    title="$(x11 title "$window")"
+    [ "$title" = "New Project.krv" ] || fail "the title became \"$title\" after the drop"
+    near "$(pad_colour "$out/outside-names-3-dismissed.png" 0)" "$empty_pad" 6 \
+        || fail "pad 1 is $(pad_colour "$out/outside-names-3-dismissed.png" 0) after the drop (see outside-names-3-dismissed.png)"
+    echo "3. \"a\\xae\\xafb.wav\" dropped on pad 1: \"$message\"; closed, still \"$title\" with pad 1 empty"
+else
+    echo "3. no drag source given: the drop of \"a\\xae\\xafb.wav\" is left to the grid's drop tests"
+fi
 
 #==============================================================================
 quit_by_exit
-echo "3. \"Exit\" quit with status 0"
-echo "PASS: archives of names that are not strict UTF-8: not opened from the command line (a new project), listed by \"Open file\", the one JUCE hands back refused with \"File Loading Error\", exit"
+echo "4. \"Exit\" quit with status 0"
+echo "PASS: archives of names that are not strict UTF-8: not opened from the command line (a new project), listed by \"Open file\", which hands none of them back$([ -n "$drop_source" ] && echo ", \"a\\xae\\xafb.wav\" dropped and skipped as unreadable"), exit"

@@ -19,48 +19,32 @@
 
 namespace
 {
-struct ByteForm
-{
-    const char* label;
-    std::string name;
-};
-
-/** The names of the forms that wrote past JUCE's buffer, of three that
-    never did and must stay as they are, and of names that end inside a
-    character.
-*/
-std::vector<ByteForm> byteForms()
-{
-    return {
-        { "lone continuation byte", "\x80 Loop 120bpm take two.wav" },
-        { "over-long form sixteen times", testSupport::overLongBytes() + " Loop.wav" },
-        { "five-byte form", "\xf8\x88\x80\x80\x80 Loop.wav" },
-        { "255 bytes starting with 0x80", "\x80" + std::string (250, 'a') + ".wav" },
-        { "Latin-1", "Caf\xe9 Loop.wav" },
-        { "truncated form", "\xe2\x82 Loop.wav" },
-        { "surrogate", "\xed\xa0\x80 Loop.wav" },
-        // A character cut short at the end of a name: stepping over it went
-        // past the terminating null.
-        { "Latin-1 accent at the end", "Caf\xe9" },
-        { "cut inside a character at the end", "Loop \xe2\x82" },
-        { "lead byte of four at the end", "Loop\xf0" },
-    };
-}
+using testSupport::byteForms;
+using ByteForm = testSupport::UnreadableForm;
 
 std::string bytesOf (const juce::String& text)
 {
     return text.toStdString();
 }
 
-/** A folder holding one file of a form's name, made by its bytes. JUCE
-    compares names by their decoded characters, and a lone continuation byte
-    decodes as the end of a name: two such names in one folder would be one
-    entry of its listing.
+/** The bytes of a name as JUCE shows it: each character it decodes, written
+    as UTF-8.
 */
+std::string shownAs (const std::string& bytes)
+{
+    juce::String shown;
+
+    for (auto text = juce::CharPointer_UTF8 (bytes.c_str()); ! text.isEmpty();)
+        shown += text.getAndAdvance();
+
+    return bytesOf (shown);
+}
+
+/** A folder holding one file of a form's name, made by its bytes. */
 class ByteNamedFile
 {
 public:
-    explicit ByteNamedFile (const ByteForm& form) : name (form.name)
+    explicit ByteNamedFile (const ByteForm& form) : name (form.bytes)
     {
         std::ofstream (temp.path() + "/" + name) << "x";
         EXPECT_TRUE (std::filesystem::exists (temp.path() + "/" + name)) << form.label;
@@ -81,8 +65,8 @@ TEST (JuceUtf8Copy, AStringOfAnyBytesHoldsThemAsTheyAre)
     for (const auto& form : byteForms())
     {
         SCOPED_TRACE (form.label);
-        const auto* bytes = form.name.c_str();
-        const auto size = form.name.size();
+        const auto* bytes = form.bytes.c_str();
+        const auto size = form.bytes.size();
 
         const juce::String fromPointer { juce::CharPointer_UTF8 (bytes) };
         const auto fromUtf8 = juce::String::fromUTF8 (bytes);
@@ -90,26 +74,26 @@ TEST (JuceUtf8Copy, AStringOfAnyBytesHoldsThemAsTheyAre)
 
         for (const auto* made : { &fromPointer, &fromUtf8, &fromUtf8Sized })
         {
-            EXPECT_EQ (bytesOf (*made), form.name);
+            EXPECT_EQ (bytesOf (*made), form.bytes);
             EXPECT_EQ (made->getNumBytesAsUTF8(), size);
         }
 
         // Matching a wildcard steps through it, as the file browser's filter does.
-        const auto isWav = size >= 4 && form.name.compare (size - 4, 4, ".wav") == 0;
+        const auto isWav = size >= 4 && form.bytes.compare (size - 4, 4, ".wav") == 0;
         EXPECT_EQ (fromPointer.matchesWildcard ("*.wav", true), isWav);
 
         // The copies JUCE makes of it on its way: a path joined to it, a
         // string appended to it, the bytes a stream writes.
         const auto joined = juce::String ("/music/") + fromPointer;
-        EXPECT_EQ (bytesOf (joined), "/music/" + form.name);
+        EXPECT_EQ (bytesOf (joined), "/music/" + form.bytes);
 
         auto appended = fromPointer;
         appended.appendCharPointer (juce::CharPointer_UTF8 (bytes));
-        EXPECT_EQ (bytesOf (appended), form.name + form.name);
+        EXPECT_EQ (bytesOf (appended), form.bytes + form.bytes);
 
         juce::MemoryOutputStream stream;
         stream << fromPointer;
-        EXPECT_EQ (std::string (static_cast<const char*> (stream.getData()), stream.getDataSize()), form.name);
+        EXPECT_EQ (std::string (static_cast<const char*> (stream.getData()), stream.getDataSize()), form.bytes);
     }
 }
 
@@ -123,6 +107,8 @@ TEST (JuceUtf8Copy, TheDirectoryListingOfTheFileBrowserHoldsEachName)
         SCOPED_TRACE (form.label);
         const ByteNamedFile file (form);
         juce::DirectoryContentsList list (nullptr, thread);
+        // A name that begins with "." is hidden, as any such name is.
+        list.setIgnoresHiddenFiles (false);
         list.setDirectory (file.folder(), true, true);
         ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] { return ! list.isStillLoading(); }, 60000));
 
@@ -139,6 +125,10 @@ TEST (JuceUtf8Copy, TheFileBrowserShowsAndHandsOverSuchAName)
 {
     for (const auto& form : byteForms())
     {
+        // The browser hides a name that begins with ".", as any such name.
+        if (form.bytes[0] == '.')
+            continue;
+
         SCOPED_TRACE (form.label);
         const ByteNamedFile file (form);
         // "*.wav" first: matching it steps through every name.
@@ -155,14 +145,15 @@ TEST (JuceUtf8Copy, TheFileBrowserShowsAndHandsOverSuchAName)
         const auto image = browser.createComponentSnapshot (browser.getLocalBounds());
         EXPECT_EQ (image.getWidth(), 600);
 
-        // Choosing the row hands over the name as the browser shows it (its
-        // characters as JUCE decodes them, written again): a file of the
-        // folder, or the folder itself when nothing of the name shows. What
-        // is not strict UTF-8 the program then refuses.
+        // Choosing the row hands over the name as the browser shows it: its
+        // characters as JUCE decodes them, written again as UTF-8, a file of
+        // the folder (no byte of the name reads as "/" or its end). What is
+        // not strict UTF-8 the program then refuses.
         list->selectRow (0);
         ASSERT_EQ (browser.getNumSelectedFiles(), 1);
         const auto chosen = browser.getSelectedFile (0);
-        EXPECT_TRUE (chosen == file.folder() || chosen.getParentDirectory() == file.folder()) << bytesOf (chosen.getFullPathName());
+        EXPECT_EQ (chosen.getParentDirectory(), file.folder()) << bytesOf (chosen.getFullPathName());
+        EXPECT_EQ (bytesOf (chosen.getFileName()), shownAs (form.bytes));
     }
 }
 
@@ -171,7 +162,7 @@ TEST (JuceUtf8Copy, TheCommandLineHoldsEveryArgument)
     std::vector<std::string> arguments { "/usr/bin/korvani" };
 
     for (const auto& form : byteForms())
-        arguments.push_back ("/home/musician/Documents/" + form.name);
+        arguments.push_back ("/home/musician/Documents/" + form.bytes);
 
     const testSupport::ScopedArguments scoped (arguments);
     const auto parameters = juce::JUCEApplicationBase::getCommandLineParameterArray();
@@ -189,7 +180,7 @@ TEST (JuceUtf8Copy, TheCommandLineHoldsEveryArgument)
 
     for (const auto& form : byteForms())
     {
-        const auto path = "/home/musician/Documents/" + form.name;
+        const auto path = "/home/musician/Documents/" + form.bytes;
         const auto expected = path.find (' ') != std::string::npos ? "\"" + path + "\"" : path;
         EXPECT_NE (line.find (expected), std::string::npos) << form.label;
     }

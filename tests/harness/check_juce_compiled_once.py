@@ -2,7 +2,15 @@
 """Checks the build tree's compile commands: every JUCE module source is
 compiled exactly once, and (except the plug-in wrapper's own sources, which
 belong to the application target) in korvani_juce, the internal library that
-korvani_core and the build-time generators link."""
+korvani_core and the build-time generators link.
+
+A source of the patched copy of juce_core (cmake/KorvaniJucePatch.cmake)
+counts as the module source it replaces: juce_core/juce_core.cpp compiled from
+JUCE's folder and from the copy is one source compiled twice. With the copy's
+folder given, juce_core must be compiled from it.
+
+Usage: check_juce_compiled_once.py BUILD_DIR JUCE_MODULES_DIR [PATCHED_MODULES_DIR]
+"""
 import json
 import os
 import sys
@@ -10,30 +18,49 @@ from collections import Counter
 
 build_dir = sys.argv[1]
 modules_dir = os.path.realpath(sys.argv[2])
+patched_dir = os.path.realpath(sys.argv[3]) if len(sys.argv) > 3 else None
 
 with open(os.path.join(build_dir, "compile_commands.json")) as f:
     commands = json.load(f)
 
+
+def module_source(source):
+    """The source's path inside a modules folder (juce_core/juce_core.cpp),
+    and whether it is the patched copy's; None for any other source."""
+    for folder, patched in ((patched_dir, True), (modules_dir, False)):
+        if folder and source.startswith(folder + os.sep):
+            return os.path.relpath(source, folder), patched
+    return None
+
+
 counts = Counter()
 outside_core = []
+patched_core = 0
 for entry in commands:
     source = os.path.realpath(os.path.join(entry["directory"], entry["file"]))
-    if not source.startswith(modules_dir + os.sep):
+    found = module_source(source)
+    if found is None:
         continue
-    counts[source] += 1
+    name, patched = found
+    counts[name] += 1
+    if patched and name.startswith("juce_core" + os.sep):
+        patched_core += 1
     command = entry.get("command") or " ".join(entry.get("arguments", []))
     in_core = "korvani_juce.dir" in command
-    if not in_core and "/juce_audio_plugin_client/" not in source:
+    if not in_core and not name.startswith("juce_audio_plugin_client" + os.sep):
         outside_core.append(source)
 
-failures = [f"{source} compiled {n} times" for source, n in counts.items() if n != 1]
+failures = [f"{name} compiled {n} times" for name, n in sorted(counts.items()) if n != 1]
 failures += [f"{source} compiled outside korvani_juce" for source in outside_core]
 
 if not counts:
     failures.append("no JUCE module source in the compile commands")
+if patched_dir and patched_core == 0:
+    failures.append(f"no source of the patched juce_core in {patched_dir} is compiled")
 
 for line in failures:
     print("FAIL:", line)
 if failures:
     sys.exit(1)
-print(f"PASS: {len(counts)} JUCE module sources, each compiled once")
+print(f"PASS: {len(counts)} JUCE module sources, each compiled once"
+      + (f", juce_core's from {patched_dir}" if patched_dir else ""))

@@ -55,6 +55,37 @@ inline std::vector<UnreadableForm> unreadableForms()
     };
 }
 
+/** Whole names that are not strict UTF-8, one per way JUCE's own code has
+    mishandled such bytes: forms whose copy wrote past JUCE's buffer, three
+    that never did, names that end inside a character, and bytes JUCE once
+    decoded as ".", "/" or the end of the text (a lone 0xae or 0xaf, or an
+    over-long "." or "/"), so that a name could read as another path.
+*/
+inline std::vector<UnreadableForm> byteForms()
+{
+    return {
+        { "lone continuation byte", "\x80 Loop 120bpm take two.wav" },
+        { "over-long form sixteen times", overLongBytes() + " Loop.wav" },
+        { "five-byte form", "\xf8\x88\x80\x80\x80 Loop.wav" },
+        { "255 bytes starting with 0x80", "\x80" + std::string (250, 'a') + ".wav" },
+        { "Latin-1", "Caf\xe9 Loop.wav" },
+        { "truncated form", "\xe2\x82 Loop.wav" },
+        { "surrogate", "\xed\xa0\x80 Loop.wav" },
+        { "Latin-1 accent at the end", "Caf\xe9" },
+        { "cut inside a character at the end", "Loop \xe2\x82" },
+        { "lead byte of four at the end", "Loop\xf0" },
+        { "lone 0xae", "Loop\xaeone.wav" },
+        { "lone 0xaf", "Drums\xafkick.wav" },
+        // Apart: a hex escape goes on through every hex digit ("b").
+        { "0xae 0xaf", std::string ("a\xae\xaf") + "b.wav" },
+        { "dot and 0xaf", "x.\xafy.wav" },
+        { "dots and 0xaf twice", "..\xaf..\xafkick.wav" },
+        { "c0 ae", "\xc0\xae\xc0\xaekick.wav" },
+        { "c0 af", "..\xc0\xafkick.wav" },
+        { "e0 80 ae", "Loop\xe0\x80\xaewav" },
+    };
+}
+
 /** The names in the folder at path, as bytes, sorted. */
 inline std::vector<std::string> namesInBytes (const std::string& path)
 {

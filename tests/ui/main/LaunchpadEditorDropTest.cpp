@@ -685,18 +685,31 @@ TEST (LaunchpadEditorDrop, AFileThatFailsToLoadIsReported)
 
 // JUCE's desktop drop keeps a name's bytes as they are. A file whose path is
 // not strict UTF-8 could not be kept in the project (written out again, its
-// characters would name another file): it is skipped, and the others load.
+// characters would name another file): the drag is taken, the file skipped
+// and counted, and the others load. Such bytes once read as "." or "/" in
+// JUCE's path parsing, which the drag check runs as the pointer moves
+// ("a\xae\xafb.wav").
 TEST (LaunchpadEditorDrop, APathThatIsNotStrictUtf8IsSkipped)
 {
     testSupport::ScopedByteNamedFolder temp ("drop-unreadable");
     const auto c = writeTone (temp.folder(), "c.wav", 0.5);
-    const auto unreadable = temp.path() + "/" + testSupport::overLongBytes() + ".wav";
-    std::filesystem::copy_file (c.getFullPathName().toStdString(), unreadable);
 
     DropGrid rig;
     // Added, not built from a list: a StringRef copy of such a string is itself the fault.
     juce::StringArray dropped;
-    dropped.add (testSupport::asJuceKeepsThem (unreadable));
+
+    for (const auto& form : testSupport::byteForms())
+    {
+        SCOPED_TRACE (form.label);
+        const auto name = form.bytes.size() > 4 && form.bytes.substr (form.bytes.size() - 4) == ".wav" ? form.bytes : form.bytes + ".wav";
+        const auto unreadable = temp.path() + "/" + name;
+        std::filesystem::copy_file (c.getFullPathName().toStdString(), unreadable);
+
+        const auto path = testSupport::asJuceKeepsThem (unreadable);
+        EXPECT_TRUE (rig.grid->isInterestedInFileDrag (juce::StringArray (&path, 1)));
+        dropped.add (path);
+    }
+
     dropped.add (c.getFullPathName());
     rig.grid->filesDropped (dropped, padNineX, padNineY);
     ASSERT_TRUE (rig.waitForReport());
@@ -706,7 +719,7 @@ TEST (LaunchpadEditorDrop, APathThatIsNotStrictUtf8IsSkipped)
     EXPECT_TRUE (rig.dialogs.empty());
     ASSERT_EQ (rig.alerts.size(), 1u);
     EXPECT_EQ (rig.alerts[0].first, "Files Skipped");
-    EXPECT_EQ (rig.alerts[0].second, "1 file with an unreadable name was skipped.");
+    EXPECT_EQ (rig.alerts[0].second, juce::String (testSupport::byteForms().size()) + " files with unreadable names were skipped.");
 }
 
 // In a dropped folder the walk counts the audio files it cannot name, by
