@@ -2,6 +2,7 @@
 
 #include "support/AllocationCounter.h"
 #include "support/EngineRig.h"
+#include "support/PlayingHost.h"
 #include "support/SampleSlots.h"
 
 #include <gtest/gtest.h>
@@ -289,22 +290,8 @@ TEST (LoopPlayerTransport, PublishedAtTheEndOfEveryBlock)
 
 TEST (LoopPlayerTransport, HostPlayingAndTempoPendingArePublished)
 {
-    struct PlayingHost : juce::AudioPlayHead
-    {
-        double ppq = 0.0;
-
-        juce::Optional<PositionInfo> getPosition() const override
-        {
-            PositionInfo info;
-            info.setIsPlaying (true);
-            info.setPpqPosition (ppq);
-            info.setBpm (133.7);
-            return info;
-        }
-    };
-
     testSupport::LoopPlayerRig rig ({ 44100.0, 512, 2, 120.0 });
-    PlayingHost host;
+    testSupport::PlayingHost host;
 
     for (const auto ppq : { 0.0, 0.0232, 0.0464 })
     {

@@ -4,6 +4,7 @@
 #include "model/PlayerEventBus.h"
 #include "support/EngineRig.h"
 #include "support/JsonHelpers.h"
+#include "support/PlayingHost.h"
 #include "support/SampleSlots.h"
 
 #include <gtest/gtest.h>
@@ -530,22 +531,8 @@ TEST (LoopPlayerEvents, GroupCallsFromAnotherThreadAreHandedOver)
 
 TEST (LoopPlayerEvents, IgnoredWhileFollowingTheHost)
 {
-    struct PlayingHost : juce::AudioPlayHead
-    {
-        double ppq = 0.0;
-
-        juce::Optional<PositionInfo> getPosition() const override
-        {
-            PositionInfo info;
-            info.setIsPlaying (true);
-            info.setPpqPosition (ppq);
-            info.setBpm (133.7);
-            return info;
-        }
-    };
-
     LoopRig rig (44100.0, 512);
-    PlayingHost host;
+    testSupport::PlayingHost host;
     rig.runBlock (&host);
 
     EXPECT_TRUE (rig.loops.followingHost);
@@ -590,20 +577,6 @@ TEST (LoopPlayerEvents, HostWithoutPositionOrTempoKeepsCounting)
 
 TEST (LoopPlayerEvents, AHostTempoBeyondTheProjectsRangeIsNotTaken)
 {
-    struct TempoHost : juce::AudioPlayHead
-    {
-        double tempo = 0.0;
-
-        juce::Optional<PositionInfo> getPosition() const override
-        {
-            PositionInfo info;
-            info.setIsPlaying (true);
-            info.setPpqPosition (0.0);
-            info.setBpm (tempo);
-            return info;
-        }
-    };
-
     const double tempos[] = { std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
                               std::numeric_limits<double>::quiet_NaN(), 1e300, 2147483648.0, 0.5 };
 
@@ -611,7 +584,7 @@ TEST (LoopPlayerEvents, AHostTempoBeyondTheProjectsRangeIsNotTaken)
     {
         SCOPED_TRACE (tempo);
         LoopRig rig (44100.0, 512);
-        TempoHost host;
+        testSupport::PlayingHost host;
         host.tempo = tempo;
         rig.runBlock (&host);
 
@@ -621,7 +594,7 @@ TEST (LoopPlayerEvents, AHostTempoBeyondTheProjectsRangeIsNotTaken)
 
     // The largest tempo an int holds is still the host's.
     LoopRig rig (44100.0, 512);
-    TempoHost host;
+    testSupport::PlayingHost host;
     host.tempo = 2147483647.0;
     rig.runBlock (&host);
     EXPECT_EQ (rig.loops.hostBpm, 2147483647);
