@@ -41,9 +41,9 @@ struct UnreadableForm
     std::string bytes;
 };
 
-/** The forms a chooser can hand over as they are or as JUCE writes them
-    again: a lone continuation byte (Windows-1252's euro sign), an over-long
-    form, a five-byte form and a surrogate (which JUCE writes back unchanged).
+/** The forms a chooser can hand over as they are (a native chooser) or as
+    JUCE writes them again: a lone continuation byte (Windows-1252's euro
+    sign), an over-long form, a five-byte form and a surrogate.
 */
 inline std::vector<UnreadableForm> unreadableForms()
 {
