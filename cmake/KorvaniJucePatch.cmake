@@ -1,37 +1,24 @@
 # JUCE's core module, as every target compiles and includes it: a copy of
-# Debian's juce_core in the build tree with the patches of cmake/juce/ applied.
+# Debian's juce_core in the build tree with the patch of cmake/juce/ applied.
 #
 # Names from outside reach JUCE's own code as bytes before the program can
-# look at them: directory listings, the command line, HOME and XDG paths. Three
-# faults of JUCE 7.0.5 with bytes that are not strict UTF-8:
-# - juce-utf8-copy.patch: a juce::String made from UTF-8 bytes is sized by
-#   decoding them but filled by copying them, so a lone 0x80, an over-long or
-#   a five-byte form wrote past its buffer. The patch counts the bytes the
-#   copy writes.
-# - juce-utf8-advance.patch: stepping over a character skipped as many bytes
-#   as its first byte announces, so a sequence cut short at the end of a name
-#   ("Caf\xe9" in Latin-1) stepped past the terminating null (the file
-#   browser's wildcard match read past the name). The patch stops at the first
-#   byte that does not continue the character, as JUCE's decoding already does.
-# - juce-utf8-decode.patch: such bytes were decoded by their low bits, a lone
-#   0xae as ".", 0xaf as "/" and 0x80 as the end of the text (over-long forms
-#   alike), so a name read as another path ("..\xaf..\xafkick.wav" as
-#   "../../kick.wav"), File's parsing of a dropped "a\xae\xafb.wav" copied a
-#   negative length, and names that differ after such a byte compared equal.
-#   The patch reads one byte alone as its Latin-1 character and any other
-#   sequence that is not strict UTF-8 as U+FFFD (the patch's comment says
-#   why), in operator* and getAndAdvance alike, passing the same bytes;
-#   isValidString, which read a four-byte form's value through operator*,
-#   reads it from the bytes.
+# look at them: directory listings, the command line, HOME and XDG paths.
+# JUCE 7.0.5 reads bytes that are not strict UTF-8 by their low bits (a lone
+# 0xae as ".", 0xaf as "/", 0x80 as the end of the text), counts and steps
+# over them by another rule than it decodes them, and copies them by a third:
+# a name read as another path, names that differ compared equal, and copies,
+# steps and conversions ran past their buffers. juce-utf8.patch gives
+# juce_CharPointer_UTF8.h one rule for where a character begins and ends and
+# what it reads as (its comment states it and says why), derives every step,
+# count and backward step from it, bounds juce_core's backward walks by the
+# start of the text they walk, and joins JSON's escaped surrogate pairs.
 # The program's own strict reader (Utf8Text) still decides what it opens.
 #
-# Once JUCE has a fix, delete its patch file and its line below: with no patch
+# Once JUCE has a fix, delete the patch file and its line below: with no patch
 # left, the module is used from JUCE's folder again.
 
 set(KORVANI_JUCE_PATCHES
-    "${PROJECT_SOURCE_DIR}/cmake/juce/juce-utf8-copy.patch"
-    "${PROJECT_SOURCE_DIR}/cmake/juce/juce-utf8-advance.patch"
-    "${PROJECT_SOURCE_DIR}/cmake/juce/juce-utf8-decode.patch")
+    "${PROJECT_SOURCE_DIR}/cmake/juce/juce-utf8.patch")
 
 # Replaces juce_core's sources and headers with those of the patched copy.
 # Called once, after find_package(JUCE) and before any target links the module.
@@ -44,11 +31,13 @@ function(korvani_patch_juce_core)
     set(modules "${PROJECT_BINARY_DIR}/juce-patched")
     set(stamp "${modules}/juce_core.stamp")
 
-    # The copy is made again when JUCE's folder, its version, a file a patch
-    # touches or a patch changes: an updated JUCE in an existing tree must not
-    # leave an old patched juce_core beside its newer modules. The files a
-    # patch touches are those its "+++ b/<path>" lines name. A change to any
-    # of them configures the tree again.
+    # The copy is made again when JUCE's folder, its version, any of
+    # juce_core's files or a patch changes: an updated or edited JUCE in an
+    # existing tree must not leave an old patched juce_core beside it. Files
+    # are told apart by path, size and modification time (hashing their
+    # content would cost a configure a few tenths of a second), and a change
+    # to any of them configures the tree again. The files a patch touches,
+    # named by its "+++ b/<path>" lines, must exist.
     file(STRINGS "${original}/juce_core.h" version REGEX "^ *version: ")
     string(STRIP "${version}" version)
     set(identity "${original};JUCE ${JUCE_VERSION};${version}")
@@ -60,16 +49,20 @@ function(korvani_patch_juce_core)
         file(STRINGS "${patch}" targets REGEX "^\\+\\+\\+ ")
         foreach(target IN LISTS targets)
             string(REGEX REPLACE "^\\+\\+\\+ [^/]*/([^\t\r]*).*$" "\\1" target "${target}")
-            set(touched "${JUCE_MODULES_DIR}/${target}")
-            if(NOT EXISTS "${touched}")
+            if(NOT EXISTS "${JUCE_MODULES_DIR}/${target}")
                 message(FATAL_ERROR "${patch} touches ${target}, which ${JUCE_MODULES_DIR} does not hold.")
             endif()
-            file(SHA256 "${touched}" digest)
-            string(APPEND identity ";${touched}=${digest}")
-            set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${touched}")
         endforeach()
     endforeach()
-    set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${original}/juce_core.h")
+
+    file(GLOB_RECURSE sources LIST_DIRECTORIES false "${original}/*")
+    list(SORT sources)
+    foreach(source IN LISTS sources)
+        file(SIZE "${source}" size)
+        file(TIMESTAMP "${source}" modified "%s.%f" UTC)
+        string(APPEND identity ";${source}=${size}@${modified}")
+    endforeach()
+    set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${sources})
 
     set(made "")
     if(EXISTS "${stamp}")

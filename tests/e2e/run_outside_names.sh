@@ -2,29 +2,31 @@
 # End-to-end test of names that are not strict UTF-8, on the main-window
 # harness (Xvfb, JACK's dummy backend, xdotool), in a fresh home whose
 # documents folder holds a project archive (written by the program's own
-# writer through app_tests) under three such names: a lone 0x80 (Windows-1252's
+# writer through app_tests) under three such names, a lone 0x80 (Windows-1252's
 # euro sign), an over-long form (e0 8c 8c sixteen times) and a surrogate
-# (ed a0 80):
+# (ed a0 80), and under a Latin-1 "Caf\xe0.krv" beside its UTF-8 twin
+# "Caf\xc3\xa0.krv":
 #   1. the program is started with the first two on its command line: its
 #      window shows a new project ("New Project.krv", pad 1 as empty as pad
 #      3), the archives are not opened;
 #   2. File, "Open Project": the "Open file" chooser opens in the documents
-#      folder and lists the three archives; each row, clicked, puts its name
-#      into the file name box and leaves "Open" dark; "Cancel" closes the
-#      chooser and the new project is still there;
+#      folder and lists all five, the twins apart; each row, clicked, puts its
+#      name into the file name box and lights "Open" (the row names a file
+#      that is there); the Latin-1 row, chosen with "Open", is refused with
+#      "File Loading Error" (its message copied from the alert), "Close"
+#      dismisses it and the new project is still there, not its twin;
 #   3. with DROP_SOURCE (korvani_e2e_drop_source): a file named "a\xae\xafb.wav"
 #      (Windows-1252's "(R)" and macron) dragged onto pad 1 over X drag and
 #      drop: the program takes the drag, "Files Skipped" says "1 file with an
 #      unreadable name was skipped." (copied from the alert), "Close"
 #      dismisses it, the program is still there with pad 1 empty;
 #   4. File, "Exit": status 0.
-# JUCE's chooser hands back a row's name as it shows it, written again as
-# UTF-8: a byte alone shows as its Latin-1 character and any other sequence
-# that is not UTF-8 as U+FFFD (cmake/juce/juce-utf8-decode.patch), so no such
-# name comes back as it is and "Open" names no file. The drag source's window
-# decodes JUCE's GIF cursor, where UndefinedBehaviorSanitizer stops it: the
-# sanitizer tree runs the script without DROP_SOURCE, and step 3 runs in the
-# grid's drop tests there. Screenshots land in OUT (outside-names-*).
+# JUCE reads each byte that is not part of strict UTF-8 as a character of its
+# own that no strict name holds (cmake/juce/juce-utf8.patch), so the twins are
+# two rows and the chooser hands back the file a row names. The drag source's
+# window decodes JUCE's GIF cursor, where UndefinedBehaviorSanitizer stops it:
+# the sanitizer tree runs the script without DROP_SOURCE, and step 3 runs in
+# the grid's drop tests there. Screenshots land in OUT (outside-names-*).
 #
 #   run_outside_names.sh PROGRAM APP_TESTS [DROP_SOURCE] OUT
 set -u
@@ -50,7 +52,9 @@ write_arranger_song "$work/projects/Beat Song.krv" outside-names-archive.log
 lone=$'\x80 Loop 120bpm take two.krv'
 overlong="$(printf '\xe0\x8c\x8c%.0s' $(seq 16)).krv"
 surrogate=$'\xed\xa0\x80 Loop.krv'
-for name in "$lone" "$overlong" "$surrogate"; do
+latin1=$'Caf\xe0.krv'
+twin=$'Caf\xc3\xa0.krv'
+for name in "$lone" "$overlong" "$surrogate" "$latin1" "$twin"; do
     cp "$work/projects/Beat Song.krv" "$docs/$name" || fail "could not copy the archive under a name of bytes"
 done
 
@@ -80,12 +84,16 @@ chooser="$found_id"; chooser_x="$found_x"; chooser_y="$found_y"; chooser_h="$fou
 read -r _ _ chooser_w _ <<<"$(x11 geometry "$chooser")"
 list_png="$out/outside-names-2-list.png"
 row_spread() { spread "$list_png" 30 $(( 82 + 22 * $1 + 3 )) 300 16; }
-three_rows() { [ "$(row_spread 0)" -ge 10 ] && [ "$(row_spread 1)" -ge 10 ] && [ "$(row_spread 2)" -ge 10 ] && [ "$(row_spread 3)" -le 2 ]; }
+five_rows() {
+    local row
+    for row in 0 1 2 3 4; do [ "$(row_spread "$row")" -ge 10 ] || return 1; done
+    [ "$(row_spread 5)" -le 2 ]
+}
 # The listing is read on a thread of the chooser's own: its rows come when it has.
-chooser_lists() { timeout 30 import -display "$DISPLAY" -window "$chooser" "$list_png" && three_rows; }
+chooser_lists() { timeout 30 import -display "$DISPLAY" -window "$chooser" "$list_png" && five_rows; }
 poll_until 30 chooser_lists \
-    || fail "the chooser does not list three rows (spreads $(row_spread 0), $(row_spread 1), $(row_spread 2), $(row_spread 3); see outside-names-2-list.png)"
-echo "2. \"Open file\" lists three rows (see outside-names-2-list.png)"
+    || fail "the chooser does not list five rows (spreads $(row_spread 0), $(row_spread 1), $(row_spread 2), $(row_spread 3), $(row_spread 4), $(row_spread 5); see outside-names-2-list.png)"
+echo "2. \"Open file\" lists five rows, the twins apart (see outside-names-2-list.png)"
 
 # A row clicked (screenshot 2-row-N): its "Open" lit (as bright as "Cancel") or dark.
 brightest() { convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace Gray -depth 8 -format '%[fx:round(255*maxima)]' info:; }
@@ -99,24 +107,52 @@ name_changed() {
     timeout 30 import -display "$DISPLAY" -window "$chooser" "$row_png" || return 1
     [ "$(pixels_differ "$row_png" "$previous_png" 40 $(( chooser_h - 73 )) 300 22)" -ge 20 ]
 }
+# The rows in the chooser's order (JUCE's natural order of names): the three
+# that begin with a byte of their own, the UTF-8 twin, the Latin-1 name.
+latin1_row=4
 previous_png="$list_png"
-for row in 0 1 2; do
+for row in 0 1 2 3 "$latin1_row"; do
     click_screen $(( chooser_x + 200 )) $(( chooser_y + 93 + 22 * row ))
     row_png="$out/outside-names-2-row-$row.png"
     poll_until 30 name_changed || fail "clicking row $row put no other name into the file name box (see outside-names-2-row-$row.png)"
     previous_png="$row_png"
-    ! open_lit "$row_png" || fail "row $row lit \"Open\": JUCE handed its name back as a file that is there (see outside-names-2-row-$row.png)"
+    open_lit "$row_png" || fail "row $row left \"Open\" dark: JUCE handed back a name that is not the row's file (see outside-names-2-row-$row.png)"
 done
-# "Cancel", centred 33 px right of its left edge.
-click_screen $(( chooser_x + chooser_w - 124 )) $(( chooser_y + chooser_h - 24 ))
-x11 gone "$chooser" 30 || { shot_screen 2-stuck; fail "the chooser did not close on \"Cancel\" (see outside-names-2-stuck.png)"; }
+# The Latin-1 row, clicked last, is chosen: "Open", centred 37 px right of its left edge.
+click_screen $(( chooser_x + chooser_w - 54 )) $(( chooser_y + chooser_h - 24 ))
+x11 gone "$chooser" 30 || { shot_screen 2-stuck; fail "the chooser did not close on \"Open\" (see outside-names-2-stuck.png)"; }
 pointer_away
-shot 2-cancelled
+echo "2. each row lit \"Open\" (see outside-names-2-row-*.png); the Latin-1 row chosen (see outside-names-2-row-$latin1_row.png)"
+
+# The refusal: an alert whose message reads as the program's loading error,
+# selected and copied from its read-only text box (the spinner of the open
+# may still cover the window at first: the click and copy are tried again, a
+# pixel apart each time, as a move to where the pointer already is sends no
+# motion for `mousemove --sync` to wait for).
+alert_box
+message=""
+expected="Apologies! We encountered an error while loading the file"
+copies=0
+copied_message() {
+    copies=$(( copies + 1 ))
+    timeout 20 xdotool windowfocus --sync "$window"
+    click_panel $(( alert_x + 148 + copies % 2 )) $(( alert_y + 60 ))
+    xdotool key --clearmodifiers ctrl+a ctrl+c
+    message="$(clipboard)" && [ "$message" = "$expected" ]
+}
+poll_until 30 copied_message
+shot 2-refused
+[ "$message" = "$expected" ] || fail "the alert after \"Open\" reads \"$message\", not \"$expected\" (see outside-names-2-refused.png)"
+# "Close", centred 8.5 px above the alert's bottom.
+click_panel $(( alert_x + 148 )) $(( alert_y + 132 ))
+pointer_away
+dismissed() { near "$(outside "$out/outside-names-2-dismissed.png")" "$(outside "$start_png")" 6; }
+shot_until 2-dismissed dismissed 30 || fail "\"Close\" did not dismiss the alert (see outside-names-2-dismissed.png)"
 title="$(x11 title "$window")"
-[ "$title" = "New Project.krv" ] || fail "the title became \"$title\" after the chooser was cancelled"
-near "$(pad_colour "$out/outside-names-2-cancelled.png" 0)" "$empty_pad" 6 \
-    || fail "pad 1 is $(pad_colour "$out/outside-names-2-cancelled.png" 0) after the chooser was cancelled (see outside-names-2-cancelled.png)"
-echo "2. each row's name in the file name box, \"Open\" dark for all three (see outside-names-2-row-*.png); \"Cancel\" closed the chooser, still \"$title\""
+[ "$title" = "New Project.krv" ] || fail "the title became \"$title\" after the Latin-1 name was refused"
+near "$(pad_colour "$out/outside-names-2-dismissed.png" 0)" "$empty_pad" 6 \
+    || fail "pad 1 is $(pad_colour "$out/outside-names-2-dismissed.png" 0) after the refused open (see outside-names-2-dismissed.png)"
+echo "2. refused: \"$message\"; closed, still \"$title\" with pad 1 empty"
 
 #==============================================================================
 # 3. A file named "a\xae\xafb.wav" dragged onto pad 1 from a drag source of
@@ -165,4 +201,4 @@ fi
 #==============================================================================
 quit_by_exit
 echo "4. \"Exit\" quit with status 0"
-echo "PASS: archives of names that are not strict UTF-8: not opened from the command line (a new project), listed by \"Open file\", which hands none of them back$([ -n "$drop_source" ] && echo ", \"a\\xae\\xafb.wav\" dropped and skipped as unreadable"), exit"
+echo "PASS: archives of names that are not strict UTF-8: not opened from the command line (a new project), listed by \"Open file\" beside a UTF-8 twin, the Latin-1 one refused with \"File Loading Error\"$([ -n "$drop_source" ] && echo ", \"a\\xae\\xafb.wav\" dropped and skipped as unreadable"), exit"

@@ -27,19 +27,6 @@ std::string bytesOf (const juce::String& text)
     return text.toStdString();
 }
 
-/** The bytes of a name as JUCE shows it: each character it decodes, written
-    as UTF-8.
-*/
-std::string shownAs (const std::string& bytes)
-{
-    juce::String shown;
-
-    for (auto text = juce::CharPointer_UTF8 (bytes.c_str()); ! text.isEmpty();)
-        shown += text.getAndAdvance();
-
-    return bytesOf (shown);
-}
-
 /** A folder holding one file of a form's name, made by its bytes. */
 class ByteNamedFile
 {
@@ -145,15 +132,15 @@ TEST (JuceUtf8Copy, TheFileBrowserShowsAndHandsOverSuchAName)
         const auto image = browser.createComponentSnapshot (browser.getLocalBounds());
         EXPECT_EQ (image.getWidth(), 600);
 
-        // Choosing the row hands over the name as the browser shows it: its
-        // characters as JUCE decodes them, written again as UTF-8, a file of
-        // the folder (no byte of the name reads as "/" or its end). What is
-        // not strict UTF-8 the program then refuses.
+        // Choosing the row hands over the file the row names: the name's
+        // text box holds copies of its bytes, whole characters of them (no
+        // byte of the name reads as "/" or its end). What is not strict UTF-8
+        // the program then refuses.
         list->selectRow (0);
         ASSERT_EQ (browser.getNumSelectedFiles(), 1);
         const auto chosen = browser.getSelectedFile (0);
         EXPECT_EQ (chosen.getParentDirectory(), file.folder()) << bytesOf (chosen.getFullPathName());
-        EXPECT_EQ (bytesOf (chosen.getFileName()), shownAs (form.bytes));
+        EXPECT_EQ (bytesOf (chosen.getFileName()), file.name);
     }
 }
 

@@ -1,117 +1,519 @@
-// The JUCE this project compiles never decodes bytes that are not strict
-// UTF-8 as an ASCII character or as the end of the text: a name from outside
-// keeps its path and stays distinct from names that differ after such bytes
-// (cmake/juce/juce-utf8-decode.patch).
-#include "support/MessageLoop.h"
-#include "support/ScopedTempFolder.h"
+// The JUCE this project compiles reads bytes by one rule (cmake/juce/juce-utf8.patch):
+// a strict UTF-8 sequence is one character, its code point; any other byte is
+// a character of its own, U+DC00 + the byte. Every step, count and backward
+// step agrees with it, for every byte string, and reads nothing outside the
+// text: checked here over every string of one and two bytes and every string
+// of three that begins outside ASCII, against a reading written apart from
+// JUCE's and against Python's "surrogateescape".
 #include "support/UnreadableNames.h"
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_core/juce_core.h>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <zlib.h>
+
+#include <array>
+#include <atomic>
 #include <cstring>
-#include <fstream>
+#include <cwchar>
+#include <map>
+#include <memory>
+#include <random>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace juceUtf8DecodeTest
 {
 namespace
 {
+using juce::juce_wchar;
+
+struct Character
+{
+    juce_wchar value;
+    size_t start, size;
+};
+
+/** The rule, written from Unicode's table of well-formed UTF-8 byte sequences
+    (The Unicode Standard, table 3-7) rather than from JUCE's code.
+*/
+void referenceReading (const std::string& bytes, std::vector<Character>& characters)
+{
+    struct Row
+    {
+        unsigned firstLow, firstHigh, secondLow, secondHigh;
+        size_t length;
+    };
+
+    static constexpr Row wellFormed[] = {
+        { 0x00, 0x7f, 0x00, 0x00, 1 },
+        { 0xc2, 0xdf, 0x80, 0xbf, 2 },
+        { 0xe0, 0xe0, 0xa0, 0xbf, 3 },
+        { 0xe1, 0xec, 0x80, 0xbf, 3 },
+        { 0xed, 0xed, 0x80, 0x9f, 3 },
+        { 0xee, 0xef, 0x80, 0xbf, 3 },
+        { 0xf0, 0xf0, 0x90, 0xbf, 4 },
+        { 0xf1, 0xf3, 0x80, 0xbf, 4 },
+        { 0xf4, 0xf4, 0x80, 0x8f, 4 },
+    };
+    static constexpr unsigned firstByteBits[] = { 0, 0x7f, 0x1f, 0x0f, 0x07 };
+
+    characters.clear();
+
+    for (size_t i = 0; i < bytes.size();)
+    {
+        const auto byte = [&] (size_t k) { return i + k < bytes.size() ? (unsigned) (unsigned char) bytes[i + k] : 0u; };
+        size_t length = 0;
+
+        for (const auto& row : wellFormed)
+        {
+            if (byte (0) < row.firstLow || byte (0) > row.firstHigh)
+                continue;
+
+            bool whole = row.length == 1 || (byte (1) >= row.secondLow && byte (1) <= row.secondHigh);
+
+            for (size_t k = 2; k < row.length; ++k)
+                whole = whole && byte (k) >= 0x80 && byte (k) <= 0xbf;
+
+            length = whole ? row.length : 0;
+        }
+
+        if (length == 0)
+        {
+            characters.push_back ({ (juce_wchar) (0xdc00 + byte (0)), i, 1 });
+            ++i;
+            continue;
+        }
+
+        auto value = byte (0) & firstByteBits[length];
+
+        for (size_t k = 1; k < length; ++k)
+            value = (value << 6) | (byte (k) & 0x3f);
+
+        characters.push_back ({ (juce_wchar) value, i, length });
+        i += length;
+    }
+}
+
+std::vector<Character> referenceReading (const std::string& bytes)
+{
+    std::vector<Character> characters;
+    referenceReading (bytes, characters);
+    return characters;
+}
+
+bool isEscape (juce_wchar c)
+{
+    return c >= 0xdc80 && c <= 0xdcff;
+}
+
+std::string hexOf (const std::string& bytes)
+{
+    std::ostringstream out;
+
+    for (const auto byte : bytes)
+        out << juce::String::toHexString ((int) (unsigned char) byte).paddedLeft ('0', 2) << ' ';
+
+    return out.str();
+}
+
 std::string bytesOf (const juce::String& text)
 {
     return text.toStdString();
 }
 
-/** The characters JUCE decodes from bytes, one per step of getAndAdvance,
-    each checked against what operator* reads and where operator++ goes from
-    the same place.
-*/
-std::vector<juce::juce_wchar> decodedSteps (const std::string& bytes)
+std::string joined (const std::vector<std::string>& lines)
 {
-    std::vector<juce::juce_wchar> characters;
-    juce::CharPointer_UTF8 text (bytes.c_str());
+    std::string all;
 
-    while (! text.isEmpty())
-    {
-        auto stepped = text;
-        ++stepped;
-        const auto read = *text;
-        const auto decoded = text.getAndAdvance();
-        EXPECT_EQ (read, decoded) << "at byte " << (text.getAddress() - bytes.c_str());
-        EXPECT_EQ (stepped.getAddress(), text.getAddress()) << "operator++ and getAndAdvance part after " << characters.size();
-        characters.push_back (decoded);
-    }
+    for (const auto& line : lines)
+        all += line + "\n";
 
-    EXPECT_EQ (text.getAddress(), bytes.c_str() + bytes.size()) << "the decoding ended before the last byte";
-    return characters;
-}
-
-std::string asciiOf (const std::vector<juce::juce_wchar>& characters)
-{
-    std::string ascii;
-
-    for (const auto c : characters)
-        if (c < 0x80)
-            ascii += (char) c;
-
-    return ascii;
-}
-
-std::string asciiOf (const std::string& bytes)
-{
-    std::string ascii;
-    std::copy_if (bytes.begin(), bytes.end(), std::back_inserter (ascii), [] (char c) { return (unsigned char) c < 0x80; });
-    return ascii;
+    return all;
 }
 
 int signOf (int value)
 {
     return (value > 0) - (value < 0);
 }
+
+/** Bytes at the very start of a heap block of their own size, so that the
+    sanitizer tree reports any read before or past them.
+*/
+class HeapText
+{
+public:
+    explicit HeapText (const std::string& bytes) : block (new char[bytes.size() + 1])
+    {
+        std::memcpy (block.get(), bytes.c_str(), bytes.size() + 1);
+    }
+
+    const char* get() const { return block.get(); }
+
+private:
+    std::unique_ptr<char[]> block;
+};
+
+/** Checks every way JUCE reads bytes against the reference reading, and adds
+    JUCE's own reading to a digest in the form the Python script below makes.
+    Millions of strings pass through it: it reuses its buffers.
+*/
+class ReadingCheck
+{
+public:
+    void check (const std::string& bytes)
+    {
+        referenceReading (bytes, expected);
+        const auto* start = placed (bytes);
+
+        // Forward: getAndAdvance, operator* and operator++ from each place.
+        read.clear();
+        juce::CharPointer_UTF8 p (start);
+
+        while (! p.isEmpty() && read.size() <= bytes.size())
+        {
+            auto stepped = p;
+            ++stepped;
+            const auto here = (size_t) (p.getAddress() - start);
+            const auto peeked = *p;
+            const auto value = p.getAndAdvance();
+            read.push_back ({ value, here, (size_t) (p.getAddress() - start) - here });
+
+            if (peeked != value)
+                fault (bytes, "operator* reads otherwise than getAndAdvance");
+
+            if (stepped != p)
+                fault (bytes, "operator++ and getAndAdvance step apart");
+
+            if ((unsigned char) bytes[here] >= 0x80 && value < 0x80)
+                fault (bytes, "a byte that is not ASCII reads as ASCII or 0");
+        }
+
+        addToDigest();
+
+        if (! sameCharacters (read, expected))
+        {
+            fault (bytes, "the steps read other characters than the rule");
+            return;
+        }
+
+        const auto count = expected.size();
+        const juce::CharPointer_UTF8 text (start);
+
+        if (text.length() != count)
+            fault (bytes, "length() disagrees with the steps");
+
+        if ((count > 0 && text.lengthUpTo (count - 1) != count - 1) || text.lengthUpTo (count + 1) != count
+            || text.lengthUpTo (juce::CharPointer_UTF8 (start + bytes.size())) != count)
+            fault (bytes, "lengthUpTo disagrees with the steps");
+
+        if (juce::CharPointer_UTF8::getBytesRequiredFor (text) != bytes.size()
+            || juce::CharPointer_UTF32::getBytesRequiredFor (text) != 4 * count)
+            fault (bytes, "a copy's count disagrees with the steps");
+
+        // Backward from the end: each step lands where a forward step began,
+        // bounded by the text (reading before it is a report here) or not.
+        padded.assign (4, 'x');
+        padded += bytes;
+        juce::CharPointer_UTF8 back (start + bytes.size());
+        juce::CharPointer_UTF8 unbounded (padded.c_str() + padded.size());
+
+        for (auto c = expected.rbegin(); c != expected.rend(); ++c)
+        {
+            back.stepBackWithin (text);
+            --unbounded;
+
+            if ((size_t) (back.getAddress() - start) != c->start || (size_t) (unbounded.getAddress() - padded.c_str()) != c->start + 4)
+            {
+                fault (bytes, "a backward step lands elsewhere than a forward step began");
+                break;
+            }
+        }
+
+        // What String builds on them.
+        const juce::String string { text };
+
+        if (string.getNumBytesAsUTF8() != bytes.size() || std::memcmp (string.toRawUTF8(), start, bytes.size() + 1) != 0
+            || string.length() != (int) count)
+            fault (bytes, "the String's bytes or length differ");
+
+        if (count > 0)
+        {
+            if (string.getLastCharacter() != expected.back().value)
+                fault (bytes, "getLastCharacter is not the last step");
+
+            const auto dropped = string.dropLastCharacters (1);
+
+            if (dropped.getNumBytesAsUTF8() != expected.back().start
+                || std::memcmp (dropped.toRawUTF8(), start, expected.back().start) != 0)
+                fault (bytes, "dropLastCharacters (1) cuts elsewhere than the last step");
+        }
+
+        // Written back by JUCE: strict UTF-8 is itself again; anything else
+        // never reads as the text it was read from.
+        written.resize (4 * count + 1);
+        juce::CharPointer_UTF8 writer (written.data());
+        bool strict = true;
+
+        for (const auto& c : expected)
+        {
+            writer.write (c.value);
+            strict = strict && ! isEscape (c.value);
+        }
+
+        writer.writeNull();
+        const auto* back8 = written.data();
+
+        if (strict != (string == back8) || strict != (string.compare (back8) == 0) || strict != (std::strcmp (back8, start) == 0))
+            fault (bytes, strict ? "strict UTF-8 written back is not itself" : "bytes that are not strict UTF-8 read as the text written back");
+
+        ++checked;
+    }
+
+    void startGroup (const std::string& name)
+    {
+        finishGroup();
+        group = name;
+        digest = crc32 (0, nullptr, 0);
+        first = true;
+    }
+
+    void finishGroup()
+    {
+        if (! group.empty())
+            digests[group] = digest;
+
+        group.clear();
+    }
+
+    std::vector<std::string> faults;
+    std::map<std::string, unsigned long> digests;
+    size_t checked = 0;
+
+private:
+    // The bytes at the start of a heap block of their size, one block kept per size.
+    const char* placed (const std::string& bytes)
+    {
+        if (blocks.size() <= bytes.size())
+            blocks.resize (bytes.size() + 1);
+
+        auto& block = blocks[bytes.size()];
+
+        if (block == nullptr)
+            block = std::make_unique<char[]> (bytes.size() + 1);
+
+        std::memcpy (block.get(), bytes.c_str(), bytes.size() + 1);
+        return block.get();
+    }
+
+    static bool sameCharacters (const std::vector<Character>& a, const std::vector<Character>& b)
+    {
+        return a.size() == b.size()
+            && std::equal (a.begin(), a.end(), b.begin(), [] (const Character& x, const Character& y) { return x.value == y.value && x.start == y.start && x.size == y.size; });
+    }
+
+    void fault (const std::string& bytes, const std::string& what)
+    {
+        if (faults.size() < 20)
+            faults.push_back (hexOf (bytes) + ": " + what);
+    }
+
+    void addToDigest()
+    {
+        if (group.empty())
+            return;
+
+        static const unsigned char separator[4] = {};
+
+        if (! first)
+            digest = crc32 (digest, separator, 4);
+
+        for (const auto& c : read)
+        {
+            const auto value = (uint32_t) c.value;
+            const unsigned char utf32le[4] = { (unsigned char) value, (unsigned char) (value >> 8),
+                                               (unsigned char) (value >> 16), (unsigned char) (value >> 24) };
+            digest = crc32 (digest, utf32le, 4);
+        }
+
+        first = false;
+    }
+
+    std::vector<Character> expected, read;
+    std::vector<std::unique_ptr<char[]>> blocks;
+    std::string padded;
+    std::vector<char> written;
+    std::string group;
+    unsigned long digest = 0;
+    bool first = true;
+};
+
+/** Python's own reading of the same strings, by group, in the digest's form:
+    each group's strings joined by NUL (a boundary in any reading), read with
+    "surrogateescape", written as UTF-32LE.
+*/
+const char* const pythonDigests = R"(
+import zlib
+def group(prefix, tails):
+    joined = prefix + (b'\0' + prefix).join(tails)
+    return zlib.crc32(joined.decode('utf-8', 'surrogateescape').encode('utf-32-le', 'surrogatepass'))
+one = [bytes([x]) for x in range(1, 256)]
+two = [bytes([x, y]) for x in range(1, 256) for y in range(1, 256)]
+print('1', group(b'', one))
+for b0 in range(1, 256):
+    print('2.%d' % b0, group(bytes([b0]), one))
+for b0 in range(128, 256):
+    print('3.%d' % b0, group(bytes([b0]), two))
+)";
+
+std::map<std::string, unsigned long> digestsOfPython()
+{
+    juce::ChildProcess python;
+
+    if (! python.start (juce::StringArray { "python3", "-c", pythonDigests }))
+        return {};
+
+    const auto output = python.readAllProcessOutput();
+    python.waitForProcessToFinish (60000);
+    std::map<std::string, unsigned long> digests;
+    std::istringstream lines (output.toStdString());
+    std::string name;
+    unsigned long digest = 0;
+
+    while (lines >> name >> digest)
+        digests[name] = digest;
+
+    return digests;
+}
 } // namespace
 
 //==============================================================================
-TEST (JuceUtf8Decode, EachStepReadsStrictUtf8AsItsCharacterAndAnythingElseAsNoAsciiCharacter)
+TEST (JuceUtf8Decode, EveryShortByteStringReadsByTheRuleInEveryStepCountAndBackwardStep)
 {
-    constexpr juce::juce_wchar bad = 0xfffd;
+    // Python reads the same strings meanwhile, in a process of its own.
+    std::map<std::string, unsigned long> python;
+    std::thread pythonReading ([&python] { python = digestsOfPython(); });
 
+    // Groups by length and first byte; each a digest of its own, read by
+    // several threads (millions of strings, in the sanitizer tree too).
+    std::vector<std::pair<int, int>> groups { { 1, 0 } };
+
+    for (int a = 1; a < 256; ++a)
+        groups.push_back ({ 2, a });
+
+    for (int a = 0x80; a < 256; ++a)
+        groups.push_back ({ 3, a });
+
+    std::atomic<size_t> next { 0 };
+    std::vector<ReadingCheck> checks (juce::jlimit (1u, 8u, std::thread::hardware_concurrency()));
+    std::vector<std::thread> threads;
+
+    for (auto& check : checks)
+    {
+        threads.emplace_back ([&groups, &next, &check] {
+            for (auto g = next++; g < groups.size(); g = next++)
+            {
+                const auto [length, a] = groups[g];
+
+                if (length == 1)
+                {
+                    check.startGroup ("1");
+
+                    for (int b = 1; b < 256; ++b)
+                        check.check (std::string (1, (char) b));
+                }
+                else if (length == 2)
+                {
+                    check.startGroup ("2." + std::to_string (a));
+
+                    for (int b = 1; b < 256; ++b)
+                        check.check ({ (char) a, (char) b });
+                }
+                else
+                {
+                    check.startGroup ("3." + std::to_string (a));
+
+                    for (int b = 1; b < 256; ++b)
+                        for (int c = 1; c < 256; ++c)
+                            check.check ({ (char) a, (char) b, (char) c });
+                }
+            }
+
+            check.finishGroup();
+        });
+    }
+
+    for (auto& thread : threads)
+        thread.join();
+
+    pythonReading.join();
+
+    std::map<std::string, unsigned long> digests;
+    std::vector<std::string> faults;
+    size_t checked = 0;
+
+    for (auto& check : checks)
+    {
+        digests.merge (check.digests);
+        faults.insert (faults.end(), check.faults.begin(), check.faults.end());
+        checked += check.checked;
+    }
+
+    EXPECT_EQ (checked, 255u + 255u * 255u + 128u * 255u * 255u);
+    EXPECT_TRUE (faults.empty()) << joined (faults);
+
+    // The same strings as Python reads them with "surrogateescape".
+    ASSERT_EQ (python.size(), digests.size()) << "python3 did not give a digest for every group";
+
+    for (const auto& [group, digest] : digests)
+        EXPECT_EQ (python[group], digest) << "strings of " << group << " (length.first byte) read otherwise in Python";
+}
+
+TEST (JuceUtf8Decode, EveryFormOfAnUnreadableNameReadsByTheRule)
+{
+    ReadingCheck check;
+
+    for (const auto& form : testSupport::byteForms())
+        check.check (form.bytes);
+
+    for (const auto& form : testSupport::unreadableForms())
+        check.check (form.bytes);
+
+    EXPECT_TRUE (check.faults.empty()) << joined (check.faults);
+}
+
+TEST (JuceUtf8Decode, EachStepReadsStrictUtf8AsItsCharacterAndEveryOtherByteAsItsEscape)
+{
     struct Case
     {
         const char* label;
         std::string bytes;
-        std::vector<juce::juce_wchar> characters;
+        std::vector<juce_wchar> characters;
     };
 
     const std::vector<Case> cases {
-        // A byte alone: its own Latin-1 value.
-        { "lone 0xae", "\xae", { 0xae } },
-        { "lone 0xaf", "\xaf", { 0xaf } },
-        { "0xae 0xaf", "\xae\xaf", { 0xae, 0xaf } },
-        { "dot and 0xaf", ".\xaf", { '.', 0xaf } },
-        { "dots and 0xaf twice", "..\xaf..\xaf", { '.', '.', 0xaf, '.', '.', 0xaf } },
-        { "lone 0x80", "\x80 set", { 0x80, ' ', 's', 'e', 't' } },
-        { "Latin-1 accent before a dot", "Voil\xe0.wav", { 'V', 'o', 'i', 'l', 0xe0, '.', 'w', 'a', 'v' } },
-        { "Latin-1 accent at the end", "Caf\xe9", { 'C', 'a', 'f', 0xe9 } },
-        { "lead byte of four before a space", "\xf0 x", { 0xf0, ' ', 'x' } },
-        { "lead byte of a five-byte form alone", "\xf8", { 0xf8 } },
-        // A sequence that is not strict UTF-8: the replacement character.
-        { "c0 ae", "\xc0\xae", { bad } },
-        { "c0 af", "\xc0\xaf", { bad } },
-        { "e0 80 ae", "\xe0\x80\xae", { bad } },
-        { "over-long four bytes", "\xf0\x80\x80\xaf", { bad } },
-        { "surrogate", "\xed\xa0\x80", { bad } },
-        { "beyond U+10FFFF", "\xf4\x90\x80\x80", { bad } },
-        { "five-byte form", "\xf8\x88\x80\x80\x80", { bad, 0x80 } },
-        { "six-byte form", "\xfc\x84\x80\x80\x80\xaf", { bad, 0x80, 0xaf } },
-        { "cut short before a dot", "\xe2\x82.", { bad, '.' } },
-        { "cut short at the end", "\xf0\x9f\x8e", { bad } },
-        // Strict UTF-8 reads as before.
+        // A byte outside a strict sequence: U+DC00 + the byte.
+        { "lone 0xae", "\xae", { 0xdcae } },
+        { "lone 0xaf", "\xaf", { 0xdcaf } },
+        { "dots and 0xaf twice", "..\xaf..\xaf", { '.', '.', 0xdcaf, '.', '.', 0xdcaf } },
+        { "lone 0x80", "\x80 set", { 0xdc80, ' ', 's', 'e', 't' } },
+        { "Latin-1 accent before a dot", "Voil\xe0.wav", { 'V', 'o', 'i', 'l', 0xdce0, '.', 'w', 'a', 'v' } },
+        { "Latin-1 accent at the end", "Caf\xe9", { 'C', 'a', 'f', 0xdce9 } },
+        { "c0 ae", "\xc0\xae", { 0xdcc0, 0xdcae } },
+        { "e0 80 ae", "\xe0\x80\xae", { 0xdce0, 0xdc80, 0xdcae } },
+        { "surrogate", "\xed\xa0\x80", { 0xdced, 0xdca0, 0xdc80 } },
+        { "beyond U+10FFFF", "\xf4\x90\x80\x80", { 0xdcf4, 0xdc90, 0xdc80, 0xdc80 } },
+        { "five-byte form", "\xf8\x88\x80\x80\x80", { 0xdcf8, 0xdc88, 0xdc80, 0xdc80, 0xdc80 } },
+        { "cut short before a dot", "\xe2\x82.", { 0xdce2, 0xdc82, '.' } },
+        { "a character after continuation bytes", "\x80\xc3\xa9\xa9", { 0xdc80, 0xe9, 0xdca9 } },
+        // Strict UTF-8 reads as it always did.
         { "two bytes", "\xc2\x80\xc3\xa9", { 0x80, 0xe9 } },
         { "three bytes", "\xe2\x82\xac", { 0x20ac } },
         { "last before the surrogates", "\xed\x9f\xbf", { 0xd7ff } },
+        { "replacement character", "\xef\xbf\xbd", { 0xfffd } },
         { "four bytes", "\xf0\x9f\x8e\xb5", { 0x1f3b5 } },
         { "U+10FFFF", "\xf4\x8f\xbf\xbf", { 0x10ffff } },
         { "ASCII", "a/b.wav", { 'a', '/', 'b', '.', 'w', 'a', 'v' } },
@@ -120,125 +522,212 @@ TEST (JuceUtf8Decode, EachStepReadsStrictUtf8AsItsCharacterAndAnythingElseAsNoAs
     for (const auto& testCase : cases)
     {
         SCOPED_TRACE (testCase.label);
-        EXPECT_EQ (decodedSteps (testCase.bytes), testCase.characters);
+        std::vector<juce_wchar> read;
+
+        for (auto p = juce::CharPointer_UTF8 (testCase.bytes.c_str()); ! p.isEmpty();)
+            read.push_back (p.getAndAdvance());
+
+        EXPECT_EQ (read, testCase.characters);
     }
 }
 
-TEST (JuceUtf8Decode, AFormReadsAsItsAsciiBytesAndNoOtherAsciiCharacter)
+// Each call here once read or wrote outside its text, or answered by another
+// reading than the steps'.
+TEST (JuceUtf8Decode, StringsEndsSearchesAndConversionsFollowTheSteps)
 {
-    for (const auto& form : testSupport::byteForms())
+    const auto text = [] (const std::string& bytes) { return testSupport::asJuceKeepsThem (bytes); };
+
+    EXPECT_FALSE (text ("x.wav\x80").endsWith (".wav"));
+    EXPECT_FALSE (text ("x.wav\x80").endsWithIgnoreCase (".WAV"));
+    EXPECT_TRUE (text ("x\x80.wav").endsWith (".wav"));
+    EXPECT_FALSE (text ("x/\xb0").endsWithChar ('/'));
+    EXPECT_EQ (bytesOf (text ("ab \x80").trimEnd()), "ab \x80");
+    EXPECT_EQ (bytesOf (text ("ab \x80 ").trimEnd()), "ab \x80");
+    EXPECT_EQ (bytesOf (text ("ab\x80--").trimCharactersAtEnd ("-")), "ab\x80");
+    EXPECT_EQ (text ("x\xc3\xa9\x80").length(), 3);
+    EXPECT_EQ (text ("x\x80\x80.wav").indexOf (".wav"), 3);
+    EXPECT_EQ (text ("x\x80\x80.wav").lastIndexOf (".wav"), 3);
+    EXPECT_EQ (text ("x\x80\x80.WAV").lastIndexOfIgnoreCase (".wav"), 3);
+    EXPECT_EQ (text ("\x80\x80 word").indexOfWholeWord ("word"), 3);
+    EXPECT_EQ (text ("take \x80\x80"
+                     "12")
+                   .getTrailingIntValue(),
+               12);
+    EXPECT_EQ (text ("\xa9\x80\x80").getLastCharacter(), (juce_wchar) 0xdc80);
+
+    // toUTF32 sizes its buffer by length() and fills it by the steps.
+    for (const auto& bytes : { std::string ("\xc3\xa9\xa9\xa9\xa9"), std::string (64, '\x80') })
     {
-        SCOPED_TRACE (form.label);
-        const auto characters = decodedSteps (form.bytes);
-        EXPECT_EQ (asciiOf (characters), asciiOf (form.bytes));
+        const auto string = text (bytes);
+        const auto utf32 = string.toUTF32();
+        const auto expected = referenceReading (bytes);
+        ASSERT_EQ (utf32.length(), expected.size()) << hexOf (bytes);
+        EXPECT_EQ (utf32[(int) expected.size() - 1], expected.back().value);
+        EXPECT_EQ (std::wcslen (string.toWideCharPointer()), expected.size());
 
-        // The string's own search for a character sees the same.
-        const auto text = testSupport::asJuceKeepsThem (form.bytes);
-        EXPECT_FALSE (text.containsChar ('/'));
-        EXPECT_FALSE (text.containsChar (0));
+        // A std::string is copied by its bytes, whole characters, as a
+        // pointer is; it was sized by its bytes and written by characters.
+        EXPECT_EQ (bytesOf (juce::String (bytes)), bytes);
     }
-}
 
-TEST (JuceUtf8Decode, AFileOfSuchANameKeepsItsPath)
-{
-    const juce::File folder ("/music/set");
-
-    for (const auto& form : testSupport::byteForms())
+    // A StringRef whose bytes begin with continuation bytes, alone in its
+    // heap block: walking back over it reads nothing before it.
+    for (const auto& suffix : { std::string ("\x80\x80\x80"), std::string ("\xa9\xa9.wav"), std::string ("\xbf") })
     {
-        SCOPED_TRACE (form.label);
-        const auto path = "/music/set/" + form.bytes;
-
-        const juce::File fromPath (testSupport::asJuceKeepsThem (path));
-        const auto child = folder.getChildFile (testSupport::asJuceKeepsThem (form.bytes));
-        const auto inside = folder.getChildFile (testSupport::asJuceKeepsThem (form.bytes + "/inner.wav"));
-
-        for (const auto* file : { &fromPath, &child })
-        {
-            EXPECT_EQ (bytesOf (file->getFullPathName()), path);
-            EXPECT_EQ (bytesOf (file->getFileName()), form.bytes);
-            EXPECT_EQ (file->getParentDirectory(), folder);
-        }
-
-        EXPECT_EQ (bytesOf (inside.getFullPathName()), path + "/inner.wav");
-        EXPECT_EQ (inside.getParentDirectory(), fromPath);
-        EXPECT_EQ (bytesOf (juce::File (testSupport::asJuceKeepsThem (path + "/inner.wav")).getFullPathName()),
-                   path + "/inner.wav");
+        const HeapText heap (suffix);
+        const juce::StringRef ref (heap.get());
+        EXPECT_TRUE (text ("take " + suffix).endsWith (ref)) << hexOf (suffix);
+        EXPECT_TRUE (text ("take " + suffix).endsWithIgnoreCase (ref)) << hexOf (suffix);
+        EXPECT_FALSE (text ("take").endsWith (ref)) << hexOf (suffix);
+        EXPECT_TRUE (text (suffix).endsWith (ref)) << hexOf (suffix);
     }
 }
 
-TEST (JuceUtf8Decode, NamesThatDifferAfterSuchBytesDiffer)
+// compare() and compareIgnoreCase() pass equal bytes as bytes; the searches
+// and ends step by characters. Every answer must be the one a reading of
+// the characters gives.
+TEST (JuceUtf8Decode, ComparisonsAndSearchesAnswerAsTheCharactersDo)
 {
-    for (const auto& form : testSupport::byteForms())
+    const unsigned char alphabet[] = { 'a', 'A', 'e', '.', '/', 0x80, 0x89, 0x9f, 0xa0, 0xa9, 0xbf, 0xc2, 0xc3,
+                                       0xdf, 0xe0, 0xe2, 0xed, 0xef, 0xf0, 0xf4, 0xf5, 0xff };
+    std::vector<std::string> strings { "" };
+
+    for (auto a : alphabet)
     {
-        SCOPED_TRACE (form.label);
+        strings.push_back (std::string (1, (char) a));
 
-        struct Pair
-        {
-            std::string first, second;
-        };
-
-        const std::vector<Pair> pairs {
-            { form.bytes + " one.wav", form.bytes + " two.wav" },
-            { "Drums.wav", "Drums.wav" + form.bytes },
-            { "set " + form.bytes + ".krv", "set " + form.bytes + " old.krv" },
-        };
-
-        for (const auto& pair : pairs)
-        {
-            const auto a = testSupport::asJuceKeepsThem (pair.first);
-            const auto b = testSupport::asJuceKeepsThem (pair.second);
-            const auto bytesOrder = signOf (std::strcmp (pair.first.c_str(), pair.second.c_str()));
-
-            EXPECT_FALSE (a == b) << pair.first << " | " << pair.second;
-            EXPECT_TRUE (a != b);
-            EXPECT_EQ (signOf (a.compare (b)), bytesOrder);
-            EXPECT_EQ (signOf (b.compare (a)), -bytesOrder);
-            EXPECT_NE (a.compareIgnoreCase (b), 0);
-            EXPECT_NE (a.compareNatural (b), 0);
-            EXPECT_NE (juce::File ("/music/" + a), juce::File ("/music/" + b));
-
-            // A name equals itself made again from its bytes.
-            EXPECT_EQ (a, testSupport::asJuceKeepsThem (pair.first));
-            EXPECT_EQ (a.compare (testSupport::asJuceKeepsThem (pair.first)), 0);
-        }
+        for (auto b : alphabet)
+            strings.push_back ({ (char) a, (char) b });
     }
-}
 
-// JUCE's directory listing leaves out a name equal to one it already holds.
-TEST (JuceUtf8Decode, ADirectoryListingHoldsNamesThatDifferAfterSuchBytes)
-{
-    const std::vector<std::string> names {
-        "Drums.wav",
-        "Drums.wav\x80 old.wav",
-        "Voil\xe0.wav",
-        "Voil\xe0 2.wav",
-        "\x80 set.krv",
-        "\x80 Loop 120bpm take two.wav",
+    // Longer ones, each with a neighbour that shares most of its bytes.
+    std::mt19937 random (1234567);
+    const auto anyByte = [&] { return (char) alphabet[random() % sizeof (alphabet)]; };
+
+    for (int i = 0; i < 1500; ++i)
+    {
+        std::string bytes;
+
+        for (auto length = 3 + random() % 8; bytes.size() < length;)
+            bytes += anyByte();
+
+        auto neighbour = bytes;
+        neighbour[random() % neighbour.size()] = anyByte();
+        strings.push_back (bytes);
+        strings.push_back (neighbour);
+        strings.push_back (bytes + anyByte());
+    }
+
+    struct Read
+    {
+        juce::String text;
+        std::unique_ptr<HeapText> heap;
+        std::vector<juce_wchar> characters; // 0-terminated
     };
 
-    testSupport::ScopedByteNamedFolder temp ("juce-utf8-decode");
+    std::vector<Read> reads;
 
-    for (const auto& name : names)
-        std::ofstream (temp.path() + "/" + name) << "x";
-
-    ASSERT_EQ (testSupport::namesInBytes (temp.path()).size(), names.size());
-
-    juce::TimeSliceThread thread ("listing");
-    thread.startThread();
-    juce::DirectoryContentsList list (nullptr, thread);
-    list.setDirectory (temp.folder(), true, true);
-    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] { return ! list.isStillLoading(); }, 60000));
-
-    std::vector<std::string> listed;
-
-    for (int i = 0; i < list.getNumFiles(); ++i)
+    for (const auto& bytes : strings)
     {
-        EXPECT_EQ (list.getFile (i).getParentDirectory(), temp.folder());
-        listed.push_back (bytesOf (list.getFile (i).getFileName()));
+        std::vector<juce_wchar> characters;
+
+        for (const auto& c : referenceReading (bytes))
+            characters.push_back (c.value);
+
+        characters.push_back (0);
+        reads.push_back ({ juce::String (juce::CharPointer_UTF8 (bytes.c_str())), std::make_unique<HeapText> (bytes), characters });
     }
 
-    std::sort (listed.begin(), listed.end());
-    EXPECT_EQ (listed, testSupport::namesInBytes (temp.path()));
-    thread.stopThread (10000);
+    const auto utf32 = [] (const Read& r) { return juce::CharPointer_UTF32 (r.characters.data()); };
+    std::vector<std::string> faults;
+    const auto fault = [&] (const std::string& a, const std::string& b, const char* what) {
+        if (faults.size() < 20)
+            faults.push_back (hexOf (a) + "| " + hexOf (b) + ": " + what);
+    };
+
+    // Neighbours in the list and a spread of pairs beyond them.
+    for (size_t i = 0; i < reads.size(); ++i)
+    {
+        for (size_t j = i; j < reads.size(); j += (j < i + 4 ? 1 : 1 + (i % 97)))
+        {
+            for (const auto& [a, b] : { std::pair { &reads[i], &reads[j] }, std::pair { &reads[j], &reads[i] } })
+            {
+                const auto& bytesA = strings[(size_t) (a - reads.data())];
+                const auto& bytesB = strings[(size_t) (b - reads.data())];
+                const juce::StringRef refB (b->heap->get());
+                const auto lengthA = (int) a->characters.size() - 1, lengthB = (int) b->characters.size() - 1;
+
+                if (signOf (a->text.compare (b->text)) != signOf (juce::CharacterFunctions::compare (utf32 (*a), utf32 (*b))))
+                    fault (bytesA, bytesB, "compare");
+
+                if ((a->text == b->text) != (bytesA == bytesB))
+                    fault (bytesA, bytesB, "==");
+
+                if (signOf (a->text.compareIgnoreCase (b->text)) != signOf (juce::CharacterFunctions::compareIgnoreCase (utf32 (*a), utf32 (*b))))
+                    fault (bytesA, bytesB, "compareIgnoreCase");
+
+                if (lengthB == 0)
+                    continue;
+
+                const auto index = juce::CharacterFunctions::indexOf (utf32 (*a), utf32 (*b));
+                int lastIndex = -1;
+
+                for (int k = 0; k + lengthB <= lengthA; ++k)
+                    if (std::equal (b->characters.begin(), b->characters.end() - 1, a->characters.begin() + k))
+                        lastIndex = k;
+
+                const bool ends = lengthA >= lengthB && std::equal (b->characters.begin(), b->characters.end() - 1, a->characters.end() - 1 - lengthB);
+
+                if (a->text.indexOf (refB) != index)
+                    fault (bytesA, bytesB, "indexOf");
+
+                if (a->text.lastIndexOf (refB) != lastIndex)
+                    fault (bytesA, bytesB, "lastIndexOf");
+
+                if (a->text.startsWith (refB) != (index == 0 && lengthA >= lengthB && juce::CharacterFunctions::compareUpTo (utf32 (*a), utf32 (*b), lengthB) == 0))
+                    fault (bytesA, bytesB, "startsWith");
+
+                if (a->text.endsWith (refB) != ends)
+                    fault (bytesA, bytesB, "endsWith");
+            }
+        }
+    }
+
+    EXPECT_TRUE (faults.empty()) << joined (faults);
+}
+
+TEST (JuceUtf8Decode, JsonJoinsAnEscapedPairAndReadsAHalfAloneAsTheReplacementCharacter)
+{
+    struct Case
+    {
+        const char* json;
+        std::string bytes;
+    };
+
+    const std::vector<Case> cases {
+        { R"(["\ud83d\ude00"])", "\xf0\x9f\x98\x80" },
+        { R"(["a\uD834\uDD1Eb"])", "a\xf0\x9d\x84\x9e"
+                                   "b" },
+        { R"(["\ud83d"])", "\xef\xbf\xbd" },
+        { R"(["\ude00x"])", "\xef\xbf\xbdx" },
+        { R"(["\ud83d\u0041"])", "\xef\xbf\xbd"
+                                 "A" },
+        { R"(["\ud83d\ud83d\ude00"])", "\xef\xbf\xbd\xf0\x9f\x98\x80" },
+        { R"(["\u00e9\u20ac"])", "\xc3\xa9\xe2\x82\xac" },
+    };
+
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE (testCase.json);
+        const auto parsed = juce::JSON::parse (testCase.json);
+        ASSERT_TRUE (parsed.isArray());
+        const auto text = parsed[0].toString();
+        EXPECT_EQ (bytesOf (text), testCase.bytes);
+
+        // Written out again, a character beyond U+FFFF is its pair, and reads back as itself.
+        EXPECT_EQ (juce::JSON::parse (juce::JSON::toString (parsed))[0].toString(), text);
+    }
+
+    EXPECT_EQ (juce::JSON::toString (juce::var (juce::String (juce::CharPointer_UTF8 ("\xf0\x9f\x98\x80")))), R"("\ud83d\ude00")");
 }
 } // namespace juceUtf8DecodeTest

@@ -42,11 +42,30 @@ touch "$copy/left-alone"
 build "the unchanged tree does not build"
 [ -e "$copy/left-alone" ] || fail "the copy was made again although nothing changed"
 
-# A file a patch touches changes (at its end, so that the patches still apply).
+# A file a patch touches grows (at its end, so that the patch still applies).
 printf '// changed in place\r\n' >> "$work/modules/juce_core/$header"
 build "the tree does not build after $header changed"
 [ ! -e "$copy/left-alone" ] || fail "the copy was not made again when $header changed"
 grep -q "changed in place" "$copy/$header" || fail "the copy's $header is not the changed one"
+
+# One byte of a file changes in place, its size kept, and the tree is
+# configured again by hand: the stamp covers every file of juce_core, those no
+# patch touches too.
+for changed in text/juce_String.cpp maths/juce_Random.cpp; do
+    touch "$copy/left-alone"
+    sed -i '0,/Raw Material Software Limited/s//Raw Material Software Limitee/' "$work/modules/juce_core/$changed"
+    grep -q "Limitee" "$work/modules/juce_core/$changed" || fail "could not change a byte of $changed"
+    "$cmake_command" -S "$work/project" -B "$work/build" > "$work/configure.log" 2>&1 \
+        || { tail -n 30 "$work/configure.log"; fail "the project does not configure after $changed changed"; }
+    [ ! -e "$copy/left-alone" ] || fail "the copy was not made again when one byte of $changed changed"
+    grep -q "Limitee" "$copy/$changed" || fail "the copy's $changed is not the changed one"
+done
+
+# A change the build finds by itself, without an explicit configure.
+touch "$copy/left-alone"
+sed -i '0,/Raw Material Software Limitee/s//Raw Material Software Limited/' "$work/modules/juce_core/maths/juce_Random.cpp"
+build "the tree does not build after maths/juce_Random.cpp changed back"
+[ ! -e "$copy/left-alone" ] || fail "the build did not make the copy again when maths/juce_Random.cpp changed"
 
 # JUCE's version changes.
 touch "$copy/left-alone"
@@ -55,4 +74,4 @@ build "the tree does not build after juce_core's version changed"
 [ ! -e "$copy/left-alone" ] || fail "the copy was not made again when juce_core's version changed"
 grep -q "99.0.0" "$copy/juce_core.h" || fail "the copy's juce_core.h is not the changed one"
 
-echo "PASS: the patched juce_core is made again when a file its patches touch or JUCE's version changes, and only then"
+echo "PASS: the patched juce_core is made again when any of its files or JUCE's version changes, and only then"
