@@ -7,20 +7,21 @@
 // Each operation runs on ASCII text, Latin text (two letters in three the
 // accented ones of French and German, two bytes long) and CJK text (nine
 // letters in ten kanji, kana or hangul, three bytes long), the letters drawn
-// at random into words, of 64 bytes and of 4 KB, 16 texts of each:
-// operator== (equal texts in different buffers), compare (texts that differ
-// in their last letter of the script), compareIgnoreCase (texts that differ
-// only in case, and texts that differ in their last letter), indexOf (a
-// needle found only near the end), hashCode, length, and juce::File made from
-// "/home/user/Music/Samples/<name>/<name>.wav" with its getFileName() and
-// getParentDirectory(). Every case is registered three times, side by side:
-// Debian's copy alone, the patched copy alone (to profile one of them), and
-// both in alternating rounds, which reports each copy's median time per
-// operation (debian_ns, patched_ns) and the ratio of the medians, robust on a
-// machine that others share. Before timing, each copy's results are checked
-// against what the texts give, so both do the work they are timed for.
+// at random into words, of 64 bytes and of 4 KB: operator== (equal texts in
+// different buffers), compare (texts that differ in their last letter of the
+// script), compareIgnoreCase (texts that differ only in case, and texts that
+// differ in their last letter), indexOf (a needle found only near the end),
+// hashCode, length, and juce::File made from a path
+// "/home/user/Music/Samples/<name>/<name>.wav" of that size, with its
+// getFileName() and getParentDirectory(). Every case is registered three
+// times, side by side: Debian's copy alone, the patched copy alone (to profile
+// one of them), and both in alternating rounds, which reports each copy's
+// median time per operation (debian_ns, patched_ns) and the ratio of the
+// medians, robust on a machine that others share. Before timing, each copy's
+// results are checked against what the texts give, so both do the work they
+// are timed for.
 //
-//   taskset -c 2 build/bench/korvani_bench --benchmark_filter='JuceString/.*/side_by_side'
+//   taskset -c 2 build/bench/korvani_bench --benchmark_filter='JuceString/.*/side_by_side' --benchmark_repetitions=5
 #include "ShortPass.h"
 #include "SideBySide.h"
 #include "jucestring/JuceStringWork.h"
@@ -39,9 +40,10 @@ namespace juceStringBench
 namespace
 {
 constexpr double aimRatio = 1.05;
-constexpr int textCount = 16;
-// Every timed run reads about 64 KB of text (the 64-byte texts 64 times over),
-// tens of microseconds: long enough for the clock, short enough for many rounds.
+const char* const aimLabel = "aim: ratio up to 1.05";
+// Every timed run goes once through 64 KB of text, each text of its own (1,024
+// of 64 bytes, 16 of 4 KB), so that no branch predictor learns them by heart:
+// tens of microseconds, long enough for the clock, short enough for many rounds.
 constexpr std::size_t bytesPerRun = 64 * 1024;
 const std::u32string folder = U"/home/user/Music/Samples/";
 const std::u32string extension = U".wav";
@@ -312,8 +314,8 @@ std::int64_t juceHashCode (const std::u32string& text)
     return (std::int32_t) hash;
 }
 
-/** The texts of one case, as UTF-8, and the sum one pass of the work over
-    them must return (JuceStringWork::run).
+/** The texts of one case, as UTF-8, and the sum the work over them must
+    return (JuceStringWork::run).
 */
 struct Inputs
 {
@@ -323,14 +325,23 @@ struct Inputs
     double meanBytes = 0.0;
 };
 
+/** How many texts of the given size a timed run goes through: a few in the
+    tests' short pass.
+*/
+int textCountFor (std::size_t bytes)
+{
+    return bench::sizeFor (std::max (16, (int) (bytesPerRun / bytes)), 16);
+}
+
 Inputs makeInputs (const Case& testCase, Script script, std::size_t bytes)
 {
     Inputs inputs;
     std::size_t totalBytes = 0;
+    const auto textCount = textCountFor (bytes);
 
     for (int i = 0; i < textCount; ++i)
     {
-        const auto seed = (unsigned) (1 + i + 100 * (int) script) * 7919u + (unsigned) bytes;
+        const auto seed = (unsigned) (1 + i + 10000 * (int) script) * 7919u + (unsigned) bytes;
 
         if (testCase.pairing == Pairing::filePath)
         {
@@ -381,14 +392,8 @@ Inputs makeInputs (const Case& testCase, Script script, std::size_t bytes)
             inputs.seconds.push_back (toUtf8 (second));
     }
 
-    inputs.meanBytes = (double) totalBytes / textCount;
+    inputs.meanBytes = (double) totalBytes / (double) textCount;
     return inputs;
-}
-
-/** How many times over a timed run goes through the texts. */
-int repeatsFor (std::size_t bytes)
-{
-    return bench::sizeFor (std::max (1, (int) (bytesPerRun / (bytes * (std::size_t) textCount))), 1);
 }
 
 /** Whether one pass of the work returns what the texts give; if not, the
@@ -396,12 +401,12 @@ int repeatsFor (std::size_t bytes)
 */
 bool givesExpected (benchmark::State& state, JuceStringWork& work, const Inputs& inputs, const char* copy)
 {
-    const auto result = work.run (1);
+    const auto result = work.run();
 
     if (result == inputs.expected)
         return true;
 
-    const auto message = std::string (copy) + " returned " + std::to_string (result) + " for one pass, not "
+    const auto message = std::string (copy) + " returned " + std::to_string (result) + ", not "
                        + std::to_string (inputs.expected);
     state.SkipWithError (message.c_str());
     return false;
@@ -416,12 +421,10 @@ void timeOneCopy (benchmark::State& state, const Case& testCase, Script script, 
     if (! givesExpected (state, *work, inputs, patched ? "the patched juce_core" : "Debian's juce_core"))
         return;
 
-    const auto repeats = repeatsFor (bytes);
-
     for (auto _ : state)
-        benchmark::DoNotOptimize (work->run (repeats));
+        benchmark::DoNotOptimize (work->run());
 
-    state.SetItemsProcessed (state.iterations() * repeats * textCount);
+    state.SetItemsProcessed (state.iterations() * (benchmark::IterationCount) inputs.firsts.size());
     state.counters["bytes"] = inputs.meanBytes;
 }
 
@@ -435,17 +438,16 @@ void timeSideBySide (benchmark::State& state, const Case& testCase, Script scrip
         || ! givesExpected (state, *patched, inputs, "the patched juce_core"))
         return;
 
-    const auto repeats = repeatsFor (bytes);
     std::int64_t kept = 0;
 
     bench::runSideBySideMedian (
-        state, [&] { kept += patched->run (repeats); }, [&] { kept += debian->run (repeats); }, "patched_ns",
-        "debian_ns", 1.0e9 / (repeats * textCount));
+        state, [&] { kept += patched->run(); }, [&] { kept += debian->run(); }, "patched_ns", "debian_ns",
+        1.0e9 / (double) inputs.firsts.size());
 
     benchmark::DoNotOptimize (kept);
     state.counters["aim_ratio"] = aimRatio;
     state.counters["bytes"] = inputs.meanBytes;
-    state.SetLabel ("aim: ratio up to 1.05");
+    state.SetLabel (aimLabel);
 }
 
 bool registerAll()

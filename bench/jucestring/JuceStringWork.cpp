@@ -25,18 +25,7 @@ public:
             secondStrings.add (String::fromUTF8 (text.data(), (int) text.size()));
     }
 
-    std::int64_t run (int repeats) override
-    {
-        std::int64_t sum = 0;
-
-        for (int i = 0; i < repeats; ++i)
-            sum += runOnce();
-
-        return sum;
-    }
-
-private:
-    std::int64_t runOnce() const
+    std::int64_t run() override
     {
         std::int64_t sum = 0;
         const auto count = firstStrings.size();
@@ -85,6 +74,7 @@ private:
         return sum;
     }
 
+private:
     static int sign (int comparison) noexcept { return comparison < 0 ? -1 : (comparison > 0 ? 1 : 0); }
 
     const JuceStringOperation operation;

@@ -42,14 +42,14 @@ class JuceStringWork
 public:
     virtual ~JuceStringWork() = default;
 
-    /** Applies the operation to every pair, repeats times over, and returns
-        the sum of the results: a truth as 0 or 1, a comparison as its sign,
+    /** Applies the operation to every pair once and returns the sum of the
+        results: a truth as 0 or 1, a comparison as its sign,
         an index, a hash or a length as it is, and a file as the lengths of
         its name and of its parent's path. The sum is what the caller keeps,
         so that nothing is optimised away, and what shows that both copies
         read the texts alike.
     */
-    virtual std::int64_t run (int repeats) = 0;
+    virtual std::int64_t run() = 0;
 };
 
 namespace juce_debian
