@@ -2,20 +2,24 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace bench
 {
-/** runSideBySide with untimed preparations: prepareFirst runs before each
-    timed run of first and prepareSecond before each of second, e.g. to undo
-    what the last run changed. Either may be empty.
+/** Runs first and second once each in every iteration, in alternating order
+    (prepareFirst and prepareSecond, either of which may be empty, untimed
+    before each), and hands their times in seconds to takeRound. The
+    iteration time is their sum.
 */
-inline void runSideBySidePrepared (benchmark::State& state, const std::function<void()>& prepareFirst,
-                                   const std::function<void()>& first, const std::function<void()>& prepareSecond,
-                                   const std::function<void()>& second, const std::string& firstCounter,
-                                   const std::string& secondCounter, double scale)
+inline void runAlternating (benchmark::State& state, const std::function<void()>& prepareFirst,
+                            const std::function<void()>& first, const std::function<void()>& prepareSecond,
+                            const std::function<void()>& second,
+                            const std::function<void (double firstTime, double secondTime)>& takeRound)
 {
     using Clock = std::chrono::steady_clock;
 
@@ -28,8 +32,6 @@ inline void runSideBySidePrepared (benchmark::State& state, const std::function<
         return std::chrono::duration<double> (Clock::now() - start).count();
     };
 
-    double firstSeconds = 0.0;
-    double secondSeconds = 0.0;
     bool firstFirst = true;
 
     for (auto _ : state)
@@ -49,10 +51,27 @@ inline void runSideBySidePrepared (benchmark::State& state, const std::function<
         }
 
         firstFirst = ! firstFirst;
+        state.SetIterationTime (firstTime + secondTime);
+        takeRound (firstTime, secondTime);
+    }
+}
+
+/** runSideBySide with untimed preparations: prepareFirst runs before each
+    timed run of first and prepareSecond before each of second, e.g. to undo
+    what the last run changed. Either may be empty.
+*/
+inline void runSideBySidePrepared (benchmark::State& state, const std::function<void()>& prepareFirst,
+                                   const std::function<void()>& first, const std::function<void()>& prepareSecond,
+                                   const std::function<void()>& second, const std::string& firstCounter,
+                                   const std::string& secondCounter, double scale)
+{
+    double firstSeconds = 0.0;
+    double secondSeconds = 0.0;
+
+    runAlternating (state, prepareFirst, first, prepareSecond, second, [&] (double firstTime, double secondTime) {
         firstSeconds += firstTime;
         secondSeconds += secondTime;
-        state.SetIterationTime (firstTime + secondTime);
-    }
+    });
 
     const auto iterations = static_cast<double> (state.iterations());
 
@@ -75,5 +94,47 @@ inline void runSideBySide (benchmark::State& state, const std::function<void()>&
                            const std::string& secondCounter, double scale)
 {
     runSideBySidePrepared (state, {}, first, {}, second, firstCounter, secondCounter, scale);
+}
+
+/** runSideBySide for work of microseconds on a shared machine: each side's
+    figure is the median of its runs, which the runs that another process
+    interrupted do not move, and the ratio is that of the medians. Give each
+    run enough work (tens of microseconds) that the clock's own cost, tens of
+    nanoseconds, does not count.
+*/
+inline void runSideBySideMedian (benchmark::State& state, const std::function<void()>& first,
+                                 const std::function<void()>& second, const std::string& firstCounter,
+                                 const std::string& secondCounter, double scale)
+{
+    std::vector<double> firstTimes;
+    std::vector<double> secondTimes;
+
+    runAlternating (state, {}, first, {}, second, [&] (double firstTime, double secondTime) {
+        firstTimes.push_back (firstTime);
+        secondTimes.push_back (secondTime);
+    });
+
+    const auto median = [] (std::vector<double>& times) {
+        const auto middle = times.begin() + (std::ptrdiff_t) (times.size() / 2);
+        std::nth_element (times.begin(), middle, times.end());
+
+        if (times.size() % 2 != 0)
+            return *middle;
+
+        return (*middle + *std::max_element (times.begin(), middle)) / 2.0;
+    };
+
+    if (! firstTimes.empty())
+    {
+        const auto firstMedian = median (firstTimes);
+        const auto secondMedian = median (secondTimes);
+
+        if (secondMedian > 0.0)
+        {
+            state.counters[firstCounter] = scale * firstMedian;
+            state.counters[secondCounter] = scale * secondMedian;
+            state.counters["ratio"] = firstMedian / secondMedian;
+        }
+    }
 }
 } // namespace bench

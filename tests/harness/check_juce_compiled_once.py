@@ -9,10 +9,16 @@ counts as the module source it replaces: juce_core/juce_core.cpp compiled from
 JUCE's folder and from the copy is one source compiled twice. With the copy's
 folder given, juce_core must be compiled from it.
 
+A command that renames JUCE's namespace (-Djuce=<another name>) compiles a
+copy of JUCE apart from the program's, whose names nothing of the program
+reaches: the juce::String benchmark's Debian and patched juce_core, side by
+side in one process. Such commands are left out, and counted.
+
 Usage: check_juce_compiled_once.py BUILD_DIR JUCE_MODULES_DIR [PATCHED_MODULES_DIR]
 """
 import json
 import os
+import shlex
 import sys
 from collections import Counter
 
@@ -33,13 +39,28 @@ def module_source(source):
     return None
 
 
+def renames_juce(entry):
+    """Whether the command defines the macro juce as another name."""
+    words = entry.get("arguments") or shlex.split(entry["command"])
+    for i, word in enumerate(words):
+        definition = words[i + 1] if word == "-D" and i + 1 < len(words) else word[2:] if word.startswith("-D") else ""
+        name, _, value = definition.partition("=")
+        if name == "juce" and value and value != "juce":
+            return True
+    return False
+
+
 counts = Counter()
 outside_core = []
 patched_core = 0
+renamed = 0
 for entry in commands:
     source = os.path.realpath(os.path.join(entry["directory"], entry["file"]))
     found = module_source(source)
     if found is None:
+        continue
+    if renames_juce(entry):
+        renamed += 1
         continue
     name, patched = found
     counts[name] += 1
@@ -63,4 +84,5 @@ for line in failures:
 if failures:
     sys.exit(1)
 print(f"PASS: {len(counts)} JUCE module sources, each compiled once"
-      + (f", juce_core's from {patched_dir}" if patched_dir else ""))
+      + (f", juce_core's from {patched_dir}" if patched_dir else "")
+      + (f"; {renamed} compiled with JUCE's namespace renamed, apart from the program's" if renamed else ""))

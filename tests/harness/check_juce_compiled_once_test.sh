@@ -2,7 +2,9 @@
 # The check that JUCE is compiled once passes a tree that compiles every
 # module source once in korvani_juce, juce_core from the patched copy, and
 # fails one that compiles juce_core twice (from JUCE's folder and the copy, or
-# the copy in two targets), outside korvani_juce, or not from the copy.
+# the copy in two targets), outside korvani_juce, or not from the copy. Copies
+# compiled with JUCE's namespace renamed (the juce::String benchmark's) are
+# left out; JUCE's own name is no renaming.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/checker_outcome.sh"
 
@@ -16,20 +18,20 @@ mkdir -p "$modules/juce_core" "$modules/juce_events" "$modules/juce_audio_plugin
 touch "$modules/juce_core/juce_core.cpp" "$modules/juce_events/juce_events.cpp" \
       "$modules/juce_audio_plugin_client/juce_audio_plugin_client_Standalone.cpp" "$patched/juce_core/juce_core.cpp"
 
-# compile_commands.json of the given "TARGET SOURCE" lines, in the tree $1.
+# compile_commands.json of the given "TARGET SOURCE [FLAGS...]" lines, in the tree $1.
 commands()
 {
-    local tree="$1" line target source first=1
+    local tree="$1" line target source flags first=1
     shift
     mkdir -p "$tree"
     {
         echo "["
         for line in "$@"; do
-            read -r target source <<<"$line"
+            read -r target source flags <<<"$line"
             [ "$first" -eq 1 ] || echo ","
             first=0
-            printf '{"directory": "%s", "command": "clang++ -o CMakeFiles/%s.dir/x.o -c %s", "file": "%s"}\n' \
-                "$tree" "$target" "$source" "$source"
+            printf '{"directory": "%s", "command": "clang++ %s -o CMakeFiles/%s.dir/x.o -c %s", "file": "%s"}\n' \
+                "$tree" "$flags" "$target" "$source" "$source"
         done
         echo "]"
     } >"$tree/compile_commands.json"
@@ -62,3 +64,12 @@ expect fail "juce_core from JUCE's folder alone" "$work/unpatched" 'no source of
 
 commands "$work/events-twice" "korvani_juce $patched/juce_core/juce_core.cpp" "$events" "korvani_core $modules/juce_events/juce_events.cpp"
 expect fail "another module in two targets" "$work/events-twice" 'juce_events/juce_events.cpp compiled 2 times'
+
+commands "$work/renamed" "korvani_juce $patched/juce_core/juce_core.cpp" "$events" \
+    "korvani_bench_juce_debian $modules/juce_core/juce_core.cpp -Djuce=juce_debian" \
+    "korvani_bench_juce_patched $patched/juce_core/juce_core.cpp -D juce=juce_patched"
+expect pass "the benchmark's copies with JUCE's namespace renamed" "$work/renamed"
+
+commands "$work/not-renamed" "korvani_juce $patched/juce_core/juce_core.cpp" "$events" \
+    "korvani_bench $modules/juce_core/juce_core.cpp -Djuce=juce"
+expect fail "a copy that keeps JUCE's own name" "$work/not-renamed" 'juce_core/juce_core.cpp compiled 2 times'

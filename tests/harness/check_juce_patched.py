@@ -5,6 +5,11 @@ is compiled, the copy's are, and every command that searches JUCE's modules
 folder searches the copy's folder first, so that no file of the program sees
 the unpatched headers.
 
+A command that renames JUCE's namespace (-Djuce=<another name>) compiles a
+copy of JUCE apart from the program's, whose names nothing of the program
+reaches: the juce::String benchmark's Debian juce_core beside the patched one,
+in one process. Such commands are left out, and counted.
+
 Usage: check_juce_patched.py BUILD_DIR JUCE_MODULES_DIR PATCHED_MODULES_DIR
 """
 import json
@@ -20,9 +25,24 @@ with open(os.path.join(build_dir, "compile_commands.json")) as f:
     commands = json.load(f)
 
 
+def words_of(entry):
+    return entry.get("arguments") or shlex.split(entry["command"])
+
+
+def renames_juce(entry):
+    """Whether the command defines the macro juce as another name."""
+    words = words_of(entry)
+    for i, word in enumerate(words):
+        definition = words[i + 1] if word == "-D" and i + 1 < len(words) else word[2:] if word.startswith("-D") else ""
+        name, _, value = definition.partition("=")
+        if name == "juce" and value and value != "juce":
+            return True
+    return False
+
+
 def include_dirs(entry):
     """The folders a command searches for <...> includes, in its order."""
-    words = entry.get("arguments") or shlex.split(entry["command"])
+    words = words_of(entry)
     found = []
     for i, word in enumerate(words):
         if word in ("-I", "-isystem") and i + 1 < len(words):
@@ -37,9 +57,13 @@ def include_dirs(entry):
 failures = []
 patched_sources = 0
 searching = 0
+renamed = 0
 
 for entry in commands:
     source = os.path.realpath(os.path.join(entry["directory"], entry["file"]))
+    if renames_juce(entry):
+        renamed += 1
+        continue
     if source.startswith(os.path.join(modules_dir, "juce_core") + os.sep):
         failures.append(f"{source}: JUCE's own juce_core is compiled")
     if source.startswith(os.path.join(patched_dir, "juce_core") + os.sep):
@@ -60,4 +84,5 @@ for line in failures[:20]:
     print("FAIL:", line)
 if failures:
     sys.exit(1)
-print(f"PASS: the patched juce_core is compiled; {searching} commands search it before JUCE's modules")
+print(f"PASS: the patched juce_core is compiled; {searching} commands search it before JUCE's modules"
+      + (f"; {renamed} compiled with JUCE's namespace renamed, apart from the program's" if renamed else ""))
