@@ -225,11 +225,16 @@ def test_user(runner, env):
 
 
 def stop(signum, _frame):
+    """Ends the process under way first: SIGTERM, which ninja passes on to the
+    compiles it runs in process groups of their own, then SIGKILL."""
     if running is not None:
         try:
-            os.killpg(running.pid, signal.SIGKILL)
+            os.killpg(running.pid, signal.SIGTERM)
+            running.wait(timeout=30)
         except ProcessLookupError:
             pass
+        except subprocess.TimeoutExpired:
+            os.killpg(running.pid, signal.SIGKILL)
     raise SystemExit(128 + signum)
 
 
