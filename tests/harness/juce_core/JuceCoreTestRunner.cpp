@@ -86,16 +86,16 @@ protected:
         }
     }
 
-    // Called after every check too: only a new section is printed. Only the
-    // test's own thread begins sections.
+    // Called after every check too, on the thread that made it: only a new
+    // section is printed.
     void resultsUpdated() override
     {
+        const std::scoped_lock lock (printing);
         const auto count = getNumResults();
 
         if (count > sectionsSeen)
         {
             sectionsSeen = count;
-            const std::scoped_lock lock (printing);
             printLine ({ "section", escaped (getResult (count - 1)->subcategoryName) });
         }
     }
