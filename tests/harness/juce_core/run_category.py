@@ -1,10 +1,10 @@
 #!/usr/bin/python3
 """Runs one category of juce_core's own unit tests with the patched copy of
-the module (JuceCoreTestRunner.cpp) and passes when it fails nowhere Debian's
-copy does not: every failed check (test, section, check number) and every
-sanitizer report (test, section, kind, JUCE function) of the patched copy
-must also come from Debian's. Debian's copy is built and run only when the
-patched copy fails something; both lists are printed.
+the module (JuceCoreTestRunner.cpp) and passes when whatever fails with it
+fails with Debian's copy too: every failed check (test, section, check
+number) and every sanitizer report (test, section, kind, JUCE function) of
+the patched copy must also come from Debian's. Debian's copy is built and
+run only when the patched copy fails something; both lists are printed.
 
 A report stops the runner in the middle of a test (the sanitizer tree halts
 at the first), so the run goes on with the next test in a new process: each
