@@ -33,10 +33,12 @@ function(korvani_list_juce_core_categories)
         endforeach()
         # The time-out is for a hang only: the test builds Debian's copy when the
         # patched one fails (about a minute of one core in the normal tree), then
-        # runs both, under the sanitizers too, on two busy cores.
+        # runs both, under the sanitizers too, on two busy cores. The cost starts
+        # the tests early in a run without timings yet (a fresh tree), so that
+        # such a build overlaps the other tests instead of ending the run.
         string(APPEND content
             "add_test([==[${name}]==]${command})\n"
-            "set_tests_properties([==[${name}]==] PROPERTIES LABELS juce_core TIMEOUT 1800"
+            "set_tests_properties([==[${name}]==] PROPERTIES LABELS juce_core TIMEOUT 1800 COST 100"
             " WORKING_DIRECTORY [==[${korvani_working_directory}]==])\n")
     endforeach()
     file(WRITE "${korvani_list_file}" "${content}")
