@@ -14,17 +14,28 @@ copy of JUCE apart from the program's, whose names nothing of the program
 reaches: the juce::String benchmark's Debian and patched juce_core, side by
 side in one process. Such commands are left out, and counted.
 
-Usage: check_juce_compiled_once.py BUILD_DIR JUCE_MODULES_DIR [PATCHED_MODULES_DIR]
+The runners of juce_core's own unit tests (--unit-tests TARGET, once per
+runner) compile juce_core again, with the tests in: their compiles are not
+counted, and they may compile no other module's source.
+
+Usage: check_juce_compiled_once.py [--unit-tests TARGET]... BUILD_DIR JUCE_MODULES_DIR [PATCHED_MODULES_DIR]
 """
 import json
 import os
+import re
 import shlex
 import sys
 from collections import Counter
 
-build_dir = sys.argv[1]
-modules_dir = os.path.realpath(sys.argv[2])
-patched_dir = os.path.realpath(sys.argv[3]) if len(sys.argv) > 3 else None
+arguments = sys.argv[1:]
+unit_test_targets = []
+while arguments[:1] == ["--unit-tests"] and len(arguments) > 1:
+    unit_test_targets.append(arguments[1])
+    arguments = arguments[2:]
+
+build_dir = arguments[0]
+modules_dir = os.path.realpath(arguments[1])
+patched_dir = os.path.realpath(arguments[2]) if len(arguments) > 2 else None
 
 with open(os.path.join(build_dir, "compile_commands.json")) as f:
     commands = json.load(f)
@@ -50,8 +61,17 @@ def renames_juce(entry):
     return False
 
 
+def unit_test_target(command):
+    """The unit-test runner whose object the command writes, or None."""
+    for target in unit_test_targets:
+        if re.search(r"(^|[\s/])CMakeFiles/" + re.escape(target) + r"\.dir/", command):
+            return target
+    return None
+
+
 counts = Counter()
 outside_core = []
+runner_modules = []
 patched_core = 0
 renamed = 0
 for entry in commands:
@@ -63,16 +83,22 @@ for entry in commands:
         renamed += 1
         continue
     name, patched = found
+    command = entry.get("command") or " ".join(entry.get("arguments", []))
+    runner = unit_test_target(command)
+    if runner is not None:
+        if not name.startswith("juce_core" + os.sep):
+            runner_modules.append(f"{source} compiled by {runner}, which tests juce_core alone")
+        continue
     counts[name] += 1
     if patched and name.startswith("juce_core" + os.sep):
         patched_core += 1
-    command = entry.get("command") or " ".join(entry.get("arguments", []))
     in_core = "korvani_juce.dir" in command
     if not in_core and not name.startswith("juce_audio_plugin_client" + os.sep):
         outside_core.append(source)
 
 failures = [f"{name} compiled {n} times" for name, n in sorted(counts.items()) if n != 1]
 failures += [f"{source} compiled outside korvani_juce" for source in outside_core]
+failures += runner_modules
 
 if not counts:
     failures.append("no JUCE module source in the compile commands")

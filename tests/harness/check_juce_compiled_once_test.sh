@@ -4,7 +4,8 @@
 # fails one that compiles juce_core twice (from JUCE's folder and the copy, or
 # the copy in two targets), outside korvani_juce, or not from the copy. Copies
 # compiled with JUCE's namespace renamed (the juce::String benchmark's) are
-# left out; JUCE's own name is no renaming.
+# left out; JUCE's own name is no renaming. The runners of juce_core's unit
+# tests it names compile juce_core again, and nothing else.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/checker_outcome.sh"
 
@@ -37,10 +38,13 @@ commands()
     } >"$tree/compile_commands.json"
 }
 
+# The runners of juce_core's unit tests the checker is told of ($runners).
+runners=()
+
 expect()
 {
     local want="$1" name="$2" tree="$3" pattern="${4:-}" out status=0
-    out="$(python3 "$checker" "$tree" "$modules" "$patched" 2>&1)" || status=$?
+    out="$(python3 "$checker" "${runners[@]}" "$tree" "$modules" "$patched" 2>&1)" || status=$?
     check_outcome "$want" "$name" "$status" "$out" "$pattern"
 }
 
@@ -73,3 +77,18 @@ expect pass "the benchmark's copies with JUCE's namespace renamed" "$work/rename
 commands "$work/not-renamed" "korvani_juce $patched/juce_core/juce_core.cpp" "$events" \
     "korvani_bench $modules/juce_core/juce_core.cpp -Djuce=juce"
 expect fail "a copy that keeps JUCE's own name" "$work/not-renamed" 'juce_core/juce_core.cpp compiled 2 times'
+
+runners=(--unit-tests juce_core_tests --unit-tests juce_core_reference_tests)
+good=("korvani_juce $patched/juce_core/juce_core.cpp" "$events" "$client")
+
+commands "$work/runners" "${good[@]}" "juce_core_tests $patched/juce_core/juce_core.cpp" \
+    "juce_core_reference_tests $modules/juce_core/juce_core.cpp"
+expect pass "the unit-test runners compile juce_core again" "$work/runners"
+
+commands "$work/runner-events" "${good[@]}" "juce_core_tests $patched/juce_core/juce_core.cpp" \
+    "juce_core_tests $modules/juce_events/juce_events.cpp"
+expect fail "a unit-test runner compiles another module" "$work/runner-events" \
+    "juce_events.cpp compiled by juce_core_tests, which tests juce_core alone"
+
+commands "$work/runner-like" "${good[@]}" "my_juce_core_tests $patched/juce_core/juce_core.cpp"
+expect fail "a target named like a runner compiles juce_core" "$work/runner-like" 'juce_core/juce_core.cpp compiled 2 times'

@@ -10,14 +10,25 @@ copy of JUCE apart from the program's, whose names nothing of the program
 reaches: the juce::String benchmark's Debian juce_core beside the patched one,
 in one process. Such commands are left out, and counted.
 
-Usage: check_juce_patched.py BUILD_DIR JUCE_MODULES_DIR PATCHED_MODULES_DIR
+The runner of Debian's juce_core's unit tests (--reference TARGET), which
+judges the copy's, compiles JUCE's own juce_core and must never search the
+copy's folder.
+
+Usage: check_juce_patched.py [--reference TARGET] BUILD_DIR JUCE_MODULES_DIR PATCHED_MODULES_DIR
 """
 import json
 import os
+import re
 import shlex
 import sys
 
-build_dir, modules_dir, patched_dir = sys.argv[1:4]
+arguments = sys.argv[1:]
+reference = None
+if arguments[:1] == ["--reference"] and len(arguments) > 1:
+    reference = arguments[1]
+    arguments = arguments[2:]
+
+build_dir, modules_dir, patched_dir = arguments[:3]
 modules_dir = os.path.realpath(modules_dir)
 patched_dir = os.path.realpath(patched_dir)
 
@@ -59,10 +70,21 @@ patched_sources = 0
 searching = 0
 renamed = 0
 
+
+def is_reference(entry):
+    command = entry.get("command") or " ".join(entry.get("arguments", []))
+    return reference is not None and re.search(
+        r"(^|[\s/])CMakeFiles/" + re.escape(reference) + r"\.dir/", command) is not None
+
+
 for entry in commands:
     source = os.path.realpath(os.path.join(entry["directory"], entry["file"]))
     if renames_juce(entry):
         renamed += 1
+        continue
+    if is_reference(entry):
+        if patched_dir in include_dirs(entry):
+            failures.append(f"{source}: {reference} searches the patched {patched_dir}")
         continue
     if source.startswith(os.path.join(modules_dir, "juce_core") + os.sep):
         failures.append(f"{source}: JUCE's own juce_core is compiled")

@@ -14,7 +14,7 @@ import sys
 CPP_SUFFIXES = {".cpp", ".h", ".hpp", ".cc"}
 
 # Only the test support sets up and reaches the per-process folder.
-ALLOWED = ("support/TestEnvironment.cpp", "support/ScopedTempFolder.h", "support/TestHomeTest.cpp")
+ALLOWED = ("support/TestEnvironment.cpp", "support/TestHome.cpp", "support/ScopedTempFolder.h", "support/TestHomeTest.cpp")
 
 CPP_RULES = [
     (re.compile(r'"/tmp\b'), 'a literal "/tmp" path'),

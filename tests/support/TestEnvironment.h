@@ -7,7 +7,8 @@
     empty ".config" (XDG_CONFIG_HOME points there), so no test ever reads or
     writes the user's own settings, and a "tmp" folder (TMPDIR points there),
     so the temporary files of parallel test processes never meet. The folder
-    is removed when the process ends.
+    is removed when the process ends. The home's functions need nothing of
+    JUCE (TestHome.cpp): juce_core's own unit-test runner uses them too.
 */
 namespace testEnvironment
 {
