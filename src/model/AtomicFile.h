@@ -51,6 +51,12 @@ struct AtomicFile
     */
     static int removeStaleTemporaries (const juce::File& folder);
 
+    /** removeStaleTemporaries() for the temporaries whose target's name
+        isOwnTarget accepts: a writer's own, in a folder others may write to.
+    */
+    static int removeStaleTemporaries (const juce::File& folder,
+                                       const std::function<bool (const juce::String& targetName)>& isOwnTarget);
+
     /** removeStaleTemporaries() for the temporaries of target only, in
         target's folder, which may be the user's: only what a writer of target
         left there is looked at.
@@ -83,7 +89,9 @@ struct AtomicFile
 
         Returns true when this call placed the file; false when target already
         existed, the flush failed or the file system refused. In every case
-        temporary no longer exists afterwards. Flushes like replace().
+        temporary no longer exists afterwards, and the stale temporaries of
+        target beside it are removed, as replace() removes them. Flushes like
+        replace().
     */
     [[nodiscard]] static bool placeIfAbsent (const juce::File& temporary, const juce::File& target);
 };

@@ -385,6 +385,30 @@ TEST_F (AtomicFileSweep, BesideATargetOnlyItsOwnTemporaries)
     EXPECT_TRUE (AtomicFile::replace (write (".song.krv.new", "new"), folder.getChildFile ("song.krv")));
     EXPECT_EQ (listing(), juce::StringArray (temporaryName ("other.krv", deadProcess), mine.getFileName(),
                                              temporaryName ("song.krv.bak", deadProcess), "song.krv"));
+
+    // So does placing one, whether it is placed or already there.
+    for (const auto placed : { true, false })
+    {
+        SCOPED_TRACE (placed ? "placed" : "already there");
+        write (temporaryName ("a.wav", deadProcess), "x");
+        EXPECT_EQ (AtomicFile::placeIfAbsent (write (".a.wav.new", "new"), folder.getChildFile ("a.wav")), placed);
+        EXPECT_EQ (listing(), juce::StringArray (temporaryName ("other.krv", deadProcess), mine.getFileName(),
+                                                 temporaryName ("song.krv.bak", deadProcess), "a.wav", "song.krv"));
+    }
+}
+
+TEST_F (AtomicFileSweep, InAFolderOthersWriteToOnlyTheTemporariesOfItsOwnTargets)
+{
+    for (const auto* name : { "a.wav", "b.wav", "song.krv" })
+        write (temporaryName (name, deadProcess), "x");
+
+    const auto mine = write (temporaryName ("c.wav", (int) ::getpid()), "x");
+    const auto isWav = [] (const juce::String& target) { return target.endsWith (".wav"); };
+
+    EXPECT_EQ (AtomicFile::removeStaleTemporaries (folder, isWav), 2);
+    EXPECT_EQ (listing(), juce::StringArray (mine.getFileName(), temporaryName ("song.krv", deadProcess)));
+    EXPECT_EQ (AtomicFile::removeStaleTemporaries (folder, nullptr), 0);
+    EXPECT_EQ (listing().size(), 2);
 }
 
 TEST_F (AtomicFileSweep, ANameThatIsNotUtf8IsPassedOver)
