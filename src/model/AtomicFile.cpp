@@ -51,8 +51,10 @@ constexpr std::size_t maxNameBytes = 255;
 constexpr std::size_t temporaryNameOverhead = 1 + 1 + 10 + 1 + 16 + 16 + 4;
 
 /** The target part of the temporaries of a target whose cut name keeps
-    nothing (a name that starts with more continuation bytes than fit): no
-    entry of a folder is called ".", so no other target's part is this one.
+    nothing: an empty name (the root's), or one that starts with a run of
+    continuation bytes (after a lead byte or not) reaching past the cut,
+    which is never cut inside. "A" and such a run keep "A". No entry of a
+    folder is called ".", so no other target's part is this one.
 */
 constexpr const char* nameless = ".";
 

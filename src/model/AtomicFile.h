@@ -30,8 +30,9 @@ struct AtomicFile
         two writers (threads or processes) never get the same one, and the
         writing process's id, which tells a sweep whether the writer may still
         be at work. A target name too long for the whole to fit the 255
-        bytes a name may take is cut (at a character) in the temporary's; one
-        of which no character fits stands as ".", which names no target.
+        bytes a name may take is cut at a character (Utf8Text::leadingBytes)
+        in the temporary's; one of which nothing is left stands as ".",
+        which names no target.
         Nothing is created on disk. Gives juce::File() for juce::File().
     */
     static juce::File uniqueSibling (const juce::File& target);
