@@ -528,7 +528,7 @@ std::optional<LoadedSample> SampleDecoder::decodeAndConvert (const juce::String&
     const auto reservation = SampleMemoryBudget::reserve (
         SampleMemoryBudget::bytesToLoad (loadSteps (*reader, (fromCache ? cacheFile : source).getSize(), box,
                                                     ! fromCache && wantsPitchAndTempo, targetRate)),
-        failure);
+        failure, hooks.shouldStop);
 
     if (! reservation.has_value())
         return std::nullopt;

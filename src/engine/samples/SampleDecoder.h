@@ -48,7 +48,9 @@ public:
         exception gave (it stays as it was when the file is missing or the job
         stops). Each step's length, and the memory of the buffers the steps
         hold together, are bounded from the header's claim before anything
-        is allocated or decoded. A compressed stream's claimed length is
+        is allocated or decoded; a load within its budget but not beside the
+        loads under way on other threads waits for them first
+        (SampleMemoryBudget::reserve). A compressed stream's claimed length is
         allocated before it has decoded only when mayAllocateBeforeDecoding
         allows it, and then not written: a lying header costs the memory of
         what the file holds.

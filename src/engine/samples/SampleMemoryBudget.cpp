@@ -1,5 +1,6 @@
 #include "engine/samples/SampleMemoryBudget.h"
 
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -105,30 +106,60 @@ SampleMemoryBudget::Reservation::Reservation (Reservation&& other) noexcept
 
 SampleMemoryBudget::Reservation::~Reservation()
 {
-    reservedTotal -= bytes;
+    if (bytes == 0)
+        return;
+
+    {
+        const std::lock_guard<std::mutex> held (lock);
+        reservedTotal -= bytes;
+    }
+
+    released.notify_all();
 }
 
-std::optional<SampleMemoryBudget::Reservation> SampleMemoryBudget::reserve (double bytes, juce::String& refusal)
+std::optional<SampleMemoryBudget::Reservation> SampleMemoryBudget::reserve (double bytes, juce::String& refusal,
+                                                                            const std::function<bool()>& shouldStop)
 {
-    const auto available = availableBytes();
-    auto reservedNow = reservedTotal.load();
+    // How long a wait goes before it looks at the stop test again.
+    constexpr auto stopLook = std::chrono::milliseconds (20);
 
     for (;;)
     {
-        const auto budget = budgetFor (available, reservedNow);
+        // Read before the lock: it reads a file of the system.
+        const auto available = availableBytes();
+        std::unique_lock<std::mutex> held (lock);
+        const auto budget = budgetFor (available, 0);
 
-        if (! (bytes <= (double) budget.bytes))
+        if (bytes <= (double) budgetFor (available, reservedTotal).bytes)
+        {
+            const auto own = (juce::int64) std::ceil (bytes);
+            reservedTotal += own;
+            return Reservation (own);
+        }
+
+        // Refused alone, or beyond what any machine may give one sample; any
+        // other waits for the loads beside it, which hold memory that the
+        // system does not count as taken yet, and is weighed again.
+        const auto cap = budget.reported ? ceilingBytes : unreportedBudgetBytes;
+
+        if (reservedTotal == 0 || ! (bytes <= (double) cap))
         {
             refusal = refusalText (bytes, budget);
             return std::nullopt;
         }
 
-        // Judged against the reservations it saw: one made meanwhile is judged again.
-        const auto ownBytes = (juce::int64) std::ceil (bytes);
+        released.wait_for (held, stopLook);
+        held.unlock();
 
-        if (reservedTotal.compare_exchange_weak (reservedNow, reservedNow + ownBytes))
-            return Reservation (ownBytes);
+        if (shouldStop != nullptr && shouldStop())
+            return std::nullopt;
     }
+}
+
+juce::int64 SampleMemoryBudget::reservedBytes()
+{
+    const std::lock_guard<std::mutex> held (lock);
+    return reservedTotal;
 }
 
 juce::String SampleMemoryBudget::refusalText (double bytes, const Budget& budget)

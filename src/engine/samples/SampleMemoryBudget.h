@@ -2,8 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
-#include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <optional>
 
 /** The memory one sample load may take, and what a load would take.
@@ -17,13 +18,17 @@
 
     The budget of a load is the smaller of ceilingBytes and half of what the
     system reports available when the load starts (Linux: MemAvailable in
-    /proc/meminfo), less what the loads under way have reserved: the boxes
-    loaded before it are already out of what is available, and the loads on
-    other threads are held back by their reservations, so many large boxes
-    cannot add up past it either. Where the system reports nothing, the budget
-    is unreportedBudgetBytes less the reservations.
+    /proc/meminfo); where the system reports nothing, unreportedBudgetBytes.
+    The boxes loaded before it are already out of what is available, so many
+    large boxes cannot add up past it either. Loads on several threads (a
+    project's boxes, converted ahead) hold reservations while they run, and
+    each is weighed against the budget less them: one that fits the budget
+    but not beside the loads under way waits for them to end and is weighed
+    again, so a load is refused for the machine's memory, never for the
+    timing of the loads beside it.
 
-    Any thread but the audio thread: a load reads a file of the system.
+    Any thread but the audio thread: a load reads a file of the system and
+    may wait.
 */
 class SampleMemoryBudget
 {
@@ -75,7 +80,7 @@ public:
         bool reported = true; ///< false: the system reported no available memory
     };
 
-    /** The budget with available bytes reported (nothing: not reported) and
+    /** The budget with available bytes reported (nothing: not reported), less
         reservedNow held by the loads under way. Any thread.
     */
     [[nodiscard]] static Budget budgetFor (std::optional<juce::int64> available, juce::int64 reservedNow);
@@ -110,14 +115,18 @@ public:
         JUCE_DECLARE_NON_COPYABLE (Reservation)
     };
 
-    /** Reserves bytes for a load that starts now, when they are within its
-        budget; otherwise nothing, and refusal gets why (refusalText). Any
-        thread but the audio thread.
+    /** Reserves bytes for a load that starts now. Above the budget (with no
+        load under way) nothing comes back, and refusal gets why
+        (refusalText); within it, but not beside the loads under way, it
+        waits for them to end. Nothing, refusal untouched, once shouldStop
+        (may be empty) says stop while it waits. Any thread but the audio
+        thread.
     */
-    [[nodiscard]] static std::optional<Reservation> reserve (double bytes, juce::String& refusal);
+    [[nodiscard]] static std::optional<Reservation> reserve (double bytes, juce::String& refusal,
+                                                             const std::function<bool()>& shouldStop);
 
     /** What the loads under way have reserved. Any thread. */
-    [[nodiscard]] static juce::int64 reservedBytes() noexcept { return reservedTotal.load(); }
+    [[nodiscard]] static juce::int64 reservedBytes();
 
     /** The refusal of a load that would take bytes over budget: how much it
         would take and the budget, with the rule that gave it.
@@ -130,5 +139,7 @@ public:
     static inline std::function<std::optional<juce::int64>()> availableBytesSource;
 
 private:
-    static inline std::atomic<juce::int64> reservedTotal { 0 };
+    static inline std::mutex lock; // guards reservedTotal
+    static inline std::condition_variable released;
+    static inline juce::int64 reservedTotal = 0;
 };

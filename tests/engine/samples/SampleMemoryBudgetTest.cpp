@@ -154,7 +154,7 @@ TEST (SampleMemoryBudget, ALoadAboveItsBudgetIsRefusedWithWhatItWouldTakeAndTheB
         SCOPED_TRACE (c.refusal);
         const ScopedAvailableMemory stated (c.available);
         juce::String refusal;
-        EXPECT_FALSE (SampleMemoryBudget::reserve (c.bytes, refusal).has_value());
+        EXPECT_FALSE (SampleMemoryBudget::reserve (c.bytes, refusal, {}).has_value());
         EXPECT_EQ (refusal, c.refusal);
         EXPECT_EQ (SampleMemoryBudget::reservedBytes(), 0);
     }
@@ -163,7 +163,7 @@ TEST (SampleMemoryBudget, ALoadAboveItsBudgetIsRefusedWithWhatItWouldTakeAndTheB
     const ScopedAvailableMemory stated (2 * gibibyte);
     juce::String refusal;
     {
-        const auto reservation = SampleMemoryBudget::reserve ((double) gibibyte, refusal);
+        const auto reservation = SampleMemoryBudget::reserve ((double) gibibyte, refusal, {});
         EXPECT_TRUE (reservation.has_value());
         EXPECT_EQ (refusal, "");
         EXPECT_EQ (SampleMemoryBudget::reservedBytes(), gibibyte);
@@ -171,24 +171,87 @@ TEST (SampleMemoryBudget, ALoadAboveItsBudgetIsRefusedWithWhatItWouldTakeAndTheB
     EXPECT_EQ (SampleMemoryBudget::reservedBytes(), 0);
 }
 
-TEST (SampleMemoryBudget, LoadsUnderWayOnManyThreadsCannotTogetherTakeMoreThanIsAvailable)
+TEST (SampleMemoryBudget, ALoadThatDoesNotFitBesideTheLoadsUnderWayWaitsForThemToBeWeighedAlone)
 {
-    // 100 MiB loads with 1 GiB available: each may take half of what the
-    // ones before it left, so the tenth is refused however the threads meet.
+    // With 1 GiB available a load may take 512 MiB alone; 300 MiB fits,
+    // and once one holds 300 MiB a second fits ((1024 - 300) / 2 = 362 MiB)
+    // but a third does not ((1024 - 600) / 2 = 212 MiB): it waits, as does
+    // one of 600 MiB, which is refused once it is alone.
+    const ScopedAvailableMemory stated (gibibyte);
+    constexpr double load = 300.0 * mebibyte;
+    const juce::String alone = " a sample may take now (half the memory available, at most 4.0 GB)";
+    juce::String refusal;
+    auto first = SampleMemoryBudget::reserve (load, refusal, {});
+    auto second = SampleMemoryBudget::reserve (load, refusal, {});
+    ASSERT_TRUE (first.has_value() && second.has_value());
+
+    // Beyond what any machine gives one sample: refused at once.
+    EXPECT_FALSE (SampleMemoryBudget::reserve (5.0 * gibibyte, refusal, {}).has_value());
+    EXPECT_EQ (refusal, "it would take 5.0 GB of memory, more than the 512.0 MB" + alone);
+
+    // A stop ends a wait with nothing and no refusal.
+    refusal = {};
+    EXPECT_FALSE (SampleMemoryBudget::reserve (load, refusal, [] { return true; }).has_value());
+    EXPECT_EQ (refusal, "");
+
+    std::atomic<bool> firstGone { false }, secondGone { false };
+    bool thirdGrantedAfterFirst = false, largeRefusedAfterBoth = false;
+    juce::String largeRefusal;
+
+    std::thread third ([&] {
+        juce::String why;
+        const auto reservation = SampleMemoryBudget::reserve (load, why, {});
+        thirdGrantedAfterFirst = reservation.has_value() && firstGone.load();
+    });
+    std::thread large ([&] {
+        const auto reservation = SampleMemoryBudget::reserve (600.0 * mebibyte, largeRefusal, {});
+        largeRefusedAfterBoth = ! reservation.has_value() && secondGone.load();
+    });
+
+    firstGone = true;
+    first.reset();
+    third.join();
+    EXPECT_TRUE (thirdGrantedAfterFirst);
+
+    secondGone = true;
+    second.reset();
+    large.join();
+    EXPECT_TRUE (largeRefusedAfterBoth);
+    EXPECT_EQ (largeRefusal, "it would take 600.0 MB of memory, more than the 512.0 MB" + alone);
+    EXPECT_EQ (SampleMemoryBudget::reservedBytes(), 0);
+}
+
+TEST (SampleMemoryBudget, LoadsOnManyThreadsNeverHoldMoreTogetherThanTheBudgetAllows)
+{
+    // 300 MiB loads with 1 GiB available: two at a time at most, whatever
+    // the order the threads meet in; every one of them loads.
     const ScopedAvailableMemory stated (gibibyte);
     constexpr int threads = 16;
-    std::vector<std::optional<SampleMemoryBudget::Reservation>> held ((size_t) threads);
     std::atomic<bool> go { false };
+    std::atomic<int> granted { 0 };
+    std::atomic<juce::int64> mostHeld { 0 };
     std::vector<std::thread> loads;
 
     for (int t = 0; t < threads; ++t)
-        loads.emplace_back ([&held, &go, t] {
+        loads.emplace_back ([&] {
             while (! go.load())
                 std::this_thread::yield();
 
             juce::String refusal;
-            if (auto reservation = SampleMemoryBudget::reserve ((double) (100 * mebibyte), refusal))
-                held[(size_t) t].emplace (std::move (*reservation));
+            const auto reservation = SampleMemoryBudget::reserve (300.0 * mebibyte, refusal, {});
+
+            if (! reservation.has_value())
+                return;
+
+            ++granted;
+            const auto held = SampleMemoryBudget::reservedBytes();
+            auto most = mostHeld.load();
+
+            while (held > most && ! mostHeld.compare_exchange_weak (most, held))
+            {
+            }
+
+            std::this_thread::yield();
         });
 
     go = true;
@@ -196,15 +259,8 @@ TEST (SampleMemoryBudget, LoadsUnderWayOnManyThreadsCannotTogetherTakeMoreThanIs
     for (auto& load : loads)
         load.join();
 
-    int granted = 0;
-
-    for (const auto& reservation : held)
-        granted += reservation.has_value() ? 1 : 0;
-
-    EXPECT_EQ (granted, 9);
-    EXPECT_EQ (SampleMemoryBudget::reservedBytes(), 9 * 100 * mebibyte);
-
-    held.clear();
+    EXPECT_EQ (granted.load(), threads);
+    EXPECT_LE (mostHeld.load(), 600 * mebibyte);
     EXPECT_EQ (SampleMemoryBudget::reservedBytes(), 0);
 }
 } // namespace
