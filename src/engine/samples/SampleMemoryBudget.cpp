@@ -1,5 +1,7 @@
 #include "engine/samples/SampleMemoryBudget.h"
 
+#include "model/Utf8Text.h"
+
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -95,7 +97,7 @@ std::optional<juce::int64> SampleMemoryBudget::availableBytes()
     while (std::getline (meminfo, line))
         text += line + "\n";
 
-    return parseMemAvailable (juce::String (text));
+    return parseMemAvailable (Utf8Text::stringFromData (text.data(), text.size()));
 }
 
 //==============================================================================
