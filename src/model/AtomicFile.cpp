@@ -51,8 +51,10 @@ constexpr std::size_t maxNameBytes = 255;
 constexpr std::size_t temporaryNameOverhead = 1 + 1 + 10 + 1 + 16 + 16 + 4;
 
 /** The target part of the temporaries of a target whose cut name keeps
-    nothing (a name that starts with more continuation bytes than fit): no
-    entry of a folder is called ".", so no other target's part is this one.
+    nothing: an empty name (the root's), or one that starts with a run of
+    continuation bytes (after a lead byte or not) reaching past the cut,
+    which is never cut inside. "A" and such a run keep "A". No entry of a
+    folder is called ".", so no other target's part is this one.
 */
 constexpr const char* nameless = ".";
 
@@ -132,15 +134,17 @@ bool parseTemporaryName (const juce::String& fileName, juce::String& targetName,
     return true;
 }
 
-/** Removes the stale temporaries in folder; only those of onlyTarget when it is not empty. */
-int removeStale (const juce::File& folder, const juce::String& onlyTarget)
+/** Removes the stale temporaries in folder whose names match wildcard and
+    whose target's part isOwnTarget accepts (every one without it).
+*/
+int removeStale (const juce::File& folder, const juce::String& wildcard,
+                 const std::function<bool (const juce::String& targetName)>& isOwnTarget)
 {
     if (! folder.isDirectory())
         return 0;
 
     const auto self = currentProcessId();
     const auto oldest = juce::Time::getCurrentTime() - juce::RelativeTime::minutes (staleMinutesWithoutProcessId);
-    const auto wildcard = onlyTarget.isEmpty() ? juce::String ("*.tmp") : "." + onlyTarget + ".*.tmp";
     int removed = 0;
 
     for (const auto& file : FolderScan::files (folder, false, wildcard))
@@ -151,7 +155,7 @@ int removeStale (const juce::File& folder, const juce::String& onlyTarget)
         if (! parseTemporaryName (file.getFileName(), targetName, processId))
             continue;
 
-        if (onlyTarget.isNotEmpty() && targetName != onlyTarget)
+        if (isOwnTarget != nullptr && ! isOwnTarget (targetName))
             continue;
 
         // A writer of this process may be at work on it; one of another
@@ -250,7 +254,16 @@ bool AtomicFile::isTemporaryName (const juce::String& fileName, int& processId)
 
 int AtomicFile::removeStaleTemporaries (const juce::File& folder)
 {
-    return removeStale (folder, {});
+    return removeStale (folder, "*.tmp", nullptr);
+}
+
+int AtomicFile::removeStaleTemporaries (const juce::File& folder,
+                                        const std::function<bool (const juce::String& targetName)>& isOwnTarget)
+{
+    if (isOwnTarget == nullptr)
+        return 0;
+
+    return removeStale (folder, "*.tmp", isOwnTarget);
 }
 
 int AtomicFile::removeStaleSiblings (const juce::File& target)
@@ -258,7 +271,9 @@ int AtomicFile::removeStaleSiblings (const juce::File& target)
     if (target == juce::File())
         return 0;
 
-    return removeStale (target.getParentDirectory(), targetPart (target.getFileName()));
+    const auto part = targetPart (target.getFileName());
+    return removeStale (target.getParentDirectory(), "." + part + ".*.tmp",
+                        [&part] (const juce::String& targetName) { return targetName == part; });
 }
 
 bool AtomicFile::replace (const juce::File& temporary, const juce::File& target)
@@ -313,6 +328,7 @@ bool AtomicFile::placeIfAbsent (const juce::File& temporary, const juce::File& t
         if (::renameat2 (AT_FDCWD, from.toRawUTF8(), AT_FDCWD, to.toRawUTF8(), RENAME_NOREPLACE) == 0)
         {
             syncToDisk (target.getParentDirectory(), true);
+            removeStaleSiblings (target);
             return true; // the temporary's name is gone with the rename
         }
 
@@ -331,5 +347,7 @@ bool AtomicFile::placeIfAbsent (const juce::File& temporary, const juce::File& t
     if (placed)
         syncToDisk (target.getParentDirectory(), true);
 
+    // Earlier writers of this target that were killed, as replace() sweeps them.
+    removeStaleSiblings (target);
     return placed;
 }

@@ -30,8 +30,9 @@ struct AtomicFile
         two writers (threads or processes) never get the same one, and the
         writing process's id, which tells a sweep whether the writer may still
         be at work. A target name too long for the whole to fit the 255
-        bytes a name may take is cut (at a character) in the temporary's; one
-        of which no character fits stands as ".", which names no target.
+        bytes a name may take is cut at a character (Utf8Text::leadingBytes)
+        in the temporary's; one of which nothing is left stands as ".",
+        which names no target.
         Nothing is created on disk. Gives juce::File() for juce::File().
     */
     static juce::File uniqueSibling (const juce::File& target);
@@ -50,6 +51,12 @@ struct AtomicFile
         subfolder. Returns the number of files removed. Any thread.
     */
     static int removeStaleTemporaries (const juce::File& folder);
+
+    /** removeStaleTemporaries() for the temporaries whose target's name
+        isOwnTarget accepts: a writer's own, in a folder others may write to.
+    */
+    static int removeStaleTemporaries (const juce::File& folder,
+                                       const std::function<bool (const juce::String& targetName)>& isOwnTarget);
 
     /** removeStaleTemporaries() for the temporaries of target only, in
         target's folder, which may be the user's: only what a writer of target
@@ -83,7 +90,9 @@ struct AtomicFile
 
         Returns true when this call placed the file; false when target already
         existed, the flush failed or the file system refused. In every case
-        temporary no longer exists afterwards. Flushes like replace().
+        temporary no longer exists afterwards, and the stale temporaries of
+        target beside it are removed, as replace() removes them. Flushes like
+        replace().
     */
     [[nodiscard]] static bool placeIfAbsent (const juce::File& temporary, const juce::File& target);
 };

@@ -187,11 +187,19 @@ juce::String Utf8Text::leadingBytes (const juce::String& text, std::size_t maxBy
     if (size <= maxBytes)
         return text;
 
-    // Back off over continuation bytes, so the cut is never inside a sequence.
+    // Never inside a run of continuation bytes, nor between one and the lead
+    // byte before it: the cut goes before both. JUCE's steps and its counts
+    // read a run that outlasts its lead differently (byte by byte, or as one
+    // character), but both start a character there, and at any byte that is
+    // no continuation byte.
     auto end = maxBytes;
 
     while (end > 0 && (static_cast<unsigned char> (bytes[end]) & 0xc0) == 0x80)
         --end;
+
+    // A run after an ASCII byte starts a character of its own: the byte stays.
+    if (end < maxBytes && (static_cast<unsigned char> (bytes[end]) & 0x80) == 0)
+        ++end;
 
     // A range of the string's own pointer is copied as it is, never decoded
     // nor checked (fromUTF8 would check the bytes, and assert on a bad name).

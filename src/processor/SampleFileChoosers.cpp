@@ -157,6 +157,7 @@ void SampleFileChoosers::keepSkippedNames()
 {
     // Read as the job's completion arrives: the next job clears them.
     skippedNames = loader.getSkippedNames();
+    unreadableChoices += loader.getUnreadableNames();
 }
 
 void SampleFileChoosers::handleFileChoice (Job job, int boxNumber, const juce::Array<juce::File>& chosen,

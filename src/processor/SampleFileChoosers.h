@@ -60,8 +60,10 @@ public:
     void openLoopDirectory (int boxNumber, std::function<void (SampleFile)> onLoaded);
 
     /** How many chosen files or folders the last choice left out because
-        their paths are not strict UTF-8; 0 once taken. Read when onLoaded
-        runs, to report them with the open. Message thread.
+        their paths are not strict UTF-8, with the audio files a chosen
+        folder held that its loading left out so (once its completion
+        arrived); 0 once taken. Read when onLoaded runs, to report them with
+        the open. Message thread.
     */
     int takeUnreadableChoices();
 
@@ -107,7 +109,9 @@ private:
                            OnFilesLoaded onFilesLoaded);
     /** onLoaded for a loader completion, after keepSkippedNames: dropped once this object is gone. */
     OnFileLoaded forwardWhileAlive (OnFileLoaded onLoaded);
-    /** Keeps the loader's skipped names for takeSkippedNames, as a job of ours completes. */
+    /** Keeps the loader's skipped names for takeSkippedNames, and its count
+        of unreadable names for takeUnreadableChoices, as a job of ours completes.
+    */
     void keepSkippedNames();
 
     void handleFolderChoice (Job job, int boxNumber, const juce::Array<juce::File>& chosen, OnFileLoaded onFileLoaded,

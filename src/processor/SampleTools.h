@@ -75,8 +75,9 @@ public:
     /** A folder's audio files as loop boxes (job 8). */
     void openLoopDirectory (int boxNumber, std::function<void (SampleFile)> onLoaded);
 
-    /** The chosen entries the last choice left out as not strict UTF-8
-        (SampleFileChoosers::takeUnreadableChoices). Message thread.
+    /** The chosen entries the last choice left out as not strict UTF-8, and
+        the audio files its folder held so (SampleFileChoosers::takeUnreadableChoices).
+        Message thread.
     */
     int takeUnreadableChoices();
 

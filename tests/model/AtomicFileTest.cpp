@@ -162,38 +162,59 @@ TEST_F (AtomicFileSibling, ATargetNameUpToTheLimitGetsATemporaryItCanBeWrittenTh
     }
 }
 
-TEST_F (AtomicFileSibling, ANameWhoseCutKeepsNoCharacterSweepsOnlyItsOwnTemporaries)
+TEST_F (AtomicFileSibling, ALongRunOfContinuationBytesIsNotCutAndSweepsOnlyItsOwnTemporaries)
 {
-    // The cut backs off over continuation bytes: 207 of them leave nothing of the name.
-    const auto targetBytes = std::string (207, '\x80') + ".krv";
-    const auto target = folder.getChildFile (juce::String (juce::CharPointer_UTF8 (targetBytes.c_str())));
-    ASSERT_EQ (std::string (target.getFileName().toRawUTF8()), targetBytes);
-
-    const auto temporary = AtomicFile::uniqueSibling (target);
-    int processId = 0;
-    EXPECT_TRUE (AtomicFile::isTemporaryName (temporary.getFileName(), processId)) << temporary.getFileName();
-    EXPECT_EQ (processId, (int) ::getpid());
-
+    // The cut never parts a run of continuation bytes: 207 of them leave
+    // nothing of the name, which stands as "."; after an "A" the "A" stays.
+    const struct
     {
-        auto stream = AtomicFile::openForWriting (temporary);
-        ASSERT_NE (stream, nullptr);
-        EXPECT_TRUE (stream->writeText ("new", false, false, nullptr));
+        const char* label;
+        std::string bytes;
+        std::string part;
+    } cases[] = {
+        { "207 continuation bytes", std::string (207, '\x80'), "." },
+        { "\"A\" and 206 continuation bytes", "A" + std::string (206, '\x80'), "A" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        folder.deleteRecursively();
+        ASSERT_TRUE (folder.createDirectory());
+
+        const auto targetBytes = c.bytes + ".krv";
+        const auto target = folder.getChildFile (juce::String (juce::CharPointer_UTF8 (targetBytes.c_str())));
+        ASSERT_EQ (std::string (target.getFileName().toRawUTF8()), targetBytes);
+
+        const auto temporary = AtomicFile::uniqueSibling (target);
+        const auto prefix = "." + c.part + "." + std::to_string (::getpid()) + "-";
+        EXPECT_EQ (std::string (temporary.getFileName().toRawUTF8()).substr (0, prefix.size()), prefix);
+
+        int processId = 0;
+        EXPECT_TRUE (AtomicFile::isTemporaryName (temporary.getFileName(), processId)) << temporary.getFileName();
+        EXPECT_EQ (processId, (int) ::getpid());
+
+        {
+            auto stream = AtomicFile::openForWriting (temporary);
+            ASSERT_NE (stream, nullptr);
+            EXPECT_TRUE (stream->writeText ("new", false, false, nullptr));
+        }
+
+        // Stale temporaries of this target and of another one, from killed writers.
+        const auto own = juce::String ((int) ::getpid()) + "-";
+        const auto dead = juce::String (999999999) + "-";
+        const auto stale = folder.getChildFile (AtomicFile::uniqueSibling (target).getFileName().replace (own, dead));
+        const auto others = folder.getChildFile (AtomicFile::uniqueSibling (folder.getChildFile ("other.krv")).getFileName().replace (own, dead));
+        ASSERT_TRUE (stale.replaceWithText ("x"));
+        ASSERT_TRUE (others.replaceWithText ("x"));
+
+        ASSERT_TRUE (AtomicFile::replace (temporary, target));
+        EXPECT_EQ (target.loadFileAsString(), "new");
+        EXPECT_FALSE (stale.exists());
+        EXPECT_TRUE (others.existsAsFile());
+        EXPECT_EQ (AtomicFile::removeStaleSiblings (target), 0);
+        EXPECT_TRUE (others.existsAsFile());
     }
-
-    // Stale temporaries of this target and of another one, from killed writers.
-    const auto own = juce::String ((int) ::getpid()) + "-";
-    const auto dead = juce::String (999999999) + "-";
-    const auto stale = folder.getChildFile (AtomicFile::uniqueSibling (target).getFileName().replace (own, dead));
-    const auto others = folder.getChildFile (AtomicFile::uniqueSibling (folder.getChildFile ("other.krv")).getFileName().replace (own, dead));
-    ASSERT_TRUE (stale.replaceWithText ("x"));
-    ASSERT_TRUE (others.replaceWithText ("x"));
-
-    ASSERT_TRUE (AtomicFile::replace (temporary, target));
-    EXPECT_EQ (target.loadFileAsString(), "new");
-    EXPECT_FALSE (stale.exists());
-    EXPECT_TRUE (others.existsAsFile());
-    EXPECT_EQ (AtomicFile::removeStaleSiblings (target), 0);
-    EXPECT_TRUE (others.existsAsFile());
 }
 
 //==============================================================================
@@ -385,6 +406,30 @@ TEST_F (AtomicFileSweep, BesideATargetOnlyItsOwnTemporaries)
     EXPECT_TRUE (AtomicFile::replace (write (".song.krv.new", "new"), folder.getChildFile ("song.krv")));
     EXPECT_EQ (listing(), juce::StringArray (temporaryName ("other.krv", deadProcess), mine.getFileName(),
                                              temporaryName ("song.krv.bak", deadProcess), "song.krv"));
+
+    // So does placing one, whether it is placed or already there.
+    for (const auto placed : { true, false })
+    {
+        SCOPED_TRACE (placed ? "placed" : "already there");
+        write (temporaryName ("a.wav", deadProcess), "x");
+        EXPECT_EQ (AtomicFile::placeIfAbsent (write (".a.wav.new", "new"), folder.getChildFile ("a.wav")), placed);
+        EXPECT_EQ (listing(), juce::StringArray (temporaryName ("other.krv", deadProcess), mine.getFileName(),
+                                                 temporaryName ("song.krv.bak", deadProcess), "a.wav", "song.krv"));
+    }
+}
+
+TEST_F (AtomicFileSweep, InAFolderOthersWriteToOnlyTheTemporariesOfItsOwnTargets)
+{
+    for (const auto* name : { "a.wav", "b.wav", "song.krv" })
+        write (temporaryName (name, deadProcess), "x");
+
+    const auto mine = write (temporaryName ("c.wav", (int) ::getpid()), "x");
+    const auto isWav = [] (const juce::String& target) { return target.endsWith (".wav"); };
+
+    EXPECT_EQ (AtomicFile::removeStaleTemporaries (folder, isWav), 2);
+    EXPECT_EQ (listing(), juce::StringArray (mine.getFileName(), temporaryName ("song.krv", deadProcess)));
+    EXPECT_EQ (AtomicFile::removeStaleTemporaries (folder, nullptr), 0);
+    EXPECT_EQ (listing().size(), 2);
 }
 
 TEST_F (AtomicFileSweep, ANameThatIsNotUtf8IsPassedOver)

@@ -208,6 +208,13 @@ TEST (Utf8Text, CutsANameAtACharacterWithinItsBytes)
         // Bytes that are not strict stay as they are: only the cut is placed.
         { "lone byte kept", "\x80 Loop", 3, "\x80 L" },
         { "over-long form not split", "a\xe0\x8c\x8c", 3, "a" },
+        // A run of continuation bytes is never cut: a letter before it stays,
+        // a lead byte goes with it.
+        { "lone continuation bytes after a letter", "a\x80\x80\x80\x80", 3, "a" },
+        { "lone continuation bytes after letters", "ab\x80\x80\x80\x80", 5, "ab" },
+        { "only continuation bytes", "\x80\x80\x80\x80\x80", 4, "" },
+        { "a run longer than its lead announces", "a\xc3\x80\x80", 3, "a" },
+        { "a four-byte form and more", "a\xf0\x80\x80\x80\x80", 5, "a" },
     };
 
     // A debug build's JUCE reports each check it makes of the bytes there.

@@ -205,13 +205,18 @@ bool SampleCache::writeCacheWav (const LoadedSample& record, const juce::File& c
     if (written && writeFailureInjector != nullptr)
         written = writeFailureInjector();
 
-    if (! written)
-    {
-        temporary.deleteFile();
-        return false;
-    }
+    const auto placed = written && AtomicFile::placeIfAbsent (temporary, cacheFile);
 
-    return AtomicFile::placeIfAbsent (temporary, cacheFile);
+    if (! written)
+        temporary.deleteFile();
+
+    // What killed writes of any cache file left here; only the cache's own
+    // temporaries, as the folder may be one the user named.
+    AtomicFile::removeStaleTemporaries (cacheFile.getParentDirectory(), [] (const juce::String& targetName) {
+        return isCacheFileName (targetName);
+    });
+
+    return placed;
 }
 
 bool SampleCache::isCacheFileName (const juce::String& fileName)

@@ -85,7 +85,10 @@ public:
         Returns true when this call put the file in place. Any failure (folder
         missing or read-only, an empty record, a writer refused, a write that
         fails) returns false and leaves neither the temporary nor a cache file
-        from this call behind.
+        from this call behind. Either way the write removes the temporaries
+        that killed writers of cache files left in the folder (of processes
+        no longer running, or of the form without a process id after 10
+        minutes), and no other file.
     */
     [[nodiscard]] static bool writeCacheWav (const LoadedSample& record, const juce::File& cacheFile);
 

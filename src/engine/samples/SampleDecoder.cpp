@@ -3,6 +3,7 @@
 #include "engine/samples/AudioFileMetadata.h"
 #include "engine/samples/SampleCache.h"
 #include "engine/samples/SampleConversion.h"
+#include "engine/samples/SampleMemoryBudget.h"
 #include "model/StoredPath.h"
 #include "model/Identifiers.h"
 #include "model/Utf8Text.h"
@@ -289,6 +290,25 @@ juce::String conversionRefusal (double frames, const juce::var& box, bool toTemp
 
     return {};
 }
+
+/** The buffers a load makes of the reader's claim, step by step as
+    decodeAndConvert takes them (toTempo as conversionRefusal has it), for
+    the memory budget.
+*/
+SampleMemoryBudget::Steps loadSteps (const juce::AudioFormatReader& reader, juce::int64 fileBytes, const juce::var& box,
+                                     bool toTempo, double deviceRate)
+{
+    SampleMemoryBudget::Steps steps;
+    steps.frames = (double) reader.lengthInSamples;
+    steps.channels = (int) reader.numChannels;
+    steps.tempoRatio = toTempo ? SampleConversion::readTempoRatio (box) : 0.0;
+    steps.throughBlocks = ! toTempo && ! SampleDecoder::mayAllocateBeforeDecoding (reader, steps.frames, fileBytes);
+    steps.stretch = hasKey (box, ids::stretch) ? SampleConversion::readStretch (box) : 0.0;
+    steps.bandStop = SampleConversion::getFilterMode (box) == SampleConversion::bandStop;
+    steps.fileRate = reader.sampleRate;
+    steps.deviceRate = deviceRate;
+    return steps;
+}
 } // namespace
 
 //==============================================================================
@@ -502,6 +522,16 @@ std::optional<LoadedSample> SampleDecoder::decodeAndConvert (const juce::String&
         failure = why;
         return std::nullopt;
     }
+
+    // Held until the record is handed on: loads that start meanwhile on
+    // other threads cannot count on the same memory.
+    const auto reservation = SampleMemoryBudget::reserve (
+        SampleMemoryBudget::bytesToLoad (loadSteps (*reader, (fromCache ? cacheFile : source).getSize(), box,
+                                                    ! fromCache && wantsPitchAndTempo, targetRate)),
+        failure, hooks.shouldStop);
+
+    if (! reservation.has_value())
+        return std::nullopt;
 
     if (hooks.shouldStop())
         return std::nullopt;

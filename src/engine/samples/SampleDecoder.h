@@ -42,11 +42,15 @@ public:
         path comes back with "/". Without a record, failure gets why: what the
         file's header gives (headerRefusal), a step ("tempoRatio", "stretch",
         the resampling to the loader's rate) that would make the sample longer
-        than a buffer holds or empty, a stream that decodes to less than its
-        header claims, notEnoughMemoryReason or the reason another exception
-        gave (it stays as it was when the file is missing or the job stops).
-        Each step's length is bounded from the header's claim before anything
-        is allocated or decoded. A compressed stream's claimed length is
+        than a buffer holds or empty, buffers that would take more memory
+        than SampleMemoryBudget allows the load, a stream that decodes to less
+        than its header claims, notEnoughMemoryReason or the reason another
+        exception gave (it stays as it was when the file is missing or the job
+        stops). Each step's length, and the memory of the buffers the steps
+        hold together, are bounded from the header's claim before anything
+        is allocated or decoded; a load within its budget but not beside the
+        loads under way on other threads waits for them first
+        (SampleMemoryBudget::reserve). A compressed stream's claimed length is
         allocated before it has decoded only when mayAllocateBeforeDecoding
         allows it, and then not written: a lying header costs the memory of
         what the file holds.

@@ -163,6 +163,7 @@ void SampleLoader::openSampleWithProgress (int firstBox, juce::Array<juce::File>
 
     setStatusTitle ("Opening sample");
     setStatusText (StoredPath::lastPart (files.getFirst().getFullPathName()));
+    unreadableNames = 0;
     pendingFiles = std::move (files);
     targetBox = firstBox;
     onFilesLoaded = std::move (callback);
@@ -183,6 +184,7 @@ void SampleLoader::startOpenSampleFolder (int firstBox, const juce::String& fold
     onFilesLoaded = std::move (callback);
     onFileLoaded = nullptr;
     pendingFolder = StoredPath::withForwardSlashes (folderPath);
+    unreadableNames = 0;
     launch (openSampleFolderJob);
 }
 
@@ -193,6 +195,7 @@ void SampleLoader::startOpenLoopFiles (int firstBox, juce::Array<juce::File> fil
 
     setStatusTitle ("Opening loop");
     setStatusText (StoredPath::lastPart (files.getFirst().getFullPathName()));
+    unreadableNames = 0;
     pendingFiles = std::move (files);
     targetBox = firstBox;
     onFileLoaded = std::move (callback);
@@ -210,6 +213,7 @@ void SampleLoader::startOpenLoopFolder (int firstBox, const juce::String& folder
     targetBox = firstBox;
     onFileLoaded = std::move (callback);
     pendingFolder = StoredPath::withForwardSlashes (folderPath);
+    unreadableNames = 0;
     launch (openLoopFolderJob);
 }
 
@@ -415,11 +419,25 @@ void SampleLoader::runOpenFolder (bool loops)
         return;
 
     pendingFiles.clearQuick();
+    int unreadable = 0;
 
-    // Extensions match in any case; links that lead back into the tree are not followed twice.
-    for (auto& file : FolderScan::files (folder, true))
-        if (AudioFormats::hasLoadableExtension (file.getFileName()))
-            pendingFiles.add (file);
+    // Extensions match in any case; links that lead back into the tree are
+    // not followed twice. Audio files whose names are not strict UTF-8 are
+    // left out and counted, as a drop onto the grid counts them.
+    const auto visit = [this] (const juce::String& path, bool isFolder) {
+        if (! isFolder && AudioFormats::hasLoadableExtension (path))
+            pendingFiles.add (juce::File (path));
+
+        return true;
+    };
+    const auto countUnreadable = [&unreadable] (const char* name, bool isFolder) {
+        if (! isFolder && ! AudioFormats::loadableExtensionOf (name).empty())
+            ++unreadable;
+    };
+    FolderScan::walk (folder.getFullPathName(), true, visit, countUnreadable);
+
+    // Before the files load: the job's callback may read it as soon as they are done.
+    unreadableNames = unreadable;
 
     if (loops)
         doOpenLoopFile();

@@ -235,6 +235,10 @@ public:
     juce::String takeLoadErrors();
     /** Names (without folder or extension) the last open job skipped for their length. */
     juce::StringArray getSkippedNames() const;
+    /** Audio files the last open job's folder held whose names are not strict
+        UTF-8, left out (FolderScan); 0 for an open of files.
+    */
+    int getUnreadableNames() const noexcept { return unreadableNames.load(); }
     /** Every cache file this loader wrote, in order. */
     juce::StringArray getWrittenCacheFiles() const;
     /** Appends path to the written cache files; the decoder's hook calls it after each write. Any thread. */
@@ -331,6 +335,7 @@ private:
     std::atomic<int> convertedBoxes { 0 };
 
     juce::StringArray skippedNames;
+    std::atomic<int> unreadableNames { 0 }; // set by an open's start and its folder walk, read by its callback
     juce::StringArray writtenCacheFiles;
     std::atomic<int> loadWorkers { 0 };
     mutable juce::CriticalSection textLock;

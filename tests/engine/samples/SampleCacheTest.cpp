@@ -10,7 +10,10 @@
 
 #if JUCE_LINUX
  #include <sys/fsuid.h>
- #include <unistd.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <csignal>
+#include <unistd.h>
 #endif
 
 #include <atomic>
@@ -526,4 +529,96 @@ TEST_F (SampleCacheWrite, TwoWritersOfOneFileLeaveOneCompleteFile)
     for (const auto& name : cacheListing())
         EXPECT_TRUE (SampleCache::isCacheFileName (name)) << name;
 }
+
+#if JUCE_LINUX
+TEST_F (SampleCacheWrite, AWriteRemovesWhatAKilledWriterLeftThereAndNothingElse)
+{
+    // Beside the killed writer's temporary: a dead writer's of a file that is
+    // not the cache's, a cache temporary of this process (its writer may be
+    // at work) and one of the form without a process id, written just now.
+    const auto own = juce::String ((int) ::getpid());
+    const auto cacheName = cacheFileNamed ("kept").getFileName();
+    const juce::String kept[] = { cacheName,
+                                  "notes.txt",
+                                  ".notes.txt.999999999-0123456789abcdef0.tmp",
+                                  "." + cacheName + "." + own + "-0123456789abcdef0.tmp",
+                                  "." + cacheName + ".0123456789abcdef0.tmp" };
+
+    const struct
+    {
+        const char* next;
+        bool sameFile;
+    } cases[] = { { "the next write of the same file", true }, { "the next write of another file", false } };
+
+    int round = 0;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.next);
+        ++round;
+
+        for (const auto& name : kept)
+            ASSERT_TRUE (cacheFolder.getChildFile (name).replaceWithText ("x"));
+
+        const auto target = cacheFileNamed ("killed " + juce::String (round));
+        const auto record = makeRecord (2, 5 * 44100, 44100.0, sineAt);
+
+        // The child writes until it is killed: after its audio it waits for
+        // that, so it is killed before its file is placed, wherever it is.
+        const auto parent = ::getpid();
+        const auto child = ::fork();
+        ASSERT_GE (child, 0);
+
+        if (child == 0)
+        {
+            ::prctl (PR_SET_PDEATHSIG, SIGKILL);
+
+            if (::getppid() == parent)
+            {
+                SampleCache::writeFailureInjector = [] {
+                    for (;;)
+                        ::pause();
+
+                    return true;
+                };
+                juce::ignoreUnused (SampleCache::writeCacheWav (record, target));
+            }
+
+            ::_exit (0);
+        }
+
+        const auto childsPrefix = "." + target.getFileName() + "." + juce::String ((int) child) + "-";
+        const auto childsTemporary = [&] {
+            for (const auto& name : cacheListing())
+                if (name.startsWith (childsPrefix))
+                    return name;
+
+            return juce::String();
+        };
+
+        // Only a hang reaches the limit.
+        for (int waited = 0; childsTemporary().isEmpty() && waited < 60000; ++waited)
+            juce::Thread::sleep (1);
+
+        ::kill (child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ (::waitpid (child, &status, 0), child);
+        ASSERT_TRUE (WIFSIGNALED (status) && WTERMSIG (status) == SIGKILL);
+        const auto left = childsTemporary();
+        ASSERT_TRUE (left.isNotEmpty()) << cacheListing().joinIntoString (" ");
+
+        const auto next = c.sameFile ? target : cacheFileNamed ("next " + juce::String (round));
+        EXPECT_TRUE (SampleCache::writeCacheWav (record, next));
+
+        auto expected = juce::StringArray (kept, juce::numElementsInArray (kept));
+        expected.add (next.getFileName());
+        expected.sort (false);
+        EXPECT_EQ (cacheListing().joinIntoString ("\n"), expected.joinIntoString ("\n"));
+
+        for (const auto& name : cacheListing())
+            if (name != cacheName && SampleCache::isCacheFileName (name))
+                cacheFolder.getChildFile (name).deleteFile();
+    }
+}
+#endif
 } // namespace

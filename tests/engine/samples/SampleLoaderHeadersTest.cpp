@@ -4,6 +4,7 @@
 #include "support/HeapPeak.h"
 #include "support/ResidentPeak.h"
 #include "support/SanitizerBuild.h"
+#include "support/ScopedAvailableMemory.h"
 #include "support/VorbisEncoding.h"
 
 #include <cmath>
@@ -12,6 +13,7 @@
 namespace sampleLoaderHeadersTest
 {
 using namespace sampleLoaderRig;
+using testSupport::ScopedAvailableMemory;
 
 namespace
 {
@@ -138,26 +140,36 @@ TEST_F (SampleLoaderTest, ACompressedStreamClaimingMoreThanItDecodesIsRefusedWit
         BoxType type;
         Keys keys;
         bool plausible; ///< the claim is allocated before decoding (SampleDecoder::mayAllocateBeforeDecoding)
+        juce::String reason = "its header claims more audio than the file holds";
     };
 
-    // 2.4 GB and 16 GB of float buffer as claimed, played as they are and
-    // converted to a tempo (the stretcher's result is made at the claim):
-    // too much for their files, decoded into blocks first. And 96 MB claimed
+    // 1.6 GB of float buffer as claimed, played as it is and converted to a
+    // tempo (the stretcher's result is made at the claim): too much for its
+    // file, decoded into blocks first, and within a sample's memory budget.
+    // 16 GB is beyond it: refused from the header alone. And 96 MB claimed
     // by a 512 KiB file, some 46 samples a byte: plausible, so allocated at
     // the claim but written only as far as the stream decodes.
     const Keys toATempo { { ids::tempoRatio, 0.9 } };
+    const auto overBudget = [] (const char* size) {
+        return juce::String ("it would take ") + size
+             + " of memory, more than the 4.0 GB a sample may take now (half the memory available, at most 4.0 GB)";
+    };
     const std::vector<Case> cases {
-        { "FLAC, 300 million frames in 14 KiB", 300000000, 14 << 10, ".flac", BoxType::sample, {}, false },
-        { "FLAC, 2 billion frames in 64 KiB", 2000000000, 64 << 10, ".flac", BoxType::sample, {}, false },
-        { "FLAC, 300 million frames in 14 KiB, to a tempo", 300000000, 14 << 10, ".flac", BoxType::loop, toATempo, false },
-        { "FLAC, 2 billion frames in 64 KiB, to a tempo", 2000000000, 64 << 10, ".flac", BoxType::loop, toATempo, false },
-        { "Ogg Vorbis, 2 billion frames in 64 KiB", 2000000000, 64 << 10, ".ogg", BoxType::sample, {}, false },
-        { "Ogg Vorbis, 2 billion frames in 64 KiB, to a tempo", 2000000000, 64 << 10, ".ogg", BoxType::loop, toATempo, false },
+        { "FLAC, 200 million frames in 14 KiB", 200000000, 14 << 10, ".flac", BoxType::sample, {}, false },
+        { "FLAC, 2 billion frames in 64 KiB", 2000000000, 64 << 10, ".flac", BoxType::sample, {}, false, overBudget ("29.8 GB") },
+        { "FLAC, 200 million frames in 14 KiB, to a tempo", 200000000, 14 << 10, ".flac", BoxType::loop, toATempo, false },
+        { "FLAC, 2 billion frames in 64 KiB, to a tempo", 2000000000, 64 << 10, ".flac", BoxType::loop, toATempo, false, overBudget ("26.8 GB") },
+        { "Ogg Vorbis, 2 billion frames in 64 KiB", 2000000000, 64 << 10, ".ogg", BoxType::sample, {}, false, overBudget ("29.8 GB") },
+        { "Ogg Vorbis, 2 billion frames in 64 KiB, to a tempo", 2000000000, 64 << 10, ".ogg", BoxType::loop, toATempo, false,
+          overBudget ("26.8 GB") },
         { "FLAC, 12 million frames in 512 KiB", 12000000, 512 << 10, ".flac", BoxType::sample, {}, true },
         { "FLAC, 12 million frames in 512 KiB, to a tempo", 12000000, 512 << 10, ".flac", BoxType::loop, toATempo, true },
         { "Ogg Vorbis, 12 million frames in 512 KiB", 12000000, 512 << 10, ".ogg", BoxType::sample, {}, true },
         { "Ogg Vorbis, 12 million frames in 512 KiB, to a tempo", 12000000, 512 << 10, ".ogg", BoxType::loop, toATempo, true },
     };
+
+    // On a machine with 16 GiB available: the 4 GiB ceiling decides.
+    const ScopedAvailableMemory available ((juce::int64) 16 << 30);
 
     int id = 0;
 
@@ -202,8 +214,8 @@ TEST_F (SampleLoaderTest, ACompressedStreamClaimingMoreThanItDecodesIsRefusedWit
         EXPECT_TRUE (resident.isMeasured());
         EXPECT_LT (written, (size_t) 64 << 20);
         EXPECT_EQ (slotOf (id), nullptr);
-        EXPECT_EQ (loader->takeLoadErrors(), "Page: 1, box: " + juce::String (id) + ", file: " + file.getFullPathName()
-                                                 + " (its header claims more audio than the file holds)\n");
+        EXPECT_EQ (loader->takeLoadErrors(),
+                   "Page: 1, box: " + juce::String (id) + ", file: " + file.getFullPathName() + " (" + c.reason + ")\n");
     }
 }
 

@@ -1,5 +1,9 @@
 #include "SampleLoaderRig.h"
 
+#include "support/UnreadableNames.h"
+
+#include <filesystem>
+
 namespace sampleLoaderJobsTest
 {
 using namespace sampleLoaderRig;
@@ -142,6 +146,44 @@ TEST_F (SampleLoaderTest, OpenedLoopsRetryTheSameBoxAfterAFailure)
 
     opened.sort (true);
     EXPECT_EQ (opened, juce::StringArray ({ "", "a.wav", "UPPER.WAV" }));
+}
+
+TEST_F (SampleLoaderTest, AFolderOpenCountsTheAudioFilesItLeavesOutForTheirNames)
+{
+    // Audio files whose names are not strict UTF-8, in the folder and in a
+    // sub-folder, beside a readable one; a text file of such a name is no
+    // audio and not counted.
+    const testSupport::ScopedByteNamedFolder odd ("FolderOddNames");
+    const auto tone = audio ("Tone.wav", 0.2);
+    std::error_code failed;
+    ASSERT_TRUE (std::filesystem::create_directory (odd.path() + "/Sub", failed));
+
+    for (const auto* name : { "/Tone.wav", "/\x80 Loop.wav", "/\x80 notes.txt", "/Sub/Caf\xe9.WAV" })
+        ASSERT_TRUE (std::filesystem::copy_file (tone.getFullPathName().toStdString(), odd.path() + name, failed)) << name;
+
+    for (const auto loops : { false, true })
+    {
+        SCOPED_TRACE (loops ? "loops" : "samples");
+        bool called = false;
+
+        if (loops)
+            loader->startOpenLoopFolder (40, odd.path(), [&] (SampleFile) { called = true; });
+        else
+            loader->startOpenSampleFolder (40, odd.path(), [&] (SampleFile, juce::Array<int>) { called = true; });
+
+        ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] { return called; }, 30000));
+        ASSERT_TRUE (waitIdle());
+        EXPECT_EQ (loader->getUnreadableNames(), 2);
+        EXPECT_EQ (boxOf (context, 40)[ids::filePath].toString(), odd.folder().getChildFile ("Tone.wav").getFullPathName());
+        EXPECT_EQ ((int) boxOf (context, 41)[ids::type], 0);
+
+        // An open of files has none.
+        called = false;
+        loader->openSampleWithProgress (50, { tone }, [&] (SampleFile, juce::Array<int>) { called = true; });
+        ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] { return called; }, 30000));
+        ASSERT_TRUE (waitIdle());
+        EXPECT_EQ (loader->getUnreadableNames(), 0);
+    }
 }
 
 TEST_F (SampleLoaderTest, ClearingTheCacheDeletesOnlyCacheFiles)

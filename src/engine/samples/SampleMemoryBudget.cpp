@@ -1,0 +1,183 @@
+#include "engine/samples/SampleMemoryBudget.h"
+
+#include "model/Utf8Text.h"
+
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <string>
+#include <utility>
+
+namespace
+{
+constexpr double bytesPerSample = (double) sizeof (float);
+
+/** A size as the program shows file sizes; one beyond any int64 shows as the largest. */
+juce::String sizeText (double bytes)
+{
+    const auto largest = (double) std::numeric_limits<juce::int64>::max();
+    return juce::File::descriptionOfSizeInBytes (bytes < largest ? (juce::int64) bytes : std::numeric_limits<juce::int64>::max());
+}
+} // namespace
+
+//==============================================================================
+double SampleMemoryBudget::bytesToLoad (const Steps& steps)
+{
+    const auto frameBytes = bytesPerSample * (double) juce::jmax (0, steps.channels);
+
+    // The audio in memory after the first step, and the most held so far.
+    double frames = 0.0, peak = 0.0;
+
+    if (steps.tempoRatio > 0.0)
+    {
+        frames = std::trunc (steps.frames * steps.tempoRatio);
+        peak = 2.0 * frames;
+    }
+    else
+    {
+        frames = steps.frames;
+        peak = steps.throughBlocks ? 2.0 * frames : frames;
+    }
+
+    if (steps.stretch > 0.0)
+    {
+        const auto stretched = std::trunc (frames / steps.stretch);
+        peak = juce::jmax (peak, frames + stretched);
+        frames = stretched;
+    }
+
+    if (steps.bandStop)
+        peak = juce::jmax (peak, 2.0 * frames);
+
+    if (steps.fileRate > 0.0 && steps.deviceRate > 0.0 && steps.fileRate != steps.deviceRate)
+        peak = juce::jmax (peak, frames + std::ceil (frames * steps.deviceRate / steps.fileRate));
+
+    return peak * frameBytes;
+}
+
+SampleMemoryBudget::Budget SampleMemoryBudget::budgetFor (std::optional<juce::int64> available, juce::int64 reservedNow)
+{
+    if (! available.has_value())
+        return { juce::jmax ((juce::int64) 0, unreportedBudgetBytes - reservedNow), false };
+
+    return { juce::jlimit ((juce::int64) 0, ceilingBytes, (*available - reservedNow) / 2), true };
+}
+
+std::optional<juce::int64> SampleMemoryBudget::parseMemAvailable (const juce::String& meminfo)
+{
+    for (const auto& line : juce::StringArray::fromLines (meminfo))
+    {
+        if (! line.startsWith ("MemAvailable:"))
+            continue;
+
+        // "MemAvailable:   12345678 kB": the kernel counts in KiB.
+        const auto value = line.fromFirstOccurrenceOf (":", false, false).trim();
+        const auto digits = value.upToFirstOccurrenceOf (" ", false, false);
+
+        if (digits.isEmpty() || ! digits.containsOnly ("0123456789") || digits.length() > 15
+            || value.fromFirstOccurrenceOf (" ", false, false).trim() != "kB")
+            return std::nullopt;
+
+        return digits.getLargeIntValue() * 1024;
+    }
+
+    return std::nullopt;
+}
+
+std::optional<juce::int64> SampleMemoryBudget::availableBytes()
+{
+    if (availableBytesSource != nullptr)
+        return availableBytesSource();
+
+    // std::ifstream: /proc files report no size, which JUCE's file reading goes by.
+    std::ifstream meminfo ("/proc/meminfo");
+    std::string text, line;
+
+    while (std::getline (meminfo, line))
+        text += line + "\n";
+
+    return parseMemAvailable (Utf8Text::stringFromData (text.data(), text.size()));
+}
+
+//==============================================================================
+SampleMemoryBudget::Reservation::Reservation (Reservation&& other) noexcept
+    : bytes (std::exchange (other.bytes, 0))
+{
+}
+
+SampleMemoryBudget::Reservation::~Reservation()
+{
+    if (bytes == 0)
+        return;
+
+    {
+        const std::lock_guard<std::mutex> held (lock);
+        reservedTotal -= bytes;
+    }
+
+    released.notify_all();
+}
+
+std::optional<SampleMemoryBudget::Reservation> SampleMemoryBudget::reserve (double bytes, juce::String& refusal,
+                                                                            const std::function<bool()>& shouldStop)
+{
+    // How long a wait goes before it looks at the stop test again.
+    constexpr auto stopLook = std::chrono::milliseconds (20);
+
+    for (;;)
+    {
+        // Read before the lock: it reads a file of the system.
+        const auto available = availableBytes();
+        std::unique_lock<std::mutex> held (lock);
+        const auto budget = budgetFor (available, 0);
+
+        if (bytes <= (double) budgetFor (available, reservedTotal).bytes)
+        {
+            const auto own = (juce::int64) std::ceil (bytes);
+            reservedTotal += own;
+            return Reservation (own);
+        }
+
+        // Refused alone, or beyond what any machine may give one sample; any
+        // other waits for the loads beside it, which hold memory that the
+        // system does not count as taken yet, and is weighed again.
+        const auto cap = budget.reported ? ceilingBytes : unreportedBudgetBytes;
+
+        if (reservedTotal == 0 || ! (bytes <= (double) cap))
+        {
+            refusal = refusalText (bytes, budget);
+            return std::nullopt;
+        }
+
+        released.wait_for (held, stopLook);
+        held.unlock();
+
+        if (shouldStop != nullptr && shouldStop())
+            return std::nullopt;
+    }
+}
+
+juce::int64 SampleMemoryBudget::reservedBytes()
+{
+    const std::lock_guard<std::mutex> held (lock);
+    return reservedTotal;
+}
+
+juce::String SampleMemoryBudget::refusalText (double bytes, const Budget& budget)
+{
+    const auto rule = budget.reported ? "now (half the memory available, at most " + sizeText ((double) ceilingBytes) + ")"
+                                      : juce::String ("where the system reports no available memory");
+
+    auto bytesText = sizeText (bytes);
+    auto budgetText = sizeText ((double) budget.bytes);
+
+    // Sizes just apart that round alike are told in bytes.
+    if (bytesText == budgetText)
+    {
+        bytesText = juce::String ((juce::int64) std::ceil (bytes)) + " bytes";
+        budgetText = juce::String (budget.bytes) + " bytes";
+    }
+
+    return "it would take " + bytesText + " of memory, more than the " + budgetText + " a sample may take " + rule;
+}
