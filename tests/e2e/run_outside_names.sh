@@ -111,11 +111,13 @@ done
 click_screen $(( chooser_x + chooser_w - 124 )) $(( chooser_y + chooser_h - 24 ))
 x11 gone "$chooser" 30 || { shot_screen 2-stuck; fail "the chooser did not close on \"Cancel\" (see outside-names-2-stuck.png)"; }
 pointer_away
-shot 2-cancelled
+# The grid lies under the spinner "Open Project" showed until the chooser's
+# answer, which comes after the chooser has gone, hides it.
+grid_bare() { near "$(pad_colour "$out/outside-names-2-cancelled.png" 0)" "$empty_pad" 6; }
+shot_until 2-cancelled grid_bare 30 \
+    || fail "pad 1 is $(pad_colour "$out/outside-names-2-cancelled.png" 0) after the chooser was cancelled (see outside-names-2-cancelled.png)"
 title="$(x11 title "$window")"
 [ "$title" = "New Project.krv" ] || fail "the title became \"$title\" after the chooser was cancelled"
-near "$(pad_colour "$out/outside-names-2-cancelled.png" 0)" "$empty_pad" 6 \
-    || fail "pad 1 is $(pad_colour "$out/outside-names-2-cancelled.png" 0) after the chooser was cancelled (see outside-names-2-cancelled.png)"
 echo "2. each row's name in the file name box, \"Open\" dark for all three (see outside-names-2-row-*.png); \"Cancel\" closed the chooser, still \"$title\""
 
 #==============================================================================
