@@ -1,5 +1,6 @@
 #include "app/CustomStandaloneFilterApp.h"
 
+#include "support/MessageLoop.h"
 #include "support/ScopedEnvironmentVariable.h"
 #include "support/ScopedTempFolder.h"
 
@@ -80,9 +81,11 @@ juce::String uniqueServerName()
     return "korvani-test-" + juce::String ((int) getpid()) + "-" + juce::String (juce::Random::getSystemRandom().nextInt (1000000));
 }
 
+/** The preferred device once the server lists its ports; empty after the
+    hang limit (a dummy server answers within a second on two busy cores). */
 juce::String waitForPreferredDevice (const juce::PropertySet& settings)
 {
-    for (int i = 0; i < 100; ++i)
+    for (int waited = 0; waited < testSupport::hangLimitMs; waited += 50)
     {
         const auto name = juce::CustomStandaloneFilterApp::getPreferredDeviceName (settings);
         if (name.isNotEmpty())

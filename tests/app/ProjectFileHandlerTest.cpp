@@ -301,7 +301,7 @@ TEST_F (ProjectFileHandlerFixture, OpensAMatchingArchiveAndShowsProgress)
 
         // The timer shows the loader's progress while the samples load.
         EXPECT_TRUE (testSupport::runMessageLoopUntil ([this] { return events.back().code == 20
-                                                                    && events.back().text != "Loading data..."; }, 2000));
+                                                                    && events.back().text != "Loading data..."; }));
         EXPECT_TRUE (std::any_of (events.begin(), events.end(), [] (const ModalEvent& e) { return e.code == 20 && e.text == "Loading data..."; }));
 
         const auto before = events.size();

@@ -38,22 +38,30 @@ struct SolidWindow : juce::Component
     juce::Colour colour;
 };
 
-/** Pixels of two images of one size that differ by more than a rounding. */
+/** Pixels of two images of one size that differ by more than a rounding
+    (all of them when the sizes differ). */
 int pixelsDiffering (const juce::Image& a, const juce::Image& b)
 {
+    if (a.getBounds() != b.getBounds())
+        return a.getWidth() * a.getHeight();
+
+    // The bytes of each line through one BitmapData per image: the sanitizer
+    // tree takes seconds over a whole window with a juce::Colour per pixel.
+    const auto rgbA = a.convertedToFormat (juce::Image::RGB);
+    const auto rgbB = b.convertedToFormat (juce::Image::RGB);
+    const juce::Image::BitmapData aPixels (rgbA, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData bPixels (rgbB, juce::Image::BitmapData::readOnly);
+    const auto lineBytes = a.getWidth() * aPixels.pixelStride;
     int differing = 0;
 
     for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-        {
-            const auto p = a.getPixelAt (x, y);
-            const auto q = b.getPixelAt (x, y);
-            differing += std::abs (p.getRed() - q.getRed()) + std::abs (p.getGreen() - q.getGreen())
-                                   + std::abs (p.getBlue() - q.getBlue())
-                               > 6
-                           ? 1
-                           : 0;
-        }
+    {
+        const auto* p = aPixels.getLinePointer (y);
+        const auto* q = bPixels.getLinePointer (y);
+
+        for (int i = 0; i < lineBytes; i += aPixels.pixelStride)
+            differing += std::abs (p[i] - q[i]) + std::abs (p[i + 1] - q[i + 1]) + std::abs (p[i + 2] - q[i + 2]) > 6 ? 1 : 0;
+    }
 
     return differing;
 }
@@ -132,7 +140,7 @@ TEST (AppShellWindowXEventQueueWatch, TheAreaAClosedWindowUncoversIsRepaintedWit
 
         juce::Image shown;
         const auto belowArea = below.getLocalBounds() + *origin;
-        ASSERT_TRUE (t::screenBecomes (screen, belowArea, t::plain (t::under), 30000, shown))
+        ASSERT_TRUE (t::screenBecomes (screen, belowArea, t::plain (t::under), testSupport::hangLimitMs, shown))
             << t::pixelsOtherThan (shown, t::under) << " pixels not yet painted";
 
         auto cover = std::make_unique<t::SolidWindow> (t::over, juce::Rectangle<int> { 100, 90, 200, 120 });
@@ -141,16 +149,16 @@ TEST (AppShellWindowXEventQueueWatch, TheAreaAClosedWindowUncoversIsRepaintedWit
         ASSERT_TRUE (coverOrigin.has_value());
         const auto coverArea = cover->getLocalBounds() + *coverOrigin;
         ASSERT_TRUE (belowArea.contains (coverArea));
-        ASSERT_TRUE (t::screenBecomes (screen, coverArea, t::plain (t::over), 30000, shown))
+        ASSERT_TRUE (t::screenBecomes (screen, coverArea, t::plain (t::over), testSupport::hangLimitMs, shown))
             << t::pixelsOtherThan (shown, t::over) << " pixels of the cover not yet painted";
         // Whatever the cover's showing queued is handled before it goes.
         ASSERT_TRUE (testSupport::deliverPosted());
 
         c.close (cover);
-        ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] { return cover == nullptr; }, 30000));
+        ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] { return cover == nullptr; }));
 
         // Nothing else moves: only the Expose can bring the repaint.
-        EXPECT_TRUE (t::screenBecomes (screen, coverArea, t::plain (t::under), 10000, shown))
+        EXPECT_TRUE (t::screenBecomes (screen, coverArea, t::plain (t::under), testSupport::hangLimitMs, shown))
             << t::pixelsOtherThan (shown, t::under) << " of " << coverArea.getWidth() * coverArea.getHeight()
             << " pixels of the uncovered area not repainted";
     }
@@ -187,7 +195,9 @@ TEST (AppShellWindowXEventQueueWatch, TheAudioSettingsWindowClosedWithEscapeLeav
         previous = image.createCopy();
         return alike >= 10;
     };
-    ASSERT_TRUE (t::screenBecomes (screen, windowArea, paintedAndStill, 60000, before))
+    // Eleven reads of the whole window at least: up to six seconds in the
+    // sanitizer tree on two busy cores.
+    ASSERT_TRUE (t::screenBecomes (screen, windowArea, paintedAndStill, 2 * testSupport::hangLimitMs, before))
         << "the main window is not painted or keeps changing";
 
     processor->showAudioSettings();
@@ -204,14 +214,14 @@ TEST (AppShellWindowXEventQueueWatch, TheAudioSettingsWindowClosedWithEscapeLeav
     juce::Image shown;
     const auto pixels = covered.getWidth() * covered.getHeight();
     const auto differsInHalf = [&] (const juce::Image& image) { return t::pixelsDiffering (image, beforeCovered) >= pixels / 2; };
-    ASSERT_TRUE (t::screenBecomes (screen, covered, differsInHalf, 30000, shown));
+    ASSERT_TRUE (t::screenBecomes (screen, covered, differsInHalf, testSupport::hangLimitMs, shown));
     ASSERT_TRUE (testSupport::deliverPosted());
 
     ASSERT_TRUE (dialog->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey)));
-    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] { return dialog == nullptr; }, 30000));
+    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] { return dialog == nullptr; }));
 
     const auto asBefore = [&] (const juce::Image& image) { return t::pixelsDiffering (image, beforeCovered) <= pixels / 200; };
-    EXPECT_TRUE (t::screenBecomes (screen, covered, asBefore, 10000, shown))
+    EXPECT_TRUE (t::screenBecomes (screen, covered, asBefore, testSupport::hangLimitMs, shown))
         << t::pixelsDiffering (shown, beforeCovered) << " of " << pixels << " pixels not as before";
 
     app.shutdown();

@@ -40,9 +40,11 @@ stop() {
         fi
     done
     # The watchdog has nothing left to do; then whatever else carries the mark.
+    # It is no child of this script: gone once whoever adopted it has reaped
+    # it, which took up to 1.6 s in the sanitizer tree on two busy cores.
     if [ -n "$watchdog_pid" ]; then
         kill "$watchdog_pid" 2>/dev/null
-        poll_until 10 process_gone "$watchdog_pid"
+        poll_until 60 process_gone "$watchdog_pid"
     fi
     reaper sweep "KORVANI_E2E_SCRIPT=$KORVANI_E2E_SCRIPT"
     rm -rf "$work"

@@ -376,7 +376,8 @@ TEST_F (SelectionConversionFixture, AnEightBoxBatchHandsTheMessageLoopBackBefore
     EXPECT_FALSE (*done);
     EXPECT_TRUE (selection->isConvertingSelection());
 
-    ASSERT_TRUE (testSupport::runMessageLoopUntil ([done] { return *done; }, 120000));
+    // The whole selection takes up to seven seconds in the sanitizer tree on two busy cores.
+    ASSERT_TRUE (testSupport::runMessageLoopUntil ([done] { return *done; }, 240000));
     EXPECT_EQ (convertedBoxes(), boxes);
 }
 

@@ -180,7 +180,9 @@ protected:
 
 private:
     static constexpr double preparedRate = 48000.0;
-    static constexpr int rigTimeoutMs = 60000;
+    // A hang limit: a load with its thumbnail takes up to five seconds in the
+    // sanitizer tree on two busy cores.
+    static constexpr int rigTimeoutMs = 120000;
     int preparedBlockSize = 0;
 };
 

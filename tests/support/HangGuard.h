@@ -13,9 +13,10 @@ namespace testSupport
 /** Ends the test process when the work in its scope has not finished within
     limit: for work that a fault could make run for hours (a cost growing
     with the square of its input), which no test can wait out and no thread
-    can be cancelled from. The limit only catches such a hang: make it many
-    times what the work takes on a quiet machine. Ending the process leaves
-    nothing running; ctest reports the test as failed with the message below.
+    can be cancelled from. The limit only catches such a hang: make it at
+    least ten times what the work takes in the sanitizer tree on two busy
+    cores. Ending the process leaves nothing running; ctest reports the test
+    as failed with the message below.
 */
 class HangGuard
 {

@@ -42,18 +42,26 @@ juce::Image ScreenReader::read (juce::Rectangle<int> area) const
         }
         return shift;
     };
-    const auto channel = [&] (unsigned long pixel, unsigned long mask) {
-        return (juce::uint8) ((pixel & mask) >> shiftOf (mask));
-    };
+    const auto redShift = shiftOf (xImage->red_mask);
+    const auto greenShift = shiftOf (xImage->green_mask);
+    const auto blueShift = shiftOf (xImage->blue_mask);
 
-    for (int y = 0; y < area.getHeight(); ++y)
-        for (int x = 0; x < area.getWidth(); ++x)
-        {
-            const auto pixel = XGetPixel (xImage, x, y);
-            image.setPixelAt (x, y,
-                              juce::Colour (channel (pixel, xImage->red_mask), channel (pixel, xImage->green_mask),
-                                            channel (pixel, xImage->blue_mask)));
-        }
+    {
+        // Each pixel written in place through one BitmapData: Image::setPixelAt
+        // makes one per pixel and a juce::Colour, and the sanitizer tree then
+        // takes seconds over a whole window.
+        const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
+
+        for (int y = 0; y < area.getHeight(); ++y)
+            for (int x = 0; x < area.getWidth(); ++x)
+            {
+                const auto pixel = XGetPixel (xImage, x, y);
+                reinterpret_cast<juce::PixelRGB*> (pixels.getPixelPointer (x, y))
+                    ->setARGB (255, (juce::uint8) ((pixel & xImage->red_mask) >> redShift),
+                               (juce::uint8) ((pixel & xImage->green_mask) >> greenShift),
+                               (juce::uint8) ((pixel & xImage->blue_mask) >> blueShift));
+            }
+    }
 
     XDestroyImage (xImage);
     return image;

@@ -64,6 +64,9 @@ public:
 
         std::vector<Run> runs;
 
+        // Pixels read through one BitmapData per image: Image::getPixelAt makes one per pixel.
+        const juce::Image::BitmapData barePixels (bare, juce::Image::BitmapData::readOnly);
+
         const auto glyphNumbersOf = [&glyphs] (int run) {
             std::vector<int> numbers;
             for (const auto& glyph : glyphs)
@@ -78,6 +81,7 @@ public:
                 continue;
 
             const auto only = paint (component, background, scale, Mode::onlyRun, run, nullptr);
+            const juce::Image::BitmapData onlyPixels (only, juce::Image::BitmapData::readOnly);
             std::map<juce::uint32, int> behindCounts;
             Run result;
 
@@ -89,10 +93,18 @@ public:
                 }
 
             for (int y = 0; y < only.getHeight(); ++y)
+            {
+                // Both ARGB images of one size: a pixel of the same bytes is the same colour.
+                const auto* onlyLine = reinterpret_cast<const juce::uint32*> (onlyPixels.getLinePointer (y));
+                const auto* bareLine = reinterpret_cast<const juce::uint32*> (barePixels.getLinePointer (y));
+
                 for (int x = 0; x < only.getWidth(); ++x)
                 {
-                    const auto under = bare.getPixelAt (x, y);
-                    if (only.getPixelAt (x, y) == under)
+                    if (onlyLine[x] == bareLine[x])
+                        continue;
+
+                    const auto under = barePixels.getPixelColour (x, y);
+                    if (onlyPixels.getPixelColour (x, y) == under)
                         continue;
 
                     ++behindCounts[under.getARGB()];
@@ -100,6 +112,7 @@ public:
                     result.area = result.area.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1)
                                                         : result.area.getUnion ({ x, y, 1, 1 });
                 }
+            }
 
             if (result.pixels == 0)
                 continue;

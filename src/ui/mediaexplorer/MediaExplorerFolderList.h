@@ -5,6 +5,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <unordered_map>
@@ -31,8 +32,9 @@ public:
     /** Adds path as a user folder (last row) and updates the All Folders row.
         Nothing happens when path is not an existing directory or names a
         listed user folder as juce::File compares them. Looking for a listed
-        folder takes the same time however many there are, so a stored list
-        of tens of thousands loads in time proportional to its length.
+        folder compares a few paths however many there are (see
+        getPathComparisons), so a stored list of tens of thousands loads in
+        time proportional to its length.
     */
     void addFolder (const juce::String& path);
 
@@ -82,6 +84,12 @@ public:
     /** A folder drag was reported for the current gesture. */
     bool folderDragStarted = false;
 
+    /** How many folder paths addFolder has compared with listed ones so far:
+        the count that would grow with the square of a stored list's length
+        if each path were compared with every row.
+    */
+    std::uint64_t getPathComparisons() const noexcept { return pathComparisons; }
+
 private:
     juce::String valueOfRowAt (juce::Point<int> pointInTree) const;
     bool startedOnRows (const juce::MouseEvent& e) const;
@@ -94,11 +102,27 @@ private:
     */
     static juce::String identityOf (const juce::File& folder);
 
+    /** Compares two identities for userRows, counting the comparison. */
+    struct CountedEquality
+    {
+        std::uint64_t* comparisons;
+
+        bool operator() (const juce::String& a, const juce::String& b) const
+        {
+            ++*comparisons;
+            return a == b;
+        }
+    };
+
+    std::uint64_t pathComparisons = 0;
+
     /** The user-folder rows added, by identityOf. The panel removes and
         deletes rows directly: a row that is gone or no longer top-level
         does not count.
     */
-    std::unordered_map<juce::String, juce::WeakReference<FolderTreeItem>> userRows;
+    std::unordered_map<juce::String, juce::WeakReference<FolderTreeItem>, std::hash<juce::String>, CountedEquality> userRows {
+        0, std::hash<juce::String>(), CountedEquality { &pathComparisons }
+    };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MediaExplorerFolderList)
 };

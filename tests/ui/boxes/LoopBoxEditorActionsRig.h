@@ -39,7 +39,9 @@ namespace ids = projectIdentifiers;
 // and a 4/4 bar (96,000 frames) forty blocks.
 constexpr double rate = 48000.0;
 constexpr int blockSize = 2400;
-constexpr int loaderTimeoutMs = 60000;
+// A hang limit: opening a folder of loops converted to the project tempo
+// takes up to seven seconds in the sanitizer tree on two busy cores.
+constexpr int loaderTimeoutMs = 120000;
 
 // The host's panel is 460 x 677 and gives its editors (0, 10, W, H - 50).
 constexpr int editorWidth = 460;

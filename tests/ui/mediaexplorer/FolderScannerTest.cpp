@@ -91,7 +91,7 @@ const juce::File& largeTree()
 /** Waits for the running scan to end. */
 bool waitForEnd (const Scanner& scanner)
 {
-    return testSupport::runMessageLoopUntil ([&scanner] { return scanner.finished.load(); }, 20000);
+    return testSupport::runMessageLoopUntil ([&scanner] { return scanner.finished.load(); });
 }
 
 /** What the panel's timer does with a finished scan: clears the flag and
@@ -479,7 +479,7 @@ TEST (MediaExplorerFolderScanner, EndsMidWalkOfALargeTree)
 
         // The tree many times over, so that the walk is surely still running.
         scanner->scanFolders (std::vector<juce::String> (100, tree.getFullPathName()));
-        ASSERT_TRUE (testSupport::runMessageLoopUntil ([&scanner] { return scanner->foundCount.load() > 0; }, 20000));
+        ASSERT_TRUE (testSupport::runMessageLoopUntil ([&scanner] { return scanner->foundCount.load() > 0; }));
 
         // How long each way takes is bench/MediaExplorerStopBench.cpp's figure.
         switch (testCase.way)

@@ -6,15 +6,14 @@
 #include "ui/mediaexplorer/FolderTreeItem.h"
 
 #include "support/ComponentDriver.h"
-#include "support/HangGuard.h"
 #include "support/MessageLoop.h"
 #include "zetgui/themes/Themes.h"
 #include "zetgui/themes/ZETLookAndFeel.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -246,44 +245,61 @@ TEST (MediaExplorerFolderTree, AFolderWhoseRowTheRemoveActionDeletedCanBeAddedAg
     EXPECT_EQ (joined (rig.rowNames()), "[All Folders, C, B, A]");
 }
 
-TEST (MediaExplorerFolderTree, HundredsOfThousandsOfLongStoredPathsAreAddedWithoutHanging)
+TEST (MediaExplorerFolderTree, EachStoredPathIsComparedWithAFewRowsHoweverManyThereAre)
 {
     // config.ini may list any number of paths; each one added must not be
-    // compared with every row before it. 1,000 folders deep below long folder
-    // names, then each of them 300 times more (refused): compared with every
-    // row, that would take minutes.
-    Rig rig;
-    constexpr int count = 1000;
-    constexpr int repeats = 300;
-    std::vector<juce::String> paths;
-    Names expected;
+    // compared with every row before it, or hundreds of thousands would take
+    // hours. Counted, not timed: n folders deep below long folder names, then
+    // each of them many times more (refused), and the same over 4n folders,
+    // which takes four times the comparisons where every row would take
+    // sixteen.
+    constexpr int repeats = 10;
+    constexpr int smallCount = 250;
+    constexpr int largeCount = 4 * smallCount;
 
-    // A hundred to a parent folder: large folders are slow to empty.
-    const auto separator = juce::File::getSeparatorString();
-    const auto deep = juce::String::repeatedString ("a", 250) + separator + juce::String::repeatedString ("b", 250) + separator;
-    const auto nameOf = [&] (int i) { return deep + "g" + juce::String (i / 100) + separator + "f" + juce::String (i); };
+    const auto comparisonsOver = [] (int count) -> std::uint64_t {
+        Rig rig;
+        std::vector<juce::String> paths;
+        Names expected;
 
-    for (int i = 0; i < count; ++i)
-    {
-        paths.push_back (rig.makeFolder (nameOf (i)).getFullPathName());
-        expected.push_back (nameOf (i));
-    }
+        // A hundred to a parent folder: large folders are slow to empty.
+        const auto separator = juce::File::getSeparatorString();
+        const auto deep = juce::String::repeatedString ("a", 250) + separator + juce::String::repeatedString ("b", 250) + separator;
+        const auto nameOf = [&] (int i) { return deep + "g" + juce::String (i / 100) + separator + "f" + juce::String (i); };
 
-    for (int r = 0; r < repeats; ++r)
         for (int i = 0; i < count; ++i)
-            paths.push_back (paths[(size_t) i]);
+        {
+            paths.push_back (rig.makeFolder (nameOf (i)).getFullPathName());
+            expected.push_back (nameOf (i));
+        }
 
-    {
-        const testSupport::HangGuard guard ("adding 301,000 stored paths", std::chrono::seconds (120));
+        for (int r = 0; r < repeats; ++r)
+            for (int i = 0; i < count; ++i)
+                paths.push_back (paths[(size_t) i]);
 
         for (const auto& path : paths)
             rig.list.addFolder (path);
-    }
 
-    ASSERT_EQ (rig.list.folders.size(), (size_t) count);
-    EXPECT_EQ (foldersOf (rig), expected);
-    EXPECT_EQ (rig.list.rootItem.getNumSubItems(), count + 1);
-    EXPECT_TRUE (rig.list.rootItem.hasAllFoldersItem);
+        EXPECT_EQ (rig.list.folders.size(), (size_t) count);
+        EXPECT_EQ (foldersOf (rig), expected);
+        EXPECT_EQ (rig.list.rootItem.getNumSubItems(), count + 1);
+        EXPECT_TRUE (rig.list.rootItem.hasAllFoldersItem);
+
+        // Every refused path was found by a comparison with its row.
+        const auto comparisons = rig.list.getPathComparisons();
+        EXPECT_GE (comparisons, (std::uint64_t) count * repeats);
+        return comparisons;
+    };
+
+    const auto small = comparisonsOver (smallCount);
+    const auto large = comparisonsOver (largeCount);
+    const auto pathsOf = [] (int count) { return (std::uint64_t) count * (1 + repeats); };
+
+    // A few comparisons a path at either size (every row: over a hundred at
+    // the smaller), and growth with the length of the list, not its square.
+    EXPECT_LE (small, 4 * pathsOf (smallCount));
+    EXPECT_LE (large, 4 * pathsOf (largeCount));
+    EXPECT_LE (large, 8 * small) << "comparisons at four times the folders: " << small << " and " << large;
 }
 
 TEST (MediaExplorerFolderTree, OpeningListsSubFoldersSortedIgnoringCaseAndClosingForgetsThem)

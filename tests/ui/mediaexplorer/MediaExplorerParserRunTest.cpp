@@ -20,7 +20,7 @@ struct Rig
 
     bool waitForReports (size_t count)
     {
-        return testSupport::runMessageLoopUntil ([&] { return reports.size() >= count; }, 20000);
+        return testSupport::runMessageLoopUntil ([&] { return reports.size() >= count; });
     }
 
     MediaExplorerParser parser;

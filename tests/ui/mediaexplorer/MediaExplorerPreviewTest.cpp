@@ -58,8 +58,7 @@ struct PreviewRig
             return e.fileList.files.size() == 3 && e.listing.parseRun == 0 && ! e.listing.scanner->scanning.load()
                 && std::all_of (e.fileList.fileData.begin(), e.fileList.fileData.end(),
                                 [] (const MediaExplorerFileData& d) { return d.parsed; });
-            },
-            20000));
+        }));
     }
 
     ~PreviewRig()
@@ -204,7 +203,7 @@ TEST (MediaExplorerPreview, TransportRunningALoopIsConvertedAndASecondClickCance
     EXPECT_FALSE (rig.hasPreviewSlot());
 
     // The old answer arrives and changes nothing; a slot it made goes.
-    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&e] { return ! e.preview.stretchLoader->isLoading(); }, 20000));
+    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&e] { return ! e.preview.stretchLoader->isLoading(); }));
     ASSERT_TRUE (testSupport::deliverPosted());
     EXPECT_EQ (e.preview.previewRow, -1);
     EXPECT_EQ (e.fileList.playingRow, -1);
@@ -227,7 +226,7 @@ TEST (MediaExplorerPreview, TransportRunningALoopWaitsForTheBarAndAOneShotDoesNo
     // A loop is converted, then waits for the bar index to change.
     rig.clickPlayZone (PreviewRig::loopRow);
     EXPECT_EQ (e.preview.previewRow, -1) << "starting another row stops the one playing";
-    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&e] { return ! e.preview.loadingPreview; }, 20000));
+    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&e] { return ! e.preview.loadingPreview; }));
     ASSERT_TRUE (e.preview.waitingForBar);
     EXPECT_EQ (e.fileList.preparingRow, PreviewRig::loopRow);
     e.stopTimer();
@@ -260,7 +259,7 @@ TEST (MediaExplorerPreview, TransportRunningALoopPreviewPlaysAtTheProjectTempo)
     rig.startOwnTransport();
 
     rig.clickPlayZone (PreviewRig::loopRow);
-    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&e] { return ! e.preview.loadingPreview; }, 20000));
+    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&e] { return ! e.preview.loadingPreview; }));
     ASSERT_TRUE (e.preview.waitingForBar);
     e.stopTimer();
     const auto bar = e.preview.pendingBar;

@@ -38,7 +38,7 @@ bool writeOneShot (const juce::File& file, double seconds)
 /** Polls a condition without running the message loop (the panel's own timer
     then stays still), up to timeoutMs.
 */
-bool pollUntil (const std::function<bool()>& condition, int timeoutMs = 10000)
+bool pollUntil (const std::function<bool()>& condition, int timeoutMs = testSupport::hangLimitMs)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs);
 
@@ -107,7 +107,7 @@ TEST_F (MediaExplorerScanParse, SelectingAFolderScansCountsListsAndParsesIt)
     auto& e = panel.explorer;
     ASSERT_TRUE (panel.clickRow (panel.rowOf (folder)));
 
-    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] { return parsedAndIdle (e, 3); }, 20000));
+    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] { return parsedAndIdle (e, 3); }));
     EXPECT_EQ (namesOf (e.fileList.files), (std::vector<juce::String> { "break 90bpm.wav", "hat.wav", "kick.wav" }));
     EXPECT_EQ (e.scanCache.lists[folder.getFullPathName()].size(), 3u);
     EXPECT_EQ (e.folderList.fileCounts[folder.getFullPathName()], 3);
@@ -164,7 +164,7 @@ TEST_F (MediaExplorerScanParse, AllFoldersScansEveryFolderAndSplitsTheListByFold
     ASSERT_TRUE (panel.clickRow (tree.getItemOnRow (0)));
     EXPECT_EQ (e.listing.scanTarget, AllFoldersTreeItem::allToken);
 
-    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] { return parsedAndIdle (e, 3); }, 20000));
+    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] { return parsedAndIdle (e, 3); }));
     EXPECT_EQ (namesOf (e.fileList.files), (std::vector<juce::String> { "b1.wav", "b2.wav", "x.wav" }));
     EXPECT_EQ (namesOf (e.scanCache.lists[pa]), std::vector<juce::String> { "x.wav" });
     EXPECT_EQ (namesOf (e.scanCache.lists[pb]), (std::vector<juce::String> { "b1.wav", "b2.wav" }));
@@ -287,7 +287,7 @@ TEST_F (MediaExplorerScanParse, AReportOfAnEarlierListChangesNothingOnTheNewOne)
     EXPECT_NEAR (first.data.duration, 1.0, 0.01);
 
     // B's own report still lands.
-    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] { return parsedAndIdle (e, 2); }, 20000));
+    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] { return parsedAndIdle (e, 2); }));
 
     for (size_t i = 0; i < bFiles.size(); ++i)
     {
@@ -353,7 +353,7 @@ TEST_F (MediaExplorerScanParse, AParseWaitsForTheDatabaseLoad)
     EXPECT_FALSE (panel.context().mediaDbLoaded.load());
 
     release = true;
-    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] { return parsedAndIdle (e, 1); }, 20000));
+    ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] { return parsedAndIdle (e, 1); }));
     EXPECT_EQ (e.fileList.fileData[0].bpm, 123) << "the stored record, read after the load";
     EXPECT_EQ (e.fileList.fileData[0].name, "stored kick");
 }
@@ -512,7 +512,7 @@ TEST_F (MediaExplorerScanParse, NamesThatAreNotStrictUtf8AreSkippedAndCounted)
         auto& e = panel.explorer;
         ASSERT_TRUE (panel.clickRow (panel.rowOf (folder)));
 
-        ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] { return parsedAndIdle (e, 1); }, 20000));
+        ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] { return parsedAndIdle (e, 1); }));
         EXPECT_EQ (namesOf (e.fileList.files), std::vector<juce::String> { "kick.wav" });
         EXPECT_EQ (e.folderList.fileCounts[folder.getFullPathName()], 1);
         ASSERT_EQ (panel.alerts.size(), 1u);
