@@ -23,8 +23,9 @@ Usage: check_juce_compiled_once.py [--unit-tests TARGET]... BUILD_DIR JUCE_MODUL
 import json
 import os
 import re
-import shlex
 import sys
+
+from juce_compile_commands import renames_juce
 from collections import Counter
 
 arguments = sys.argv[1:]
@@ -48,17 +49,6 @@ def module_source(source):
         if folder and source.startswith(folder + os.sep):
             return os.path.relpath(source, folder), patched
     return None
-
-
-def renames_juce(entry):
-    """Whether the command defines the macro juce as another name."""
-    words = entry.get("arguments") or shlex.split(entry["command"])
-    for i, word in enumerate(words):
-        definition = words[i + 1] if word == "-D" and i + 1 < len(words) else word[2:] if word.startswith("-D") else ""
-        name, _, value = definition.partition("=")
-        if name == "juce" and value and value != "juce":
-            return True
-    return False
 
 
 def unit_test_target(command):

@@ -19,8 +19,9 @@ Usage: check_juce_patched.py [--reference TARGET] BUILD_DIR JUCE_MODULES_DIR PAT
 import json
 import os
 import re
-import shlex
 import sys
+
+from juce_compile_commands import renames_juce, words_of
 
 arguments = sys.argv[1:]
 reference = None
@@ -34,21 +35,6 @@ patched_dir = os.path.realpath(patched_dir)
 
 with open(os.path.join(build_dir, "compile_commands.json")) as f:
     commands = json.load(f)
-
-
-def words_of(entry):
-    return entry.get("arguments") or shlex.split(entry["command"])
-
-
-def renames_juce(entry):
-    """Whether the command defines the macro juce as another name."""
-    words = words_of(entry)
-    for i, word in enumerate(words):
-        definition = words[i + 1] if word == "-D" and i + 1 < len(words) else word[2:] if word.startswith("-D") else ""
-        name, _, value = definition.partition("=")
-        if name == "juce" and value and value != "juce":
-            return True
-    return False
 
 
 def include_dirs(entry):
