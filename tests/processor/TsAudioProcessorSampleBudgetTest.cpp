@@ -24,8 +24,10 @@ using testSupport::ScopedTempFolder;
 
 constexpr double deviceRate = 44100.0;
 
-/** Only a hang reaches it: the open refuses or loads in seconds. */
-constexpr int loadTimeoutMs = 120000;
+/** Only a hang reaches it: the honest loop's open, the longest, takes some
+    25 s in the sanitizer tree and a minute or two there on two busy cores.
+*/
+constexpr int loadTimeoutMs = 20 * 60 * 1000;
 
 /** A 16-bit stereo FLAC of frames frames at rate, silent but for a second of
     tone at its start, as JUCE's writer makes it: digital silence takes a few
