@@ -114,7 +114,7 @@ pointer_away
 # The grid lies under the spinner "Open Project" showed until the chooser's
 # answer, which comes after the chooser has gone, hides it.
 grid_bare() { near "$(pad_colour "$out/outside-names-2-cancelled.png" 0)" "$empty_pad" 6; }
-shot_until 2-cancelled grid_bare 30 \
+shot_until 2-cancelled grid_bare "$hang_limit" \
     || fail "pad 1 is $(pad_colour "$out/outside-names-2-cancelled.png" 0) after the chooser was cancelled (see outside-names-2-cancelled.png)"
 title="$(x11 title "$window")"
 [ "$title" = "New Project.krv" ] || fail "the title became \"$title\" after the chooser was cancelled"
@@ -154,7 +154,7 @@ if [ -n "$drop_source" ]; then
     click_panel $(( alert_x + 148 )) $(( alert_y + 132 ))
     pointer_away
     dismissed() { near "$(outside "$out/outside-names-3-dismissed.png")" "$(outside "$start_png")" 6; }
-    shot_until 3-dismissed dismissed 30 || fail "\"Close\" did not dismiss the alert (see outside-names-3-dismissed.png)"
+    shot_until 3-dismissed dismissed "$hang_limit" || fail "\"Close\" did not dismiss the alert (see outside-names-3-dismissed.png)"
     title="$(x11 title "$window")"
     [ "$title" = "New Project.krv" ] || fail "the title became \"$title\" after the drop"
     near "$(pad_colour "$out/outside-names-3-dismissed.png" 0)" "$empty_pad" 6 \
