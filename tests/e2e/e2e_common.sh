@@ -32,9 +32,11 @@ stop() {
     # shellcheck disable=SC2086
     for pid in $helper_pids "$rec_pid" "$app_pid" "$jack_pid" "$xvfb_pid"; do
         if [ -n "$pid" ]; then
-            # 5 s each, 30 for jackd: a JACK server killed leaves a row of
+            # 30 s for jackd, a minute for the others (the recorder's close
+            # waits on the dying server: 5 s on two busy cores); only one
+            # that hangs is killed, and a JACK server killed leaves a row of
             # JACK's table of servers behind (start_jack).
-            poll_until "$([ "$pid" = "$jack_pid" ] && echo 30 || echo 5)" process_gone "$pid"
+            poll_until "$([ "$pid" = "$jack_pid" ] && echo 30 || echo 60)" process_gone "$pid"
             kill -9 "$pid" 2>/dev/null
             wait "$pid" 2>/dev/null
         fi

@@ -95,7 +95,7 @@ click_panel() { to_screen "$1" "$2"; click_screen "$sx" "$sy"; }
 # what a screenshot samples next.
 pointer_away() { xdotool mousemove --sync 1279 799; }
 # Returns once the program has handled every event sent to it so far.
-program_sync() { x11 sync "$window" 15 || fail "the program did not take the focus back within 15 s"; }
+program_sync() { x11 sync "$window" 60 || fail "the program did not take the focus back within 60 s"; }
 
 shot() { timeout 30 import -display "$DISPLAY" -window "$window" "$out/$shot_prefix-$1.png" || fail "screenshot $1 failed"; }
 shot_screen() { timeout 30 import -display "$DISPLAY" -window root "$out/$shot_prefix-$1.png" || fail "screenshot $1 failed"; }
@@ -139,7 +139,7 @@ start_program() {
     HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" "$app" "${program_args[@]}" >"$1" 2>&1 &
     app_pid=$!
     window="$(x11 find "$app_pid" 60)" || fail "no window of the program appeared"
-    x11 wait-title "$window" "$program_title" 15 || fail "the title did not become \"$program_title\""
+    x11 wait-title "$window" "$program_title" 60 || fail "the title did not become \"$program_title\""
     [ "${2:-}" = left ] && xdotool windowmove --sync "$window" 0 0
     measure_frame
 }
@@ -300,9 +300,9 @@ drop_onto_pad() {
     done
     for dx in 2 -2; do
         xdotool mousemove --sync $(( sx + dx )) "$sy"
-        x11 sync "$drop_window" 15 || fail "the drag source did not take the focus back"
-        x11 sync "$window" 15 || fail "the program did not take the focus back during the drag"
-        x11 sync "$drop_window" 15 || fail "the drag source did not take the focus back"
+        x11 sync "$drop_window" 60 || fail "the drag source did not take the focus back"
+        x11 sync "$window" 60 || fail "the program did not take the focus back during the drag"
+        x11 sync "$drop_window" 60 || fail "the drag source did not take the focus back"
     done
     xdotool mouseup 1
 }
@@ -313,13 +313,13 @@ drop_onto_pad() {
 # menu_id, menu_x, menu_y, menu_w, menu_h. A menu needs the program to hold
 # the keyboard focus and closes at once without it; a click may also come
 # before the window is ready for it: one more click when nothing opened
-# within 10 s.
+# within 30 s (a menu opens within a second on two busy cores).
 popup_at() {
     local line="" attempt
     for attempt in 1 2 3; do
         timeout 20 xdotool windowfocus --sync "$window"
         click_panel "$1" "$2"
-        line="$(x11 popup "$app_pid" 10)" && break
+        line="$(x11 popup "$app_pid" 30)" && break
     done
     [ -n "$line" ] || { shot_screen "no-popup"; fail "no menu opened at ($1, $2) of the panel after $attempt clicks (see $shot_prefix-no-popup.png)"; }
     read -r menu_id menu_x menu_y menu_w menu_h <<<"$line"
@@ -336,7 +336,7 @@ menu_choose() {
         # A pixel apart each time: a move to where the pointer already is
         # sends no motion, which `mousemove --sync` waits for in vain.
         click_screen "$1" $(( $2 + attempt % 2 ))
-        x11 gone "$menu_id" 10 && return 0
+        x11 gone "$menu_id" 30 && return 0
     done
     shot_screen "menu-open"
     fail "the menu stayed open after $attempt clicks at ($1, $2) (see $shot_prefix-menu-open.png)"
@@ -386,7 +386,7 @@ menu_pick() {
     local keys=() i
     for i in $(seq 0 "$2"); do keys+=(Down); done
     timeout 20 xdotool key --clearmodifiers "${keys[@]}" Return
-    x11 gone "$menu_id" 10 || { shot_screen menu-open; fail "the $1 menu stayed open after ${#keys[@]} Down and Return (see $shot_prefix-menu-open.png)"; }
+    x11 gone "$menu_id" 30 || { shot_screen menu-open; fail "the $1 menu stayed open after ${#keys[@]} Down and Return (see $shot_prefix-menu-open.png)"; }
     pointer_away
 }
 

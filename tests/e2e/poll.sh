@@ -14,3 +14,9 @@ poll_until() {
     done
 }
 process_gone() { ! kill -0 "$1" 2>/dev/null; }
+
+# The limit of a wait for what the program shows or plays: ten times the
+# slowest of them in the normal tree on two busy cores (the grid painted and
+# still after the start: 10 s), where each try is a screenshot or a look at a
+# recording.
+hang_limit=120

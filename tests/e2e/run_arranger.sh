@@ -87,7 +87,7 @@ lanes_shown() {
     [ "$(colour_distance "$(cell_colour "$png" 1 0)" "$(cell_colour "$png" 1 1)")" -le 6 ] \
         && [ "$(colour_distance "$(cell_colour "$png" 1 0)" "$(cell_colour "$png" 0 0)")" -ge 6 ]
 }
-shot_until 2-opened lanes_shown 30 || fail "no empty lanes beside the grid (see arranger-2-opened.png)"
+shot_until 2-opened lanes_shown "$hang_limit" || fail "no empty lanes beside the grid (see arranger-2-opened.png)"
 empty_colour="$(cell_colour "$out/arranger-2-opened.png" 1 0)"
 rest_line="$(play_line_y "$out/arranger-2-opened.png")"
 [ -n "$rest_line" ] && [ "$rest_line" -le 3 ] || fail "the play line is not at bar 1 (y ${rest_line:-none}; see arranger-2-opened.png)"
@@ -105,7 +105,7 @@ clip_shown() {
     [ "$(colour_distance "$(cell_colour "$png" 1 0)" "$empty_colour")" -ge 60 ] \
         && [ "$(colour_distance "$(cell_colour "$png" 1 1)" "$empty_colour")" -le 6 ]
 }
-shot_until 3-dropped clip_shown 20 \
+shot_until 3-dropped clip_shown "$hang_limit" \
     || fail "no clip in bar 1 alone of the first loop lane: $(cell_colour "$out/arranger-3-dropped.png" 1 0), bar 2 $(cell_colour "$out/arranger-3-dropped.png" 1 1), empty $empty_colour (see arranger-3-dropped.png)"
 clip_colour="$(cell_colour "$out/arranger-3-dropped.png" 1 0)"
 echo "3. the drag from pad 1 left a clip ($clip_colour) in bar 1 of the first loop lane"
@@ -123,9 +123,9 @@ moving() {
     y="$(play_line_y "$out/arranger-4-playing-$1.png")"
     [ -n "$y" ] && [ "$y" -gt 3 ] && [ "$y" != "${2:-}" ]
 }
-shot_until 4-playing-a "moving a" 20 || fail "the play line did not leave bar 1 after Start: y $(play_line_y "$out/arranger-4-playing-a.png") (see arranger-4-playing-a.png)"
+shot_until 4-playing-a "moving a" "$hang_limit" || fail "the play line did not leave bar 1 after Start: y $(play_line_y "$out/arranger-4-playing-a.png") (see arranger-4-playing-a.png)"
 first="$(play_line_y "$out/arranger-4-playing-a.png")"
-shot_until 4-playing-b "moving b $first" 20 || fail "the play line stayed at y $first (see arranger-4-playing-a.png and -b.png)"
+shot_until 4-playing-b "moving b $first" "$hang_limit" || fail "the play line stayed at y $first (see arranger-4-playing-a.png and -b.png)"
 second="$(play_line_y "$out/arranger-4-playing-b.png")"
 filled="$(bands_filled "$out/arranger-4-playing-b.png" "$out/arranger-2-opened.png" 1 0)"
 [ "$filled" -ge 2 ] \
@@ -137,7 +137,7 @@ echo "4. Start: the play line at y $first then $second of the lanes, the clip st
 xdotool windowfocus --sync "$window" key --clearmodifiers ctrl+z
 # The play line may still run: the bands again, against the empty lane's.
 undone() { [ "$(bands_alike "$out/arranger-5-undone.png" "$out/arranger-2-opened.png" 1 0)" -ge 2 ]; }
-shot_until 5-undone undone 20 \
+shot_until 5-undone undone "$hang_limit" \
     || fail "bar 1 of the first loop lane still shows $(cell_colour "$out/arranger-5-undone.png" 1 0) after Ctrl+Z ($(bands_alike "$out/arranger-5-undone.png" "$out/arranger-2-opened.png" 1 0) of 3 bands as when empty), empty is $empty_colour (see arranger-5-undone.png)"
 echo "5. Ctrl+Z: bar 1 of the first loop lane empty again"
 

@@ -52,7 +52,7 @@ width_becomes "$wide_w" || fail "the edit-box button left the window $win_w wide
 pad_corner 20
 click_panel $(( pad_x + 30 )) $(( pad_y + 30 ))
 pointer_away
-shot_until 1-empty 'empty_editor_shown "$out/beat-editor-1-empty.png"' 20 \
+shot_until 1-empty 'empty_editor_shown "$out/beat-editor-1-empty.png"' "$hang_limit" \
     || fail "pad 21 did not open the empty editor: caption strip spread $(empty_strip "$out/beat-editor-1-empty.png") (see beat-editor-1-empty.png)"
 # The empty editor's "Beat" tile: 68 wide at (303, 240) in the editor.
 click_panel $(( editor_x + 303 + 34 )) $(( editor_y + 240 + 34 ))
@@ -67,7 +67,7 @@ four_tracks() {
     done
     [ -z "$(playhead_x "$png" 5)" ]
 }
-shot_until 1-beat four_tracks 20 || fail "\"Beat\" did not show four tracks (see beat-editor-1-beat.png)"
+shot_until 1-beat four_tracks "$hang_limit" || fail "\"Beat\" did not show four tracks (see beat-editor-1-beat.png)"
 echo "1. \"Beat\" filled box 21: four track rows, the playhead marker at x $(playhead_x "$out/beat-editor-1-beat.png")"
 
 #==============================================================================
@@ -87,11 +87,11 @@ hits_set_in() {
 for step in 0 4 8 12; do
     click_panel "$(cell_x "$step")" "$(row_y 0)"
     pointer_away
-    shot_until "2-hit-$step" "hits_set_in \"\$out/beat-editor-2-hit-$step.png\" $step" 20 \
+    shot_until "2-hit-$step" "hits_set_in \"\$out/beat-editor-2-hit-$step.png\" $step" "$hang_limit" \
         || fail "the click on step $step set no hit (see beat-editor-2-hit-$step.png)"
 done
 hits_set() { hits_set_in "$out/beat-editor-2-hits.png" 0 4 8 12; }
-shot_until 2-hits hits_set 20 || fail "the four clicks did not set four hits (see beat-editor-2-hits.png)"
+shot_until 2-hits hits_set "$hang_limit" || fail "the four clicks did not set four hits (see beat-editor-2-hits.png)"
 
 start_recording
 
@@ -103,10 +103,10 @@ moved() {
     x="$(playhead_x "$out/beat-editor-2-playing-$1.png")"
     [ -n "$x" ] && [ "$x" != "$2" ]
 }
-shot_until 2-playing-a "moved a $(playhead_x "$stopped")" 20 \
+shot_until 2-playing-a "moved a $(playhead_x "$stopped")" "$hang_limit" \
     || fail "the playhead did not leave x $(playhead_x "$stopped") after Play: x $(playhead_x "$out/beat-editor-2-playing-a.png") (see beat-editor-2-playing-a.png)"
 first="$(playhead_x "$out/beat-editor-2-playing-a.png")"
-shot_until 2-playing-b "moved b $first" 20 \
+shot_until 2-playing-b "moved b $first" "$hang_limit" \
     || fail "the playhead did not move: x $first then $(playhead_x "$out/beat-editor-2-playing-b.png") (see beat-editor-2-playing-a.png and -b.png)"
 second="$(playhead_x "$out/beat-editor-2-playing-b.png")"
 
@@ -154,7 +154,7 @@ echo "2. playhead at x $first then $second; onsets at ${times[*]} s, one beat ap
 click_panel $(( editor_x + 10 + 12 )) $(( editor_y + 40 + 12 ))
 pointer_away
 stopped_again() { [ "$(playhead_x "$out/beat-editor-3-stopped.png")" = "$(playhead_x "$stopped")" ]; }
-shot_until 3-stopped stopped_again 20 || fail "Stop left the playhead away from the start (see beat-editor-3-stopped.png)"
+shot_until 3-stopped stopped_again "$hang_limit" || fail "Stop left the playhead away from the start (see beat-editor-3-stopped.png)"
 quit_by_exit
 echo "3. Stop brought the playhead back; \"Exit\" quit with status 0"
 echo "PASS: beat box added with four tracks, hits set, playhead moving, hits heard one beat apart, stop, exit"

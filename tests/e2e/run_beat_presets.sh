@@ -80,11 +80,11 @@ choose_collection() {
     shot "$2-closed"
     click_panel $(( load_bx + 105 )) $(( load_by + 5 + 12 ))
     pointer_away
-    shot_until "$2" '[ "$(collection_list_changed "$open" "$closed")" -ge 500 ]' 20 \
+    shot_until "$2" '[ "$(collection_list_changed "$open" "$closed")" -ge 500 ]' "$hang_limit" \
         || fail "the collection choice opened no list: $(collection_list_changed "$open" "$closed") pixels below it changed (see beat-presets-$2.png)"
     click_panel $(( load_bx + 105 )) $(( load_by + 5 + 24 + 2 + 28 * $1 + 14 ))
     pointer_away
-    shot_until "$3" '[ "$(collection_list_changed "$chosen" "$open")" -ge 500 ]' 20 \
+    shot_until "$3" '[ "$(collection_list_changed "$chosen" "$open")" -ge 500 ]' "$hang_limit" \
         || fail "the collection choice's list stayed open: $(collection_list_changed "$chosen" "$open") pixels below it changed (see beat-presets-$3.png)"
 }
 user_item=5
@@ -103,13 +103,13 @@ width_becomes "$wide_w" || fail "the edit-box button left the window $win_w wide
 pad_corner 20
 click_panel $(( pad_x + 30 )) $(( pad_y + 30 ))
 pointer_away
-shot_until 1-empty 'empty_editor_shown "$out/beat-presets-1-empty.png"' 20 \
+shot_until 1-empty 'empty_editor_shown "$out/beat-presets-1-empty.png"' "$hang_limit" \
     || fail "pad 21 did not open the empty editor: caption strip spread $(empty_strip "$out/beat-presets-1-empty.png") (see beat-presets-1-empty.png)"
 # The empty editor's "Beat" tile; the step grid takes the empty editor's place.
 click_panel $(( editor_x + 303 + 34 )) $(( editor_y + 240 + 34 ))
 pointer_away
 grid_changed() { to_image $(( editor_x + 40 )) $(( editor_y + 83 )); pixels_differ "$1" "$out/beat-presets-1-empty.png" "$ix" "$iy" 384 48; }
-shot_until 1-beat '[ "$(grid_changed "$out/beat-presets-1-beat.png")" -ge 1000 ]' 20 \
+shot_until 1-beat '[ "$(grid_changed "$out/beat-presets-1-beat.png")" -ge 1000 ]' "$hang_limit" \
     || fail "\"Beat\" showed no step grid: $(grid_changed "$out/beat-presets-1-beat.png") pixels changed (see beat-presets-1-beat.png)"
 empty_grid="$(grid_colour "$out/beat-presets-1-beat.png")"
 echo "1. \"Beat\" filled box 21; its empty grid's mean colour is $empty_grid"
@@ -119,7 +119,7 @@ echo "1. \"Beat\" filled box 21; its empty grid's mean colour is $empty_grid"
 click_panel "$load_x" "$load_y"
 pointer_away
 load_shown() { box_at "$out/beat-presets-2-load.png" $(( load_bx + 500 )) $(( load_by + 392 )); }
-shot_until 2-load load_shown 20 || fail "Load did not show \"LOAD BEAT\" (see beat-presets-2-load.png)"
+shot_until 2-load load_shown "$hang_limit" || fail "Load did not show \"LOAD BEAT\" (see beat-presets-2-load.png)"
 choose_collection "$user_item" 2-collections 2-user
 user_before="$(rows_filled "$out/beat-presets-2-user.png")"
 [ "$user_before" -lt 11 ] || fail "\"User\" lists $user_before beats: too many to see one more (see beat-presets-2-user.png)"
@@ -128,7 +128,7 @@ choose_collection "$default_item" 2-collections-again 2-default
 click_panel $(( load_bx + 105 )) $(( load_by + 35 + 2 + 14 ))
 pointer_away
 first_row_changed() { to_image $(( load_bx + 10 )) $(( load_by + 35 + 2 + 3 )); pixels_differ "$1" "$out/beat-presets-2-default.png" "$ix" "$iy" 180 22; }
-shot_until 2-chosen '[ "$(first_row_changed "$out/beat-presets-2-chosen.png")" -ge 30 ]' 20 \
+shot_until 2-chosen '[ "$(first_row_changed "$out/beat-presets-2-chosen.png")" -ge 30 ]' "$hang_limit" \
     || fail "the first beat's row did not show the choice: $(first_row_changed "$out/beat-presets-2-chosen.png") pixels changed (see beat-presets-2-chosen.png)"
 
 click_panel $(( load_bx + 250 )) $(( load_by + 403 + 12 ))
@@ -138,7 +138,7 @@ imported() {
     ! box_at "$png" $(( load_bx + 500 )) $(( load_by + 392 )) \
         && [ "$(colour_distance "$(grid_colour "$png")" "$empty_grid")" -ge 6 ]
 }
-shot_until 2-imported imported 20 \
+shot_until 2-imported imported "$hang_limit" \
     || fail "Import did not close \"LOAD BEAT\" and fill the grid (see beat-presets-2-imported.png)"
 echo "2. \"LOAD BEAT\" shown; after Import the grid's mean colour is $(grid_colour "$out/beat-presets-2-imported.png")"
 
@@ -148,7 +148,7 @@ echo "2. \"LOAD BEAT\" shown; after Import the grid's mean colour is $(grid_colo
 click_panel "$save_x" "$save_y"
 pointer_away
 save_shown() { box_at "$out/beat-presets-3-save.png" $(( save_bx + 300 )) $(( save_by + 300 )); }
-shot_until 3-save save_shown 20 || fail "Save did not show \"SAVE Beat\" (see beat-presets-3-save.png)"
+shot_until 3-save save_shown "$hang_limit" || fail "Save did not show \"SAVE Beat\" (see beat-presets-3-save.png)"
 
 click_panel $(( save_bx + 105 )) $(( save_by + 35 + 12 ))
 xdotool key --clearmodifiers ctrl+a
@@ -156,13 +156,13 @@ xdotool type --delay 30 "E2E Groove"
 pointer_away
 # The name field shows what was typed.
 name_changed() { to_image $(( save_bx + 8 )) $(( save_by + 37 )); pixels_differ "$1" "$out/beat-presets-3-save.png" "$ix" "$iy" 180 20; }
-shot_until 3-named '[ "$(name_changed "$out/beat-presets-3-named.png")" -ge 30 ]' 20 \
+shot_until 3-named '[ "$(name_changed "$out/beat-presets-3-named.png")" -ge 30 ]' "$hang_limit" \
     || fail "the name field did not change: $(name_changed "$out/beat-presets-3-named.png") pixels (see beat-presets-3-named.png)"
 click_panel $(( save_bx + 440 )) $(( save_by + 553 + 12 ))
 pointer_away
 saved_file="$work/home/.config/Korvani/userbeats.json"
 saved() { ! box_at "$out/beat-presets-3-saved.png" $(( save_bx + 300 )) $(( save_by + 300 )) && grep -q '"E2E Groove"' "$saved_file" 2>/dev/null; }
-shot_until 3-saved saved 20 || fail "Save did not close \"SAVE Beat\" and store the beat (see beat-presets-3-named.png, -3-saved.png)"
+shot_until 3-saved saved "$hang_limit" || fail "Save did not close \"SAVE Beat\" and store the beat (see beat-presets-3-named.png, -3-saved.png)"
 echo "3. \"SAVE Beat\" shown; \"E2E Groove\" saved into $(basename "$saved_file")"
 
 #==============================================================================
@@ -170,16 +170,16 @@ echo "3. \"SAVE Beat\" shown; \"E2E Groove\" saved into $(basename "$saved_file"
 click_panel "$load_x" "$load_y"
 pointer_away
 load_shown_again() { box_at "$out/beat-presets-4-load.png" $(( load_bx + 500 )) $(( load_by + 392 )); }
-shot_until 4-load load_shown_again 20 || fail "Load did not show \"LOAD BEAT\" again (see beat-presets-4-load.png)"
+shot_until 4-load load_shown_again "$hang_limit" || fail "Load did not show \"LOAD BEAT\" again (see beat-presets-4-load.png)"
 choose_collection "$user_item" 4-collections 4-user-chosen
 listed() { [ "$(rows_filled "$out/beat-presets-4-user.png")" -eq $(( user_before + 1 )) ]; }
-shot_until 4-user listed 20 \
+shot_until 4-user listed "$hang_limit" \
     || fail "\"User\" lists $(rows_filled "$out/beat-presets-4-user.png") beats after the save, not $(( user_before + 1 )) (see beat-presets-2-user.png, -4-user.png)"
 echo "4. \"User\" lists $user_before beats before the save and $(( user_before + 1 )) after"
 
 click_panel $(( load_bx + 370 )) $(( load_by + 403 + 12 ))
 pointer_away
 closed() { ! box_at "$out/beat-presets-4-closed.png" $(( load_bx + 500 )) $(( load_by + 392 )); }
-shot_until 4-closed closed 20 || fail "Close did not close \"LOAD BEAT\" (see beat-presets-4-closed.png)"
+shot_until 4-closed closed "$hang_limit" || fail "Close did not close \"LOAD BEAT\" (see beat-presets-4-closed.png)"
 quit_by_exit
 echo "PASS: a preset loaded into a beat box, saved under a new name, listed in \"User\"; exit"

@@ -70,7 +70,7 @@ click_panel $(( 10 + 88 + 12 )) $(( 28 + 12 ))
 pointer_away
 width_becomes "$wide_w" || fail "the edit-box button left the window $win_w wide, not $wide_w"
 nothing_shown() { [ "$(nothing_strip "$out/box-editors-1-nothing-selected.png")" -ge 20 ]; }
-shot_until 1-nothing-selected nothing_shown 20 || fail "no \"NOTHING SELECTED\" caption (see box-editors-1-nothing-selected.png)"
+shot_until 1-nothing-selected nothing_shown "$hang_limit" || fail "no \"NOTHING SELECTED\" caption (see box-editors-1-nothing-selected.png)"
 nothing="$out/box-editors-1-nothing-selected.png"
 [ "$(empty_strip "$nothing")" -lt 5 ] || fail "a caption stands where the empty editor's goes before any box was chosen"
 echo "1. box editor open, ${win_w} wide, \"NOTHING SELECTED\" caption (spread $(nothing_strip "$nothing"))"
@@ -84,7 +84,7 @@ empty_shown() {
     local png="$out/box-editors-2-empty.png"
     [ "$(empty_strip "$png")" -ge 20 ] && [ "$(colour_distance "$(note_tile "$png")" "$(note_tile "$nothing")")" -ge 24 ]
 }
-shot_until 2-empty empty_shown 20 || fail "the empty editor did not open on box 21 (see box-editors-2-empty.png)"
+shot_until 2-empty empty_shown "$hang_limit" || fail "the empty editor did not open on box 21 (see box-editors-2-empty.png)"
 empty="$out/box-editors-2-empty.png"
 echo "2. pad 21 chose the empty editor: \"THE BOX IS EMPTY\" (spread $(empty_strip "$empty")) over its four tiles"
 
@@ -97,7 +97,7 @@ note_shown() {
     [ "$(colour_distance "$(pad_colour "$png" 20)" "$empty_pad")" -ge 24 ] \
         && [ "$(colour_distance "$(note_tile "$png")" "$(note_tile "$empty")")" -ge 24 ]
 }
-shot_until 3-note note_shown 20 || fail "\"Note\" did not fill box 21 and open its editor (see box-editors-3-note.png)"
+shot_until 3-note note_shown "$hang_limit" || fail "\"Note\" did not fill box 21 and open its editor (see box-editors-3-note.png)"
 note_pad="$(pad_colour "$out/box-editors-3-note.png" 20)"
 echo "3. \"Note\" filled box 21 (pad $note_pad) and the note editor replaced the empty one"
 
@@ -109,12 +109,12 @@ width_becomes "$wide_w" || fail "the page button left the window $win_w wide, no
 # The window was wide already: the page editor is there when its Copy tile
 # has taken the note editor's place.
 page_shown() { [ "$(colour_distance "$(copy_button "$out/box-editors-4-page-editor.png")" "$(copy_button "$out/box-editors-3-note.png")")" -ge 24 ]; }
-shot_until 4-page-editor page_shown 20 \
+shot_until 4-page-editor page_shown "$hang_limit" \
     || fail "the page button did not show the page editor: $(copy_button "$out/box-editors-4-page-editor.png") where the note editor showed $(copy_button "$out/box-editors-3-note.png") (see box-editors-4-page-editor.png)"
 no_selection="$out/box-editors-4-page-editor.png"
 right_drag 20 29
 copy_enabled() { [ "$(colour_distance "$(copy_button "$out/box-editors-4-selected.png")" "$(copy_button "$no_selection")")" -ge 12 ]; }
-shot_until 4-selected copy_enabled 20 || fail "the right-drag did not enable Copy (see box-editors-4-selected.png)"
+shot_until 4-selected copy_enabled "$hang_limit" || fail "the right-drag did not enable Copy (see box-editors-4-selected.png)"
 keys ctrl+c
 echo "4. page editor open; the right-drag over four pads enabled Copy (button $(copy_button "$out/box-editors-4-selected.png") from $(copy_button "$no_selection")); Ctrl+C"
 
@@ -122,13 +122,13 @@ echo "4. page editor open; the right-drag over four pads enabled Copy (button $(
 # 5. Delete empties the note box, Ctrl+Z brings it back.
 right_drag 20 29
 reselected() { [ "$(colour_distance "$(copy_button "$out/box-editors-5-reselected.png")" "$(copy_button "$no_selection")")" -ge 12 ]; }
-shot_until 5-reselected reselected 20 || fail "the second right-drag did not select the pads again (see box-editors-5-reselected.png)"
+shot_until 5-reselected reselected "$hang_limit" || fail "the second right-drag did not select the pads again (see box-editors-5-reselected.png)"
 keys Delete
 pad_emptied() { [ "$(colour_distance "$(pad_colour "$out/box-editors-5-deleted.png" 20)" "$empty_pad")" -lt 24 ]; }
-shot_until 5-deleted pad_emptied 20 || fail "Delete left box 21 filled (see box-editors-5-deleted.png)"
+shot_until 5-deleted pad_emptied "$hang_limit" || fail "Delete left box 21 filled (see box-editors-5-deleted.png)"
 keys ctrl+z
 pad_back() { [ "$(colour_distance "$(pad_colour "$out/box-editors-5-undone.png" 20)" "$note_pad")" -lt 24 ]; }
-shot_until 5-undone pad_back 20 || fail "Ctrl+Z did not bring box 21 back (see box-editors-5-undone.png)"
+shot_until 5-undone pad_back "$hang_limit" || fail "Ctrl+Z did not bring box 21 back (see box-editors-5-undone.png)"
 echo "5. Delete emptied box 21, Ctrl+Z brought it back"
 
 #==============================================================================

@@ -64,7 +64,7 @@ settings_shown() {
     near "$(settings_point "$png")" "$dark_window" \
         && [ "$(colour_distance "$(outside "$png")" "$(outside "$out/dialogs-1-start.png")")" -ge 20 ]
 }
-shot_until 2-settings settings_shown 20 \
+shot_until 2-settings settings_shown "$hang_limit" \
     || fail "no settings dialog in the dark theme: $(settings_point "$out/dialogs-2-settings.png") inside, want $dark_window (see dialogs-2-settings.png)"
 echo "2. Edit, \"Project Settings\": the dialog shows ($(settings_point "$out/dialogs-2-settings.png")), the window dimmed around it"
 
@@ -79,7 +79,7 @@ theme_face_changed() { to_image $(( settings_x + 80 + 4 )) $(( settings_y + 75 +
 click_panel $(( settings_x + 80 + 45 )) $(( settings_y + 75 + 11 ))
 pointer_away
 list_open() { [ "$(theme_list_changed "$out/dialogs-3-theme-list.png")" -ge 40 ]; }
-shot_until 3-theme-list list_open 20 \
+shot_until 3-theme-list list_open "$hang_limit" \
     || fail "the \"Theme\" select opened no list: $(theme_list_changed "$out/dialogs-3-theme-list.png") pixels below it changed (see dialogs-3-theme-list.png)"
 click_panel $(( list_x + 45 )) $(( list_y + 15 ))
 pointer_away
@@ -87,7 +87,7 @@ light_chosen() {
     local png="$out/dialogs-3-light-chosen.png"
     [ "$(theme_face_changed "$png")" -ge 10 ] && [ "$(theme_list_changed "$png")" -lt 40 ]
 }
-shot_until 3-light-chosen light_chosen 20 \
+shot_until 3-light-chosen light_chosen "$hang_limit" \
     || fail "choosing \"Light\" left $(theme_face_changed "$out/dialogs-3-light-chosen.png") pixels of the select's face changed and $(theme_list_changed "$out/dialogs-3-light-chosen.png") below it (see dialogs-3-light-chosen.png)"
 [ "$(brightness "$(outside "$out/dialogs-3-light-chosen.png")")" -lt 100 ] \
     || fail "choosing \"Light\" changed the theme before Save (see dialogs-3-light-chosen.png)"
@@ -100,7 +100,7 @@ pointer_away
 # The light panel's background is 0xffd9d9da (217); dimmed by an open dialog
 # it would be about 163, the dark one's 64.
 light_shown() { [ "$(brightness "$(outside "$out/dialogs-4-saved.png")")" -ge 200 ]; }
-shot_until 4-saved light_shown 20 \
+shot_until 4-saved light_shown "$hang_limit" \
     || fail "\"Save\" did not leave the window light and undimmed: $(outside "$out/dialogs-4-saved.png") (see dialogs-4-saved.png)"
 poll_until 20 grep -q $'^theme=Light\r\\?$' "$config" 2>/dev/null || fail "config.ini does not hold theme=Light: $(grep '^theme' "$config" 2>/dev/null)"
 echo "4. \"Save\": the window turned light ($(outside "$out/dialogs-4-saved.png")), config.ini holds theme=Light"
@@ -117,7 +117,7 @@ about_shown() {
     near "$(about_point "$png")" "$light_window" \
         && [ "$(colour_distance "$(outside "$png")" "$(outside "$out/dialogs-4-saved.png")")" -ge 20 ]
 }
-shot_until 5-about about_shown 20 \
+shot_until 5-about about_shown "$hang_limit" \
     || fail "no about dialog in the light theme: $(about_point "$out/dialogs-5-about.png") inside, want $light_window (see dialogs-5-about.png)"
 # Its three lines of text between the top and the Close button.
 ink="$(colour_at "$out/dialogs-5-about.png" $(( about_x + 135 )) $(( about_y + 12 )))"
@@ -132,7 +132,7 @@ closed() {
     near "$(outside "$png")" "$(outside "$out/dialogs-4-saved.png")" 6 \
         && near "$(about_point "$png")" "$(about_point "$out/dialogs-4-saved.png")" 6
 }
-shot_until 6-closed closed 20 \
+shot_until 6-closed closed "$hang_limit" \
     || fail "the about dialog is still there: $(about_point "$out/dialogs-6-closed.png"), before it opened $(about_point "$out/dialogs-4-saved.png") (see dialogs-6-closed.png)"
 echo "6. \"Close\": the window looks as before the about dialog opened"
 

@@ -143,7 +143,7 @@ boxes_filled() {
         && [ "$(colour_distance "$(pad_colour "$png" 1)" "$empty_pad")" -ge 24 ] \
         && near "$(pad_colour "$png" 2)" "$empty_pad" 6
 }
-shot_until 1-filled boxes_filled 60 \
+shot_until 1-filled boxes_filled "$hang_limit" \
     || fail "the drop did not fill boxes 1 and 2 alone: pads $(pad_colour "$out/first-session-1-filled.png" 0), $(pad_colour "$out/first-session-1-filled.png" 1), $(pad_colour "$out/first-session-1-filled.png" 2); empty $empty_pad (see first-session-1-filled.png); the drag source said: $(tr '\n' ' ' <"$work/drop.out")"
 filled="$out/first-session-1-filled.png"
 echo "1. dropped the one-shot and the loop: box 1 $(pad_colour "$filled" 0), box 2 $(pad_colour "$filled" 1), box 3 empty ($(pad_colour "$filled" 2))"
@@ -157,22 +157,22 @@ start_listening "$work/live-2.txt"
 pad_corner 1
 click_panel $(( pad_x + 30 )) $(( pad_y + 30 ))
 pointer_away
-wait_events "$work/live-2.txt" on loop 2 30 || fail "the loop was not heard within 30 s of its pad's press: $(tr '\n' ' ' <"$work/live-2.txt")"
+wait_events "$work/live-2.txt" on loop 2 "$hang_limit" || fail "the loop was not heard within $hang_limit s of its pad's press: $(tr '\n' ' ' <"$work/live-2.txt")"
 shot 2-loop-playing
 for hit in 1 2 3; do
     pad_corner 0
     click_panel $(( pad_x + 30 )) $(( pad_y + 30 ))
     pointer_away
-    wait_events "$work/live-2.txt" off shot "$hit" 30 \
+    wait_events "$work/live-2.txt" off shot "$hit" "$hang_limit" \
         || fail "press $hit of the one-shot was not heard through within 30 s: $(tr '\n' ' ' <"$work/live-2.txt")"
 done
 # Two more clicks of the loop after the last hit: it played on under them.
 clicks="$(events "$work/live-2.txt" on loop)"
-wait_events "$work/live-2.txt" on loop $(( clicks + 2 )) 30 || fail "the loop stopped with the hits: $(tr '\n' ' ' <"$work/live-2.txt")"
+wait_events "$work/live-2.txt" on loop $(( clicks + 2 )) "$hang_limit" || fail "the loop stopped with the hits: $(tr '\n' ' ' <"$work/live-2.txt")"
 pad_corner 1
 click_panel $(( pad_x + 7 )) $(( pad_y + 7 ))
 pointer_away
-wait_events "$work/live-2.txt" silent loop 1 30 || { shot 2-not-stopped; fail "the loop did not stop at its pad's stop corner (see first-session-2-not-stopped.png): $(tr '\n' ' ' <"$work/live-2.txt")"; }
+wait_events "$work/live-2.txt" silent loop 1 "$hang_limit" || { shot 2-not-stopped; fail "the loop did not stop at its pad's stop corner (see first-session-2-not-stopped.png): $(tr '\n' ' ' <"$work/live-2.txt")"; }
 stop_recording "$out/first-session-2-recording.wav" "$out/first-session-2-heard.txt"
 
 # Exactly three hits at 880 Hz, each 0.3-0.9 s long (the tone is 0.5 s) and
@@ -228,7 +228,7 @@ wave_pixels() {
         | awk -F'[(),: ]+' '/^[0-9]/ { if ($5 > $3 + 25 && $4 > $3) n++ } END { print n + 0 }'
 }
 editor_shown() { [ "$(wave_pixels "$out/first-session-3-editor.png")" -ge 1000 ]; }
-shot_until 3-editor editor_shown 30 || fail "the sample editor shows no waveform for box 1 (see first-session-3-editor.png)"
+shot_until 3-editor editor_shown "$hang_limit" || fail "the sample editor shows no waveform for box 1 (see first-session-3-editor.png)"
 untouched="$out/first-session-3-editor.png"
 
 click_panel $(( pitch_x + 6 )) $(( pitch_y + 6 ))
@@ -242,7 +242,7 @@ done
 xdotool mouseup 1
 pointer_away
 apply_enabled() { [ "$(apply_pixels "$out/first-session-3-turned.png" "$untouched")" -ge 40 ]; }
-shot_until 3-turned apply_enabled 20 || fail "turning the Pitch knob did not enable \"Apply\" (see first-session-3-turned.png)"
+shot_until 3-turned apply_enabled "$hang_limit" || fail "turning the Pitch knob did not enable \"Apply\" (see first-session-3-turned.png)"
 click_panel $(( apply_x + 25 )) $(( apply_y + 8 ))
 pointer_away
 # Applied: "Apply" disabled again as before any change, no spinner dimming the window.
@@ -250,13 +250,13 @@ applied() {
     local png="$out/first-session-3-applied.png"
     [ "$(apply_pixels "$png" "$untouched")" -lt 40 ] && near "$(outside "$png")" "$(outside "$untouched")" 6
 }
-shot_until 3-applied applied 60 || fail "\"Apply\" did not finish (see first-session-3-applied.png)"
+shot_until 3-applied applied "$hang_limit" || fail "\"Apply\" did not finish (see first-session-3-applied.png)"
 
 start_recording
 start_listening "$work/live-3.txt"
 click_panel $(( editor_x + 10 + 12 )) $(( editor_y + 40 + 12 ))
 pointer_away
-wait_events "$work/live-3.txt" off high 1 30 || fail "Play sounded nothing at 1760 Hz within 30 s: $(tr '\n' ' ' <"$work/live-3.txt")"
+wait_events "$work/live-3.txt" off high 1 "$hang_limit" || fail "Play sounded nothing at 1760 Hz within $hang_limit s: $(tr '\n' ' ' <"$work/live-3.txt")"
 stop_recording "$out/first-session-3-recording.wav" "$out/first-session-3-heard.txt"
 verdict="$(awk '
     $1 == "off" && $2 == "high" && !p { p = $4; l = $5 }
@@ -288,9 +288,9 @@ lanes_shown() {
     # Bar 1's number beside them.
     cell_empty "$png" 1 0 && cell_empty "$png" 1 1 && [ "$(colour_distance "$(cell_colour "$png" 0 0)" "$dark_window")" -ge 6 ]
 }
-shot_until 4-arranger lanes_shown 30 || fail "\"Arranger\" showed no empty lanes (see first-session-4-arranger.png)"
+shot_until 4-arranger lanes_shown "$hang_limit" || fail "\"Arranger\" showed no empty lanes (see first-session-4-arranger.png)"
 drag_pad_to_cell 1 1 0
-shot_until 4-clip 'clip_in "$out/first-session-4-clip.png" 0' 20 \
+shot_until 4-clip 'clip_in "$out/first-session-4-clip.png" 0' "$hang_limit" \
     || fail "no clip in bar 1 of the first lane: $(cell_colour "$out/first-session-4-clip.png" 1 0), empty $dark_window (see first-session-4-clip.png)"
 clip_colour="$(cell_colour "$out/first-session-4-clip.png" 1 0)"
 
@@ -368,7 +368,7 @@ echo "4. \"Open Project\" with nothing changed asked nothing; its chooser listed
 # 5. A change (a clip in bar 5), the loop started, then File, "Open Project":
 #    the question, while the loop plays on.
 drag_pad_to_cell 1 1 4
-shot_until 5-changed 'clip_in "$out/first-session-5-changed.png" 4' 20 \
+shot_until 5-changed 'clip_in "$out/first-session-5-changed.png" 4' "$hang_limit" \
     || fail "no clip in bar 5 of the first lane (see first-session-5-changed.png)"
 # The arranger closed again (View, "Arranger"), so that the loop's pad plays
 # the loop in the session, on and on.
@@ -383,7 +383,7 @@ start_listening "$work/live-5.txt"
 pad_corner 1
 click_panel $(( pad_x + 30 )) $(( pad_y + 30 ))
 pointer_away
-wait_events "$work/live-5.txt" on loop 2 30 || fail "the loop was not heard within 30 s of its pad's press: $(tr '\n' ' ' <"$work/live-5.txt")"
+wait_events "$work/live-5.txt" on loop 2 "$hang_limit" || fail "the loop was not heard within $hang_limit s of its pad's press: $(tr '\n' ' ' <"$work/live-5.txt")"
 file_item $(( 18 * 2 + 9 ))
 alert_box
 # The alert: its OK and Cancel buttons (76 wide, 10 apart about its middle,
@@ -394,10 +394,10 @@ question_shown() {
     [ "$(button_changed "$png" 74)" -ge 100 ] && [ "$(button_changed "$png" 161)" -ge 100 ] \
         && [ "$(colour_distance "$(outside "$png")" "$(outside "$changed")")" -ge 20 ]
 }
-shot_until 5-question question_shown 30 || fail "no question came up after \"Open Project\" (see first-session-5-question.png)"
+shot_until 5-question question_shown "$hang_limit" || fail "no question came up after \"Open Project\" (see first-session-5-question.png)"
 # Three more clicks of the loop while the question stands: nothing stopped it.
 clicks="$(events "$work/live-5.txt" on loop)"
-wait_events "$work/live-5.txt" on loop $(( clicks + 3 )) 20 \
+wait_events "$work/live-5.txt" on loop $(( clicks + 3 )) "$hang_limit" \
     || { shot 5-silenced; fail "the loop fell silent while the question was open (see first-session-5-silenced.png): $(tr '\n' ' ' <"$work/live-5.txt")"; }
 shot 5-question-playing
 cp "$out/first-session-5-question-playing.png" "$out/first-session-5-question.png"
@@ -407,16 +407,16 @@ asked_clicks="$(( $(events "$work/live-5.txt" on loop) - clicks ))"
 click_panel $(( alert_x + 153 + 38 )) $(( alert_y + 132 ))
 pointer_away
 question_gone() { near "$(outside "$out/first-session-5-cancelled.png")" "$(outside "$changed")" 6; }
-shot_until 5-cancelled question_gone 30 || fail "\"Cancel\" did not close the question (see first-session-5-cancelled.png)"
+shot_until 5-cancelled question_gone "$hang_limit" || fail "\"Cancel\" did not close the question (see first-session-5-cancelled.png)"
 clicks="$(events "$work/live-5.txt" on loop)"
-wait_events "$work/live-5.txt" on loop $(( clicks + 3 )) 20 \
+wait_events "$work/live-5.txt" on loop $(( clicks + 3 )) "$hang_limit" \
     || fail "the loop stopped after \"Cancel\": $(tr '\n' ' ' <"$work/live-5.txt")"
 [ "$(events "$work/live-5.txt" silent loop)" -eq 0 ] || fail "the loop fell silent for 3 s: $(tr '\n' ' ' <"$work/live-5.txt")"
 echo "5. \"Open Project\" after a change asked while the loop played on ($asked_clicks clicks heard under the question); \"Cancel\": 3 more clicks, never silent"
 
 # Asked again: the text, then "OK".
 file_item $(( 18 * 2 + 9 ))
-shot_until 5-question question_shown 30 || fail "no question came up after \"Open Project\" again (see first-session-5-question.png)"
+shot_until 5-question question_shown "$hang_limit" || fail "no question came up after \"Open Project\" again (see first-session-5-question.png)"
 # Its message is a read-only text box: selected and copied as a person could.
 # The click gives the box the keyboard focus only while the window holds the
 # display's (the chooser that had it is gone).
@@ -432,7 +432,7 @@ poll_until 10 copied_question
 # "OK" (its middle 38 px into the left button) lets the command go on: the loop stops.
 click_panel $(( alert_x + 104 )) $(( alert_y + 132 ))
 pointer_away
-wait_events "$work/live-5.txt" silent loop 1 30 || fail "the loop did not stop after \"OK\": $(tr '\n' ' ' <"$work/live-5.txt")"
+wait_events "$work/live-5.txt" silent loop 1 "$hang_limit" || fail "the loop did not stop after \"OK\": $(tr '\n' ' ' <"$work/live-5.txt")"
 stop_recording "$out/first-session-5-recording.wav" "$out/first-session-5-heard.txt"
 choose_path "Open file" "$song" 5-open
 # The saved session again: bar 5 empty, the clip in bar 1.
@@ -440,9 +440,9 @@ reopened() {
     local png="$out/first-session-5-reopened.png"
     cell_empty "$png" 1 4 && clip_in "$png" 0 && near "$(outside "$png")" "$(outside "$before")" 6
 }
-shot_until 5-reopened reopened 60 \
+shot_until 5-reopened reopened "$hang_limit" \
     || fail "the reopened project does not show bar 1 alone filled: bar 1 $(cell_colour "$out/first-session-5-reopened.png" 1 0), bar 5 $(cell_colour "$out/first-session-5-reopened.png" 1 4), empty $dark_window (see first-session-5-reopened.png)"
-x11 wait-title "$window" "$song_title" 10 || fail "the title is not \"$song_title\" after opening it"
+x11 wait-title "$window" "$song_title" 60 || fail "the title is not \"$song_title\" after opening it"
 echo "5. \"Open Project\" asked \"$question\"; \"OK\" stopped the loop, the chooser, \"$song_title\" opened: bar 5 empty again, the clip in bar 1"
 
 #==============================================================================
@@ -458,7 +458,7 @@ render_shown() {
     near "$(mean_colour "$png" "$ix" "$iy" 60 16)" "$dark_window" \
         && [ "$(colour_distance "$(outside "$png")" "$(outside "$before")")" -ge 20 ]
 }
-shot_until 6-render render_shown 30 || fail "\"Render Audio\" opened no render dialog (see first-session-6-render.png)"
+shot_until 6-render render_shown "$hang_limit" || fail "\"Render Audio\" opened no render dialog (see first-session-6-render.png)"
 click_panel $(( render_x + 265 - 55 )) $(( render_y + 165 - 8 - 10 ))
 pointer_away
 rendered="$work/projects/First Song.wav"

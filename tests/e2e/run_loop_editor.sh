@@ -174,7 +174,7 @@ pointer_away
 
 # The grid is drawn once the thumbnail has the file's channels.
 grid_shown() { bar_grid "$out/loop-editor-2-editor.png" >/dev/null; }
-shot_until 2-editor grid_shown 30 \
+shot_until 2-editor grid_shown "$hang_limit" \
     || fail "the loop editor shows no 4-bar grid: $(bar_grid "$out/loop-editor-2-editor.png") (see loop-editor-2-editor.png)"
 editor_shot="$out/loop-editor-2-editor.png"
 grid_found="$(bar_grid "$editor_shot")"
@@ -204,10 +204,10 @@ playing() {
     x="$(playhead_x "$png" "$editor_shot")"
     [ "$(colour_distance "$(stop_colour "$png")" "$play_colour")" -ge 3 ] && [ -n "$x" ] && [ "$x" != "${2:-}" ]
 }
-shot_until 3-playing-a "playing a" 20 \
+shot_until 3-playing-a "playing a" "$hang_limit" \
     || fail "Play did not turn into Stop with a moving playhead: button $(stop_colour "$out/loop-editor-3-playing-a.png"), Play's $play_colour, playhead at x $(playhead_x "$out/loop-editor-3-playing-a.png" "$editor_shot") (see loop-editor-3-playing-a.png)"
 first="$(playhead_x "$out/loop-editor-3-playing-a.png" "$editor_shot")"
-shot_until 3-playing-b "playing b $first" 20 \
+shot_until 3-playing-b "playing b $first" "$hang_limit" \
     || fail "the playhead did not move on: x $first then $(playhead_x "$out/loop-editor-3-playing-b.png" "$editor_shot"), button $(stop_colour "$out/loop-editor-3-playing-b.png") (see loop-editor-3-playing-a.png and -b.png)"
 second="$(playhead_x "$out/loop-editor-3-playing-b.png" "$editor_shot")"
 echo "3. Play showed Stop; the playhead at x $(( 15 + first )) then $(( 15 + second )) of the editor"

@@ -85,17 +85,17 @@ spinner_shown() {
     [ "$(brightness "$(pad_colour "$png" 0)")" -le $(( pad_brightness - 25 )) ] \
         && [ "$(close_button_brightness "$png")" -lt $(( pad_brightness + 12 )) ]
 }
-shot_until 2-spinner spinner_shown 30 \
+shot_until 2-spinner spinner_shown "$hang_limit" \
     || fail "no spinner while the files loaded (see main-window-2-spinner.png); the drag source said: $(tr '\n' ' ' <"$work/drop.out")"
 
 finish_drop_source
 
-shot_until 2-skipped alert_shown 60 || fail "no alert came up after the drop (see main-window-2-skipped.png)"
+shot_until 2-skipped alert_shown "$hang_limit" || fail "no alert came up after the drop (see main-window-2-skipped.png)"
 
 click_panel "$close_x" "$close_y"
 pointer_away
 alert_gone() { [ "$(alert_corner_brightness "$out/main-window-2-filled.png")" -ge $(( pad_brightness - 8 )) ]; }
-shot_until 2-filled alert_gone 20 || fail "the alert's \"Close\" button did not close it (see main-window-2-filled.png)"
+shot_until 2-filled alert_gone "$hang_limit" || fail "the alert's \"Close\" button did not close it (see main-window-2-filled.png)"
 
 filled="$out/main-window-2-filled.png"
 for p in 9 10; do
@@ -122,7 +122,7 @@ playing_shown() {
     [ "$(colour_distance "$(meter_region "$png")" "$(meter_region "$idle")")" -ge 3 ] \
         && [ "$(colour_distance "$(pad_region "$png")" "$(pad_region "$idle")")" -ge 3 ]
 }
-shot_until 3-playing playing_shown 20 || fail "the meter or the pad did not light up while playing (see main-window-3-playing.png)"
+shot_until 3-playing playing_shown "$hang_limit" || fail "the meter or the pad did not light up while playing (see main-window-3-playing.png)"
 
 finish_recording "$out/main-window-3-recording.wav" 1
 
@@ -150,7 +150,7 @@ pad_corner "$held_pad"
 to_screen $(( pad_x + 30 )) $(( pad_y + 30 ))
 xdotool mousemove --sync "$sx" "$sy" mousedown 1
 outline_shown() { [ "$(outline_colour "$out/main-window-4-held.png")" = "255 255 255" ]; }
-shot_until 4-held outline_shown 20 || { xdotool mouseup 1; fail "no white outline on the held pad (see main-window-4-held.png)"; }
+shot_until 4-held outline_shown "$hang_limit" || { xdotool mouseup 1; fail "no white outline on the held pad (see main-window-4-held.png)"; }
 xdotool mouseup 1
 
 click_panel $(( 10 + 88 + 12 )) $(( 28 + 12 ))
@@ -178,10 +178,10 @@ choose_theme() {
 [ "$(brightness "$(background "$before")")" -lt 100 ] || fail "the program did not start with the dark theme (see main-window-1-start.png)"
 choose_theme 1
 light_shown() { [ "$(brightness "$(background "$out/main-window-5-light.png")")" -ge 150 ]; }
-shot_until 5-light light_shown 20 || fail "\"Light Theme\" did not lighten the window (see main-window-5-light.png)"
+shot_until 5-light light_shown "$hang_limit" || fail "\"Light Theme\" did not lighten the window (see main-window-5-light.png)"
 choose_theme 0 5-view-menu
 dark_shown() { [ "$(brightness "$(background "$out/main-window-5-dark.png")")" -lt 100 ]; }
-shot_until 5-dark dark_shown 20 || fail "\"Dark Theme\" did not darken the window (see main-window-5-dark.png)"
+shot_until 5-dark dark_shown "$hang_limit" || fail "\"Dark Theme\" did not darken the window (see main-window-5-dark.png)"
 
 menu_at 52
 [ "$menu_h" -eq "$(menu_items_height 4 1)" ] || fail "the menu at \"Edit\" is $menu_h high, not the Edit menu's $(menu_items_height 4 1)"

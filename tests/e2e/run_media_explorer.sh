@@ -84,7 +84,7 @@ folder_listed() {
     [ "$(colour_distance "$(folder_name "$png")" "$(tree_background "$png")")" -ge 30 ] \
         && [ "$(saturation "$(waveform_colour "$png" 0)")" -le 6 ]
 }
-shot_until 1-opened folder_listed 30 || fail "the explorer shows no folder row (see media-explorer-1-opened.png)"
+shot_until 1-opened folder_listed "$hang_limit" || fail "the explorer shows no folder row (see media-explorer-1-opened.png)"
 echo "2. View, \"Media Explorer\": the window widened to $win_w, the folder listed, no files yet"
 
 #==============================================================================
@@ -97,7 +97,7 @@ parsed() {
     [ "$(saturation "$(waveform_colour "$png" 0)")" -ge 25 ] && [ "$(saturation "$(waveform_colour "$png" 1)")" -ge 25 ] \
         && [ "$(saturation "$(waveform_colour "$png" 2)")" -le 6 ]
 }
-shot_until 2-parsed parsed 30 \
+shot_until 2-parsed parsed "$hang_limit" \
     || fail "the two rows show no parsed waveforms: $(waveform_colour "$out/media-explorer-2-parsed.png" 0), $(waveform_colour "$out/media-explorer-2-parsed.png" 1) (see media-explorer-2-parsed.png)"
 echo "3. the folder selected: two parsed rows, waveforms $(waveform_colour "$out/media-explorer-2-parsed.png" 0) and $(waveform_colour "$out/media-explorer-2-parsed.png" 1)"
 
@@ -113,7 +113,7 @@ playing_shown() {
     [ "$(colour_distance "$(play_button_colour "$png" 0)" "$(play_button_colour "$idle" 0)")" -ge 12 ] \
         && [ "$(colour_distance "$(player_colour "$png")" "$(player_colour "$idle")")" -ge 20 ]
 }
-shot_until 3-playing playing_shown 20 \
+shot_until 3-playing playing_shown "$hang_limit" \
     || fail "no playing row or player waveform: button $(play_button_colour "$out/media-explorer-3-playing.png" 0) (idle $(play_button_colour "$idle" 0)), player $(player_colour "$out/media-explorer-3-playing.png") (idle $(player_colour "$idle")) (see media-explorer-3-playing.png)"
 finish_recording "$out/media-explorer-3-recording.wav" 2
 
@@ -140,7 +140,7 @@ pad_filled() {
     [ "$(colour_distance "$(pad_colour "$png" 0)" "$empty_pad")" -ge 24 ] \
         && [ "$(colour_distance "$(pad_colour "$png" 1)" "$empty_pad")" -lt 24 ]
 }
-shot_until 4-dropped pad_filled 30 \
+shot_until 4-dropped pad_filled "$hang_limit" \
     || fail "pad 1 did not fill alone: $(pad_colour "$out/media-explorer-4-dropped.png" 0), pad 2 $(pad_colour "$out/media-explorer-4-dropped.png" 1), empty $empty_pad (see media-explorer-4-dropped.png)"
 echo "5. the one-shot dragged onto pad 1: it shows $(pad_colour "$out/media-explorer-4-dropped.png" 0), empty pads $empty_pad"
 
@@ -155,7 +155,7 @@ light_shown() {
     local png="$out/media-explorer-5-light.png"
     [ "$(brightness "$(tree_background "$png")")" -ge 150 ] && [ "$(saturation "$(waveform_colour "$png" 0)")" -ge 25 ]
 }
-shot_until 5-light light_shown 20 \
+shot_until 5-light light_shown "$hang_limit" \
     || fail "\"Light Theme\" left the explorer's tree at $(tree_background "$out/media-explorer-5-light.png") (see media-explorer-5-light.png)"
 echo "6. View, \"Light Theme\": the tree's background $(tree_background "$out/media-explorer-5-light.png"), the rows' waveforms still coloured"
 

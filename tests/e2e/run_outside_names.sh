@@ -140,14 +140,14 @@ copied_message() {
     xdotool key --clearmodifiers ctrl+a ctrl+c
     message="$(clipboard)" && [ "$message" = "$expected" ]
 }
-poll_until 30 copied_message
+poll_until "$hang_limit" copied_message
 shot 2-refused
 [ "$message" = "$expected" ] || fail "the alert after \"Open\" reads \"$message\", not \"$expected\" (see outside-names-2-refused.png)"
 # "Close", centred 8.5 px above the alert's bottom.
 click_panel $(( alert_x + 148 )) $(( alert_y + 132 ))
 pointer_away
 dismissed() { near "$(outside "$out/outside-names-2-dismissed.png")" "$(outside "$start_png")" 6; }
-shot_until 2-dismissed dismissed 30 || fail "\"Close\" did not dismiss the alert (see outside-names-2-dismissed.png)"
+shot_until 2-dismissed dismissed "$hang_limit" || fail "\"Close\" did not dismiss the alert (see outside-names-2-dismissed.png)"
 title="$(x11 title "$window")"
 [ "$title" = "New Project.krv" ] || fail "the title became \"$title\" after the Latin-1 name was refused"
 near "$(pad_colour "$out/outside-names-2-dismissed.png" 0)" "$empty_pad" 6 \
@@ -188,7 +188,7 @@ if [ -n "$drop_source" ]; then
     click_panel $(( alert_x + 148 )) $(( alert_y + 132 ))
     pointer_away
     dismissed() { near "$(outside "$out/outside-names-3-dismissed.png")" "$(outside "$start_png")" 6; }
-    shot_until 3-dismissed dismissed 30 || fail "\"Close\" did not dismiss the alert (see outside-names-3-dismissed.png)"
+    shot_until 3-dismissed dismissed "$hang_limit" || fail "\"Close\" did not dismiss the alert (see outside-names-3-dismissed.png)"
     title="$(x11 title "$window")"
     [ "$title" = "New Project.krv" ] || fail "the title became \"$title\" after the drop"
     near "$(pad_colour "$out/outside-names-3-dismissed.png" 0)" "$empty_pad" 6 \

@@ -62,7 +62,7 @@ click_panel $(( pad_x + 30 )) $(( pad_y + 30 ))
 pointer_away
 
 waveform_shown() { [ "$(wave_pixels "$out/sample-editor-2-editor.png")" -ge 2000 ]; }
-shot_until 2-editor waveform_shown 30 || fail "the sample editor shows no waveform (see sample-editor-2-editor.png)"
+shot_until 2-editor waveform_shown "$hang_limit" || fail "the sample editor shows no waveform (see sample-editor-2-editor.png)"
 
 # "Box ID: 1": text pixels at the editor's foot, none right of the short text.
 to_image $(( editor_x + 10 )) $(( editor_y + 584 + 8 ))
@@ -82,7 +82,7 @@ stop_shown() {
     to_image $(( editor_x + 10 )) $(( editor_y + 40 ))
     [ "$(colour_distance "$(mean_colour "$out/sample-editor-3-playing.png" "$ix" "$iy" 24 24)" "$play_colour")" -ge 3 ]
 }
-shot_until 3-playing stop_shown 20 || fail "Play did not turn into Stop (see sample-editor-3-playing.png)"
+shot_until 3-playing stop_shown "$hang_limit" || fail "Play did not turn into Stop (see sample-editor-3-playing.png)"
 finish_recording "$out/sample-editor-3-recording.wav" 0.5
 peak="$(sox "$work/rec.wav" -n stat 2>&1 | awk '/Maximum amplitude/ { print $3 }')"
 awk -v p="$peak" 'BEGIN { exit !(p > 0.0316) }' || fail "the tone peaks at ${peak:-nothing}, not above -30 dBFS (see sample-editor-3-recording.wav)"

@@ -98,7 +98,7 @@ as_before() { [ "$(dialog_changed "$1")" -le $(( dw * dh / 200 )) ] && [ "$(dimm
 # stays in $shot_prefix-closed.png.
 wait_as_before() {
     local png="$out/$shot_prefix-closed.png"
-    shot_until closed "as_before \"$png\"" 20 \
+    shot_until closed "as_before \"$png\"" "$hang_limit" \
         || fail "$1: the window does not look as before: $(dialog_changed "$png") of $(( dw * dh )) pixels of the dialog's place changed, background $(outside "$png") before $(outside "$before") (see $shot_prefix-closed.png)"
 }
 
@@ -118,12 +118,12 @@ dialog_close_at() {
 }
 
 # Menu $2 item $3 opens dialog $1 of w x h ($4, $5); a click at ($6, $7) of
-# it closes it. $8: seconds it may take to come (30).
+# it closes it. $8: seconds it may take to come (the hang limit).
 host_dialog() {
     centred "$4" "$5"
     take_before
     menu_pick "$2" "$3"
-    dialog_shown "$1" "${8:-30}"
+    dialog_shown "$1" "${8:-$hang_limit}"
     dialog_close_at "$1" "$6" "$7"
 }
 
@@ -132,7 +132,7 @@ host_dialog() {
 own_window_dialog() {
     local id
     id="$(new_window 30)" || { shot_screen "$1-none"; fail "$1 opened no window (see $shot_prefix-$1-none.png)"; }
-    window_shot_settled "$id" "$1" 10 30 || fail "the $1 window is not painted or keeps changing (see $shot_prefix-$1.png)"
+    window_shot_settled "$id" "$1" 10 "$hang_limit" || fail "the $1 window is not painted or keeps changing (see $shot_prefix-$1.png)"
     echo "   $1: window \"$(x11 title "$id")\" $(identify -format '%w x %h' "$out/$shot_prefix-$1.png")"
     timeout 20 xdotool windowfocus --sync "$id" key Escape
     x11 gone "$id" 20 || fail "Escape did not close the $1 window"
@@ -148,7 +148,7 @@ side_panel_open() {
     local png="$out/$shot_prefix-$1.png"
     menu_pick View "$2"
     width_becomes "$wide_w" || fail "View, item $2 left the window $win_w wide, not $wide_w"
-    shot_settled "$1" "${3:-side_painted} \"$png\"" "${side[@]}" 30 \
+    shot_settled "$1" "${3:-side_painted} \"$png\"" "${side[@]}" "$hang_limit" \
         || fail "the $1 panel is not shown or keeps moving: spread $(side_spread "$png") beside the grid (see $shot_prefix-$1.png)"
     echo "   $1: side panel, ${win_w} wide, spread $(side_spread "$png")"
 }
@@ -167,7 +167,7 @@ drag_loop_into_arranger() {
     # The drop handled: the dragged clip no longer drawn over the lanes.
     program_sync
     clip_shown() { [ "$(colour_distance "$(cell_colour "$png" 1 0)" "$empty")" -ge 60 ]; }
-    shot_settled arranger-clip clip_shown "${side[@]}" 20 \
+    shot_settled arranger-clip clip_shown "${side[@]}" "$hang_limit" \
         || fail "no clip in bar 1 of the first loop lane: $(cell_colour "$png" 1 0), empty $empty (see $shot_prefix-arranger-clip.png)"
     echo "   arranger-clip: pad 1 dragged into bar 1 ($(cell_colour "$png" 1 0))"
 }
@@ -183,7 +183,7 @@ screens() {
     # the project's rate) has gone: undimmed and still.
     png="$out/$shot_prefix-grid.png"
     shot_settled grid "grid_painted \"$png\" && [ \"\$(colour_distance \"\$(outside \"$png\")\" \"${background[$1]}\")\" -le 6 ]" \
-        0 0 "$panel_w" "$panel_h" 60 \
+        0 0 "$panel_w" "$panel_h" "$hang_limit" \
         || fail "the grid is not painted, undimmed and still in the $1 theme: background $(outside "$png"), the theme's ${background[$1]} (see $shot_prefix-grid.png)"
     echo "   grid: painted, background $(outside "$png")"
 
@@ -195,7 +195,7 @@ screens() {
     click_panel $(( pad_x + 30 )) $(( pad_y + 30 ))
     pointer_away
     png="$out/$shot_prefix-box-editor-empty.png"
-    shot_settled box-editor-empty "empty_editor_shown \"$png\"" "${side[@]}" 20 \
+    shot_settled box-editor-empty "empty_editor_shown \"$png\"" "${side[@]}" "$hang_limit" \
         || fail "a click on empty pad 21 did not show the empty box's editor: caption spread $(empty_strip "$png") (see $shot_prefix-box-editor-empty.png)"
     echo "   box-editor-empty: \"THE BOX IS EMPTY\" (spread $(empty_strip "$png"))"
     side_panel_close 1
@@ -219,13 +219,13 @@ screens() {
     alert_box
     take_before
     menu_pick File 0
-    dialog_shown new-project-question 20
+    dialog_shown new-project-question "$hang_limit"
     dialog_close_at new-project-question "${alert_cancel[@]}"
 
     alert_box
     take_before
     menu_pick File 2
-    dialog_shown open-project-question 20
+    dialog_shown open-project-question "$hang_limit"
     click_panel $(( dx + alert_ok[0] )) $(( dy + alert_ok[1] ))
     pointer_away
     own_window_dialog open-project-chooser
@@ -243,7 +243,7 @@ screens() {
     # Help: "Project Notes" | "Online Help", "User Panel", "Check for
     # Updates", "About". The check's answer comes from its own thread.
     host_dialog project-notes Help 0 500 400 $(( 500 - 185 + 40 )) $(( 400 - 5 - 13 ))
-    host_dialog check-for-updates Help 3 300 120 $(( 300 - 95 + 45 )) $(( 120 - 13 )) 60
+    host_dialog check-for-updates Help 3 300 120 $(( 300 - 95 + 45 )) $(( 120 - 13 )) "$hang_limit"
     host_dialog about Help 4 270 160 $(( 270 / 2 )) $(( 160 - 5 - 13 ))
 }
 
@@ -278,7 +278,7 @@ centred 390 250
 settings_x="$dx"; settings_y="$dy"
 take_before
 menu_pick Edit 1
-dialog_shown settings 30
+dialog_shown settings "$hang_limit"
 settings_png="$out/theme-dark-settings.png"
 list_x=$(( settings_x + 80 )); list_y=$(( settings_y + 75 + 22 ))
 theme_list_changed() { to_image "$list_x" "$list_y"; pixels_differ "$1" "$settings_png" "$ix" "$iy" 90 44; }
@@ -286,7 +286,7 @@ theme_face_changed() { to_image $(( settings_x + 80 + 4 )) $(( settings_y + 75 +
 click_panel $(( settings_x + 80 + 45 )) $(( settings_y + 75 + 11 ))
 pointer_away
 list_png="$out/theme-dark-settings-theme-list.png"
-shot_until settings-theme-list "[ \"\$(theme_list_changed \"$list_png\")\" -ge 40 ]" 20 \
+shot_until settings-theme-list "[ \"\$(theme_list_changed \"$list_png\")\" -ge 40 ]" "$hang_limit" \
     || fail "the \"Theme\" select opened no list: $(theme_list_changed "$list_png") pixels below it changed (see theme-dark-settings-theme-list.png)"
 click_panel $(( list_x + 45 )) $(( list_y + 15 ))
 pointer_away
@@ -303,7 +303,7 @@ click_panel $(( settings_x + 390 - 95 + 40 )) $(( settings_y + 250 - 5 - 13 ))
 pointer_away
 shot_prefix=theme-light
 light_png="$out/theme-light-saved.png"
-shot_until saved "[ \"\$(brightness \"\$(outside \"$light_png\")\")\" -ge 200 ]" 20 \
+shot_until saved "[ \"\$(brightness \"\$(outside \"$light_png\")\")\" -ge 200 ]" "$hang_limit" \
     || fail "\"Save\" did not leave the window light and undimmed: background $(outside "$light_png") (see theme-light-saved.png)"
 rm -f "$light_png"
 grep -q $'^theme=Light\r\\?$' "$config" 2>/dev/null || fail "config.ini does not hold theme=Light: $(grep '^theme' "$config" 2>/dev/null)"
