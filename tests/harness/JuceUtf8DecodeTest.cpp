@@ -485,6 +485,37 @@ TEST (JuceUtf8Decode, EveryFormOfAnUnreadableNameReadsByTheRule)
     EXPECT_TRUE (check.faults.empty()) << joined (check.faults);
 }
 
+// The short strings above never hold an ASCII run of four bytes or more, which
+// length() counts four at a time, nor a run of characters after one. Longer
+// texts mix runs of every length with the strict forms and the broken ones.
+TEST (JuceUtf8Decode, LongerTextsMixingAsciiRunsWithOtherFormsReadByTheRule)
+{
+    const std::vector<std::string> pieces { "\xc3\xa9", "\xe9\x9f\xb3", "\xed\x9f\xbf", "\xe0\xa4\x85", "\xf0\x9f\x8e\xb5",
+                                            "\xf4\x8f\xbf\xbf", "\x80", "\xbf\xbf", "\xc3", "\xe9\x9f", "\xed\xa0\x80",
+                                            "\xe0\x80\xaf", "\xf0\x9f", "\xf5\x80\x80\x80", "\xc0\xae", "\xff" };
+    std::mt19937 random (7654321);
+    ReadingCheck check;
+
+    for (int i = 0; i < 20000; ++i)
+    {
+        std::string bytes;
+        const auto size = 8 + random() % 56;
+
+        while (bytes.size() < size)
+        {
+            for (auto run = random() % 10; run > 0; --run)
+                bytes += (char) ('a' + random() % 26);
+
+            bytes += pieces[random() % pieces.size()];
+        }
+
+        check.check (bytes);
+    }
+
+    EXPECT_EQ (check.checked, 20000u);
+    EXPECT_TRUE (check.faults.empty()) << joined (check.faults);
+}
+
 TEST (JuceUtf8Decode, EachStepReadsStrictUtf8AsItsCharacterAndEveryOtherByteAsItsEscape)
 {
     struct Case
