@@ -25,6 +25,7 @@
 #include "ShortPass.h"
 #include "SideBySide.h"
 #include "jucestring/JuceStringWork.h"
+#include "model/Utf8Text.h"
 
 #include <benchmark/benchmark.h>
 
@@ -141,30 +142,7 @@ std::string toUtf8 (const std::u32string& text)
     std::string bytes;
 
     for (auto c : text)
-    {
-        if (c < 0x80)
-        {
-            bytes += (char) c;
-        }
-        else if (c < 0x800)
-        {
-            bytes += (char) (0xc0 | (c >> 6));
-            bytes += (char) (0x80 | (c & 0x3f));
-        }
-        else if (c < 0x10000)
-        {
-            bytes += (char) (0xe0 | (c >> 12));
-            bytes += (char) (0x80 | ((c >> 6) & 0x3f));
-            bytes += (char) (0x80 | (c & 0x3f));
-        }
-        else
-        {
-            bytes += (char) (0xf0 | (c >> 18));
-            bytes += (char) (0x80 | ((c >> 12) & 0x3f));
-            bytes += (char) (0x80 | ((c >> 6) & 0x3f));
-            bytes += (char) (0x80 | (c & 0x3f));
-        }
-    }
+        Utf8Text::append (bytes, (juce::uint32) c);
 
     return bytes;
 }
