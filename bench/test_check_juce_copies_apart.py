@@ -2,8 +2,9 @@
 """The checker that the benchmark's copies of juce_core stay apart, on small
 objects compiled here the way the copies are (-Djuce=<copy>): copies whose
 names are all their own, or shared with the standard library, pass; an
-extern "C" function, an inline function outside namespace juce and a global
-variable each fail, through the command line as ctest runs it.
+extern "C" function, an inline function outside namespace juce, a global
+variable, one copy given as both and a copy that defines nothing each fail,
+through the command line as ctest runs it.
 
     test_check_juce_copies_apart.py CXX
 """
@@ -49,8 +50,9 @@ class CheckJuceCopiesApart(unittest.TestCase):
         return target
 
     def check(self, extra=""):
-        debian = self.compiled("juce_debian")
-        patched = self.compiled("juce_patched", extra)
+        return self.run_checker(self.compiled("juce_debian"), self.compiled("juce_patched", extra))
+
+    def run_checker(self, debian, patched):
         return subprocess.run([sys.executable, CHECKER, "juce_debian=" + debian, "juce_patched=" + patched],
                               stdout=subprocess.PIPE, universal_newlines=True)
 
@@ -74,6 +76,23 @@ class CheckJuceCopiesApart(unittest.TestCase):
         run = self.check("int utf8Replacements = 0;\n")
         self.assertEqual(run.returncode, 1, run.stdout)
         self.assertIn("utf8Replacements is outside juce_patched", run.stdout)
+
+    def test_one_copy_given_for_both_fails(self):
+        debian = self.compiled("juce_debian")
+        run = self.run_checker(debian, debian)
+        self.assertEqual(run.returncode, 1, run.stdout)
+        self.assertIn("juce_debian::countTexts(std::vector<juce_debian::Text", run.stdout)
+        self.assertIn("is another copy's", run.stdout)
+
+    def test_a_copy_that_defines_nothing_fails(self):
+        empty = os.path.join(self.folder.name, "empty.cpp")
+        with open(empty, "w", encoding="utf-8") as out:
+            out.write("static int unused;\n")
+        target = os.path.join(self.folder.name, "empty.o")
+        subprocess.run([COMPILER, "-c", empty, "-o", target], check=True)
+        run = self.run_checker(self.compiled("juce_debian"), target)
+        self.assertEqual(run.returncode, 1, run.stdout)
+        self.assertIn("juce_patched: no symbol defined", run.stdout)
 
 
 if __name__ == "__main__":
