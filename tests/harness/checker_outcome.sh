@@ -3,7 +3,8 @@
 # checker and ends the self-check at the first wrong outcome.
 #
 # check_outcome WANT NAME STATUS OUTPUT [PATTERN]
-#   WANT pass: the checker must have exited 0.
+#   WANT pass: the checker must have exited 0, and its output name PATTERN
+#              where one is given.
 #   WANT fail: it must have exited 1, the status of a violation found, and its
 #              report must name PATTERN.
 
@@ -14,6 +15,9 @@ check_outcome()
         pass)
             if [ "$status" -ne 0 ]; then
                 echo "FAIL ($name): expected a pass"; echo "$out"; exit 1
+            fi
+            if [ -n "$pattern" ] && ! grep -q -- "$pattern" <<<"$out"; then
+                echo "FAIL ($name): the output does not name '$pattern'"; echo "$out"; exit 1
             fi
             ;;
         fail)
