@@ -164,7 +164,7 @@ for hit in 1 2 3; do
     click_panel $(( pad_x + 30 )) $(( pad_y + 30 ))
     pointer_away
     wait_events "$work/live-2.txt" off shot "$hit" "$hang_limit" \
-        || fail "press $hit of the one-shot was not heard through within 30 s: $(tr '\n' ' ' <"$work/live-2.txt")"
+        || fail "press $hit of the one-shot was not heard through within $hang_limit s: $(tr '\n' ' ' <"$work/live-2.txt")"
 done
 # Two more clicks of the loop after the last hit: it played on under them.
 clicks="$(events "$work/live-2.txt" on loop)"

@@ -91,7 +91,7 @@ five_rows() {
 }
 # The listing is read on a thread of the chooser's own: its rows come when it has.
 chooser_lists() { timeout 30 import -display "$DISPLAY" -window "$chooser" "$list_png" && five_rows; }
-poll_until 30 chooser_lists \
+poll_until "$hang_limit" chooser_lists \
     || fail "the chooser does not list five rows (spreads $(row_spread 0), $(row_spread 1), $(row_spread 2), $(row_spread 3), $(row_spread 4), $(row_spread 5); see outside-names-2-list.png)"
 echo "2. \"Open file\" lists five rows, the twins apart (see outside-names-2-list.png)"
 
@@ -114,7 +114,7 @@ previous_png="$list_png"
 for row in 0 1 2 3 "$latin1_row"; do
     click_screen $(( chooser_x + 200 )) $(( chooser_y + 93 + 22 * row ))
     row_png="$out/outside-names-2-row-$row.png"
-    poll_until 30 name_changed || fail "clicking row $row put no other name into the file name box (see outside-names-2-row-$row.png)"
+    poll_until "$hang_limit" name_changed || fail "clicking row $row put no other name into the file name box (see outside-names-2-row-$row.png)"
     previous_png="$row_png"
     open_lit "$row_png" || fail "row $row left \"Open\" dark: JUCE handed back a name that is not the row's file (see outside-names-2-row-$row.png)"
 done
@@ -124,55 +124,15 @@ x11 gone "$chooser" 30 || { shot_screen 2-stuck; fail "the chooser did not close
 pointer_away
 echo "2. each row lit \"Open\" (see outside-names-2-row-*.png); the Latin-1 row chosen (see outside-names-2-row-$latin1_row.png)"
 
-# The refusal: an alert whose message reads as the program's loading error,
-# selected and copied from its read-only text box (the spinner of the open
-# may still cover the window at first: the click and copy are tried again, a
-# pixel apart each time, as a move to where the pointer already is sends no
-# motion for `mousemove --sync` to wait for).
-alert_box
-message=""
-expected="Apologies! We encountered an error while loading the file"
-copies=0
-copied_message() {
-    copies=$(( copies + 1 ))
-    timeout 20 xdotool windowfocus --sync "$window"
-    click_panel $(( alert_x + 148 + copies % 2 )) $(( alert_y + 60 ))
-    xdotool key --clearmodifiers ctrl+a ctrl+c
-    message="$(clipboard)" && [ "$message" = "$expected" ]
-}
-poll_until "$hang_limit" copied_message
-shot 2-refused
-[ "$message" = "$expected" ] || fail "the alert after \"Open\" reads \"$message\", not \"$expected\" (see outside-names-2-refused.png)"
-# "Close", centred 8.5 px above the alert's bottom.
-click_panel $(( alert_x + 148 )) $(( alert_y + 132 ))
-pointer_away
-dismissed() { near "$(outside "$out/outside-names-2-dismissed.png")" "$(outside "$start_png")" 6; }
-shot_until 2-dismissed dismissed "$hang_limit" || fail "\"Close\" did not dismiss the alert (see outside-names-2-dismissed.png)"
-title="$(x11 title "$window")"
-[ "$title" = "New Project.krv" ] || fail "the title became \"$title\" after the Latin-1 name was refused"
-near "$(pad_colour "$out/outside-names-2-dismissed.png" 0)" "$empty_pad" 6 \
-    || fail "pad 1 is $(pad_colour "$out/outside-names-2-dismissed.png" 0) after the refused open (see outside-names-2-dismissed.png)"
-echo "2. refused: \"$message\"; closed, still \"$title\" with pad 1 empty"
-
-#==============================================================================
-# 3. A file named "a\xae\xafb.wav" dragged onto pad 1 from a drag source of
-#    ours: the program's drag check reads the path while the pointer moves.
-#    The report comes as an alert whose message is selected and copied from
-#    its read-only text box (tried again a pixel apart each time, as a move to
-#    where the pointer already is sends no motion for `mousemove --sync` to
-#    wait for).
-if [ -n "$drop_source" ]; then
-    mkdir -p "$work/sounds"
-    odd=$'a\xae\xafb.wav'
-    # Its bytes are never read: the name is refused first.
-    printf 'RIFF' >"$work/sounds/$odd" || fail "could not write a file under a name of bytes"
-    start_drop_source "$work/sounds/$odd"
-    drop_onto_pad 0
-    finish_drop_source
+# An alert's message, selected and copied from its read-only text box into
+# $message until it reads $1 (the spinner of an open may still cover the
+# window at first: the click and copy are tried again, a pixel apart each
+# time, as a move to where the pointer already is sends no motion for
+# `mousemove --sync` to wait for). Fails, saying $2, if the program ends.
+alert_reads() {
+    local expected="$1" copies=0
     alert_box
     message=""
-    expected="1 file with an unreadable name was skipped."
-    copies=0
     copied_message() {
         copies=$(( copies + 1 ))
         process_gone "$app_pid" && return 0
@@ -181,18 +141,50 @@ if [ -n "$drop_source" ]; then
         xdotool key --clearmodifiers ctrl+a ctrl+c
         message="$(clipboard)" && [ "$message" = "$expected" ]
     }
-    poll_until 30 copied_message
-    process_gone "$app_pid" && fail "the program ended on the drop of \"a\\xae\\xafb.wav\""
-    shot 3-skipped
-    [ "$message" = "$expected" ] || fail "the alert after the drop reads \"$message\", not \"$expected\" (see outside-names-3-skipped.png)"
+    poll_until "$hang_limit" copied_message
+    process_gone "$app_pid" && fail "the program ended $2"
+    return 0
+}
+
+# "Close" on the alert (centred 8.5 px above its bottom), screenshot
+# STEP-dismissed; the window is still the new project's, pad 1 empty, after WHAT.
+closed_to_new_project() {
+    local dismissed_png="$out/outside-names-$1-dismissed.png"
     click_panel $(( alert_x + 148 )) $(( alert_y + 132 ))
     pointer_away
-    dismissed() { near "$(outside "$out/outside-names-3-dismissed.png")" "$(outside "$start_png")" 6; }
-    shot_until 3-dismissed dismissed "$hang_limit" || fail "\"Close\" did not dismiss the alert (see outside-names-3-dismissed.png)"
+    dismissed() { near "$(outside "$dismissed_png")" "$(outside "$start_png")" 6; }
+    shot_until "$1-dismissed" dismissed "$hang_limit" || fail "\"Close\" did not dismiss the alert (see outside-names-$1-dismissed.png)"
     title="$(x11 title "$window")"
-    [ "$title" = "New Project.krv" ] || fail "the title became \"$title\" after the drop"
-    near "$(pad_colour "$out/outside-names-3-dismissed.png" 0)" "$empty_pad" 6 \
-        || fail "pad 1 is $(pad_colour "$out/outside-names-3-dismissed.png" 0) after the drop (see outside-names-3-dismissed.png)"
+    [ "$title" = "New Project.krv" ] || fail "the title became \"$title\" after $2"
+    near "$(pad_colour "$dismissed_png" 0)" "$empty_pad" 6 \
+        || fail "pad 1 is $(pad_colour "$dismissed_png" 0) after $2 (see outside-names-$1-dismissed.png)"
+}
+
+# The refusal: an alert whose message reads as the program's loading error.
+expected="Apologies! We encountered an error while loading the file"
+alert_reads "$expected" "on the open of the Latin-1 name"
+shot 2-refused
+[ "$message" = "$expected" ] || fail "the alert after \"Open\" reads \"$message\", not \"$expected\" (see outside-names-2-refused.png)"
+closed_to_new_project 2 "the Latin-1 name was refused"
+echo "2. refused: \"$message\"; closed, still \"$title\" with pad 1 empty"
+
+#==============================================================================
+# 3. A file named "a\xae\xafb.wav" dragged onto pad 1 from a drag source of
+#    ours: the program's drag check reads the path while the pointer moves.
+#    The report comes as an alert.
+if [ -n "$drop_source" ]; then
+    mkdir -p "$work/sounds"
+    odd=$'a\xae\xafb.wav'
+    # Its bytes are never read: the name is refused first.
+    printf 'RIFF' >"$work/sounds/$odd" || fail "could not write a file under a name of bytes"
+    start_drop_source "$work/sounds/$odd"
+    drop_onto_pad 0
+    finish_drop_source
+    expected="1 file with an unreadable name was skipped."
+    alert_reads "$expected" "on the drop of \"a\\xae\\xafb.wav\""
+    shot 3-skipped
+    [ "$message" = "$expected" ] || fail "the alert after the drop reads \"$message\", not \"$expected\" (see outside-names-3-skipped.png)"
+    closed_to_new_project 3 "the drop"
     echo "3. \"a\\xae\\xafb.wav\" dropped on pad 1: \"$message\"; closed, still \"$title\" with pad 1 empty"
 else
     echo "3. no drag source given: the drop of \"a\\xae\\xafb.wav\" is left to the grid's drop tests"
