@@ -287,7 +287,7 @@ TEST (MediaExplorerFolderTree, EachStoredPathIsComparedWithAFewRowsHoweverManyTh
 
         // Every refused path was found by a comparison with its row.
         const auto comparisons = rig.list.getPathComparisons();
-        EXPECT_GE (comparisons, (std::uint64_t) count * repeats);
+        EXPECT_GE (comparisons, (std::uint64_t) count * repeats) << "the refused paths were not found among the listed identities";
         return comparisons;
     };
 
