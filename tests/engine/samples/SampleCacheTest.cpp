@@ -421,6 +421,10 @@ TEST_F (SampleCacheWrite, AnExistingFileIsKept)
     ASSERT_TRUE (cacheFile.replaceWithText ("written by someone else"));
     ASSERT_TRUE (cacheFile.setLastModificationTime (juce::Time (1'600'000'000'000)));
 
+    // The first write of the run sweeps the folder also when it writes nothing.
+    const auto killed = cacheFolder.getChildFile ("." + cacheFileNamed ("killed").getFileName() + ".locked-0123456789abcdef0.tmp");
+    ASSERT_TRUE (killed.create());
+
     EXPECT_FALSE (SampleCache::writeCacheWav (makeRecord (2, 100, 44100.0, sineAt), cacheFile));
     EXPECT_EQ (cacheFile.loadFileAsString(), "written by someone else");
     EXPECT_EQ (cacheFile.getLastModificationTime().toMilliseconds(), 1'600'000'000'000);
