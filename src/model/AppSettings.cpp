@@ -1,6 +1,7 @@
 #include "model/AppSettings.h"
 
 #include "model/AtomicFile.h"
+#include "model/LockedTemporary.h"
 #include "model/Identifiers.h"
 #include "model/Utf8Text.h"
 #include "model/VarReader.h"
@@ -254,7 +255,8 @@ bool AppSettings::save()
 
     // A uniquely named hidden sibling: same folder, so the rename below stays
     // on one file system and replaces the file in one step.
-    const auto temporary = AtomicFile::uniqueSibling (iniFile);
+    const LockedTemporary locked (iniFile);
+    const auto& temporary = locked.getFile();
     bool written = false;
 
     {

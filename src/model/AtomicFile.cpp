@@ -1,12 +1,15 @@
 #include "model/AtomicFile.h"
 
 #include "model/FolderScan.h"
+#include "model/LockedTemporary.h"
 #include "model/Utf8Text.h"
 
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <mutex>
 #include <random>
+#include <set>
 
 #if JUCE_WINDOWS
 #include <process.h>
@@ -36,17 +39,22 @@ juce::String hex64 (juce::uint64 value)
     return juce::String::toHexString ((juce::int64) value).paddedLeft ('0', 16);
 }
 
-/** A name without a process id is taken as stale after this long unwritten:
-    no writer of ours stays that long between two writes.
+/** A temporary whose writer cannot be told is taken as stale after this long
+    unwritten: no writer of ours stays that long between two writes.
 */
-constexpr int staleMinutesWithoutProcessId = 10;
+constexpr int staleMinutesUnwritten = 10;
+
+/** What tells a temporary of uniqueSibling() from one of earlier versions. */
+constexpr const char* lockedMark = "locked";
 
 /** The longest name a folder entry may have (Linux's file systems, NTFS in UTF-16 units). */
 constexpr std::size_t maxNameBytes = 255;
 
 /** The bytes a temporary's name takes beyond its target's name, at most: the
-    leading dot, ".", a process id of up to ten digits, "-", 16 random and up
-    to 16 counter digits, ".tmp".
+    leading dot, ".", a process id of up to ten digits (earlier versions'
+    names; "locked" is shorter), "-", 16 random and up to 16 counter digits,
+    ".tmp". Kept at the longest form, so that earlier versions' temporaries of
+    a long target are cut alike.
 */
 constexpr std::size_t temporaryNameOverhead = 1 + 1 + 10 + 1 + 16 + 16 + 4;
 
@@ -98,40 +106,77 @@ bool isLowerHex (const juce::String& text)
 }
 
 /** Splits a temporary's name into its target's name and the writer's process
-    id (0 for the form without one); false for any other name.
+    id (0 for the forms without one).
 */
-bool parseTemporaryName (const juce::String& fileName, juce::String& targetName, int& processId)
+AtomicFile::NameForm parseTemporaryName (const juce::String& fileName, juce::String& targetName, int& processId)
 {
+    using Form = AtomicFile::NameForm;
+
     if (! fileName.startsWithChar ('.') || ! fileName.endsWith (".tmp"))
-        return false;
+        return Form::none;
 
     const auto core = fileName.substring (1, fileName.length() - 4);
     const auto dot = core.lastIndexOfChar ('.');
 
     if (dot <= 0)
-        return false;
+        return Form::none;
 
     const auto tag = core.substring (dot + 1);
     const auto dash = tag.indexOfChar ('-');
-    const auto digits = dash < 0 ? juce::String() : tag.substring (0, dash);
+    const auto prefix = dash < 0 ? juce::String() : tag.substring (0, dash);
     const auto unique = tag.substring (dash + 1);
 
     // 16 random digits and at least one of the counter.
     if (unique.length() < 17 || ! isLowerHex (unique))
-        return false;
+        return Form::none;
 
     processId = 0;
+    auto form = Form::plain;
 
-    if (dash >= 0)
+    if (prefix == lockedMark)
     {
-        if (digits.isEmpty() || digits.length() > 9 || ! digits.containsOnly ("0123456789") || digits.getIntValue() <= 0)
-            return false;
+        form = Form::locked;
+    }
+    else if (dash >= 0)
+    {
+        if (prefix.isEmpty() || prefix.length() > 9 || ! prefix.containsOnly ("0123456789") || prefix.getIntValue() <= 0)
+            return Form::none;
 
-        processId = digits.getIntValue();
+        processId = prefix.getIntValue();
+        form = Form::processId;
     }
 
     targetName = core.substring (0, dot);
-    return true;
+    return form;
+}
+
+/** Whether the writer of a temporary of that form is gone. May remove the
+    file itself: a locked one is removed while the sweep holds its lock.
+*/
+bool isStale (const juce::File& file, AtomicFile::NameForm form, int processId, juce::Time oldest, bool& removed)
+{
+    using Form = AtomicFile::NameForm;
+    removed = false;
+
+    if (form == Form::locked)
+    {
+        const auto sweep = LockedTemporary::removeIfUnlocked (file);
+        removed = sweep == LockedTemporary::Sweep::removed;
+
+        if (sweep != LockedTemporary::Sweep::cannotTell)
+            return removed;
+    }
+    else if (form == Form::processId)
+    {
+        // This process's writers lock theirs, so its own id in this form is
+        // an earlier process's, such as a namespace's PID 1 before a restart.
+        if (processId == currentProcessId() || ! isProcessRunning (processId))
+            return true;
+    }
+
+    // The id may be of a writer in another PID namespace, where a process of
+    // that id here says nothing; what cannot be told is judged by its age.
+    return file.getLastModificationTime() < oldest;
 }
 
 /** Removes the stale temporaries in folder whose names match wildcard and
@@ -143,32 +188,57 @@ int removeStale (const juce::File& folder, const juce::String& wildcard,
     if (! folder.isDirectory())
         return 0;
 
-    const auto self = currentProcessId();
-    const auto oldest = juce::Time::getCurrentTime() - juce::RelativeTime::minutes (staleMinutesWithoutProcessId);
+    if (AtomicFile::onSweep != nullptr)
+        AtomicFile::onSweep (folder);
+
+    const auto oldest = juce::Time::getCurrentTime() - juce::RelativeTime::minutes (staleMinutesUnwritten);
     int removed = 0;
 
     for (const auto& file : FolderScan::files (folder, false, wildcard))
     {
         juce::String targetName;
         int processId = 0;
+        const auto form = parseTemporaryName (file.getFileName(), targetName, processId);
 
-        if (! parseTemporaryName (file.getFileName(), targetName, processId))
+        if (form == AtomicFile::NameForm::none)
             continue;
 
         if (isOwnTarget != nullptr && ! isOwnTarget (targetName))
             continue;
 
-        // A writer of this process may be at work on it; one of another
-        // process is stale once that process is gone. A name from before
-        // names carried the id can only be judged by its age.
-        const auto stale = processId != 0 ? processId != self && ! isProcessRunning (processId)
-                                          : file.getLastModificationTime() < oldest;
+        bool removedByCheck = false;
 
-        if (stale && file.deleteFile())
+        if (isStale (file, form, processId, oldest, removedByCheck) && (removedByCheck || file.deleteFile()))
             ++removed;
     }
 
     return removed;
+}
+
+/** Records that this process sweeps folder for scope; false when it already
+    did, or swept the whole folder (the empty scope).
+*/
+bool firstSweep (const juce::File& folder, const juce::String& scope)
+{
+    // Never destroyed: a sweep may come while statics are being torn down.
+    static auto* mutex = new std::mutex();
+    static auto* swept = new std::set<juce::String>();
+
+    const auto path = folder.getFullPathName() + "\n";
+    const std::lock_guard<std::mutex> lock (*mutex);
+
+    if (swept->count (path) != 0)
+        return false;
+
+    return swept->insert (path + scope).second;
+}
+
+/** The scope of a sweep of one target's temporaries: "/" and its part, which
+    no other scope is.
+*/
+juce::String siblingScope (const juce::String& part)
+{
+    return "/" + part;
 }
 
 /** Flushes a file's or folder's content to the disk. A file system that
@@ -237,7 +307,7 @@ juce::File AtomicFile::uniqueSibling (const juce::File& target)
     for (;;)
     {
         const auto number = counter.fetch_add (1, std::memory_order_relaxed);
-        const auto name = "." + targetPart (target.getFileName()) + "." + juce::String (currentProcessId()) + "-" + hex64 (randomBits())
+        const auto name = "." + targetPart (target.getFileName()) + "." + lockedMark + "-" + hex64 (randomBits())
                         + juce::String::toHexString ((juce::int64) number) + ".tmp";
         const auto sibling = target.getSiblingFile (name);
 
@@ -246,15 +316,31 @@ juce::File AtomicFile::uniqueSibling (const juce::File& target)
     }
 }
 
-bool AtomicFile::isTemporaryName (const juce::String& fileName, int& processId)
+AtomicFile::NameForm AtomicFile::nameForm (const juce::String& fileName, int& processId)
 {
     juce::String targetName;
+    processId = 0;
     return parseTemporaryName (fileName, targetName, processId);
 }
 
 int AtomicFile::removeStaleTemporaries (const juce::File& folder)
 {
+    if (folder.isDirectory())
+        firstSweep (folder, {});
+
     return removeStale (folder, "*.tmp", nullptr);
+}
+
+int AtomicFile::removeStaleTemporariesOnce (const juce::File& folder, const juce::String& scope,
+                                            const std::function<bool (const juce::String& targetName)>& isOwnTarget)
+{
+    jassert (! scope.startsWithChar ('/'));
+
+    // A folder that is not there yet is swept when it is.
+    if (isOwnTarget == nullptr || ! folder.isDirectory() || ! firstSweep (folder, scope))
+        return 0;
+
+    return removeStale (folder, "*.tmp", isOwnTarget);
 }
 
 int AtomicFile::removeStaleTemporaries (const juce::File& folder,
@@ -302,7 +388,9 @@ bool AtomicFile::replace (const juce::File& temporary, const juce::File& target)
 
     // Earlier writers of this target that were killed left their temporaries
     // here, in what may be the user's own folder.
-    removeStaleSiblings (target);
+    if (firstSweep (target.getParentDirectory(), siblingScope (targetPart (target.getFileName()))))
+        removeStaleSiblings (target);
+
     return true;
 }
 
@@ -328,7 +416,6 @@ bool AtomicFile::placeIfAbsent (const juce::File& temporary, const juce::File& t
         if (::renameat2 (AT_FDCWD, from.toRawUTF8(), AT_FDCWD, to.toRawUTF8(), RENAME_NOREPLACE) == 0)
         {
             syncToDisk (target.getParentDirectory(), true);
-            removeStaleSiblings (target);
             return true; // the temporary's name is gone with the rename
         }
 
@@ -347,7 +434,5 @@ bool AtomicFile::placeIfAbsent (const juce::File& temporary, const juce::File& t
     if (placed)
         syncToDisk (target.getParentDirectory(), true);
 
-    // Earlier writers of this target that were killed, as replace() sweeps them.
-    removeStaleSiblings (target);
     return placed;
 }

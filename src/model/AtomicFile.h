@@ -16,7 +16,9 @@
     Before the rename the temporary is flushed to the disk, and after it the
     folder, so that after a power loss the target is the old file or the new
     one. A writer killed midway leaves its temporary behind: the sweeps below
-    remove those whose writer is gone.
+    remove those whose writer is gone. Its writer holds a lock on it
+    (LockedTemporary) from before it has its name until it is placed or
+    removed, and a sweep removes only one whose lock it can take itself.
 
     Functions of the file system; any thread. Failures are return values.
 */
@@ -25,30 +27,45 @@ struct AtomicFile
     AtomicFile() = delete;
 
     /** A sibling of target that does not exist yet, named
-        ".<target name>.<process id>-<random hex>.tmp", for writing the new
-        content. The name carries a process-wide counter and a random part, so
-        two writers (threads or processes) never get the same one, and the
-        writing process's id, which tells a sweep whether the writer may still
-        be at work. A target name too long for the whole to fit the 255
-        bytes a name may take is cut at a character (Utf8Text::leadingBytes)
-        in the temporary's; one of which nothing is left stands as ".",
-        which names no target.
+        ".<target name>.locked-<random hex>.tmp", for LockedTemporary to
+        create. The name carries a process-wide counter and a random part, so
+        two writers (threads or processes) never get the same one. A target
+        name too long for the whole to fit the 255 bytes a name may take is
+        cut at a character (Utf8Text::leadingBytes) in the temporary's; one
+        of which nothing is left stands as ".", which names no target.
         Nothing is created on disk. Gives juce::File() for juce::File().
     */
     static juce::File uniqueSibling (const juce::File& target);
 
-    /** Whether fileName is a name uniqueSibling() gives, or gave before names
-        carried the process id (".<target name>.<17 or more hex digits>.tmp").
-        processId is set to the id the name carries, 0 for the older form.
+    /** The forms of the temporaries' names, each with its sign that the
+        writer is gone. The unique part is 17 or more lowercase hex digits.
     */
-    [[nodiscard]] static bool isTemporaryName (const juce::String& fileName, int& processId);
+    enum class NameForm
+    {
+        none, ///< not a temporary's
+        locked, ///< ".<target name>.locked-<unique>.tmp": uniqueSibling()'s
+        processId, ///< ".<target name>.<process id>-<unique>.tmp": earlier versions'
+        plain ///< ".<target name>.<unique>.tmp": the versions before those
+    };
+
+    /** The form of fileName; processId is set to the id it carries, 0 when
+        it carries none.
+    */
+    [[nodiscard]] static NameForm nameForm (const juce::String& fileName, int& processId);
 
     /** Removes the stale temporaries directly inside folder: files with one of
-        isTemporaryName()'s names whose writer is gone. A name with a process
-        id is stale when no process of that id runs (never one of this
-        process: its writers may be at work); one without is stale when it has
-        not been written for 10 minutes. Nothing else is touched, and no
-        subfolder. Returns the number of files removed. Any thread.
+        nameForm()'s names whose writer is gone. A locked one is stale when
+        its lock can be taken (where it cannot be tried, when it has not been
+        written for 10 minutes); one with a process id when no process of that
+        id runs here, when the id is this process's own (its writers name
+        theirs the locked way, so it is an earlier process's, such as a
+        namespace's PID 1 before a restart), or when it has not been written
+        for 10 minutes (its writer may be in another PID namespace, where the
+        id means something else); a plain one when it has not been written
+        for 10 minutes. Nothing else is touched, and no subfolder. Returns the
+        number of files removed. Any thread.
+
+        The folder counts as swept for removeStaleTemporariesOnce().
     */
     static int removeStaleTemporaries (const juce::File& folder);
 
@@ -58,11 +75,25 @@ struct AtomicFile
     static int removeStaleTemporaries (const juce::File& folder,
                                        const std::function<bool (const juce::String& targetName)>& isOwnTarget);
 
+    /** removeStaleTemporaries (folder, isOwnTarget) once per run: only the
+        first call of this process for folder and scope (a name for what
+        isOwnTarget accepts, never starting with "/") sweeps; later ones, and
+        every one after removeStaleTemporaries (folder), return 0 at once. So
+        a write into a folder of thousands of files does not list them all.
+        What a writer killed later in the run leaves stays for the next run.
+        Thread-safe.
+    */
+    static int removeStaleTemporariesOnce (const juce::File& folder, const juce::String& scope,
+                                           const std::function<bool (const juce::String& targetName)>& isOwnTarget);
+
     /** removeStaleTemporaries() for the temporaries of target only, in
         target's folder, which may be the user's: only what a writer of target
         left there is looked at.
     */
     static int removeStaleSiblings (const juce::File& target);
+
+    /** Test hook: called with each folder a sweep lists. */
+    static inline std::function<void (const juce::File&)> onSweep;
 
     /** Test hook: called with each file and folder flushed to the disk. */
     static inline std::function<void (const juce::File&)> onSync;
@@ -80,7 +111,8 @@ struct AtomicFile
         after. Returns false and leaves both files as they were when the flush
         or the rename fails (target's folder missing, another file system, no
         access, a failing disk). Once target is in place, the stale temporaries
-        of target beside it are removed (removeStaleSiblings()).
+        of target beside it are removed (removeStaleSiblings()), the first
+        time in this run only, as removeStaleTemporariesOnce() sweeps.
     */
     [[nodiscard]] static bool replace (const juce::File& temporary, const juce::File& target);
 
@@ -90,9 +122,9 @@ struct AtomicFile
 
         Returns true when this call placed the file; false when target already
         existed, the flush failed or the file system refused. In every case
-        temporary no longer exists afterwards, and the stale temporaries of
-        target beside it are removed, as replace() removes them. Flushes like
-        replace().
+        temporary no longer exists afterwards. Flushes like replace(). Sweeps
+        nothing: its targets are many new files of one folder, which their
+        writer sweeps once (removeStaleTemporariesOnce()).
     */
     [[nodiscard]] static bool placeIfAbsent (const juce::File& temporary, const juce::File& target);
 };

@@ -1,6 +1,7 @@
 #include "model/SampleInfoCache.h"
 
 #include "model/AtomicFile.h"
+#include "model/LockedTemporary.h"
 #include "model/BoxKeys.h"
 #include "model/Utf8Text.h"
 
@@ -342,7 +343,8 @@ bool SampleInfoCache::save()
     if (oldTemporary.existsAsFile())
         oldTemporary.deleteFile();
 
-    const auto temporary = AtomicFile::uniqueSibling (target);
+    const LockedTemporary locked (target);
+    const auto& temporary = locked.getFile();
     bool written = false;
     juce::int64 expectedSize = 0;
 

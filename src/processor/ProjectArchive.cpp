@@ -1,6 +1,8 @@
 #include "processor/ProjectArchive.h"
 
 #include "model/AtomicFile.h"
+#include "model/CheckedOutputStream.h"
+#include "model/LockedTemporary.h"
 #include "model/Utf8Text.h"
 
 #include <cstring>
@@ -77,7 +79,8 @@ juce::Result ProjectArchive::writeProjectState (const juce::File& target, const 
     computeProjectSignature (key, signature, document);
 
     const auto bytes = crlfBytes (document + signature);
-    const auto temporary = AtomicFile::uniqueSibling (target);
+    const LockedTemporary locked (target);
+    const auto& temporary = locked.getFile();
 
     if (temporary == juce::File())
         return juce::Result::fail ("No archive path");
@@ -89,23 +92,24 @@ juce::Result ProjectArchive::writeProjectState (const juce::File& target, const 
     };
 
     {
-        auto stream = openStream != nullptr ? openStream (temporary) : AtomicFile::openForWriting (temporary);
+        auto opened = openStream != nullptr ? openStream (temporary) : AtomicFile::openForWriting (temporary);
 
-        if (stream == nullptr)
+        if (opened == nullptr)
             return fail ("Cannot create " + temporary.getFullPathName());
 
+        // The builder passes over some failed writes, and the temporary is
+        // there from the start, empty: every write is checked on the way.
+        bool writeFailed = false;
+        CheckedOutputStream stream (std::move (opened), writeFailed);
         juce::ZipFile::Builder builder;
         builder.addEntry (new juce::MemoryInputStream (bytes, false),
                           9, entryName, juce::Time::getCurrentTime());
 
-        if (! builder.writeToStream (*stream, nullptr))
+        const auto built = builder.writeToStream (stream, nullptr);
+        stream.close();
+
+        if (! built || writeFailed)
             return fail ("Cannot write " + temporary.getFullPathName());
-
-        stream->flush();
-
-        if (auto* fileStream = dynamic_cast<juce::FileOutputStream*> (stream.get()))
-            if (fileStream->getStatus().failed())
-                return fail (fileStream->getStatus().getErrorMessage());
     }
 
     if (! AtomicFile::replace (temporary, target))

@@ -4,6 +4,7 @@
 #include "processor/ProjectDocument.h"
 #include "processor/TsAudioProcessor.h"
 #include "model/AtomicFile.h"
+#include "model/LockedTemporary.h"
 #include "model/BoxAddress.h"
 #include "model/CheckedOutputStream.h"
 #include "model/BoxKeys.h"
@@ -110,7 +111,8 @@ juce::Result ProjectExport::writeWavFile (float gain, const LoadedSample& sample
     if (numFrames <= 0 || sample.buffer.getNumChannels() <= 0)
         return juce::Result::fail ("Buffer is empty");
 
-    const auto temporary = AtomicFile::uniqueSibling (target);
+    const LockedTemporary locked (target);
+    const auto& temporary = locked.getFile();
     const auto fail = [&temporary] (const juce::String& reason)
     {
         temporary.deleteFile();

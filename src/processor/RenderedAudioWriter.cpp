@@ -1,6 +1,7 @@
 #include "processor/RenderedAudioWriter.h"
 
 #include "model/AtomicFile.h"
+#include "model/LockedTemporary.h"
 #include "model/CheckedOutputStream.h"
 #include "model/Utf8Text.h"
 
@@ -143,7 +144,8 @@ juce::Result RenderedAudioWriter::write (const juce::AudioBuffer<float>& buffer,
     if (! Utf8Text::isStrict (target.getFullPathName()))
         return juce::Result::fail ("Could not open file for writing.");
 
-    const auto temporary = AtomicFile::uniqueSibling (target);
+    const LockedTemporary locked (target);
+    const auto& temporary = locked.getFile();
     const auto open = [&openStream] (const juce::File& file)
     {
         return openStream != nullptr ? openStream (file) : AtomicFile::openForWriting (file);

@@ -1,4 +1,5 @@
 #include "model/AtomicFile.h"
+#include "model/LockedTemporary.h"
 #include "model/Utf8Text.h"
 
 #include "support/FileHelpers.h"
@@ -9,16 +10,29 @@
 #include <atomic>
 #include <cstring>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <csignal>
 #include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
 {
+/** A folder name of this test alone: the sweeps remember, per run, the
+    folders they listed, so no test may take another's path.
+*/
+juce::String uniqueFolderName()
+{
+    return juce::String ("AtomicFileTest.") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+}
+
 /** A fresh, empty folder per test, removed afterwards. */
 class AtomicFileFolder : public ::testing::Test
 {
@@ -26,7 +40,7 @@ protected:
     void SetUp() override
     {
         folder = testSupport::processTempFolder()
-                     .getNonexistentChildFile ("AtomicFileTest", {}, false);
+                     .getNonexistentChildFile (uniqueFolderName(), {}, false);
         ASSERT_TRUE (folder.createDirectory());
     }
 
@@ -68,10 +82,10 @@ TEST_F (AtomicFileSibling, NamesAreHiddenUniqueAndUnused)
     EXPECT_TRUE (listing().isEmpty()); // nothing is created on disk
     EXPECT_EQ (AtomicFile::uniqueSibling (juce::File()), juce::File());
 
-    // The name carries the writing process, for the sweeps.
-    int processId = 0;
-    EXPECT_TRUE (AtomicFile::isTemporaryName (AtomicFile::uniqueSibling (target).getFileName(), processId));
-    EXPECT_EQ (processId, (int) ::getpid());
+    // The name tells the sweeps that its writer holds a lock on it.
+    int processId = -1;
+    EXPECT_EQ (AtomicFile::nameForm (AtomicFile::uniqueSibling (target).getFileName(), processId), AtomicFile::NameForm::locked);
+    EXPECT_EQ (processId, 0);
 }
 
 TEST_F (AtomicFileSibling, ThreadsNeverShareAName)
@@ -127,14 +141,15 @@ TEST_F (AtomicFileSibling, ATargetNameUpToTheLimitGetsATemporaryItCanBeWrittenTh
         const auto target = folder.getChildFile (c.name);
         ASSERT_LE (std::strlen (target.getFileName().toRawUTF8()), 255u);
 
-        const auto temporary = AtomicFile::uniqueSibling (target);
+        const LockedTemporary locked (target);
+        const auto& temporary = locked.getFile();
         const auto temporaryName = temporary.getFileName();
         EXPECT_LE (std::strlen (temporaryName.toRawUTF8()), 255u);
         EXPECT_TRUE (Utf8Text::isStrict (temporaryName)); // never cut inside a character
+        EXPECT_TRUE (temporary.existsAsFile());
 
         int processId = 0;
-        EXPECT_TRUE (AtomicFile::isTemporaryName (temporaryName, processId));
-        EXPECT_EQ (processId, (int) ::getpid());
+        EXPECT_EQ (AtomicFile::nameForm (temporaryName, processId), AtomicFile::NameForm::locked);
 
         {
             auto stream = AtomicFile::openForWriting (temporary);
@@ -145,12 +160,10 @@ TEST_F (AtomicFileSibling, ATargetNameUpToTheLimitGetsATemporaryItCanBeWrittenTh
         ASSERT_TRUE (AtomicFile::replace (temporary, target));
         EXPECT_EQ (target.loadFileAsString(), "new");
 
-        // A killed writer's temporary of the same target is swept beside it,
-        // one of another target is not.
-        const auto own = juce::String (processId) + "-";
-        const auto dead = juce::String (999999999) + "-";
-        const auto stale = folder.getChildFile (AtomicFile::uniqueSibling (target).getFileName().replace (own, dead));
-        const auto others = folder.getChildFile (AtomicFile::uniqueSibling (folder.getChildFile ("other.krv")).getFileName().replace (own, dead));
+        // A killed writer's temporary (unlocked) of the same target is swept
+        // beside it, one of another target is not.
+        const auto stale = AtomicFile::uniqueSibling (target);
+        const auto others = AtomicFile::uniqueSibling (folder.getChildFile ("other.krv"));
         ASSERT_TRUE (stale.replaceWithText ("x"));
         ASSERT_TRUE (others.replaceWithText ("x"));
 
@@ -186,13 +199,13 @@ TEST_F (AtomicFileSibling, ALongRunOfContinuationBytesIsNotCutAndSweepsOnlyItsOw
         const auto target = folder.getChildFile (juce::String (juce::CharPointer_UTF8 (targetBytes.c_str())));
         ASSERT_EQ (std::string (target.getFileName().toRawUTF8()), targetBytes);
 
-        const auto temporary = AtomicFile::uniqueSibling (target);
-        const auto prefix = "." + c.part + "." + std::to_string (::getpid()) + "-";
+        const LockedTemporary locked (target);
+        const auto& temporary = locked.getFile();
+        const auto prefix = "." + c.part + ".locked-";
         EXPECT_EQ (std::string (temporary.getFileName().toRawUTF8()).substr (0, prefix.size()), prefix);
 
         int processId = 0;
-        EXPECT_TRUE (AtomicFile::isTemporaryName (temporary.getFileName(), processId)) << temporary.getFileName();
-        EXPECT_EQ (processId, (int) ::getpid());
+        EXPECT_EQ (AtomicFile::nameForm (temporary.getFileName(), processId), AtomicFile::NameForm::locked) << temporary.getFileName();
 
         {
             auto stream = AtomicFile::openForWriting (temporary);
@@ -201,10 +214,8 @@ TEST_F (AtomicFileSibling, ALongRunOfContinuationBytesIsNotCutAndSweepsOnlyItsOw
         }
 
         // Stale temporaries of this target and of another one, from killed writers.
-        const auto own = juce::String ((int) ::getpid()) + "-";
-        const auto dead = juce::String (999999999) + "-";
-        const auto stale = folder.getChildFile (AtomicFile::uniqueSibling (target).getFileName().replace (own, dead));
-        const auto others = folder.getChildFile (AtomicFile::uniqueSibling (folder.getChildFile ("other.krv")).getFileName().replace (own, dead));
+        const auto stale = AtomicFile::uniqueSibling (target);
+        const auto others = AtomicFile::uniqueSibling (folder.getChildFile ("other.krv"));
         ASSERT_TRUE (stale.replaceWithText ("x"));
         ASSERT_TRUE (others.replaceWithText ("x"));
 
@@ -308,39 +319,60 @@ juce::String temporaryName (const juce::String& target, int processId)
     return "." + target + "." + (processId != 0 ? juce::String (processId) + "-" : juce::String()) + unique + ".tmp";
 }
 
+juce::StringArray sorted (std::initializer_list<juce::String> names)
+{
+    juce::StringArray array;
+
+    for (const auto& name : names)
+        array.add (name);
+
+    array.sort (false);
+    return array;
+}
+
+/** The name of this version's temporaries (its writer's lock not taken). */
+juce::String lockedName (const juce::String& target)
+{
+    return "." + target + ".locked-" + unique + ".tmp";
+}
+
 TEST_F (AtomicFileSweep, TellsOurTemporaryNames)
 {
+    using Form = AtomicFile::NameForm;
+
     const struct
     {
         juce::String name;
-        bool ours;
+        Form form;
         int processId;
     } cases[] = {
-        { temporaryName ("config.ini", 4242), true, 4242 },
-        { temporaryName ("a.b.wav", 7), true, 7 },
-        { temporaryName ("mediadb.bin", 0), true, 0 }, // before names carried the process
-        { ".config.ini.0123456789abcdef0123.tmp", true, 0 },
-        { ".config.ini.0123456789abcdef.tmp", false, 0 }, // too short for random part and counter
-        { ".config.ini.0123456789ABCDEF0.tmp", false, 0 },
-        { ".config.ini.backup.tmp", false, 0 },
-        { ".config.ini.0-0123456789abcdef0.tmp", false, 0 },
-        { ".config.ini.x1-0123456789abcdef0.tmp", false, 0 },
-        { ".config.ini.1234567890-0123456789abcdef0.tmp", false, 0 },
-        { "config.ini.12-0123456789abcdef0.tmp", false, 0 }, // not hidden
-        { "..12-0123456789abcdef0.tmp", false, 0 }, // no target
-        { ".config.ini.12-0123456789abcdef0.tmp.wav", false, 0 },
-        { ".notes.tmp", false, 0 },
+        { lockedName ("config.ini"), Form::locked, 0 },
+        { lockedName ("a.b.wav"), Form::locked, 0 },
+        { temporaryName ("config.ini", 4242), Form::processId, 4242 }, // earlier versions'
+        { temporaryName ("a.b.wav", 7), Form::processId, 7 },
+        { temporaryName ("mediadb.bin", 0), Form::plain, 0 }, // before names carried the process
+        { ".config.ini.0123456789abcdef0123.tmp", Form::plain, 0 },
+        { ".config.ini.0123456789abcdef.tmp", Form::none, 0 }, // too short for random part and counter
+        { ".config.ini.locked-0123456789abcdef.tmp", Form::none, 0 },
+        { ".config.ini.0123456789ABCDEF0.tmp", Form::none, 0 },
+        { ".config.ini.backup.tmp", Form::none, 0 },
+        { ".config.ini.0-0123456789abcdef0.tmp", Form::none, 0 },
+        { ".config.ini.x1-0123456789abcdef0.tmp", Form::none, 0 },
+        { ".config.ini.Locked-0123456789abcdef0.tmp", Form::none, 0 },
+        { ".config.ini.1234567890-0123456789abcdef0.tmp", Form::none, 0 },
+        { "config.ini.12-0123456789abcdef0.tmp", Form::none, 0 }, // not hidden
+        { "config.ini.locked-0123456789abcdef0.tmp", Form::none, 0 },
+        { "..12-0123456789abcdef0.tmp", Form::none, 0 }, // no target
+        { "..locked-0123456789abcdef0.tmp", Form::none, 0 },
+        { ".config.ini.12-0123456789abcdef0.tmp.wav", Form::none, 0 },
+        { ".notes.tmp", Form::none, 0 },
     };
 
     for (const auto& c : cases)
     {
         int processId = -1;
-        EXPECT_EQ (AtomicFile::isTemporaryName (c.name, processId), c.ours) << c.name;
-
-        if (c.ours)
-        {
-            EXPECT_EQ (processId, c.processId) << c.name;
-        }
+        EXPECT_EQ (AtomicFile::nameForm (c.name, processId), c.form) << c.name;
+        EXPECT_EQ (processId, c.processId) << c.name;
     }
 }
 
@@ -349,18 +381,25 @@ TEST_F (AtomicFileSweep, RemovesOnlyTemporariesWhoseWriterIsGone)
     const auto old = juce::Time::getCurrentTime() - juce::RelativeTime::hours (1);
     const auto self = (int) ::getpid();
 
+    // This process's writer at work, unwritten for an hour: its lock keeps it.
+    const LockedTemporary live (folder.getChildFile ("song.krv"));
+    ASSERT_TRUE (live.getFile().setLastModificationTime (old));
+
     const struct
     {
         juce::String name;
         bool removed;
         bool isOld;
     } cases[] = {
+        { lockedName ("config.ini"), true, false }, // nobody holds its lock
+        { lockedName ("mediadb.bin"), true, true },
         { temporaryName ("config.ini", deadProcess), true, false },
         { temporaryName ("mediadb.bin", deadProcess), true, true },
         { temporaryName ("mediadb.bin", 0), true, true }, // unwritten for an hour
         { temporaryName ("userbeats.json", 0), false, false }, // may still be written
-        { temporaryName ("config.ini", self), false, true }, // this process may be writing it
-        { temporaryName ("config.ini", 1), false, true }, // that process runs
+        { temporaryName ("a.wav", self), true, false }, // a process before this one, of the same id
+        { temporaryName ("config.ini", 1), false, false }, // that process runs
+        { temporaryName ("b.wav", 1), true, true }, // or it is another namespace's: unwritten for an hour
         { "config.ini", false, true },
         { "notes.tmp", false, true },
         { ".config.ini.backup.tmp", false, true },
@@ -382,10 +421,12 @@ TEST_F (AtomicFileSweep, RemovesOnlyTemporariesWhoseWriterIsGone)
     ASSERT_TRUE (inner.createDirectory());
     ASSERT_TRUE (inner.getChildFile (temporaryName ("b.wav", deadProcess)).replaceWithText ("x"));
 
-    EXPECT_EQ (AtomicFile::removeStaleTemporaries (folder), 3);
+    EXPECT_EQ (AtomicFile::removeStaleTemporaries (folder), 7);
 
     for (const auto& c : cases)
         EXPECT_EQ (folder.getChildFile (c.name).exists(), ! c.removed) << c.name;
+
+    EXPECT_TRUE (live.getFile().existsAsFile());
 
     EXPECT_TRUE (inner.getChildFile (temporaryName ("b.wav", deadProcess)).existsAsFile());
     EXPECT_EQ (AtomicFile::removeStaleTemporaries (folder.getChildFile ("missing")), 0);
@@ -400,22 +441,31 @@ TEST_F (AtomicFileSweep, BesideATargetOnlyItsOwnTemporaries)
     EXPECT_EQ (listing(), juce::StringArray (temporaryName ("other.krv", deadProcess), temporaryName ("song.krv.bak", deadProcess)));
     EXPECT_EQ (AtomicFile::removeStaleSiblings (juce::File()), 0);
 
-    // Replacing a target sweeps beside it.
+    // Replacing a target sweeps beside it, sparing a writer at work.
     write (temporaryName ("song.krv", deadProcess), "x");
-    const auto mine = write (temporaryName ("song.krv", (int) ::getpid()), "x");
+    const LockedTemporary mine (folder.getChildFile ("song.krv"));
     EXPECT_TRUE (AtomicFile::replace (write (".song.krv.new", "new"), folder.getChildFile ("song.krv")));
-    EXPECT_EQ (listing(), juce::StringArray (temporaryName ("other.krv", deadProcess), mine.getFileName(),
-                                             temporaryName ("song.krv.bak", deadProcess), "song.krv"));
+    EXPECT_EQ (listing(), sorted ({ temporaryName ("other.krv", deadProcess), mine.getFile().getFileName(),
+                                    temporaryName ("song.krv.bak", deadProcess), "song.krv" }))
+        << listing().joinIntoString (" ");
 
-    // So does placing one, whether it is placed or already there.
+    // Placing one lists nothing, whether it is placed or already there: its
+    // writer sweeps the folder once.
+    int listed = 0;
+    AtomicFile::onSweep = [&listed] (const juce::File&) { ++listed; };
+    write (temporaryName ("a.wav", deadProcess), "x");
+
     for (const auto placed : { true, false })
     {
         SCOPED_TRACE (placed ? "placed" : "already there");
-        write (temporaryName ("a.wav", deadProcess), "x");
         EXPECT_EQ (AtomicFile::placeIfAbsent (write (".a.wav.new", "new"), folder.getChildFile ("a.wav")), placed);
-        EXPECT_EQ (listing(), juce::StringArray (temporaryName ("other.krv", deadProcess), mine.getFileName(),
-                                                 temporaryName ("song.krv.bak", deadProcess), "a.wav", "song.krv"));
+        EXPECT_EQ (listing(), sorted ({ temporaryName ("a.wav", deadProcess), temporaryName ("other.krv", deadProcess),
+                                        mine.getFile().getFileName(), temporaryName ("song.krv.bak", deadProcess),
+                                        "a.wav", "song.krv" }));
     }
+
+    AtomicFile::onSweep = nullptr;
+    EXPECT_EQ (listed, 0);
 }
 
 TEST_F (AtomicFileSweep, InAFolderOthersWriteToOnlyTheTemporariesOfItsOwnTargets)
@@ -423,11 +473,11 @@ TEST_F (AtomicFileSweep, InAFolderOthersWriteToOnlyTheTemporariesOfItsOwnTargets
     for (const auto* name : { "a.wav", "b.wav", "song.krv" })
         write (temporaryName (name, deadProcess), "x");
 
-    const auto mine = write (temporaryName ("c.wav", (int) ::getpid()), "x");
+    const LockedTemporary mine (folder.getChildFile ("c.wav"));
     const auto isWav = [] (const juce::String& target) { return target.endsWith (".wav"); };
 
     EXPECT_EQ (AtomicFile::removeStaleTemporaries (folder, isWav), 2);
-    EXPECT_EQ (listing(), juce::StringArray (mine.getFileName(), temporaryName ("song.krv", deadProcess)));
+    EXPECT_EQ (listing(), juce::StringArray (mine.getFile().getFileName(), temporaryName ("song.krv", deadProcess)));
     EXPECT_EQ (AtomicFile::removeStaleTemporaries (folder, nullptr), 0);
     EXPECT_EQ (listing().size(), 2);
 }
@@ -569,4 +619,210 @@ TEST_F (AtomicFilePlace, OfManyRacingWritersExactlyOneWins)
     EXPECT_EQ (target.loadFileAsString(), "writer " + juce::String (winner.load()));
     EXPECT_EQ (listing(), juce::StringArray ("a.wav"));
 }
+//==============================================================================
+using AtomicFileLocked = AtomicFileFolder;
+
+TEST_F (AtomicFileLocked, IsCreatedEmptyAndKeptWhileItsWriterHoldsIt)
+{
+    const auto target = write ("config.ini", "old");
+
+    {
+        const LockedTemporary locked (target);
+        const auto& temporary = locked.getFile();
+        ASSERT_TRUE (temporary.existsAsFile());
+        EXPECT_EQ (temporary.getSize(), 0);
+
+        // Written through a stream of its own, which ends before the placing.
+        {
+            auto stream = AtomicFile::openForWriting (temporary);
+            ASSERT_NE (stream, nullptr);
+            EXPECT_TRUE (stream->writeText ("new", false, false, nullptr));
+        }
+
+        EXPECT_EQ (LockedTemporary::removeIfUnlocked (temporary), LockedTemporary::Sweep::kept);
+        EXPECT_EQ (AtomicFile::removeStaleTemporaries (folder), 0);
+        EXPECT_TRUE (temporary.existsAsFile());
+        EXPECT_TRUE (AtomicFile::replace (temporary, target));
+    }
+
+    // Placed, the file is the target's: its end leaves it.
+    EXPECT_EQ (target.loadFileAsString(), "new");
+    EXPECT_EQ (listing(), juce::StringArray ("config.ini"));
+
+    // Not placed, it goes with its object.
+    {
+        const LockedTemporary locked (target);
+        EXPECT_TRUE (locked.getFile().existsAsFile());
+    }
+
+    EXPECT_EQ (listing(), juce::StringArray ("config.ini"));
+
+    // One whose folder is missing names the file it could not create.
+    const LockedTemporary missing (folder.getChildFile ("missing").getChildFile ("a.wav"));
+    EXPECT_EQ (missing.getFile().getParentDirectory(), folder.getChildFile ("missing"));
+    EXPECT_FALSE (missing.getFile().exists());
+    EXPECT_EQ (LockedTemporary (juce::File()).getFile(), juce::File());
+}
+
+TEST_F (AtomicFileLocked, AnotherProcessesWriterKeepsItsTemporaryUntilItIsKilled)
+{
+    const auto target = folder.getChildFile ("song.krv");
+    int fds[2];
+    ASSERT_EQ (::pipe2 (fds, O_CLOEXEC), 0);
+
+    const auto parent = ::getpid();
+    const auto child = ::fork();
+    ASSERT_GE (child, 0);
+
+    if (child == 0)
+    {
+        ::prctl (PR_SET_PDEATHSIG, SIGKILL);
+
+        if (::getppid() == parent)
+        {
+            const LockedTemporary locked (target);
+            const char ready = 1;
+            juce::ignoreUnused (::write (fds[1], &ready, 1));
+
+            for (;;)
+                ::pause();
+        }
+
+        ::_exit (0);
+    }
+
+    ::close (fds[1]);
+    char ready = 0;
+    ASSERT_EQ (::read (fds[0], &ready, 1), 1); // the end of the pipe, should the child end first
+    ::close (fds[0]);
+
+    ASSERT_EQ (listing().size(), 1);
+    const auto temporary = folder.getChildFile (listing()[0]);
+
+    // Unwritten for an hour, its writer still holds it.
+    ASSERT_TRUE (temporary.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (1)));
+    EXPECT_EQ (AtomicFile::removeStaleTemporaries (folder), 0);
+    EXPECT_EQ (AtomicFile::removeStaleSiblings (target), 0);
+    EXPECT_TRUE (temporary.existsAsFile());
+
+    ::kill (child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ (::waitpid (child, &status, 0), child);
+
+    EXPECT_EQ (AtomicFile::removeStaleSiblings (target), 1);
+    EXPECT_TRUE (listing().isEmpty()) << listing().joinIntoString (" ");
+}
+
+//==============================================================================
+using AtomicFileSweepOnce = AtomicFileFolder;
+
+/** Counts the sweeps' listings of each folder while it lives. */
+class ListingCounter
+{
+public:
+    ListingCounter()
+    {
+        AtomicFile::onSweep = [this] (const juce::File& folder) {
+            const std::lock_guard<std::mutex> lock (mutex);
+            ++counts[folder.getFullPathName()];
+        };
+    }
+
+    ~ListingCounter() { AtomicFile::onSweep = nullptr; }
+
+    int of (const juce::File& folder)
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        return counts[folder.getFullPathName()];
+    }
+
+private:
+    std::mutex mutex;
+    std::map<juce::String, int> counts;
+};
+
+TEST_F (AtomicFileSweepOnce, AFolderIsListedOncePerScopeAndNotAfterAWholeSweep)
+{
+    const auto isWav = [] (const juce::String& target) { return target.endsWith (".wav"); };
+    const auto isKrv = [] (const juce::String& target) { return target.endsWith (".krv"); };
+
+    for (const auto numFiles : { 0, 1000 })
+    {
+        SCOPED_TRACE (numFiles);
+        const auto sub = folder.getChildFile ("files " + juce::String (numFiles));
+        ASSERT_TRUE (sub.createDirectory());
+
+        for (int i = 0; i < numFiles; ++i)
+            ASSERT_TRUE (sub.getChildFile (juce::String (i) + ".wav").create());
+
+        ASSERT_TRUE (sub.getChildFile (temporaryName ("a.wav", deadProcess)).create());
+        ASSERT_TRUE (sub.getChildFile (temporaryName ("b.wav", deadProcess)).create());
+        ASSERT_TRUE (sub.getChildFile (temporaryName ("song.krv", deadProcess)).create());
+
+        ListingCounter listings;
+
+        // Eight threads at once, many times each: one listing, one removal each.
+        std::atomic<int> removed { 0 };
+        std::vector<std::thread> threads;
+
+        for (int t = 0; t < 8; ++t)
+            threads.emplace_back ([&] {
+                for (int i = 0; i < 50; ++i)
+                    removed += AtomicFile::removeStaleTemporariesOnce (sub, "wav", isWav);
+            });
+
+        for (auto& thread : threads)
+            thread.join();
+
+        EXPECT_EQ (listings.of (sub), 1);
+        EXPECT_EQ (removed.load(), 2);
+
+        // Another scope is swept once too; after a whole sweep no scope is.
+        ASSERT_TRUE (sub.getChildFile (temporaryName ("c.wav", deadProcess)).create());
+        EXPECT_EQ (AtomicFile::removeStaleTemporariesOnce (sub, "krv", isKrv), 1);
+        EXPECT_EQ (AtomicFile::removeStaleTemporariesOnce (sub, "krv", isKrv), 0);
+        EXPECT_EQ (AtomicFile::removeStaleTemporariesOnce (sub, "wav", isWav), 0);
+        EXPECT_EQ (listings.of (sub), 2);
+
+        EXPECT_EQ (AtomicFile::removeStaleTemporaries (sub), 1);
+        EXPECT_EQ (AtomicFile::removeStaleTemporariesOnce (sub, "other", isWav), 0);
+        EXPECT_EQ (listings.of (sub), 3);
+        EXPECT_EQ (sub.getNumberOfChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles), numFiles);
+    }
+
+    // A folder not there yet is swept once it is.
+    const auto later = folder.getChildFile ("later");
+    EXPECT_EQ (AtomicFile::removeStaleTemporariesOnce (later, "wav", isWav), 0);
+    ASSERT_TRUE (later.createDirectory());
+    ASSERT_TRUE (later.getChildFile (temporaryName ("a.wav", deadProcess)).create());
+    EXPECT_EQ (AtomicFile::removeStaleTemporariesOnce (later, "wav", isWav), 1);
+}
+
+TEST_F (AtomicFileSweepOnce, ReplacingSweepsBesideEachTargetOnce)
+{
+    ListingCounter listings;
+    const auto save = [this] (const juce::String& name) {
+        const LockedTemporary locked (folder.getChildFile (name));
+
+        if (auto stream = AtomicFile::openForWriting (locked.getFile()))
+            ASSERT_TRUE (stream->writeText ("new", false, false, nullptr));
+
+        ASSERT_TRUE (AtomicFile::replace (locked.getFile(), folder.getChildFile (name)));
+    };
+
+    write (temporaryName ("song.krv", deadProcess), "x");
+
+    for (int i = 0; i < 20; ++i)
+        save ("song.krv");
+
+    EXPECT_EQ (listings.of (folder), 1);
+    EXPECT_EQ (listing(), juce::StringArray ("song.krv"));
+
+    write (temporaryName ("other.krv", deadProcess), "x");
+    save ("other.krv");
+    save ("other.krv");
+    EXPECT_EQ (listings.of (folder), 2);
+    EXPECT_EQ (listing(), juce::StringArray ("other.krv", "song.krv"));
+}
+
 } // namespace

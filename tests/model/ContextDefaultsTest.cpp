@@ -1,5 +1,7 @@
 #include "ContextRig.h"
 
+#include "model/LockedTemporary.h"
+
 namespace contextDefaultsTest
 {
 using namespace contextRig;
@@ -127,7 +129,11 @@ TEST (ContextDefaults, StartRemovesWhatKilledWritersLeftInItsOwnFolders)
 
     const auto hourAgo = juce::Time::getCurrentTime() - juce::RelativeTime::hours (1);
     const auto digest = juce::String::repeatedString ("0f", 32) + ".wav";
+    // Of this process's id in the earlier versions' form: a process before it
+    // (its own writers lock theirs, as the one at work below).
     const auto ours = ".config.ini." + juce::String ((int) ::getpid()) + "-0123456789abcdef0.tmp";
+    const LockedTemporary atWork (cache.getChildFile (digest));
+    ASSERT_TRUE (atWork.getFile().setLastModificationTime (hourAgo));
 
     const struct
     {
@@ -137,7 +143,7 @@ TEST (ContextDefaults, StartRemovesWhatKilledWritersLeftInItsOwnFolders)
         { folder.getChildFile (".config.ini.999999999-0123456789abcdef0.tmp"), false, true }, // its writer is gone
         { folder.getChildFile (".mediadb.bin.0123456789abcdef0123.tmp"), true, true }, // an earlier run's
         { folder.getChildFile (".userbeats.json.0123456789abcdef01.tmp"), false, false }, // too recent to tell
-        { folder.getChildFile (ours), false, false },
+        { folder.getChildFile (ours), false, true },
         { folder.getChildFile ("notes.tmp"), true, false },
         { folder.getChildFile (".config.ini.backup.tmp"), true, false },
         { cache.getChildFile ("." + digest + ".999999999-0123456789abcdef0.tmp"), false, true },
@@ -165,6 +171,8 @@ TEST (ContextDefaults, StartRemovesWhatKilledWritersLeftInItsOwnFolders)
         EXPECT_EQ (c.file.exists(), ! c.removed) << c.file.getFileName();
         c.file.deleteFile();
     }
+
+    EXPECT_TRUE (atWork.getFile().existsAsFile());
 }
 
 //==============================================================================

@@ -3,6 +3,7 @@
 #include "engine/players/BuiltInBeats.h"
 
 #include "model/AtomicFile.h"
+#include "model/LockedTemporary.h"
 #include "model/BeatConversion.h"
 #include "model/BeatKeys.h"
 #include "model/BeatLibraryKeys.h"
@@ -666,7 +667,8 @@ void BeatLibrary::saveUserBeats()
         return;
     }
 
-    const auto temporary = AtomicFile::uniqueSibling (userBeatsFile);
+    const LockedTemporary locked (userBeatsFile);
+    const auto& temporary = locked.getFile();
 
     const auto written = writeTemporaryFile != nullptr ? writeTemporaryFile (temporary, text)
                                                        : writeTextFile (temporary, text);

@@ -1,6 +1,7 @@
 #include "engine/samples/SampleCache.h"
 
 #include "model/AtomicFile.h"
+#include "model/LockedTemporary.h"
 #include "model/Identifiers.h"
 #include "model/VarReader.h"
 
@@ -75,8 +76,8 @@ private:
     juce::FileOutputStream& stream;
 };
 
-/** Writes the whole record to file (which must not exist yet) and flushes it to
-    disk. False on any failure; the caller removes the file.
+/** Writes the whole record to file (empty, as LockedTemporary makes it) and
+    flushes it to disk. False on any failure; the caller removes the file.
 */
 bool writeWav (const LoadedSample& record, const juce::File& file)
 {
@@ -194,12 +195,26 @@ bool SampleCache::wantsPitchAndTempo (const juce::var& box)
 //==============================================================================
 bool SampleCache::writeCacheWav (const LoadedSample& record, const juce::File& cacheFile)
 {
-    // Cache files are never rewritten. This test only saves the work: the
-    // placing below repeats it as one step with the rename.
-    if (cacheFile == juce::File() || cacheFile.exists() || ! cacheFile.getParentDirectory().isDirectory())
+    if (cacheFile == juce::File())
         return false;
 
-    const auto temporary = AtomicFile::uniqueSibling (cacheFile);
+    const auto folder = cacheFile.getParentDirectory();
+
+    // What killed writes of any cache file left here, once per run and
+    // folder, as every write into a cache of thousands of files would list
+    // them all; only the cache's own temporaries, as the folder may be one
+    // the user named.
+    AtomicFile::removeStaleTemporariesOnce (folder, "cache files", [] (const juce::String& targetName) {
+        return isCacheFileName (targetName);
+    });
+
+    // Cache files are never rewritten. This test only saves the work: the
+    // placing below repeats it as one step with the rename.
+    if (cacheFile.exists() || ! folder.isDirectory())
+        return false;
+
+    const LockedTemporary locked (cacheFile);
+    const auto& temporary = locked.getFile();
     bool written = writeWav (record, temporary);
 
     if (written && writeFailureInjector != nullptr)
@@ -209,12 +224,6 @@ bool SampleCache::writeCacheWav (const LoadedSample& record, const juce::File& c
 
     if (! written)
         temporary.deleteFile();
-
-    // What killed writes of any cache file left here; only the cache's own
-    // temporaries, as the folder may be one the user named.
-    AtomicFile::removeStaleTemporaries (cacheFile.getParentDirectory(), [] (const juce::String& targetName) {
-        return isCacheFileName (targetName);
-    });
 
     return placed;
 }

@@ -85,10 +85,12 @@ public:
         Returns true when this call put the file in place. Any failure (folder
         missing or read-only, an empty record, a writer refused, a write that
         fails) returns false and leaves neither the temporary nor a cache file
-        from this call behind. Either way the write removes the temporaries
-        that killed writers of cache files left in the folder (of processes
-        no longer running, or of the form without a process id after 10
-        minutes), and no other file.
+        from this call behind. The first call of a run for an existing
+        folder, whether it writes or finds the file there, also removes the
+        temporaries that killed writers of cache files left in it (as
+        AtomicFile::removeStaleTemporaries() judges them), and no other file;
+        later calls, and all after the start's sweep of the folder, do not
+        list it again (AtomicFile::removeStaleTemporariesOnce()).
     */
     [[nodiscard]] static bool writeCacheWav (const LoadedSample& record, const juce::File& cacheFile);
 

@@ -1,9 +1,12 @@
 #include "engine/samples/SampleCache.h"
 
+#include "model/AtomicFile.h"
 #include "model/Identifiers.h"
+#include "model/LockedTemporary.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include "support/MessageLoop.h"
 #include "support/ScopedTempFolder.h"
 
 #include <gtest/gtest.h>
@@ -13,18 +16,29 @@
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <csignal>
+#include <fcntl.h>
+#include <sched.h>
 #include <unistd.h>
 #endif
 
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <thread>
 #include <utility>
 #include <vector>
 
 namespace
 {
+/** A folder name of this test alone: the sweeps remember, per run, the
+    folders they listed, so no test may take another's path.
+*/
+juce::String uniqueFolderName()
+{
+    return juce::String ("SampleCacheTest.") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+}
+
 namespace ids = projectIdentifiers;
 
 using BoxValues = std::vector<std::pair<juce::Identifier, juce::var>>;
@@ -79,7 +93,7 @@ protected:
     void SetUp() override
     {
         folder = testSupport::processTempFolder()
-                     .getNonexistentChildFile ("SampleCacheTest", {}, false);
+                     .getNonexistentChildFile (uniqueFolderName(), {}, false);
         ASSERT_TRUE (folder.createDirectory());
 
         source = folder.getChildFile ("S").getChildFile ("a.wav");
@@ -95,6 +109,7 @@ protected:
     void TearDown() override
     {
         SampleCache::writeFailureInjector = nullptr;
+        AtomicFile::onSweep = nullptr;
         cacheFolder.setReadOnly (false);
         folder.deleteRecursively();
     }
@@ -406,6 +421,10 @@ TEST_F (SampleCacheWrite, AnExistingFileIsKept)
     ASSERT_TRUE (cacheFile.replaceWithText ("written by someone else"));
     ASSERT_TRUE (cacheFile.setLastModificationTime (juce::Time (1'600'000'000'000)));
 
+    // The first write of the run sweeps the folder also when it writes nothing.
+    const auto killed = cacheFolder.getChildFile ("." + cacheFileNamed ("killed").getFileName() + ".locked-0123456789abcdef0.tmp");
+    ASSERT_TRUE (killed.create());
+
     EXPECT_FALSE (SampleCache::writeCacheWav (makeRecord (2, 100, 44100.0, sineAt), cacheFile));
     EXPECT_EQ (cacheFile.loadFileAsString(), "written by someone else");
     EXPECT_EQ (cacheFile.getLastModificationTime().toMilliseconds(), 1'600'000'000'000);
@@ -534,14 +553,12 @@ TEST_F (SampleCacheWrite, TwoWritersOfOneFileLeaveOneCompleteFile)
 TEST_F (SampleCacheWrite, AWriteRemovesWhatAKilledWriterLeftThereAndNothingElse)
 {
     // Beside the killed writer's temporary: a dead writer's of a file that is
-    // not the cache's, a cache temporary of this process (its writer may be
-    // at work) and one of the form without a process id, written just now.
-    const auto own = juce::String ((int) ::getpid());
+    // not the cache's and a cache temporary of the form without a process
+    // id, written just now; and a writer at work (below).
     const auto cacheName = cacheFileNamed ("kept").getFileName();
     const juce::String kept[] = { cacheName,
                                   "notes.txt",
                                   ".notes.txt.999999999-0123456789abcdef0.tmp",
-                                  "." + cacheName + "." + own + "-0123456789abcdef0.tmp",
                                   "." + cacheName + ".0123456789abcdef0.tmp" };
 
     const struct
@@ -557,8 +574,14 @@ TEST_F (SampleCacheWrite, AWriteRemovesWhatAKilledWriterLeftThereAndNothingElse)
         SCOPED_TRACE (c.next);
         ++round;
 
+        // A folder this process has not swept yet: the first write of a run sweeps.
+        cacheFolder = folder.getChildFile ("cache " + juce::String (round));
+        ASSERT_TRUE (cacheFolder.createDirectory());
+
         for (const auto& name : kept)
             ASSERT_TRUE (cacheFolder.getChildFile (name).replaceWithText ("x"));
+
+        const LockedTemporary atWork (cacheFileNamed ("at work"));
 
         const auto target = cacheFileNamed ("killed " + juce::String (round));
         const auto record = makeRecord (2, 5 * 44100, 44100.0, sineAt);
@@ -587,7 +610,7 @@ TEST_F (SampleCacheWrite, AWriteRemovesWhatAKilledWriterLeftThereAndNothingElse)
             ::_exit (0);
         }
 
-        const auto childsPrefix = "." + target.getFileName() + "." + juce::String ((int) child) + "-";
+        const auto childsPrefix = "." + target.getFileName() + ".";
         const auto childsTemporary = [&] {
             for (const auto& name : cacheListing())
                 if (name.startsWith (childsPrefix))
@@ -612,6 +635,7 @@ TEST_F (SampleCacheWrite, AWriteRemovesWhatAKilledWriterLeftThereAndNothingElse)
 
         auto expected = juce::StringArray (kept, juce::numElementsInArray (kept));
         expected.add (next.getFileName());
+        expected.add (atWork.getFile().getFileName());
         expected.sort (false);
         EXPECT_EQ (cacheListing().joinIntoString ("\n"), expected.joinIntoString ("\n"));
 
@@ -622,3 +646,232 @@ TEST_F (SampleCacheWrite, AWriteRemovesWhatAKilledWriterLeftThereAndNothingElse)
 }
 #endif
 } // namespace
+
+TEST_F (SampleCacheWrite, ACacheFolderIsListedOncePerRunWhateverItHolds)
+{
+    const auto record = makeRecord (1, 64, 44100.0, sineAt);
+    std::map<juce::String, int> listings;
+    AtomicFile::onSweep = [&listings] (const juce::File& listed) { ++listings[listed.getFullPathName()]; };
+
+    for (const auto numFiles : { 0, 2000 })
+    {
+        SCOPED_TRACE (numFiles);
+        cacheFolder = folder.getChildFile ("cache of " + juce::String (numFiles));
+        ASSERT_TRUE (cacheFolder.createDirectory());
+
+        for (int i = 0; i < numFiles; ++i)
+            ASSERT_TRUE (cacheFileNamed ("held " + juce::String (i)).create());
+
+        const auto dead = "." + cacheFileNamed ("killed").getFileName() + ".999999999-0123456789abcdef0.tmp";
+        ASSERT_TRUE (cacheFolder.getChildFile (dead).create());
+
+        // Written, or found there already.
+        for (int i = 0; i < 30; ++i)
+            EXPECT_TRUE (SampleCache::writeCacheWav (record, cacheFileNamed ("new " + juce::String (i))));
+
+        EXPECT_FALSE (SampleCache::writeCacheWav (record, cacheFileNamed ("new 0")));
+
+        EXPECT_EQ (listings[cacheFolder.getFullPathName()], 1);
+        EXPECT_FALSE (cacheFolder.getChildFile (dead).exists());
+        EXPECT_EQ (cacheListing().size(), numFiles + 30);
+    }
+
+    // After the start's sweep of a folder its writes list nothing.
+    cacheFolder = folder.getChildFile ("swept at the start");
+    ASSERT_TRUE (cacheFolder.createDirectory());
+    EXPECT_EQ (AtomicFile::removeStaleTemporaries (cacheFolder), 0);
+    EXPECT_TRUE (SampleCache::writeCacheWav (record, cacheFileNamed ("after the start")));
+    EXPECT_EQ (listings[cacheFolder.getFullPathName()], 1);
+
+    AtomicFile::onSweep = nullptr;
+}
+
+#if JUCE_LINUX
+namespace
+{
+bool writeText (const char* path, const std::string& text)
+{
+    const auto fd = ::open (path, O_WRONLY | O_CLOEXEC);
+
+    if (fd < 0)
+        return false;
+
+    const auto written = ::write (fd, text.data(), text.size());
+    ::close (fd);
+    return written == (ssize_t) text.size();
+}
+
+/** Puts the children this process makes from now on into a PID namespace of
+    their own, the first of them as its PID 1 (unshare --pid --fork). Without
+    the privilege for that, as root of a user namespace of its own (unshare
+    --user --map-root-user). Only for a process of one thread.
+*/
+bool childrenInNewPidNamespace()
+{
+    if (::unshare (CLONE_NEWPID) == 0)
+        return true;
+
+    const auto uid = std::to_string (::getuid());
+    const auto gid = std::to_string (::getgid());
+
+    return ::unshare (CLONE_NEWUSER | CLONE_NEWPID) == 0 && writeText ("/proc/self/setgroups", "deny")
+        && writeText ("/proc/self/uid_map", "0 " + uid + " 1") && writeText ("/proc/self/gid_map", "0 " + gid + " 1");
+}
+
+/** A cache writer that is PID 1 of a PID namespace of its own, as a
+    container's entry point is, writing target until it is killed: after its
+    audio it waits for that, so its file is never placed. A go-between in
+    this process's namespace makes the namespace and reaps the writer.
+*/
+class WriterInOwnPidNamespace
+{
+public:
+    WriterInOwnPidNamespace (const LoadedSample& record, const juce::File& target)
+    {
+        int fds[2];
+
+        if (::pipe2 (fds, O_CLOEXEC) != 0)
+            return;
+
+        const auto parent = ::getpid();
+        goBetween = ::fork();
+
+        if (goBetween == 0)
+        {
+            ::close (fds[0]);
+            ::prctl (PR_SET_PDEATHSIG, SIGKILL);
+
+            if (::getppid() != parent || ! childrenInNewPidNamespace())
+                ::_exit (0); // tells nothing: no namespace
+
+            const auto child = ::fork();
+
+            if (child == 0)
+            {
+                ::prctl (PR_SET_PDEATHSIG, SIGKILL);
+                tell (fds[1], Message::writerInside, (int) ::getpid());
+                ::close (fds[1]);
+
+                SampleCache::writeFailureInjector = [] {
+                    for (;;)
+                        ::pause();
+
+                    return true;
+                };
+                juce::ignoreUnused (SampleCache::writeCacheWav (record, target));
+                ::_exit (0);
+            }
+
+            tell (fds[1], Message::writerOutside, (int) child);
+            ::close (fds[1]);
+            int status = 0;
+            ::waitpid (child, &status, 0);
+            ::_exit (0);
+        }
+
+        ::close (fds[1]);
+
+        // Both messages, or the end of the pipe when the namespace could not be made.
+        for (Message message; goBetween > 0 && ::read (fds[0], &message, sizeof (message)) == (ssize_t) sizeof (message);)
+            (message.kind == Message::writerInside ? idInside : writer) = message.processId;
+
+        ::close (fds[0]);
+    }
+
+    ~WriterInOwnPidNamespace() { kill(); }
+
+    /** Whether the writer runs in a namespace of its own. */
+    bool started() const { return writer > 0 && idInside > 0; }
+
+    /** The writer's process id in its own namespace. */
+    int processIdInside() const { return idInside; }
+
+    /** Kills the writer and waits until it is reaped, its descriptors closed. */
+    void kill()
+    {
+        if (writer > 0)
+            ::kill (writer, SIGKILL);
+
+        if (goBetween > 0)
+            ::waitpid (goBetween, nullptr, 0);
+
+        writer = goBetween = -1;
+    }
+
+private:
+    struct Message
+    {
+        enum Kind
+        {
+            writerInside,
+            writerOutside
+        } kind;
+        int processId;
+    };
+
+    static void tell (int fd, Message::Kind kind, int processId)
+    {
+        const Message message { kind, processId };
+        juce::ignoreUnused (::write (fd, &message, sizeof (message)));
+    }
+
+    pid_t goBetween = -1;
+    pid_t writer = -1;
+    int idInside = -1;
+};
+} // namespace
+
+TEST_F (SampleCacheWrite, WritersKilledAsPidOneOfTheirNamespaceLeaveNothingToTheNextStart)
+{
+    constexpr int numStarts = 6;
+    const auto record = makeRecord (2, 5 * 44100, 44100.0, sineAt);
+    juce::String left; // by the start before
+
+    for (int start = 0; start < numStarts; ++start)
+    {
+        SCOPED_TRACE (start);
+        const auto target = cacheFileNamed ("namespace " + juce::String (start));
+        WriterInOwnPidNamespace writer (record, target);
+
+        if (! writer.started())
+            GTEST_SKIP() << "no PID namespace can be made here";
+
+        ASSERT_EQ (writer.processIdInside(), 1);
+
+        const auto prefix = "." + target.getFileName() + ".";
+        const auto writersTemporary = [&] {
+            for (const auto& name : cacheListing())
+                if (name.startsWith (prefix))
+                    return name;
+
+            return juce::String();
+        };
+
+        // Only a hang reaches the limit.
+        const auto limit = juce::Time::getMillisecondCounter() + (juce::uint32) testSupport::hangLimitMs;
+
+        while (writersTemporary().isEmpty() && juce::Time::getMillisecondCounter() < limit)
+            juce::Thread::sleep (1);
+
+        const auto temporary = writersTemporary();
+        ASSERT_TRUE (temporary.isNotEmpty());
+
+        // At work in its own namespace, whatever its process id means here.
+        // (Its own sibling sweep: the folder's would take the earlier ones.)
+        EXPECT_EQ (AtomicFile::removeStaleSiblings (target), 0);
+        EXPECT_TRUE (cacheFolder.getChildFile (temporary).existsAsFile()) << "a live writer's temporary was swept";
+
+        // Its first write swept what the start before left.
+        if (left.isNotEmpty())
+            EXPECT_FALSE (cacheFolder.getChildFile (left).exists()) << left;
+
+        writer.kill();
+        ASSERT_TRUE (cacheFolder.getChildFile (temporary).existsAsFile());
+        left = temporary;
+    }
+
+    // The next start's sweep, as Context makes it: the last one's too.
+    EXPECT_EQ (AtomicFile::removeStaleTemporaries (cacheFolder), 1);
+    EXPECT_TRUE (cacheListing().isEmpty()) << cacheListing().joinIntoString (" ");
+}
+#endif

@@ -2,6 +2,8 @@
 
 #include "support/UnreadableNames.h"
 
+#include "model/LockedTemporary.h"
+
 #include <filesystem>
 
 namespace sampleLoaderJobsTest
@@ -191,15 +193,18 @@ TEST_F (SampleLoaderTest, ClearingTheCacheDeletesOnlyCacheFiles)
     const auto cacheName = juce::String::repeatedString ("ab", 32) + ".wav";
 
     // Temporaries that killed writers left: an earlier run's by its age, a
-    // dead process's by its id. This process's own may be in use.
+    // dead process's by its id, an earlier process's of this one's id (this
+    // process's writers lock theirs). One at work stays.
     const auto leftOver = "." + cacheName + ".0123456789abcdef0.tmp";
     const auto deadWriters = "." + cacheName + ".999999999-0123456789abcdef0.tmp";
     const auto ours = "." + cacheName + "." + juce::String ((int) ::getpid()) + "-0123456789abcdef0.tmp";
+    const LockedTemporary atWork (cache.folder.getChildFile (juce::String::repeatedString ("cd", 32) + ".wav"));
     const juce::String kept[] = { "notes.txt", juce::String::repeatedString ("AB", 32) + ".wav", "sub/" + cacheName,
-                                  ours, "." + cacheName + ".backup.tmp", "sub/" + deadWriters };
+                                  "." + cacheName + ".backup.tmp", "sub/" + deadWriters };
 
     cache.folder.getChildFile (cacheName).replaceWithText ("x");
     cache.folder.getChildFile (deadWriters).replaceWithText ("x");
+    cache.folder.getChildFile (ours).replaceWithText ("x");
     cache.folder.getChildFile (leftOver).replaceWithText ("x");
     ASSERT_TRUE (cache.folder.getChildFile (leftOver).setLastModificationTime (juce::Time::getCurrentTime()
                                                                                - juce::RelativeTime::hours (1)));
@@ -216,9 +221,11 @@ TEST_F (SampleLoaderTest, ClearingTheCacheDeletesOnlyCacheFiles)
     EXPECT_FALSE (cache.folder.getChildFile (cacheName).exists());
     EXPECT_FALSE (cache.folder.getChildFile (deadWriters).exists());
     EXPECT_FALSE (cache.folder.getChildFile (leftOver).exists());
+    EXPECT_FALSE (cache.folder.getChildFile (ours).exists());
 
     for (auto& name : kept)
         EXPECT_TRUE (cache.folder.getChildFile (name).existsAsFile()) << name;
+    EXPECT_TRUE (atWork.getFile().existsAsFile());
 }
 
 TEST_F (SampleLoaderTest, CancelStopsALongStretch)
