@@ -1,5 +1,6 @@
 #include "SampleLoaderRig.h"
 
+#include "support/HeapPeak.h"
 #include "support/ScopedAvailableMemory.h"
 #include "support/ScopedMemoryCgroup.h"
 #include "support/ToolChecks.h"
@@ -152,6 +153,41 @@ TEST_F (SampleLoaderMemoryBudget, EveryWayASampleLoadsRefusesOneAboveItsBudgetWi
 
     EXPECT_EQ (SampleMemoryBudget::reservedBytes(), 0);
 }
+
+#if ! defined(KORVANI_TEST_ADDRESS_SANITIZER) && ! defined(KORVANI_TEST_THREAD_SANITIZER)
+TEST_F (SampleLoaderMemoryBudget, AStreamTheSystemWillNotDecodeInPlaceIsWeighedAgainForItsBlocks)
+{
+    // 4 s of stereo FLAC: 1.4 MB of floats decoded in place, within the
+    // 2 MB budget of 4 MiB available. The system refuses the buffer (any
+    // block above 1 MiB), so the stream would be decoded through blocks,
+    // which hold it twice at their copy: 2.7 MB, over the budget.
+    juce::AudioBuffer<float> tone (2, 4 * (int) loaderRate);
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < tone.getNumSamples(); ++i)
+            tone.setSample (channel, i, sine (330.0 + 110.0 * channel) (channel, i));
+
+    const auto file = files.folder.getChildFile ("four seconds.flac");
+    juce::FlacAudioFormat flac;
+    std::unique_ptr<juce::AudioFormatWriter> writer (flac.createWriterFor (file.createOutputStream().release(), loaderRate, 2, 16, {}, 0));
+    ASSERT_NE (writer, nullptr);
+    ASSERT_TRUE (writer->writeFromAudioSampleBuffer (tone, 0, tone.getNumSamples()));
+    writer.reset();
+
+    const ScopedAvailableMemory available ((juce::int64) 4 << 20);
+    makeBox (context, 1, BoxType::sample, file.getFullPathName());
+    {
+        HeapPeak refusing ((size_t) 1 << 20);
+        loader->loadBoxSample (boxOf (context, 1));
+    }
+
+    EXPECT_EQ (slotOf (1), nullptr);
+    EXPECT_EQ (loader->takeLoadErrors(),
+               told (Way::boxLoad, file, 1,
+                     "it would take 2.7 MB of memory, more than the 2.0 MB a sample may take now (half the memory available, at most 4.0 GB)"));
+    EXPECT_EQ (SampleMemoryBudget::reservedBytes(), 0);
+}
+#endif
 
 TEST_F (SampleLoaderMemoryBudget, InsideAOneGibibyteMemoryCgroupALongSilentFlacIsRefusedAndTheProgramLives)
 {
