@@ -31,7 +31,7 @@
     again, so a load is refused for the machine's memory, never for the
     timing of the loads beside it.
 
-    Any thread but the audio thread: a load reads a file of the system and
+    Any thread but the audio thread: a load reads files of the system and
     may wait.
 */
 class SampleMemoryBudget
