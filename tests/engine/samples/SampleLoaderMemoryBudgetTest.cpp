@@ -204,6 +204,12 @@ TEST_F (SampleLoaderMemoryBudget, InsideAOneGibibyteMemoryCgroupALongSilentFlacI
         if (cgroup.whyNot().isNotEmpty())
             GTEST_SKIP() << cgroup.whyNot();
 
+        // Where this process has less to give, that is the tighter limit.
+        const auto outside = AvailableMemory::ofThisProcess().read();
+
+        if (! outside.has_value() || outside->bytes < 2 * gibibyte)
+            GTEST_SKIP() << "this process may take less than 2 GiB";
+
         testSupport::toolOutput ({ "sox", "-D", "-n", "-r", "44100", "-c", "2", "-b", "16",
                                    files.folder.getChildFile ("silence.flac").getFullPathName(), "trim", "0", "38:00" });
         audio ("two minutes.wav", 120.0);
