@@ -15,41 +15,36 @@ constexpr juce::int64 noLimitFrom = (juce::int64) 1 << 62;
 // Each file read() weighs fits: meminfo and memory.stat are some 1.5 to 5 KB.
 constexpr size_t readBufferBytes = 8192;
 
-/** The file at path read into buffer, at most size bytes; nothing when it
-    cannot be opened or read. /proc and cgroup files report no size, so they
-    are read until they end.
+/** What the open file holds from its start, read into buffer, at most size
+    bytes; nothing when it cannot be read. /proc, cgroup and small regular
+    files give all they hold, up to size, in one read.
 */
-std::optional<std::string_view> readSmallFile (const std::string& path, char* buffer, size_t size)
+std::optional<std::string_view> readFromStart (int file, char* buffer, size_t size)
 {
-    const auto file = ::open (path.c_str(), O_RDONLY | O_CLOEXEC);
-
     if (file < 0)
         return std::nullopt;
 
-    size_t used = 0;
-    auto failed = false;
-
-    while (used < size)
+    for (;;)
     {
-        const auto got = ::read (file, buffer + used, size - used);
+        const auto got = ::pread (file, buffer, size, 0);
 
-        if (got < 0 && errno == EINTR)
-            continue;
+        if (got >= 0)
+            return std::string_view (buffer, (size_t) got);
 
-        failed = got < 0;
-
-        if (got <= 0)
-            break;
-
-        used += (size_t) got;
+        if (errno != EINTR)
+            return std::nullopt;
     }
+}
 
-    ::close (file);
+int openToRead (const std::string& path)
+{
+    return ::open (path.c_str(), O_RDONLY | O_CLOEXEC);
+}
 
-    if (failed)
-        return std::nullopt;
-
-    return std::string_view (buffer, used);
+void closeIfOpen (int file)
+{
+    if (file >= 0)
+        ::close (file);
 }
 
 /** A whole file read once, when the cgroup is found. */
@@ -247,7 +242,7 @@ AvailableMemory::AvailableMemory (std::string root)
     while (! root.empty() && root.back() == '/')
         root.pop_back();
 
-    meminfoFile = root + "/proc/meminfo";
+    meminfoFile = openToRead (root + "/proc/meminfo");
 
     // "4:memory:/a/b" names a v1 hierarchy's controllers, "0::/a/b" the v2 one.
     const auto membership = readWholeFile (root + "/proc/self/cgroup");
@@ -332,16 +327,40 @@ void AvailableMemory::addLevels (const std::string& root, std::string_view mount
         if (folder.size() == top.size() && wholeHierarchy)
             break;
 
-        if (version2)
-            levels.push_back ({ folder + "/memory.max", folder + "/memory.current", folder + "/memory.stat", "inactive_file" });
+        Level level;
+        level.limitFile = openToRead (folder + (version2 ? "/memory.max" : "/memory.limit_in_bytes"));
+        level.usageFile = openToRead (folder + (version2 ? "/memory.current" : "/memory.usage_in_bytes"));
+        level.statFile = openToRead (folder + "/memory.stat");
+        level.inactiveFileKey = version2 ? "inactive_file" : "total_inactive_file";
+
+        // Without its limit and usage a level limits nothing.
+        if (level.limitFile >= 0 && level.usageFile >= 0)
+        {
+            levels.push_back (level);
+        }
         else
-            levels.push_back ({ folder + "/memory.limit_in_bytes", folder + "/memory.usage_in_bytes", folder + "/memory.stat",
-                                "total_inactive_file" });
+        {
+            closeIfOpen (level.limitFile);
+            closeIfOpen (level.usageFile);
+            closeIfOpen (level.statFile);
+        }
 
         if (folder.size() <= top.size())
             break;
 
         folder.resize (juce::jmax (top.size(), folder.rfind ('/')));
+    }
+}
+
+AvailableMemory::~AvailableMemory()
+{
+    closeIfOpen (meminfoFile);
+
+    for (const auto& level : levels)
+    {
+        closeIfOpen (level.limitFile);
+        closeIfOpen (level.usageFile);
+        closeIfOpen (level.statFile);
     }
 }
 
@@ -353,13 +372,13 @@ const AvailableMemory& AvailableMemory::ofThisProcess()
 
 std::optional<juce::int64> AvailableMemory::availableIn (const Level& level, char* buffer, size_t bufferSize)
 {
-    const auto limitText = readSmallFile (level.limitFile, buffer, bufferSize);
+    const auto limitText = readFromStart (level.limitFile, buffer, bufferSize);
     const auto limit = limitText.has_value() ? cgroupBytes (*limitText) : std::nullopt;
 
     if (! limit.has_value() || *limit == std::numeric_limits<juce::int64>::max())
         return std::nullopt;
 
-    const auto usageText = readSmallFile (level.usageFile, buffer, bufferSize);
+    const auto usageText = readFromStart (level.usageFile, buffer, bufferSize);
     const auto usage = usageText.has_value() ? cgroupBytes (*usageText) : std::nullopt;
 
     if (! usage.has_value())
@@ -368,7 +387,7 @@ std::optional<juce::int64> AvailableMemory::availableIn (const Level& level, cha
     // The inactive file cache is reclaimed before the cgroup runs out.
     juce::int64 inactive = 0;
 
-    if (const auto stat = readSmallFile (level.statFile, buffer, bufferSize))
+    if (const auto stat = readFromStart (level.statFile, buffer, bufferSize))
         if (const auto value = valueOf (*stat, level.inactiveFileKey))
             if (const auto bytes = cgroupBytes (*value))
                 inactive = juce::jmin (*bytes, *usage);
@@ -379,7 +398,7 @@ std::optional<juce::int64> AvailableMemory::availableIn (const Level& level, cha
 std::optional<AvailableMemory::Reading> AvailableMemory::read() const
 {
     char buffer[readBufferBytes];
-    const auto meminfo = readSmallFile (meminfoFile, buffer, sizeof (buffer));
+    const auto meminfo = readFromStart (meminfoFile, buffer, sizeof (buffer));
     const auto system = meminfo.has_value() ? parseMemAvailable (*meminfo) : std::nullopt;
 
     if (! system.has_value())

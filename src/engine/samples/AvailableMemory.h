@@ -24,9 +24,11 @@
     limits nothing.
 
     The cgroup's folders are found once, when the object is made, from
-    /proc/self/cgroup and /proc/self/mountinfo; each read() then reads a few
-    small files into a stack buffer and allocates nothing. Any thread but
-    the audio thread (it reads files of the system).
+    /proc/self/cgroup and /proc/self/mountinfo, and the files read() reads
+    are opened then and kept open: each read() reads them again from their
+    start, one read each into a stack buffer, and allocates nothing (a load
+    pays a few microseconds, most of them the kernel's making of meminfo).
+    Any thread but the audio thread (it reads files of the system).
 */
 class AvailableMemory
 {
@@ -36,6 +38,7 @@ public:
         cgroup folders the mount table names) for a test.
     */
     explicit AvailableMemory (std::string root);
+    ~AvailableMemory();
 
     /** The one of this process, its cgroup found on first use. */
     [[nodiscard]] static const AvailableMemory& ofThisProcess();
@@ -65,9 +68,10 @@ public:
     [[nodiscard]] static std::optional<juce::int64> parseMemAvailable (std::string_view meminfo);
 
 private:
+    /** The open files of one level of the cgroup (-1: statFile not open). */
     struct Level
     {
-        std::string limitFile, usageFile, statFile;
+        int limitFile = -1, usageFile = -1, statFile = -1;
         const char* inactiveFileKey = nullptr; // the reclaimable file cache's line in statFile
     };
 
@@ -79,7 +83,7 @@ private:
     */
     [[nodiscard]] static std::optional<juce::int64> availableIn (const Level& level, char* buffer, size_t bufferSize);
 
-    std::string meminfoFile;
+    int meminfoFile = -1;
     std::vector<Level> levels; // the innermost first
 
     JUCE_DECLARE_NON_COPYABLE (AvailableMemory)

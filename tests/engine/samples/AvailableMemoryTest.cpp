@@ -79,12 +79,15 @@ struct Tree
             write (file);
     }
 
-    /** Written with the kernel's line ends. */
+    /** Written in place, as the kernel's files change (a reader keeps them
+        open), with the kernel's line ends.
+    */
     void write (const File& file) const
     {
         const auto target = root.folder.getChildFile (file.path);
         EXPECT_TRUE (target.getParentDirectory().createDirectory());
-        EXPECT_TRUE (target.replaceWithText (file.text, false, false, "\n"));
+        juce::FileOutputStream out (target);
+        EXPECT_TRUE (out.openedOk() && out.setPosition (0) && out.truncate().wasOk() && out.writeText (file.text, false, false, "\n"));
     }
 
     std::optional<AvailableMemory::Reading> read() const
