@@ -8,16 +8,23 @@
 
 namespace testSupport
 {
-/** States what the system reports available to the sample loads that start
-    while it lives (nothing: a system that reports nothing), so that a test of
-    the memory budget does not depend on the machine. Set while no load runs.
+/** States the memory available to the sample loads that start while it
+    lives (nothing: a system that reports nothing) and the limit that gives
+    it, so that a test of the memory budget does not depend on the machine.
+    Set while no load runs.
 */
 class ScopedAvailableMemory
 {
 public:
-    explicit ScopedAvailableMemory (std::optional<juce::int64> bytes)
+    explicit ScopedAvailableMemory (std::optional<juce::int64> bytes,
+                                    AvailableMemory::Limit limit = AvailableMemory::Limit::system)
     {
-        SampleMemoryBudget::availableBytesSource = [bytes] { return bytes; };
+        SampleMemoryBudget::availableBytesSource = [bytes, limit]() -> std::optional<AvailableMemory::Reading> {
+            if (! bytes.has_value())
+                return std::nullopt;
+
+            return AvailableMemory::Reading { *bytes, limit };
+        };
     }
 
     ~ScopedAvailableMemory() { SampleMemoryBudget::availableBytesSource = nullptr; }

@@ -147,12 +147,14 @@ bool decodeThroughBlocks (juce::AudioFormatReader& reader, juce::AudioBuffer<flo
 }
 
 /** The reader's whole claimed length in buffer; false when a read comes up
-    short or the job stops. An uncompressed file holds its claim (fitsInFile)
-    and is read in one go; a compressed stream is decoded in place when its
-    claim is plausible for the file's size, through blocks otherwise.
+    short, the job stops or weighBlocks refuses. An uncompressed file holds
+    its claim (fitsInFile) and is read in one go; a compressed stream is
+    decoded in place when its claim is plausible for the file's size, through
+    blocks otherwise. A plausible claim the system will not reserve goes
+    through blocks too, once weighBlocks has granted what they take.
 */
 bool decodeWhole (juce::AudioFormatReader& reader, juce::int64 fileBytes, juce::AudioBuffer<float>& buffer,
-                  const std::function<bool()>& shouldStop)
+                  const std::function<bool()>& shouldStop, const std::function<bool()>& weighBlocks)
 {
     const auto length = (int) reader.lengthInSamples;
 
@@ -173,6 +175,9 @@ bool decodeWhole (juce::AudioFormatReader& reader, juce::int64 fileBytes, juce::
             // The system would not reserve the claim (a huge one, a tight
             // overcommit limit): the blocks take only what the stream holds.
             buffer = {};
+
+            if (! weighBlocks())
+                return false;
         }
     }
 
@@ -525,10 +530,9 @@ std::optional<LoadedSample> SampleDecoder::decodeAndConvert (const juce::String&
 
     // Held until the record is handed on: loads that start meanwhile on
     // other threads cannot count on the same memory.
-    const auto reservation = SampleMemoryBudget::reserve (
-        SampleMemoryBudget::bytesToLoad (loadSteps (*reader, (fromCache ? cacheFile : source).getSize(), box,
-                                                    ! fromCache && wantsPitchAndTempo, targetRate)),
-        failure, hooks.shouldStop);
+    const auto steps = loadSteps (*reader, (fromCache ? cacheFile : source).getSize(), box, ! fromCache && wantsPitchAndTempo,
+                                  targetRate);
+    auto reservation = SampleMemoryBudget::reserve (SampleMemoryBudget::bytesToLoad (steps), failure, hooks.shouldStop);
 
     if (! reservation.has_value())
         return std::nullopt;
@@ -617,9 +621,26 @@ std::optional<LoadedSample> SampleDecoder::decodeAndConvert (const juce::String&
     {
         record.numSamples = (juce::uint32) reader->lengthInSamples;
 
-        if (! decodeWhole (*reader, (fromCache ? cacheFile : source).getSize(), record.buffer, hooks.shouldStop))
+        // Blocks instead of the buffer the system would not reserve: they
+        // hold the stream twice at their copy, and are weighed as such,
+        // alone beside the loads under way.
+        auto blocksRefused = false;
+        const auto weighBlocks = [&] {
+            auto throughBlocks = steps;
+            throughBlocks.throughBlocks = true;
+            reservation.reset();
+            auto blocks = SampleMemoryBudget::reserve (SampleMemoryBudget::bytesToLoad (throughBlocks), failure, hooks.shouldStop);
+            blocksRefused = ! blocks.has_value();
+
+            if (! blocksRefused)
+                reservation.emplace (std::move (*blocks));
+
+            return ! blocksRefused;
+        };
+
+        if (! decodeWhole (*reader, (fromCache ? cacheFile : source).getSize(), record.buffer, hooks.shouldStop, weighBlocks))
         {
-            if (! hooks.shouldStop())
+            if (! hooks.shouldStop() && ! blocksRefused)
                 failure = overlongClaimReason;
 
             return std::nullopt;

@@ -1,12 +1,8 @@
 #include "engine/samples/SampleMemoryBudget.h"
 
-#include "model/Utf8Text.h"
-
 #include <chrono>
 #include <cmath>
-#include <fstream>
 #include <limits>
-#include <string>
 #include <utility>
 
 namespace
@@ -56,48 +52,21 @@ double SampleMemoryBudget::bytesToLoad (const Steps& steps)
     return peak * frameBytes;
 }
 
-SampleMemoryBudget::Budget SampleMemoryBudget::budgetFor (std::optional<juce::int64> available, juce::int64 reservedNow)
+SampleMemoryBudget::Budget SampleMemoryBudget::budgetFor (std::optional<AvailableMemory::Reading> available,
+                                                          juce::int64 reservedNow)
 {
     if (! available.has_value())
         return { juce::jmax ((juce::int64) 0, unreportedBudgetBytes - reservedNow), false };
 
-    return { juce::jlimit ((juce::int64) 0, ceilingBytes, (*available - reservedNow) / 2), true };
+    return { juce::jlimit ((juce::int64) 0, ceilingBytes, (available->bytes - reservedNow) / 2), true, available->limit };
 }
 
-std::optional<juce::int64> SampleMemoryBudget::parseMemAvailable (const juce::String& meminfo)
-{
-    for (const auto& line : juce::StringArray::fromLines (meminfo))
-    {
-        if (! line.startsWith ("MemAvailable:"))
-            continue;
-
-        // "MemAvailable:   12345678 kB": the kernel counts in KiB.
-        const auto value = line.fromFirstOccurrenceOf (":", false, false).trim();
-        const auto digits = value.upToFirstOccurrenceOf (" ", false, false);
-
-        if (digits.isEmpty() || ! digits.containsOnly ("0123456789") || digits.length() > 15
-            || value.fromFirstOccurrenceOf (" ", false, false).trim() != "kB")
-            return std::nullopt;
-
-        return digits.getLargeIntValue() * 1024;
-    }
-
-    return std::nullopt;
-}
-
-std::optional<juce::int64> SampleMemoryBudget::availableBytes()
+std::optional<AvailableMemory::Reading> SampleMemoryBudget::availableBytes()
 {
     if (availableBytesSource != nullptr)
         return availableBytesSource();
 
-    // std::ifstream: /proc files report no size, which JUCE's file reading goes by.
-    std::ifstream meminfo ("/proc/meminfo");
-    std::string text, line;
-
-    while (std::getline (meminfo, line))
-        text += line + "\n";
-
-    return parseMemAvailable (Utf8Text::stringFromData (text.data(), text.size()));
+    return AvailableMemory::ofThisProcess().read();
 }
 
 //==============================================================================
@@ -166,7 +135,9 @@ juce::int64 SampleMemoryBudget::reservedBytes()
 
 juce::String SampleMemoryBudget::refusalText (double bytes, const Budget& budget)
 {
-    const auto rule = budget.reported ? "now (half the memory available, at most " + sizeText ((double) ceilingBytes) + ")"
+    const auto half = budget.limit == AvailableMemory::Limit::cgroup ? "half the memory the program's memory cgroup leaves below its limit"
+                                                                     : "half the memory available";
+    const auto rule = budget.reported ? "now (" + juce::String (half) + ", at most " + sizeText ((double) ceilingBytes) + ")"
                                       : juce::String ("where the system reports no available memory");
 
     auto bytesText = sizeText (bytes);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/samples/AvailableMemory.h"
+
 #include <juce_core/juce_core.h>
 
 #include <condition_variable>
@@ -16,9 +18,11 @@
     before anything is allocated or decoded, and refused above it: no file
     from outside makes the system end the program.
 
-    The budget of a load is the smaller of ceilingBytes and half of what the
-    system reports available when the load starts (Linux: MemAvailable in
-    /proc/meminfo); where the system reports nothing, unreportedBudgetBytes.
+    The budget of a load is the smaller of ceilingBytes and half of the
+    memory the program may take when the load starts (AvailableMemory: the
+    smaller of the system's available memory and what the program's memory
+    cgroup leaves below its limit); where the system reports nothing,
+    unreportedBudgetBytes. A refusal says which of them gave the budget.
     The boxes loaded before it are already out of what is available, so many
     large boxes cannot add up past it either. Loads on several threads (a
     project's boxes, converted ahead) hold reservations while they run, and
@@ -27,7 +31,7 @@
     again, so a load is refused for the machine's memory, never for the
     timing of the loads beside it.
 
-    Any thread but the audio thread: a load reads a file of the system and
+    Any thread but the audio thread: a load reads files of the system and
     may wait.
 */
 class SampleMemoryBudget
@@ -78,22 +82,19 @@ public:
     {
         juce::int64 bytes = 0;
         bool reported = true; ///< false: the system reported no available memory
+        AvailableMemory::Limit limit = AvailableMemory::Limit::system; ///< what gave the available memory
     };
 
-    /** The budget with available bytes reported (nothing: not reported), less
-        reservedNow held by the loads under way. Any thread.
+    /** The budget with the available memory reported (nothing: not
+        reported), less reservedNow held by the loads under way. Any thread.
     */
-    [[nodiscard]] static Budget budgetFor (std::optional<juce::int64> available, juce::int64 reservedNow);
+    [[nodiscard]] static Budget budgetFor (std::optional<AvailableMemory::Reading> available, juce::int64 reservedNow);
 
-    /** MemAvailable of a /proc/meminfo text in bytes; nothing when the text
-        has no such line.
+    /** The memory the program may take now and the limit that gave it
+        (availableBytesSource when set, AvailableMemory::ofThisProcess
+        otherwise); nothing when the system reports nothing.
     */
-    [[nodiscard]] static std::optional<juce::int64> parseMemAvailable (const juce::String& meminfo);
-
-    /** What the system reports available now (availableBytesSource when
-        set); nothing when it reports nothing.
-    */
-    [[nodiscard]] static std::optional<juce::int64> availableBytes();
+    [[nodiscard]] static std::optional<AvailableMemory::Reading> availableBytes();
 
     //==============================================================================
     /** bytes held back from the budget of the loads that start while it
@@ -133,10 +134,10 @@ public:
     */
     [[nodiscard]] static juce::String refusalText (double bytes, const Budget& budget);
 
-    /** Test seam: when set, what the system reports available; nothing for
-        a system that reports nothing. Set only by tests, while no load runs.
+    /** Test seam: when set, the memory the program may take; nothing for a
+        system that reports nothing. Set only by tests, while no load runs.
     */
-    static inline std::function<std::optional<juce::int64>()> availableBytesSource;
+    static inline std::function<std::optional<AvailableMemory::Reading>()> availableBytesSource;
 
 private:
     static inline std::mutex lock; // guards reservedTotal

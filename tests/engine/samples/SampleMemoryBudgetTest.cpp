@@ -100,29 +100,33 @@ TEST (SampleMemoryBudget, IsHalfTheMemoryAvailableLessWhatLoadsUnderWayReservedA
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (juce::String (c.available.value_or (-1)) + " available, " + juce::String (c.reserved) + " reserved");
-        const auto budget = SampleMemoryBudget::budgetFor (c.available, c.reserved);
-        EXPECT_EQ (budget.bytes, c.budget);
-        EXPECT_EQ (budget.reported, c.reported);
+        for (const auto limit : { AvailableMemory::Limit::system, AvailableMemory::Limit::cgroup })
+        {
+            SCOPED_TRACE (juce::String (c.available.value_or (-1)) + " available, " + juce::String (c.reserved) + " reserved");
+            const auto available = c.available.has_value() ? std::optional (AvailableMemory::Reading { *c.available, limit })
+                                                           : std::nullopt;
+            const auto budget = SampleMemoryBudget::budgetFor (available, c.reserved);
+            EXPECT_EQ (budget.bytes, c.budget);
+            EXPECT_EQ (budget.reported, c.reported);
+            EXPECT_EQ (budget.limit, c.reported ? limit : AvailableMemory::Limit::system);
+        }
     }
 }
 
-TEST (SampleMemoryBudget, ReadsWhatTheSystemReportsAvailable)
+TEST (SampleMemoryBudget, ReadsWhatThisProcessMayTake)
 {
-    const juce::String meminfo = "MemTotal:       24000000 kB\nMemFree:         2000000 kB\nMemAvailable:   12345678 kB\nBuffers:  10 kB\n";
-    EXPECT_EQ (SampleMemoryBudget::parseMemAvailable (meminfo), (juce::int64) 12345678 * 1024);
-
-    for (const auto* text : { "MemTotal: 24000000 kB\n", "MemAvailable: lots kB\n", "MemAvailable: 1234\n", "MemAvailable: 12 MB\n",
-                              "MemAvailable: -5 kB\n", "" })
-        EXPECT_EQ (SampleMemoryBudget::parseMemAvailable (text), std::nullopt) << text;
-
     // This system's own report, as a load reads it.
     const auto reported = SampleMemoryBudget::availableBytes();
-    ASSERT_TRUE (reported.has_value());
-    EXPECT_GT (*reported, 0);
+    const auto direct = AvailableMemory::ofThisProcess().read();
+    ASSERT_TRUE (reported.has_value() && direct.has_value());
+    EXPECT_GT (reported->bytes, 0);
+    EXPECT_EQ (reported->limit, direct->limit);
 
-    const ScopedAvailableMemory stated (5 * gibibyte);
-    EXPECT_EQ (SampleMemoryBudget::availableBytes(), 5 * gibibyte);
+    const ScopedAvailableMemory stated (5 * gibibyte, AvailableMemory::Limit::cgroup);
+    const auto seam = SampleMemoryBudget::availableBytes();
+    ASSERT_TRUE (seam.has_value());
+    EXPECT_EQ (seam->bytes, 5 * gibibyte);
+    EXPECT_EQ (seam->limit, AvailableMemory::Limit::cgroup);
 }
 
 TEST (SampleMemoryBudget, ALoadAboveItsBudgetIsRefusedWithWhatItWouldTakeAndTheBudget)
@@ -132,9 +136,14 @@ TEST (SampleMemoryBudget, ALoadAboveItsBudgetIsRefusedWithWhatItWouldTakeAndTheB
         std::optional<juce::int64> available;
         double bytes;
         const char* refusal;
+        AvailableMemory::Limit limit = AvailableMemory::Limit::system;
     };
 
     const Case cases[] = {
+        // Below the host's available memory, a memory cgroup's limit gives the budget.
+        { 3 * gibibyte, 1.7 * gibibyte,
+          "it would take 1.7 GB of memory, more than the 1.5 GB a sample may take now (half the memory the program's memory cgroup leaves below its limit, at most 4.0 GB)",
+          AvailableMemory::Limit::cgroup },
         { 64 * gibibyte, 14.432e9,
           "it would take 13.4 GB of memory, more than the 4.0 GB a sample may take now (half the memory available, at most 4.0 GB)" },
         { 3 * gibibyte, 1.7 * gibibyte,
@@ -152,7 +161,7 @@ TEST (SampleMemoryBudget, ALoadAboveItsBudgetIsRefusedWithWhatItWouldTakeAndTheB
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.refusal);
-        const ScopedAvailableMemory stated (c.available);
+        const ScopedAvailableMemory stated (c.available, c.limit);
         juce::String refusal;
         EXPECT_FALSE (SampleMemoryBudget::reserve (c.bytes, refusal, {}).has_value());
         EXPECT_EQ (refusal, c.refusal);
