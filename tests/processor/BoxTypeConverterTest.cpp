@@ -2,6 +2,9 @@
 
 #include "SampleToolsRig.h"
 
+#include "support/HeldReservation.h"
+#include "support/ScopedAvailableMemory.h"
+
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -166,6 +169,56 @@ TEST_F (BoxTypeConverterFixture, AFileThatCannotBeAnalysedLeavesTheSampleAsItWas
         EXPECT_EQ (readInt (box (20), ids::type), 5);
         EXPECT_FALSE (hasPreviewSlot());
         EXPECT_EQ (context().loaderBusy.load(), 0);
+    }
+}
+
+TEST_F (BoxTypeConverterFixture, ConvertingToLoopNeverWaitsForTheMemoryOfAnotherLoad)
+{
+    // Two bars of mono at 44.1 kHz: 919 KiB of floats, within the 1 MiB a
+    // sample may take with 2 MiB available. Another load holds part of it
+    // and never lets go while the conversion runs on the message thread.
+    const auto loopFile = files.folder.getChildFile ("Groove_90bpm.wav");
+    ASSERT_TRUE (testSupport::writeLoopAt90 (loopFile, 2));
+    const testSupport::ScopedAvailableMemory available ((juce::int64) 2 << 20);
+
+    struct Row
+    {
+        const char* what;
+        juce::int64 heldByOther;
+        int expected;
+    };
+
+    const Row rows[] = {
+        // (2048 - 64) / 2 KiB beside it.
+        { "room beside the other load", (juce::int64) 64 << 10, BoxTypeConverter::converted },
+        // (2 - 1) / 2 MiB beside it: refused at once, the box as it was.
+        { "no room beside the other load", (juce::int64) 1 << 20, BoxTypeConverter::notConverted },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        putBox (9, 5, loopFile.getFullPathName());
+        const auto before = boxText (9);
+        const testSupport::HeldReservation other (row.heldByOther);
+        ASSERT_TRUE (other.isHeld());
+
+        EXPECT_EQ (converter->convertBoxType (9, 6), row.expected);
+        EXPECT_FALSE (other.gaveUp()) << "the conversion waited for the other load";
+
+        if (row.expected == BoxTypeConverter::converted)
+        {
+            EXPECT_EQ (readInt (box (9), ids::type), 6);
+            EXPECT_EQ (readInt (box (9), ids::length), 2);
+            EXPECT_EQ (readInt (box (9), ids::obpm), 90);
+        }
+        else
+        {
+            EXPECT_EQ (boxText (9), before);
+        }
+
+        EXPECT_FALSE (hasPreviewSlot());
+        EXPECT_EQ (SampleMemoryBudget::reservedBytes(), row.heldByOther);
     }
 }
 

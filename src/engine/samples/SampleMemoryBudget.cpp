@@ -2,6 +2,8 @@
 
 #include "model/Utf8Text.h"
 
+#include <juce_events/juce_events.h>
+
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -120,8 +122,11 @@ SampleMemoryBudget::Reservation::~Reservation()
 }
 
 std::optional<SampleMemoryBudget::Reservation> SampleMemoryBudget::reserve (double bytes, juce::String& refusal,
-                                                                            const std::function<bool()>& shouldStop)
+                                                                            const std::function<bool()>& shouldStop, Wait wait)
 {
+    // A holder may take as long as its file's mount: the window must not wait for it.
+    const auto mayWait = wait == Wait::offMessageThread && ! juce::MessageManager::existsAndIsCurrentThread();
+
     // How long a wait goes before it looks at the stop test again.
     constexpr auto stopLook = std::chrono::milliseconds (20);
 
@@ -150,6 +155,12 @@ std::optional<SampleMemoryBudget::Reservation> SampleMemoryBudget::reserve (doub
             return std::nullopt;
         }
 
+        if (! mayWait)
+        {
+            refusal = refusalText (bytes, budgetFor (available, reservedTotal), reservedTotal);
+            return std::nullopt;
+        }
+
         released.wait_for (held, stopLook);
         held.unlock();
 
@@ -164,7 +175,7 @@ juce::int64 SampleMemoryBudget::reservedBytes()
     return reservedTotal;
 }
 
-juce::String SampleMemoryBudget::refusalText (double bytes, const Budget& budget)
+juce::String SampleMemoryBudget::refusalText (double bytes, const Budget& budget, juce::int64 heldByOthers)
 {
     const auto rule = budget.reported ? "now (half the memory available, at most " + sizeText ((double) ceilingBytes) + ")"
                                       : juce::String ("where the system reports no available memory");
@@ -179,5 +190,8 @@ juce::String SampleMemoryBudget::refusalText (double bytes, const Budget& budget
         budgetText = juce::String (budget.bytes) + " bytes";
     }
 
-    return "it would take " + bytesText + " of memory, more than the " + budgetText + " a sample may take " + rule;
+    const auto held = heldByOthers > 0 ? ", while other loads under way hold " + sizeText ((double) heldByOthers)
+                                       : juce::String();
+
+    return "it would take " + bytesText + " of memory, more than the " + budgetText + " a sample may take " + rule + held;
 }
