@@ -27,10 +27,11 @@ using testSupport::ScopedTempFolder;
 
 constexpr double deviceRate = 44100.0;
 
-/** Only a hang reaches it: the honest loop's open, the longest, takes some
-    25 s in the sanitizer tree and a minute or two there on two busy cores.
+/** Only a hang reaches it: the honest loop's case, the longest, takes 45 s
+    in the sanitizer tree on two busy cores, its open less. The suite's ctest
+    timeout (tests/CMakeLists.txt) leaves room for it.
 */
-constexpr int loadTimeoutMs = 20 * 60 * 1000;
+constexpr int loadTimeoutMs = 10 * 60 * 1000;
 
 /** A 16-bit stereo FLAC of frames frames at rate, silent but for a second of
     tone at its start, as JUCE's writer makes it: digital silence takes a few
