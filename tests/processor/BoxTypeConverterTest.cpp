@@ -144,18 +144,21 @@ TEST_F (BoxTypeConverterFixture, AFileThatCannotBeAnalysedLeavesTheSampleAsItWas
     juce::Random (7).fillBitsRandomly (bytes.getData(), bytes.getSize());
     ASSERT_TRUE (noise.replaceWithData (bytes.getData(), bytes.getSize()));
 
+    const auto gone = files.folder.getChildFile ("Gone_90bpm.wav");
+
     struct Row
     {
         const char* what;
         juce::String path;
+        juce::String refusal; ///< the load's own error; empty where no load was tried
     };
 
     const Row rows[] = {
-        { "missing file", files.folder.getChildFile ("Gone_90bpm.wav").getFullPathName() },
-        { "empty path", {} },
-        { "not audio", noise.getFullPathName() },
-        { "relative path without relative paths", "Loops/Gone.wav" },
-        { "a folder", files.folder.getFullPathName() },
+        { "missing file", gone.getFullPathName(), "The file '" + gone.getFullPathName() + "' cannot be loaded." },
+        { "empty path", {}, {} },
+        { "not audio", noise.getFullPathName(), "The file '" + noise.getFullPathName() + "' cannot be loaded: not a readable audio file" },
+        { "relative path without relative paths", "Loops/Gone.wav", "The file 'Loops/Gone.wav' cannot be loaded." },
+        { "a folder", files.folder.getFullPathName(), "The file '" + files.folder.getFullPathName() + "' cannot be loaded." },
     };
 
     for (const auto& row : rows)
@@ -163,8 +166,10 @@ TEST_F (BoxTypeConverterFixture, AFileThatCannotBeAnalysedLeavesTheSampleAsItWas
         SCOPED_TRACE (row.what);
         putBox (20, 5, row.path, { { ids::tempoRatio, 0.4 } });
         const auto before = boxText (20);
+        juce::String refusal;
 
-        EXPECT_EQ (converter->convertBoxType (20, 6), BoxTypeConverter::notConverted);
+        EXPECT_EQ (converter->convertBoxType (20, 6, refusal), BoxTypeConverter::notConverted);
+        EXPECT_EQ (refusal, row.refusal);
         EXPECT_EQ (boxText (20), before);
         EXPECT_EQ (readInt (box (20), ids::type), 5);
         EXPECT_FALSE (hasPreviewSlot());
@@ -186,13 +191,17 @@ TEST_F (BoxTypeConverterFixture, ConvertingToLoopNeverWaitsForTheMemoryOfAnother
         const char* what;
         juce::int64 heldByOther;
         int expected;
+        juce::String refusal;
     };
 
     const Row rows[] = {
         // (2048 - 64) / 2 KiB beside it.
-        { "room beside the other load", (juce::int64) 64 << 10, BoxTypeConverter::converted },
-        // (2 - 1) / 2 MiB beside it: refused at once, the box as it was.
-        { "no room beside the other load", (juce::int64) 1 << 20, BoxTypeConverter::notConverted },
+        { "room beside the other load", (juce::int64) 64 << 10, BoxTypeConverter::converted, {} },
+        // (2 - 1) / 2 MiB beside it: refused at once, saying so, the box as it was.
+        { "no room beside the other load", (juce::int64) 1 << 20, BoxTypeConverter::notConverted,
+          "The file '" + loopFile.getFullPathName()
+              + "' cannot be loaded: it would take 918.8 KB of memory, more than the 512.0 KB a sample may take now (half "
+                "the memory available, at most 4.0 GB), while other loads under way hold 1.0 MB" },
     };
 
     for (const auto& row : rows)
@@ -202,8 +211,10 @@ TEST_F (BoxTypeConverterFixture, ConvertingToLoopNeverWaitsForTheMemoryOfAnother
         const auto before = boxText (9);
         const testSupport::HeldReservation other (row.heldByOther);
         ASSERT_TRUE (other.isHeld());
+        juce::String refusal;
 
-        EXPECT_EQ (converter->convertBoxType (9, 6), row.expected);
+        EXPECT_EQ (converter->convertBoxType (9, 6, refusal), row.expected);
+        EXPECT_EQ (refusal, row.refusal);
         EXPECT_FALSE (other.gaveUp()) << "the conversion waited for the other load";
 
         if (row.expected == BoxTypeConverter::converted)
