@@ -42,6 +42,13 @@ function(korvani_list_suites)
         message(FATAL_ERROR "${korvani_executable} lists no tests:\n${listing}")
     endif()
 
+    foreach(entry IN LISTS korvani_suite_timeouts)
+        if(NOT entry MATCHES "^([A-Za-z0-9_/]+)=([0-9]+)$")
+            message(FATAL_ERROR "A suite timeout is <Suite>=<seconds>, not '${entry}'")
+        endif()
+        set(own_timeout_${CMAKE_MATCH_1} ${CMAKE_MATCH_2})
+    endforeach()
+
     # Consecutive suites share a test (KORVANI_SUITES_PER_TEST), each adding
     # its own timeout.
     if(NOT korvani_suites_per_test GREATER 1)
@@ -68,7 +75,11 @@ function(korvani_list_suites)
             if(suite MATCHES "Window$")
                 set(lock " RESOURCE_LOCK display")
             endif()
-            math(EXPR timeout "${timeout} + ${korvani_timeout} + (${cases_${suite}} - 1) * ${korvani_timeout_per_case}")
+            if(DEFINED own_timeout_${suite})
+                math(EXPR timeout "${timeout} + ${own_timeout_${suite}}")
+            else()
+                math(EXPR timeout "${timeout} + ${korvani_timeout} + (${cases_${suite}} - 1) * ${korvani_timeout_per_case}")
+            endif()
         endforeach()
 
         list(GET suites ${first} suite)

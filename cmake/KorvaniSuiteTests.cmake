@@ -19,11 +19,15 @@ set(KORVANI_LIST_SUITES_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/KorvaniListSuites.cmak
 set(KORVANI_SUITES_PER_TEST 1 CACHE STRING "GoogleTest suites run by one ctest test")
 
 # LABEL: the tests' label and name prefix. TIMEOUT: seconds for a suite of one
-# case; each further case adds TIMEOUT_PER_CASE.
+# case; each further case adds TIMEOUT_PER_CASE. SUITE_TIMEOUTS: <Suite>=<seconds>
+# for a suite whose work is longer than that gives, in place of it.
 function(korvani_add_suite_tests target)
-    cmake_parse_arguments(ARG "" "LABEL;TIMEOUT;TIMEOUT_PER_CASE" "" ${ARGN})
+    cmake_parse_arguments(ARG "" "LABEL;TIMEOUT;TIMEOUT_PER_CASE" "SUITE_TIMEOUTS" ${ARGN})
 
-    set(list_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_${KORVANI_SUITES_PER_TEST}.cmake")
+    # The list is written again when the timeouts change, not only the executable.
+    string(MD5 timeouts_hash "${ARG_SUITE_TIMEOUTS}")
+    string(SUBSTRING "${timeouts_hash}" 0 8 timeouts_hash)
+    set(list_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_${KORVANI_SUITES_PER_TEST}_${timeouts_hash}.cmake")
     set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake")
 
     file(GENERATE OUTPUT "${include_file}" CONTENT
@@ -36,6 +40,7 @@ else()
         set(korvani_label [==[${ARG_LABEL}]==])
         set(korvani_timeout ${ARG_TIMEOUT})
         set(korvani_timeout_per_case ${ARG_TIMEOUT_PER_CASE})
+        set(korvani_suite_timeouts [==[${ARG_SUITE_TIMEOUTS}]==])
         set(korvani_suites_per_test ${KORVANI_SUITES_PER_TEST})
         set(korvani_working_directory [==[${CMAKE_CURRENT_BINARY_DIR}]==])
         include([==[${KORVANI_LIST_SUITES_SCRIPT}]==])

@@ -51,7 +51,7 @@ BoxTypeConverter::BoxTypeConverter (TsAudioProcessor& processorToUse, BoxTools& 
 {
 }
 
-std::optional<BoxAlgorithms::LoopAnalysis> BoxTypeConverter::analyseForLoop (const juce::String& path)
+std::optional<BoxAlgorithms::LoopAnalysis> BoxTypeConverter::analyseForLoop (const juce::String& path, juce::String& refusal)
 {
     SampleFile file;
 
@@ -67,7 +67,10 @@ std::optional<BoxAlgorithms::LoopAnalysis> BoxTypeConverter::analyseForLoop (con
     context.releaseUnusedBuffers();
 
     if (file.hasError)
+    {
+        refusal = file.errorMessage;
         return std::nullopt;
+    }
 
     BoxAlgorithms::LoopAnalysis analysis;
     analysis.length = file.length;
@@ -84,6 +87,12 @@ std::optional<BoxAlgorithms::LoopAnalysis> BoxTypeConverter::analyseForLoop (con
 }
 
 int BoxTypeConverter::convertBoxType (int boxId, int newType)
+{
+    juce::String refusal;
+    return convertBoxType (boxId, newType, refusal);
+}
+
+int BoxTypeConverter::convertBoxType (int boxId, int newType, juce::String& refusal)
 {
     KORVANI_ASSERT_MESSAGE_THREAD
 
@@ -118,7 +127,7 @@ int BoxTypeConverter::convertBoxType (int boxId, int newType)
         return notConverted;
 
     // The box is written only once its file is known to load: a failure leaves it a sample.
-    const auto analysis = analyseForLoop (path);
+    const auto analysis = analyseForLoop (path, refusal);
 
     if (! analysis.has_value())
         return notConverted;

@@ -45,8 +45,15 @@ public:
     */
     int convertBoxType (int boxId, int newType);
 
+    /** convertBoxType, and for a file that does not load, refusal gets the
+        load's error text (the sample memory budget's refusal among them);
+        refusal is untouched otherwise. Message thread.
+    */
+    int convertBoxType (int boxId, int newType, juce::String& refusal);
+
 private:
-    [[nodiscard]] std::optional<BoxAlgorithms::LoopAnalysis> analyseForLoop (const juce::String& path);
+    [[nodiscard]] std::optional<BoxAlgorithms::LoopAnalysis> analyseForLoop (const juce::String& path,
+                                                                             juce::String& refusal);
 
     TsAudioProcessor& processor;
     Context& context;

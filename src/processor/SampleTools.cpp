@@ -107,9 +107,9 @@ void SampleTools::computeEnvelope (int boxId, SampleEnvelope& out)
 }
 
 //==============================================================================
-int SampleTools::convertBoxType (int boxId, int newType)
+int SampleTools::convertBoxType (int boxId, int newType, juce::String& refusal)
 {
-    return typeConverter.convertBoxType (boxId, newType);
+    return typeConverter.convertBoxType (boxId, newType, refusal);
 }
 
 bool SampleTools::convertSelectionToSamples()

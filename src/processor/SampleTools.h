@@ -143,9 +143,10 @@ public:
     static constexpr int loopTurnDelayMs = SelectionConversion::loopTurnDelayMs;
 
     /** Box boxId to a sample box (newType 5) or a loop box (6); converted,
-        convertedAdjusted or notConverted. Message thread.
+        convertedAdjusted or notConverted, with why a file did not load in
+        refusal (untouched otherwise). Message thread.
     */
-    int convertBoxType (int boxId, int newType);
+    int convertBoxType (int boxId, int newType, juce::String& refusal);
 
     /** "Sample" over the grid selection; false without one. Message thread. */
     bool convertSelectionToSamples();

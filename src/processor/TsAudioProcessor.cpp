@@ -4,9 +4,9 @@
 #include "processor/DefaultSettings.h"
 #include "processor/ProjectArchive.h"
 #include "processor/InterfaceBehaviour.h"
+#include "processor/LoadedSampleResampler.h"
 #include "processor/ProjectDocument.h"
 #include "engine/samples/AudioFormats.h"
-#include "engine/samples/SampleConversion.h"
 #include "engine/samples/TempoConversionChoice.h"
 #include "model/BoxAddress.h"
 #include "model/DefaultProjectData.h"
@@ -347,24 +347,32 @@ void TsAudioProcessor::resampleLoadedSamples (double newRate)
 {
     // The player's view was just emptied and no block runs during prepareToPlay,
     // so the old storage can go at once.
-    const juce::ScopedLock lock (context.slotLock);
+    const auto refused = LoadedSampleResampler::resampleAll (context, newRate);
 
-    for (size_t index = 0; index < context.loadedSamples.size(); ++index)
+    if (refused.empty())
+        return;
+
+    std::vector<int> boxIds;
+
+    for (const auto& refusal : refused)
     {
-        auto& sample = context.loadedSamples[index];
-        const auto oldLength = (int) sample.numSamples;
-
-        if (oldLength <= 0 || sample.buffer.getNumChannels() == 0 || sample.sampleRate == newRate
-            || ! SampleConversion::resample (sample, newRate))
-            continue;
-
-        sample.duration = (double) sample.numSamples / newRate;
-
-        // Slots that play the whole buffer keep doing so.
-        for (auto& slot : context.slots)
-            if (slot.bufferIndex == (int) index && slot.endPosition == oldLength)
-                slot.endPosition = (int) sample.numSamples;
+        samplePlayer.loader.addLoadError (refusal.boxId, refusal.path, refusal.reason);
+        boxIds.push_back (refusal.boxId);
     }
+
+    // The project is the message thread's; posted even there, so that the
+    // report does not open in the middle of the device's preparation.
+    juce::MessageManager::callAsync ([this, token = alive, boxIds] {
+        if (! token->load())
+            return;
+
+        for (const auto id : boxIds)
+            if (auto* box = context.getBoxData (id).getDynamicObject())
+                box->setProperty (ids::error, true);
+
+        context.rebuildTimeline();
+        reportLoadErrors();
+    });
 }
 
 void TsAudioProcessor::releaseResources()

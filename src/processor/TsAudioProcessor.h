@@ -390,8 +390,10 @@ private:
     void copySettingsToMirrors();
     void readHostTransport();
 
-    /** Converts every loaded buffer at another rate to newRate (Lagrange), and
-        the end of the slots that play it whole. Not concurrent with the mix.
+    /** Converts every loaded buffer at another rate to newRate, within the
+        sample memory budget (LoadedSampleResampler); the boxes refused get
+        "error" and are reported as failed loads, from the message loop. Not
+        concurrent with the mix.
     */
     void resampleLoadedSamples (double newRate);
     void loadClickSample (double sampleRate);

@@ -2,6 +2,9 @@
 
 #include "SampleToolsRig.h"
 
+#include "support/HeldReservation.h"
+#include "support/ScopedAvailableMemory.h"
+
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -141,18 +144,21 @@ TEST_F (BoxTypeConverterFixture, AFileThatCannotBeAnalysedLeavesTheSampleAsItWas
     juce::Random (7).fillBitsRandomly (bytes.getData(), bytes.getSize());
     ASSERT_TRUE (noise.replaceWithData (bytes.getData(), bytes.getSize()));
 
+    const auto gone = files.folder.getChildFile ("Gone_90bpm.wav");
+
     struct Row
     {
         const char* what;
         juce::String path;
+        juce::String refusal; ///< the load's own error; empty where no load was tried
     };
 
     const Row rows[] = {
-        { "missing file", files.folder.getChildFile ("Gone_90bpm.wav").getFullPathName() },
-        { "empty path", {} },
-        { "not audio", noise.getFullPathName() },
-        { "relative path without relative paths", "Loops/Gone.wav" },
-        { "a folder", files.folder.getFullPathName() },
+        { "missing file", gone.getFullPathName(), "The file '" + gone.getFullPathName() + "' cannot be loaded." },
+        { "empty path", {}, {} },
+        { "not audio", noise.getFullPathName(), "The file '" + noise.getFullPathName() + "' cannot be loaded: not a readable audio file" },
+        { "relative path without relative paths", "Loops/Gone.wav", "The file 'Loops/Gone.wav' cannot be loaded." },
+        { "a folder", files.folder.getFullPathName(), "The file '" + files.folder.getFullPathName() + "' cannot be loaded." },
     };
 
     for (const auto& row : rows)
@@ -160,12 +166,70 @@ TEST_F (BoxTypeConverterFixture, AFileThatCannotBeAnalysedLeavesTheSampleAsItWas
         SCOPED_TRACE (row.what);
         putBox (20, 5, row.path, { { ids::tempoRatio, 0.4 } });
         const auto before = boxText (20);
+        juce::String refusal;
 
-        EXPECT_EQ (converter->convertBoxType (20, 6), BoxTypeConverter::notConverted);
+        EXPECT_EQ (converter->convertBoxType (20, 6, refusal), BoxTypeConverter::notConverted);
+        EXPECT_EQ (refusal, row.refusal);
         EXPECT_EQ (boxText (20), before);
         EXPECT_EQ (readInt (box (20), ids::type), 5);
         EXPECT_FALSE (hasPreviewSlot());
         EXPECT_EQ (context().loaderBusy.load(), 0);
+    }
+}
+
+TEST_F (BoxTypeConverterFixture, ConvertingToLoopNeverWaitsForTheMemoryOfAnotherLoad)
+{
+    // Two bars of mono at 44.1 kHz: 919 KiB of floats, within the 1 MiB a
+    // sample may take with 2 MiB available. Another load holds part of it
+    // and never lets go while the conversion runs on the message thread.
+    const auto loopFile = files.folder.getChildFile ("Groove_90bpm.wav");
+    ASSERT_TRUE (testSupport::writeLoopAt90 (loopFile, 2));
+    const testSupport::ScopedAvailableMemory available ((juce::int64) 2 << 20);
+
+    struct Row
+    {
+        const char* what;
+        juce::int64 heldByOther;
+        int expected;
+        juce::String refusal;
+    };
+
+    const Row rows[] = {
+        // (2048 - 64) / 2 KiB beside it.
+        { "room beside the other load", (juce::int64) 64 << 10, BoxTypeConverter::converted, {} },
+        // (2 - 1) / 2 MiB beside it: refused at once, saying so, the box as it was.
+        { "no room beside the other load", (juce::int64) 1 << 20, BoxTypeConverter::notConverted,
+          "The file '" + loopFile.getFullPathName()
+              + "' cannot be loaded: it would take 918.8 KB of memory, more than the 512.0 KB a sample may take now (half "
+                "the memory available, at most 4.0 GB), while other loads under way hold 1.0 MB" },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        putBox (9, 5, loopFile.getFullPathName());
+        const auto before = boxText (9);
+        const testSupport::HeldReservation other (row.heldByOther);
+        ASSERT_TRUE (other.isHeld());
+        juce::String refusal;
+
+        EXPECT_EQ (converter->convertBoxType (9, 6, refusal), row.expected);
+        EXPECT_EQ (refusal, row.refusal);
+        EXPECT_FALSE (other.gaveUp()) << "the conversion waited for the other load";
+
+        if (row.expected == BoxTypeConverter::converted)
+        {
+            EXPECT_EQ (readInt (box (9), ids::type), 6);
+            EXPECT_EQ (readInt (box (9), ids::length), 2);
+            EXPECT_EQ (readInt (box (9), ids::obpm), 90);
+        }
+        else
+        {
+            EXPECT_EQ (boxText (9), before);
+        }
+
+        EXPECT_FALSE (hasPreviewSlot());
+        EXPECT_EQ (SampleMemoryBudget::reservedBytes(), row.heldByOther);
     }
 }
 

@@ -9,6 +9,8 @@
 
 #include "SampleToolsRig.h"
 #include "support/GridSelection.h"
+#include "support/HeldReservation.h"
+#include "support/ScopedAvailableMemory.h"
 
 #include <cmath>
 #include <memory>
@@ -257,6 +259,39 @@ TEST_F (SelectionConversionFixture, LoopBatchConvertsReloadsAndAnnounces)
         EXPECT_FALSE (context().history.canUndo());
         EXPECT_TRUE (waitIdle());
     }
+}
+
+TEST_F (SelectionConversionFixture, LoopBatchNeverWaitsForTheMemoryOfAnotherLoad)
+{
+    // With 2 MiB available and another load holding 1 MiB that it never
+    // lets go while the batch runs, 512 KiB fit beside it: a bar of mono
+    // at 44.1 kHz (459 KiB) converts, two bars (919 KiB, which would fit
+    // alone) are refused at once and stay a sample as they were. Nothing
+    // is reloaded.
+    const auto oneBar = files.folder.getChildFile ("Short_90bpm.wav");
+    const auto twoBars = files.folder.getChildFile ("Long_90bpm.wav");
+    ASSERT_TRUE (testSupport::writeLoopAt90 (oneBar, 1));
+    ASSERT_TRUE (testSupport::writeLoopAt90 (twoBars, 2));
+    context().settings.setProperty (ids::autoConvertTempo, false, nullptr);
+    putBox (10, 5, oneBar.getFullPathName()); // column 1, row 1
+    putBox (11, 5, twoBars.getFullPathName()); // column 2, row 1
+    const auto twoBarsBefore = boxText (11);
+    testSupport::selectBoxes (context(), 1, 1, 2, 1);
+
+    const testSupport::ScopedAvailableMemory available ((juce::int64) 2 << 20);
+    const testSupport::HeldReservation other ((juce::int64) 1 << 20);
+    ASSERT_TRUE (other.isHeld());
+    heard.clear();
+
+    ASSERT_TRUE (runLoopBatch());
+    EXPECT_FALSE (other.gaveUp()) << "the batch waited for the other load";
+
+    EXPECT_EQ (readInt (box (10), ids::type), 6);
+    EXPECT_EQ (readInt (box (10), ids::obpm), 90);
+    EXPECT_EQ (readInt (box (10), ids::length), 1);
+    EXPECT_EQ (boxText (11), twoBarsBefore);
+    EXPECT_EQ (heard, (selectionConversionTest::Announcements { "spinner Converting...", "refresh", "contents", "hide" }));
+    EXPECT_FALSE (hasPreviewSlot());
 }
 
 TEST_F (SelectionConversionFixture, LoopBatchWithoutSamplesOrSelection)

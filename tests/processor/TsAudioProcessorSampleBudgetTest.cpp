@@ -4,15 +4,18 @@
 #include "model/DefaultProjectData.h"
 #include "model/Identifiers.h"
 
+#include "support/AudioHelpers.h"
 #include "support/HeapPeak.h"
 #include "support/MessageLoop.h"
 #include "support/ResidentPeak.h"
+#include "support/SanitizerBuild.h"
 #include "support/ScopedAvailableMemory.h"
 #include "support/ScopedTempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 namespace tsAudioProcessorSampleBudgetTest
 {
@@ -24,10 +27,11 @@ using testSupport::ScopedTempFolder;
 
 constexpr double deviceRate = 44100.0;
 
-/** Only a hang reaches it: the honest loop's open, the longest, takes some
-    25 s in the sanitizer tree and a minute or two there on two busy cores.
+/** Only a hang reaches it: the honest loop's case, the longest, takes 45 s
+    in the sanitizer tree on two busy cores, its open less. The suite's ctest
+    timeout (tests/CMakeLists.txt) leaves room for it.
 */
-constexpr int loadTimeoutMs = 20 * 60 * 1000;
+constexpr int loadTimeoutMs = 10 * 60 * 1000;
 
 /** A 16-bit stereo FLAC of frames frames at rate, silent but for a second of
     tone at its start, as JUCE's writer makes it: digital silence takes a few
@@ -231,6 +235,104 @@ TEST_F (SampleBudget, AnHonestTenMinuteLoopStillLoads)
     EXPECT_EQ (sample.buffer.getNumChannels(), 2);
     EXPECT_GT (sample.buffer.getMagnitude (0, 44100), 0.4f);
     EXPECT_FALSE (processor->context.barClips[0][0].error);
+}
+TEST_F (SampleBudget, ADeviceRateChangeRefusesTheBoxesWhoseResamplingIsBeyondTheBudget)
+{
+    // Stereo at 44.1 kHz: ten seconds, played by a sample box and by a loop
+    // box in the arrangement, and one second. At 192 kHz each grows 4.35
+    // times, held beside its old copy: 18.0 MB and 1.8 MB.
+    const auto write = [this] (const char* name, int frames) {
+        const auto file = files.folder.getChildFile (name);
+        juce::AudioBuffer<float> audio (2, frames);
+
+        for (int i = 0; i < frames; ++i)
+            for (int c = 0; c < 2; ++c)
+                audio.setSample (c, i, 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * 220.0 * i / deviceRate));
+
+        EXPECT_TRUE (testSupport::writeWav16 (file, audio, deviceRate));
+        return file;
+    };
+
+    const auto tenSeconds = write ("ten seconds.wav", 441000);
+    const auto oneSecond = write ("one second.wav", 44100);
+
+    struct Row
+    {
+        const char* what;
+        juce::int64 available;
+        std::size_t refusedAllocation; ///< above 0: the system refuses an allocation above it
+        juce::String reason;
+    };
+
+    const Row rows[] = {
+        { "beyond the budget of 24 MiB available", (juce::int64) 24 << 20, 0,
+          "it would take 18.0 MB of memory, more than the 12.0 MB a sample may take now (half the memory available, at most 4.0 GB)" },
+        // Within the budget, but the system will not give the memory.
+        { "a system out of memory", (juce::int64) 1 << 30, (std::size_t) 8 << 20, "there is not enough memory to load it" },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+#if KORVANI_TEST_ADDRESS_SANITIZER || KORVANI_TEST_THREAD_SANITIZER
+        // Only the normal tree's allocator refuses on a test's word.
+        if (row.refusedAllocation > 0)
+            continue;
+#endif
+        processor->prepareToPlay (deviceRate, 512);
+        const auto text = document ({ { 1, box (BoxType::sample, tenSeconds, 1) },
+                                      { 2, box (BoxType::loop, tenSeconds, 2) },
+                                      { 3, box (BoxType::sample, oneSecond, 1) } },
+                                    2);
+        {
+            const ScopedAvailableMemory plenty ((juce::int64) 1 << 30);
+            ASSERT_EQ (open (text), "");
+        }
+
+        // Played once: the loaded samples are resampled at the next rate.
+        juce::AudioBuffer<float> block (2, 512);
+        juce::MidiBuffer midi;
+        processor->processBlock (block, midi);
+
+        juce::String shownTitle, shownText;
+        processor->showGenericTextDialog = [&] (juce::String title, juce::String shown, int, int) {
+            shownTitle = title;
+            shownText = shown;
+        };
+
+        {
+            const ScopedAvailableMemory available (row.available);
+            std::optional<HeapPeak> refusing;
+
+            if (row.refusedAllocation > 0)
+                refusing.emplace (row.refusedAllocation);
+
+            processor->prepareToPlay (192000.0, 512);
+        }
+
+        EXPECT_EQ (slotOf (1), nullptr);
+        EXPECT_EQ (slotOf (2), nullptr);
+        const auto* kept = slotOf (3);
+        ASSERT_NE (kept, nullptr);
+        const auto& resampled = processor->context.loadedSamples[(size_t) kept->bufferIndex];
+        EXPECT_EQ (resampled.buffer.getNumSamples(), 192000);
+        EXPECT_EQ (resampled.sampleRate, 192000.0);
+        EXPECT_EQ (kept->endPosition, 192000);
+        EXPECT_EQ (SampleMemoryBudget::reservedBytes(), 0);
+
+        // Told as any refused load is, once the message loop runs.
+        ASSERT_TRUE (testSupport::runMessageLoopUntil ([&shownTitle] { return shownTitle.isNotEmpty(); }));
+        const auto line = [&tenSeconds, &row] (int id) {
+            return "Page: 1, box: " + juce::String (id) + ", file: " + tenSeconds.getFullPathName() + " (" + row.reason + ")\n";
+        };
+        EXPECT_EQ (shownTitle, "Error loading files");
+        EXPECT_TRUE (shownText.endsWith ("\n\n" + line (1) + line (2))) << shownText;
+
+        EXPECT_TRUE ((bool) processor->context.getBoxData (1)[ids::error]);
+        EXPECT_TRUE ((bool) processor->context.getBoxData (2)[ids::error]);
+        EXPECT_FALSE ((bool) processor->context.getBoxData (3)[ids::error]);
+        EXPECT_TRUE (processor->context.barClips[0][0].error);
+    }
 }
 } // namespace
 } // namespace tsAudioProcessorSampleBudgetTest

@@ -49,7 +49,8 @@ public:
         stops). Each step's length, and the memory of the buffers the steps
         hold together, are bounded from the header's claim before anything
         is allocated or decoded; a load within its budget but not beside the
-        loads under way on other threads waits for them first
+        loads under way on other threads waits for them first, except on the
+        message thread, where it is refused at once with the part they hold
         (SampleMemoryBudget::reserve). A compressed stream's claimed length is
         allocated before it has decoded only when mayAllocateBeforeDecoding
         allows it, and then not written: a lying header costs the memory of

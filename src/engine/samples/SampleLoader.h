@@ -233,6 +233,13 @@ public:
     juce::String getLoadErrors() const;
     /** Returns the collected load-error lines and empties them. */
     juce::String takeLoadErrors();
+    /** Appends the load-error line of box boxId (1-512) for its audio lost
+        outside a load (a device-rate change refused it). Any thread.
+    */
+    void addLoadError (int boxId, const juce::String& path, const juce::String& failure)
+    {
+        appendLoadError (makeLoadErrorLine (boxId, path, failure));
+    }
     /** Names (without folder or extension) the last open job skipped for their length. */
     juce::StringArray getSkippedNames() const;
     /** Audio files the last open job's folder held whose names are not strict

@@ -1,5 +1,7 @@
 #include "engine/samples/SampleMemoryBudget.h"
 
+#include <juce_events/juce_events.h>
+
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -89,8 +91,11 @@ SampleMemoryBudget::Reservation::~Reservation()
 }
 
 std::optional<SampleMemoryBudget::Reservation> SampleMemoryBudget::reserve (double bytes, juce::String& refusal,
-                                                                            const std::function<bool()>& shouldStop)
+                                                                            const std::function<bool()>& shouldStop, Wait wait)
 {
+    // A holder may take as long as its file's mount: the window must not wait for it.
+    const auto mayWait = wait == Wait::offMessageThread && ! juce::MessageManager::existsAndIsCurrentThread();
+
     // How long a wait goes before it looks at the stop test again.
     constexpr auto stopLook = std::chrono::milliseconds (20);
 
@@ -119,6 +124,12 @@ std::optional<SampleMemoryBudget::Reservation> SampleMemoryBudget::reserve (doub
             return std::nullopt;
         }
 
+        if (! mayWait)
+        {
+            refusal = refusalText (bytes, budgetFor (available, reservedTotal), reservedTotal);
+            return std::nullopt;
+        }
+
         released.wait_for (held, stopLook);
         held.unlock();
 
@@ -133,7 +144,7 @@ juce::int64 SampleMemoryBudget::reservedBytes()
     return reservedTotal;
 }
 
-juce::String SampleMemoryBudget::refusalText (double bytes, const Budget& budget)
+juce::String SampleMemoryBudget::refusalText (double bytes, const Budget& budget, juce::int64 heldByOthers)
 {
     const auto half = budget.limit == AvailableMemory::Limit::cgroup ? "half the memory the program's memory cgroup leaves below its limit"
                                                                      : "half the memory available";
@@ -150,5 +161,8 @@ juce::String SampleMemoryBudget::refusalText (double bytes, const Budget& budget
         budgetText = juce::String (budget.bytes) + " bytes";
     }
 
-    return "it would take " + bytesText + " of memory, more than the " + budgetText + " a sample may take " + rule;
+    const auto held = heldByOthers > 0 ? ", while other loads under way hold " + sizeText ((double) heldByOthers)
+                                       : juce::String();
+
+    return "it would take " + bytesText + " of memory, more than the " + budgetText + " a sample may take " + rule + held;
 }

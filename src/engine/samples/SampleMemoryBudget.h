@@ -29,7 +29,10 @@
     each is weighed against the budget less them: one that fits the budget
     but not beside the loads under way waits for them to end and is weighed
     again, so a load is refused for the machine's memory, never for the
-    timing of the loads beside it.
+    timing of the loads beside it. A load that must not wait (on the message
+    thread, whose window would freeze for as long as a holder takes, or in a
+    device's preparation) is weighed once beside them and refused, saying
+    so, when it does not fit.
 
     Any thread but the audio thread: a load reads files of the system and
     may wait.
@@ -116,23 +119,39 @@ public:
         JUCE_DECLARE_NON_COPYABLE (Reservation)
     };
 
+    /** Whether a load that fits the budget, but not beside the loads under
+        way, waits for them.
+    */
+    enum class Wait
+    {
+        /** It waits, unless called on the message thread: there it is
+            refused at once. The budget tells the thread itself, so that
+            every load the interface makes is covered, whichever way it
+            reaches the decoder.
+        */
+        offMessageThread,
+        never ///< refused at once on any thread (a device's preparation)
+    };
+
     /** Reserves bytes for a load that starts now. Above the budget (with no
         load under way) nothing comes back, and refusal gets why
         (refusalText); within it, but not beside the loads under way, it
-        waits for them to end. Nothing, refusal untouched, once shouldStop
-        (may be empty) says stop while it waits. Any thread but the audio
-        thread.
+        waits for them to end as wait allows, or is refused with the part
+        they hold. Nothing, refusal untouched, once shouldStop (may be empty)
+        says stop while it waits. Any thread but the audio thread.
     */
     [[nodiscard]] static std::optional<Reservation> reserve (double bytes, juce::String& refusal,
-                                                             const std::function<bool()>& shouldStop);
+                                                             const std::function<bool()>& shouldStop,
+                                                             Wait wait = Wait::offMessageThread);
 
     /** What the loads under way have reserved. Any thread. */
     [[nodiscard]] static juce::int64 reservedBytes();
 
     /** The refusal of a load that would take bytes over budget: how much it
-        would take and the budget, with the rule that gave it.
+        would take and the budget, with the rule that gave it, and what other
+        loads under way hold of it when heldByOthers is above 0.
     */
-    [[nodiscard]] static juce::String refusalText (double bytes, const Budget& budget);
+    [[nodiscard]] static juce::String refusalText (double bytes, const Budget& budget, juce::int64 heldByOthers = 0);
 
     /** Test seam: when set, the memory the program may take; nothing for a
         system that reports nothing. Set only by tests, while no load runs.

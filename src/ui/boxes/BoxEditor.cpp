@@ -504,7 +504,7 @@ std::optional<juce::var> BoxEditor::ensureBoxId()
     return previous;
 }
 
-void BoxEditor::conversionFailed (const std::optional<juce::var>& previousId)
+void BoxEditor::conversionFailed (const std::optional<juce::var>& previousId, const juce::String& refusal)
 {
     // The box stays exactly as it was, without the id given for the attempt.
     if (previousId.has_value())
@@ -518,8 +518,13 @@ void BoxEditor::conversionFailed (const std::optional<juce::var>& previousId)
     pageModel.loadPage (currentPage);
     showBoxEditor();
 
-    if (processor.alertCallback)
-        processor.alertCallback ("Conversion Failed", "The box could not be converted. It is unchanged.");
+    if (processor.alertCallback == nullptr)
+        return;
+
+    // A load error ends its own sentence; the alert ends it after the reason.
+    const auto reason = refusal.trimEnd().trimCharactersAtEnd (".");
+    processor.alertCallback ("Conversion Failed", reason.isEmpty() ? juce::String ("The box could not be converted. It is unchanged.")
+                                                                   : "The box could not be converted: " + reason + ". It is unchanged.");
 }
 
 std::optional<int> BoxEditor::convertSelectedBox (int newType)
@@ -532,11 +537,12 @@ std::optional<int> BoxEditor::convertSelectedBox (int newType)
     stopBoxPlayback();
     closeCurrentEditor();
     const auto previousId = ensureBoxId();
-    const auto result = sampleTools.convertBoxType (selectedBoxId(), newType);
+    juce::String refusal;
+    const auto result = sampleTools.convertBoxType (selectedBoxId(), newType, refusal);
 
     if (result == SampleTools::notConverted)
     {
-        conversionFailed (previousId);
+        conversionFailed (previousId, refusal);
         return std::nullopt;
     }
 

@@ -246,7 +246,8 @@ private:
     int readBoxType() const;
     /** Gives a box without a usable "id" its box id; returns the value it had (void when none), or nothing when it had one. */
     std::optional<juce::var> ensureBoxId();
-    void conversionFailed (const std::optional<juce::var>& previousId);
+    /** Puts the box back as it was and alerts, with refusal (why its file did not load) when there is one. */
+    void conversionFailed (const std::optional<juce::var>& previousId, const juce::String& refusal);
     /** Both conversions' start: the box stops, its editor closes and, with an
         id (its box id when it had none), it turns into newType. The result,
         or nothing when there is no box or it failed (the box then as it was,

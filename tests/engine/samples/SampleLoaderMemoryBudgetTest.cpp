@@ -1,6 +1,7 @@
 #include "SampleLoaderRig.h"
 
 #include "support/HeapPeak.h"
+#include "support/HeldReservation.h"
 #include "support/ScopedAvailableMemory.h"
 #include "support/ScopedMemoryCgroup.h"
 #include "support/ToolChecks.h"
@@ -249,6 +250,54 @@ TEST_F (SampleLoaderMemoryBudget, InsideAOneGibibyteMemoryCgroupALongSilentFlacI
     EXPECT_EQ (slotOf (1), nullptr);
     ASSERT_NE (sampleOf (2), nullptr);
     EXPECT_EQ (sampleOf (2)->buffer.getNumSamples(), 120 * 48000);
+}
+
+TEST_F (SampleLoaderMemoryBudget, EveryWayASampleLoadsOnTheMessageThreadIsRefusedAtOnceBesideALoadThatHoldsItsMemory)
+{
+    // With 16 MiB available another load holds 8 MiB and never lets go:
+    // 4 MiB fit beside it. 12.5 seconds (4.2 MB, 7.6 MB to a tempo) would
+    // fit alone in the 8 MB a sample may take, and are refused at once; a
+    // second fits beside it.
+    const auto fitsAlone = audio ("twelve seconds.wav", 12.5);
+    const auto fits = audio ("one second.wav", 1.0);
+    const juce::String beside = " of memory, more than the 4.0 MB a sample may take now (half the memory available, at most "
+                                "4.0 GB), while other loads under way hold 8.0 MB";
+
+    const struct
+    {
+        const char* name;
+        Way way;
+        const char* size;
+    } ways[] = {
+        { "a box's load", Way::boxLoad, "4.2 MB" },
+        { "a loop box converted to a tempo", Way::loopToTempo, "7.6 MB" },
+        { "a preview", Way::preview, "4.2 MB" },
+        { "the media explorer's load to the project tempo", Way::mediaExplorerToTempo, "7.6 MB" },
+    };
+
+    const ScopedAvailableMemory available ((juce::int64) 16 << 20);
+    const testSupport::HeldReservation other ((juce::int64) 8 << 20);
+    ASSERT_TRUE (other.isHeld());
+    int id = 0;
+
+    for (const auto& w : ways)
+    {
+        SCOPED_TRACE (w.name);
+        ++id;
+        const auto slot = w.way == Way::preview || w.way == Way::mediaExplorerToTempo ? Context::previewSlotId : id;
+
+        EXPECT_EQ (load (w.way, fitsAlone, id), told (w.way, fitsAlone, id, "it would take " + juce::String (w.size) + beside));
+        EXPECT_FALSE (other.gaveUp()) << "the load waited for the other one";
+        EXPECT_EQ (slotOf (slot), nullptr);
+
+        EXPECT_EQ (load (w.way, fits, id), "");
+        EXPECT_NE (slotOf (slot), nullptr);
+
+        context.unloadAllSamples();
+        context.replaceProjectData (DefaultProjectData::parseDefaultLaunchpadData());
+    }
+
+    EXPECT_EQ (SampleMemoryBudget::reservedBytes(), (juce::int64) 8 << 20);
 }
 } // namespace
 } // namespace sampleLoaderMemoryBudgetTest

@@ -1,8 +1,10 @@
 #include "engine/samples/SampleMemoryBudget.h"
 
+#include "support/HeldReservation.h"
 #include "support/ScopedAvailableMemory.h"
 
 #include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
 
 #include <atomic>
 #include <thread>
@@ -198,9 +200,13 @@ TEST (SampleMemoryBudget, ALoadThatDoesNotFitBesideTheLoadsUnderWayWaitsForThemT
     EXPECT_FALSE (SampleMemoryBudget::reserve (5.0 * gibibyte, refusal, {}).has_value());
     EXPECT_EQ (refusal, "it would take 5.0 GB of memory, more than the 512.0 MB" + alone);
 
-    // A stop ends a wait with nothing and no refusal.
+    // A stop ends a wait with nothing and no refusal (off the message
+    // thread: on it nothing waits).
     refusal = {};
-    EXPECT_FALSE (SampleMemoryBudget::reserve (load, refusal, [] { return true; }).has_value());
+    bool stoppedWait = false;
+    std::thread stopped ([&] { stoppedWait = ! SampleMemoryBudget::reserve (load, refusal, [] { return true; }).has_value(); });
+    stopped.join();
+    EXPECT_TRUE (stoppedWait);
     EXPECT_EQ (refusal, "");
 
     std::atomic<bool> firstGone { false }, secondGone { false };
@@ -228,6 +234,59 @@ TEST (SampleMemoryBudget, ALoadThatDoesNotFitBesideTheLoadsUnderWayWaitsForThemT
     EXPECT_TRUE (largeRefusedAfterBoth);
     EXPECT_EQ (largeRefusal, "it would take 600.0 MB of memory, more than the 512.0 MB" + alone);
     EXPECT_EQ (SampleMemoryBudget::reservedBytes(), 0);
+}
+
+TEST (SampleMemoryBudget, ALoadThatMustNotWaitIsWeighedOnceBesideTheLoadsUnderWay)
+{
+    // Another load holds 300 MiB of the 1 GiB available, and never lets go
+    // while the loads below are weighed: 362 MiB fits beside it.
+    const ScopedAvailableMemory stated (gibibyte);
+    const testSupport::HeldReservation other (300 * mebibyte);
+    ASSERT_TRUE (other.isHeld());
+    ASSERT_TRUE (juce::MessageManager::existsAndIsCurrentThread());
+
+    const juce::String refused = "it would take 400.0 MB of memory, more than the 362.0 MB a sample may take now "
+                                 "(half the memory available, at most 4.0 GB), while other loads under way hold 300.0 MB";
+
+    struct Case
+    {
+        const char* name;
+        bool onMessageThread;
+        SampleMemoryBudget::Wait wait;
+        double bytes;
+        const char* refusal; ///< nullptr: granted
+    };
+
+    const Case cases[] = {
+        { "the message thread, fitting beside it", true, SampleMemoryBudget::Wait::offMessageThread, 350.0 * mebibyte, nullptr },
+        { "the message thread, fitting only alone", true, SampleMemoryBudget::Wait::offMessageThread, 400.0 * mebibyte, refused.toRawUTF8() },
+        { "a thread that must not wait, fitting beside it", false, SampleMemoryBudget::Wait::never, 350.0 * mebibyte, nullptr },
+        { "a thread that must not wait, fitting only alone", false, SampleMemoryBudget::Wait::never, 400.0 * mebibyte, refused.toRawUTF8() },
+        // Alone it would not fit either: refused as without the other load.
+        { "the message thread, beyond any machine", true, SampleMemoryBudget::Wait::offMessageThread, 5.0 * gibibyte,
+          "it would take 5.0 GB of memory, more than the 512.0 MB a sample may take now (half the memory available, at most 4.0 GB)" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        juce::String refusal;
+        bool granted = false;
+        const auto weigh = [&] {
+            const auto reservation = SampleMemoryBudget::reserve (c.bytes, refusal, {}, c.wait);
+            granted = reservation.has_value();
+            EXPECT_EQ (SampleMemoryBudget::reservedBytes(), 300 * mebibyte + (granted ? (juce::int64) c.bytes : 0));
+        };
+
+        if (c.onMessageThread)
+            weigh();
+        else
+            std::thread (weigh).join();
+
+        EXPECT_EQ (granted, c.refusal == nullptr);
+        EXPECT_EQ (refusal, c.refusal == nullptr ? juce::String() : juce::String (c.refusal));
+        EXPECT_FALSE (other.gaveUp()) << "the load waited for the other one";
+    }
 }
 
 TEST (SampleMemoryBudget, LoadsOnManyThreadsNeverHoldMoreTogetherThanTheBudgetAllows)

@@ -1,5 +1,8 @@
 #include "BoxEditorRig.h"
 
+#include "support/HeldReservation.h"
+#include "support/ScopedAvailableMemory.h"
+
 //==============================================================================
 class BoxEditorConversion : public ::testing::Test
 {
@@ -59,11 +62,59 @@ TEST_F (BoxEditorConversion, ASampleWithAMissingFileStaysAsItWas)
 
         EXPECT_EQ (boxEditorTest::json (rig.box (3)), before);
         EXPECT_EQ ((int) rig.box (3)[boxEditorTest::ids::type], 5);
-        EXPECT_EQ (rig.alerts, (std::vector<juce::String> { "Conversion Failed / The box could not be converted. It is unchanged." }));
+        EXPECT_EQ (rig.alerts, (std::vector<juce::String> { "Conversion Failed / The box could not be converted: The file '"
+                                                            + files.folder.getChildFile ("gone.wav").getFullPathName()
+                                                            + "' cannot be loaded. It is unchanged." }));
         EXPECT_EQ (rig.editor->currentType, 5) << "reopened";
         EXPECT_TRUE (rig.editor->active);
         EXPECT_FALSE (rig.processor.getSampleLoader().isBusy());
     }
+}
+
+TEST_F (BoxEditorConversion, ALoopThatDoesNotFitBesideAnotherLoadSaysWhy)
+{
+    // A bar of mono at 44.1 kHz (459 KiB) fits the 512 KiB a sample may take
+    // with 1 MiB available, but not the (1024 - 448) / 2 KiB left beside
+    // another load that holds 448 KiB while the conversion runs on the
+    // message thread. Without an id the box has no audio the conversion's
+    // load could reuse.
+    putSample (false);
+    rig.press (2);
+    ASSERT_TRUE (rig.waitForLoader());
+    const auto before = boxEditorTest::json (rig.box (3));
+    rig.alerts.clear();
+
+    const testSupport::ScopedAvailableMemory available ((juce::int64) 1 << 20);
+    const testSupport::HeldReservation other ((juce::int64) 448 << 10);
+    ASSERT_TRUE (other.isHeld());
+
+    rig.editor->onConvertToLoop();
+    EXPECT_FALSE (other.gaveUp()) << "the conversion waited for the other load";
+
+    EXPECT_EQ (boxEditorTest::json (rig.box (3)), before);
+    EXPECT_EQ (rig.alerts, (std::vector<juce::String> { "Conversion Failed / The box could not be converted: The file '"
+                                                        + loopFile.getFullPathName()
+                                                        + "' cannot be loaded: it would take 459.4 KB of memory, more than the 288.0 KB a sample may "
+                                                          "take now (half the memory available, at most 4.0 GB), while other loads under way "
+                                                          "hold 448.0 KB. It is unchanged." }));
+    EXPECT_EQ (rig.editor->currentType, 5) << "reopened";
+    EXPECT_TRUE (rig.editor->active);
+}
+
+TEST_F (BoxEditorConversion, AFailureWithoutALoadKeepsTheShortAlert)
+{
+    // No file to load: nothing says more than that the box stayed.
+    putSample (true);
+    rig.box (3).getDynamicObject()->setProperty (boxEditorTest::ids::filePath, "");
+    rig.press (2);
+    ASSERT_TRUE (rig.waitForLoader());
+    const auto before = boxEditorTest::json (rig.box (3));
+
+    rig.editor->onConvertToLoop();
+
+    EXPECT_EQ (boxEditorTest::json (rig.box (3)), before);
+    EXPECT_EQ (rig.alerts, (std::vector<juce::String> { "Conversion Failed / The box could not be converted. It is unchanged." }));
+    EXPECT_EQ (rig.editor->currentType, 5) << "reopened";
 }
 
 TEST_F (BoxEditorConversion, ToLoopWithAndWithoutTheTempoStep)
