@@ -12,6 +12,7 @@
 #include "model/DefaultProjectData.h"
 #include "model/EventPayloads.h"
 #include "model/Identifiers.h"
+#include "model/LoadFailureReport.h"
 #include "model/PlayerEventBus.h"
 #include "model/PosInfoEventBus.h"
 #include "model/ProjectSettingsKeys.h"
@@ -476,7 +477,7 @@ void TsAudioProcessor::reportLoadErrors()
 {
     KORVANI_ASSERT_MESSAGE_THREAD
 
-    const auto errors = samplePlayer.loader.takeLoadErrors();
+    const auto errors = samplePlayer.loader.takeLoadFailures();
 
     if (errors.isEmpty())
         return;
@@ -485,9 +486,7 @@ void TsAudioProcessor::reportLoadErrors()
     context.pageModel.loadPage (context.projectData[ids::pages][page]);
 
     if (showGenericTextDialog != nullptr)
-        showGenericTextDialog ("Error loading files",
-                               "Warning! Some files were not loaded properly. Please check if files exist.\n\n" + errors,
-                               500, 400);
+        showGenericTextDialog (LoadFailureReport::title, errors.message(), 500, 400);
 }
 
 void TsAudioProcessor::showStartupWarnings()

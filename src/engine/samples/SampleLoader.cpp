@@ -8,6 +8,7 @@
 #include "engine/samples/AudioFormats.h"
 #include "engine/samples/DecodePrefetch.h"
 #include "engine/samples/SampleCache.h"
+#include "engine/samples/SampleMemoryBudget.h"
 #include "model/AtomicFile.h"
 #include "model/BoxAddress.h"
 #include "model/BoxKeys.h"
@@ -496,7 +497,7 @@ void SampleLoader::doOpenSampleFile()
 
         if (result.hasError)
         {
-            appendLoadError (makeLoadErrorLine (targetBox, file.getFullPathName(), result.errorMessage));
+            appendLoadError (targetBox, file.getFullPathName(), result.errorMessage);
             targetBox = boxTools.nextBoxNumber (targetBox);
         }
         else if (result.duration > context.maxSampleSeconds)
@@ -552,7 +553,7 @@ void SampleLoader::doOpenLoopFile()
         // Reported as a sample open reports it; the box stays for the next file.
         if (result.hasError)
         {
-            appendLoadError (makeLoadErrorLine (targetBox, file.getFullPathName(), result.errorMessage));
+            appendLoadError (targetBox, file.getFullPathName(), result.errorMessage);
             continue;
         }
 
@@ -810,7 +811,7 @@ void SampleLoader::loadBoxInto (const juce::var& box, const juce::var& target, i
     applyOnMessageThread ([target, failed = ! ok] { setOrRemoveError (target, failed); });
 
     if (! ok)
-        appendLoadError (makeLoadErrorLine (place > 0 ? place : pageId, path, failure));
+        appendLoadError (place > 0 ? place : pageId, path, failure);
 }
 
 juce::String SampleLoader::makeLoadErrorLine (int boxId, const juce::String& path, const juce::String& failure)
@@ -835,10 +836,12 @@ void SampleLoader::setStatusText (const juce::String& text)
     statusText = text;
 }
 
-void SampleLoader::appendLoadError (const juce::String& line)
+void SampleLoader::appendLoadError (int boxId, const juce::String& path, const juce::String& failure)
 {
+    const auto line = makeLoadErrorLine (boxId, path, failure);
+    const auto forMemory = SampleMemoryBudget::isRefusal (failure) || failure == SampleDecoder::notEnoughMemoryReason;
     const juce::ScopedLock lock (textLock);
-    loadErrors << line;
+    loadErrors.add (line, forMemory);
 }
 
 juce::String SampleLoader::getStatusTitle() const
@@ -856,10 +859,15 @@ juce::String SampleLoader::getStatusText() const
 juce::String SampleLoader::getLoadErrors() const
 {
     const juce::ScopedLock lock (textLock);
-    return loadErrors;
+    return loadErrors.lines;
 }
 
 juce::String SampleLoader::takeLoadErrors()
+{
+    return takeLoadFailures().lines;
+}
+
+LoadFailureReport SampleLoader::takeLoadFailures()
 {
     const juce::ScopedLock lock (textLock);
     return std::exchange (loadErrors, {});

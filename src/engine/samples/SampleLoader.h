@@ -9,6 +9,7 @@
 #include "engine/samples/SampleDecoder.h"
 #include "engine/samples/SampleFile.h"
 #include "model/Context.h"
+#include "model/LoadFailureReport.h"
 #include "model/LoadedSample.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -233,6 +234,8 @@ public:
     juce::String getLoadErrors() const;
     /** Returns the collected load-error lines and empties them. */
     juce::String takeLoadErrors();
+    /** Returns the collected load errors, with their kinds, and empties them. */
+    LoadFailureReport takeLoadFailures();
     /** Names (without folder or extension) the last open job skipped for their length. */
     juce::StringArray getSkippedNames() const;
     /** Audio files the last open job's folder held whose names are not strict
@@ -300,7 +303,9 @@ private:
     juce::String resolveBoxPath (const juce::var& box) const;
     void setStatusTitle (const juce::String& text);
     void setStatusText (const juce::String& text);
-    void appendLoadError (const juce::String& line);
+    /** Collects the failure of box boxId's load (makeLoadErrorLine), counted
+        as a memory failure when the budget refused it or memory ran out. */
+    void appendLoadError (int boxId, const juce::String& path, const juce::String& failure);
     /** The load-error line of box boxId (1-512): page, position on the page, file and reason. */
     static juce::String makeLoadErrorLine (int boxId, const juce::String& path, const juce::String& failure);
     void postFileCallbacks (const SampleFile& first, const juce::Array<int>& written, bool withList);
@@ -312,7 +317,7 @@ private:
     BoxTools boxTools;
     SampleDecoder decoder;
     BoxSlotAssigner slots;
-    juce::String loadErrors;
+    LoadFailureReport loadErrors;
     juce::Array<juce::File> pendingFiles;
     std::atomic<int> jobCode { idleJob };
     std::atomic<bool> cancelRequested { false };

@@ -13,6 +13,10 @@ namespace
 {
 constexpr double bytesPerSample = (double) sizeof (float);
 
+// The parts of every refusal that no size or rule changes.
+constexpr const char* refusalStart = "it would take ";
+constexpr const char* refusalMiddle = " of memory, more than the ";
+
 /** A size as the program shows file sizes; one beyond any int64 shows as the largest. */
 juce::String sizeText (double bytes)
 {
@@ -179,5 +183,10 @@ juce::String SampleMemoryBudget::refusalText (double bytes, const Budget& budget
         budgetText = juce::String (budget.bytes) + " bytes";
     }
 
-    return "it would take " + bytesText + " of memory, more than the " + budgetText + " a sample may take " + rule;
+    return refusalStart + bytesText + refusalMiddle + budgetText + " a sample may take " + rule;
+}
+
+bool SampleMemoryBudget::isRefusal (const juce::String& why)
+{
+    return why.startsWith (refusalStart) && why.contains (refusalMiddle);
 }

@@ -133,6 +133,11 @@ public:
     */
     [[nodiscard]] static juce::String refusalText (double bytes, const Budget& budget);
 
+    /** Whether why is a refusalText: the load failures it names are told
+        apart from missing files when they are shown.
+    */
+    [[nodiscard]] static bool isRefusal (const juce::String& why);
+
     /** Test seam: when set, what the system reports available; nothing for
         a system that reports nothing. Set only by tests, while no load runs.
     */
