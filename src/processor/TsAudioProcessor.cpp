@@ -1,6 +1,7 @@
 #include "processor/TsAudioProcessor.h"
 
 #include "model/ThreadChecks.h"
+#include "processor/CommandLineArchive.h"
 #include "processor/DefaultSettings.h"
 #include "processor/ProjectArchive.h"
 #include "processor/InterfaceBehaviour.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 namespace
 {
@@ -491,6 +493,9 @@ void TsAudioProcessor::reportLoadErrors()
 
 void TsAudioProcessor::showStartupWarnings()
 {
+    if (const auto refusal = std::exchange (commandLineRefusal, {}); refusal.isNotEmpty() && alertCallback != nullptr)
+        alertCallback (CommandLineArchive::refusalTitle, refusal);
+
     if (const auto warning = beatLibrary.takeLoadWarning(); warning.has_value() && alertCallback != nullptr)
         alertCallback (warning->first, warning->second);
 }
@@ -582,20 +587,7 @@ void TsAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 juce::File TsAudioProcessor::findCommandLineArchive (const juce::StringArray& parameters)
 {
-    for (const auto& parameter : parameters)
-    {
-        // JUCE keeps the command line's bytes as they are: a path that is
-        // not strict UTF-8 would be shown and stored as another name.
-        if (parameter.isEmpty() || ! Utf8Text::isStrict (parameter) || ! juce::File::isAbsolutePath (parameter))
-            continue;
-
-        const juce::File file (parameter);
-
-        if (file.existsAsFile() && file.hasFileExtension (ProjectSettingsKeys::defaultProjectExtension))
-            return file;
-    }
-
-    return {};
+    return CommandLineArchive::find (parameters).archive;
 }
 
 void TsAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
@@ -616,7 +608,11 @@ void TsAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
     {
         const auto parameters = getCommandLineParameters != nullptr ? getCommandLineParameters()
                                                                     : juce::JUCEApplicationBase::getCommandLineParameterArray();
-        const auto archive = findCommandLineArchive (parameters);
+        const auto found = CommandLineArchive::find (parameters);
+        const auto& archive = found.archive;
+
+        // Told once the editor is up (showStartupWarnings): no window shows it yet.
+        commandLineRefusal = found.refusalMessage();
 
         if (archive != juce::File())
         {
