@@ -164,7 +164,7 @@ void SampleLoader::openSampleWithProgress (int firstBox, juce::Array<juce::File>
 
     setStatusTitle ("Opening sample");
     setStatusText (StoredPath::lastPart (files.getFirst().getFullPathName()));
-    unreadableNames = 0;
+    setUnreadableNames ({});
     pendingFiles = std::move (files);
     targetBox = firstBox;
     onFilesLoaded = std::move (callback);
@@ -185,7 +185,7 @@ void SampleLoader::startOpenSampleFolder (int firstBox, const juce::String& fold
     onFilesLoaded = std::move (callback);
     onFileLoaded = nullptr;
     pendingFolder = StoredPath::withForwardSlashes (folderPath);
-    unreadableNames = 0;
+    setUnreadableNames ({});
     launch (openSampleFolderJob);
 }
 
@@ -196,7 +196,7 @@ void SampleLoader::startOpenLoopFiles (int firstBox, juce::Array<juce::File> fil
 
     setStatusTitle ("Opening loop");
     setStatusText (StoredPath::lastPart (files.getFirst().getFullPathName()));
-    unreadableNames = 0;
+    setUnreadableNames ({});
     pendingFiles = std::move (files);
     targetBox = firstBox;
     onFileLoaded = std::move (callback);
@@ -214,7 +214,7 @@ void SampleLoader::startOpenLoopFolder (int firstBox, const juce::String& folder
     targetBox = firstBox;
     onFileLoaded = std::move (callback);
     pendingFolder = StoredPath::withForwardSlashes (folderPath);
-    unreadableNames = 0;
+    setUnreadableNames ({});
     launch (openLoopFolderJob);
 }
 
@@ -420,7 +420,7 @@ void SampleLoader::runOpenFolder (bool loops)
         return;
 
     pendingFiles.clearQuick();
-    int unreadable = 0;
+    UnreadableNames unreadable;
 
     // Extensions match in any case; links that lead back into the tree are
     // not followed twice. Audio files whose names are not strict UTF-8 are
@@ -431,14 +431,17 @@ void SampleLoader::runOpenFolder (bool loops)
 
         return true;
     };
-    const auto countUnreadable = [&unreadable] (const char* name, bool isFolder) {
-        if (! isFolder && ! AudioFormats::loadableExtensionOf (name).empty())
-            ++unreadable;
+    const auto isAudio = [] (const char* name) { return ! AudioFormats::loadableExtensionOf (name).empty(); };
+    const auto countUnreadable = [&unreadable, &isAudio] (const juce::String& parent, const char* name, bool isFolder) {
+        if (isFolder)
+            unreadable.addFolder (FolderScan::countFiles (parent.toStdString() + "/" + name, isAudio), false);
+        else if (isAudio (name))
+            ++unreadable.files;
     };
     FolderScan::walk (folder.getFullPathName(), true, visit, countUnreadable);
 
     // Before the files load: the job's callback may read it as soon as they are done.
-    unreadableNames = unreadable;
+    setUnreadableNames (unreadable);
 
     if (loops)
         doOpenLoopFile();
@@ -871,6 +874,18 @@ LoadFailureReport SampleLoader::takeLoadFailures()
 {
     const juce::ScopedLock lock (textLock);
     return std::exchange (loadErrors, {});
+}
+
+UnreadableNames SampleLoader::getUnreadableNames() const
+{
+    const juce::ScopedLock lock (textLock);
+    return unreadableNames;
+}
+
+void SampleLoader::setUnreadableNames (const UnreadableNames& names)
+{
+    const juce::ScopedLock lock (textLock);
+    unreadableNames = names;
 }
 
 juce::StringArray SampleLoader::getSkippedNames() const
