@@ -54,8 +54,6 @@ void reportNothingChosen (const std::function<void (SampleFile)>& onFileLoaded,
 juce::Array<juce::File> readableChoices (const juce::Array<juce::File>& chosen, UnreadableNames& unreadable)
 {
     juce::Array<juce::File> readable;
-    const auto isAudio = [] (const char* name) { return ! AudioFormats::loadableExtensionOf (name).empty(); };
-
     for (const auto& file : chosen)
     {
         const auto& path = file.getFullPathName();
@@ -63,7 +61,7 @@ juce::Array<juce::File> readableChoices (const juce::Array<juce::File>& chosen, 
         if (Utf8Text::isStrict (path))
             readable.add (file);
         else if (file.isDirectory())
-            unreadable.addFolder (FolderScan::countFiles (path.toStdString(), isAudio), true);
+            unreadable.addFolder (FolderScan::countFiles (path.toStdString(), AudioFormats::nameHasLoadableExtension), true);
         else
             ++unreadable.files;
     }

@@ -611,7 +611,7 @@ void TsAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
         const auto found = CommandLineArchive::find (parameters);
         const auto& archive = found.archive;
 
-        // Told once the editor is up (showStartupWarnings): no window shows it yet.
+        // Told by the editor (showStartupWarnings), once there is one.
         commandLineRefusal = found.refusalMessage();
 
         if (archive != juce::File())
@@ -623,6 +623,11 @@ void TsAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
             }
         }
     }
+
+    // A first run restores its state once the window is up: its editor has
+    // shown the start-up warnings already.
+    if (commandLineRefusal.isNotEmpty() && getActiveEditor() != nullptr)
+        showStartupWarnings();
 
     if (! applied && ! applyProject (savedText, {}))
         return;

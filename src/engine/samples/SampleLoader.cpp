@@ -431,11 +431,12 @@ void SampleLoader::runOpenFolder (bool loops)
 
         return true;
     };
-    const auto isAudio = [] (const char* name) { return ! AudioFormats::loadableExtensionOf (name).empty(); };
-    const auto countUnreadable = [&unreadable, &isAudio] (const juce::String& parent, const char* name, bool isFolder) {
+    const auto countUnreadable = [&unreadable] (const juce::String& parent, const char* name, bool isFolder) {
         if (isFolder)
-            unreadable.addFolder (FolderScan::countFiles (parent.toStdString() + "/" + name, isAudio), false);
-        else if (isAudio (name))
+            unreadable.addFolder (FolderScan::countFiles (parent.toStdString() + "/" + name,
+                                                          AudioFormats::nameHasLoadableExtension),
+                                  false);
+        else if (AudioFormats::nameHasLoadableExtension (name))
             ++unreadable.files;
     };
     FolderScan::walk (folder.getFullPathName(), true, visit, countUnreadable);

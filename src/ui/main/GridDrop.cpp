@@ -36,18 +36,10 @@ bool isEmptyBox (const juce::var& box)
     return VarReader::readInt (box, projectIdentifiers::type, 100) == static_cast<int> (BoxType::empty);
 }
 
-/** Whether a name's bytes end in an extension isAudioPath takes, in any
-    case; the rest of the name need not be strict UTF-8.
-*/
-bool hasAudioExtension (const char* name)
-{
-    return ! AudioFormats::loadableExtensionOf (name).empty();
-}
-
 /** A folder left out for its name, with the audio files its bytes list. */
 void addUnreadableFolder (UnreadableNames& unreadable, const std::string& folderBytes, bool dropped)
 {
-    unreadable.addFolder (FolderScan::countFiles (folderBytes, hasAudioExtension), dropped);
+    unreadable.addFolder (FolderScan::countFiles (folderBytes, AudioFormats::nameHasLoadableExtension), dropped);
 }
 } // namespace
 } // namespace gridDrop
@@ -113,7 +105,7 @@ juce::Array<juce::File> GridDrop::collectDropFiles (const juce::StringArray& dro
             const auto countUnreadable = [&] (const juce::String& folder, const char* name, bool isFolder) {
                 if (isFolder)
                     gridDrop::addUnreadableFolder (unreadable, folder.toStdString() + "/" + name, false);
-                else if (gridDrop::hasAudioExtension (name))
+                else if (AudioFormats::nameHasLoadableExtension (name))
                     ++unreadable.files;
             };
             FolderScan::walk (path, true, visit, countUnreadable);
