@@ -44,9 +44,9 @@ FolderScan::FileCount FolderScan::countFiles (const std::string& folderBytes, co
 {
     FileCount count;
     int entries = 0;
+    const juce::File folder (Utf8Text::stringFromData (folderBytes.data(), folderBytes.size()));
 
-    for (const auto& entry : juce::RangedDirectoryIterator (juce::File (juce::String::fromUTF8 (folderBytes.c_str())), true, "*",
-                                                            juce::File::findFilesAndDirectories,
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFilesAndDirectories,
                                                             juce::File::FollowSymlinks::noCycles))
     {
         if (++entries > maxCountedEntries)
