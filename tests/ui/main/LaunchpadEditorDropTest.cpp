@@ -1,6 +1,7 @@
 // Audio files dropped onto the grid from the desktop or the media explorer:
 // which drags it takes, where the files land, the spinner, and what the user
-// is told about files that were too long or failed to load.
+// is told about files that were too long, failed to load or had names it
+// cannot read. Over 800 lines: every case drives the one DropGrid rig below.
 
 #include "ui/main/LaunchpadEditor.h"
 
