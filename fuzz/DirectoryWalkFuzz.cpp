@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
+#include <map>
 #include <set>
 #include <string>
 #include <system_error>
@@ -161,27 +162,53 @@ Tree makeTree (const std::string& root, const uint8_t* data, size_t size)
     return tree;
 }
 
+/** What a walk that takes the names taken leaves out of the tree for names
+    that are not strict UTF-8: files by their own, and each folder by its own
+    when it holds a file taken.
+*/
+UnreadableNames unreadableOf (const Tree& tree, bool (*taken) (const std::string&))
+{
+    UnreadableNames unreadable;
+    std::map<std::string, int> inFolders;
+
+    for (const auto& relative : tree.files)
+    {
+        if (! taken (relative) || isStrict (relative))
+            continue;
+
+        const auto slash = relative.find ('/');
+
+        if (slash != std::string::npos && ! isStrict (relative.substr (0, slash)))
+            ++inFolders[relative.substr (0, slash)];
+        else
+            ++unreadable.files;
+    }
+
+    for (const auto& [folder, count] : inFolders)
+        unreadable.addFolder ({ count, true }, false);
+
+    return unreadable;
+}
+
+bool sameCounts (const UnreadableNames& a, const UnreadableNames& b)
+{
+    return a.files == b.files && a.folders == b.folders && a.filesInFolders == b.filesInFolders && a.countCut == b.countCut;
+}
+
 void checkScan (const juce::String& rootText, const std::string& root, const Tree& tree)
 {
     std::vector<juce::File> found;
-    int unreadable = 0;
+    UnreadableNames unreadable;
 
     if (! FolderScanner::collectAudioFiles (rootText, found, [] { return false; }, {}, &unreadable))
         fail ("the scan stopped without being told to");
 
     std::set<std::string> expected;
-    int expectedUnreadable = 0;
+    const auto expectedUnreadable = unreadableOf (tree, isScanned);
 
     for (const auto& relative : tree.files)
-    {
-        if (! isScanned (relative))
-            continue;
-
-        if (isStrict (relative))
+        if (isScanned (relative) && isStrict (relative))
             expected.insert (root + "/" + relative);
-        else
-            ++expectedUnreadable;
-    }
 
     std::set<std::string> listed;
 
@@ -198,8 +225,8 @@ void checkScan (const juce::String& rootText, const std::string& root, const Tre
     if (listed != expected || found.size() != expected.size())
         fail ("the scan did not list exactly the audio files whose paths are strict");
 
-    if (unreadable != expectedUnreadable)
-        fail ("the scan counted another number of unreadable names");
+    if (! sameCounts (unreadable, expectedUnreadable))
+        fail ("the scan counted other unreadable names");
 
     // What the panel does with the list: the sort, the counts, the parser's folder context.
     FolderScanner::sortByFileName (found);
@@ -233,7 +260,12 @@ void checkWalk (const juce::String& rootText, const std::string& root, const Tre
             visited.insert (bytes.substr (root.size() + 1));
             return true;
         },
-        [&] (const char*, bool isFolder) { ++(isFolder ? unreadableFolders : unreadableFiles); });
+        [&] (const juce::String& folder, const char*, bool isFolder) {
+            if (folder.toStdString().compare (0, root.size(), root) != 0)
+                fail ("the walk reported an unreadable name outside its folder");
+
+            ++(isFolder ? unreadableFolders : unreadableFiles);
+        });
 
     std::set<std::string> expected;
     int expectedFiles = 0, expectedFolders = 0;
@@ -258,27 +290,20 @@ void checkWalk (const juce::String& rootText, const std::string& root, const Tre
         fail ("the walk did not visit exactly the strict names and report the others");
 
     // The same folder dropped on the grid: its audio files with strict names
-    // load, the others in folders it enters are counted.
+    // load, the others are counted, by their names or their folders'.
     std::set<std::string> expectedDropped;
-    int expectedUnreadable = 0;
 
     for (const auto& relative : tree.files)
-    {
-        const auto slash = relative.find ('/');
+        if (isDropped (relative) && isStrict (relative))
+            expectedDropped.insert (root + "/" + relative);
 
-        if (! isDropped (relative) || (slash != std::string::npos && ! isStrict (relative.substr (0, slash))))
-            continue;
-
-        isStrict (relative) ? (void) expectedDropped.insert (root + "/" + relative) : (void) ++expectedUnreadable;
-    }
-
-    int unreadableDropped = 0;
+    UnreadableNames unreadableDropped;
     std::set<std::string> dropped;
 
     for (const auto& file : GridDrop::collectDropFiles ({ rootText }, true, [] { return false; }, &unreadableDropped))
         dropped.insert (file.getFullPathName().toStdString());
 
-    if (dropped != expectedDropped || unreadableDropped != expectedUnreadable)
+    if (dropped != expectedDropped || ! sameCounts (unreadableDropped, unreadableOf (tree, isDropped)))
         fail ("a drop did not load exactly the strict audio names and count the others");
 
     // A dropped path that JUCE kept as bytes.
@@ -289,12 +314,13 @@ void checkWalk (const juce::String& rootText, const std::string& root, const Tre
 
         // As JUCE's desktop drop makes it: the bytes kept as they are, and
         // added to the list without a copy that decodes them.
-        int skipped = 0;
+        UnreadableNames skipped;
         const auto bytes = root + "/" + relative;
         juce::StringArray kept;
         kept.add (juce::String::fromUTF8 (bytes.data(), (int) bytes.size()));
 
-        if (! GridDrop::collectDropFiles (kept, true, [] { return false; }, &skipped).isEmpty() || skipped != 1)
+        if (! GridDrop::collectDropFiles (kept, true, [] { return false; }, &skipped).isEmpty() || skipped.files != 1
+            || skipped.folders != 0)
             fail ("a dropped path that is not strict UTF-8 was not skipped and counted");
 
         break;

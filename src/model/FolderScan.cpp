@@ -5,6 +5,7 @@
 #include <cstring>
 #include <set>
 #include <utility>
+#include <vector>
 
 #if ! JUCE_WINDOWS
 #include <dirent.h>
@@ -37,6 +38,28 @@ bool FolderScan::walk (const juce::String& folderPath, bool recursive, const Ent
             return false;
 
     return true;
+}
+
+FolderScan::FileCount FolderScan::countFiles (const std::string& folderBytes, const std::function<bool (const char*)>& counts)
+{
+    FileCount count;
+    int entries = 0;
+    const juce::File folder (Utf8Text::stringFromData (folderBytes.data(), folderBytes.size()));
+
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFilesAndDirectories,
+                                                            juce::File::FollowSymlinks::noCycles))
+    {
+        if (++entries > maxCountedEntries)
+        {
+            count.complete = false;
+            break;
+        }
+
+        if (! entry.isDirectory() && counts (entry.getFile().getFileName().toRawUTF8()))
+            ++count.files;
+    }
+
+    return count;
 }
 
 #else
@@ -102,7 +125,7 @@ bool walkFolder (const juce::String& path, bool recursive, std::set<FolderId>& s
         if (! text.has_value())
         {
             if (unreadable != nullptr)
-                unreadable (name, isFolder);
+                unreadable (path, name, isFolder);
 
             continue;
         }
@@ -115,7 +138,93 @@ bool walkFolder (const juce::String& path, bool recursive, std::set<FolderId>& s
     ::closedir (dir);
     return goOn;
 }
+
+/** The bounded listing of countFiles: by bytes, depth first. */
+class FileCounter
+{
+public:
+    explicit FileCounter (const std::function<bool (const char*)>& countsToUse) : counts (countsToUse) {}
+
+    FolderScan::FileCount run (const std::string& folder)
+    {
+        list (folder, 0);
+        return count;
+    }
+
+private:
+    void list (const std::string& folder, int depth)
+    {
+        if (depth > FolderScan::maxCountedDepth)
+        {
+            count.complete = false;
+            return;
+        }
+
+        auto* dir = ::opendir (folder.c_str());
+
+        if (dir == nullptr)
+            return;
+
+        struct stat info = {};
+
+        if (::fstat (::dirfd (dir), &info) != 0 || ! seen.insert ({ info.st_dev, info.st_ino }).second)
+        {
+            ::closedir (dir);
+            return;
+        }
+
+        std::vector<std::string> folders;
+
+        while (const auto* entry = ::readdir (dir))
+        {
+            const auto* name = entry->d_name;
+
+            if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+                continue;
+
+            if (++entries > FolderScan::maxCountedEntries)
+            {
+                count.complete = false;
+                break;
+            }
+
+            auto isFolder = entry->d_type == DT_DIR;
+            auto isFile = entry->d_type == DT_REG;
+
+            if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)
+            {
+                if (::fstatat (::dirfd (dir), name, &info, 0) != 0)
+                    continue;
+
+                isFolder = S_ISDIR (info.st_mode);
+                isFile = S_ISREG (info.st_mode);
+            }
+
+            if (isFolder)
+                folders.push_back (folder + "/" + name);
+            else if (isFile && counts (name))
+                ++count.files;
+        }
+
+        ::closedir (dir);
+
+        // Entered once the listing is closed: no more than one folder is open at a time.
+        for (const auto& child : folders)
+            if (count.complete)
+                list (child, depth + 1);
+    }
+
+    const std::function<bool (const char*)>& counts;
+    FolderScan::FileCount count;
+    int entries = 0;
+    std::set<FolderId> seen;
+};
 } // namespace
+
+FolderScan::FileCount FolderScan::countFiles (const std::string& folderBytes, const std::function<bool (const char*)>& counts)
+{
+    return FileCounter (counts).run (folderBytes);
+}
 
 bool FolderScan::walk (const juce::String& folderPath, bool recursive, const EntryVisitor& visit,
                        const UnreadableVisitor& unreadable)

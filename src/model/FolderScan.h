@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <string>
 
 /** Lists the files of a folder for the program's own scans (opening a
     folder of samples, clearing the cache, sweeping temporaries, the folders
@@ -27,10 +28,11 @@ public:
     */
     using EntryVisitor = std::function<bool (const juce::String& path, bool isFolder)>;
 
-    /** Called with the bytes of each file's or folder's name that is not
-        strict UTF-8 (and so never visited), and whether it is a folder.
+    /** Called with the path of the folder being listed, the bytes of each
+        file's or folder's name in it that is not strict UTF-8 (and so never
+        visited), and whether it is a folder.
     */
-    using UnreadableVisitor = std::function<void (const char* name, bool isFolder)>;
+    using UnreadableVisitor = std::function<void (const juce::String& folderPath, const char* name, bool isFolder)>;
 
     /** Visits the regular files and folders in the folder at folderPath,
         hidden ones included, in the order the system lists them; a link counts
@@ -54,6 +56,27 @@ public:
     */
     static juce::Array<juce::File> files (const juce::File& folder, bool recursive,
                                           const juce::String& wildcard = "*");
+
+    /** The files countFiles found, and whether it listed the whole tree. */
+    struct FileCount
+    {
+        int files = 0;
+        bool complete = true;
+    };
+
+    /** Counts the regular files in the folder at folderBytes (any bytes: a
+        folder whose name is not strict UTF-8 is still listed by them) and in
+        its sub-folders, whose names (any bytes) counts takes; each folder at
+        most once, so a link back up the tree ends. Bounded, as it runs for
+        a report: it lists at most maxCountedEntries entries and goes at most
+        maxCountedDepth folders down, and says when it stopped short. A
+        folder that cannot be listed counts nothing. Blocking file-system
+        I/O; any thread but the audio thread.
+    */
+    static FileCount countFiles (const std::string& folderBytes, const std::function<bool (const char* name)>& counts);
+
+    static constexpr int maxCountedEntries = 10000;
+    static constexpr int maxCountedDepth = 32;
 
     /** Whether a name from the file system can be made into a juce::String
         safely: strict UTF-8, neither "." nor "..".

@@ -1,12 +1,47 @@
 #include "model/SkippedFilesReport.h"
 
-juce::String SkippedFilesReport::unreadableNamesLine (int count)
+namespace
+{
+juce::String filesLine (int count)
 {
     if (count <= 0)
         return {};
 
     return count == 1 ? juce::String ("1 file with an unreadable name was skipped.")
                       : juce::String (count) + " files with unreadable names were skipped.";
+}
+
+/** The folders' line: how many, and what their listing found in them. */
+juce::String foldersLine (const UnreadableNames& unreadable)
+{
+    const auto count = unreadable.folders;
+
+    if (count <= 0)
+        return {};
+
+    const auto one = count == 1;
+    const juce::String where (one ? "in it" : "in them");
+    auto line = one ? juce::String ("1 folder with an unreadable name was skipped")
+                    : juce::String (count) + " folders with unreadable names were skipped";
+    const auto files = unreadable.filesInFolders;
+
+    if (unreadable.countCut)
+        line << (files == 0 ? " (too large to count the audio files " + where + ")"
+                            : " (at least " + juce::String (files) + " audio " + (files == 1 ? "file " : "files ") + where + ")");
+    else if (files == 0)
+        line << " (no audio files " + where + ")";
+    else
+        line << " (" << files << (files == 1 ? " audio file " : " audio files ") << where << ")";
+
+    return line + ".";
+}
+} // namespace
+
+juce::String SkippedFilesReport::unreadableNamesLine (const UnreadableNames& unreadable)
+{
+    const auto files = filesLine (unreadable.files);
+    const auto folders = foldersLine (unreadable);
+    return files.isEmpty() || folders.isEmpty() ? files + folders : files + "\n" + folders;
 }
 
 std::optional<SkippedFilesReport> SkippedFilesReport::make (const juce::StringArray& names, bool loops)
@@ -32,7 +67,8 @@ std::optional<SkippedFilesReport> SkippedFilesReport::make (const juce::StringAr
     return report;
 }
 
-std::optional<SkippedFilesReport> SkippedFilesReport::make (const juce::StringArray& names, bool loops, int unreadable)
+std::optional<SkippedFilesReport> SkippedFilesReport::make (const juce::StringArray& names, bool loops,
+                                                            const UnreadableNames& unreadable)
 {
     const auto line = unreadableNamesLine (unreadable);
     auto report = make (names, loops);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/UnreadableNames.h"
+
 #include <juce_core/juce_core.h>
 
 #include <optional>
@@ -21,17 +23,20 @@ struct SkippedFilesReport
     */
     static std::optional<SkippedFilesReport> make (const juce::StringArray& names, bool loops);
 
-    /** The same report with the unreadableNamesLine of unreadable files
-        after it; a report of such files alone has the unreadableNamesTitle.
-        Nothing when no file was skipped either way.
+    /** The same report with the unreadableNamesLine of unreadable names
+        after it; a report of such names alone has the unreadableNamesTitle.
+        Nothing when nothing was skipped either way.
     */
-    static std::optional<SkippedFilesReport> make (const juce::StringArray& names, bool loops, int unreadable);
+    static std::optional<SkippedFilesReport> make (const juce::StringArray& names, bool loops,
+                                                   const UnreadableNames& unreadable);
 
-    /** The line that counts files left out because their names are not
-        strict UTF-8 ("1 file with an unreadable name was skipped."); empty
-        for none.
+    /** What was left out because names are not strict UTF-8: a line that
+        counts the files ("1 file with an unreadable name was skipped."), and
+        one that counts the folders with the audio files found in them ("1
+        folder with an unreadable name was skipped (3 audio files in it)."),
+        each only when there are any. Empty for none.
     */
-    static juce::String unreadableNamesLine (int count);
+    static juce::String unreadableNamesLine (const UnreadableNames& unreadable);
 
     /** The title of a report of such files alone. */
     static constexpr const char* unreadableNamesTitle = "Files Skipped";

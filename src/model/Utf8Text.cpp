@@ -188,10 +188,12 @@ juce::String Utf8Text::leadingBytes (const juce::String& text, std::size_t maxBy
         return text;
 
     // Never inside a run of continuation bytes, nor between one and the lead
-    // byte before it: the cut goes before both. JUCE's steps and its counts
-    // read a run that outlasts its lead differently (byte by byte, or as one
-    // character), but both start a character there, and at any byte that is
-    // no continuation byte.
+    // byte before it: the cut goes before both. JUCE reads a strict sequence
+    // as one character and any other byte as one of its own, in every step
+    // and count alike, so a byte that is no continuation byte always starts
+    // a character and the cut before it splits none. The run's bytes that
+    // are characters of their own are dropped with it: telling them apart
+    // from a sequence would mean reading the rule again here.
     auto end = maxBytes;
 
     while (end > 0 && (static_cast<unsigned char> (bytes[end]) & 0xc0) == 0x80)

@@ -53,11 +53,11 @@ public:
 
     /** The longest start of text's bytes that takes at most maxBytes and
         does not end inside a character: for names the program makes from a
-        user's name, which must stay within the file system's limit. A run
-        of continuation bytes is never cut, nor parted from the lead byte
-        before it: where a run outlasts its lead, JUCE's steps and counts
-        disagree on the characters inside it. The bytes are kept as they are,
-        strict or not.
+        user's name, which must stay within the file system's limit. The cut
+        goes before a run of continuation bytes and the lead byte before it,
+        so no strict sequence is split; continuation bytes of the run that
+        JUCE reads one by one (bytes that are not strict UTF-8) go with it.
+        The bytes are kept as they are, strict or not.
     */
     static juce::String leadingBytes (const juce::String& text, std::size_t maxBytes);
 

@@ -3,6 +3,7 @@
 #include "engine/samples/AudioFormats.h"
 #include "engine/samples/SampleLoader.h"
 #include "model/Context.h"
+#include "model/FolderScan.h"
 #include "model/Identifiers.h"
 #include "model/ThreadChecks.h"
 #include "model/Utf8Text.h"
@@ -45,20 +46,24 @@ void reportNothingChosen (const std::function<void (SampleFile)>& onFileLoaded,
 }
 
 /** The chosen entries whose paths are strict UTF-8, in their order; counts
-    the others into unreadable. A chooser hands a name over as it is (each
-    entry of a choice of several) or as it showed it, written again: such a
-    name would be loaded, shown and stored as another.
+    the others into unreadable, a folder with the audio files its bytes list.
+    A chooser hands a name over as it is (each entry of a choice of several)
+    or as it showed it, written again: such a name would be loaded, shown and
+    stored as another.
 */
-juce::Array<juce::File> readableChoices (const juce::Array<juce::File>& chosen, int& unreadable)
+juce::Array<juce::File> readableChoices (const juce::Array<juce::File>& chosen, UnreadableNames& unreadable)
 {
     juce::Array<juce::File> readable;
-
     for (const auto& file : chosen)
     {
-        if (Utf8Text::isStrict (file.getFullPathName()))
+        const auto& path = file.getFullPathName();
+
+        if (Utf8Text::isStrict (path))
             readable.add (file);
+        else if (file.isDirectory())
+            unreadable.addFolder (FolderScan::countFiles (path.toStdString(), AudioFormats::nameHasLoadableExtension), true);
         else
-            ++unreadable;
+            ++unreadable.files;
     }
 
     return readable;
@@ -163,7 +168,7 @@ void SampleFileChoosers::keepSkippedNames()
 void SampleFileChoosers::handleFileChoice (Job job, int boxNumber, const juce::Array<juce::File>& chosen,
                                            OnFileLoaded onFileLoaded, OnFilesLoaded onFilesLoaded)
 {
-    unreadableChoices = 0;
+    unreadableChoices = {};
     skippedNames.clear();
     const auto results = sampleFileChoosers::readableChoices (chosen, unreadableChoices);
     storeBrowseFolderOfFirst (results);
@@ -188,7 +193,7 @@ void SampleFileChoosers::handleFileChoice (Job job, int boxNumber, const juce::A
 void SampleFileChoosers::handleFolderChoice (Job job, int boxNumber, const juce::Array<juce::File>& chosen,
                                              OnFileLoaded onFileLoaded, OnFilesLoaded onFilesLoaded)
 {
-    unreadableChoices = 0;
+    unreadableChoices = {};
     skippedNames.clear();
     const auto results = sampleFileChoosers::readableChoices (chosen, unreadableChoices);
     const auto first = results.isEmpty() ? juce::File() : results.getFirst();
@@ -223,11 +228,11 @@ void SampleFileChoosers::handleFolderChoice (Job job, int boxNumber, const juce:
     }
 }
 
-int SampleFileChoosers::takeUnreadableChoices()
+UnreadableNames SampleFileChoosers::takeUnreadableChoices()
 {
     KORVANI_ASSERT_MESSAGE_THREAD
 
-    return std::exchange (unreadableChoices, 0);
+    return std::exchange (unreadableChoices, {});
 }
 
 juce::StringArray SampleFileChoosers::takeSkippedNames()

@@ -2,6 +2,7 @@
 
 #include "engine/samples/FileChooserFactory.h"
 #include "engine/samples/SampleFile.h"
+#include "model/UnreadableNames.h"
 
 #include <juce_core/juce_core.h>
 
@@ -59,13 +60,13 @@ public:
     /** "Please select the folder you want to load...": a folder's audio files as loop boxes (job 8). */
     void openLoopDirectory (int boxNumber, std::function<void (SampleFile)> onLoaded);
 
-    /** How many chosen files or folders the last choice left out because
-        their paths are not strict UTF-8, with the audio files a chosen
+    /** The chosen files and folders the last choice left out because their
+        paths are not strict UTF-8, with the audio files and folders a chosen
         folder held that its loading left out so (once its completion
-        arrived); 0 once taken. Read when onLoaded runs, to report them with
+        arrived); none once taken. Read when onLoaded runs, to report them with
         the open. Message thread.
     */
-    int takeUnreadableChoices();
+    UnreadableNames takeUnreadableChoices();
 
     /** The names the last choice's loading job skipped as too long
         (SampleLoader::getSkippedNames as its completion arrived); empty for
@@ -122,7 +123,7 @@ private:
     SampleLoader& loader;
     LoaderHandOver& loaderHandOver;
     std::unique_ptr<FileChooserFactory> chooser;
-    int unreadableChoices = 0;
+    UnreadableNames unreadableChoices;
     juce::StringArray skippedNames;
 
     // Checked by queued steps on the message thread: false once this is gone.

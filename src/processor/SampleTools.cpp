@@ -42,7 +42,7 @@ void SampleTools::openLoopDirectory (int boxNumber, std::function<void (SampleFi
     choosers.openLoopDirectory (boxNumber, std::move (onLoaded));
 }
 
-int SampleTools::takeUnreadableChoices()
+UnreadableNames SampleTools::takeUnreadableChoices()
 {
     return choosers.takeUnreadableChoices();
 }

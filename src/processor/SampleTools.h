@@ -79,7 +79,7 @@ public:
         the audio files its folder held so (SampleFileChoosers::takeUnreadableChoices).
         Message thread.
     */
-    int takeUnreadableChoices();
+    UnreadableNames takeUnreadableChoices();
 
     /** The names the last choice's job skipped as too long
         (SampleFileChoosers::takeSkippedNames). Message thread.

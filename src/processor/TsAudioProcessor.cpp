@@ -1,6 +1,7 @@
 #include "processor/TsAudioProcessor.h"
 
 #include "model/ThreadChecks.h"
+#include "processor/CommandLineArchive.h"
 #include "processor/DefaultSettings.h"
 #include "processor/ProjectArchive.h"
 #include "processor/InterfaceBehaviour.h"
@@ -12,6 +13,7 @@
 #include "model/DefaultProjectData.h"
 #include "model/EventPayloads.h"
 #include "model/Identifiers.h"
+#include "model/LoadFailureReport.h"
 #include "model/PlayerEventBus.h"
 #include "model/PosInfoEventBus.h"
 #include "model/ProjectSettingsKeys.h"
@@ -22,6 +24,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 namespace
 {
@@ -484,7 +487,7 @@ void TsAudioProcessor::reportLoadErrors()
 {
     KORVANI_ASSERT_MESSAGE_THREAD
 
-    const auto errors = samplePlayer.loader.takeLoadErrors();
+    const auto errors = samplePlayer.loader.takeLoadFailures();
 
     if (errors.isEmpty())
         return;
@@ -493,13 +496,14 @@ void TsAudioProcessor::reportLoadErrors()
     context.pageModel.loadPage (context.projectData[ids::pages][page]);
 
     if (showGenericTextDialog != nullptr)
-        showGenericTextDialog ("Error loading files",
-                               "Warning! Some files were not loaded properly. Please check if files exist.\n\n" + errors,
-                               500, 400);
+        showGenericTextDialog (LoadFailureReport::title, errors.message(), 500, 400);
 }
 
 void TsAudioProcessor::showStartupWarnings()
 {
+    if (const auto refusal = std::exchange (commandLineRefusal, {}); refusal.isNotEmpty() && alertCallback != nullptr)
+        alertCallback (CommandLineArchive::refusalTitle, refusal);
+
     if (const auto warning = beatLibrary.takeLoadWarning(); warning.has_value() && alertCallback != nullptr)
         alertCallback (warning->first, warning->second);
 }
@@ -591,20 +595,7 @@ void TsAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 juce::File TsAudioProcessor::findCommandLineArchive (const juce::StringArray& parameters)
 {
-    for (const auto& parameter : parameters)
-    {
-        // JUCE keeps the command line's bytes as they are: a path that is
-        // not strict UTF-8 would be shown and stored as another name.
-        if (parameter.isEmpty() || ! Utf8Text::isStrict (parameter) || ! juce::File::isAbsolutePath (parameter))
-            continue;
-
-        const juce::File file (parameter);
-
-        if (file.existsAsFile() && file.hasFileExtension (ProjectSettingsKeys::defaultProjectExtension))
-            return file;
-    }
-
-    return {};
+    return CommandLineArchive::find (parameters).archive;
 }
 
 void TsAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
@@ -625,7 +616,11 @@ void TsAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
     {
         const auto parameters = getCommandLineParameters != nullptr ? getCommandLineParameters()
                                                                     : juce::JUCEApplicationBase::getCommandLineParameterArray();
-        const auto archive = findCommandLineArchive (parameters);
+        const auto found = CommandLineArchive::find (parameters);
+        const auto& archive = found.archive;
+
+        // Told by the editor (showStartupWarnings), once there is one.
+        commandLineRefusal = found.refusalMessage();
 
         if (archive != juce::File())
         {
@@ -636,6 +631,11 @@ void TsAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
             }
         }
     }
+
+    // A first run restores its state once the window is up: its editor has
+    // shown the start-up warnings already.
+    if (commandLineRefusal.isNotEmpty() && getActiveEditor() != nullptr)
+        showStartupWarnings();
 
     if (! applied && ! applyProject (savedText, {}))
         return;

@@ -144,7 +144,8 @@ public:
 
     /** The ".krv" archive to apply from command-line parameters: the first
         that names an existing file (not a folder) with that extension in any
-        case; juce::File() when none does.
+        case by a strict UTF-8 path (CommandLineArchive); juce::File() when
+        none does.
     */
     static juce::File findCommandLineArchive (const juce::StringArray& parameters);
 
@@ -225,8 +226,9 @@ public:
     SampleLoader& getSampleLoader() noexcept { return samplePlayer.loader; }
 
     /** Shows, through alertCallback, what went wrong at start-up and could not
-        be told then (saved beats that could not be read). The editor calls
-        it once its callbacks are in place. Message thread.
+        be told then (archives on the command line refused for their names,
+        saved beats that could not be read), each once. The editor calls it
+        once its callbacks are in place. Message thread.
     */
     void showStartupWarnings();
 
@@ -400,6 +402,7 @@ private:
     void selectTheme (const juce::String& themeName);
 
     juce::String currentThemeName { "Dark" };
+    juce::String commandLineRefusal; ///< CommandLineArchive::refusalMessage, until showStartupWarnings
     juce::MemoryBlock clickSource;
     SettingsMirrors mirrors { context };
 

@@ -11,6 +11,7 @@
 #include "zetgui/themes/Themes.h"
 
 #include "support/MessageLoop.h"
+#include "support/UnreadableNames.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -19,6 +20,7 @@
 #include <cfloat>
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <optional>
 #include <thread>
 
@@ -816,6 +818,31 @@ TEST_F (MainEditor, AlertsAndConfirmationsShowInTheAlertLayer)
     ASSERT_TRUE (testSupport::runMessageLoopUntil ([&answer] { return answer.has_value(); }));
     EXPECT_TRUE (*answer);
     EXPECT_FALSE (e.alertOverlay.isVisible());
+}
+
+// A first run has no saved state: the application restores the processor's
+// after its window is up, and the archive on the command line is read then.
+TEST_F (MainEditor, AnArchiveRefusedAfterTheWindowIsUpIsAlertedThere)
+{
+    testSupport::ScopedByteNamedFolder temp ("editor-command-line");
+    const auto path = temp.path() + "/Caf\xe0.krv";
+    std::ofstream (path) << "archive";
+
+    editor.reset (dynamic_cast<TsAudioProcessorEditor*> (processor.createEditorIfNeeded()));
+    ASSERT_NE (editor, nullptr);
+    EXPECT_FALSE (editor->alertOverlay.isVisible());
+
+    processor.isStandalone = true;
+    processor.getCommandLineParameters = [&path] { return juce::StringArray { testSupport::asJuceKeepsThem (path) }; };
+    TsAudioProcessor::commandLineArchiveTaken = false;
+    processor.setStateInformation (nullptr, 0);
+    TsAudioProcessor::commandLineArchiveTaken = true;
+
+    EXPECT_TRUE (editor->alertOverlay.isVisible());
+    EXPECT_EQ (editor->alertOverlay.getAlert().getTitle(), "File Loading Error");
+    EXPECT_EQ (editor->alertOverlay.getAlert().getMessage(),
+               "The project \"" + temp.folder().getFullPathName() + "/Caf\xef\xbf\xbd.krv\" was not opened. Its path has an "
+                                                                    "unreadable name, which the program would show and save as another.");
 }
 
 TEST_F (AppEditor, ADamagedSavedBeatsFileIsAlertedOnce)

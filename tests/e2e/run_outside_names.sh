@@ -6,9 +6,12 @@
 # euro sign), an over-long form (e0 8c 8c sixteen times) and a surrogate
 # (ed a0 80), and under a Latin-1 "Caf\xe0.krv" beside its UTF-8 twin
 # "Caf\xc3\xa0.krv":
-#   1. the program is started with the first two on its command line: its
-#      window shows a new project ("New Project.krv", pad 1 as empty as pad
-#      3), the archives are not opened;
+#   1. the program is started with the first two on its command line: once
+#      its window is up "File Loading Error" says neither was opened and why,
+#      naming both as they can be shown (each byte that is not strict UTF-8 as
+#      U+FFFD; the message copied from the alert), "Close" dismisses it and
+#      the window shows a new project ("New Project.krv", pad 1 as empty as
+#      pad 3): the archives are not opened;
 #   2. File, "Open Project": the "Open file" chooser opens in the documents
 #      folder and lists all five, the twins apart; each row, clicked, puts its
 #      name into the file name box and lights "Open" (the row names a file
@@ -20,13 +23,17 @@
 #      drop: the program takes the drag, "Files Skipped" says "1 file with an
 #      unreadable name was skipped." (copied from the alert), "Close"
 #      dismisses it, the program is still there with pad 1 empty;
-#   4. File, "Exit": status 0.
+#   4. with DROP_SOURCE: a folder named "Caf\xe9 Drums" (Latin-1) holding two
+#      audio files (one a folder down) and a text file, dragged onto pad 1:
+#      "Files Skipped" says "1 folder with an unreadable name was skipped (2
+#      audio files in it).", "Close" dismisses it, pad 1 is still empty;
+#   5. File, "Exit": status 0.
 # JUCE reads each byte that is not part of strict UTF-8 as a character of its
 # own that no strict name holds (cmake/juce/juce-utf8.patch), so the twins are
 # two rows and the chooser hands back the file a row names. The drag source's
 # window decodes JUCE's GIF cursor, where UndefinedBehaviorSanitizer stops it:
-# the sanitizer tree runs the script without DROP_SOURCE, and step 3 runs in
-# the grid's drop tests there. Screenshots land in OUT (outside-names-*).
+# the sanitizer tree runs the script without DROP_SOURCE, and steps 3 and 4 run
+# in the grid's drop tests there. Screenshots land in OUT (outside-names-*).
 #
 #   run_outside_names.sh PROGRAM APP_TESTS [DROP_SOURCE] OUT
 set -u
@@ -58,20 +65,73 @@ for name in "$lone" "$overlong" "$surrogate" "$latin1" "$twin"; do
     cp "$work/projects/Beat Song.krv" "$docs/$name" || fail "could not copy the archive under a name of bytes"
 done
 
+# An alert's message, selected and copied from its read-only text box into
+# $message until it reads $1 (the spinner of an open may still cover the
+# window at first: the click and copy are tried again, a pixel apart each
+# time, as a move to where the pointer already is sends no motion for
+# `mousemove --sync` to wait for). Fails, saying $2, if the program ends.
+alert_reads() {
+    local expected="$1" copies=0
+    alert_box
+    message=""
+    copied_message() {
+        copies=$(( copies + 1 ))
+        process_gone "$app_pid" && return 0
+        timeout 20 xdotool windowfocus --sync "$window"
+        click_panel $(( alert_x + 148 + copies % 2 )) $(( alert_y + 60 ))
+        xdotool key --clearmodifiers ctrl+a ctrl+c
+        message="$(clipboard)" && [ "$message" = "$expected" ]
+    }
+    poll_until "$hang_limit" copied_message
+    process_gone "$app_pid" && fail "the program ended $2"
+    return 0
+}
+
+# "Close" on the alert (centred 8.5 px above its bottom), screenshot
+# STEP-dismissed; the window is still the new project's, pad 1 empty, after WHAT.
+closed_to_new_project() {
+    local dismissed_png="$out/outside-names-$1-dismissed.png"
+    click_panel $(( alert_x + 148 )) $(( alert_y + 132 ))
+    pointer_away
+    dismissed() { near "$(outside "$dismissed_png")" "$(outside "$start_png")" 6; }
+    shot_until "$1-dismissed" dismissed "$hang_limit" || fail "\"Close\" did not dismiss the alert (see outside-names-$1-dismissed.png)"
+    title="$(x11 title "$window")"
+    [ "$title" = "New Project.krv" ] || fail "the title became \"$title\" after $2"
+    near "$(pad_colour "$dismissed_png" 0)" "$empty_pad" 6 \
+        || fail "pad 1 is $(pad_colour "$dismissed_png" 0) after $2 (see outside-names-$1-dismissed.png)"
+}
+
 #==============================================================================
 # 1. Two of them on the command line. The program reads its command line
-#    before its message loop runs: once it answers, it has decided.
+#    before its message loop runs, and tells what it refused once its window
+#    is up: the alert, then the new project behind it.
 program_args=("$docs/$lone" "$docs/$overlong")
 start_program "$out/outside-names.log" left
 program_sync
-shot_painted 1-start
+# Each path as the alert shows it: every byte that begins no strict UTF-8
+# sequence as U+FFFD, as Python's "replace" reads them.
+shown_path() { PYTHONIOENCODING=utf-8 /usr/bin/python3 -c 'import sys; print(sys.argv[1].encode("utf-8", "surrogateescape").decode("utf-8", "replace"))' "$1"; }
+expected="These projects were not opened:
+
+\"$(shown_path "$docs/$lone")\"
+\"$(shown_path "$docs/$overlong")\"
+
+Their paths have unreadable names, which the program would show and save as other names."
+alert_reads "$expected" "with archives of such names on the command line"
+shot 1-refused
+refused_png="$out/outside-names-1-refused.png"
+[ "$message" = "$expected" ] || fail "the alert at the start reads \"$message\", not \"$expected\" (see outside-names-1-refused.png)"
+click_panel $(( alert_x + 148 )) $(( alert_y + 132 ))
+pointer_away
 start_png="$out/outside-names-1-start.png"
+undimmed() { grid_painted "$start_png" && ! near "$(outside "$start_png")" "$(outside "$refused_png")" 6; }
+shot_until 1-start undimmed "$hang_limit" || fail "\"Close\" did not dismiss the start's alert (see outside-names-1-start.png)"
 title="$(x11 title "$window")"
 [ "$title" = "New Project.krv" ] || fail "the title is \"$title\", not \"New Project.krv\", with archives of such names on the command line"
 empty_pad="$(pad_colour "$start_png" 2)"
 near "$(pad_colour "$start_png" 0)" "$empty_pad" 6 \
     || fail "pad 1 is $(pad_colour "$start_png" 0), not empty ($empty_pad): the archive's loop was loaded (see outside-names-1-start.png)"
-echo "1. started with two such archives on the command line: \"$title\", pad 1 empty ($empty_pad)"
+echo "1. started with two such archives on the command line: told \"File Loading Error\" (see outside-names-1-refused.png); closed, \"$title\", pad 1 empty ($empty_pad)"
 
 #==============================================================================
 # 2. File, "Open Project" (the third item): nothing changed, so its chooser
@@ -124,42 +184,6 @@ x11 gone "$chooser" 30 || { shot_screen 2-stuck; fail "the chooser did not close
 pointer_away
 echo "2. each row lit \"Open\" (see outside-names-2-row-*.png); the Latin-1 row chosen (see outside-names-2-row-$latin1_row.png)"
 
-# An alert's message, selected and copied from its read-only text box into
-# $message until it reads $1 (the spinner of an open may still cover the
-# window at first: the click and copy are tried again, a pixel apart each
-# time, as a move to where the pointer already is sends no motion for
-# `mousemove --sync` to wait for). Fails, saying $2, if the program ends.
-alert_reads() {
-    local expected="$1" copies=0
-    alert_box
-    message=""
-    copied_message() {
-        copies=$(( copies + 1 ))
-        process_gone "$app_pid" && return 0
-        timeout 20 xdotool windowfocus --sync "$window"
-        click_panel $(( alert_x + 148 + copies % 2 )) $(( alert_y + 60 ))
-        xdotool key --clearmodifiers ctrl+a ctrl+c
-        message="$(clipboard)" && [ "$message" = "$expected" ]
-    }
-    poll_until "$hang_limit" copied_message
-    process_gone "$app_pid" && fail "the program ended $2"
-    return 0
-}
-
-# "Close" on the alert (centred 8.5 px above its bottom), screenshot
-# STEP-dismissed; the window is still the new project's, pad 1 empty, after WHAT.
-closed_to_new_project() {
-    local dismissed_png="$out/outside-names-$1-dismissed.png"
-    click_panel $(( alert_x + 148 )) $(( alert_y + 132 ))
-    pointer_away
-    dismissed() { near "$(outside "$dismissed_png")" "$(outside "$start_png")" 6; }
-    shot_until "$1-dismissed" dismissed "$hang_limit" || fail "\"Close\" did not dismiss the alert (see outside-names-$1-dismissed.png)"
-    title="$(x11 title "$window")"
-    [ "$title" = "New Project.krv" ] || fail "the title became \"$title\" after $2"
-    near "$(pad_colour "$dismissed_png" 0)" "$empty_pad" 6 \
-        || fail "pad 1 is $(pad_colour "$dismissed_png" 0) after $2 (see outside-names-$1-dismissed.png)"
-}
-
 # The refusal: an alert whose message reads as the program's loading error.
 expected="Apologies! We encountered an error while loading the file"
 alert_reads "$expected" "on the open of the Latin-1 name"
@@ -191,6 +215,28 @@ else
 fi
 
 #==============================================================================
+# 4. A folder named "Caf\xe9 Drums" dragged onto pad 1: skipped whole, told
+#    as a folder with the audio files it holds.
+if [ -n "$drop_source" ]; then
+    drums="$work/sounds/"$'Caf\xe9 Drums'
+    mkdir -p "$drums/Toms" || fail "could not make a folder under a name of bytes"
+    for file in "Kick.wav" "Toms/Low.wav" "notes.txt"; do
+        printf 'RIFF' >"$drums/$file" || fail "could not write $file in a folder under a name of bytes"
+    done
+    start_drop_source "$drums"
+    drop_onto_pad 0
+    finish_drop_source
+    expected="1 folder with an unreadable name was skipped (2 audio files in it)."
+    alert_reads "$expected" "on the drop of the folder \"Caf\\xe9 Drums\""
+    shot 4-folder-skipped
+    [ "$message" = "$expected" ] || fail "the alert after the folder's drop reads \"$message\", not \"$expected\" (see outside-names-4-folder-skipped.png)"
+    closed_to_new_project 4 "the folder's drop"
+    echo "4. the folder \"Caf\\xe9 Drums\" dropped on pad 1: \"$message\"; closed, still \"$title\" with pad 1 empty"
+else
+    echo "4. no drag source given: the drop of the folder \"Caf\\xe9 Drums\" is left to the grid's drop tests"
+fi
+
+#==============================================================================
 quit_by_exit
-echo "4. \"Exit\" quit with status 0"
-echo "PASS: archives of names that are not strict UTF-8: not opened from the command line (a new project), listed by \"Open file\" beside a UTF-8 twin, the Latin-1 one refused with \"File Loading Error\"$([ -n "$drop_source" ] && echo ", \"a\\xae\\xafb.wav\" dropped and skipped as unreadable"), exit"
+echo "5. \"Exit\" quit with status 0"
+echo "PASS: archives of names that are not strict UTF-8: not opened from the command line (told why, a new project), listed by \"Open file\" beside a UTF-8 twin, the Latin-1 one refused with \"File Loading Error\"$([ -n "$drop_source" ] && echo ", \"a\\xae\\xafb.wav\" and a folder \"Caf\\xe9 Drums\" dropped and skipped as unreadable"), exit"

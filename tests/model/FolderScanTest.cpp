@@ -182,14 +182,74 @@ TEST_F (FolderScanTest, SkipsNamesThatAreNotStrictUtf8)
     // A walk told of them gets each skipped name's bytes instead.
     std::vector<std::string> unreadable;
     int visited = 0;
+    const auto sub = temp.folder.getChildFile ("sub").getFullPathName();
     FolderScan::walk (
-        temp.folder.getChildFile ("sub").getFullPathName(), false, [&] (const juce::String&, bool) { return ++visited > 0; },
-        [&] (const char* name, bool isFolder) { unreadable.push_back (std::string (name) + (isFolder ? "/" : "")); });
+        sub, false, [&] (const juce::String&, bool) { return ++visited > 0; },
+        [&] (const juce::String& folder, const char* name, bool isFolder) {
+        EXPECT_EQ (folder, sub);
+        unreadable.push_back (std::string (name) + (isFolder ? "/" : ""));
+        });
 
     EXPECT_EQ (visited, 3); // c.wav, deeper, up
     std::sort (unreadable.begin(), unreadable.end());
     EXPECT_EQ (unreadable, (std::vector<std::string> { "bad\xc0\x80" + tail + ".wav", "bad\xc0\xaf" + tail + ".wav",
                                                        "caf\xe9.wav", "\xff.wav" }));
+}
+
+// What a report of a folder of an unreadable name says it held: its files
+// and its sub-folders' by their bytes, links followed once, a listing
+// bounded in entries and in depth.
+TEST_F (FolderScanTest, CountsAFoldersFilesByTheirBytesWithinItsBounds)
+{
+    const auto isWav = [] (const char* name) {
+        const std::string text (name);
+        return text.size() >= 4 && (text.compare (text.size() - 4, 4, ".wav") == 0 || text.compare (text.size() - 4, 4, ".WAV") == 0);
+    };
+    const auto root = temp.folder.getFullPathName().toStdString();
+
+    // a, B, .hidden, sub/c and sub/deeper/d; up and again lead to folders
+    // already listed, dangling to nothing.
+    auto count = FolderScan::countFiles (root, isWav);
+    EXPECT_EQ (count.files, 5);
+    EXPECT_TRUE (count.complete);
+
+    // A folder, and a file in it, that juce::File cannot name.
+    const auto odd = root + "/caf\xe9";
+    ASSERT_EQ (::mkdir (odd.c_str(), 0755), 0);
+    RawNamedFiles raw (temp.folder);
+    ASSERT_TRUE (raw.make ("caf\xe9/\xff kick.wav"));
+    ASSERT_TRUE (raw.make ("caf\xe9/read me.txt"));
+    count = FolderScan::countFiles (odd, isWav);
+    EXPECT_EQ (count.files, 1);
+    EXPECT_TRUE (count.complete);
+
+    count = FolderScan::countFiles (root + "/gone", isWav);
+    EXPECT_EQ (count.files, 0);
+    EXPECT_TRUE (count.complete);
+
+    // One entry past the bound: what was listed until then, cut.
+    const auto wide = temp.folder.getChildFile ("wide");
+    ASSERT_TRUE (wide.createDirectory());
+
+    for (int i = 0; i <= FolderScan::maxCountedEntries; ++i)
+        ASSERT_TRUE (wide.getChildFile (juce::String (i) + ".wav").create());
+
+    count = FolderScan::countFiles (wide.getFullPathName().toStdString(), isWav);
+    EXPECT_EQ (count.files, FolderScan::maxCountedEntries);
+    EXPECT_FALSE (count.complete);
+
+    // A file one folder deeper than the bound is not reached.
+    auto deep = temp.folder.getChildFile ("deep");
+
+    for (int depth = 0; depth <= FolderScan::maxCountedDepth; ++depth)
+        deep = deep.getChildFile ("d");
+
+    ASSERT_TRUE (deep.createDirectory());
+    ASSERT_TRUE (deep.getParentDirectory().getChildFile ("reached.wav").create());
+    ASSERT_TRUE (deep.getChildFile ("beyond.wav").create());
+    count = FolderScan::countFiles (temp.folder.getChildFile ("deep").getFullPathName().toStdString(), isWav);
+    EXPECT_EQ (count.files, 1);
+    EXPECT_FALSE (count.complete);
 }
 
 TEST (FolderScanNames, UsableNames)

@@ -8,6 +8,7 @@
 #include "support/AudioHelpers.h"
 #include "support/ClaimedWav.h"
 #include "support/MessageLoop.h"
+#include "support/ScopedAvailableMemory.h"
 #include "support/ScopedTempFolder.h"
 
 #include <gtest/gtest.h>
@@ -174,6 +175,71 @@ TEST_F (LoaderFixture, LoadErrorsAreShownOnceAndEmptied)
 
     processor->reportLoadErrors();
     EXPECT_EQ (dialogs.size(), 1u);
+}
+
+TEST_F (LoaderFixture, TheLoadErrorsLeadFitsTheirReasons)
+{
+    // A second of stereo audio takes some 345 KB once loaded; with 400 KB
+    // available a sample may take half of it.
+    const auto tone = files.folder.getChildFile ("tone.wav");
+    writeTone (tone, 1.0, 44100.0);
+    const auto missing = files.folder.getChildFile ("gone.wav").getFullPathName();
+    const testSupport::ScopedAvailableMemory available (400000);
+
+    struct Case
+    {
+        const char* label;
+        int missingBoxes; ///< boxes 1 onwards, of a file that is not there
+        int largeBoxes; ///< the boxes after them, of the tone
+        const char* lead;
+    };
+
+    const Case cases[] = {
+        { "a missing file", 1, 0, "Warning! Some files were not loaded properly. Please check if files exist." },
+        { "a sample too large", 0, 1, "Warning! A sample was not loaded: it is too large for the memory available." },
+        { "samples too large", 0, 2, "Warning! Some samples were not loaded: they are too large for the memory available." },
+        { "both", 2, 1,
+          "Warning! Some files were not loaded properly. Please check if files exist; one sample was too large for the "
+          "memory available." },
+        { "both, samples too large", 1, 2,
+          "Warning! Some files were not loaded properly. Please check if files exist; some samples were too large for the "
+          "memory available." },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        std::vector<juce::String> texts;
+        processor->showGenericTextDialog = [&] (juce::String, juce::String text, int, int) { texts.push_back (text); };
+        juce::String lines;
+
+        for (int id = 1; id <= c.missingBoxes + c.largeBoxes; ++id)
+        {
+            const auto large = id > c.missingBoxes;
+            makeBox (id, BoxType::sample, large ? tone.getFullPathName() : missing);
+            loader().loadBoxSample (processor->context.getBoxData (id));
+            lines << "Page: 1, box: " << id << ", file: " << (large ? tone.getFullPathName() : missing)
+                  << (large ? " (it would take " : "") << "\n";
+        }
+
+        processor->reportLoadErrors();
+        ASSERT_EQ (texts.size(), 1u);
+        EXPECT_TRUE (texts[0].startsWith (juce::String (c.lead) + "\n\n")) << texts[0];
+
+        // Each box's line follows, the refused ones saying how much they would take.
+        auto rest = texts[0].fromFirstOccurrenceOf ("\n\n", false, false);
+
+        for (const auto& start : juce::StringArray::fromTokens (lines, "\n", ""))
+        {
+            if (start.isEmpty())
+                continue;
+
+            EXPECT_TRUE (rest.startsWith (start)) << rest;
+            rest = rest.fromFirstOccurrenceOf ("\n", false, false);
+        }
+
+        EXPECT_EQ (rest, "");
+    }
 }
 
 namespace

@@ -4,6 +4,7 @@
 #include "model/BeatSteps.h"
 #include "model/DefaultProjectData.h"
 #include "model/Identifiers.h"
+#include "model/Utf8Text.h"
 
 #include "support/ScopedTempFolder.h"
 #include "support/UnreadableNames.h"
@@ -556,6 +557,85 @@ TEST (ProjectStateCommandLine, AnArchivePathThatIsNotStrictUtf8IsNotTaken)
 
     parameters.add (readable.getFullPathName());
     EXPECT_EQ (TsAudioProcessor::findCommandLineArchive (parameters), readable);
+}
+
+TEST_F (ProjectState, AnArchiveRefusedForItsUnreadablePathIsToldOnceTheEditorIsUp)
+{
+    testSupport::ScopedByteNamedFolder temp ("command-line-told");
+    const auto lone = temp.path() + "/\x80 Loop 120bpm.krv";
+    const auto overLong = temp.path() + "/" + testSupport::overLongBytes() + ".KRV";
+    const auto notAnArchive = temp.path() + "/\x80 Kick.wav";
+
+    for (const auto& path : { lone, overLong, notAnArchive })
+        std::ofstream (path) << "archive";
+
+    const auto readable = temp.folder().getChildFile ("Readable.krv");
+    ASSERT_TRUE (ProjectArchive::writeProjectState (readable, makeDocument ({ { "projectNotes", "readable" } }),
+                                                    processor->context.signatureKey)
+                     .wasOk());
+
+    // How the alert shows each path: each byte that is not strict UTF-8 as U+FFFD.
+    const auto shown = [] (const std::string& bytes) { return Utf8Text::stringFromData (bytes.data(), bytes.size()); };
+    const auto one = [] (const juce::String& path) {
+        return "The project \"" + path + "\" was not opened. Its path has an unreadable name, which the program would show "
+                                         "and save as another.";
+    };
+
+    struct Case
+    {
+        const char* label;
+        std::vector<std::string> parameters;
+        const char* notes; ///< "projectNotes" once applied
+        juce::String message; ///< the alert's; empty: none
+    };
+
+    const auto gone = temp.path() + "/\x80 gone.krv";
+    const Case cases[] = {
+        { "an archive", { lone }, "saved", one (shown (lone)) },
+        { "two archives", { "-flag", lone, overLong }, "saved", "These projects were not opened:\n\n\"" + shown (lone) + "\"\n\"" + shown (overLong) + "\"\n\nTheir paths have unreadable names, which the program would show and save as other names." },
+        { "before a readable one", { lone, readable.getFullPathName().toStdString(), overLong }, "readable", one (shown (lone)) },
+        { "after a readable one", { readable.getFullPathName().toStdString(), lone }, "readable", {} },
+        { "no archive", { notAnArchive }, "saved", {} },
+        { "not there", { gone }, "saved", {} },
+        { "a folder", { temp.path() }, "saved", {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        juce::StringArray parameters;
+
+        for (const auto& parameter : c.parameters)
+            parameters.add (testSupport::asJuceKeepsThem (parameter));
+
+        processor->getCommandLineParameters = [parameters] { return parameters; };
+        processor->isStandalone = true;
+        TsAudioProcessor::commandLineArchiveTaken = false;
+        std::vector<std::pair<juce::String, juce::String>> alerts;
+        processor->alertCallback = [&alerts] (const juce::String& title, const juce::String& text) {
+            alerts.emplace_back (title, text);
+        };
+
+        setState (makeDocument ({ { "projectNotes", "saved" } }));
+        EXPECT_EQ (settings()[ids::projectNotes].toString(), juce::String (c.notes));
+        EXPECT_TRUE (alerts.empty()) << "told before the editor is up";
+
+        processor->showStartupWarnings();
+
+        if (c.message.isEmpty())
+        {
+            EXPECT_TRUE (alerts.empty()) << alerts.front().second;
+            continue;
+        }
+
+        ASSERT_EQ (alerts.size(), 1u);
+        EXPECT_EQ (alerts[0].first, "File Loading Error");
+        EXPECT_EQ (alerts[0].second, c.message);
+
+        // Told once: a second editor says nothing of it.
+        processor->showStartupWarnings();
+        EXPECT_EQ (alerts.size(), 1u);
+    }
 }
 
 TEST_F (ProjectState, AFilePathThatIsANumberIsSavedBackAsANumber)

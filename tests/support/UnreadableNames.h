@@ -163,7 +163,7 @@ inline std::vector<UnreadableChoice> unreadableChoices (const ScopedByteNamedFol
     return {
         { "a file", false, { file }, false, "1 file with an unreadable name was skipped." },
         { "two beside a readable one", false, { file, source, inFolder }, true, "2 files with unreadable names were skipped." },
-        { "a folder", true, { odd.child (bytes) }, false, "1 file with an unreadable name was skipped." },
+        { "a folder", true, { odd.child (bytes) }, false, "1 folder with an unreadable name was skipped (1 audio file in it)." },
     };
 }
 } // namespace testSupport

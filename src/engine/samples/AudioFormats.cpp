@@ -33,6 +33,11 @@ bool AudioFormats::hasLoadableExtension (const juce::String& path)
     return ! loadableExtensionOf (path.toRawUTF8()).empty();
 }
 
+bool AudioFormats::nameHasLoadableExtension (const char* name) noexcept
+{
+    return ! loadableExtensionOf (name).empty();
+}
+
 std::string_view AudioFormats::loadableExtensionOf (std::string_view name) noexcept
 {
     const auto endsWith = [name] (std::string_view lowerSuffix) noexcept {

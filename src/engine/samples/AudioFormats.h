@@ -26,6 +26,11 @@ struct AudioFormats
     */
     [[nodiscard]] static std::string_view loadableExtensionOf (std::string_view name) noexcept;
 
+    /** Whether loadableExtensionOf the name's bytes up to its end is one:
+        for the names of a listing, which need not be strict UTF-8.
+    */
+    [[nodiscard]] static bool nameHasLoadableExtension (const char* name) noexcept;
+
     /** loadableExtensions as a file chooser's pattern list, in their order:
         "*.wav;*.aif;*.aiff;*.mp3;*.ogg;*.caf".
     */

@@ -8,6 +8,7 @@
 #include "engine/samples/AudioFormats.h"
 #include "engine/samples/DecodePrefetch.h"
 #include "engine/samples/SampleCache.h"
+#include "engine/samples/SampleMemoryBudget.h"
 #include "model/AtomicFile.h"
 #include "model/BoxAddress.h"
 #include "model/BoxKeys.h"
@@ -163,7 +164,7 @@ void SampleLoader::openSampleWithProgress (int firstBox, juce::Array<juce::File>
 
     setStatusTitle ("Opening sample");
     setStatusText (StoredPath::lastPart (files.getFirst().getFullPathName()));
-    unreadableNames = 0;
+    setUnreadableNames ({});
     pendingFiles = std::move (files);
     targetBox = firstBox;
     onFilesLoaded = std::move (callback);
@@ -184,7 +185,7 @@ void SampleLoader::startOpenSampleFolder (int firstBox, const juce::String& fold
     onFilesLoaded = std::move (callback);
     onFileLoaded = nullptr;
     pendingFolder = StoredPath::withForwardSlashes (folderPath);
-    unreadableNames = 0;
+    setUnreadableNames ({});
     launch (openSampleFolderJob);
 }
 
@@ -195,7 +196,7 @@ void SampleLoader::startOpenLoopFiles (int firstBox, juce::Array<juce::File> fil
 
     setStatusTitle ("Opening loop");
     setStatusText (StoredPath::lastPart (files.getFirst().getFullPathName()));
-    unreadableNames = 0;
+    setUnreadableNames ({});
     pendingFiles = std::move (files);
     targetBox = firstBox;
     onFileLoaded = std::move (callback);
@@ -213,7 +214,7 @@ void SampleLoader::startOpenLoopFolder (int firstBox, const juce::String& folder
     targetBox = firstBox;
     onFileLoaded = std::move (callback);
     pendingFolder = StoredPath::withForwardSlashes (folderPath);
-    unreadableNames = 0;
+    setUnreadableNames ({});
     launch (openLoopFolderJob);
 }
 
@@ -419,7 +420,7 @@ void SampleLoader::runOpenFolder (bool loops)
         return;
 
     pendingFiles.clearQuick();
-    int unreadable = 0;
+    UnreadableNames unreadable;
 
     // Extensions match in any case; links that lead back into the tree are
     // not followed twice. Audio files whose names are not strict UTF-8 are
@@ -430,14 +431,18 @@ void SampleLoader::runOpenFolder (bool loops)
 
         return true;
     };
-    const auto countUnreadable = [&unreadable] (const char* name, bool isFolder) {
-        if (! isFolder && ! AudioFormats::loadableExtensionOf (name).empty())
-            ++unreadable;
+    const auto countUnreadable = [&unreadable] (const juce::String& parent, const char* name, bool isFolder) {
+        if (isFolder)
+            unreadable.addFolder (FolderScan::countFiles (parent.toStdString() + "/" + name,
+                                                          AudioFormats::nameHasLoadableExtension),
+                                  false);
+        else if (AudioFormats::nameHasLoadableExtension (name))
+            ++unreadable.files;
     };
     FolderScan::walk (folder.getFullPathName(), true, visit, countUnreadable);
 
     // Before the files load: the job's callback may read it as soon as they are done.
-    unreadableNames = unreadable;
+    setUnreadableNames (unreadable);
 
     if (loops)
         doOpenLoopFile();
@@ -496,7 +501,7 @@ void SampleLoader::doOpenSampleFile()
 
         if (result.hasError)
         {
-            appendLoadError (makeLoadErrorLine (targetBox, file.getFullPathName(), result.errorMessage));
+            appendLoadError (targetBox, file.getFullPathName(), result.errorMessage);
             targetBox = boxTools.nextBoxNumber (targetBox);
         }
         else if (result.duration > context.maxSampleSeconds)
@@ -552,7 +557,7 @@ void SampleLoader::doOpenLoopFile()
         // Reported as a sample open reports it; the box stays for the next file.
         if (result.hasError)
         {
-            appendLoadError (makeLoadErrorLine (targetBox, file.getFullPathName(), result.errorMessage));
+            appendLoadError (targetBox, file.getFullPathName(), result.errorMessage);
             continue;
         }
 
@@ -810,7 +815,7 @@ void SampleLoader::loadBoxInto (const juce::var& box, const juce::var& target, i
     applyOnMessageThread ([target, failed = ! ok] { setOrRemoveError (target, failed); });
 
     if (! ok)
-        appendLoadError (makeLoadErrorLine (place > 0 ? place : pageId, path, failure));
+        appendLoadError (place > 0 ? place : pageId, path, failure);
 }
 
 juce::String SampleLoader::makeLoadErrorLine (int boxId, const juce::String& path, const juce::String& failure)
@@ -835,10 +840,12 @@ void SampleLoader::setStatusText (const juce::String& text)
     statusText = text;
 }
 
-void SampleLoader::appendLoadError (const juce::String& line)
+void SampleLoader::appendLoadError (int boxId, const juce::String& path, const juce::String& failure)
 {
+    const auto line = makeLoadErrorLine (boxId, path, failure);
+    const auto forMemory = SampleMemoryBudget::isRefusal (failure) || failure == SampleDecoder::notEnoughMemoryReason;
     const juce::ScopedLock lock (textLock);
-    loadErrors << line;
+    loadErrors.add (line, forMemory);
 }
 
 juce::String SampleLoader::getStatusTitle() const
@@ -856,13 +863,30 @@ juce::String SampleLoader::getStatusText() const
 juce::String SampleLoader::getLoadErrors() const
 {
     const juce::ScopedLock lock (textLock);
-    return loadErrors;
+    return loadErrors.lines;
 }
 
 juce::String SampleLoader::takeLoadErrors()
 {
+    return takeLoadFailures().lines;
+}
+
+LoadFailureReport SampleLoader::takeLoadFailures()
+{
     const juce::ScopedLock lock (textLock);
     return std::exchange (loadErrors, {});
+}
+
+UnreadableNames SampleLoader::getUnreadableNames() const
+{
+    const juce::ScopedLock lock (textLock);
+    return unreadableNames;
+}
+
+void SampleLoader::setUnreadableNames (const UnreadableNames& names)
+{
+    const juce::ScopedLock lock (textLock);
+    unreadableNames = names;
 }
 
 juce::StringArray SampleLoader::getSkippedNames() const

@@ -9,6 +9,8 @@
 #include "engine/samples/SampleDecoder.h"
 #include "engine/samples/SampleFile.h"
 #include "model/Context.h"
+#include "model/LoadFailureReport.h"
+#include "model/UnreadableNames.h"
 #include "model/LoadedSample.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -238,14 +240,17 @@ public:
     */
     void addLoadError (int boxId, const juce::String& path, const juce::String& failure)
     {
-        appendLoadError (makeLoadErrorLine (boxId, path, failure));
+        appendLoadError (boxId, path, failure);
     }
+    /** Returns the collected load errors, with their kinds, and empties them. */
+    LoadFailureReport takeLoadFailures();
     /** Names (without folder or extension) the last open job skipped for their length. */
     juce::StringArray getSkippedNames() const;
-    /** Audio files the last open job's folder held whose names are not strict
-        UTF-8, left out (FolderScan); 0 for an open of files.
+    /** The audio files and folders the last open job's folder held whose
+        names are not strict UTF-8, left out (FolderScan); none for an open of
+        files.
     */
-    int getUnreadableNames() const noexcept { return unreadableNames.load(); }
+    UnreadableNames getUnreadableNames() const;
     /** Every cache file this loader wrote, in order. */
     juce::StringArray getWrittenCacheFiles() const;
     /** Appends path to the written cache files; the decoder's hook calls it after each write. Any thread. */
@@ -307,7 +312,10 @@ private:
     juce::String resolveBoxPath (const juce::var& box) const;
     void setStatusTitle (const juce::String& text);
     void setStatusText (const juce::String& text);
-    void appendLoadError (const juce::String& line);
+    void setUnreadableNames (const UnreadableNames& names);
+    /** Collects the failure of box boxId's load (makeLoadErrorLine), counted
+        as a memory failure when the budget refused it or memory ran out. */
+    void appendLoadError (int boxId, const juce::String& path, const juce::String& failure);
     /** The load-error line of box boxId (1-512): page, position on the page, file and reason. */
     static juce::String makeLoadErrorLine (int boxId, const juce::String& path, const juce::String& failure);
     void postFileCallbacks (const SampleFile& first, const juce::Array<int>& written, bool withList);
@@ -319,7 +327,7 @@ private:
     BoxTools boxTools;
     SampleDecoder decoder;
     BoxSlotAssigner slots;
-    juce::String loadErrors;
+    LoadFailureReport loadErrors;
     juce::Array<juce::File> pendingFiles;
     std::atomic<int> jobCode { idleJob };
     std::atomic<bool> cancelRequested { false };
@@ -342,7 +350,7 @@ private:
     std::atomic<int> convertedBoxes { 0 };
 
     juce::StringArray skippedNames;
-    std::atomic<int> unreadableNames { 0 }; // set by an open's start and its folder walk, read by its callback
+    UnreadableNames unreadableNames; // guarded by textLock: set by an open's start and its folder walk, read by its callback
     juce::StringArray writtenCacheFiles;
     std::atomic<int> loadWorkers { 0 };
     mutable juce::CriticalSection textLock;

@@ -11,6 +11,10 @@ namespace
 {
 constexpr double bytesPerSample = (double) sizeof (float);
 
+// The parts of every refusal that no size or rule changes.
+constexpr const char* refusalStart = "it would take ";
+constexpr const char* refusalMiddle = " of memory, more than the ";
+
 /** A size as the program shows file sizes; one beyond any int64 shows as the largest. */
 juce::String sizeText (double bytes)
 {
@@ -164,5 +168,10 @@ juce::String SampleMemoryBudget::refusalText (double bytes, const Budget& budget
     const auto held = heldByOthers > 0 ? ", while other loads under way hold " + sizeText ((double) heldByOthers)
                                        : juce::String();
 
-    return "it would take " + bytesText + " of memory, more than the " + budgetText + " a sample may take " + rule + held;
+    return refusalStart + bytesText + refusalMiddle + budgetText + " a sample may take " + rule + held;
+}
+
+bool SampleMemoryBudget::isRefusal (const juce::String& why)
+{
+    return why.startsWith (refusalStart) && why.contains (refusalMiddle);
 }

@@ -153,6 +153,11 @@ public:
     */
     [[nodiscard]] static juce::String refusalText (double bytes, const Budget& budget, juce::int64 heldByOthers = 0);
 
+    /** Whether why is a refusalText: the load failures it names are told
+        apart from missing files when they are shown.
+    */
+    [[nodiscard]] static bool isRefusal (const juce::String& why);
+
     /** Test seam: when set, the memory the program may take; nothing for a
         system that reports nothing. Set only by tests, while no load runs.
     */

@@ -503,7 +503,7 @@ void AudioBoxEditor::finishOpen (bool stopLoader)
             processor.alertCallback (report->title, report->message);
 
     skippedNames.clear();
-    unreadableChoices = 0;
+    unreadableChoices = {};
 
     // Files that could not be read are told as a drop onto the grid tells them.
     processor.reportLoadErrors();

@@ -202,7 +202,7 @@ public:
     int openBoxId = 0; ///< the box the open started from; its result is shown only while that box is
     SampleFile openResult;
     juce::StringArray skippedNames;
-    int unreadableChoices = 0; ///< chosen names left out as not strict UTF-8, until the open's report
+    UnreadableNames unreadableChoices; ///< chosen names left out as not strict UTF-8, until the open's report
 
     // Display.
     bool playing = false;

@@ -16,6 +16,7 @@
 #include "ui/main/GridHeld.h"
 
 #include <algorithm>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -35,12 +36,10 @@ bool isEmptyBox (const juce::var& box)
     return VarReader::readInt (box, projectIdentifiers::type, 100) == static_cast<int> (BoxType::empty);
 }
 
-/** Whether a name's bytes end in an extension isAudioPath takes, in any
-    case; the rest of the name need not be strict UTF-8.
-*/
-bool hasAudioExtension (const char* name)
+/** A folder left out for its name, with the audio files its bytes list. */
+void addUnreadableFolder (UnreadableNames& unreadable, const std::string& folderBytes, bool dropped)
 {
-    return ! AudioFormats::loadableExtensionOf (name).empty();
+    unreadable.addFolder (FolderScan::countFiles (folderBytes, AudioFormats::nameHasLoadableExtension), dropped);
 }
 } // namespace
 } // namespace gridDrop
@@ -61,10 +60,10 @@ bool GridDrop::isAudioPath (const juce::String& path)
 }
 
 juce::Array<juce::File> GridDrop::collectDropFiles (const juce::StringArray& dropPaths, bool searchFolders,
-                                                    const std::function<bool()>& stop, int* unreadableNames)
+                                                    const std::function<bool()>& stop, UnreadableNames* unreadableNames)
 {
     juce::Array<juce::File> files;
-    int unreadable = 0;
+    UnreadableNames unreadable;
 
     for (const auto& path : dropPaths)
     {
@@ -73,7 +72,14 @@ juce::Array<juce::File> GridDrop::collectDropFiles (const juce::StringArray& dro
 
         if (! Utf8Text::isStrict (path))
         {
-            ++unreadable;
+            // JUCE keeps a drop's bytes as they are, and its files read them
+            // by one rule (the patch to juce_core). A folder is counted only
+            // where readable ones are searched.
+            if (! gridDrop::isUsablePath (path) || ! juce::File (path).isDirectory())
+                ++unreadable.files;
+            else if (searchFolders)
+                gridDrop::addUnreadableFolder (unreadable, path.toStdString(), true);
+
             continue;
         }
 
@@ -96,9 +102,11 @@ juce::Array<juce::File> GridDrop::collectDropFiles (const juce::StringArray& dro
 
                 return ! stop();
             };
-            const auto countUnreadable = [&] (const char* name, bool isFolder) {
-                if (! isFolder && gridDrop::hasAudioExtension (name))
-                    ++unreadable;
+            const auto countUnreadable = [&] (const juce::String& folder, const char* name, bool isFolder) {
+                if (isFolder)
+                    gridDrop::addUnreadableFolder (unreadable, folder.toStdString() + "/" + name, false);
+                else if (AudioFormats::nameHasLoadableExtension (name))
+                    ++unreadable.files;
             };
             FolderScan::walk (path, true, visit, countUnreadable);
         }
@@ -212,7 +220,7 @@ void GridDrop::startDrop (int firstBox, const juce::StringArray& dropPaths, bool
     grid.processor.showSpinner ("Loading samples", {});
 
     dropWorker.add ([weak = juce::WeakReference<GridDrop> (this), firstBox, dropPaths, searchFolders] (const std::function<bool()>& shouldStop) {
-        int unreadable = 0;
+        UnreadableNames unreadable;
         auto files = collectDropFiles (dropPaths, searchFolders, shouldStop, &unreadable);
 
         if (! shouldStop())
@@ -223,7 +231,7 @@ void GridDrop::startDrop (int firstBox, const juce::StringArray& dropPaths, bool
     });
 }
 
-void GridDrop::loadDropList (int firstBox, const juce::Array<juce::File>& files, int unreadable)
+void GridDrop::loadDropList (int firstBox, const juce::Array<juce::File>& files, const UnreadableNames& unreadable)
 {
     unreadableNames = unreadable;
 
@@ -231,7 +239,7 @@ void GridDrop::loadDropList (int firstBox, const juce::Array<juce::File>& files,
     {
         grid.processor.hideSpinner();
 
-        if (unreadable > 0 && grid.processor.alertCallback != nullptr)
+        if (unreadable.any() && grid.processor.alertCallback != nullptr)
             grid.processor.alertCallback (SkippedFilesReport::unreadableNamesTitle,
                                           SkippedFilesReport::unreadableNamesLine (unreadable));
 
@@ -294,7 +302,7 @@ void GridDrop::reportDrop()
 
     const auto report = SkippedFilesReport::make (skippedSamples, false, unreadableNames);
     skippedSamples.clear();
-    unreadableNames = 0;
+    unreadableNames = {};
 
     if (report.has_value() && grid.processor.alertCallback != nullptr)
         grid.processor.alertCallback (report->title, report->message);

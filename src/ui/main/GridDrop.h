@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/UnreadableNames.h"
 #include "ui/main/DropWorker.h"
 #include "ui/main/GridReach.h"
 
@@ -41,13 +42,14 @@ public:
         each folder once). Without it only existing audio files count and
         folders are skipped. Stops early, with what it has, once stop says so.
         A dropped path that is not strict UTF-8 (JUCE keeps a desktop drop's
-        bytes as they are), and an audio file in a searched folder whose name
-        is not, cannot be opened: each is left out and added to
-        unreadableNames when given. Any thread.
+        bytes as they are), and an audio file or a folder in a searched folder
+        whose name is not, cannot be opened: each is left out and added to
+        unreadableNames when given, a folder with the audio files its
+        bounded listing finds (FolderScan::countFiles). Any thread.
     */
     static juce::Array<juce::File> collectDropFiles (const juce::StringArray& dropPaths, bool searchFolders,
                                                      const std::function<bool()>& stop,
-                                                     int* unreadableNames = nullptr);
+                                                     UnreadableNames* unreadableNames = nullptr);
 
     /** An audio file among paths, or a folder holding one; answers after at
         most interestEntryLimit folder entries. Any thread.
@@ -74,7 +76,7 @@ private:
     void startDrop (int firstBox, const juce::StringArray& dropPaths, bool searchFolders);
     /** Hands the list to the loader (waiting while it is busy); an empty list closes the spinner
         (and reports the unreadable names, if any). */
-    void loadDropList (int firstBox, const juce::Array<juce::File>& files, int unreadable);
+    void loadDropList (int firstBox, const juce::Array<juce::File>& files, const UnreadableNames& unreadable);
     /** The loader filled the boxes; skipped are the names it left out as too long. */
     void onFilesDroppedLoaded (juce::Array<int> boxNumbers, const juce::StringArray& skipped);
     /** The end of a drop: pads refreshed, spinner closed, skipped and failed files reported. */
@@ -86,8 +88,8 @@ private:
     /** Builds the drops' load lists off the message thread; stopped before the grid goes. */
     DropWorker dropWorker;
 
-    /** Files the drop being loaded left out for their names; told with its report. */
-    int unreadableNames = 0;
+    /** What the drop being loaded left out for its names; told with its report. */
+    UnreadableNames unreadableNames;
 
     /** Names the last drop's loading job skipped as too long, until its report. */
     juce::StringArray skippedSamples;

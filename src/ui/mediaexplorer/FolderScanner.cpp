@@ -1,6 +1,7 @@
 #include "ui/mediaexplorer/FolderScanner.h"
 
 #include "engine/samples/AudioFormats.h"
+#include "model/FolderScan.h"
 #include "model/Utf8Text.h"
 
 #include <algorithm>
@@ -39,7 +40,7 @@ public:
     static constexpr int entriesPerStopTest = 1024;
 
     Walk (std::vector<juce::File>& filesToFill, const std::function<bool()>& stopTest,
-          const std::function<void()>& onDirectoryListed, int* unreadableCount)
+          const std::function<void()>& onDirectoryListed, UnreadableNames* unreadableCount)
         : files (filesToFill), shouldStop (stopTest), directoryListed (onDirectoryListed), unreadable (unreadableCount)
     {
     }
@@ -126,20 +127,24 @@ private:
             if (type == DT_UNKNOWN)
                 type = typeOf (fd, name, false);
 
-            if (type == DT_LNK)
-            {
-                type = typeOf (fd, name, true);
+            const auto isLink = type == DT_LNK;
 
-                if (type == DT_DIR)
-                {
-                    linked.push_back (prefix + name);
-                    continue;
-                }
-            }
+            if (isLink)
+                type = typeOf (fd, name, true);
 
             if (type == DT_DIR)
             {
-                pending.push_back (prefix + name);
+                // The walk's folders are strict UTF-8: one whose name is not
+                // is only counted, by its bytes, and its files with it.
+                if (! Utf8Text::isStrict (name, std::strlen (name)))
+                {
+                    if (unreadable != nullptr)
+                        unreadable->addFolder (FolderScan::countFiles (prefix + name, countsAsAudio), false);
+                }
+                else
+                {
+                    (isLink ? linked : pending).push_back (prefix + name);
+                }
             }
             else if (type == DT_REG)
             {
@@ -148,14 +153,14 @@ private:
                 if (endsInScannedExtension (name, nameLength))
                 {
                     // Folders are walked by their bytes; a path that is not
-                    // strict UTF-8 (its name or a folder's) cannot become a
-                    // juce::String safely, so its file is only counted.
+                    // strict UTF-8 cannot become a juce::String safely, so
+                    // its file is only counted.
                     path.assign (prefix).append (name, nameLength);
 
                     if (auto text = Utf8Text::strictString (path.data(), path.size()))
                         files.push_back (juce::File::createFileWithoutCheckingPath (*text));
                     else if (unreadable != nullptr)
-                        ++*unreadable;
+                        ++unreadable->files;
                 }
             }
         }
@@ -166,6 +171,8 @@ private:
         std::reverse (pending.begin() + (std::ptrdiff_t) firstSubDirectory, pending.end());
         return ! stopped;
     }
+
+    static bool countsAsAudio (const char* name) noexcept { return endsInScannedExtension (name, std::strlen (name)); }
 
     /** The entry's type as DT_DIR, DT_REG, DT_LNK (only when not following)
         or DT_UNKNOWN for anything else or a failure. */
@@ -191,7 +198,7 @@ private:
     std::vector<juce::File>& files;
     const std::function<bool()>& shouldStop;
     const std::function<void()>& directoryListed;
-    int* unreadable;
+    UnreadableNames* unreadable;
 
     std::vector<std::string> pending;
     std::vector<std::string> linked;
@@ -227,10 +234,10 @@ void FolderScanner::scanFolders (const std::vector<juce::String>& folderPaths)
     {
         const juce::ScopedLock lock (resultsLock);
         results.clear();
+        unreadableNames = {};
     }
 
     foundCount = 0;
-    unreadableNames = 0;
     finished = false;
     scanning = true;
     startThread();
@@ -248,7 +255,7 @@ void FolderScanner::run()
     const std::function<bool()> shouldStop = [this] { return threadShouldExit(); };
     const std::function<void()> directoryListed = [this, &found] { foundCount = (int) found.size(); };
     bool complete = true;
-    int unreadable = 0;
+    UnreadableNames unreadable;
 
     for (const auto& folder : folders)
     {
@@ -274,7 +281,7 @@ void FolderScanner::run()
 
 bool FolderScanner::collectAudioFiles (const juce::String& folder, std::vector<juce::File>& files,
                                        const std::function<bool()>& shouldStop,
-                                       const std::function<void()>& directoryListed, int* unreadableNames)
+                                       const std::function<void()>& directoryListed, UnreadableNames* unreadableNames)
 {
     if (! juce::File::isAbsolutePath (folder))
         return true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/UnreadableNames.h"
+
 #include <juce_core/juce_core.h>
 
 #include <atomic>
@@ -61,13 +63,14 @@ public:
         except to a directory this walk has already listed. `shouldStop` is
         asked before each directory and every 1024 entries of one;
         `directoryListed` (when set) is called after each directory. Returns false when it stopped early (`files` then holds
-        what was found up to then). A file whose path is not strict UTF-8
-        (its own name or a folder's on the way) is not listed: it is added
-        to `unreadableNames` when given. */
+        what was found up to then). A file or folder whose name is not strict
+        UTF-8 is not listed: it is added to `unreadableNames` when given, a
+        folder with the audio files its bounded listing finds
+        (FolderScan::countFiles), and only when it holds any. */
     static bool collectAudioFiles (const juce::String& folder, std::vector<juce::File>& files,
                                    const std::function<bool()>& shouldStop,
                                    const std::function<void()>& directoryListed = {},
-                                   int* unreadableNames = nullptr);
+                                   UnreadableNames* unreadableNames = nullptr);
 
     /** Full paths of the folders to scan, in the order given; written only
         while the thread is stopped. */
@@ -80,9 +83,9 @@ public:
         every directory, read by the panel's progress bar. */
     std::atomic<int> foundCount { 0 };
 
-    /** Files the last completed scan left out because their paths are not
-        strict UTF-8; written with `results`, under resultsLock. */
-    std::atomic<int> unreadableNames { 0 };
+    /** What the last completed scan left out because names are not strict
+        UTF-8; written with `results`, under resultsLock. */
+    UnreadableNames unreadableNames;
 
     /** From the start request until the scan ends. */
     std::atomic<bool> scanning { false };
@@ -90,7 +93,7 @@ public:
     /** Set when a scan ends; cleared by the start request and by the consumer. */
     std::atomic<bool> finished { false };
 
-    /** Guards `results` only. */
+    /** Guards `results` and `unreadableNames`. */
     juce::CriticalSection resultsLock;
 
     /** The scan (the thread's body). */

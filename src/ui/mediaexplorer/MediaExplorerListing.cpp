@@ -138,16 +138,16 @@ void MediaExplorerListing::mergeScanResults()
 {
     scanner->finished = false;
     std::vector<juce::File> files;
-    int unreadable = 0;
+    UnreadableNames unreadable;
 
     {
         // Taken, not copied: the scanner fills a fresh list on its next start.
         const juce::ScopedLock lock (scanner->resultsLock);
         files.swap (scanner->results);
-        unreadable = scanner->unreadableNames.load();
+        unreadable = scanner->unreadableNames;
     }
 
-    if (unreadable > 0 && panel.alert != nullptr)
+    if (unreadable.any() && panel.alert != nullptr)
         panel.alert (SkippedFilesReport::unreadableNamesTitle, SkippedFilesReport::unreadableNamesLine (unreadable));
 
     scanCache.store (scanTarget, files, folderList.folders);

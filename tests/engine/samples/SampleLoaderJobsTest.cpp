@@ -154,13 +154,16 @@ TEST_F (SampleLoaderTest, AFolderOpenCountsTheAudioFilesItLeavesOutForTheirNames
 {
     // Audio files whose names are not strict UTF-8, in the folder and in a
     // sub-folder, beside a readable one; a text file of such a name is no
-    // audio and not counted.
+    // audio and not counted. A sub-folder of such a name is counted as a
+    // folder, with its audio file; one of text alone is not.
     const testSupport::ScopedByteNamedFolder odd ("FolderOddNames");
     const auto tone = audio ("Tone.wav", 0.2);
     std::error_code failed;
-    ASSERT_TRUE (std::filesystem::create_directory (odd.path() + "/Sub", failed));
+    for (const auto* folder : { "/Sub", "/Caf\xe9 Kit", "/Caf\xe9 Notes" })
+        ASSERT_TRUE (std::filesystem::create_directory (odd.path() + folder, failed));
 
-    for (const auto* name : { "/Tone.wav", "/\x80 Loop.wav", "/\x80 notes.txt", "/Sub/Caf\xe9.WAV" })
+    for (const auto* name : { "/Tone.wav", "/\x80 Loop.wav", "/\x80 notes.txt", "/Sub/Caf\xe9.WAV", "/Caf\xe9 Kit/Kick.wav",
+                              "/Caf\xe9 Kit/notes.txt", "/Caf\xe9 Notes/notes.txt" })
         ASSERT_TRUE (std::filesystem::copy_file (tone.getFullPathName().toStdString(), odd.path() + name, failed)) << name;
 
     for (const auto loops : { false, true })
@@ -175,7 +178,11 @@ TEST_F (SampleLoaderTest, AFolderOpenCountsTheAudioFilesItLeavesOutForTheirNames
 
         ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] { return called; }, 30000));
         ASSERT_TRUE (waitIdle());
-        EXPECT_EQ (loader->getUnreadableNames(), 2);
+        const auto unreadable = loader->getUnreadableNames();
+        EXPECT_EQ (unreadable.files, 2);
+        EXPECT_EQ (unreadable.folders, 1);
+        EXPECT_EQ (unreadable.filesInFolders, 1);
+        EXPECT_FALSE (unreadable.countCut);
         EXPECT_EQ (boxOf (context, 40)[ids::filePath].toString(), odd.folder().getChildFile ("Tone.wav").getFullPathName());
         EXPECT_EQ ((int) boxOf (context, 41)[ids::type], 0);
 
@@ -184,7 +191,7 @@ TEST_F (SampleLoaderTest, AFolderOpenCountsTheAudioFilesItLeavesOutForTheirNames
         loader->openSampleWithProgress (50, { tone }, [&] (SampleFile, juce::Array<int>) { called = true; });
         ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] { return called; }, 30000));
         ASSERT_TRUE (waitIdle());
-        EXPECT_EQ (loader->getUnreadableNames(), 0);
+        EXPECT_FALSE (loader->getUnreadableNames().any());
     }
 }
 

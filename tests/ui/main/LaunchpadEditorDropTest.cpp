@@ -1,6 +1,7 @@
 // Audio files dropped onto the grid from the desktop or the media explorer:
 // which drags it takes, where the files land, the spinner, and what the user
-// is told about files that were too long or failed to load.
+// is told about files that were too long, failed to load or had names it
+// cannot read. Over 800 lines: every case drives the one DropGrid rig below.
 
 #include "ui/main/LaunchpadEditor.h"
 
@@ -720,6 +721,59 @@ TEST (LaunchpadEditorDrop, APathThatIsNotStrictUtf8IsSkipped)
     ASSERT_EQ (rig.alerts.size(), 1u);
     EXPECT_EQ (rig.alerts[0].first, "Files Skipped");
     EXPECT_EQ (rig.alerts[0].second, juce::String (testSupport::byteForms().size()) + " files with unreadable names were skipped.");
+}
+
+// A folder whose name is not strict UTF-8 is skipped whole: the report says
+// it was a folder and how many audio files it held, from a bounded listing
+// of its bytes. Below a dropped folder, one that holds no audio file costs
+// nothing and is not told.
+TEST (LaunchpadEditorDrop, AFolderWithAnUnreadableNameIsReportedAsAFolderWithItsAudioFiles)
+{
+    testSupport::ScopedByteNamedFolder temp ("drop-odd-folder");
+    const auto c = writeTone (temp.folder(), "c.wav", 0.5);
+    const auto bad = testSupport::overLongBytes();
+
+    // Kit holds c.wav, an unreadable folder of two audio files (one a level
+    // down) and a text file, and an unreadable folder of text only.
+    const auto kit = temp.path() + "/Kit";
+    for (const auto* folder : { "/Kit", "/Kit/\x80 Hats", "/Kit/\x80 Hats/Open", "/Kit/\x80 Notes" })
+        std::filesystem::create_directory (temp.path() + folder);
+    std::filesystem::copy_file (c.getFullPathName().toStdString(), temp.path() + "/" + bad + ".wav");
+    for (const auto* file : { "/Kit/c.wav", "/Kit/\x80 Hats/closed.wav", "/Kit/\x80 Hats/Open/open.AIFF",
+                              "/Kit/\x80 Hats/read me.txt", "/Kit/\x80 Notes/read me.txt" })
+        std::filesystem::copy_file (c.getFullPathName().toStdString(), temp.path() + file);
+
+    const struct
+    {
+        const char* label;
+        std::vector<std::string> dropped;
+        const char* message;
+    } rows[] = {
+        { "a folder holding one", { kit }, "1 folder with an unreadable name was skipped (2 audio files in it)." },
+        { "the folder itself", { kit + "/\x80 Hats", c.getFullPathName().toStdString() }, "1 folder with an unreadable name was skipped (2 audio files in it)." },
+        { "a folder of no audio itself", { kit + "/\x80 Notes", c.getFullPathName().toStdString() }, "1 folder with an unreadable name was skipped (no audio files in it)." },
+        { "two folders and a file", { kit + "/\x80 Hats", kit + "/\x80 Notes", temp.path() + "/" + bad + ".wav", c.getFullPathName().toStdString() }, "1 file with an unreadable name was skipped.\n"
+                                                                                                                                                      "2 folders with unreadable names were skipped (2 audio files in them)." },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.label);
+        DropGrid rig;
+        juce::StringArray dropped;
+
+        for (const auto& path : row.dropped)
+            dropped.add (testSupport::asJuceKeepsThem (path));
+
+        rig.grid->filesDropped (dropped, padNineX, padNineY);
+        ASSERT_TRUE (rig.waitForReport());
+
+        EXPECT_EQ (rig.nameOf (10), "c");
+        EXPECT_EQ (rig.typeOf (12), 0) << rig.nameOf (12);
+        ASSERT_EQ (rig.alerts.size(), 1u);
+        EXPECT_EQ (rig.alerts[0].first, "Files Skipped");
+        EXPECT_EQ (rig.alerts[0].second, row.message);
+    }
 }
 
 // In a dropped folder the walk counts the audio files it cannot name, by

@@ -297,33 +297,44 @@ TEST (MediaExplorerFolderScanner, SortsByFileNameOnUpperCasedCharacters)
 }
 
 // A path that is not strict UTF-8, by its own name or a folder's on the
-// way, cannot become a juce::String safely: its file is counted, not listed.
+// way, cannot become a juce::String safely: its file is counted, not listed,
+// and a folder is counted as one with the audio files in it, when it holds
+// any.
 TEST (MediaExplorerFolderScanner, CountsTheAudioFilesWhosePathsAreNotStrictUtf8)
 {
     testSupport::ScopedByteNamedFolder temp ("scan-unreadable");
     const auto bad = testSupport::overLongBytes();
     const auto root = temp.path();
-    ASSERT_EQ (::mkdir ((root + "/" + bad).c_str(), 0755), 0);
+    for (const auto& folder : { bad, bad + "/deeper", std::string ("notes\x80") })
+        ASSERT_EQ (::mkdir ((root + "/" + folder).c_str(), 0755), 0);
 
-    for (const auto& relative : { bad + ".wav", bad + ".txt", bad + "/inner.aiff", bad + "/notes.txt", std::string ("good.wav") })
+    for (const auto& relative : { bad + ".wav", bad + ".txt", bad + "/inner.aiff", bad + "/notes.txt", bad + "/deeper/x.wav",
+                                  std::string ("notes\x80/read me.txt"), std::string ("good.wav") })
         createEmptyFile (root + "/" + relative);
 
+    const auto expectCounted = [] (const UnreadableNames& unreadable, int files, int folders, int inFolders) {
+        EXPECT_EQ (unreadable.files, files);
+        EXPECT_EQ (unreadable.folders, folders);
+        EXPECT_EQ (unreadable.filesInFolders, inFolders);
+        EXPECT_FALSE (unreadable.countCut);
+    };
+
     std::vector<juce::File> files;
-    int unreadable = 0;
+    UnreadableNames unreadable;
     EXPECT_TRUE (Scanner::collectAudioFiles (temp.folder().getFullPathName(), files, {}, {}, &unreadable));
     EXPECT_EQ (relativePaths (files, temp.folder()), std::vector<std::string> { "good.wav" });
-    EXPECT_EQ (unreadable, 2);
+    expectCounted (unreadable, 1, 1, 2);
 
     Scanner scanner;
     scanner.scanFolder (temp.folder().getFullPathName());
     ASSERT_TRUE (waitForEnd (scanner));
     EXPECT_EQ (relativePaths (takeResults (scanner), temp.folder()), std::vector<std::string> { "good.wav" });
-    EXPECT_EQ (scanner.unreadableNames.load(), 2);
+    expectCounted (scanner.unreadableNames, 1, 1, 2);
 
     // A new scan counts afresh.
     scanner.scanFolder (temp.folder().getChildFile ("none").getFullPathName());
     ASSERT_TRUE (waitForEnd (scanner));
-    EXPECT_EQ (scanner.unreadableNames.load(), 0);
+    expectCounted (scanner.unreadableNames, 0, 0, 0);
 }
 
 TEST (MediaExplorerFolderScanner, FollowsDirectoryLinksButListsEachDirectoryOnce)

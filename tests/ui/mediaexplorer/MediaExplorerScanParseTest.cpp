@@ -492,9 +492,12 @@ TEST_F (MediaExplorerScanParse, NamesThatAreNotStrictUtf8AreSkippedAndCounted)
     {
         const char* name;
         std::string unreadable;
+        const char* text;
     } rows[] {
-        { "a file's name", bad + ".wav" },
-        { "a sub-folder's name", bad + "/hat.wav" },
+        { "a file's name", bad + ".wav", "1 file with an unreadable name was skipped." },
+        { "a sub-folder's name", bad + "/hat.wav", "1 folder with an unreadable name was skipped (1 audio file in it)." },
+        { "a sub-folder's name, deeper", bad + "/Snares/Deep/hat.wav",
+          "1 folder with an unreadable name was skipped (1 audio file in it)." },
     };
 
     for (const auto& row : rows)
@@ -517,7 +520,7 @@ TEST_F (MediaExplorerScanParse, NamesThatAreNotStrictUtf8AreSkippedAndCounted)
         EXPECT_EQ (e.folderList.fileCounts[folder.getFullPathName()], 1);
         ASSERT_EQ (panel.alerts.size(), 1u);
         EXPECT_EQ (panel.alerts[0].title, "Files Skipped");
-        EXPECT_EQ (panel.alerts[0].text, "1 file with an unreadable name was skipped.");
+        EXPECT_EQ (panel.alerts[0].text, row.text);
     }
 }
 } // namespace
