@@ -215,6 +215,11 @@ const std::vector<Writer>& writers()
           [] (const juce::String& s) { return (s + "|").removeCharacters ("|"); },
           [] (const std::string& b) { return withoutBytes (b, "|"); } },
         { "File::createLegalFileName", [] (const juce::String& s) { return juce::File::createLegalFileName (s); }, legalFileName },
+        { "a JSON string written and parsed",
+          [] (const juce::String& s) {
+        return juce::JSON::parse (juce::JSON::toString (juce::var (juce::Array<juce::var> { s })))[0].toString();
+         },
+          same },
         { "an XmlElement attribute written and parsed",
           [] (const juce::String& s) {
         juce::XmlElement element ("name");

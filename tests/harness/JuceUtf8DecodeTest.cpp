@@ -696,7 +696,7 @@ TEST (JuceUtf8Decode, Utf16JoinsOnlyAHighSurrogateWithTheLowOneAfterIt)
         };
 
         auto p = start;
-        size_t utf8Bytes = 0;
+        size_t utf8Bytes = 0, readBack = 0;
 
         for (const auto& c : expected)
         {
@@ -710,6 +710,10 @@ TEST (JuceUtf8Decode, Utf16JoinsOnlyAHighSurrogateWithTheLowOneAfterIt)
             }
 
             utf8Bytes += juce::CharPointer_UTF8::getBytesRequiredFor (c.value);
+            // A surrogate that stands for no byte is written as three bytes that
+            // are not strict UTF-8, so reads back as three characters.
+            const auto u = (uint32_t) c.value;
+            readBack += u >= 0xd800 && u <= 0xdfff && ! (u >= 0xdc80 && u <= 0xdcff) ? 3 : 1;
         }
 
         if (start.length() != expected.size() || start.lengthUpTo (expected.size() + 1) != expected.size())
@@ -721,7 +725,7 @@ TEST (JuceUtf8Decode, Utf16JoinsOnlyAHighSurrogateWithTheLowOneAfterIt)
 
         juce::String string (start);
 
-        if (string.length() != (int) expected.size() || string.getNumBytesAsUTF8() != utf8Bytes)
+        if (string.length() != (int) readBack || string.getNumBytesAsUTF8() != utf8Bytes)
             fault ("the String's length or count disagrees with the steps");
 
         // Backward from the end, bounded by the text and not.
