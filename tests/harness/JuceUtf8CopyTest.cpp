@@ -232,6 +232,15 @@ const std::vector<Writer>& writers()
     return all;
 }
 
+/** The String of bytes that hold no 0, as asJuceKeepsThem makes it but
+    without its assertion that they are UTF-8, which the sanitizer tree checks
+    at the cost of reading a file, and these texts are many.
+*/
+juce::String textOf (const std::string& bytes)
+{
+    return juce::String (juce::CharPointer_UTF8 (bytes.c_str()));
+}
+
 /** Every text of one and two bytes, and names that mix the forms. */
 const std::vector<std::string>& shortAndNamedTexts()
 {
@@ -325,7 +334,7 @@ TEST (JuceUtf8Copy, EveryWriterOfCharactersGivesBackTheBytesOfEveryText)
 
         for (const auto& bytes : shortAndNamedTexts())
         {
-            const auto written = bytesOf (writer.write (testSupport::asJuceKeepsThem (bytes)));
+            const auto written = bytesOf (writer.write (textOf (bytes)));
             const auto expected = writer.expected (bytes);
 
             if (written != expected && ++faults <= 5)
@@ -370,7 +379,7 @@ TEST (JuceUtf8Copy, ACopyIntoABufferOfTheCountedSizeWritesExactlyTheText)
 
     for (const auto& bytes : shortAndNamedTexts())
     {
-        const auto text = testSupport::asJuceKeepsThem (bytes);
+        const auto text = textOf (bytes);
 
         const auto utf8Size = text.getNumBytesAsUTF8() + 1;
         const auto utf8 = heapBytes<char> (utf8Size);

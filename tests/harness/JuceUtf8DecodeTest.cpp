@@ -754,7 +754,8 @@ TEST (JuceUtf8Decode, Utf16JoinsOnlyAHighSurrogateWithTheLowOneAfterIt)
     EXPECT_TRUE (faults.empty()) << joined (faults);
 
     // Bytes read alone go to UTF-16 as their escapes, one unit each, and back.
-    const auto escapes = testSupport::asJuceKeepsThem ("\x80\x80").toUTF16();
+    const auto bytes = testSupport::asJuceKeepsThem ("\x80\x80");
+    const auto escapes = bytes.toUTF16();
     ASSERT_EQ (escapes.length(), 2u);
     EXPECT_EQ ((uint16_t) escapes.getAddress()[0], 0xdc80u);
     EXPECT_EQ ((uint16_t) escapes.getAddress()[1], 0xdc80u);
