@@ -63,8 +63,10 @@ public:
 
     static constexpr juce::uint32 replacementCharacter = 0xfffd;
 
-    /** Appends the UTF-8 bytes of one code point below 0x110000. Surrogates
-        take three bytes, as juce::String writes them, so that a value JUCE
-        once wrote comes back the same. */
+    /** Appends the UTF-8 bytes of one code point below 0x110000. A surrogate
+        (from an escape in JSON or XML) takes three bytes, which are not
+        strict UTF-8: the strict reader refuses the text, and written as one
+        byte, as juce::String writes U+DC80 to U+DCFF, an escape would read as
+        the lone byte of another name. */
     static void append (std::string& out, juce::uint32 codePoint);
 };
