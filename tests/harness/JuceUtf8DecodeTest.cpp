@@ -4,7 +4,8 @@
 // step agrees with it, for every byte string, and reads nothing outside the
 // text: checked here over every string of one and two bytes and every string
 // of three that begins outside ASCII, against a reading written apart from
-// JUCE's and against Python's "surrogateescape".
+// JUCE's and against Python's "surrogateescape". Written back a character at
+// a time, every text is its bytes again.
 #include "support/UnreadableNames.h"
 
 #include <juce_core/juce_core.h>
@@ -13,6 +14,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstring>
@@ -103,11 +105,6 @@ std::vector<Character> referenceReading (const std::string& bytes)
     std::vector<Character> characters;
     referenceReading (bytes, characters);
     return characters;
-}
-
-bool isEscape (juce_wchar c)
-{
-    return c >= 0xdc80 && c <= 0xdcff;
 }
 
 std::string hexOf (const std::string& bytes)
@@ -252,23 +249,44 @@ public:
                 fault (bytes, "dropLastCharacters (1) cuts elsewhere than the last step");
         }
 
-        // Written back by JUCE: strict UTF-8 is itself again; anything else
-        // never reads as the text it was read from.
+        // Written back by JUCE a character at a time, to UTF-8 or to UTF-16
+        // and back: the same bytes, and counted as what is written.
         written.resize (4 * count + 1);
         juce::CharPointer_UTF8 writer (written.data());
-        bool strict = true;
+        units.resize (2 * count + 1);
+        juce::CharPointer_UTF16 writer16 (units.data());
+        size_t counted = 0, counted16 = 0;
 
         for (const auto& c : expected)
         {
             writer.write (c.value);
-            strict = strict && ! isEscape (c.value);
+            writer16.write (c.value);
+            counted += juce::CharPointer_UTF8::getBytesRequiredFor (c.value);
+            counted16 += juce::CharPointer_UTF16::getBytesRequiredFor (c.value);
         }
 
         writer.writeNull();
-        const auto* back8 = written.data();
+        writer16.writeNull();
 
-        if (strict != (string == back8) || strict != (string.compare (back8) == 0) || strict != (std::strcmp (back8, start) == 0))
-            fault (bytes, strict ? "strict UTF-8 written back is not itself" : "bytes that are not strict UTF-8 read as the text written back");
+        if (counted != bytes.size() || (size_t) (writer.getAddress() - written.data()) != counted
+            || std::strcmp (written.data(), start) != 0)
+            fault (bytes, "written back a character at a time, the bytes or their count differ");
+
+        const juce::CharPointer_UTF16 utf16 (units.data());
+        auto read16 = utf16;
+
+        for (const auto& c : expected)
+        {
+            if (read16.getAndAdvance() != c.value)
+            {
+                fault (bytes, "written to UTF-16, a character reads back otherwise");
+                break;
+            }
+        }
+
+        if ((size_t) (writer16.getAddress() - units.data()) * 2 != counted16 || utf16.length() != count
+            || juce::CharPointer_UTF8::getBytesRequiredFor (utf16) != bytes.size())
+            fault (bytes, "written to UTF-16, its count or length differs");
 
         ++checked;
     }
@@ -346,6 +364,7 @@ private:
     std::vector<std::unique_ptr<char[]>> blocks;
     std::string padded;
     std::vector<char> written;
+    std::vector<juce::CharPointer_UTF16::CharType> units;
     std::string group;
     unsigned long digest = 0;
     bool first = true;
@@ -612,6 +631,135 @@ TEST (JuceUtf8Decode, StringsEndsSearchesAndConversionsFollowTheSteps)
         EXPECT_FALSE (text ("take").endsWith (ref)) << hexOf (suffix);
         EXPECT_TRUE (text (suffix).endsWith (ref)) << hexOf (suffix);
     }
+}
+
+// UTF-16 joins a high surrogate (D800 to DBFF) with a low one (DC00 to DFFF)
+// right after it; any other surrogate unit is a character of its own. Checked
+// over every text of up to three units of an alphabet of each kind of unit,
+// forward, backward and counted.
+TEST (JuceUtf8Decode, Utf16JoinsOnlyAHighSurrogateWithTheLowOneAfterIt)
+{
+    using Unit = juce::CharPointer_UTF16::CharType;
+    const uint16_t alphabet[] = { 0x41, 0xd7ff, 0xd800, 0xdbff, 0xdc00, 0xdc80, 0xdcff, 0xdfff, 0xe000, 0xffff };
+    std::vector<std::vector<uint16_t>> texts;
+
+    for (auto a : alphabet)
+    {
+        texts.push_back ({ a });
+
+        for (auto b : alphabet)
+        {
+            texts.push_back ({ a, b });
+
+            for (auto c : alphabet)
+                texts.push_back ({ a, b, c });
+        }
+    }
+
+    const auto isHigh = [] (uint32_t u) { return u >= 0xd800 && u <= 0xdbff; };
+    const auto isLow = [] (uint32_t u) { return u >= 0xdc00 && u <= 0xdfff; };
+    std::vector<std::string> faults;
+
+    for (const auto& text : texts)
+    {
+        std::vector<Character> expected;
+
+        for (size_t i = 0; i < text.size();)
+        {
+            const auto u = (uint32_t) text[i];
+
+            if (isHigh (u) && i + 1 < text.size() && isLow (text[i + 1]))
+            {
+                expected.push_back ({ (juce_wchar) (0x10000 + ((u - 0xd800) << 10) + ((uint32_t) text[i + 1] - 0xdc00)), i, 2 });
+                i += 2;
+            }
+            else
+            {
+                expected.push_back ({ (juce_wchar) u, i, 1 });
+                ++i;
+            }
+        }
+
+        // Alone in a heap block of its size: a read before or past it is a report.
+        auto block = std::make_unique<Unit[]> (text.size() + 1);
+        std::transform (text.begin(), text.end(), block.get(), [] (uint16_t u) { return (Unit) u; });
+        block[text.size()] = 0;
+        const juce::CharPointer_UTF16 start (block.get());
+        std::ostringstream units;
+
+        for (auto u : text)
+            units << std::hex << u << ' ';
+
+        const auto fault = [&] (const char* what) {
+            if (faults.size() < 20)
+                faults.push_back (units.str() + ": " + what);
+        };
+
+        auto p = start;
+        size_t utf8Bytes = 0, readBack = 0;
+
+        for (const auto& c : expected)
+        {
+            auto stepped = p;
+            ++stepped;
+
+            if ((size_t) (p.getAddress() - block.get()) != c.start || *p != c.value || p.getAndAdvance() != c.value || stepped != p)
+            {
+                fault ("a forward step reads otherwise than the rule");
+                break;
+            }
+
+            utf8Bytes += juce::CharPointer_UTF8::getBytesRequiredFor (c.value);
+            // A surrogate that stands for no byte is written as three bytes that
+            // are not strict UTF-8, so reads back as three characters.
+            const auto u = (uint32_t) c.value;
+            readBack += u >= 0xd800 && u <= 0xdfff && ! (u >= 0xdc80 && u <= 0xdcff) ? 3 : 1;
+        }
+
+        if (start.length() != expected.size() || start.lengthUpTo (expected.size() + 1) != expected.size())
+            fault ("length() disagrees with the steps");
+
+        if (juce::CharPointer_UTF8::getBytesRequiredFor (start) != utf8Bytes
+            || juce::CharPointer_UTF32::getBytesRequiredFor (start) != 4 * expected.size())
+            fault ("a copy's count disagrees with the steps");
+
+        juce::String string (start);
+
+        if (string.length() != (int) readBack || string.getNumBytesAsUTF8() != utf8Bytes)
+            fault ("the String's length or count disagrees with the steps");
+
+        // Backward from the end, bounded by the text and not.
+        std::vector<Unit> padded { 0x41, 0x41 };
+
+        for (auto u : text)
+            padded.push_back ((Unit) u);
+
+        padded.push_back (0);
+        auto back = juce::CharPointer_UTF16 (block.get() + text.size());
+        auto unbounded = juce::CharPointer_UTF16 (padded.data() + 2 + text.size());
+
+        for (auto c = expected.rbegin(); c != expected.rend(); ++c)
+        {
+            back.stepBackWithin (start);
+            --unbounded;
+
+            if ((size_t) (back.getAddress() - block.get()) != c->start || (size_t) (unbounded.getAddress() - padded.data()) != c->start + 2)
+            {
+                fault ("a backward step lands elsewhere than a forward step began");
+                break;
+            }
+        }
+    }
+
+    EXPECT_TRUE (faults.empty()) << joined (faults);
+
+    // Bytes read alone go to UTF-16 as their escapes, one unit each, and back.
+    const auto escapes = testSupport::asJuceKeepsThem ("\x80\x80").toUTF16();
+    ASSERT_EQ (escapes.length(), 2u);
+    EXPECT_EQ ((uint16_t) escapes.getAddress()[0], 0xdc80u);
+    EXPECT_EQ ((uint16_t) escapes.getAddress()[1], 0xdc80u);
+    EXPECT_EQ ((uint16_t) escapes.getAddress()[2], 0u);
+    EXPECT_EQ (bytesOf (juce::String (escapes)), "\x80\x80");
 }
 
 // compare() and compareIgnoreCase() pass equal bytes as bytes; the searches

@@ -36,7 +36,6 @@ int signOf (int value)
 struct Name
 {
     std::string bytes;
-    bool strict;
 };
 
 /** Names that differ only where one of them is not strict UTF-8: a Latin-1
@@ -46,11 +45,11 @@ struct Name
 const std::vector<Name>& twinNames()
 {
     static const std::vector<Name> names {
-        { "Caf\xe0.krv", false },
-        { "Caf\xc3\xa0.krv", true },
-        { "a\xc0\xae.wav", false },
-        { "a\xc0\xaf.wav", false },
-        { "a\xef\xbf\xbd.wav", true },
+        { "Caf\xe0.krv" },
+        { "Caf\xc3\xa0.krv" },
+        { "a\xc0\xae.wav" },
+        { "a\xc0\xaf.wav" },
+        { "a\xef\xbf\xbd.wav" },
     };
     return names;
 }
@@ -174,12 +173,13 @@ TEST (JuceUtf8Names, ANameThatIsNotStrictUtf8NeverReadsAsAnotherName)
         }
     }
 
-    // What JUCE writes back for such a name (a text box's text, a chooser's
-    // answer) is not strict UTF-8 either, so it names none of the files.
+    // What JUCE writes back for such a name a character at a time (a text
+    // box's text, a chooser's answer) is the name again, so it names its own
+    // file and none of the others.
     for (const auto& name : names)
     {
         const auto written = bytesOf (juce::String (testSupport::asJuceKeepsThem (name.bytes).toUTF32()));
-        EXPECT_EQ (written == name.bytes, name.strict) << name.bytes;
+        EXPECT_EQ (written, name.bytes);
 
         for (const auto& other : names)
             if (&other != &name)
