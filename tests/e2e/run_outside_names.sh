@@ -18,21 +18,31 @@
 #      that is there); the Latin-1 row, chosen with "Open", is refused with
 #      "File Loading Error" (its message copied from the alert), "Close"
 #      dismisses it and the new project is still there, not its twin;
-#   3. with DROP_SOURCE (korvani_e2e_drop_source): a file named "a\xae\xafb.wav"
+#   3. "Open Project" again, the folder of a lone 0x80's "\x80 Set.krv" and
+#      its twin "\xed\xb2\x80 Set.krv" (the bytes JUCE 7.0.5 wrote back for
+#      the lone byte) typed into the file name box: it lists the two; each row,
+#      clicked, lights "Open"; its name copied from the box (ctrl+a, ctrl+c)
+#      and pasted back over itself (ctrl+v) still lights "Open" and, copied
+#      again, is the row's bytes; the lone byte's pasted name,
+#      chosen with "Open", is refused as in step 2 and the twin is never read
+#      (file_opened.py). Both names are refused, neither being strict UTF-8:
+#      which file the box names is told by its bytes, read from the X11
+#      clipboard as any client reads them (clipboard.py --hex);
+#   4. with DROP_SOURCE (korvani_e2e_drop_source): a file named "a\xae\xafb.wav"
 #      (Windows-1252's "(R)" and macron) dragged onto pad 1 over X drag and
 #      drop: the program takes the drag, "Files Skipped" says "1 file with an
 #      unreadable name was skipped." (copied from the alert), "Close"
 #      dismisses it, the program is still there with pad 1 empty;
-#   4. with DROP_SOURCE: a folder named "Caf\xe9 Drums" (Latin-1) holding two
+#   5. with DROP_SOURCE: a folder named "Caf\xe9 Drums" (Latin-1) holding two
 #      audio files (one a folder down) and a text file, dragged onto pad 1:
 #      "Files Skipped" says "1 folder with an unreadable name was skipped (2
 #      audio files in it).", "Close" dismisses it, pad 1 is still empty;
-#   5. File, "Exit": status 0.
+#   6. File, "Exit": status 0.
 # JUCE reads each byte that is not part of strict UTF-8 as a character of its
 # own that no strict name holds (cmake/juce/juce-utf8.patch), so the twins are
 # two rows and the chooser hands back the file a row names. The drag source's
 # window decodes JUCE's GIF cursor, where UndefinedBehaviorSanitizer stops it:
-# the sanitizer tree runs the script without DROP_SOURCE, and steps 3 and 4 run
+# the sanitizer tree runs the script without DROP_SOURCE, and steps 4 and 5 run
 # in the grid's drop tests there. Screenshots land in OUT (outside-names-*).
 #
 #   run_outside_names.sh PROGRAM APP_TESTS [DROP_SOURCE] OUT
@@ -144,14 +154,15 @@ chooser="$found_id"; chooser_x="$found_x"; chooser_y="$found_y"; chooser_h="$fou
 read -r _ _ chooser_w _ <<<"$(x11 geometry "$chooser")"
 list_png="$out/outside-names-2-list.png"
 row_spread() { spread "$list_png" 30 $(( 82 + 22 * $1 + 3 )) 300 16; }
-five_rows() {
+# Rows 0 to $1 - 1 hold a name, row $1 none.
+rows_listed() {
     local row
-    for row in 0 1 2 3 4; do [ "$(row_spread "$row")" -ge 10 ] || return 1; done
-    [ "$(row_spread 5)" -le 2 ]
+    for (( row = 0; row < $1; row++ )); do [ "$(row_spread "$row")" -ge 10 ] || return 1; done
+    [ "$(row_spread "$1")" -le 2 ]
 }
 # The listing is read on a thread of the chooser's own: its rows come when it has.
-chooser_lists() { timeout 30 import -display "$DISPLAY" -window "$chooser" "$list_png" && five_rows; }
-poll_until "$hang_limit" chooser_lists \
+chooser_lists() { timeout 30 import -display "$DISPLAY" -window "$chooser" "$list_png" && rows_listed "$1"; }
+poll_until "$hang_limit" chooser_lists 5 \
     || fail "the chooser does not list five rows (spreads $(row_spread 0), $(row_spread 1), $(row_spread 2), $(row_spread 3), $(row_spread 4), $(row_spread 5); see outside-names-2-list.png)"
 echo "2. \"Open file\" lists five rows, the twins apart (see outside-names-2-list.png)"
 
@@ -193,7 +204,98 @@ closed_to_new_project 2 "the Latin-1 name was refused"
 echo "2. refused: \"$message\"; closed, still \"$title\" with pad 1 empty"
 
 #==============================================================================
-# 3. A file named "a\xae\xafb.wav" dragged onto pad 1 from a drag source of
+# 3. A lone 0x80 beside its twin, the three bytes ed b2 80 that JUCE 7.0.5
+#    writes back for the character such a byte reads as: neither the row
+#    clicked nor the name pasted into the file name box hands back the other.
+twins="$work/twins"
+mkdir -p "$twins"
+lone_set=$'\x80 Set.krv'
+twin_set=$'\xed\xb2\x80 Set.krv'
+for name in "$lone_set" "$twin_set"; do
+    cp "$work/projects/Beat Song.krv" "$twins/$name" || fail "could not copy the archive under a name of bytes"
+done
+hex_of() { printf '%s' "$1" | od -An -v -tx1 | tr -d ' \n'; }
+
+menu_pick File 2
+wait_window_titled "Open file" 30 || { shot_screen 3-no-chooser; fail "\"Open Project\" brought no chooser (see outside-names-3-no-chooser.png)"; }
+chooser="$found_id"; chooser_x="$found_x"; chooser_y="$found_y"; chooser_h="$found_h"
+read -r _ _ chooser_w _ <<<"$(x11 geometry "$chooser")"
+# The file name box, focused; then keys $@ pressed in it. Each click a pixel
+# from the last: `mousemove --sync` waits for a motion, which a move to where
+# the pointer is sends none of.
+box_clicks=0
+keys_in_name_box() {
+    box_clicks=$(( box_clicks + 1 ))
+    click_screen $(( chooser_x + 200 + box_clicks % 2 )) $(( chooser_y + chooser_h - 62 ))
+    timeout 20 xdotool windowfocus --sync "$chooser"
+    xdotool key --clearmodifiers "$@"
+}
+# The twins' folder typed into the box: Return moves the chooser there.
+keys_in_name_box ctrl+a
+xdotool type --delay 20 "$twins/"
+xdotool key Return
+list_png="$out/outside-names-3-list.png"
+poll_until "$hang_limit" chooser_lists 2 \
+    || fail "the chooser does not list the twins' two rows (spreads $(row_spread 0), $(row_spread 1), $(row_spread 2); see outside-names-3-list.png)"
+echo "3. \"Open file\" moved to the twins' folder: two rows (see outside-names-3-list.png)"
+
+chooser_shot() { timeout 30 import -display "$DISPLAY" -window "$chooser" "$1" || fail "screenshot $(basename "$1") failed"; }
+# The box's name, selected and copied (ctrl+a, ctrl+c), is on the clipboard
+# as the bytes $1, in hexadecimal ($copied, the bytes read last).
+copy_reads() {
+    keys_in_name_box ctrl+a ctrl+c
+    copied="$(timeout 20 /usr/bin/python3 "$here/clipboard.py" --hex)" && [ "$copied" = "$1" ]
+}
+# Row 0 holds the lone byte's name, row 1 the twin's (the escapes' order);
+# the lone byte's row comes last, so that its pasted name is the one opened.
+names=("$lone_set" "$twin_set")
+previous_png="$list_png"
+for row in 1 0; do
+    want="$(hex_of "${names[row]}")"
+    click_screen $(( chooser_x + 200 )) $(( chooser_y + 93 + 22 * row ))
+    row_png="$out/outside-names-3-row-$row.png"
+    poll_until "$hang_limit" name_changed || fail "clicking row $row put no other name into the file name box (see outside-names-3-row-$row.png)"
+    previous_png="$row_png"
+    open_lit "$row_png" || fail "row $row left \"Open\" dark: JUCE handed back a name that is not the row's file (see outside-names-3-row-$row.png)"
+    # Copied, the box emptied, and pasted: each state shows when the chooser
+    # has handled its keys (the name's end, right of where the caret stands
+    # in an empty box, as in the listing's screenshot, or not). Pasted, the
+    # name lights "Open" still, and copied again it is the row's bytes.
+    keys_in_name_box ctrl+a ctrl+c ctrl+a BackSpace
+    pasted_png="$out/outside-names-3-pasted-$row.png"
+    box_is_empty() { chooser_shot "$pasted_png" && [ "$(pixels_differ "$pasted_png" "$list_png" 60 $(( chooser_h - 73 )) 280 22)" -le 2 ]; }
+    poll_until "$hang_limit" box_is_empty || fail "ctrl+a and BackSpace did not empty the file name box (see outside-names-3-pasted-$row.png)"
+    xdotool key --clearmodifiers ctrl+v
+    box_holds_a_name() { chooser_shot "$pasted_png" && [ "$(pixels_differ "$pasted_png" "$list_png" 60 $(( chooser_h - 73 )) 280 22)" -ge 20 ]; }
+    poll_until "$hang_limit" box_holds_a_name || fail "ctrl+v put no name into the file name box (see outside-names-3-pasted-$row.png)"
+    open_lit "$pasted_png" || fail "row $row's name pasted into the file name box left \"Open\" dark: it names no file (see outside-names-3-pasted-$row.png)"
+    poll_until "$hang_limit" copy_reads "$want" \
+        || fail "row $row's name pasted into the file name box reads as the bytes $copied, not $want (see outside-names-3-pasted-$row.png)"
+    echo "3. row $row: clicked, copied and pasted, the file name box holds its bytes ($want) and lights \"Open\""
+done
+
+# The lone byte's pasted name opened: refused as the Latin-1 one was, and
+# the twin never read.
+/usr/bin/python3 "$here/file_opened.py" "$twins/$twin_set" "$hang_limit" >"$work/twin-opened" 2>&1 &
+watch_pid=$!
+helper_pids="$watch_pid"
+poll_until 30 grep -q '^watching$' "$work/twin-opened" || fail "could not watch the twin: $(cat "$work/twin-opened")"
+click_screen $(( chooser_x + chooser_w - 54 )) $(( chooser_y + chooser_h - 24 ))
+x11 gone "$chooser" 30 || { shot_screen 3-stuck; fail "the chooser did not close on \"Open\" (see outside-names-3-stuck.png)"; }
+pointer_away
+expected="Apologies! We encountered an error while loading the file"
+alert_reads "$expected" "on the open of the lone 0x80's pasted name"
+shot 3-refused
+[ "$message" = "$expected" ] || fail "the alert after \"Open\" reads \"$message\", not \"$expected\" (see outside-names-3-refused.png)"
+closed_to_new_project 3 "the lone 0x80's name was refused"
+process_gone "$watch_pid" && wait "$watch_pid" && fail "the program read the twin \"\\xed\\xb2\\x80 Set.krv\" on the open of \"\\x80 Set.krv\""
+kill "$watch_pid" 2>/dev/null
+wait "$watch_pid" 2>/dev/null
+helper_pids=""
+echo "3. the lone 0x80's pasted name opened: refused (\"$message\"), the twin not read; closed, still \"$title\" with pad 1 empty"
+
+#==============================================================================
+# 4. A file named "a\xae\xafb.wav" dragged onto pad 1 from a drag source of
 #    ours: the program's drag check reads the path while the pointer moves.
 #    The report comes as an alert.
 if [ -n "$drop_source" ]; then
@@ -206,16 +308,16 @@ if [ -n "$drop_source" ]; then
     finish_drop_source
     expected="1 file with an unreadable name was skipped."
     alert_reads "$expected" "on the drop of \"a\\xae\\xafb.wav\""
-    shot 3-skipped
-    [ "$message" = "$expected" ] || fail "the alert after the drop reads \"$message\", not \"$expected\" (see outside-names-3-skipped.png)"
-    closed_to_new_project 3 "the drop"
-    echo "3. \"a\\xae\\xafb.wav\" dropped on pad 1: \"$message\"; closed, still \"$title\" with pad 1 empty"
+    shot 4-skipped
+    [ "$message" = "$expected" ] || fail "the alert after the drop reads \"$message\", not \"$expected\" (see outside-names-4-skipped.png)"
+    closed_to_new_project 4 "the drop"
+    echo "4. \"a\\xae\\xafb.wav\" dropped on pad 1: \"$message\"; closed, still \"$title\" with pad 1 empty"
 else
-    echo "3. no drag source given: the drop of \"a\\xae\\xafb.wav\" is left to the grid's drop tests"
+    echo "4. no drag source given: the drop of \"a\\xae\\xafb.wav\" is left to the grid's drop tests"
 fi
 
 #==============================================================================
-# 4. A folder named "Caf\xe9 Drums" dragged onto pad 1: skipped whole, told
+# 5. A folder named "Caf\xe9 Drums" dragged onto pad 1: skipped whole, told
 #    as a folder with the audio files it holds.
 if [ -n "$drop_source" ]; then
     drums="$work/sounds/"$'Caf\xe9 Drums'
@@ -228,15 +330,15 @@ if [ -n "$drop_source" ]; then
     finish_drop_source
     expected="1 folder with an unreadable name was skipped (2 audio files in it)."
     alert_reads "$expected" "on the drop of the folder \"Caf\\xe9 Drums\""
-    shot 4-folder-skipped
-    [ "$message" = "$expected" ] || fail "the alert after the folder's drop reads \"$message\", not \"$expected\" (see outside-names-4-folder-skipped.png)"
-    closed_to_new_project 4 "the folder's drop"
-    echo "4. the folder \"Caf\\xe9 Drums\" dropped on pad 1: \"$message\"; closed, still \"$title\" with pad 1 empty"
+    shot 5-folder-skipped
+    [ "$message" = "$expected" ] || fail "the alert after the folder's drop reads \"$message\", not \"$expected\" (see outside-names-5-folder-skipped.png)"
+    closed_to_new_project 5 "the folder's drop"
+    echo "5. the folder \"Caf\\xe9 Drums\" dropped on pad 1: \"$message\"; closed, still \"$title\" with pad 1 empty"
 else
-    echo "4. no drag source given: the drop of the folder \"Caf\\xe9 Drums\" is left to the grid's drop tests"
+    echo "5. no drag source given: the drop of the folder \"Caf\\xe9 Drums\" is left to the grid's drop tests"
 fi
 
 #==============================================================================
 quit_by_exit
-echo "5. \"Exit\" quit with status 0"
-echo "PASS: archives of names that are not strict UTF-8: not opened from the command line (told why, a new project), listed by \"Open file\" beside a UTF-8 twin, the Latin-1 one refused with \"File Loading Error\"$([ -n "$drop_source" ] && echo ", \"a\\xae\\xafb.wav\" and a folder \"Caf\\xe9 Drums\" dropped and skipped as unreadable"), exit"
+echo "6. \"Exit\" quit with status 0"
+echo "PASS: archives of names that are not strict UTF-8: not opened from the command line (told why, a new project), listed by \"Open file\" beside a UTF-8 twin, the Latin-1 one refused with \"File Loading Error\", a lone 0x80 and its ed b2 80 twin each pasted back as its own bytes$([ -n "$drop_source" ] && echo ", \"a\\xae\\xafb.wav\" and a folder \"Caf\\xe9 Drums\" dropped and skipped as unreadable"), exit"

@@ -263,6 +263,41 @@ TEST (EditBoxDialog, ChokeTextIsNormalisedAndCheckedAgainstTheBoxRange)
     }
 }
 
+TEST (EditBoxDialog, ANumberOfAnyExponentOrLengthTypedIsRefusedOrCutToTheField)
+{
+    struct Case
+    {
+        juce::String typed;
+        juce::String chokeShown; ///< what the choke field keeps of it: refused, out of range
+        int tempo; ///< the tempo taken from its first three digits
+    };
+
+    const Case cases[] = {
+        { "1e99999999999", "199999999999", 199 },
+        { "1e-99999999999", "199999999999", 199 },
+        { "2e2147483648", "22147483648", 221 },
+        { "3,1E+2147483648", "3,12147483648", 312 },
+        { juce::String::repeatedString ("9", 120) + "e-120", juce::String::repeatedString ("9", 100), 999 },
+    };
+
+    BoxRig r;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.typed.substring (0, 30));
+        r.open();
+        BoxRig::type (r.content.chokeField, c.typed);
+        EXPECT_EQ (r.content.chokeField.getText(), c.chokeShown);
+        EXPECT_FALSE (r.content.getPending().choke.changed);
+        EXPECT_FALSE (r.applyEnabled());
+
+        BoxRig::type (r.content.tempoField, c.typed);
+        EXPECT_EQ (r.content.tempoField.getText(), juce::String (c.tempo));
+        EXPECT_TRUE (r.content.getPending().obpm.changed);
+        EXPECT_EQ (r.content.getPending().obpm.value, c.tempo);
+    }
+}
+
 //==============================================================================
 TEST (EditBoxDialog, ApplyStaysDisabledUntilAControlIsUsedAndAfterEveryReset)
 {
