@@ -11,9 +11,14 @@
 // different buffers), compare (texts that differ in their last letter of the
 // script), compareIgnoreCase (texts that differ only in case, and texts that
 // differ in their last letter), indexOf (a needle found only near the end),
-// hashCode, length, and juce::File made from a path
+// hashCode, length, juce::File made from a path
 // "/home/user/Music/Samples/<name>/<name>.wav" of that size, with its
-// getFileName() and getParentDirectory(). Every case is registered three
+// getFileName() and getParentDirectory(), and a walk that reads and steps a
+// pointer kept in a struct it is handed by reference, as the update check's
+// version reader does. Two more texts, of 4 KB, repeat one phrase, "Café
+// crème Über Straße " and "東京の夜", so that a branch predictor learns
+// them: what is fast on random text must be fast on such text too (there
+// indexOf looks for the phrase with its last letter changed, found nowhere). Every case is registered three
 // times, side by side: Debian's copy alone, the patched copy alone (to profile
 // one of them), and both in alternating rounds, which reports each copy's
 // median time per operation (debian_ns, patched_ns) and the ratio of the
@@ -53,7 +58,9 @@ enum class Script
 {
     ascii,
     latin,
-    cjk
+    cjk,
+    latinPhrase,
+    cjkPhrase
 };
 
 /** How the second text of each pair is made from the first. */
@@ -80,7 +87,7 @@ struct Case
     Pairing pairing;
 };
 
-const std::array<Case, 8> cases { {
+const std::array<Case, 9> cases { {
     { "equal", JuceStringOperation::equal, Pairing::sameText },
     { "compare", JuceStringOperation::compare, Pairing::lastLetter },
     { "compareIgnoreCase_case", JuceStringOperation::compareIgnoreCase, Pairing::caseSwapped },
@@ -89,6 +96,7 @@ const std::array<Case, 8> cases { {
     { "hashCode", JuceStringOperation::hashCode, Pairing::none },
     { "length", JuceStringOperation::length, Pairing::none },
     { "file", JuceStringOperation::fileParsing, Pairing::filePath },
+    { "walkByReference", JuceStringOperation::walkByReference, Pairing::none },
 } };
 
 const char* nameOf (Script script)
@@ -98,6 +106,8 @@ const char* nameOf (Script script)
         case Script::ascii: return "ascii";
         case Script::latin: return "latin";
         case Script::cjk: return "cjk";
+        case Script::latinPhrase: return "latin_phrase";
+        case Script::cjkPhrase: return "cjk_phrase";
     }
 
     return "";
@@ -108,6 +118,15 @@ const std::u32string latinLetters = U"àáâäæçèéêëîïôöœùûüÿßÀ
 const std::u32string cjkLetters = U"音楽素材太鼓鍵盤弦管声歌夜明雨風海山花月星光影夢低高"
                                   U"ドラムループベースギターピアノシンセ"
                                   U"가나다라마바사아자차카타파하";
+const std::u32string latinPhrase = U"Café crème Über Straße ";
+const std::u32string cjkPhrase = U"東京の夜";
+const std::u32string latinPhraseLetters = U"éèÜß";
+
+/** The phrase a text of the script repeats, or none for random text. */
+const std::u32string* phraseOf (Script script)
+{
+    return script == Script::latinPhrase ? &latinPhrase : (script == Script::cjkPhrase ? &cjkPhrase : nullptr);
+}
 
 /** The letters a text of the script is mostly made of. */
 const std::u32string& lettersOf (Script script)
@@ -117,6 +136,8 @@ const std::u32string& lettersOf (Script script)
         case Script::ascii: return asciiLetters;
         case Script::latin: return latinLetters;
         case Script::cjk: return cjkLetters;
+        case Script::latinPhrase: return latinPhraseLetters;
+        case Script::cjkPhrase: return cjkPhrase;
     }
 
     return asciiLetters;
@@ -154,6 +175,19 @@ std::string toUtf8 (const std::u32string& text)
 */
 std::u32string makeText (Script script, std::size_t bytes, unsigned seed)
 {
+    if (const auto* phrase = phraseOf (script))
+    {
+        std::u32string text;
+
+        for (std::size_t used = 0, i = 0; used + utf8Length ((*phrase)[i]) <= bytes; i = (i + 1) % phrase->size())
+        {
+            used += utf8Length ((*phrase)[i]);
+            text += (*phrase)[i];
+        }
+
+        return text;
+    }
+
     std::minstd_rand random (seed);
     const auto pick = [&random] (const std::u32string& letters) {
         return letters[(std::size_t) random() % letters.size()];
@@ -344,6 +378,13 @@ Inputs makeInputs (const Case& testCase, Script script, std::size_t bytes)
             case Pairing::caseSwapped: second = caseSwapped (text); break;
             case Pairing::needleNearEnd:
             {
+                if (const auto* phrase = phraseOf (script))
+                {
+                    second = lastLetterReplaced (*phrase, script);
+                    inputs.expected += text.find (second) == std::u32string::npos ? -1 : (std::int64_t) text.find (second);
+                    break;
+                }
+
                 std::size_t index = 0;
                 second = needleNearEnd (text, index);
                 inputs.expected += (std::int64_t) index;
@@ -360,6 +401,10 @@ Inputs makeInputs (const Case& testCase, Script script, std::size_t bytes)
             case JuceStringOperation::compareIgnoreCase: inputs.expected += comparison (text, second, true); break;
             case JuceStringOperation::hashCode: inputs.expected += juceHashCode (text); break;
             case JuceStringOperation::length: inputs.expected += (std::int64_t) text.size(); break;
+            case JuceStringOperation::walkByReference:
+                for (auto c : text)
+                    inputs.expected += (std::int64_t) c;
+                break;
             case JuceStringOperation::indexOf:
             case JuceStringOperation::fileParsing: break;
         }
@@ -432,10 +477,13 @@ bool registerAll()
 {
     for (const auto& testCase : cases)
     {
-        for (auto script : { Script::ascii, Script::latin, Script::cjk })
+        for (auto script : { Script::ascii, Script::latin, Script::cjk, Script::latinPhrase, Script::cjkPhrase })
         {
             for (std::size_t bytes : { (std::size_t) 64, (std::size_t) 4096 })
             {
+                if (phraseOf (script) != nullptr && bytes != 4096)
+                    continue;
+
                 const auto name = std::string ("JuceString/") + testCase.name + "/" + nameOf (script) + "/"
                                 + (bytes == 64 ? "64B" : "4KB") + "/";
                 const auto* caseToRun = &testCase;

@@ -69,15 +69,42 @@ public:
                     sum += file.getFileName().length() + file.getParentDirectory().getFullPathName().length();
                 }
                 break;
+
+            case JuceStringOperation::walkByReference:
+                for (int i = 0; i < count; ++i)
+                {
+                    cursor.next = firstStrings.getReference (i).getCharPointer();
+                    sum += sumOfCharacters (cursor);
+                }
+                break;
         }
 
         return sum;
     }
 
 private:
+    struct Cursor
+    {
+        String::CharPointerType next { nullptr };
+    };
+
+    // Out of line and on a member, as the version reader's cursor: the pointer
+    // lives in memory that the calls it makes could, for all the compiler
+    // knows, change.
+    __attribute__ ((noinline)) static std::int64_t sumOfCharacters (Cursor& cursor) noexcept
+    {
+        std::int64_t sum = 0;
+
+        for (auto& p = cursor.next; ! p.isEmpty(); ++p)
+            sum += (std::int64_t) *p;
+
+        return sum;
+    }
+
     static int sign (int comparison) noexcept { return comparison < 0 ? -1 : (comparison > 0 ? 1 : 0); }
 
     const JuceStringOperation operation;
+    Cursor cursor;
     Array<String> firstStrings;
     Array<String> secondStrings;
 };

@@ -30,7 +30,11 @@ enum class JuceStringOperation
     // first.length()
     length,
     // juce::File (first): its getFileName() and getParentDirectory()
-    fileParsing
+    fileParsing,
+    // the characters of first, summed by a loop that reads and steps a
+    // String::CharPointerType kept in a struct it is handed by reference, as
+    // the update check's version reader does
+    walkByReference
 };
 
 /** One operation over texts made into juce::Strings once, by one copy of
@@ -44,8 +48,8 @@ public:
 
     /** Applies the operation to every pair once and returns the sum of the
         results: a truth as 0 or 1, a comparison as its sign,
-        an index, a hash or a length as it is, and a file as the lengths of
-        its name and of its parent's path. The sum is what the caller keeps,
+        an index, a hash or a length as it is, a file as the lengths of
+        its name and of its parent's path, and a walk as its sum. The sum is what the caller keeps,
         so that nothing is optimised away, and what shows that both copies
         read the texts alike.
     */

@@ -237,6 +237,19 @@ public:
             || string.length() != (int) count)
             fault (bytes, "the String's bytes or length differ");
 
+        // hashCode and hashCode64 read each character once, as the steps do.
+        juce::uint32 hash = 0;
+        juce::uint64 hash64 = 0;
+
+        for (const auto& c : expected)
+        {
+            hash = 31u * hash + (juce::uint32) c.value;
+            hash64 = 101u * hash64 + (juce::uint64) c.value;
+        }
+
+        if (string.hashCode() != (int) hash || string.hashCode64() != (juce::int64) hash64)
+            fault (bytes, "a hash reads other characters than the steps");
+
         if (count > 0)
         {
             if (string.getLastCharacter() != expected.back().value)
