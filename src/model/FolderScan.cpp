@@ -68,11 +68,32 @@ namespace
 {
 using FolderId = std::pair<dev_t, ino_t>;
 
-/** The listing's entry kinds spare a stat of every plain file and folder (the
-    grid's drag-interest search runs while the pointer moves, over up to 10,000
-    entries); links and entries of unknown kind are stat'ed through the open
-    folder.
+/** What a folder entry is, by the listing's kind where it tells: that spares a
+    stat of every plain file and folder (the grid's drag-interest search runs
+    while the pointer moves, over up to 10,000 entries); links and entries of
+    unknown kind are stat'ed through the open folder, following links as
+    opening the file would. False for anything else, or an entry gone.
 */
+bool isFileOrFolder (DIR* dir, const dirent& entry, bool& isFolder)
+{
+    isFolder = entry.d_type == DT_DIR;
+    auto isFile = entry.d_type == DT_REG;
+
+    if (entry.d_type == DT_LNK || entry.d_type == DT_UNKNOWN)
+    {
+        struct stat info = {};
+
+        if (::fstatat (::dirfd (dir), entry.d_name, &info, 0) != 0)
+            return false;
+
+        isFolder = S_ISDIR (info.st_mode);
+        isFile = S_ISREG (info.st_mode);
+    }
+
+    return isFolder || isFile;
+}
+
+/** Walks the folder at path, depth first. */
 bool walkFolder (const juce::String& path, bool recursive, std::set<FolderId>& seen,
                  const FolderScan::EntryVisitor& visit, const FolderScan::UnreadableVisitor& unreadable)
 {
@@ -104,20 +125,9 @@ bool walkFolder (const juce::String& path, bool recursive, std::set<FolderId>& s
         if (name[0] == 0 || (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))))
             continue;
 
-        auto isFolder = entry->d_type == DT_DIR;
-        auto isFile = entry->d_type == DT_REG;
+        bool isFolder = false;
 
-        // Follows links, as opening the file would.
-        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)
-        {
-            if (::fstatat (::dirfd (dir), name, &info, 0) != 0)
-                continue;
-
-            isFolder = S_ISDIR (info.st_mode);
-            isFile = S_ISREG (info.st_mode);
-        }
-
-        if (! isFolder && ! isFile)
+        if (! isFileOrFolder (dir, *entry, isFolder))
             continue;
 
         const auto text = Utf8Text::strictString (name);
@@ -188,21 +198,14 @@ private:
                 break;
             }
 
-            auto isFolder = entry->d_type == DT_DIR;
-            auto isFile = entry->d_type == DT_REG;
+            bool isFolder = false;
 
-            if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)
-            {
-                if (::fstatat (::dirfd (dir), name, &info, 0) != 0)
-                    continue;
-
-                isFolder = S_ISDIR (info.st_mode);
-                isFile = S_ISREG (info.st_mode);
-            }
+            if (! isFileOrFolder (dir, *entry, isFolder))
+                continue;
 
             if (isFolder)
                 folders.push_back (folder + "/" + name);
-            else if (isFile && counts (name))
+            else if (counts (name))
                 ++count.files;
         }
 

@@ -153,6 +153,20 @@ LoadedSample makeRecord (int numChannels, int numFrames, double sampleRate, floa
     return record;
 }
 
+/** In a forked child: writes record's cache file and, with its audio written,
+    waits to be killed, so that it dies before its file is placed.
+*/
+void writeUntilKilled (const LoadedSample& record, const juce::File& target)
+{
+    SampleCache::writeFailureInjector = [] {
+        for (;;)
+            ::pause();
+
+        return true;
+    };
+    juce::ignoreUnused (SampleCache::writeCacheWav (record, target));
+}
+
 float sineAt (int channel, int frame)
 {
     return 0.9f * (float) std::sin (0.01 * frame + channel);
@@ -598,13 +612,7 @@ TEST_F (SampleCacheWrite, AWriteRemovesWhatAKilledWriterLeftThereAndNothingElse)
 
             if (::getppid() == parent)
             {
-                SampleCache::writeFailureInjector = [] {
-                    for (;;)
-                        ::pause();
-
-                    return true;
-                };
-                juce::ignoreUnused (SampleCache::writeCacheWav (record, target));
+                writeUntilKilled (record, target);
             }
 
             ::_exit (0);
@@ -752,13 +760,7 @@ public:
                 tell (fds[1], Message::writerInside, (int) ::getpid());
                 ::close (fds[1]);
 
-                SampleCache::writeFailureInjector = [] {
-                    for (;;)
-                        ::pause();
-
-                    return true;
-                };
-                juce::ignoreUnused (SampleCache::writeCacheWav (record, target));
+                writeUntilKilled (record, target);
                 ::_exit (0);
             }
 
