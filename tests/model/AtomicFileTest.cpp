@@ -25,12 +25,13 @@
 
 namespace
 {
-/** A folder name of this test alone: the sweeps remember, per run, the
-    folders they listed, so no test may take another's path.
+/** A folder name of this test alone, and of this repeat of it: the sweeps
+    remember, per run, the folders they listed, so no test may take a path
+    listed before.
 */
 juce::String uniqueFolderName()
 {
-    return juce::String ("AtomicFileTest.") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    return testSupport::nameNeverUsedBefore (juce::String ("AtomicFileTest.") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
 }
 
 /** A fresh, empty folder per test, removed afterwards. */

@@ -4,6 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
@@ -24,6 +25,17 @@ inline juce::File processTempFolder()
     }
 
     return juce::File (juce::String (home)).getChildFile ("tmp");
+}
+
+/** name with a number no earlier call of this process gave: for a folder whose
+    path the process remembers (the sweeps of temporaries list a folder once
+    a run), so that neither another test nor a repeat of the same one in this
+    process (--gtest_repeat) takes a path already remembered.
+*/
+inline juce::String nameNeverUsedBefore (const juce::String& name)
+{
+    static std::atomic<int> calls { 0 };
+    return name + "." + juce::String (++calls);
 }
 
 /** A fresh folder in this process's temporary folder, removed with
