@@ -1,17 +1,17 @@
 #pragma once
 
-#include "support/MessageLoop.h"
+#include "support/HangGuard.h"
 
 #include <juce_core/juce_core.h>
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -70,7 +70,7 @@ public:
 
     /** Runs command (its path first) inside the cgroup from its start, with
         extra "NAME=value" entries added to this process's environment, its
-        output into output; waits for it (ending it at the hang limit) and
+        output into output; waits for it (a hang ends the tests) and
         gives its wait status. -1 when it cannot be started.
     */
     [[nodiscard]] int run (const std::vector<std::string>& command, const std::vector<std::string>& extraEnvironment,
@@ -106,6 +106,8 @@ public:
             char go = 0;
             ::close (gate[1]);
 
+            ::prctl (PR_SET_PDEATHSIG, SIGKILL);
+
             if (::read (gate[0], &go, 1) == 1 && ::dup2 (outputFile, 1) == 1 && ::dup2 (outputFile, 2) == 2)
                 ::execve (argv[0], argv.data(), envp.data());
 
@@ -129,21 +131,12 @@ public:
 
         ::close (gate[1]);
 
+        // The run takes under 40 s in the sanitizer tree on two busy cores;
+        // only a hang reaches the guard, which ends this process and, through
+        // its death signal, the child.
         int status = 0;
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds (hangLimitMs);
-
-        while (::waitpid (pid, &status, WNOHANG) == 0)
-        {
-            if (std::chrono::steady_clock::now() > limit)
-            {
-                ::kill (pid, SIGKILL);
-                ::waitpid (pid, &status, 0);
-                break;
-            }
-
-            std::this_thread::sleep_for (std::chrono::milliseconds (10));
-        }
-
+        const HangGuard guard ("the run inside the memory cgroup", std::chrono::minutes (10));
+        ::waitpid (pid, &status, 0);
         return joined ? status : -1;
     }
 

@@ -850,12 +850,8 @@ TEST_F (SampleCacheWrite, WritersKilledAsPidOneOfTheirNamespaceLeaveNothingToThe
             return juce::String();
         };
 
-        // Only a hang reaches the limit.
-        const auto limit = juce::Time::getMillisecondCounter() + (juce::uint32) testSupport::hangLimitMs;
-
-        while (writersTemporary().isEmpty() && juce::Time::getMillisecondCounter() < limit)
-            juce::Thread::sleep (1);
-
+        ASSERT_TRUE (testSupport::runMessageLoopUntil ([&] { return writersTemporary().isNotEmpty(); }))
+            << "the writer's temporary never came";
         const auto temporary = writersTemporary();
         ASSERT_TRUE (temporary.isNotEmpty());
 
