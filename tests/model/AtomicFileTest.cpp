@@ -805,8 +805,10 @@ TEST_F (AtomicFileSweepOnce, ReplacingSweepsBesideEachTargetOnce)
     const auto save = [this] (const juce::String& name) {
         const LockedTemporary locked (folder.getChildFile (name));
 
-        if (auto stream = AtomicFile::openForWriting (locked.getFile()))
-            ASSERT_TRUE (stream->writeText ("new", false, false, nullptr));
+        auto stream = AtomicFile::openForWriting (locked.getFile());
+        ASSERT_NE (stream, nullptr);
+        ASSERT_TRUE (stream->writeText ("new", false, false, nullptr));
+        stream.reset();
 
         ASSERT_TRUE (AtomicFile::replace (locked.getFile(), folder.getChildFile (name)));
     };

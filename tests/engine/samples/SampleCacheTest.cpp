@@ -862,7 +862,9 @@ TEST_F (SampleCacheWrite, WritersKilledAsPidOneOfTheirNamespaceLeaveNothingToThe
 
         // Its first write swept what the start before left.
         if (left.isNotEmpty())
+        {
             EXPECT_FALSE (cacheFolder.getChildFile (left).exists()) << left;
+        }
 
         writer.kill();
         ASSERT_TRUE (cacheFolder.getChildFile (temporary).existsAsFile());
