@@ -517,35 +517,144 @@ TEST (JuceUtf8Decode, EveryFormOfAnUnreadableNameReadsByTheRule)
     EXPECT_TRUE (check.faults.empty()) << joined (check.faults);
 }
 
+/** Counts with each way length() has on this processor: 32 bytes at a time
+    with AVX2 where it has that, and a character a step.
+*/
+template <typename Work>
+void withEachCount (Work&& work)
+{
+    const auto hasAvx2 = juce::CharPointer_UTF8::countsWithAvx2.load();
+
+    for (const auto avx2 : { true, false })
+    {
+        if (avx2 && ! hasAvx2)
+            continue;
+
+        SCOPED_TRACE (avx2 ? "counted with AVX2" : "counted a character a step");
+        juce::CharPointer_UTF8::countsWithAvx2 = avx2;
+        work();
+    }
+
+    juce::CharPointer_UTF8::countsWithAvx2 = hasAvx2;
+}
+
 // The short strings above never hold an ASCII run of four bytes or more, which
-// length() counts four at a time, nor a run of characters after one. Longer
-// texts mix runs of every length with the strict forms and the broken ones.
+// the walking count takes four at a time, nor a run of characters after one,
+// nor a block of the AVX2 count. Longer texts mix runs of every length with the
+// strict forms and the broken ones.
 TEST (JuceUtf8Decode, LongerTextsMixingAsciiRunsWithOtherFormsReadByTheRule)
 {
     const std::vector<std::string> pieces { "\xc3\xa9", "\xe9\x9f\xb3", "\xed\x9f\xbf", "\xe0\xa4\x85", "\xf0\x9f\x8e\xb5",
                                             "\xf4\x8f\xbf\xbf", "\x80", "\xbf\xbf", "\xc3", "\xe9\x9f", "\xed\xa0\x80",
                                             "\xe0\x80\xaf", "\xf0\x9f", "\xf5\x80\x80\x80", "\xc0\xae", "\xff" };
-    std::mt19937 random (7654321);
-    ReadingCheck check;
 
-    for (int i = 0; i < 20000; ++i)
-    {
-        std::string bytes;
-        const auto size = 8 + random() % 56;
+    withEachCount ([&] {
+        std::mt19937 random (7654321);
+        ReadingCheck check;
 
-        while (bytes.size() < size)
+        for (int i = 0; i < 20000; ++i)
         {
-            for (auto run = random() % 10; run > 0; --run)
-                bytes += (char) ('a' + random() % 26);
+            std::string bytes;
+            const auto size = 8 + random() % 56;
 
-            bytes += pieces[random() % pieces.size()];
+            while (bytes.size() < size)
+            {
+                for (auto run = random() % 10; run > 0; --run)
+                    bytes += (char) ('a' + random() % 26);
+
+                bytes += pieces[random() % pieces.size()];
+            }
+
+            check.check (bytes);
         }
 
-        check.check (bytes);
-    }
+        EXPECT_EQ (check.checked, 20000u);
+        EXPECT_TRUE (check.faults.empty()) << joined (check.faults);
+    });
+}
 
-    EXPECT_EQ (check.checked, 20000u);
-    EXPECT_TRUE (check.faults.empty()) << joined (check.faults);
+// The count checks blocks of 32 bytes, each with the three bytes before it,
+// and walks from a block that breaks the rule. Each form stands at every place
+// across two blocks' edges, after and before text of each script, and is read
+// by the rule.
+TEST (JuceUtf8Decode, EveryFormAtEveryPlaceAcrossTheCountsBlocksReadsByTheRule)
+{
+    const std::vector<std::string> forms { "\xc3\xa9", "\xe9\x9f\xb3", "\xe0\xa0\x80", "\xed\x9f\xbf", "\xf0\x90\x80\x80",
+                                           "\xf0\x9f\x8e\xb5", "\xf4\x8f\xbf\xbf", "\x80", "\xbf\xbf\xbf\xbf", "\xc3",
+                                           "\xe9\x9f", "\xf0\x9f\x8e", "\xc1\xbf", "\xe0\x9f\xbf", "\xed\xa0\x80",
+                                           "\xf0\x8f\xbf\xbf", "\xf4\x90\x80\x80", "\xf5\x80\x80\x80", "\xf8\x88\x80\x80\x80",
+                                           "\xff", "\xc3\xc3\xa9" };
+    const std::vector<std::string> scripts { "a", "\xc3\xa9", "\xe9\x9f\xb3", "\xf0\x9f\x8e\xb5" };
+
+    withEachCount ([&] {
+        ReadingCheck check;
+
+        for (const auto& script : scripts)
+        {
+            for (size_t place = 0; place <= 70; ++place)
+            {
+                std::string before;
+
+                while (before.size() + script.size() <= place)
+                    before += script;
+
+                before.append (place - before.size(), 'a');
+
+                for (const auto& form : forms)
+                {
+                    check.check (before + form);
+
+                    std::string after;
+
+                    while (after.size() < 40)
+                        after += script;
+
+                    check.check (before + form + after);
+                }
+            }
+        }
+
+        EXPECT_EQ (check.checked, 4u * 71u * 21u * 2u);
+        EXPECT_TRUE (check.faults.empty()) << joined (check.faults);
+    });
+}
+
+// Long texts: strict text for hundreds of blocks (the count sums its lanes
+// every 255), ASCII runs among it, and broken forms far apart and close
+// together.
+TEST (JuceUtf8Decode, LongTextsOfStrictAndBrokenFormsReadByTheRule)
+{
+    const std::vector<std::string> strict { "\xc3\xa9", "\xe9\x9f\xb3", "\xf0\x9f\x8e\xb5", "abcdefgh" };
+    const std::vector<std::string> broken { "\x80", "\xe9\x9f", "\xed\xa0\x80", "\xc0\xae", "\xff", "\xf0\x9f\x8e" };
+    std::mt19937 random (24680);
+
+    withEachCount ([&] {
+        ReadingCheck check;
+
+        for (int i = 0; i < 40; ++i)
+        {
+            // The first ten: no ASCII nor broken form, and long enough for a
+            // lane's count of continuation bytes to pass 255.
+            const auto size = (size_t) (i < 10 ? 12000 : 1000) + random() % 10000;
+            const auto brokenShare = i < 10 ? 0u : (i < 30 ? 1u + random() % 20 : 200u);
+            const auto numStrict = i < 10 ? strict.size() - 1 : strict.size();
+            std::string bytes;
+
+            while (bytes.size() < size)
+            {
+                if (random() % 1000 < brokenShare)
+                    bytes += broken[random() % broken.size()];
+                else
+                    for (auto run = 1 + random() % 40; run > 0; --run)
+                        bytes += strict[random() % numStrict];
+            }
+
+            check.check (bytes);
+        }
+
+        EXPECT_EQ (check.checked, 40u);
+        EXPECT_TRUE (check.faults.empty()) << joined (check.faults);
+    });
 }
 
 TEST (JuceUtf8Decode, EachStepReadsStrictUtf8AsItsCharacterAndEveryOtherByteAsItsEscape)
