@@ -517,8 +517,9 @@ TEST (JuceUtf8Decode, EveryFormOfAnUnreadableNameReadsByTheRule)
     EXPECT_TRUE (check.faults.empty()) << joined (check.faults);
 }
 
-/** Counts with each way length() has on this processor: 32 bytes at a time
-    with AVX2 where it has that, and a character a step.
+/** Counts and hashes with each way length() and hashCode have on this
+    processor: 32 and 8 bytes at a time with AVX2 where it has that, and a
+    character a step.
 */
 template <typename Work>
 void withEachCount (Work&& work)
@@ -574,9 +575,10 @@ TEST (JuceUtf8Decode, LongerTextsMixingAsciiRunsWithOtherFormsReadByTheRule)
 }
 
 // The count checks blocks of 32 bytes, each with the three bytes before it,
-// and walks from a block that breaks the rule. Each form stands at every place
-// across two blocks' edges, after and before text of each script, and is read
-// by the rule.
+// and walks from a block that breaks the rule; the hash takes 8 bytes of ASCII
+// and two-byte forms a step, leaving a lead in the last byte to the next, and
+// walks from any other. Each form stands at every place across two blocks'
+// edges, after and before text of each script, and is read by the rule.
 TEST (JuceUtf8Decode, EveryFormAtEveryPlaceAcrossTheCountsBlocksReadsByTheRule)
 {
     const std::vector<std::string> forms { "\xc3\xa9", "\xe9\x9f\xb3", "\xe0\xa0\x80", "\xed\x9f\xbf", "\xf0\x90\x80\x80",
@@ -621,7 +623,8 @@ TEST (JuceUtf8Decode, EveryFormAtEveryPlaceAcrossTheCountsBlocksReadsByTheRule)
 
 // Long texts: strict text for hundreds of blocks (the count sums its lanes
 // every 255), ASCII runs among it, and broken forms far apart and close
-// together.
+// together (the hash walks 128 bytes from a step it cannot take, then takes
+// steps again).
 TEST (JuceUtf8Decode, LongTextsOfStrictAndBrokenFormsReadByTheRule)
 {
     const std::vector<std::string> strict { "\xc3\xa9", "\xe9\x9f\xb3", "\xf0\x9f\x8e\xb5", "abcdefgh" };
